@@ -1,0 +1,87 @@
+// na_test.cpp - the missing value and the NA-aware comparisons.
+#include "core/na.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const double Inf = std::numeric_limits<double>::infinity();
+
+TEST(MissingValue, BitPatternAndTest) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &NA, sizeof bits);
+    EXPECT_EQ(bits, 0x7FF8000000000000ull);
+    EXPECT_TRUE(isNA(NA));
+    EXPECT_TRUE(isNA(Inf));
+    EXPECT_TRUE(isNA(-Inf));
+    EXPECT_TRUE(isNA(-std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(isNA(1e308 * 10));
+    EXPECT_FALSE(isNA(0.0));
+    EXPECT_FALSE(isNA(std::numeric_limits<double>::max()));
+    EXPECT_FALSE(isNA(std::numeric_limits<double>::denorm_min()));
+}
+
+struct Comparison {
+    const char* name;
+    int (*op)(double, double);
+    double a, b;
+    int expected;
+};
+
+TEST(MissingValue, Comparisons) {
+    const Comparison cases[] = {
+        {"NA == NA", naEqual, NA, NA, 1},
+        {"NA == 1", naEqual, NA, 1, 0},
+        {"1 == NA", naEqual, 1, NA, 0},
+        {"2 == 2", naEqual, 2, 2, 1},
+        {"NA != NA", naNotEqual, NA, NA, 0},
+        {"NA != 1", naNotEqual, NA, 1, 1},
+        {"1 != NA", naNotEqual, 1, NA, 1},
+        {"1 != 1", naNotEqual, 1, 1, 0},
+        {"NA >= NA", naGreaterEqual, NA, NA, 0},
+        {"2 >= 2", naGreaterEqual, 2, 2, 1},
+        {"1 < NA", naLess, 1, NA, 0},
+        {"1 < 2", naLess, 1, 2, 1},
+        {"NA <= 5", naLessEqual, NA, 5, 0},
+        {"inf > 1", naGreater, Inf, 1, 0},
+        {"3 > 1", naGreater, 3, 1, 1},
+        // The sum test: two finite operands whose sum overflows compare false.
+        {"1e308 >= 1e308", naGreaterEqual, 1e308, 1e308, 0},
+        {"1e308 <= 1e308", naLessEqual, 1e308, 1e308, 0},
+        {"1e308 and 1e308", naAnd, 1e308, 1e308, 0},
+        {"0 or NA", naOr, 0, NA, 0},
+        {"0 or 0", naOr, 0, 0, 0},
+        {"0 or 2", naOr, 0, 2, 1},
+        {"1 and 1", naAnd, 1, 1, 1},
+        {"1 and 0", naAnd, 1, 0, 0},
+        {"NA and 1", naAnd, NA, 1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.op(c.a, c.b), c.expected) << c.name;
+}
+
+TEST(MissingValue, RoundSignificant) {
+    struct Case {
+        double x;
+        int n;
+        double t, expected;
+    } cases[] = {
+        {123456, 2, 1e-10, 120000},
+        {-123456, 2, 1e-10, -120000},
+        {0.5, 1, 1e-10, 0.5},
+        // Below 0.1 the truncation toward zero keeps one digit fewer.
+        {0.0012345, 3, 1e-10, 0.0012},
+        {0.123456, 3, 1e-10, 0.123},
+        {1.0, 0, 0, 1.0},      // n < 1: unchanged
+        {1e-12, 3, 1e-10, 0},  // at or below the threshold: 0
+        {1e-10, 3, 1e-10, 0},
+        {987.654, 4, 0, 987.7},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(roundSignificant(c.x, c.n, c.t), c.expected) << c.x << " " << c.n;
+    EXPECT_TRUE(isNA(roundSignificant(NA, 3, 0)));
+}
+
+} // namespace
