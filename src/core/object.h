@@ -68,3 +68,23 @@ public:
     virtual EvalValue evalMember(const vstring& word); // slot 11: error 104
     virtual const KeywordEntry* memberTable() const;   // slot 12: empty table
 };
+
+// Bytes in front of a block's data: the header of a named object.
+constexpr std::int64_t ObjectHeaderSize = 112;
+
+class bufferObject : public object {
+public:
+    bufferObject() = default;
+    bufferObject(const bufferObject&) = delete;
+    bufferObject& operator=(const bufferObject&) = delete;
+    ~bufferObject() override;  // frees the block through the object allocator
+    int isBufferObject() const override { return 1; }
+
+    // Byte size of the block, 0 without one.
+    std::int64_t blockSize() const;
+
+    char* block = nullptr;  // from objectAllocator(); null when none
+    char* data = nullptr;   // block + ObjectHeaderSize
+    std::int16_t counted = 0;
+    std::int16_t references = 0;
+};
