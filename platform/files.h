@@ -1,0 +1,264 @@
+// files.h - files, folders, file times and temporary names for the engine.
+//
+// The engine opens, reads, writes and lists files only through this layer.
+// It holds a buffered file handle (`File`), whole-file helpers, an atomic
+// writer for saves (`AtomicFile`), a lock file (`FileLock`) and plain
+// operations on names (exists, delete, rename, copy, folders, times).
+//
+// Names. Every name passed in or handed back is engine text: bytes in the
+// Windows-1252 code page. The layer converts to UTF-8 at the system call and
+// back for names it returns; a character of a system name that has no place
+// in the code page comes back as "?". Both "/" and "\" separate components
+// on input (the engine's own texts use "\"), so a backslash can never be part
+// of a file name here; names handed back use "/". A drive prefix such as
+// "C:" is not interpreted: the engine maps its drive texts before calling.
+//
+// Letter case. The engine was laid down for a file system that ignores case.
+// A name that does not exist as given is looked up component by component;
+// a component that is missing as given but has exactly one entry in its
+// folder that differs only in letter case takes that entry's spelling. The
+// first component that cannot be matched, and everything after it, stays as
+// given, so a new file is created in the existing folder under the name the
+// user typed. Case is compared for the letters of the code page (A-Z and the
+// accented capitals with their small forms). Names are never lower- or
+// upper-cased otherwise.
+//
+// Errors. Operations report a `FileError` kind, which the engine maps to its
+// own numbered errors; none of them raises anything itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileError {
+    None,
+    NotFound,      // the file or a folder on its path does not exist
+    NoPermission,  // access denied, read-only file system
+    DiskFull,      // no space left, quota, or the file size limit
+    IsFolder,      // a folder where a file was expected
+    AlreadyExists, // creating something that exists, or a rename without replace
+    Locked,        // another open of the file holds a conflicting lock
+    Other,
+};
+
+// The kind of a system error number (errno value).
+FileError fileErrorFromErrno(int systemError);
+// A short English text for a kind, for logs and internal messages.
+const char* fileErrorText(FileError error);
+
+// ---- names ----------------------------------------------------------------
+
+// Engine text to the system's name: code page to UTF-8, "\" to "/".
+std::string toSystemName(std::string_view name);
+// A system name back to engine text (UTF-8 to the code page; "?" where a
+// character has no code).
+std::string fromSystemName(std::string_view systemName);
+// Whether two names are equal apart from letter case (code-page letters).
+bool namesEqualIgnoringCase(std::string_view a, std::string_view b);
+// The name as it should be used on disk: as given when it exists, otherwise
+// with the case-insensitive match described above. Engine text in and out,
+// with "/" as separator.
+std::string resolveFileName(std::string_view name);
+
+// ---- the file handle --------------------------------------------------------
+
+enum class OpenMode {
+    Read,      // an existing file, read only
+    Update,    // an existing file, read and write, kept as it is
+    Create,    // create or truncate, read and write
+    CreateNew, // create, read and write; AlreadyExists when the file exists
+};
+
+enum class ShareMode {
+    Any,       // no lock
+    ReadShare, // others may open it with ReadShare too, but not Exclusive
+    Exclusive, // no other ReadShare or Exclusive open at the same time
+};
+// The locks are advisory: they exclude other opens through this layer (in
+// this process or another one), not programs that ignore them.
+
+enum class SeekOrigin { Start, Current, End };
+
+// A buffered file. Reads and writes go through one buffer each; seek and
+// tell see the logical position, buffered bytes included. Like a C stream it
+// keeps an error indicator (the first failure's kind, until `clearError`)
+// and an end-of-file indicator (set by a read that came up short, cleared by
+// a seek). Offsets are 64-bit.
+class File {
+public:
+    File();
+    ~File(); // closes; buffered bytes are written
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens a file, closing one that is open. False with `error()` set on
+    // failure; a folder gives IsFolder.
+    bool open(std::string_view name, OpenMode mode, ShareMode share = ShareMode::Any);
+    // Writes buffered bytes and closes; false when that or any earlier
+    // operation failed. Closing a closed file returns true.
+    bool close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads up to count bytes; returns the count read (short at the end).
+    std::size_t read(void* buffer, std::size_t count);
+    // Writes count bytes; false on failure (the error indicator tells why).
+    bool write(const void* bytes, std::size_t count);
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // The next byte (0 to 255) and its consumption; -1 at the end or on error.
+    int getChar();
+    int peekChar();
+
+    bool seek(std::int64_t offset, SeekOrigin origin = SeekOrigin::Start);
+    std::int64_t tell() const { return position_; }
+    // The size of the file including bytes not yet written out; -1 on error.
+    std::int64_t size();
+    // Hands buffered bytes to the system.
+    bool flush();
+    // flush, then waits until the system has the bytes on disk.
+    bool sync();
+    // Cuts or extends the file to size bytes.
+    bool truncate(std::int64_t size);
+
+    FileError error() const { return error_; }
+    int systemError() const { return systemError_; }
+    bool failed() const { return error_ != FileError::None; }
+    bool atEnd() const { return atEnd_; }
+    void clearError();
+
+    // The name the file was opened under, after case resolution.
+    const std::string& name() const { return name_; }
+
+private:
+    friend class AtomicFile;
+    bool openSystemName(const std::string& systemName, OpenMode mode, ShareMode share);
+    bool fail(int systemError);
+    bool flushWrites();
+    void dropReadBuffer() { readLength_ = 0; }
+
+    int fd_ = -1;
+    bool writable_ = false;
+    std::string name_;
+    std::int64_t position_ = 0;
+    FileError error_ = FileError::None;
+    int systemError_ = 0;
+    bool atEnd_ = false;
+    std::vector<unsigned char> readBuffer_;
+    std::int64_t readStart_ = 0;
+    std::size_t readLength_ = 0;
+    std::vector<unsigned char> writeBuffer_;
+    std::int64_t writeStart_ = 0;
+};
+
+// ---- whole files ------------------------------------------------------------
+
+// Reads a whole file into out; at most maxBytes (the rest is left unread and
+// truncated is set when given). NotFound, IsFolder ... on failure.
+FileError readWholeFile(std::string_view name, std::string& out,
+                        std::size_t maxBytes = static_cast<std::size_t>(1) << 30,
+                        bool* truncated = nullptr);
+
+// A save that either replaces the file whole or leaves the old one as it was.
+// `begin` opens a temporary file in the target's folder; the caller writes
+// through `file()`; `commit` flushes it to disk, gives it the old file's
+// permissions and renames it over the target. Without `commit` (a failed
+// write, an early return) the temporary is removed and the target is
+// untouched. A target that is a symbolic link is replaced at the link's end.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool begin(std::string_view name);
+    File& file() { return file_; }
+    // False, with the target untouched, when any write or the rename failed.
+    bool commit();
+    void abort();
+    FileError error() const { return error_; }
+    // The name of the target after case resolution.
+    const std::string& targetName() const { return target_; }
+
+private:
+    File file_;
+    std::string target_;           // engine text
+    std::string targetSystemName_; // where the rename goes (a link's end)
+    std::string tempSystemName_;
+    FileError error_ = FileError::None;
+};
+
+// Writes a whole file atomically.
+FileError writeFileAtomically(std::string_view name, std::string_view contents);
+
+// An advisory lock held on a lock file for as long as the object lives, to
+// make a read-modify-write of a shared file safe against a second process.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Creates the lock file when needed and waits for the lock.
+    bool acquire(std::string_view lockFileName);
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+// ---- files and folders by name ------------------------------------------------
+
+struct FileTime {
+    std::int64_t seconds = 0; // since 1970-01-01 00:00:00 UTC
+    std::int32_t nanoseconds = 0;
+};
+
+struct FileInfo {
+    bool isFolder = false;
+    std::int64_t size = 0;
+    FileTime modified;
+    FileTime accessed;
+    bool readOnly = false; // no write permission bit for anyone
+};
+
+struct FolderEntry {
+    std::string name; // engine text, no folder part
+    bool isFolder = false;
+};
+
+bool pathExists(std::string_view name); // a file or a folder
+bool fileExists(std::string_view name); // anything but a folder
+bool isDirectory(std::string_view name);
+FileError fileInfo(std::string_view name, FileInfo& info);
+FileError fileSize(std::string_view name, std::int64_t& size);
+FileError setModifiedTime(std::string_view name, FileTime time);
+
+FileError deleteFile(std::string_view name); // IsFolder for a folder
+// Renames a file or folder; with replace false an existing target gives
+// AlreadyExists. Renaming to the same name in other letter case changes the
+// stored spelling.
+FileError renameFile(std::string_view from, std::string_view to, bool replace = true);
+// Copies a file with its permissions and modification time; the target is
+// written atomically.
+FileError copyFile(std::string_view from, std::string_view to, bool overwrite = true);
+
+FileError makeFolder(std::string_view name);  // one level; AlreadyExists when present
+FileError makeFolders(std::string_view name); // every missing level; fine when present
+FileError removeFolder(std::string_view name); // an empty folder
+// The entries of a folder other than "." and "..", sorted by name.
+FileError listFolder(std::string_view name, std::vector<FolderEntry>& entries);
+
+// Creates a new empty file with a unique name in folder: prefix, eight hex
+// digits, extension (for example "QX" and ".TMP"); its name goes to
+// createdName. The file exists when this returns, so the name stays unique.
+FileError createTempFile(std::string_view folder, std::string_view prefix,
+                         std::string_view extension, std::string& createdName);
+
+} // namespace platform
