@@ -21,15 +21,19 @@ public:
     vstring() = default;
     vstring(const char* text);  // NOLINT: implicit, as texts pass freely
     vstring(const vstring& other);
+    vstring(vstring&& other) noexcept;
     vstring(const char* chars, int count);
     explicit vstring(const ByteBuffer& buffer);
     vstring& operator=(const vstring& other);
     vstring& operator=(const char* text);
+    vstring& operator=(vstring&& other) noexcept;
     ~vstring() override;
 
     int typeCode() const override { return TypeString; }
     int save(workIOFile& file) override;
 
+    // A buffer for count characters, NUL-terminated but otherwise not
+    // initialised; 0 (or less) leaves the string empty and returns "".
     char* allocate(int count);
     void freeBuffer();
     vstring& clear();
@@ -88,6 +92,12 @@ private:
     char* text_ = nullptr;
 };
 
+// The case of dialog text, estimation output and spreadsheets: 1 lower
+// case, 0 upper case. Start-up fixes them at 1, 0, 0.
+extern int dialogLowerCase;
+extern int outputLowerCase;
+extern int sheetLowerCase;
+
 // Comparison: exact and case-sensitive; [ \ ] ^ _ ` sort after the digits
 // and before every letter.
 int compareText(const char* a, const char* b);
@@ -129,4 +139,9 @@ extern TextScratch textScratch;
 
 // Sizes the scratch blocks at start-up (idempotent).
 void initTextScratch();
+// True when the buffer holds at least needed + 1 bytes' room (needed below
+// the capacity); otherwise grows it to needed + extra (at most MaxCapacity)
+// keeping its contents, or answers false when extra is 0 or the cap is short.
 bool ensureScratchBuffer(int needed, int extra);
+// Frees both scratch blocks (the last step of shutdown).
+void freeTextScratch();
