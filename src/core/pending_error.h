@@ -6,9 +6,19 @@
 // and clears the error after each command or program line. The message of
 // code n is entry n of the message table (src/resources/error_messages.inc);
 // codes 500 to 599 and 200 read as internal errors, 999 is the silent stop.
+//
+// While a program runs, the error log decides whether a reported error is
+// shown (and stops the run) or only written to the "ERRORS.LOG" window: the
+// first maximum - 1 ordinary errors are logged, the next one is shown, and
+// the codes in `alwaysStopCodes` are always shown. Floating-point traps and
+// math-library failures are turned into codes by core/math_errors.h.
 #pragma once
 
 #include "core/vstring.h"
+#include "ui/ui.h"
+
+#include <cstdint>
+#include <string>
 
 struct PendingError {
     int code = 0;
@@ -21,6 +31,15 @@ extern PendingError pendingError;
 
 inline bool errorPending() { return pendingError.code != 0; }
 inline int pendingErrorCode() { return pendingError.code; }
+
+// Codes with a meaning of their own.
+constexpr int UserBreakError = 1;
+constexpr int InternalError = 500;
+constexpr int SilentStopError = 999;
+
+// The text the program runner stores as the failing command of a line of an
+// encrypted program; the report then names no part of the line.
+inline constexpr const char* EncryptedLineMarker = "Encrypted program line";
 
 void raiseError(int code);
 void raiseErrorArgs(int code, const vstring& argument1, const vstring& argument2);
@@ -35,6 +54,10 @@ void takeErrorMessage(vstring& out);
 void reportError();
 void reportPendingError();
 
+// The message-table text of a code (at most 191 characters), "" when the
+// table has none.
+const char* errorTableText(int code);
+
 // Saves the pending error on construction (clearing it) and restores it on
 // destruction, around work that must run while an error is pending.
 class GlobalErrorHolder {
@@ -48,3 +71,38 @@ private:
     int savedCode_ = 0;
     vstring savedArgument1_, savedArgument2_, savedFailingCommand_;
 };
+
+// The error log of a program run.
+struct ErrorLog {
+    ui::TextWindowId logWindow = 0;  // the "ERRORS.LOG" window, 0 until needed
+    std::uint32_t maximum = 1;       // errors after which a run stops (RUN option)
+    std::uint32_t count = 0;         // errors counted since the last reset
+    int stopCode = 0;                // the error that ends the run; 0 while it may go on
+};
+extern ErrorLog errorLog;
+
+// The 20 codes that are always shown and always stop a running program.
+extern const int alwaysStopCodes[20];
+bool isAlwaysStopCode(int code);
+
+bool shouldShowError(int code);
+void appendToErrorLog(const vstring& text, bool uncounted = false);
+// Forgets the log window (without closing it) and zeroes count and stop
+// code; the maximum stays.
+void resetErrorLog();
+void setErrorLogStop(int code);
+
+// Inserts carriage returns into tokens too wide for a line of the error box
+// (41 width units); the result is a new string of at most 510 characters.
+vstring wrapErrorText(const vstring& text);
+
+// The "Error Box" setting (section "Options"): 1 shows reported errors in a
+// box, 0 puts them on the status line. The settings set it when they load.
+extern int errorBoxSetting;
+
+// The folder of the program file ("" is the current folder); start-up sets it.
+extern std::string programFolder;
+
+// Writes the text to the console (standard error) and appends it to
+// "log.out" in the program folder.
+void debugLog(const char* text);
