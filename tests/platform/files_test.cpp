@@ -1,0 +1,345 @@
+// files_test.cpp - the files layer: names, case lookup, the file handle, atomic saves.
+//
+// Every test works in its own folder under QUARIX_HOME.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(std::getenv("QUARIX_HOME")) /
+                ("files-" + std::string(::testing::UnitTest::GetInstance()
+                                            ->current_test_info()
+                                            ->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string at(const std::string& relative) const { return (root_ / relative).string(); }
+    void put(const std::string& relative, const std::string& contents) const {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << contents;
+    }
+    std::string get(const std::string& relative) const {
+        std::string out;
+        EXPECT_EQ(readWholeFile(at(relative), out), FileError::None) << relative;
+        return out;
+    }
+
+    fs::path root_;
+};
+
+TEST(FileNames, CodePageTextBecomesUtf8AndBack) {
+    struct Case {
+        std::string text, system;
+    } cases[] = {
+        {"a\\b\\c.wf1", "a/b/c.wf1"},
+        {"caf\xE9", "caf\xC3\xA9"},        // e acute
+        {"\x80", "\xE2\x82\xAC"},          // euro sign
+        {"\x8A", "\xC5\xA0"},              // S caron
+        {"\x81", "\xC2\x81"},              // undefined byte keeps its number
+        {"\xFF", "\xC3\xBF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toSystemName(c.text), c.system);
+        std::string back = c.text;
+        for (char& ch : back)
+            if (ch == '\\') ch = '/';
+        EXPECT_EQ(fromSystemName(c.system), back);
+    }
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\\') every += static_cast<char>(b);
+    EXPECT_EQ(fromSystemName(toSystemName(every)), every);
+    // A character outside the code page, and a malformed sequence.
+    EXPECT_EQ(fromSystemName("x\xE4\xB8\xAD.txt"), "x?.txt");
+    EXPECT_EQ(fromSystemName("x\xC3"), "x?");
+}
+
+TEST(FileNames, CaseIsIgnoredForCodePageLetters) {
+    struct Case {
+        const char *a, *b;
+        bool equal;
+    } cases[] = {
+        {"Data.WF1", "data.wf1", true},   {"\xC9t\xE9", "\xE9T\xC9", true},
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},
+        {"\xD7", "\xF7", false}, // multiplication and division signs are no pair
+        {"a1", "A2", false},      {"ab", "abc", false},
+        {"[", "{", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(namesEqualIgnoringCase(c.a, c.b), c.equal) << c.a;
+}
+
+TEST_F(FilesTest, NameMissingAsGivenTakesTheOneCaseMatch) {
+    put("Data/Sub/File.WF1", "x");
+    File file;
+    ASSERT_TRUE(file.open(at("DATA\\SUB\\file.wf1"), OpenMode::Read));
+    EXPECT_EQ(file.name(), at("Data/Sub/File.WF1"));
+    EXPECT_TRUE(fileExists(at("data/sub/FILE.wf1")));
+    EXPECT_TRUE(isDirectory(at("DATA/sub")));
+    // A new name lands in the existing folder, spelt as typed.
+    EXPECT_EQ(resolveFileName(at("DATA/New.TXT")), at("Data/New.TXT"));
+    ASSERT_TRUE(file.open(at("DATA/New.TXT"), OpenMode::Create));
+    file.close();
+    EXPECT_TRUE(fs::exists(root_ / "Data/New.TXT"));
+}
+
+TEST_F(FilesTest, TwoCaseMatchesAreNoMatchButTheExactNameIsUsed) {
+    put("a.txt", "lower");
+    put("A.txt", "upper");
+    File file;
+    EXPECT_FALSE(file.open(at("a.TXT"), OpenMode::Read));
+    EXPECT_EQ(file.error(), FileError::NotFound);
+    EXPECT_EQ(get("A.txt"), "upper");
+    EXPECT_EQ(get("a.txt"), "lower");
+}
+
+TEST_F(FilesTest, ReadWriteSeekAcrossTheBuffer) {
+    // Larger than the buffer so reads and writes cross its edge.
+    std::string pattern;
+    for (int i = 0; i < 200000; ++i) pattern += static_cast<char>('a' + i % 26);
+    File file;
+    ASSERT_TRUE(file.open(at("big.bin"), OpenMode::Create));
+    ASSERT_TRUE(file.write(pattern.data(), 70000));
+    ASSERT_TRUE(file.write(pattern.data() + 70000, pattern.size() - 70000));
+    EXPECT_EQ(file.size(), 200000);
+    ASSERT_TRUE(file.seek(10));
+    ASSERT_TRUE(file.write("XYZ", 3));
+    EXPECT_EQ(file.tell(), 13);
+    ASSERT_TRUE(file.seek(-2, SeekOrigin::End));
+    ASSERT_TRUE(file.write("!!!!", 4)); // extends the file by two
+    EXPECT_EQ(file.size(), 200002);
+
+    ASSERT_TRUE(file.seek(8));
+    char got[8] = {};
+    EXPECT_EQ(file.read(got, 7), 7u);
+    EXPECT_EQ(std::string(got, 7), "ijXYZno");
+    ASSERT_TRUE(file.seek(65530));
+    std::string middle(12, '\0');
+    EXPECT_EQ(file.read(middle.data(), 12), 12u);
+    EXPECT_EQ(middle, pattern.substr(65530, 12));
+    EXPECT_EQ(file.peekChar(), pattern[65542]);
+    EXPECT_EQ(file.getChar(), pattern[65542]);
+    ASSERT_TRUE(file.seek(-3, SeekOrigin::Current));
+    EXPECT_EQ(file.tell(), 65540);
+    EXPECT_TRUE(file.close());
+
+    std::string all = get("big.bin");
+    ASSERT_EQ(all.size(), 200002u);
+    EXPECT_EQ(all.substr(10, 3), "XYZ");
+    EXPECT_EQ(all.substr(199998), "!!!!");
+    EXPECT_EQ(all.substr(13, 199985), pattern.substr(13, 199985));
+}
+
+TEST_F(FilesTest, ShortReadSetsEndUntilASeek) {
+    put("short.txt", "abc");
+    File file;
+    ASSERT_TRUE(file.open(at("short.txt"), OpenMode::Read));
+    char buffer[10];
+    EXPECT_EQ(file.read(buffer, 10), 3u);
+    EXPECT_TRUE(file.atEnd());
+    EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.getChar(), -1);
+    ASSERT_TRUE(file.seek(1));
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_EQ(file.getChar(), 'b');
+    EXPECT_FALSE(file.write("x", 1)); // opened for reading
+    EXPECT_TRUE(file.failed());
+    EXPECT_FALSE(file.close());
+}
+
+TEST_F(FilesTest, OpenFailuresHaveTheirKinds) {
+    put("here.txt", "x");
+    fs::create_directories(root_ / "folder");
+    struct Case {
+        std::string name;
+        OpenMode mode;
+        FileError error;
+    } cases[] = {
+        {"missing.txt", OpenMode::Read, FileError::NotFound},
+        {"missing.txt", OpenMode::Update, FileError::NotFound},
+        {"nofolder/x.txt", OpenMode::Create, FileError::NotFound},
+        {"here.txt/x", OpenMode::Read, FileError::NotFound},
+        {"folder", OpenMode::Read, FileError::IsFolder},
+        {"folder", OpenMode::Create, FileError::IsFolder},
+        {"here.txt", OpenMode::CreateNew, FileError::AlreadyExists},
+    };
+    for (const auto& c : cases) {
+        File file;
+        EXPECT_FALSE(file.open(at(c.name), c.mode)) << c.name;
+        EXPECT_EQ(file.error(), c.error) << c.name;
+        EXPECT_FALSE(file.isOpen());
+    }
+    EXPECT_EQ(get("here.txt"), "x");
+}
+
+TEST_F(FilesTest, ReadOnlyFileRefusesWriting) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    put("ro.txt", "keep");
+    fs::permissions(root_ / "ro.txt", fs::perms::owner_read);
+    File file;
+    EXPECT_FALSE(file.open(at("ro.txt"), OpenMode::Update));
+    EXPECT_EQ(file.error(), FileError::NoPermission);
+}
+
+TEST_F(FilesTest, FullDiskShowsWhenTheBufferIsWritten) {
+    File file;
+    if (!file.open("/dev/full", OpenMode::Update)) GTEST_SKIP() << "no /dev/full";
+    EXPECT_TRUE(file.write("abc", 3)); // still in the buffer
+    EXPECT_FALSE(file.flush());
+    EXPECT_EQ(file.error(), FileError::DiskFull);
+    EXPECT_FALSE(file.close());
+}
+
+TEST_F(FilesTest, SharingLocksExcludeConflictingOpens) {
+    put("shared.wf1", "contents");
+    File reader1, reader2, writer;
+    ASSERT_TRUE(reader1.open(at("shared.wf1"), OpenMode::Read, ShareMode::ReadShare));
+    EXPECT_TRUE(reader2.open(at("shared.wf1"), OpenMode::Read, ShareMode::ReadShare));
+    EXPECT_FALSE(writer.open(at("shared.wf1"), OpenMode::Create, ShareMode::Exclusive));
+    EXPECT_EQ(writer.error(), FileError::Locked);
+    EXPECT_EQ(get("shared.wf1"), "contents"); // the refused open truncated nothing
+    reader1.close();
+    reader2.close();
+    EXPECT_TRUE(writer.open(at("shared.wf1"), OpenMode::Create, ShareMode::Exclusive));
+    EXPECT_FALSE(reader1.open(at("shared.wf1"), OpenMode::Read, ShareMode::ReadShare));
+    EXPECT_EQ(reader1.error(), FileError::Locked);
+}
+
+TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
+    put("save.wf1", "old contents");
+    fs::permissions(root_ / "save.wf1", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read);
+    EXPECT_EQ(writeFileAtomically(at("SAVE.WF1"), "new"), FileError::None);
+    EXPECT_EQ(get("save.wf1"), "new");
+    EXPECT_FALSE(fs::exists(root_ / "SAVE.WF1")); // the case match was replaced
+    EXPECT_EQ(fs::status(root_ / "save.wf1").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    {
+        AtomicFile atomic;
+        ASSERT_TRUE(atomic.begin(at("save.wf1")));
+        atomic.file().write("abandoned");
+    } // no commit
+    EXPECT_EQ(get("save.wf1"), "new");
+
+    // A write that fails half-way: the file size limit stops it.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    FileError e = writeFileAtomically(at("save.wf1"), std::string(300000, 'z'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(e, FileError::DiskFull);
+    EXPECT_EQ(get("save.wf1"), "new");
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(listFolder(root_.string(), entries), FileError::None);
+    ASSERT_EQ(entries.size(), 1u); // no temporary left behind
+    EXPECT_EQ(entries[0].name, "save.wf1");
+}
+
+TEST_F(FilesTest, AtomicSaveThroughALinkKeepsTheLink) {
+    put("real.txt", "one");
+    fs::create_symlink(root_ / "real.txt", root_ / "link.txt");
+    EXPECT_EQ(writeFileAtomically(at("link.txt"), "two"), FileError::None);
+    EXPECT_TRUE(fs::is_symlink(root_ / "link.txt"));
+    EXPECT_EQ(get("real.txt"), "two");
+    fs::create_directories(root_ / "dir");
+    EXPECT_EQ(writeFileAtomically(at("dir"), "x"), FileError::IsFolder);
+}
+
+TEST_F(FilesTest, RenameDeleteAndCopy) {
+    put("a.wf1", "A");
+    put("b.wf1", "B");
+    EXPECT_EQ(renameFile(at("a.wf1"), at("b.wf1"), false), FileError::AlreadyExists);
+    EXPECT_EQ(renameFile(at("A.WF1"), at("B.WF1")), FileError::None); // replaces b.wf1
+    EXPECT_FALSE(fs::exists(root_ / "a.wf1"));
+    EXPECT_EQ(get("b.wf1"), "A");
+    EXPECT_EQ(renameFile(at("b.wf1"), at("B.Wf1")), FileError::None); // spelling only
+    EXPECT_TRUE(fs::exists(root_ / "B.Wf1"));
+    EXPECT_FALSE(fs::exists(root_ / "b.wf1"));
+    EXPECT_EQ(renameFile(at("gone.wf1"), at("x.wf1")), FileError::NotFound);
+
+    setModifiedTime(at("B.Wf1"), {946728000, 0});
+    EXPECT_EQ(copyFile(at("b.wf1"), at("copy.wf1")), FileError::None);
+    EXPECT_EQ(get("copy.wf1"), "A");
+    FileInfo info;
+    ASSERT_EQ(fileInfo(at("copy.wf1"), info), FileError::None);
+    EXPECT_EQ(info.modified.seconds, 946728000); // 2000-01-01 12:00:00 UTC
+    EXPECT_EQ(info.size, 1);
+    EXPECT_EQ(copyFile(at("b.wf1"), at("copy.wf1"), false), FileError::AlreadyExists);
+    EXPECT_EQ(copyFile(at("none.wf1"), at("c2.wf1")), FileError::NotFound);
+
+    fs::create_directories(root_ / "folder");
+    EXPECT_EQ(deleteFile(at("folder")), FileError::IsFolder);
+    EXPECT_EQ(deleteFile(at("COPY.WF1")), FileError::None);
+    EXPECT_EQ(deleteFile(at("copy.wf1")), FileError::NotFound);
+}
+
+TEST_F(FilesTest, FoldersListingAndTempNames) {
+    EXPECT_EQ(makeFolders(at("one\\two\\three")), FileError::None);
+    EXPECT_TRUE(fs::is_directory(root_ / "one/two/three"));
+    EXPECT_EQ(makeFolders(at("ONE/two")), FileError::None);
+    EXPECT_EQ(makeFolder(at("one")), FileError::AlreadyExists);
+    EXPECT_EQ(makeFolder(at("x/y")), FileError::NotFound);
+    put("one/file.txt", "");
+    EXPECT_EQ(makeFolders(at("one/file.txt/z")), FileError::AlreadyExists);
+
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(listFolder(at("One"), entries), FileError::None);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "file.txt");
+    EXPECT_FALSE(entries[0].isFolder);
+    EXPECT_EQ(entries[1].name, "two");
+    EXPECT_TRUE(entries[1].isFolder);
+    EXPECT_EQ(removeFolder(at("one/two")), FileError::Other); // not empty
+    EXPECT_EQ(listFolder(at("nothing"), entries), FileError::NotFound);
+
+    std::string first, second;
+    ASSERT_EQ(createTempFile(at("one"), "QX", ".TMP", first), FileError::None);
+    ASSERT_EQ(createTempFile(at("one"), "QX", ".TMP", second), FileError::None);
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_TRUE(fileExists(name));
+        std::string base = fs::path(name).filename().string();
+        ASSERT_EQ(base.size(), 14u) << base;
+        EXPECT_EQ(base.substr(0, 2), "QX");
+        EXPECT_EQ(base.find_first_not_of("0123456789ABCDEF", 2), 10u);
+        EXPECT_EQ(base.substr(10), ".TMP");
+    }
+    EXPECT_EQ(createTempFile(at("nothing"), "QX", ".TMP", first), FileError::NotFound);
+}
+
+TEST_F(FilesTest, WholeFileReadStopsAtItsLimit) {
+    put("ten.txt", "0123456789");
+    std::string out;
+    bool truncated = false;
+    EXPECT_EQ(readWholeFile(at("ten.txt"), out, 4, &truncated), FileError::None);
+    EXPECT_EQ(out, "0123");
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(readWholeFile(at("ten.txt"), out, 10, &truncated), FileError::None);
+    EXPECT_FALSE(truncated);
+    put("empty.txt", "");
+    EXPECT_EQ(readWholeFile(at("empty.txt"), out), FileError::None);
+    EXPECT_EQ(out, "");
+}
+
+} // namespace
