@@ -44,12 +44,22 @@ constexpr int WordSize = 4;
 // hand it out; nothing may store a character other than NUL into it.
 char EmptyText[1] = {0};
 
-bool isBlankChar(char c) { return static_cast<signed char>(c) <= 32; }
+bool isBlankChar(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
 // A blank that is not the terminator, for the skip loops of the parsers.
-bool isInnerBlank(char c) { return c != 0 && isBlankChar(c); }
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+bool isInnerBlank(char c) {
+    return c != 0 && isBlankChar(c);
+}
+bool isDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+char upperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char lowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // A new cell for n > 0 characters with its length word and final NUL set;
 // null (error 4 raised by the allocator) when none can be had.
@@ -67,7 +77,8 @@ void releaseCell(char* text) {
 }
 
 void applyCase(char* p, int n, bool lower) {
-    for (int i = 0; i < n; ++i) p[i] = lower ? lowerChar(p[i]) : upperChar(p[i]);
+    for (int i = 0; i < n; ++i)
+        p[i] = lower ? lowerChar(p[i]) : upperChar(p[i]);
 }
 
 void caseOutsideQuotes(char* p, int n, bool lower) {
@@ -111,9 +122,13 @@ constexpr int TempRingSize = 96;
 
 // ---- construction, assignment and access ----
 
-vstring::vstring(const char* text) { assignText(text); }
+vstring::vstring(const char* text) {
+    assignText(text);
+}
 
-vstring::vstring(const vstring& other) : object() { assign(other); }
+vstring::vstring(const vstring& other) : object() {
+    assign(other);
+}
 
 vstring::vstring(vstring&& other) noexcept : object(), text_(other.text_) {
     other.text_ = nullptr;
@@ -125,18 +140,26 @@ vstring::vstring(const char* chars, int count) {
     if (!empty()) std::memcpy(p, chars, static_cast<std::size_t>(count));
 }
 
-vstring::vstring(const ByteBuffer& buffer) { assignBuffer(buffer); }
+vstring::vstring(const ByteBuffer& buffer) {
+    assignBuffer(buffer);
+}
 
-vstring& vstring::operator=(const vstring& other) { return assign(other); }
+vstring& vstring::operator=(const vstring& other) {
+    return assign(other);
+}
 
-vstring& vstring::operator=(const char* text) { return assignText(text); }
+vstring& vstring::operator=(const char* text) {
+    return assignText(text);
+}
 
 vstring& vstring::operator=(vstring&& other) noexcept {
     if (this != &other) takeFrom(other);
     return *this;
 }
 
-vstring::~vstring() { freeBuffer(); }
+vstring::~vstring() {
+    freeBuffer();
+}
 
 int vstring::save(workIOFile&) {
     // A string's own record (class 3) belongs to the record layer; until a
@@ -169,9 +192,13 @@ int vstring::length() const {
     return static_cast<int>(word - 1);
 }
 
-const char* vstring::text() const { return text_ ? text_ : EmptyText; }
+const char* vstring::text() const {
+    return text_ ? text_ : EmptyText;
+}
 
-char* vstring::data() { return text_ ? text_ : EmptyText; }
+char* vstring::data() {
+    return text_ ? text_ : EmptyText;
+}
 
 void vstring::swap(vstring& other) {
     char* t = text_;
@@ -265,7 +292,9 @@ char* vstring::copyLower(char* buffer) const {
 // ---- comparison ----
 
 namespace {
-bool isBetweenCases(int c) { return c >= 91 && c <= 96; }
+bool isBetweenCases(int c) {
+    return c >= 91 && c <= 96;
+}
 
 int orderAt(char xc, char yc) {
     int x = static_cast<signed char>(xc);
@@ -286,7 +315,8 @@ int compareText(const char* a, const char* b) {
 
 int compareTextN(const char* a, const char* b, int count) {
     int i = 0;
-    while (i < count && a[i] == b[i] && a[i]) ++i;
+    while (i < count && a[i] == b[i] && a[i])
+        ++i;
     if (i >= count) return 0;
     return orderAt(a[i], b[i]);
 }
@@ -330,11 +360,17 @@ bool vstring::hasBlank() const {
 
 // ---- case ----
 
-void vstring::toUpperOutsideQuotes() { caseOutsideQuotes(data(), length(), false); }
+void vstring::toUpperOutsideQuotes() {
+    caseOutsideQuotes(data(), length(), false);
+}
 
-void vstring::toLowerOutsideQuotes() { caseOutsideQuotes(data(), length(), true); }
+void vstring::toLowerOutsideQuotes() {
+    caseOutsideQuotes(data(), length(), true);
+}
 
-void vstring::toDialogCase() { applyCase(data(), length(), dialogLowerCase != 0); }
+void vstring::toDialogCase() {
+    applyCase(data(), length(), dialogLowerCase != 0);
+}
 
 char* vstring::copyToDialogCase(char* buffer) const {
     copyTo(buffer);
@@ -342,9 +378,13 @@ char* vstring::copyToDialogCase(char* buffer) const {
     return buffer;
 }
 
-void vstring::toOutputCase() { applyCase(data(), length(), outputLowerCase != 0); }
+void vstring::toOutputCase() {
+    applyCase(data(), length(), outputLowerCase != 0);
+}
 
-void vstring::toSheetCase() { applyCase(data(), length(), sheetLowerCase != 0); }
+void vstring::toSheetCase() {
+    applyCase(data(), length(), sheetLowerCase != 0);
+}
 
 // ---- blanks and quotes ----
 
@@ -353,9 +393,11 @@ const vstring& trimString(const vstring& s) {
     if (n == 0) return nextTempString().clear();
     const char* p = s.text();
     int first = 0;
-    while (first < n && isBlankChar(p[first])) ++first;
+    while (first < n && isBlankChar(p[first]))
+        ++first;
     int last = n - 1;
-    while (last >= first && isBlankChar(p[last])) --last;
+    while (last >= first && isBlankChar(p[last]))
+        --last;
     if (first == 0 && last == n - 1) return s;
     return nextTempString().assignPart(s, first, last - first + 1);
 }
@@ -363,13 +405,15 @@ const vstring& trimString(const vstring& s) {
 vstring& trimLeft(const vstring& s) {
     int n = s.length();
     int first = 0;
-    while (first < n && isBlankChar(s.text()[first])) ++first;
+    while (first < n && isBlankChar(s.text()[first]))
+        ++first;
     return nextTempString().assignPart(s, first, n - first);
 }
 
 vstring& trimRight(const vstring& s) {
     int last = s.length() - 1;
-    while (last >= 0 && isBlankChar(s.text()[last])) --last;
+    while (last >= 0 && isBlankChar(s.text()[last]))
+        --last;
     return nextTempString().assignPart(s, 0, last + 1);
 }
 
@@ -451,7 +495,8 @@ const vstring& leftAtBlank(const vstring& s, int n) {
     int len = s.length();
     if (n >= len) return s;
     int i = n;
-    while (i > 0 && !isBlankChar(s.text()[i])) --i;
+    while (i > 0 && !isBlankChar(s.text()[i]))
+        --i;
     return leftString(s, i < 0 ? 0 : i);
 }
 
@@ -520,7 +565,9 @@ long vstring::toLong() const {
     return v;
 }
 
-int vstring::toInt() const { return static_cast<int>(toLong()); }
+int vstring::toInt() const {
+    return static_cast<int>(toLong());
+}
 
 double vstring::toDouble() const {
     if (std::strcmp(text(), "NA") == 0) return NA;
@@ -532,11 +579,14 @@ double parseNumberWithCommas(const char* text) {
     std::string work;
     const char* p = text;
     bool pointSeen = false;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     if (*p == '$') ++p;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     if (*p == '+' || *p == '-') work += *p++;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     if (*p == '.') {
         work += *p++;
         pointSeen = true;
@@ -556,14 +606,17 @@ double parseNumberWithCommas(const char* text) {
 bool isNumberText(const char* text) {
     if (!text) return false;
     const char* p = text;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     if (upperChar(p[0]) == 'N' && upperChar(p[1]) == 'A') {
         p += 2;
-        while (isInnerBlank(*p)) ++p;
+        while (isInnerBlank(*p))
+            ++p;
         return *p == 0;
     }
     if (*p == '+' || *p == '-') ++p;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     bool digit = false, point = false, exponent = false, exponentSign = false;
     char previous = 0;
     for (; *p && !isBlankChar(*p); previous = *p++) {
@@ -584,17 +637,20 @@ bool isNumberText(const char* text) {
             return false;
         }
     }
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     return *p == 0 && digit;
 }
 
 bool isIntegerText(const char* text) {
     if (!text) return false;
     const char* p = text;
-    while (isInnerBlank(*p)) ++p;
+    while (isInnerBlank(*p))
+        ++p;
     if (*p == '+' || *p == '-') ++p;
     if (!isDigitChar(*p)) return false;
-    while (isDigitChar(*p)) ++p;
+    while (isDigitChar(*p))
+        ++p;
     return *p == 0;
 }
 
@@ -624,7 +680,8 @@ void initTextScratch() {
         textScratch.buffer = new (std::nothrow) char[TextScratch::StartCapacity + 8]();
         textScratch.capacity = textScratch.buffer ? TextScratch::StartCapacity : 0;
     }
-    if (!textScratch.second) textScratch.second = new (std::nothrow) char[TextScratch::SecondSize]();
+    if (!textScratch.second)
+        textScratch.second = new (std::nothrow) char[TextScratch::SecondSize]();
     if (!textScratch.buffer || !textScratch.second) raiseError(4);
 }
 

@@ -17,9 +17,9 @@
 class ByteBuffer;
 
 class vstring : public object {
-public:
+  public:
     vstring() = default;
-    vstring(const char* text);  // NOLINT: implicit, as texts pass freely
+    vstring(const char* text); // NOLINT: implicit, as texts pass freely
     vstring(const vstring& other);
     vstring(vstring&& other) noexcept;
     vstring(const char* chars, int count);
@@ -40,7 +40,7 @@ public:
     int length() const;
     const char* text() const;
     const char* c_str() const { return text(); }
-    char* data();  // writable text; "" storage must not be written
+    char* data(); // writable text; "" storage must not be written
     char& operator[](int i) { return data()[i]; }
     char operator[](int i) const { return text()[i]; }
     bool empty() const { return length() == 0; }
@@ -88,7 +88,7 @@ public:
     int toInt() const;
     double toDouble() const;
 
-private:
+  private:
     char* text_ = nullptr;
 };
 
@@ -104,7 +104,7 @@ int compareText(const char* a, const char* b);
 int compareTextN(const char* a, const char* b, int count);
 
 // Blanks; the results are temporaries unless noted.
-const vstring& trimString(const vstring& s);  // the argument itself when nothing to trim
+const vstring& trimString(const vstring& s); // the argument itself when nothing to trim
 vstring& trimLeft(const vstring& s);
 vstring& trimRight(const vstring& s);
 
@@ -130,7 +130,7 @@ void deleteTempStrings();
 struct TextScratch {
     char* buffer = nullptr;
     int capacity = 0;
-    char* second = nullptr;  // fixed block of SecondSize bytes
+    char* second = nullptr; // fixed block of SecondSize bytes
     static constexpr int StartCapacity = 65535;
     static constexpr int MaxCapacity = 786432;
     static constexpr int SecondSize = 24576;
