@@ -1,13 +1,73 @@
 // pending_error.cpp - the one pending error of the engine and its reporting.
 //
-// Raising, extending, saving and clearing the pending error. The message
-// composition, the error log of a program run and the choice between the
-// error box and the status line follow below the raise operations.
+// Raising, extending, saving and clearing the pending error; composing its
+// message from the message table; reporting it (error box, status line or
+// the error log of a running program); wrapping long tokens for the box; and
+// the console debugging aid. Everything here runs on the user-interface
+// thread, so the globals carry no lock.
 #include "core/pending_error.h"
 
+#include "command/command_interpreter.h"
+#include "shell/shell_services.h"
+
+#include <algorithm>
 #include <cfenv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 PendingError pendingError;
+ErrorLog errorLog;
+int errorBoxSetting = 1;
+std::string programFolder;
+
+const int alwaysStopCodes[20] = {1,   4,   20,  150, 153, 154, 155, 157, 198, 199,
+                                 200, 210, 212, 213, 219, 220, 221, 401, 414, 500};
+
+namespace {
+
+struct MessageRow {
+    int code;
+    const char* text;
+};
+
+constexpr MessageRow messageTable[] = {
+#include "resources/error_messages.inc"
+};
+
+// The longest message text a lookup gives (the resource buffer holds 192
+// characters with the terminating zero).
+constexpr std::size_t MaxMessageLength = 191;
+
+// The wrapped text for the error box holds at most this many characters.
+constexpr int MaxWrappedLength = 510;
+
+// Width of a line of the error box, in the units of charWidth.
+constexpr float BoxLineWidth = 41.0f;
+
+bool isInternalCode(int code) { return code == 200 || (code >= 500 && code <= 599); }
+
+void appendDecimal(vstring& s, int n) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", n);
+    s.appendText(digits);
+}
+
+bool programIsRunning() { return commandInterpreter.programRunning(); }
+
+} // namespace
+
+std::string_view errorTableText(int code) {
+    const MessageRow* end = std::end(messageTable);
+    const MessageRow* row = std::lower_bound(
+        std::begin(messageTable), end, code,
+        [](const MessageRow& r, int c) { return r.code < c; });
+    if (row == end || row->code != code) return {};
+    std::string_view text(row->text);
+    return text.substr(0, std::min(text.size(), MaxMessageLength));
+}
+
+// ---- raising and clearing ----
 
 void raiseError(int code) {
     pendingError.code = code;
@@ -32,11 +92,253 @@ void raiseErrorTexts(int code, const char* text1, const char* text2) {
     pendingError.argument2.takeFrom(second);
 }
 
+void addErrorDetail(const vstring& detail) {
+    if (!errorPending()) return;
+    vstring copy(detail);
+    vstring& second = pendingError.argument2;
+    if (second.empty()) {
+        second.takeFrom(copy);
+    } else {
+        second.appendChar(' ');
+        second.append(copy);
+    }
+}
+
+void addErrorDetailText(const char* detail) {
+    if (!errorPending()) return;
+    addErrorDetail(vstring(detail ? detail : ""));
+}
+
+void addErrorDetailQuoted(const vstring& detail) {
+    if (!errorPending()) return;
+    vstring quoted("in \"");
+    quoted.append(detail);
+    quoted.appendChar('"');
+    addErrorDetail(quoted);
+}
+
 void clearError() {
+    // A failed operation may leave exception flags or a changed rounding
+    // mode behind; every command starts from the default environment.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetenv(FE_DFL_ENV);
     pendingError.code = 0;
     pendingError.argument1.clear();
     pendingError.argument2.clear();
     pendingError.failingCommand.clear();
+}
+
+// ---- the message ----
+
+// The pending error is read, never changed: the internal-error number and
+// the quotes around the failing command are added to the message only, so
+// asking twice gives the same text.
+vstring& errorMessageText() {
+    vstring& message = nextTempString();
+    message.clear();
+    int code = pendingError.code;
+    if (code == 0 || code == SilentStopError) return message;
+
+    vstring second(pendingError.argument2);
+    if (isInternalCode(code)) {
+        vstring numbered;
+        appendDecimal(numbered, code);
+        numbered.appendChar(' ');
+        numbered.append(second);
+        second.takeFrom(numbered);
+        code = InternalError;
+    }
+
+    std::string_view table = errorTableText(code);
+    message.assign(vstring(table.data(), static_cast<int>(table.size())));
+    if (!pendingError.argument1.empty()) {
+        vstring joined(pendingError.argument1);
+        joined.appendChar(' ');
+        joined.append(message);
+        message.takeFrom(joined);
+    }
+    if (!second.empty()) {
+        message.appendChar(' ');
+        message.append(second);
+    }
+    if (!pendingError.failingCommand.empty()) {
+        vstring quoted(pendingError.failingCommand);
+        quoted.quote();
+        message.appendText(" in ");
+        message.append(quoted);
+    }
+    if (message.empty()) {
+        message.appendText("Error ");
+        appendDecimal(message, code);
+    }
+    return message;
+}
+
+void takeErrorMessage(vstring& out) {
+    if (!errorPending()) return;
+    out.assign(errorMessageText());
+    clearError();
+}
+
+// ---- the error log and reporting ----
+
+bool isAlwaysStopCode(int code) {
+    return std::find(std::begin(alwaysStopCodes), std::end(alwaysStopCodes), code) !=
+           std::end(alwaysStopCodes);
+}
+
+bool shouldShowError(int code) {
+    return !programIsRunning() || errorLog.stopCode != 0 ||
+           errorLog.count >= errorLog.maximum || isAlwaysStopCode(code);
+}
+
+void appendToErrorLog(const vstring& text, bool uncounted) {
+    if (!uncounted) ++errorLog.count;
+    if (!programIsRunning() || errorLog.maximum == 1) return;
+    ui::UserInterface& ui = ui::current();
+    if (errorLog.logWindow == 0) errorLog.logWindow = ui.openTextWindow("TEXT", "ERRORS.LOG");
+    if (errorLog.logWindow == 0) return;
+    std::string line(text.text(), static_cast<std::size_t>(text.length()));
+    line += "\r\n";
+    ui.appendToTextWindow(errorLog.logWindow, line);
+}
+
+void resetErrorLog() {
+    errorLog.logWindow = 0;
+    errorLog.count = 0;
+    errorLog.stopCode = 0;
+}
+
+void setErrorLogStop(int code) { errorLog.stopCode = code; }
+
+namespace {
+
+void showErrorMessage(const vstring& message) {
+    beepDefault();
+    if (errorBoxSetting == 0) {
+        setStatusLine(message);
+        return;
+    }
+    vstring wrapped = wrapErrorText(message);
+    const char* box = wrapped.length() > 120 ? "BigErrorBox" : "ErrorBox";
+    askQuestion(box, wrapped);
+    clearStatusLine();
+}
+
+} // namespace
+
+void reportError() {
+    int code = pendingError.code;
+    if (code == 0) return;
+    if (code != SilentStopError) {
+        vstring message;
+        if (compareText(pendingError.failingCommand.text(), EncryptedLineMarker) == 0) {
+            message.appendText("Error ");
+            appendDecimal(message, code);
+            message.appendText(" in encrypted program");
+        } else {
+            message.assign(errorMessageText());
+        }
+        pendingError.code = 0;
+        appendToErrorLog(message);
+        if (shouldShowError(code)) showErrorMessage(message);
+    }
+    if (shouldShowError(code)) errorLog.stopCode = code;
+    clearError();
+}
+
+void reportPendingError() { reportError(); }
+
+// ---- holding an error over other work ----
+
+GlobalErrorHolder::GlobalErrorHolder() {
+    if (!errorPending()) return;
+    savedCode_ = pendingError.code;
+    savedArgument1_.takeFrom(pendingError.argument1);
+    savedArgument2_.takeFrom(pendingError.argument2);
+    savedFailingCommand_.takeFrom(pendingError.failingCommand);
+    clearError();
+}
+
+GlobalErrorHolder::~GlobalErrorHolder() {
+    if (savedCode_ == 0) return;
+    raiseErrorArgs(savedCode_, savedArgument1_, savedArgument2_);
+    pendingError.failingCommand.takeFrom(savedFailingCommand_);
+}
+
+// ---- wrapping for the error box ----
+
+namespace {
+
+float charWidth(char c) {
+    float width = 1.0f;
+    if (c >= 'A' && c <= 'Z') width += 0.3f;
+    if (c >= '0' && c <= '9') width += 0.15f;
+    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == ',' || upper == '-' || upper == '.' || upper == ':') width -= 0.2f;
+    if (upper == 'M' || upper == 'W') width += 0.5f;
+    return width;
+}
+
+bool isBlankChar(char c) { return static_cast<signed char>(c) <= 32; }
+
+bool isBreakChar(char c) { return std::strchr("/\\+-*:", c) != nullptr && c != '\0'; }
+
+} // namespace
+
+// A token that does not fit a line is cut after the last separator that
+// fits, or else after the last character that fits, so no piece is wider
+// than a line.
+vstring wrapErrorText(const vstring& text) {
+    const char* s = text.text();
+    const int n = text.length();
+    std::string out;
+    auto put = [&out](char c) {
+        if (static_cast<int>(out.size()) < MaxWrappedLength) out.push_back(c);
+    };
+    int i = 0;
+    int p = 0;
+    while (static_cast<int>(out.size()) < MaxWrappedLength && p < n) {
+        while (p < n && !isBlankChar(s[p])) ++p;
+        --p;  // s[i..p] is the token (empty when the text starts with a blank)
+        float width = 0.0f;
+        int count = 0;
+        while (i + count <= p && width + charWidth(s[i + count]) <= BoxLineWidth) {
+            width += charWidth(s[i + count]);
+            ++count;
+        }
+        int cutEnd = p;
+        bool breakDue = p - i + 1 >= count + 2;
+        if (breakDue) {
+            cutEnd = i + count - 1;
+            for (int j = i + count - 1; j > i; --j) {
+                if (isBreakChar(s[j])) {
+                    cutEnd = j;
+                    break;
+                }
+            }
+            if (cutEnd < i) cutEnd = i;  // a single character wider than a line
+        }
+        for (int k = i; k <= cutEnd; ++k) put(s[k]);
+        if (breakDue) put('\r');
+        p = cutEnd + 1;
+        while (p < n && isBlankChar(s[p])) put(s[p++]);
+        i = p;
+    }
+    return vstring(out.data(), static_cast<int>(out.size()));
+}
+
+// ---- debugging aid ----
+
+void debugLog(const char* text) {
+    if (!text) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    std::filesystem::path path = programFolder.empty()
+                                     ? std::filesystem::path("log.out")
+                                     : std::filesystem::path(programFolder) / "log.out";
+    if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
 }

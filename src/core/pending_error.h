@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct PendingError {
     int code = 0;
@@ -56,7 +57,7 @@ void reportPendingError();
 
 // The message-table text of a code (at most 191 characters), "" when the
 // table has none.
-const char* errorTableText(int code);
+std::string_view errorTableText(int code);
 
 // Saves the pending error on construction (clearing it) and restores it on
 // destruction, around work that must run while an error is pending.
