@@ -1,0 +1,315 @@
+// number_format.cpp - numbers as text: the fixed-width formats of tables and reports.
+//
+// The three formatters fill a picture state (value, width, decimals, the
+// exponent and point flags) and hand it to `pictureText`, which builds the
+// text in the scratch buffer behind its first 64 bytes. Widths and decimals
+// come from callers' settings and files, so both are clamped to what the
+// scratch buffer holds and printf is only ever given a bounded buffer and
+// non-negative decimals.
+#include "core/number_format.h"
+
+#include "core/na.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The picture state of one formatting call.
+struct PictureState {
+    double x = 0;
+    int width = 0;
+    int decimals = 0;
+    bool exponent = false;  // scientific notation
+    bool point = false;     // keep the point even with no decimals
+};
+
+constexpr int ScratchOffset = 64;
+// A field never grows past this; a start-up scratch buffer holds it with room
+// to spare, so a field fits whatever the buffer's later size.
+constexpr int MaxFieldWidth = TextScratch::StartCapacity - ScratchOffset - 1024;
+
+// The scratch buffer, or a block of its start-up size when it could not be had
+// (the formatters never fail).
+char fallbackScratch[TextScratch::StartCapacity + 8];
+
+char* scratchText() {
+    initTextScratch();
+    return (textScratch.buffer ? textScratch.buffer : fallbackScratch) + ScratchOffset;
+}
+
+int scratchRoom() {
+    return (textScratch.buffer ? textScratch.capacity : TextScratch::StartCapacity) - ScratchOffset;
+}
+
+int clampWidth(double w) {
+    if (!(w > 0)) return 0;
+    if (w > MaxFieldWidth) return MaxFieldWidth;
+    return static_cast<int>(w);
+}
+
+// Digits before the point plus one, roughly: trunc(log10(|x|) + 2.000000025).
+int magnitudeDigits(double magnitude) {
+    if (magnitude == 0) return 1;
+    return static_cast<int>(std::log10(magnitude) + 2.000000025);
+}
+
+// The general form in width w for a value of m magnitude digits.
+void generalForm(PictureState& s, int w, int m) {
+    s.width = w;
+    if (m < -1 || m > w) {
+        s.exponent = true;
+        s.decimals = w - 7;
+    } else if (m < 3) {
+        s.decimals = w - 3;
+    } else {
+        s.decimals = w - m - 1;
+        if (s.decimals < 0) {
+            s.decimals = 0;
+            s.point = false;
+        }
+    }
+}
+
+const char* pictureText(PictureState& s) {
+    char* out = scratchText();
+    const int room = scratchRoom();
+    const int width = std::min(s.width, MaxFieldWidth);
+
+    if (isNA(s.x)) {
+        const int at = (width - 1) / 2 > 0 ? (width - 1) / 2 : 0;
+        const int length = std::max(width, at + 2);
+        std::memset(out, ' ', static_cast<size_t>(length));
+        out[at] = 'N';
+        out[at + 1] = 'A';
+        out[length] = '\0';
+        return out;
+    }
+
+    const char* format = s.exponent ? (s.point ? "%#*.*E" : "%*.*E")
+                                    : (s.point ? "%#*.*f" : "%*.*f");
+    const int fieldWidth = width - (s.exponent ? 4 : 0);
+    for (;;) {
+        const int decimals = std::max(s.decimals, 0);
+        const int length = std::snprintf(out, static_cast<size_t>(room), format, fieldWidth,
+                                         decimals, s.x);
+        const int over = length - width;
+        if (over > 0 && over < decimals) {
+            s.decimals = decimals - over;
+            continue;
+        }
+        if (over > 0 || length < 0) {
+            out[0] = ' ';
+            const int stars = std::max(width - 1, 0);
+            std::memset(out + 1, '*', static_cast<size_t>(stars));
+            out[stars + 1] = '\0';
+            return out;
+        }
+        const int pad = width - length;
+        if (pad > 0) {
+            std::memmove(out + pad, out, static_cast<size_t>(length) + 1);
+            std::memset(out, ' ', static_cast<size_t>(pad));
+        }
+        return out;
+    }
+}
+
+const char* shortestText(const char* format, double x) {
+    char* out = scratchText();
+    std::snprintf(out, static_cast<size_t>(scratchRoom()), format, x);
+    return out;
+}
+
+// True when format holds exactly one conversion of a double and nothing a
+// printf call could misread.
+bool isSingleDoubleFormat(const char* format) {
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && std::strchr("-+ #0", *p)) ++p;
+        int digits = 0;
+        while (*p >= '0' && *p <= '9') ++p, ++digits;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p, ++digits;
+        }
+        if (digits > 6 || !*p || !std::strchr("fFeEgGaA", *p)) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+vstring& temporaryText(const char* text) {
+    vstring& t = nextTempString();
+    t.assignText(text);
+    return t;
+}
+
+} // namespace
+
+vstring& intToString(int value) { return longToString(value); }
+
+vstring& longToString(long long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", value);
+    return temporaryText(text);
+}
+
+vstring& zeroPaddedInt(int value, int width) {
+    char text[64];
+    if (value < 0) {
+        std::snprintf(text, sizeof text, "%d", value);
+    } else {
+        std::snprintf(text, sizeof text, "%0*d", std::clamp(width, 0, 40), value);
+    }
+    return temporaryText(text);
+}
+
+vstring& shortHexString(std::uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value & 0xFFFFu));
+    return temporaryText(text);
+}
+
+vstring& numberToString(double x) {
+    if (isNA(x)) return temporaryText("NA");
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", x);
+    return temporaryText(text);
+}
+
+vstring& formatValue(double x, const char* format) {
+    if (isNA(x)) return temporaryText("NA");
+    if (!format || !isSingleDoubleFormat(format)) return numberToString(x);
+    const int needed = std::snprintf(nullptr, 0, format, x);
+    if (needed < 0) return numberToString(x);
+    std::vector<char> text(static_cast<size_t>(needed) + 1);
+    std::snprintf(text.data(), text.size(), format, x);
+    return temporaryText(text.data());
+}
+
+const char* formatNumber(double x, float digits) {
+    double d = digits;
+    const bool missing = isNA(x);
+    if (d == 0) {
+        if (!missing) return shortestText("%.12g", x);
+        d = 2;
+    }
+    PictureState s;
+    s.x = x;
+    s.width = clampWidth(std::fabs(d) + 0.001);
+    s.point = true;
+    const double magnitude = missing ? 1e-37 : std::fabs(x);
+    if (d > 1) {
+        s.decimals = static_cast<int>((d - s.width) * 10.001);
+        if (s.decimals == 0) s.point = false;
+    } else if (d > 0) {
+        s.exponent = true;
+        s.decimals = static_cast<int>(100.001 * d - 1);
+        s.width = s.decimals + 7;
+    } else {
+        generalForm(s, s.width, magnitudeDigits(magnitude));
+    }
+    return pictureText(s);
+}
+
+const char* formatFixedWidth(double x, std::int8_t width, std::int8_t decimals) {
+    int w = width;
+    int k = decimals;
+    const bool missing = isNA(x);
+    if (w == 0) {
+        if (!missing) return shortestText("%.14g", x);
+        w = 2;
+        k = 0;
+    }
+    PictureState s;
+    s.width = std::abs(w);
+    s.point = true;
+    double magnitude = missing ? 1e-37 : std::fabs(x);
+    if (magnitude <= 1e-200) {
+        magnitude = 0;
+        if (!missing) x = 0;
+    }
+    s.x = x;
+    int m = 1;
+    if (magnitude != 0) {
+        const double half = (w > 0 && k >= 0 && k < 10) ? 0.5 / std::pow(10.0, k) : 0;
+        m = magnitudeDigits(magnitude + half);
+    }
+    if (w > 0) {
+        s.decimals = k;
+        if (k == 0) s.point = false;
+        if (m < 3) m = 2;
+        s.width = std::max(m + k + (s.point ? 1 : 0), 0);
+    } else {
+        generalForm(s, s.width, m);
+    }
+    return pictureText(s);
+}
+
+const char* formatPicture(double x, const char* picture) {
+    if (!picture) picture = "";
+    const int width = clampWidth(static_cast<double>(std::strlen(picture)));
+    const bool allowExponent = std::strstr(picture, "!!!!") != nullptr;
+    const char* pointAt = std::strchr(picture, '.');
+
+    PictureState s;
+    s.x = x;
+    s.width = width;
+    s.exponent = std::strstr(picture, "^^^^") != nullptr;
+    int p = pointAt ? static_cast<int>(pointAt - picture) + 1 : 0;
+    if (p > 0 || s.exponent) {
+        if (p < 3) p = 3;
+        s.decimals = width - (s.exponent ? 4 : 0) - p;
+        s.point = true;
+    }
+    if (allowExponent && !isNA(x)) {
+        const double magnitude = std::fabs(x) < 1e-200 ? 0 : std::fabs(x);
+        if (magnitude > 1e-200 && (std::log10(magnitude) > width - 6 || magnitude < 0.099999)) {
+            s.exponent = true;
+            s.decimals = width - 7;
+            s.point = true;
+        } else {
+            // The number alone, with the exponent's four places left blank.
+            const char* number = formatNumber(x, static_cast<float>(width - 4));
+            const size_t length = std::strlen(number);
+            char* out = const_cast<char*>(number);
+            std::memset(out + length, ' ', 4);
+            out[length + 4] = '\0';
+            return out;
+        }
+    }
+    return pictureText(s);
+}
+
+vstring& assignNumber(vstring& target, double x, float digits) {
+    return target.assignText(formatNumber(x, digits));
+}
+
+vstring& assignFixed(vstring& target, double x, std::int8_t width, std::int8_t decimals) {
+    return target.assignText(formatFixedWidth(x, width, decimals));
+}
+
+vstring& assignPicture(vstring& target, double x, const char* picture) {
+    return target.assignText(formatPicture(x, picture));
+}
+
+vstring& assignNumberPadded(vstring& target, double x, float digits, int before, int after) {
+    const char* number = formatNumber(x, digits);
+    const int length = static_cast<int>(std::strlen(number));
+    before = std::max(before, 0);
+    after = std::max(after, 0);
+    const int total = before + length + after;
+    char* text = target.allocate(total);
+    if (total == 0 || target.length() != total) return target;  // empty, or out of memory
+    std::memset(text, ' ', static_cast<size_t>(before));
+    std::memcpy(text + before, number, static_cast<size_t>(length));
+    std::memset(text + before + length, ' ', static_cast<size_t>(after));
+    text[before + length + after] = '\0';
+    return target;
+}
