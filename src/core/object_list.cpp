@@ -6,6 +6,7 @@
 #include "core/object_list.h"
 
 #include <cctype>
+#include <cstdio>
 #include <new>
 
 ObjectListHooks objectListHooks;
@@ -264,9 +265,10 @@ vstring& objectList::newUniqueName(vstring& base, int* number) const {
     int n = number ? *number : 1;
     vstring& name = nextTempString();
     for (;; ++n) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%02d", n);
         name = base;
-        if (n >= 0 && n < 10) name.appendChar('0');
-        name.appendIndex(n);
+        name.appendText(digits);
         // Any entry of that name, alias or not, makes the name taken.
         if (errorPending() || !findEntryByName(name.text(), 0, false)) break;
     }
