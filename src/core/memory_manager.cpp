@@ -1,58 +1,141 @@
-// memory_manager.cpp - PROVISIONAL stand-in: plain heap blocks behind the
-// allocator entry points, until the memory manager proper replaces it.
+// memory_manager.cpp - the object allocator's size classes and the process-wide allocators.
+//
+// The object allocator sends a request to one of three multi-block
+// allocators by size and writes the size in the word before the result, so
+// release and bufferObject::blockSize find the class again without a search.
+// A block above 31,744 bytes gets a range of its own, under the allocator lock.
+//
+// The process-wide instances are built together on first use, in static
+// storage, and never destroyed: strings and buffers of other static objects
+// may be released at exit after any destructor of ours would have run, and the
+// system takes the reservation back when the process ends.
 #include "core/memory_manager.h"
 
 #include "core/object.h"
 #include "core/pending_error.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
-constexpr std::int64_t MaxRequest = std::int64_t(1) << 36;
 
-void* heapAllocate(std::int64_t n) {
-    if (n < 0 || n > MaxRequest) {
+constexpr std::int64_t SmallBlockSize = 65536;
+constexpr std::int64_t MediumBlockSize = 131072;
+constexpr std::int64_t LargeBlockSize = 524288;
+constexpr std::int64_t StringBlockSize = 65536;
+constexpr int ObjectGranularity = 8;
+constexpr int ObjectSplitMinimum = 32;
+constexpr int StringGranularity = 4;
+constexpr int StringSplitMinimum = 16;
+constexpr std::int64_t SmallCapacity = 2048;
+constexpr std::int64_t ClassCapacity = 3072;
+constexpr std::int64_t StringCapacity = 3072;
+
+std::int32_t sizeWordBefore(const void* p) {
+    std::int32_t w;
+    std::memcpy(&w, static_cast<const char*>(p) - 4, sizeof w);
+    return w;
+}
+
+void setSizeWordBefore(void* p, std::int64_t n) {
+    auto w = static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+    std::memcpy(static_cast<char*>(p) - 4, &w, sizeof w);
+}
+
+MemBlock* singleBlockOf(const void* p) {
+    MemBlock* d;
+    std::memcpy(&d, static_cast<const char*>(p) - QuarixSingleObjectBlock::HeaderSize, sizeof d);
+    return d;
+}
+
+} // namespace
+
+QuarixObjectAllocator::QuarixObjectAllocator(VMemAllocator& space, std::int64_t capacityReservation)
+    : space_(space),
+      small_(space, "Object Small", SmallBlockSize, ObjectGranularity,
+             memory::scaledCapacity(SmallCapacity, capacityReservation), ObjectSplitMinimum),
+      medium_(space, "Object Medium", MediumBlockSize, ObjectGranularity,
+              memory::scaledCapacity(ClassCapacity, capacityReservation), ObjectSplitMinimum),
+      large_(space, "Object Large", LargeBlockSize, ObjectGranularity,
+             memory::scaledCapacity(ClassCapacity, capacityReservation), ObjectSplitMinimum) {}
+
+MultiBlockListAllocator& QuarixObjectAllocator::classFor(std::int64_t n) {
+    if (n <= SmallLimit) return small_;
+    if (n <= MediumLimit) return medium_;
+    return large_;
+}
+
+void* QuarixObjectAllocator::allocate(std::int64_t n) {
+    if (n < 0) {
         raiseError(4);
         return nullptr;
     }
-    auto* p = static_cast<std::int64_t*>(std::malloc(static_cast<std::size_t>(n) + 16));
-    if (!p) {
+    if (n > LargeLimit) return allocateSingle(n);
+    void* p = classFor(n).allocate(n);
+    if (p) setSizeWordBefore(p, n);
+    return p;
+}
+
+void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
+    platform::CriticalGuard guard(space_.lock());
+    constexpr std::int64_t H = QuarixSingleObjectBlock::HeaderSize;
+    QuarixSingleObjectBlock* b = nullptr;
+    if (n <= space_.blockSpaceSize() - H)
+        b = space_.createBlock<QuarixSingleObjectBlock>(n + H, this);
+    if (b && !b->commitTo(n + H, false)) {
+        space_.destroyBlock(b);
+        b = nullptr;
+    }
+    if (!b) {
         raiseError(4);
         return nullptr;
     }
-    p[1] = n;
-    return p + 2;
+    b->used = n;
+    b->cellCount = 1;
+    MemBlock* self = b;
+    std::memcpy(b->start, &self, sizeof self);
+    std::memset(b->start + sizeof self, 0, 4);
+    char* p = b->start + H;
+    setSizeWordBefore(p, n);
+    return p;
 }
-void heapRelease(void* p) {
-    if (p) std::free(static_cast<std::int64_t*>(p) - 2);
+
+void QuarixObjectAllocator::release(void* p) {
+    if (!p) return;
+    const std::int32_t w = sizeWordBefore(p);
+    if (w <= LargeLimit) {
+        classFor(w).release(p);
+        return;
+    }
+    platform::CriticalGuard guard(space_.lock());
+    MemBlock* d = singleBlockOf(p);
+    assert(d->owner == this && d->start + QuarixSingleObjectBlock::HeaderSize == p);
+    space_.destroyBlock(d);
 }
-std::int64_t heapSize(void* p) { return p ? static_cast<std::int64_t*>(p)[-1] : 0; }
-void* heapReallocate(void* p, std::int64_t n) {
-    void* q = heapAllocate(n);
+
+std::int64_t QuarixObjectAllocator::requestedSize(const void* p) {
+    if (!p) return 0;
+    const std::int32_t w = sizeWordBefore(p);
+    return w <= LargeLimit ? w : singleBlockOf(p)->used;
+}
+
+void* QuarixObjectAllocator::reallocate(void* p, std::int64_t n) {
+    if (!p) return allocate(n);
+    void* q = allocate(n);
     if (!q) return nullptr;
-    if (p) {
-        std::int64_t old = heapSize(p);
-        std::memcpy(q, p, static_cast<std::size_t>(old < n ? old : n));
-        heapRelease(p);
-    }
+    std::memcpy(q, p, static_cast<std::size_t>(std::min(n, requestedSize(p))));
+    release(p);
     return q;
 }
 
-class HeapStringAllocator : public Allocator {
-public:
-    void* allocate(std::int64_t n) override { return heapAllocate(n); }
-    void* reallocate(void* p, std::int64_t n) override { return heapReallocate(p, n); }
-    void release(void* p) override { heapRelease(p); }
-    const char* allocatorName() const override { return "String"; }
-};
-} // namespace
-
-void* QuarixObjectAllocator::allocate(std::int64_t n) { return heapAllocate(n); }
-void* QuarixObjectAllocator::reallocate(void* p, std::int64_t n) { return heapReallocate(p, n); }
-void QuarixObjectAllocator::release(void* p) { heapRelease(p); }
-
 void QuarixObjectAllocator::allocateBuffer(std::int64_t n, bufferObject& object) {
+    if (n < 0) {
+        raiseError(4);
+        return;
+    }
     release(object.block);
     object.block = object.data = nullptr;
     if (n == 0) return;
@@ -62,22 +145,37 @@ void QuarixObjectAllocator::allocateBuffer(std::int64_t n, bufferObject& object)
 
 void QuarixObjectAllocator::reallocateBuffer(std::int64_t n, bufferObject& object) {
     if (!object.block || n == 0) return allocateBuffer(n, object);
-    char* p = static_cast<char*>(reallocate(object.block, n));
+    auto* p = static_cast<char*>(reallocate(object.block, n));
     if (!p) return;
     object.block = p;
     object.data = p + ObjectHeaderSize;
 }
 
-std::int64_t bufferObject::blockSize() const { return heapSize(block); }
+std::int64_t bufferObject::blockSize() const { return QuarixObjectAllocator::requestedSize(block); }
 
-Allocator& stringAllocator() {
-    static HeapStringAllocator instance;
-    return instance;
+namespace {
+
+struct GlobalAllocators {
+    VMemAllocator space{memory::DefaultReservation,
+                        memory::scaledCapacity(memory::ClassicTableCapacity,
+                                               memory::DefaultReservation)};
+    MultiBlockListAllocator strings{space,
+                                    "String",
+                                    StringBlockSize,
+                                    StringGranularity,
+                                    memory::scaledCapacity(StringCapacity, space.reservedSize()),
+                                    StringSplitMinimum};
+    QuarixObjectAllocator objects{space, space.reservedSize()};
+};
+
+GlobalAllocators& globals() {
+    alignas(GlobalAllocators) static unsigned char storage[sizeof(GlobalAllocators)];
+    static GlobalAllocators* instance = new (storage) GlobalAllocators();
+    return *instance;
 }
 
-QuarixObjectAllocator& objectAllocator() {
-    static QuarixObjectAllocator instance;
-    return instance;
-}
+} // namespace
 
-void reportMemoryUsage(bool) {}
+VMemAllocator& addressSpaceAllocator() { return globals().space; }
+Allocator& stringAllocator() { return globals().strings; }
+QuarixObjectAllocator& objectAllocator() { return globals().objects; }

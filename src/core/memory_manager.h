@@ -1,45 +1,92 @@
 // memory_manager.h - the engine's own allocators for strings and object blocks.
 //
-// PROVISIONAL: this header states the entry points the rest of the engine
-// uses; the memory manager proper (address-space allocator, cell allocators,
-// multi-block allocators and the report) replaces the stand-in behind them.
+// Strings and object blocks do not come from the general heap. One
+// address-space allocator (vmem_allocator.h) reserves a large range at first
+// use; the cell allocators (cell_allocator.h) cut its ranges into cells. Two
+// allocators serve the rest of the engine:
 //
-//   stringAllocator()  the "String" allocator: every vstring buffer
-//   objectAllocator()  the object allocator: the block of every bufferObject
+//   stringAllocator()  "String": every vstring buffer (granularity 4)
+//   objectAllocator()  the block of every bufferObject, by size class:
+//                      n <= 128 "Object Small", <= 4096 "Object Medium",
+//                      <= 31,744 "Object Large", above that a range of its own
+//
+// The word just before every pointer the object allocator returns holds the
+// requested size (32-bit; for a range of its own, clamped to 2^31 - 1 with the
+// full size in the range's descriptor). Pointers are 8-byte aligned.
 //
 // The allocators never throw. A request they cannot serve (exhausted, or a
-// negative or absurd size) raises error 4 "Out of memory" and returns null.
+// negative, absurd or overflowing size) raises error 4 "Out of memory" and
+// returns null. One lock guards every allocator operation, so the graph
+// painter's thread may allocate while the user-interface thread does.
 #pragma once
 
+#include "core/allocator.h"
+#include "core/cell_allocator.h"
+#include "core/vmem_allocator.h"
+
 #include <cstdint>
+#include <string>
 
 class bufferObject;
 
-class Allocator {
+// One range holding one large object. Range layout: the descriptor's
+// address (8 bytes), 4 bytes of 0, the 32-bit size word, then the object.
+class QuarixSingleObjectBlock : public MemBlock {
 public:
-    virtual ~Allocator() = default;
-    virtual void* allocate(std::int64_t n) = 0;
-    virtual void* reallocate(void* p, std::int64_t n) = 0;
-    virtual void release(void* p) = 0;
-    virtual const char* allocatorName() const = 0;
+    using MemBlock::MemBlock;
+    static constexpr std::int64_t HeaderSize = 16;
 };
 
 class QuarixObjectAllocator : public Allocator {
 public:
+    static constexpr std::int64_t SmallLimit = 128;
+    static constexpr std::int64_t MediumLimit = 4096;
+    static constexpr std::int64_t LargeLimit = 31744;
+
+    // The three size classes on space. Their table capacities scale with
+    // capacityReservation (memory::scaledCapacity); at or below the classic
+    // reservation they are the classic 2048, 3072 and 3072.
+    explicit QuarixObjectAllocator(VMemAllocator& space, std::int64_t capacityReservation = 0);
+
     void* allocate(std::int64_t n) override;
     void* reallocate(void* p, std::int64_t n) override;
     void release(void* p) override;
     const char* allocatorName() const override { return "Object"; }
 
     // Gives the object a new block of n bytes (its old block released); the
-    // object's data pointer is block + 88. n = 0 leaves it without a block.
+    // object's data pointer is block + ObjectHeaderSize. n = 0 leaves it
+    // without a block. On failure the object has no block (error 4).
     void allocateBuffer(std::int64_t n, bufferObject& object);
-    // Resizes the object's block keeping min(old, n) bytes.
+    // Resizes the object's block keeping min(old, n) bytes; without a block
+    // or with n = 0 as allocateBuffer. On failure the old block stays.
     void reallocateBuffer(std::int64_t n, bufferObject& object);
+
+    // The size asked for when p was allocated (0 for null).
+    static std::int64_t requestedSize(const void* p);
+
+    MultiBlockListAllocator& smallClass() { return small_; }
+    MultiBlockListAllocator& mediumClass() { return medium_; }
+    MultiBlockListAllocator& largeClass() { return large_; }
+    VMemAllocator& space() { return space_; }
+
+private:
+    void* allocateSingle(std::int64_t n);
+    MultiBlockListAllocator& classFor(std::int64_t n);
+
+    VMemAllocator& space_;
+    MultiBlockListAllocator small_;
+    MultiBlockListAllocator medium_;
+    MultiBlockListAllocator large_;
 };
 
+// The process-wide instances, built together on first use (address space,
+// then "String", then the object classes) and kept until the process ends.
+VMemAllocator& addressSpaceAllocator();
 Allocator& stringAllocator();
 QuarixObjectAllocator& objectAllocator();
 
-// The address-space report; with show set, shown as a text window (FREMEM).
+// The address-space report of space, as FREMEM shows it.
+std::string memoryReportText(const VMemAllocator& space);
+// The report of the process-wide address space; with show set, shown in a
+// window of its own, the focus then going back to the command window.
 void reportMemoryUsage(bool show);
