@@ -202,11 +202,12 @@ const char* formatNumber(double x, float digits) {
     }
     PictureState s;
     s.x = x;
-    s.width = clampWidth(std::fabs(d) + 0.001);
+    const double w = std::trunc(std::fabs(d) + 0.001);
+    s.width = clampWidth(w);
     s.point = true;
     const double magnitude = missing ? 1e-37 : std::fabs(x);
     if (d > 1) {
-        s.decimals = static_cast<int>((d - s.width) * 10.001);
+        s.decimals = clampWidth((d - w) * 10.001);
         if (s.decimals == 0) s.point = false;
     } else if (d > 0) {
         s.exponent = true;
