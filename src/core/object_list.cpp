@@ -115,14 +115,21 @@ void objectList::noteWorkfileChange(const object* item) const {
 
 int objectList::insert(object* item, bool allowDuplicate) {
     if (errorPending() || !item) return 0;
-    if (!allowDuplicate && find(item) >= 0) return 1;
+    int position = count;
+    if (sorted) {
+        // Names are unique in a sorted list, so the pointer, when present,
+        // sits where its name does: one bisection answers both questions.
+        const int equal = bisect(item->nameText(), &position);
+        if (equal >= 0) {
+            if (!allowDuplicate && at(equal) == item) return 1;
+            raiseErrorTexts(8, item->nameText(), nullptr);
+            return 0;
+        }
+    } else if (!allowDuplicate && find(item) >= 0) {
+        return 1;
+    }
     if (count == INT_MAX) {
         raiseError(4);
-        return 0;
-    }
-    int position = count;
-    if (sorted && bisect(item->nameText(), &position) >= 0) {
-        raiseErrorTexts(8, item->nameText(), nullptr);
         return 0;
     }
     if (count + 1 > capacity() && !setCapacity(containers_detail::grownCapacity(count + 1)))

@@ -363,6 +363,24 @@ TEST_F(ObjectListTest, NameTexts) {
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
+TEST_F(ObjectListTest, NameTextsStopBeforeTheScratchCap) {
+    // 40,000 names of 20 characters and a blank would need 840,000 bytes,
+    // more than the 786,432 the scratch buffer may grow to.
+    objectList list(0, true);
+    for (int i = 0; i < 40000; ++i) {
+        std::string name = "NAME_PADDED_" + std::to_string(10000000 + i);
+        ASSERT_EQ(name.size(), 20u);
+        list.insert(make(name.c_str()));
+    }
+    // A name is added while the text so far plus 128 fits in 786,432 bytes,
+    // that is while the length is at most 786,304: lengths 0, 21, ...,
+    // 786,303 (= 37,443 x 21) pass, so 37,444 names go in: 786,324 bytes.
+    const vstring& text = list.namesText();
+    EXPECT_EQ(text.length(), 786324);
+    EXPECT_EQ(text[text.length() - 1], ' ');
+    EXPECT_FALSE(errorPending());
+}
+
 TEST_F(ObjectListTest, CountObjects) {
     objectList list(0, false);
     list.insert(make("A", TypeSeries));
