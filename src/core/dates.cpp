@@ -27,10 +27,10 @@ struct FrequencyInfo {
 
 // Indexed by frequency code 0 to 7.
 constexpr FrequencyInfo FrequencyTable[] = {
-    {1, DateKindYear, 1, "Annual"},       {4, DateKindPeriod, 3, "Quarterly"},
-    {12, DateKindPeriod, 4, "Monthly"},   {5, DateKindCalendar, 5, "Weekly"},
-    {5, DateKindCalendar, 6, "Daily5"},   {7, DateKindCalendar, 7, "Daily7"},
-    {1, DateKindYear, 0, ""},             {2, DateKindPeriod, 2, "Semiannual"},
+    {1, DateKindYear, 1, "Annual"},     {4, DateKindPeriod, 3, "Quarterly"},
+    {12, DateKindPeriod, 4, "Monthly"}, {5, DateKindCalendar, 5, "Weekly"},
+    {5, DateKindCalendar, 6, "Daily5"}, {7, DateKindCalendar, 7, "Daily7"},
+    {1, DateKindYear, 0, ""},           {2, DateKindPeriod, 2, "Semiannual"},
 };
 
 constexpr int MonthlyRank = 4;
@@ -44,11 +44,17 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+    return a - floorDiv(a, b) * b;
+}
 
-bool fitsInt(std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+bool fitsInt(std::int64_t v) {
+    return v >= INT_MIN && v <= INT_MAX;
+}
 
-bool isBlankCode(unsigned char c) { return c >= 1 && c <= 32; }
+bool isBlankCode(unsigned char c) {
+    return c >= 1 && c <= 32;
+}
 
 void raiseIllegalDate(const char* text) {
     if (errorPending()) return;
@@ -76,47 +82,70 @@ int writePaddedYear(char* out, int size, std::int64_t year) {
 
 char frequencyLetterOf(int code) {
     switch (code) {
-        case FreqQuarterly: return 'Q';
-        case FreqMonthly: return 'M';
-        case FreqSemiannual: return 'S';
-        default: return '/';
+    case FreqQuarterly:
+        return 'Q';
+    case FreqMonthly:
+        return 'M';
+    case FreqSemiannual:
+        return 'S';
+    default:
+        return '/';
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Frequency table
 
-bool isFrequencyCode(int code) { return code >= 0 && code <= 7; }
+bool isFrequencyCode(int code) {
+    return code >= 0 && code <= 7;
+}
 
-int frequencyPeriods(int code) { return isFrequencyCode(code) ? FrequencyTable[code].periods : 0; }
+int frequencyPeriods(int code) {
+    return isFrequencyCode(code) ? FrequencyTable[code].periods : 0;
+}
 
 int frequencyDateKind(int code) {
     return isFrequencyCode(code) ? FrequencyTable[code].kind : DateKindYear;
 }
 
-int frequencyRank(int code) { return isFrequencyCode(code) ? FrequencyTable[code].rank : 0; }
+int frequencyRank(int code) {
+    return isFrequencyCode(code) ? FrequencyTable[code].rank : 0;
+}
 
-const char* frequencyName(int code) { return isFrequencyCode(code) ? FrequencyTable[code].name : ""; }
+const char* frequencyName(int code) {
+    return isFrequencyCode(code) ? FrequencyTable[code].name : "";
+}
 
 int frequencyFromLetter(const char* text) {
     if (text == nullptr) return FreqUnset;
     switch (text[0]) {
-        case 'A': return FreqAnnual;
-        case 'Q': return FreqQuarterly;
-        case 'M': return FreqMonthly;
-        case 'W': return FreqWeekly;
-        case 'D':
-        case '5': return FreqDaily5;
-        case '7': return FreqDaily7;
-        case 'U': return FreqUndated;
-        case 'S': return FreqSemiannual;
-        default: return FreqUnset;
+    case 'A':
+        return FreqAnnual;
+    case 'Q':
+        return FreqQuarterly;
+    case 'M':
+        return FreqMonthly;
+    case 'W':
+        return FreqWeekly;
+    case 'D':
+    case '5':
+        return FreqDaily5;
+    case '7':
+        return FreqDaily7;
+    case 'U':
+        return FreqUndated;
+    case 'S':
+        return FreqSemiannual;
+    default:
+        return FreqUnset;
     }
 }
 
-int frequencyFromLetter(const vstring& text) { return frequencyFromLetter(text.text()); }
+int frequencyFromLetter(const vstring& text) {
+    return frequencyFromLetter(text.text());
+}
 
 // ---------------------------------------------------------------------------
 // Calendar
@@ -139,16 +168,16 @@ std::int64_t civilDayNumber(std::int64_t year, int month, int day) {
     std::int64_t m = floorMod(month - 1, 12) + 1;
     if (m <= 2) --y;
     std::int64_t era = floorDiv(y, 400);
-    std::int64_t yearOfEra = y - era * 400;                        // 0 to 399
+    std::int64_t yearOfEra = y - era * 400; // 0 to 399
     std::int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + day - 1;
     std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;  // 719468: 1 March 0000 to 1 January 1970
+    return era * 146097 + dayOfEra - 719468; // 719468: 1 March 0000 to 1 January 1970
 }
 
 CalendarDate civilDate(std::int64_t dayNumber) {
     std::int64_t z = dayNumber + 719468;
     std::int64_t era = floorDiv(z, 146097);
-    std::int64_t dayOfEra = z - era * 146097;  // 0 to 146096
+    std::int64_t dayOfEra = z - era * 146097; // 0 to 146096
     std::int64_t yearOfEra =
         (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
@@ -163,7 +192,7 @@ CalendarDate civilDate(std::int64_t dayNumber) {
 }
 
 int weekdayOfDayNumber(std::int64_t dayNumber) {
-    return static_cast<int>(floorMod(dayNumber + 3, 7));  // 1 January 1970 was a Thursday
+    return static_cast<int>(floorMod(dayNumber + 3, 7)); // 1 January 1970 was a Thursday
 }
 
 // ---------------------------------------------------------------------------
@@ -174,9 +203,13 @@ CalendarDate* basedate::readDateImpl(const char* text, CalendarDate& date, int d
     const char* shown = text ? text : "";
     const auto* p = reinterpret_cast<const unsigned char*>(shown);
     const unsigned char* end = p;
-    while (*end != 0) ++end;
-    while (p < end && isBlankCode(*p)) ++p;
-    while (end > p && isBlankCode(end[-1])) --end;
+    while (*end != 0)
+        ++end;
+    while (p < end && isBlankCode(*p))
+        ++p;
+    while (end > p && isBlankCode(end[-1]))
+        --end;
+    const unsigned char* begin = p;
 
     // Up to three digit runs, each followed by one separator of any kind.
     std::int64_t numbers[3] = {0, 0, 0};
@@ -206,13 +239,14 @@ CalendarDate* basedate::readDateImpl(const char* text, CalendarDate& date, int d
 
     // A first number without digits is a sign or no number at all: never a
     // date, and never completed.
-    bool completed = false;
     if (fillChar != 0 && firstHasDigits && !tooLarge && count == 1 && count < needed) {
         char added[64];
         if (kind == DateKindPeriod) {
             numbers[1] = fillChar == 'S' ? 1 : periods;
             count = 2;
-            std::snprintf(added, sizeof added, "%s:%d", shown, static_cast<int>(numbers[1]));
+            // The year as written (blanks around it dropped), ":" and the period.
+            std::snprintf(added, sizeof added, "%.*s:%d", static_cast<int>(end - begin),
+                          reinterpret_cast<const char*>(begin), static_cast<int>(numbers[1]));
         } else {
             std::int64_t year = numbers[0];
             int month = fillChar == 'S' ? 1 : 12;
@@ -224,15 +258,12 @@ CalendarDate* basedate::readDateImpl(const char* text, CalendarDate& date, int d
             std::snprintf(added, sizeof added, "%d:%d:%lld", static_cast<int>(numbers[0]),
                           static_cast<int>(numbers[1]), static_cast<long long>(year));
         }
-        completed = true;
         if (rewrite) {
             vstring replacement(added);
             rewrite->assign(replacement);
             shown = rewrite->text();
         }
     }
-    (void)completed;
-
     if (!firstHasDigits || tooLarge || count != needed) {
         raiseIllegalDate(shown);
         return nullptr;
@@ -256,8 +287,8 @@ CalendarDate* basedate::readDateImpl(const char* text, CalendarDate& date, int d
     if (kind == DateKindPeriod) {
         valid = d.period >= 1 && d.period <= periods;
     } else if (kind == DateKindCalendar) {
-        valid = d.period >= 1 && d.period <= 12 && d.day >= 1 &&
-                d.day <= daysInMonth(d.year, d.period);
+        valid =
+            d.period >= 1 && d.period <= 12 && d.day >= 1 && d.day <= daysInMonth(d.year, d.period);
     }
     if (!valid) {
         raiseIllegalDate(shown);
@@ -280,24 +311,32 @@ CalendarDate* basedate::readDateText(const char* text, CalendarDate& date, int d
     return readDateImpl(text, date, dayFirst, 0, nullptr);
 }
 
+// The observation of a date read from text; a date too far from the start
+// for a 32-bit observation number names the text in its error.
+int basedate::obsOfDateFromText(const CalendarDate& date, const char* text) const {
+    int obs = obsOfDate(date);
+    if (!errorPending()) return obs;
+    if (pendingErrorCode() == ErrorIllegalDate && pendingError.argument1.empty())
+        pendingError.argument1.assignText(text ? text : "");
+    return 0;
+}
+
 int basedate::parseDateText(const char* text) const {
     if (errorPending()) return 0;
     CalendarDate d;
     if (!readDateImpl(text, d, dayFirstSetting(), 0, nullptr)) return 0;
-    int obs = obsOfDate(d);
-    if (errorPending() && pendingErrorCode() == ErrorIllegalDate && pendingError.argument1.empty())
-        pendingError.argument1.assignText(text ? text : "");
-    return errorPending() ? 0 : obs;
+    return obsOfDateFromText(d, text);
 }
 
-int basedate::parseDate(const vstring& text) const { return parseDateText(text.text()); }
+int basedate::parseDate(const vstring& text) const {
+    return parseDateText(text.text());
+}
 
 int basedate::parseDateWith(vstring& text, int dayFirst, char fillChar) const {
     if (errorPending()) return 0;
     CalendarDate d;
     if (!readDate(text, d, dayFirst, fillChar)) return 0;
-    int obs = obsOfDate(d);
-    return errorPending() ? 0 : obs;
+    return obsOfDateFromText(d, text.text());
 }
 
 // ---------------------------------------------------------------------------
@@ -335,16 +374,17 @@ void basedate::applyFiveDayStart(vstring* startText) {
         civilDayNumber(ReferenceYear, ReferenceMonth, ReferenceDay) - startDayNumber();
     int w = static_cast<int>(floorMod(reference, 7));
     if (w == 0) return;
-    if (w == 1 || w == 2) {  // a Sunday or a Saturday: move on to the Monday
+    if (w == 1 || w == 2) { // a Sunday or a Saturday: move on to the Monday
         start = civilDate(startDayNumber() + w);
         if (startText) {
             char text[64];
-            std::snprintf(text, sizeof text, "%s", formatObsText(0, 0, 0, dayFirstSetting()).c_str());
+            std::snprintf(text, sizeof text, "%s",
+                          formatObsText(0, 0, 0, dayFirstSetting()).c_str());
             startText->assignText(text);
         }
         return;
     }
-    weekdayOffset = 7 - w;  // Friday 4, Thursday 3, Wednesday 2, Tuesday 1
+    weekdayOffset = 7 - w; // Friday 4, Thursday 3, Wednesday 2, Tuesday 1
 }
 
 // ---------------------------------------------------------------------------
@@ -356,23 +396,27 @@ std::int64_t basedate::startDayNumber() const {
 
 std::int64_t basedate::obsOfDayNumber(std::int64_t n) const {
     switch (frequency) {
-        case FreqWeekly: return -floorDiv(-n, 7);  // a date between two weeks maps to the later
-        case FreqDaily5: {
-            std::int64_t x = n + weekdayOffset;
-            return 5 * floorDiv(x, 7) + std::min<std::int64_t>(floorMod(x, 7), 4) - weekdayOffset;
-        }
-        default: return n;
+    case FreqWeekly:
+        return -floorDiv(-n, 7); // a date between two weeks maps to the later
+    case FreqDaily5: {
+        std::int64_t x = n + weekdayOffset;
+        return 5 * floorDiv(x, 7) + std::min<std::int64_t>(floorMod(x, 7), 4) - weekdayOffset;
+    }
+    default:
+        return n;
     }
 }
 
 std::int64_t basedate::dayOfObs(std::int64_t obs) const {
     switch (frequency) {
-        case FreqWeekly: return 7 * obs;
-        case FreqDaily5: {
-            std::int64_t x = obs + weekdayOffset;
-            return 7 * floorDiv(x, 5) + floorMod(x, 5) - weekdayOffset;
-        }
-        default: return obs;
+    case FreqWeekly:
+        return 7 * obs;
+    case FreqDaily5: {
+        std::int64_t x = obs + weekdayOffset;
+        return 7 * floorDiv(x, 5) + floorMod(x, 5) - weekdayOffset;
+    }
+    default:
+        return obs;
     }
 }
 
@@ -380,20 +424,22 @@ int basedate::obsOfDate(const CalendarDate& date) const {
     if (errorPending()) return 0;
     std::int64_t obs = 0;
     switch (dateKind) {
-        case DateKindPeriod:
-            obs = (static_cast<std::int64_t>(date.year) - start.year) * std::max(1, periodsPerYear) +
-                  date.period - start.period;
-            break;
-        case DateKindCalendar: {
-            if (date.period < 1 || date.period > 12 || start.period < 1 || start.period > 12) {
-                raiseError(ErrorIllegalDate);
-                return 0;
-            }
-            std::int64_t n = civilDayNumber(date.year, date.period, date.day) - startDayNumber();
-            obs = obsOfDayNumber(n);
-            break;
+    case DateKindPeriod:
+        obs = (static_cast<std::int64_t>(date.year) - start.year) * std::max(1, periodsPerYear) +
+              date.period - start.period;
+        break;
+    case DateKindCalendar: {
+        if (date.period < 1 || date.period > 12 || start.period < 1 || start.period > 12) {
+            raiseError(ErrorIllegalDate);
+            return 0;
         }
-        default: obs = static_cast<std::int64_t>(date.year) - start.year; break;
+        std::int64_t n = civilDayNumber(date.year, date.period, date.day) - startDayNumber();
+        obs = obsOfDayNumber(n);
+        break;
+    }
+    default:
+        obs = static_cast<std::int64_t>(date.year) - start.year;
+        break;
     }
     if (!fitsInt(obs)) {
         raiseError(ErrorIllegalDate);
@@ -405,20 +451,22 @@ int basedate::obsOfDate(const CalendarDate& date) const {
 CalendarDate basedate::dateOfObs64(std::int64_t obs) const {
     CalendarDate d;
     switch (dateKind) {
-        case DateKindPeriod: {
-            std::int64_t periods = std::max(1, periodsPerYear);
-            std::int64_t k = start.period - 1 + obs;
-            d.year = static_cast<int>(start.year + floorDiv(k, periods));
-            d.period = static_cast<int>(floorMod(k, periods) + 1);
-            d.day = 1;
-            break;
-        }
-        case DateKindCalendar: d = civilDate(startDayNumber() + dayOfObs(obs)); break;
-        default:
-            d.year = static_cast<int>(start.year + obs);
-            d.period = 1;
-            d.day = 1;
-            break;
+    case DateKindPeriod: {
+        std::int64_t periods = std::max(1, periodsPerYear);
+        std::int64_t k = start.period - 1 + obs;
+        d.year = static_cast<int>(start.year + floorDiv(k, periods));
+        d.period = static_cast<int>(floorMod(k, periods) + 1);
+        d.day = 1;
+        break;
+    }
+    case DateKindCalendar:
+        d = civilDate(startDayNumber() + dayOfObs(obs));
+        break;
+    default:
+        d.year = static_cast<int>(start.year + obs);
+        d.period = 1;
+        d.day = 1;
+        break;
     }
     return d;
 }
@@ -466,28 +514,29 @@ std::string basedate::formatObsText(int obs, int style, char separator, int dayF
 
     char out[96];
     switch (dateKind) {
-        case DateKindPeriod: {
-            char sep = separator;
-            if (sep == 0) sep = dateSettings.freqInDateFormat ? frequencyLetterOf(frequency) : ':';
-            const char* periodFormat = frequency == FreqMonthly ? "%02d" : "%d";
-            char period[16];
-            std::snprintf(period, sizeof period, periodFormat, d.period);
-            if (style == 6) return period;
-            std::snprintf(out, sizeof out, "%s%c%s", year, sep, period);
-            return out;
-        }
-        case DateKindCalendar: {
-            int first = dayFirst ? d.day : d.period;
-            int second = dayFirst ? d.period : d.day;
-            if (style == 4 || style == 5)
-                std::snprintf(out, sizeof out, "%d/%s", d.period, year);
-            else if (style == 6)
-                std::snprintf(out, sizeof out, "%d/%02d", first, second);
-            else
-                std::snprintf(out, sizeof out, "%d/%02d/%s", first, second, year);
-            return out;
-        }
-        default: return style == 6 ? std::string() : std::string(year);
+    case DateKindPeriod: {
+        char sep = separator;
+        if (sep == 0) sep = dateSettings.freqInDateFormat ? frequencyLetterOf(frequency) : ':';
+        const char* periodFormat = frequency == FreqMonthly ? "%02d" : "%d";
+        char period[16];
+        std::snprintf(period, sizeof period, periodFormat, d.period);
+        if (style == 6) return period;
+        std::snprintf(out, sizeof out, "%s%c%s", year, sep, period);
+        return out;
+    }
+    case DateKindCalendar: {
+        int first = dayFirst ? d.day : d.period;
+        int second = dayFirst ? d.period : d.day;
+        if (style == 4 || style == 5)
+            std::snprintf(out, sizeof out, "%d/%s", d.period, year);
+        else if (style == 6)
+            std::snprintf(out, sizeof out, "%d/%02d", first, second);
+        else
+            std::snprintf(out, sizeof out, "%d/%02d/%s", first, second, year);
+        return out;
+    }
+    default:
+        return style == 6 ? std::string() : std::string(year);
     }
 }
 
@@ -542,10 +591,18 @@ std::string basedate::formatObsAsText(int obs, int style, int separatorMode, int
 
     char sep;
     switch (separatorMode) {
-        case 2: sep = letter; break;
-        case 1: sep = letter == '/' ? '/' : ':'; break;
-        case 0: sep = (dateSettings.freqInDateFormat || letter == '/') ? letter : ':'; break;
-        default: sep = static_cast<char>(separatorMode); break;
+    case 2:
+        sep = letter;
+        break;
+    case 1:
+        sep = letter == '/' ? '/' : ':';
+        break;
+    case 0:
+        sep = (dateSettings.freqInDateFormat || letter == '/') ? letter : ':';
+        break;
+    default:
+        sep = static_cast<char>(separatorMode);
+        break;
     }
 
     if (unit == 4 || (unit == 0 && dateKind == DateKindCalendar)) {
@@ -567,10 +624,14 @@ int basedate::isDatePart(int obs, int value, int part) const {
     if (errorPending()) return 0;
     CalendarDate d = dateOfObs64(obs);
     switch (part) {
-        case 0: return d.year == value ? 1 : 0;
-        case 1: return d.period == value ? 1 : 0;
-        case 2: return d.day == value ? 1 : 0;
-        default: return 0;
+    case 0:
+        return d.year == value ? 1 : 0;
+    case 1:
+        return d.period == value ? 1 : 0;
+    case 2:
+        return d.day == value ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -610,7 +671,8 @@ basedate basedate::shiftedTo(const basedate& source, int n) {
     if (errorPending()) return shifted;
     shifted.start = source.dateOfObs64(n);
     if (source.frequency == FreqDaily5)
-        shifted.weekdayOffset = static_cast<int>(floorMod(std::int64_t{source.weekdayOffset} + n, 5));
+        shifted.weekdayOffset =
+            static_cast<int>(floorMod(std::int64_t{source.weekdayOffset} + n, 5));
     return shifted;
 }
 
@@ -624,11 +686,23 @@ int basedate::dayNumberOfObs(const basedate& source, int obs, int atStart) const
     if (source.frequency == FreqDaily5 || source.frequency == FreqDaily7) atStart = 1;
     CalendarDate d = source.dateOfObs64(atStart ? std::int64_t{obs} : std::int64_t{obs} + 1);
     switch (source.frequency) {
-        case FreqAnnual: d.period = 1; d.day = 1; break;
-        case FreqQuarterly: d.period = 3 * d.period - 2; d.day = 1; break;
-        case FreqMonthly: d.day = 1; break;
-        case FreqSemiannual: d.period = 6 * d.period - 5; d.day = 1; break;
-        default: break;
+    case FreqAnnual:
+        d.period = 1;
+        d.day = 1;
+        break;
+    case FreqQuarterly:
+        d.period = 3 * d.period - 2;
+        d.day = 1;
+        break;
+    case FreqMonthly:
+        d.day = 1;
+        break;
+    case FreqSemiannual:
+        d.period = 6 * d.period - 5;
+        d.day = 1;
+        break;
+    default:
+        break;
     }
     if (start.period < 1 || start.period > 12) {
         raiseError(ErrorIllegalDate);

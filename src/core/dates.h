@@ -63,14 +63,16 @@ int frequencyFromLetter(const vstring& text);
 // which sets them from "DateFormat" and "Freq in Date Format" when it loads;
 // until then they hold the defaults.
 struct DateSettings {
-    int dateFormat = 0;        // 0: month before day; otherwise day before month
-    int freqInDateFormat = 0;  // 0: "1994:1"; otherwise "1994Q1", "1994M01", "1994S1"
-    int yearPivot = 30;        // two-digit years below it are 20xx, the others 19xx
+    int dateFormat = 0;       // 0: month before day; otherwise day before month
+    int freqInDateFormat = 0; // 0: "1994:1"; otherwise "1994Q1", "1994M01", "1994S1"
+    int yearPivot = 30;       // two-digit years below it are 20xx, the others 19xx
 };
 extern DateSettings dateSettings;
 
 // The day-first flag that "DateFormat" asks for.
-inline int dayFirstSetting() { return dateSettings.dateFormat != 0 ? 1 : 0; }
+inline int dayFirstSetting() {
+    return dateSettings.dateFormat != 0 ? 1 : 0;
+}
 
 // A date as the frequency writes it. Kind 0: the year (period and day 1);
 // kind 1: year and period (quarter, month or half-year), day 1; kind 2:
@@ -83,7 +85,7 @@ struct CalendarDate {
 
 // Calendar arithmetic on the proleptic Gregorian calendar.
 bool isLeapYear(std::int64_t year);
-int daysInMonth(std::int64_t year, int month);  // month 1 to 12
+int daysInMonth(std::int64_t year, int month); // month 1 to 12
 // Days from 1 January 1970 (negative before); month must be 1 to 12.
 std::int64_t civilDayNumber(std::int64_t year, int month, int day);
 CalendarDate civilDate(std::int64_t dayNumber);
@@ -91,7 +93,7 @@ CalendarDate civilDate(std::int64_t dayNumber);
 int weekdayOfDayNumber(std::int64_t dayNumber);
 
 class basedate {
-public:
+  public:
     basedate() = default;
 
     // Sets the frequency and reads startText into the start date, day
@@ -172,11 +174,12 @@ public:
     int dateKind = DateKindYear;
     CalendarDate start;
     CalendarDate converted;
-    int weekdayOffset = 0;  // five-day data: weekday of the start, Monday 0 to Friday 4
+    int weekdayOffset = 0; // five-day data: weekday of the start, Monday 0 to Friday 4
 
-private:
-    CalendarDate* readDateImpl(const char* text, CalendarDate& date, int dayFirst,
-                               char fillChar, vstring* rewrite) const;
+  private:
+    CalendarDate* readDateImpl(const char* text, CalendarDate& date, int dayFirst, char fillChar,
+                               vstring* rewrite) const;
+    int obsOfDateFromText(const CalendarDate& date, const char* text) const;
     std::int64_t startDayNumber() const;
     std::int64_t obsOfDayNumber(std::int64_t n) const;
     std::int64_t dayOfObs(std::int64_t obs) const;
