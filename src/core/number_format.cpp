@@ -23,8 +23,8 @@ struct PictureState {
     double x = 0;
     int width = 0;
     int decimals = 0;
-    bool exponent = false;  // scientific notation
-    bool point = false;     // keep the point even with no decimals
+    bool exponent = false; // scientific notation
+    bool point = false;    // keep the point even with no decimals
 };
 
 constexpr int ScratchOffset = 64;
@@ -89,13 +89,13 @@ const char* pictureText(PictureState& s) {
         return out;
     }
 
-    const char* format = s.exponent ? (s.point ? "%#*.*E" : "%*.*E")
-                                    : (s.point ? "%#*.*f" : "%*.*f");
+    const char* format =
+        s.exponent ? (s.point ? "%#*.*E" : "%*.*E") : (s.point ? "%#*.*f" : "%*.*f");
     const int fieldWidth = width - (s.exponent ? 4 : 0);
     for (;;) {
         const int decimals = std::max(s.decimals, 0);
-        const int length = std::snprintf(out, static_cast<size_t>(room), format, fieldWidth,
-                                         decimals, s.x);
+        const int length =
+            std::snprintf(out, static_cast<size_t>(room), format, fieldWidth, decimals, s.x);
         const int over = length - width;
         if (over > 0 && over < decimals) {
             s.decimals = decimals - over;
@@ -131,12 +131,15 @@ bool isSingleDoubleFormat(const char* format) {
         if (*p != '%') continue;
         ++p;
         if (*p == '%') continue;
-        while (*p && std::strchr("-+ #0", *p)) ++p;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
         int digits = 0;
-        while (*p >= '0' && *p <= '9') ++p, ++digits;
+        while (*p >= '0' && *p <= '9')
+            ++p, ++digits;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9') ++p, ++digits;
+            while (*p >= '0' && *p <= '9')
+                ++p, ++digits;
         }
         if (digits > 6 || !*p || !std::strchr("fFeEgGaA", *p)) return false;
         ++conversions;
@@ -152,7 +155,9 @@ vstring& temporaryText(const char* text) {
 
 } // namespace
 
-vstring& intToString(int value) { return longToString(value); }
+vstring& intToString(int value) {
+    return longToString(value);
+}
 
 vstring& longToString(long long value) {
     char text[32];
@@ -307,7 +312,7 @@ vstring& assignNumberPadded(vstring& target, double x, float digits, int before,
     after = std::max(after, 0);
     const int total = before + length + after;
     char* text = target.allocate(total);
-    if (total == 0 || target.length() != total) return target;  // empty, or out of memory
+    if (total == 0 || target.length() != total) return target; // empty, or out of memory
     std::memset(text, ' ', static_cast<size_t>(before));
     std::memcpy(text + before, number, static_cast<size_t>(length));
     std::memset(text + before + length, ' ', static_cast<size_t>(after));

@@ -19,11 +19,21 @@ NameTakenFunction activeWorkfileHasName = nullptr;
 
 namespace {
 
-bool isBlank(char c) { return static_cast<signed char>(c) <= 32; }
-bool isControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLetter(char c) { return isUpperLetter(c) || (c >= 'a' && c <= 'z'); }
+bool isBlank(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
+bool isControlOrBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isLetter(char c) {
+    return isUpperLetter(c) || (c >= 'a' && c <= 'z');
+}
 
 vstring& temporaryOf(const std::string& text) {
     vstring& t = nextTempString();
@@ -44,8 +54,10 @@ void assignFrom(vstring& target, const std::string& text) {
 
 // Trimmed copy of the characters [begin, end) of a text.
 std::string trimmedPart(const char* begin, const char* end) {
-    while (begin < end && isBlank(*begin)) ++begin;
-    while (end > begin && isBlank(end[-1])) --end;
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
     return std::string(begin, end);
 }
 
@@ -61,21 +73,25 @@ int scratchLimit() {
 constexpr int MaxWordLength = 200;
 
 std::string nextExpressionToken(const char* text, size_t& pos) {
-    while (text[pos] && isControlOrBlank(text[pos])) ++pos;
+    while (text[pos] && isControlOrBlank(text[pos]))
+        ++pos;
     const size_t start = pos;
     const char c = text[pos];
     if (c == '\0' || c == '\'') return std::string();
     if (c == '"') {
         ++pos;
-        while (text[pos] && text[pos] != '"') ++pos;
+        while (text[pos] && text[pos] != '"')
+            ++pos;
         if (text[pos] == '"') ++pos;
     } else if (isDigit(c) || (c == '.' && isDigit(text[pos + 1]))) {
-        while (isDigit(text[pos]) || text[pos] == '.') ++pos;
+        while (isDigit(text[pos]) || text[pos] == '.')
+            ++pos;
         if (text[pos] == 'E' || text[pos] == 'e') {
             size_t p = pos + 1;
             if (text[p] == '+' || text[p] == '-') ++p;
             if (isDigit(text[p])) {
-                while (isDigit(text[p])) ++p;
+                while (isDigit(text[p]))
+                    ++p;
                 pos = p;
             }
         }
@@ -127,7 +143,9 @@ vstring& timeText(std::time_t time, const char* format) {
 
 } // namespace
 
-bool isNameChar(char c) { return isUpperLetter(c) || isDigit(c) || c == '_' || c == '$'; }
+bool isNameChar(char c) {
+    return isUpperLetter(c) || isDigit(c) || c == '_' || c == '$';
+}
 
 bool isDelimiterChar(char c) {
     return c == '\0' || c == '\t' || c == '\n' || c == ' ' || std::strchr("()*+,-/<=>^", c);
@@ -138,7 +156,8 @@ void parenthesizeExpression(vstring& text) {
     vstring core(text);
     removeTrailingArgs(core);
     const char* p = core.text();
-    while (*p && isNameChar(*p)) ++p;
+    while (*p && isNameChar(*p))
+        ++p;
     if (*p == '\0') return;
     std::string wrapped = "(";
     wrapped += text.text();
@@ -185,8 +204,10 @@ bool replaceWord(vstring& text, const char* name, const char* replacement) {
 int findCommentStart(const char* text) {
     bool quoted = false;
     for (int i = 0; text[i]; ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (text[i] == '\'' && !quoted) return i + 1;
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == '\'' && !quoted)
+            return i + 1;
     }
     return 0;
 }
@@ -209,11 +230,12 @@ int findTopLevelEquals(const char* text) {
     int result = 0;
     for (int i = 0; text[i]; ++i) {
         const char c = text[i];
-        const bool operandChar = c != '"' && !std::strchr("()[]=*+,-/<>^", c) &&
-                                 !isControlOrBlank(c);
+        const bool operandChar =
+            c != '"' && !std::strchr("()[]=*+,-/<>^", c) && !isControlOrBlank(c);
         if (!operandChar) inOperand = false;
         if (c == '"') {
-            while (text[i + 1] && text[i + 1] != '"') ++i;
+            while (text[i + 1] && text[i + 1] != '"')
+                ++i;
             if (text[i + 1]) ++i;
             afterOperand = true;
             separator = false;
@@ -281,8 +303,10 @@ bool isParenthesizedGroup(const char* text) {
     if (t.size() < 2 || t.front() != '(' || t.back() != ')') return false;
     int depth = 0;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '(') ++depth;
-        else if (t[i] == ')') --depth;
+        if (t[i] == '(')
+            ++depth;
+        else if (t[i] == ')')
+            --depth;
         if (depth == 0) return i + 1 == t.size();
     }
     return false;
@@ -296,10 +320,12 @@ void removeTrailingArgs(vstring& text) {
     if (i < 0 || t[i] != ')') return;
     int depth = 0;
     for (; i >= 0; --i) {
-        if (t[i] == ')') ++depth;
-        else if (t[i] == '(' && --depth == 0) break;
+        if (t[i] == ')')
+            ++depth;
+        else if (t[i] == '(' && --depth == 0)
+            break;
     }
-    if (i < 0) return;  // unbalanced: nothing to take off
+    if (i < 0) return; // unbalanced: nothing to take off
     assignFrom(text, std::string(t, static_cast<size_t>(i)));
 }
 
@@ -385,13 +411,15 @@ vstring& mathExprToString(const void* expression, MathExprTextFunction writeText
     return t;
 }
 
-vstring& blanks(int n) { return repeatChar(' ', n); }
+vstring& blanks(int n) {
+    return repeatChar(' ', n);
+}
 
 vstring& repeatChar(char c, int n) {
     vstring& t = nextTempString();
     if (n <= 0) return t.clear();
     char* p = t.allocate(n);
-    if (t.length() != n) return t;  // out of memory: the error is pending
+    if (t.length() != n) return t; // out of memory: the error is pending
     std::memset(p, c, static_cast<size_t>(n));
     p[n] = '\0';
     return t;
@@ -409,9 +437,15 @@ void toHex(vstring& text, int n) {
     assignFrom(text, result);
 }
 
-vstring& formatDate(std::time_t time) { return timeText(time, "%m/%d/%y"); }
-vstring& formatTime(std::time_t time) { return timeText(time, "%H:%M"); }
-vstring& formatTimeSeconds(std::time_t time) { return timeText(time, "%H:%M:%S"); }
+vstring& formatDate(std::time_t time) {
+    return timeText(time, "%m/%d/%y");
+}
+vstring& formatTime(std::time_t time) {
+    return timeText(time, "%H:%M");
+}
+vstring& formatTimeSeconds(std::time_t time) {
+    return timeText(time, "%H:%M:%S");
+}
 
 vstring& lastUpdatedText(std::time_t time) {
     const std::tm* local = std::localtime(&time);
@@ -424,7 +458,8 @@ vstring& lastUpdatedText(std::time_t time) {
 int takeLeadingNumber(vstring& text) {
     const char* t = text.text();
     const char* p = t;
-    while (*p && !isDigit(*p)) ++p;
+    while (*p && !isDigit(*p))
+        ++p;
     if (!*p) {
         text.clear();
         return 0;

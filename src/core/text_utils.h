@@ -83,9 +83,9 @@ vstring& repeatChar(char c, int n);
 void toHex(vstring& text, int n);
 
 // Dates and times of local time; a time of 0 means now (the engine clock).
-vstring& formatDate(std::time_t time);         // "%m/%d/%y"
-vstring& formatTime(std::time_t time);         // "%H:%M"
-vstring& formatTimeSeconds(std::time_t time);  // "%H:%M:%S"
+vstring& formatDate(std::time_t time);        // "%m/%d/%y"
+vstring& formatTime(std::time_t time);        // "%H:%M"
+vstring& formatTimeSeconds(std::time_t time); // "%H:%M:%S"
 // "Last updated: %m/%d/%y - %H:%M", or "Last updated: unknown" when the time
 // cannot be converted (an object's modification time).
 vstring& lastUpdatedText(std::time_t time);

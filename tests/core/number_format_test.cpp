@@ -39,14 +39,14 @@ TEST(FormatNumber, DigitsSettings) {
         {1e-5, -10.0f, " 1.000E-05"},
         {-1234.5678, -10.0f, "-1234.5678"},
         {12345678.0, -10.0f, " 12345678."},  // no decimals left, the point stays
-        {123456789.0, -10.0f, " 123456789"},  // fewer than none: no point
+        {123456789.0, -10.0f, " 123456789"}, // fewer than none: no point
         {1234567890.0, -10.0f, " 1.235E+09"},
         {12345678901.0, -10.0f, " 1.235E+10"},
         {NA, -10.0f, "    NA    "},
         {inf, -10.0f, "    NA    "},
         // W.D fixed.
         {3.14159, 8.3f, "   3.142"},
-        {123456.7, 8.3f, "123456.7"},  // 3 decimals overflow by 2: shown with 1
+        {123456.7, 8.3f, "123456.7"}, // 3 decimals overflow by 2: shown with 1
         {1234567.891, 8.3f, " *******"},
         {1e300, 8.3f, " *******"},
         {99.99999, 5.2f, "100.0"},
@@ -89,11 +89,11 @@ TEST(FormatFixedWidth, WidthsAndDecimals) {
         {NA, 0, 5, "NA"},
         // Positive width: the least field that holds the number and a sign.
         {3.14159, 8, 2, " 3.14"},
-        {9.996, 5, 2, " 10.00"},   // rounding up to a new digit is foreseen
+        {9.996, 5, 2, " 10.00"}, // rounding up to a new digit is foreseen
         {-9.996, 5, 2, "-10.00"},
         {0.7, 3, 0, " 1"},
         {123456789.0, 1, 0, " 123456789"},
-        {1e-250, 4, 3, " 0.000"},  // below 1e-200 counts as 0
+        {1e-250, 4, 3, " 0.000"}, // below 1e-200 counts as 0
         {-1e-250, 4, 3, " 0.000"},
         {NA, 6, 2, "  NA "},
         // Negative width: the general form.
@@ -117,7 +117,7 @@ struct PictureCase {
 TEST(FormatPicture, Pictures) {
     const PictureCase cases[] = {
         {42.0, "####", "  42"},
-        {42.0, "##.#", "42.0"},  // a point before position 3 counts at 3
+        {42.0, "##.#", "42.0"}, // a point before position 3 counts at 3
         {3.14159, "###.##", "  3.14"},
         {1234.5, "###.##", "1234.5"},
         {12345.678, "###.##", " *****"},
@@ -140,7 +140,7 @@ TEST(AssignNumber, CopiesOutOfTheScratchBuffer) {
     assignFixed(fixed, 3.14159, 8, 2);
     assignPicture(picture, 3.14159, "###.##");
     assignNumberPadded(padded, 1.5, 0.0f, 2, 3);
-    formatNumber(9.0, 8.3f);  // overwrites the scratch text
+    formatNumber(9.0, 8.3f); // overwrites the scratch text
     EXPECT_STREQ(number.text(), " 123.45600");
     EXPECT_STREQ(fixed.text(), " 3.14");
     EXPECT_STREQ(picture.text(), "  3.14");

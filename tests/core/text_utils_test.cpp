@@ -12,22 +12,27 @@
 
 namespace {
 
-std::string str(const vstring& s) { return s.text(); }
+std::string str(const vstring& s) {
+    return s.text();
+}
 
 // Applies an in-place rewrite to a copy of a text and returns the result.
-template <typename Rewrite>
-std::string rewritten(const char* text, Rewrite rewrite) {
+template <typename Rewrite> std::string rewritten(const char* text, Rewrite rewrite) {
     vstring s(text);
     rewrite(s);
     return s.text();
 }
 
 TEST(TextUtils, NameAndDelimiterCharacters) {
-    for (char c : std::string("AZ09_$")) EXPECT_TRUE(isNameChar(c)) << c;
-    for (char c : std::string("az.@ (")) EXPECT_FALSE(isNameChar(c)) << c;
-    for (char c : std::string("\t\n ()*+,-/<=>^")) EXPECT_TRUE(isDelimiterChar(c)) << c;
+    for (char c : std::string("AZ09_$"))
+        EXPECT_TRUE(isNameChar(c)) << c;
+    for (char c : std::string("az.@ ("))
+        EXPECT_FALSE(isNameChar(c)) << c;
+    for (char c : std::string("\t\n ()*+,-/<=>^"))
+        EXPECT_TRUE(isDelimiterChar(c)) << c;
     EXPECT_TRUE(isDelimiterChar('\0'));
-    for (char c : std::string("A1_.@!&")) EXPECT_FALSE(isDelimiterChar(c)) << c;
+    for (char c : std::string("A1_.@!&"))
+        EXPECT_FALSE(isDelimiterChar(c)) << c;
 }
 
 TEST(TextUtils, ParenthesizeExpression) {
@@ -35,9 +40,8 @@ TEST(TextUtils, ParenthesizeExpression) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"X", "X"},         {"X_1", "X_1"},       {"LOG(X)", "LOG(X)"},
-        {"X+1", "(X+1)"},   {"A B", "(A B)"},     {"X(-1)", "X(-1)"},
-        {"-X", "(-X)"},
+        {"X", "X"},       {"X_1", "X_1"},     {"LOG(X)", "LOG(X)"}, {"X+1", "(X+1)"},
+        {"A B", "(A B)"}, {"X(-1)", "X(-1)"}, {"-X", "(-X)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rewritten(c.in, [](vstring& s) { parenthesizeExpression(s); }), c.out) << c.in;
@@ -84,23 +88,18 @@ TEST(TextUtils, FindTopLevelEquals) {
         const char* text;
         int position;
     } cases[] = {
-        {"Y = X + 1", 3},
-        {"Y >= 3", 0},          // the "=" of ">=" follows an operator
-        {"A B = C", 0},         // two operands side by side: a list
-        {"A = B OR C", 3},
-        {"A=B AND(C)", 2},
-        {"A = B ORC", 0},       // not the word OR
-        {"A = B OR", 0},        // OR must be followed by something
-        {"Y = X Z", 0},         // a later pair still makes it a list
-        {"Y(1) = 2", 6},
-        {"F(A=B)", 0},          // inside parentheses
-        {"A == B", 3},          // a second "=" never counts
-        {"\"a=b\" = c", 7},     // quoted text is one operand
-        {"= X", 0},
-        {"Y C X", 0},
-        {"", 0},
+        {"Y = X + 1", 3},   {"Y >= 3", 0}, // the "=" of ">=" follows an operator
+        {"A B = C", 0},                    // two operands side by side: a list
+        {"A = B OR C", 3},  {"A=B AND(C)", 2}, {"A = B ORC", 0}, // not the word OR
+        {"A = B OR", 0},                                         // OR must be followed by something
+        {"Y = X Z", 0},                    // a later pair still makes it a list
+        {"Y(1) = 2", 6},    {"F(A=B)", 0}, // inside parentheses
+        {"A == B", 3},                     // a second "=" never counts
+        {"\"a=b\" = c", 7},                // quoted text is one operand
+        {"= X", 0},         {"Y C X", 0},      {"", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(findTopLevelEquals(c.text), c.position) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(findTopLevelEquals(c.text), c.position) << c.text;
 }
 
 TEST(TextUtils, SpaceAndOr) {
@@ -158,7 +157,9 @@ TEST(TextUtils, TextAroundEquals) {
 }
 
 std::set<std::string> takenNames;
-bool nameTaken(const char* name) { return takenNames.count(name) > 0; }
+bool nameTaken(const char* name) {
+    return takenNames.count(name) > 0;
+}
 
 TEST(TextUtils, MakeValidName) {
     takenNames = {"GDP", "X_101", "X_102"};
@@ -169,13 +170,13 @@ TEST(TextUtils, MakeValidName) {
     } cases[] = {
         {"2001", "NUM200101"},
         {"gdp growth", "GDP_GROWTH01"},
-        {"GDP", "GDP"},            // valid: kept even though GDP exists
+        {"GDP", "GDP"}, // valid: kept even though GDP exists
         {" x$1 ", "X$1"},
-        {"x.1", "X_103"},          // taken numbers are skipped
+        {"x.1", "X_103"}, // taken numbers are skipped
         {"1abc", "_ABC01"},
         {"-5", "NUM_501"},
         {"", "VAR01"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUV01"},  // cut to a name's 24
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUV01"}, // cut to a name's 24
     };
     for (const auto& c : cases)
         EXPECT_EQ(rewritten(c.in, [](vstring& s) { makeValidName(s); }), c.out) << c.in;
@@ -208,8 +209,7 @@ TEST(TextUtils, MathExprToStringGrowsTheScratchBuffer) {
     const std::string longText(100000, 'x');
     EXPECT_EQ(str(mathExprToString(&longText, writeExpression)), longText);
     const std::string tooLong(TextScratch::MaxCapacity + 10, 'y');
-    EXPECT_EQ(mathExprToString(&tooLong, writeExpression).length(),
-              TextScratch::MaxCapacity - 1);
+    EXPECT_EQ(mathExprToString(&tooLong, writeExpression).length(), TextScratch::MaxCapacity - 1);
 }
 
 TEST(TextUtils, RepeatedCharactersAndHex) {
@@ -235,7 +235,7 @@ TEST(TextUtils, TakeLeadingNumber) {
 }
 
 class LocalTimeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
@@ -251,7 +251,7 @@ TEST_F(LocalTimeTest, ParseDateTime) {
 }
 
 TEST_F(LocalTimeTest, DateAndTimeTexts) {
-    const std::time_t t = 946684741;  // 1999-12-31 23:59:01 UTC
+    const std::time_t t = 946684741; // 1999-12-31 23:59:01 UTC
     EXPECT_EQ(str(formatDate(t)), "12/31/99");
     EXPECT_EQ(str(formatTime(t)), "23:59");
     EXPECT_EQ(str(formatTimeSeconds(t)), "23:59:01");
