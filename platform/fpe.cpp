@@ -18,15 +18,24 @@ thread_local sigjmp_buf* activeGuard = nullptr;
 int subcodeOf(const siginfo_t* info) {
     if (!info || info->si_code <= 0) return FpeExplicit;
     switch (info->si_code) {
-    case FPE_INTDIV: return FpeIntDivideByZero;
-    case FPE_INTOVF: return FpeIntOverflow;
-    case FPE_FLTDIV: return FpeFloatDivideByZero;
-    case FPE_FLTOVF: return FpeFloatOverflow;
-    case FPE_FLTUND: return FpeFloatUnderflow;
-    case FPE_FLTRES: return FpeFloatInexact;
-    case FPE_FLTINV: return FpeFloatInvalid;
-    case FPE_FLTSUB: return FpeFloatSubscript;
-    default: return FpeOther;
+    case FPE_INTDIV:
+        return FpeIntDivideByZero;
+    case FPE_INTOVF:
+        return FpeIntOverflow;
+    case FPE_FLTDIV:
+        return FpeFloatDivideByZero;
+    case FPE_FLTOVF:
+        return FpeFloatOverflow;
+    case FPE_FLTUND:
+        return FpeFloatUnderflow;
+    case FPE_FLTRES:
+        return FpeFloatInexact;
+    case FPE_FLTINV:
+        return FpeFloatInvalid;
+    case FPE_FLTSUB:
+        return FpeFloatSubscript;
+    default:
+        return FpeOther;
     }
 }
 
@@ -45,7 +54,9 @@ void onSignal(int signalNumber, siginfo_t* info, void*) {
 
 } // namespace
 
-int floatingPointSignal() { return SIGFPE; }
+int floatingPointSignal() {
+    return SIGFPE;
+}
 
 bool installFpeHandler(FpeHandler handler) {
     engineHandler = handler;

@@ -22,9 +22,9 @@ enum FpeSubcode : int {
     FpeFloatInexact,
     FpeFloatInvalid,
     FpeFloatSubscript,
-    FpeStackFault,  // not reported separately by this system (it reads as invalid)
-    FpeDenormal,    // likewise
-    FpeExplicit,    // the signal was sent by raise or kill, not by a trap
+    FpeStackFault, // not reported separately by this system (it reads as invalid)
+    FpeDenormal,   // likewise
+    FpeExplicit,   // the signal was sent by raise or kill, not by a trap
     FpeOther,
 };
 

@@ -7,11 +7,11 @@
 #pragma once
 
 class CommandInterpreter {
-public:
+  public:
     bool programRunning() const { return programRunning_; }
     void setProgramRunning(bool running) { programRunning_ = running; }
 
-private:
+  private:
     bool programRunning_ = false;
 };
 

@@ -23,17 +23,16 @@ const char* languageName(const char* upperName) {
     static const struct {
         const char* library;
         const char* language;
-    } names[] = {{"POW", "^"},
-                 {"SQRT", "SQR"},
-                 {"ASIN", "ARCSIN"},
-                 {"ACOS", "ARCCOS"},
-                 {"ATAN", "ARCTAN"}};
+    } names[] = {
+        {"POW", "^"}, {"SQRT", "SQR"}, {"ASIN", "ARCSIN"}, {"ACOS", "ARCCOS"}, {"ATAN", "ARCTAN"}};
     for (const auto& n : names)
         if (std::strcmp(upperName, n.library) == 0) return n.language;
     return upperName;
 }
 
-bool eitherNA(double x, double y) { return isNA(x) || isNA(y); }
+bool eitherNA(double x, double y) {
+    return isNA(x) || isNA(y);
+}
 
 double checkedResult(double r, const char* name, double x, double y, bool poleAtZero) {
     if (std::isnormal(r)) return r;
@@ -71,10 +70,10 @@ bool mathErrorHandler(MathErrorKind kind, const char* name, double x, double y, 
 bool mathErrorHandlerLong(MathErrorKind kind, const char* name, long double x, long double y,
                           long double& result) {
     double narrow = NA;
-    bool handled = mathErrorHandler(kind, name, static_cast<double>(x), static_cast<double>(y),
-                                    narrow);
-    result = kind == MathErrorKind::Underflow && !eitherNA(static_cast<double>(x),
-                                                           static_cast<double>(y))
+    bool handled =
+        mathErrorHandler(kind, name, static_cast<double>(x), static_cast<double>(y), narrow);
+    result = kind == MathErrorKind::Underflow &&
+                     !eitherNA(static_cast<double>(x), static_cast<double>(y))
                  ? 0.0L
                  : static_cast<long double>(narrow);
     return handled;
@@ -82,18 +81,28 @@ bool mathErrorHandlerLong(MathErrorKind kind, const char* name, long double x, l
 
 void mathErrorCode(MathErrorKind kind, const char* name, double x, double y) {
     switch (kind) {
-    case MathErrorKind::Overflow: raiseError(60); return;
-    case MathErrorKind::StackFault: raiseError(62); return;
+    case MathErrorKind::Overflow:
+        raiseError(60);
+        return;
+    case MathErrorKind::StackFault:
+        raiseError(62);
+        return;
     case MathErrorKind::Domain:
-    case MathErrorKind::Singularity: break;
-    default: raiseError(63); return;
+    case MathErrorKind::Singularity:
+        break;
+    default:
+        raiseError(63);
+        return;
     }
     const char* fn = name ? name : "";
     int code = 61;
     if (!(x > 0.0)) {
-        if (std::strcmp(fn, "log") == 0) code = 64;
-        else if (std::strcmp(fn, "sqrt") == 0) code = 67;
-        else if (std::strcmp(fn, "pow") == 0 && y != std::floor(y)) code = 471;
+        if (std::strcmp(fn, "log") == 0)
+            code = 64;
+        else if (std::strcmp(fn, "sqrt") == 0)
+            code = 67;
+        else if (std::strcmp(fn, "pow") == 0 && y != std::floor(y))
+            code = 471;
     }
     if (code != 61) {
         raiseError(code);
@@ -121,12 +130,24 @@ void fpeSignalHandler(int signalNumber, int subcode) {
         } else {
             switch (subcode) {
             case platform::FpeIntDivideByZero:
-            case platform::FpeFloatDivideByZero: code = 66; break;
-            case platform::FpeFloatInvalid: code = 466; break;
-            case platform::FpeFloatOverflow: code = 60; break;
-            case platform::FpeFloatUnderflow: code = 0; break;
-            case platform::FpeStackFault: code = 62; break;
-            default: code = 63; break;
+            case platform::FpeFloatDivideByZero:
+                code = 66;
+                break;
+            case platform::FpeFloatInvalid:
+                code = 466;
+                break;
+            case platform::FpeFloatOverflow:
+                code = 60;
+                break;
+            case platform::FpeFloatUnderflow:
+                code = 0;
+                break;
+            case platform::FpeStackFault:
+                code = 62;
+                break;
+            default:
+                code = 63;
+                break;
             }
         }
         pendingError.code = code;
@@ -134,21 +155,49 @@ void fpeSignalHandler(int signalNumber, int subcode) {
     installFpeHandler();
 }
 
-void installFpeHandler() { platform::installFpeHandler(&fpeSignalHandler); }
+void installFpeHandler() {
+    platform::installFpeHandler(&fpeSignalHandler);
+}
 
-double checkedLog(double x) { return checked1(std::log, "log", x, true); }
-double checkedLog10(double x) { return checked1(std::log10, "log10", x, true); }
-double checkedExp(double x) { return checked1(std::exp, "exp", x); }
-double checkedSqrt(double x) { return checked1(std::sqrt, "sqrt", x); }
-double checkedSin(double x) { return checked1(std::sin, "sin", x); }
-double checkedCos(double x) { return checked1(std::cos, "cos", x); }
-double checkedTan(double x) { return checked1(std::tan, "tan", x); }
-double checkedAsin(double x) { return checked1(std::asin, "asin", x); }
-double checkedAcos(double x) { return checked1(std::acos, "acos", x); }
-double checkedAtan(double x) { return checked1(std::atan, "atan", x); }
-double checkedSinh(double x) { return checked1(std::sinh, "sinh", x); }
-double checkedCosh(double x) { return checked1(std::cosh, "cosh", x); }
-double checkedTanh(double x) { return checked1(std::tanh, "tanh", x); }
+double checkedLog(double x) {
+    return checked1(std::log, "log", x, true);
+}
+double checkedLog10(double x) {
+    return checked1(std::log10, "log10", x, true);
+}
+double checkedExp(double x) {
+    return checked1(std::exp, "exp", x);
+}
+double checkedSqrt(double x) {
+    return checked1(std::sqrt, "sqrt", x);
+}
+double checkedSin(double x) {
+    return checked1(std::sin, "sin", x);
+}
+double checkedCos(double x) {
+    return checked1(std::cos, "cos", x);
+}
+double checkedTan(double x) {
+    return checked1(std::tan, "tan", x);
+}
+double checkedAsin(double x) {
+    return checked1(std::asin, "asin", x);
+}
+double checkedAcos(double x) {
+    return checked1(std::acos, "acos", x);
+}
+double checkedAtan(double x) {
+    return checked1(std::atan, "atan", x);
+}
+double checkedSinh(double x) {
+    return checked1(std::sinh, "sinh", x);
+}
+double checkedCosh(double x) {
+    return checked1(std::cosh, "cosh", x);
+}
+double checkedTanh(double x) {
+    return checked1(std::tanh, "tanh", x);
+}
 
 double checkedPow(double x, double y) {
     if (eitherNA(x, y)) return NA;

@@ -12,13 +12,13 @@
 
 // What went wrong in a math function.
 enum class MathErrorKind {
-    Domain,        // argument outside the function's domain
-    Singularity,   // argument at a pole
-    Overflow,      // result too large
-    Underflow,     // result too small (not an error)
-    TotalLoss,     // total loss of significance
-    PartialLoss,   // partial loss of significance
-    StackFault,    // floating-point stack fault
+    Domain,      // argument outside the function's domain
+    Singularity, // argument at a pole
+    Overflow,    // result too large
+    Underflow,   // result too small (not an error)
+    TotalLoss,   // total loss of significance
+    PartialLoss, // partial loss of significance
+    StackFault,  // floating-point stack fault
 };
 
 // Sets result to NA, or to 0 for an underflow; raises the error of the

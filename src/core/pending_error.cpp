@@ -45,7 +45,9 @@ constexpr int MaxWrappedLength = 510;
 // Width of a line of the error box, in the units of charWidth.
 constexpr float BoxLineWidth = 41.0f;
 
-bool isInternalCode(int code) { return code == 200 || (code >= 500 && code <= 599); }
+bool isInternalCode(int code) {
+    return code == 200 || (code >= 500 && code <= 599);
+}
 
 void appendDecimal(vstring& s, int n) {
     char digits[16];
@@ -53,15 +55,16 @@ void appendDecimal(vstring& s, int n) {
     s.appendText(digits);
 }
 
-bool programIsRunning() { return commandInterpreter.programRunning(); }
+bool programIsRunning() {
+    return commandInterpreter.programRunning();
+}
 
 } // namespace
 
 std::string_view errorTableText(int code) {
     const MessageRow* end = std::end(messageTable);
-    const MessageRow* row = std::lower_bound(
-        std::begin(messageTable), end, code,
-        [](const MessageRow& r, int c) { return r.code < c; });
+    const MessageRow* row = std::lower_bound(std::begin(messageTable), end, code,
+                                             [](const MessageRow& r, int c) { return r.code < c; });
     if (row == end || row->code != code) return {};
     std::string_view text(row->text);
     return text.substr(0, std::min(text.size(), MaxMessageLength));
@@ -188,8 +191,8 @@ bool isAlwaysStopCode(int code) {
 }
 
 bool shouldShowError(int code) {
-    return !programIsRunning() || errorLog.stopCode != 0 ||
-           errorLog.count >= errorLog.maximum || isAlwaysStopCode(code);
+    return !programIsRunning() || errorLog.stopCode != 0 || errorLog.count >= errorLog.maximum ||
+           isAlwaysStopCode(code);
 }
 
 void appendToErrorLog(const vstring& text, bool uncounted) {
@@ -209,7 +212,9 @@ void resetErrorLog() {
     errorLog.stopCode = 0;
 }
 
-void setErrorLogStop(int code) { errorLog.stopCode = code; }
+void setErrorLogStop(int code) {
+    errorLog.stopCode = code;
+}
 
 namespace {
 
@@ -247,7 +252,9 @@ void reportError() {
     clearError();
 }
 
-void reportPendingError() { reportError(); }
+void reportPendingError() {
+    reportError();
+}
 
 // ---- holding an error over other work ----
 
@@ -280,9 +287,13 @@ float charWidth(char c) {
     return width;
 }
 
-bool isBlankChar(char c) { return static_cast<signed char>(c) <= 32; }
+bool isBlankChar(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
 
-bool isBreakChar(char c) { return std::strchr("/\\+-*:", c) != nullptr && c != '\0'; }
+bool isBreakChar(char c) {
+    return std::strchr("/\\+-*:", c) != nullptr && c != '\0';
+}
 
 } // namespace
 
@@ -299,8 +310,9 @@ vstring wrapErrorText(const vstring& text) {
     int i = 0;
     int p = 0;
     while (static_cast<int>(out.size()) < MaxWrappedLength && p < n) {
-        while (p < n && !isBlankChar(s[p])) ++p;
-        --p;  // s[i..p] is the token (empty when the text starts with a blank)
+        while (p < n && !isBlankChar(s[p]))
+            ++p;
+        --p; // s[i..p] is the token (empty when the text starts with a blank)
         float width = 0.0f;
         int count = 0;
         while (i + count <= p && width + charWidth(s[i + count]) <= BoxLineWidth) {
@@ -317,12 +329,14 @@ vstring wrapErrorText(const vstring& text) {
                     break;
                 }
             }
-            if (cutEnd < i) cutEnd = i;  // a single character wider than a line
+            if (cutEnd < i) cutEnd = i; // a single character wider than a line
         }
-        for (int k = i; k <= cutEnd; ++k) put(s[k]);
+        for (int k = i; k <= cutEnd; ++k)
+            put(s[k]);
         if (breakDue) put('\r');
         p = cutEnd + 1;
-        while (p < n && isBlankChar(s[p])) put(s[p++]);
+        while (p < n && isBlankChar(s[p]))
+            put(s[p++]);
         i = p;
     }
     return vstring(out.data(), static_cast<int>(out.size()));

@@ -23,15 +23,19 @@
 
 struct PendingError {
     int code = 0;
-    vstring argument1;       // shown in front of the message text
-    vstring argument2;       // shown behind it
-    vstring failingCommand;  // " in " and the quoted line, while a program runs
+    vstring argument1;      // shown in front of the message text
+    vstring argument2;      // shown behind it
+    vstring failingCommand; // " in " and the quoted line, while a program runs
 };
 
 extern PendingError pendingError;
 
-inline bool errorPending() { return pendingError.code != 0; }
-inline int pendingErrorCode() { return pendingError.code; }
+inline bool errorPending() {
+    return pendingError.code != 0;
+}
+inline int pendingErrorCode() {
+    return pendingError.code;
+}
 
 // Codes with a meaning of their own.
 constexpr int UserBreakError = 1;
@@ -62,23 +66,23 @@ std::string_view errorTableText(int code);
 // Saves the pending error on construction (clearing it) and restores it on
 // destruction, around work that must run while an error is pending.
 class GlobalErrorHolder {
-public:
+  public:
     GlobalErrorHolder();
     ~GlobalErrorHolder();
     GlobalErrorHolder(const GlobalErrorHolder&) = delete;
     GlobalErrorHolder& operator=(const GlobalErrorHolder&) = delete;
 
-private:
+  private:
     int savedCode_ = 0;
     vstring savedArgument1_, savedArgument2_, savedFailingCommand_;
 };
 
 // The error log of a program run.
 struct ErrorLog {
-    ui::TextWindowId logWindow = 0;  // the "ERRORS.LOG" window, 0 until needed
-    std::uint32_t maximum = 1;       // errors after which a run stops (RUN option)
-    std::uint32_t count = 0;         // errors counted since the last reset
-    int stopCode = 0;                // the error that ends the run; 0 while it may go on
+    ui::TextWindowId logWindow = 0; // the "ERRORS.LOG" window, 0 until needed
+    std::uint32_t maximum = 1;      // errors after which a run stops (RUN option)
+    std::uint32_t count = 0;        // errors counted since the last reset
+    int stopCode = 0;               // the error that ends the run; 0 while it may go on
 };
 extern ErrorLog errorLog;
 

@@ -27,7 +27,9 @@ void setStatusLineText(const char* text, bool update) {
     statusLineShown = !view.empty();
 }
 
-void setStatusLine(const vstring& text, bool update) { setStatusLineText(text.text(), update); }
+void setStatusLine(const vstring& text, bool update) {
+    setStatusLineText(text.text(), update);
+}
 
 void clearStatusLine() {
     if (!statusLineShown) return;
@@ -40,6 +42,10 @@ int askQuestion(const char* dialog, const vstring& text, int flag) {
     return ui::current().askQuestion(dialog ? dialog : "", std::string_view(text.text()));
 }
 
-void focusCommandWindow() { ui::current().focusCommandWindow(); }
+void focusCommandWindow() {
+    ui::current().focusCommandWindow();
+}
 
-void beepDefault() { ui::current().beep(); }
+void beepDefault() {
+    ui::current().beep();
+}
