@@ -69,6 +69,10 @@ public:
     virtual const KeywordEntry* memberTable() const;   // slot 12: empty table
 };
 
+// The system's window-text colour (0x00BBGGRR), the base colour of a listed
+// object's entry.
+constexpr std::uint32_t SystemWindowTextColor = 0x00000000;
+
 // Bytes in front of a block's data: the header of a named object.
 constexpr std::int64_t ObjectHeaderSize = 112;
 
