@@ -29,10 +29,10 @@ constexpr std::size_t BufferSize = 64 * 1024;
 // Unicode code points of the code-page bytes 0x80 to 0x9F. The five bytes
 // the code page leaves undefined map to the control characters of the same
 // number, so every byte survives the round trip.
-constexpr char32_t HighCodes[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t HighCodes[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -81,11 +81,16 @@ unsigned char foldCase(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
     switch (c) {
-    case 0x8A: return 0x9A; // S caron
-    case 0x8C: return 0x9C; // OE
-    case 0x8E: return 0x9E; // Z caron
-    case 0x9F: return 0xFF; // Y diaeresis
-    default: return c;
+    case 0x8A:
+        return 0x9A; // S caron
+    case 0x8C:
+        return 0x9C; // OE
+    case 0x8E:
+        return 0x9E; // Z caron
+    case 0x9F:
+        return 0xFF; // Y diaeresis
+    default:
+        return c;
     }
 }
 
@@ -149,7 +154,9 @@ std::string resolveSystem(const std::string& name) {
     return current;
 }
 
-std::string systemPath(std::string_view name) { return resolveSystem(toSystemName(name)); }
+std::string systemPath(std::string_view name) {
+    return resolveSystem(toSystemName(name));
+}
 
 void splitLast(const std::string& path, std::string& folder, std::string& base) {
     std::size_t slash = path.find_last_of('/');
@@ -217,39 +224,57 @@ void syncFolderOf(const std::string& systemName) {
     close(fd);
 }
 
-FileError lastError() { return fileErrorFromErrno(errno); }
+FileError lastError() {
+    return fileErrorFromErrno(errno);
+}
 
 } // namespace
 
 FileError fileErrorFromErrno(int e) {
     switch (e) {
-    case 0: return FileError::None;
+    case 0:
+        return FileError::None;
     case ENOENT:
-    case ENOTDIR: return FileError::NotFound;
+    case ENOTDIR:
+        return FileError::NotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return FileError::NoPermission;
+    case ETXTBSY:
+        return FileError::NoPermission;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FileError::DiskFull;
-    case EISDIR: return FileError::IsFolder;
-    case EEXIST: return FileError::AlreadyExists;
-    case EWOULDBLOCK: return FileError::Locked;
-    default: return FileError::Other;
+    case EFBIG:
+        return FileError::DiskFull;
+    case EISDIR:
+        return FileError::IsFolder;
+    case EEXIST:
+        return FileError::AlreadyExists;
+    case EWOULDBLOCK:
+        return FileError::Locked;
+    default:
+        return FileError::Other;
     }
 }
 
 const char* fileErrorText(FileError error) {
     switch (error) {
-    case FileError::None: return "no error";
-    case FileError::NotFound: return "file not found";
-    case FileError::NoPermission: return "no permission";
-    case FileError::DiskFull: return "disk full";
-    case FileError::IsFolder: return "is a folder";
-    case FileError::AlreadyExists: return "already exists";
-    case FileError::Locked: return "file in use";
-    case FileError::Other: break;
+    case FileError::None:
+        return "no error";
+    case FileError::NotFound:
+        return "file not found";
+    case FileError::NoPermission:
+        return "no permission";
+    case FileError::DiskFull:
+        return "disk full";
+    case FileError::IsFolder:
+        return "is a folder";
+    case FileError::AlreadyExists:
+        return "already exists";
+    case FileError::Locked:
+        return "file in use";
+    case FileError::Other:
+        break;
     }
     return "file error";
 }
@@ -285,20 +310,27 @@ std::string fromSystemName(std::string_view systemName) {
 bool namesEqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i])))
+        if (foldCase(static_cast<unsigned char>(a[i])) !=
+            foldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-std::string resolveFileName(std::string_view name) { return fromSystemName(systemPath(name)); }
+std::string resolveFileName(std::string_view name) {
+    return fromSystemName(systemPath(name));
+}
 
 // ---- File -------------------------------------------------------------------
 
 File::File() = default;
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
-File::File(File&& other) noexcept { *this = std::move(other); }
+File::File(File&& other) noexcept {
+    *this = std::move(other);
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this == &other) return *this;
@@ -349,10 +381,18 @@ bool File::openSystemName(const std::string& systemName, OpenMode mode, ShareMod
     name_ = fromSystemName(systemName);
     int flags = O_CLOEXEC;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::Update: flags |= O_RDWR; break;
-    case OpenMode::Create: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::Update:
+        flags |= O_RDWR;
+        break;
+    case OpenMode::Create:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case OpenMode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
     }
     int fd;
     do {
@@ -466,8 +506,7 @@ bool File::write(const void* bytes, std::size_t count) {
     if (count == 0) return true;
     readLength_ = 0;
     if (!writeBuffer_.empty() &&
-        position_ != writeStart_ + static_cast<std::int64_t>(writeBuffer_.size()) &&
-        !flushWrites())
+        position_ != writeStart_ + static_cast<std::int64_t>(writeBuffer_.size()) && !flushWrites())
         return false;
     if (writeBuffer_.size() + count > BufferSize) {
         if (!flushWrites()) return false;
@@ -550,7 +589,9 @@ FileError readWholeFile(std::string_view name, std::string& out, std::size_t max
     return FileError::None;
 }
 
-AtomicFile::~AtomicFile() { abort(); }
+AtomicFile::~AtomicFile() {
+    abort();
+}
 
 bool AtomicFile::begin(std::string_view name) {
     abort();
@@ -573,8 +614,7 @@ bool AtomicFile::begin(std::string_view name) {
     splitLast(targetSystemName_, folder, base);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempSystemName_ = joinPath(folder, "." + base + "." + hex8(uniqueNumber()) + ".tmp");
-        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Any))
-            return true;
+        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Any)) return true;
         if (file_.error() != FileError::AlreadyExists) break;
     }
     error_ = file_.error();

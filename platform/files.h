@@ -90,7 +90,7 @@ enum class SeekOrigin { Start, Current, End };
 // and an end-of-file indicator (set by a read that came up short, cleared by
 // a seek). Offsets are 64-bit.
 class File {
-public:
+  public:
     File();
     ~File(); // closes; buffered bytes are written
     File(File&& other) noexcept;
@@ -135,7 +135,7 @@ public:
     // The name the file was opened under, after case resolution.
     const std::string& name() const { return name_; }
 
-private:
+  private:
     friend class AtomicFile;
     bool openSystemName(const std::string& systemName, OpenMode mode, ShareMode share);
     bool fail(int systemError);
@@ -171,7 +171,7 @@ FileError readWholeFile(std::string_view name, std::string& out,
 // write, an early return) the temporary is removed and the target is
 // untouched. A target that is a symbolic link is replaced at the link's end.
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -186,7 +186,7 @@ public:
     // The name of the target after case resolution.
     const std::string& targetName() const { return target_; }
 
-private:
+  private:
     File file_;
     std::string target_;           // engine text
     std::string targetSystemName_; // where the rename goes (a link's end)
@@ -200,7 +200,7 @@ FileError writeFileAtomically(std::string_view name, std::string_view contents);
 // An advisory lock held on a lock file for as long as the object lives, to
 // make a read-modify-write of a shared file safe against a second process.
 class FileLock {
-public:
+  public:
     FileLock() = default;
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
@@ -209,7 +209,7 @@ public:
     bool acquire(std::string_view lockFileName);
     void release();
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -249,8 +249,8 @@ FileError renameFile(std::string_view from, std::string_view to, bool replace = 
 // written atomically.
 FileError copyFile(std::string_view from, std::string_view to, bool overwrite = true);
 
-FileError makeFolder(std::string_view name);  // one level; AlreadyExists when present
-FileError makeFolders(std::string_view name); // every missing level; fine when present
+FileError makeFolder(std::string_view name);   // one level; AlreadyExists when present
+FileError makeFolders(std::string_view name);  // every missing level; fine when present
 FileError removeFolder(std::string_view name); // an empty folder
 // The entries of a folder other than "." and "..", sorted by name.
 FileError listFolder(std::string_view name, std::vector<FolderEntry>& entries);

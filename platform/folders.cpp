@@ -23,7 +23,8 @@ std::string absoluteVariable(const char* variable) {
 }
 
 std::string withoutFinalSlash(std::string name) {
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
     return name;
 }
 
@@ -64,7 +65,8 @@ std::string documentsFromUserDirs(const std::string& configFolder, const std::st
         if (start == std::string::npos || line.compare(start, 18, "XDG_DOCUMENTS_DIR=") != 0)
             continue;
         std::string value = line.substr(start + 18);
-        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.compare(0, 5, "$HOME") == 0) {
@@ -79,7 +81,9 @@ std::string documentsFromUserDirs(const std::string& configFolder, const std::st
 
 } // namespace
 
-std::string homeFolder() { return fromSystemName(systemHome()); }
+std::string homeFolder() {
+    return fromSystemName(systemHome());
+}
 
 std::string specialFolder(SpecialFolder which) {
     std::string quarixHome = absoluteVariable("QUARIX_HOME");
@@ -105,7 +109,8 @@ std::string specialFolder(SpecialFolder which) {
     case SpecialFolder::Documents: {
         std::string config = absoluteVariable("XDG_CONFIG_HOME");
         if (config.empty() && !home.empty()) config = home + "/.config";
-        std::vector<std::string> candidates = {withoutFinalSlash(absoluteVariable("XDG_DOCUMENTS_DIR"))};
+        std::vector<std::string> candidates = {
+            withoutFinalSlash(absoluteVariable("XDG_DOCUMENTS_DIR"))};
         if (!config.empty()) candidates.push_back(documentsFromUserDirs(config, home));
         if (!home.empty()) candidates.push_back(home + "/Documents");
         candidates.push_back(home);

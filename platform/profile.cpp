@@ -27,7 +27,9 @@ std::string_view unquote(std::string_view s) {
     return s;
 }
 
-bool hasLineEnd(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineEnd(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 } // namespace
 
@@ -56,7 +58,8 @@ void ProfileFile::parse(std::string_view text) {
 
 std::string ProfileFile::text() const {
     std::string out;
-    for (const Line& line : lines_) out += line.text + line.end;
+    for (const Line& line : lines_)
+        out += line.text + line.end;
     return out;
 }
 
@@ -137,7 +140,8 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int def
     std::string value;
     if (!find(section, key, value)) return defaultValue;
     std::size_t i = 0;
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
     std::int64_t n = 0;
@@ -173,7 +177,8 @@ std::vector<std::string> ProfileFile::sectionNames() const {
 
 void ProfileFile::insertLine(std::size_t at, std::string text) {
     if (at == lines_.size() && at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = lineEnd_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), lineEnd_});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  Line{std::move(text), lineEnd_});
 }
 
 bool ProfileFile::write(std::string_view section, std::string_view key, std::string_view value) {
@@ -224,7 +229,8 @@ bool ProfileFile::removeSection(std::string_view section) {
     for (std::size_t header; (header = findSection(section)) != std::string::npos; removed = true) {
         std::size_t end = header + 1;
         std::string_view name, value;
-        while (end < lines_.size() && classify(end, name, value) != Kind::Section) ++end;
+        while (end < lines_.size() && classify(end, name, value) != Kind::Section)
+            ++end;
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(end));
     }

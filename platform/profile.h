@@ -32,7 +32,7 @@ namespace platform {
 constexpr std::size_t MaxProfileBytes = 8u << 20;
 
 class ProfileFile {
-public:
+  public:
     // Reads the file; a missing file is an empty profile. False when the
     // file exists but could not be read whole (then writes are refused).
     bool load(std::string_view fileName);
@@ -66,7 +66,7 @@ public:
     // Removes every section of the name with all its lines.
     bool removeSection(std::string_view section);
 
-private:
+  private:
     struct Line {
         std::string text;
         std::string end; // "\r\n", "\n", "\r" or "" on a last line without one

@@ -214,7 +214,8 @@ void formatKey(const Key& key, const std::string& path, bool isRoot, std::string
 std::string formatStore(const Store& store) {
     std::string out(FirstLine);
     out += '\n';
-    for (int r = 0; r < 4; ++r) formatKey(store.roots[r], RootNames[r], true, out);
+    for (int r = 0; r < 4; ++r)
+        formatKey(store.roots[r], RootNames[r], true, out);
     return out;
 }
 
@@ -273,7 +274,9 @@ bool registryRootFromName(std::string_view name, RegistryRoot& root) {
     return false;
 }
 
-const char* registryRootName(RegistryRoot root) { return RootNames[static_cast<int>(root)]; }
+const char* registryRootName(RegistryRoot root) {
+    return RootNames[static_cast<int>(root)];
+}
 
 std::string registryStorePath() {
     std::string folder = specialFolder(SpecialFolder::ApplicationData);
@@ -335,7 +338,8 @@ bool readRegistryInteger(RegistryRoot root, std::string_view path, std::string_v
 
 bool writeRegistryString(RegistryRoot root, std::string_view path, std::string_view name,
                          std::string_view text) {
-    return writeValue(root, path, Value{std::string(name), RegistryType::String, std::string(text), 0});
+    return writeValue(root, path,
+                      Value{std::string(name), RegistryType::String, std::string(text), 0});
 }
 
 bool writeRegistryInteger(RegistryRoot root, std::string_view path, std::string_view name,
@@ -360,7 +364,8 @@ std::vector<std::string> registrySubkeyNames(RegistryRoot root, std::string_view
     std::vector<std::string> names;
     Store store = loadStore(registryStorePath());
     if (const Key* key = readKey(store, root, path))
-        for (const Key& sub : key->subkeys) names.push_back(sub.name);
+        for (const Key& sub : key->subkeys)
+            names.push_back(sub.name);
     return names;
 }
 
@@ -368,7 +373,8 @@ std::vector<std::string> registryValueNames(RegistryRoot root, std::string_view 
     std::vector<std::string> names;
     Store store = loadStore(registryStorePath());
     if (const Key* key = readKey(store, root, path))
-        for (const Value& v : key->values) names.push_back(v.name);
+        for (const Value& v : key->values)
+            names.push_back(v.name);
     return names;
 }
 

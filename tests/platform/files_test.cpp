@@ -19,12 +19,11 @@ using namespace platform;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::path(std::getenv("QUARIX_HOME")) /
-                ("files-" + std::string(::testing::UnitTest::GetInstance()
-                                            ->current_test_info()
-                                            ->name()));
+                ("files-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -48,11 +47,10 @@ TEST(FileNames, CodePageTextBecomesUtf8AndBack) {
     struct Case {
         std::string text, system;
     } cases[] = {
-        {"a\\b\\c.wf1", "a/b/c.wf1"},
-        {"caf\xE9", "caf\xC3\xA9"},        // e acute
-        {"\x80", "\xE2\x82\xAC"},          // euro sign
-        {"\x8A", "\xC5\xA0"},              // S caron
-        {"\x81", "\xC2\x81"},              // undefined byte keeps its number
+        {"a\\b\\c.wf1", "a/b/c.wf1"}, {"caf\xE9", "caf\xC3\xA9"}, // e acute
+        {"\x80", "\xE2\x82\xAC"},                                 // euro sign
+        {"\x8A", "\xC5\xA0"},                                     // S caron
+        {"\x81", "\xC2\x81"},                                     // undefined byte keeps its number
         {"\xFF", "\xC3\xBF"},
     };
     for (const auto& c : cases) {
@@ -76,13 +74,16 @@ TEST(FileNames, CaseIsIgnoredForCodePageLetters) {
         const char *a, *b;
         bool equal;
     } cases[] = {
-        {"Data.WF1", "data.wf1", true},   {"\xC9t\xE9", "\xE9T\xC9", true},
+        {"Data.WF1", "data.wf1", true},
+        {"\xC9t\xE9", "\xE9T\xC9", true},
         {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},
         {"\xD7", "\xF7", false}, // multiplication and division signs are no pair
-        {"a1", "A2", false},      {"ab", "abc", false},
+        {"a1", "A2", false},
+        {"ab", "abc", false},
         {"[", "{", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(namesEqualIgnoringCase(c.a, c.b), c.equal) << c.a;
+    for (const auto& c : cases)
+        EXPECT_EQ(namesEqualIgnoringCase(c.a, c.b), c.equal) << c.a;
 }
 
 TEST_F(FilesTest, NameMissingAsGivenTakesTheOneCaseMatch) {
@@ -112,7 +113,8 @@ TEST_F(FilesTest, TwoCaseMatchesAreNoMatchButTheExactNameIsUsed) {
 TEST_F(FilesTest, ReadWriteSeekAcrossTheBuffer) {
     // Larger than the buffer so reads and writes cross its edge.
     std::string pattern;
-    for (int i = 0; i < 200000; ++i) pattern += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 200000; ++i)
+        pattern += static_cast<char>('a' + i % 26);
     File file;
     ASSERT_TRUE(file.open(at("big.bin"), OpenMode::Create));
     ASSERT_TRUE(file.write(pattern.data(), 70000));
@@ -223,8 +225,8 @@ TEST_F(FilesTest, SharingLocksExcludeConflictingOpens) {
 
 TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
     put("save.wf1", "old contents");
-    fs::permissions(root_ / "save.wf1", fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::group_read);
+    fs::permissions(root_ / "save.wf1",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(writeFileAtomically(at("SAVE.WF1"), "new"), FileError::None);
     EXPECT_EQ(get("save.wf1"), "new");
     EXPECT_FALSE(fs::exists(root_ / "SAVE.WF1")); // the case match was replaced

@@ -19,7 +19,7 @@ using namespace platform;
 namespace {
 
 class FoldersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* v : Variables) {
             const char* value = std::getenv(v);
@@ -45,9 +45,8 @@ protected:
     }
     std::string at(const std::string& relative) const { return (base_ / relative).string(); }
 
-    static constexpr const char* Variables[] = {"QUARIX_HOME",       "HOME",  "XDG_CONFIG_HOME",
-                                                "XDG_DATA_HOME",     "TMPDIR",
-                                                "XDG_DOCUMENTS_DIR"};
+    static constexpr const char* Variables[] = {"QUARIX_HOME",   "HOME",   "XDG_CONFIG_HOME",
+                                                "XDG_DATA_HOME", "TMPDIR", "XDG_DOCUMENTS_DIR"};
     std::map<std::string, std::optional<std::string>> saved_;
     fs::path base_;
 };

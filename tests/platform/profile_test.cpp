@@ -43,19 +43,19 @@ TEST(ProfileRead, KeysFollowTheProfileRules) {
     struct Case {
         const char *section, *key, *expected;
     } cases[] = {
-        {"Options", "DateFormat", "3"},  // blanks around name and value go
-        {"OPTIONS", "warnmatrix", "0"},  // names ignore case
+        {"Options", "DateFormat", "3"}, // blanks around name and value go
+        {"OPTIONS", "warnmatrix", "0"}, // names ignore case
         {" options ", " DateFormat ", "3"},
         {"Options", "Quoted", "  spaced  "}, // one pair of quotes goes, inner blanks stay
         {"Options", "Single", "x"},
         {"Options", "Mismatch", "\"x'"},
-        {"Options", "", "1"},            // the empty key name
-        {"Options", "DUP", "first"},     // the first of two keys
+        {"Options", "", "1"},        // the empty key name
+        {"Options", "DUP", "first"}, // the first of two keys
         {"Position", "X", "-12abc"},
         {"Options", "before", "default"}, // keys before any section mean nothing
         {"Options", "Commented", "default"},
         {"Options", "a line without an equals sign", "default"},
-        {"Options", "X", "default"},      // keys of another section
+        {"Options", "X", "default"}, // keys of another section
         {"Missing", "DateFormat", "default"},
     };
     for (const auto& c : cases)
@@ -70,15 +70,16 @@ TEST(ProfileRead, IntegersAndNameLists) {
         const char *section, *key;
         int expected;
     } cases[] = {
-        {"Options", "DateFormat", 3}, {"Position", "X", -12},       {"Position", "Y", 0},
+        {"Options", "DateFormat", 3}, {"Position", "X", -12},         {"Position", "Y", 0},
         {"Position", "Big", INT_MAX}, {"Position", "Small", INT_MIN}, {"Position", "Z", 77},
         {"Options", "", 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(profile.readInt(c.section, c.key, 77), c.expected) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(profile.readInt(c.section, c.key, 77), c.expected) << c.key;
 
     EXPECT_EQ(profile.keyNames("options"),
-              (std::vector<std::string>{"DateFormat", "WarnMatrix", "Quoted", "Single",
-                                        "Mismatch", "", "Dup", "dup"}));
+              (std::vector<std::string>{"DateFormat", "WarnMatrix", "Quoted", "Single", "Mismatch",
+                                        "", "Dup", "dup"}));
     EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"Options", "Position", "options"}));
     EXPECT_TRUE(profile.keyNames("nowhere").empty());
 }
@@ -149,7 +150,7 @@ TEST(ProfileEdit, WritesThatWouldBreakTheFileAreRefused) {
 }
 
 class ProfileFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::path(std::getenv("QUARIX_HOME")) /
                 ("profile-" +
@@ -191,7 +192,8 @@ TEST_F(ProfileFileTest, OneCallFormsCreateReadAndDelete) {
 TEST_F(ProfileFileTest, DamagedFilesReadWhatIsReadable) {
     // Binary bytes (NULs included) before a good section, then a cut-off line.
     std::string binary;
-    for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        binary += static_cast<char>(b);
     put("binary.ini", binary + "\n[Good]\nkey=value\n[Cut\nhalf=");
     EXPECT_EQ(readProfileString(at("binary.ini"), "Good", "key", ""), "value");
     EXPECT_EQ(readProfileString(at("binary.ini"), "Cut", "half", "x"), "");

@@ -20,7 +20,7 @@ constexpr auto User = RegistryRoot::CurrentUser;
 const char* const Program = "Software\\Brenmoor\\Quarix";
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store_ = registryStorePath();
         ASSERT_FALSE(store_.empty());
@@ -91,8 +91,8 @@ TEST_F(RegistryTest, StoreTextIsPlainAndEscapesWhatWouldBreakALine) {
     std::string text;
     EXPECT_TRUE(readRegistryString(User, Program, "[X", text));
     EXPECT_EQ(text, "two\r\nlines");
-    EXPECT_TRUE(readRegistryString(RegistryRoot::ClassesRoot, "Quarix.Workfile\\shell\\open\\command",
-                                   "", text));
+    EXPECT_TRUE(readRegistryString(RegistryRoot::ClassesRoot,
+                                   "Quarix.Workfile\\shell\\open\\command", "", text));
     EXPECT_EQ(text, "/opt/quarix/quarix %1");
 }
 
