@@ -388,8 +388,16 @@ TEST_F(DatesTest, FiveDayStartMidweekKeepsItsWeekday) {
     struct Case {
         const char* start;
         int offset;
-    } cases[] = {{"1/3/2000", 0}, {"1/4/2000", 1}, {"1/5/2000", 2},
-                 {"1/6/2000", 3}, {"1/7/2000", 4}, {"1/6/2200", 0}}; // 6 January 2200 is a Monday
+    } cases[] = {{"1/3/2000", 0},
+                 {"1/4/2000", 1},
+                 {"1/5/2000", 2},
+                 {"1/6/2000", 3},
+                 {"1/7/2000", 4},
+                 // 6 January 2200 is a Monday; 400 Gregorian years are exactly
+                 // 20871 weeks, so 1 January 5000 falls on the weekday of
+                 // 1 January 2200, a Wednesday, long after the reference.
+                 {"1/6/2200", 0},
+                 {"1/1/5000", 2}}; // 6 January 2200 is a Monday
     for (const auto& c : cases) {
         basedate base = makeBase(FreqDaily5, c.start);
         EXPECT_EQ(base.weekdayOffset, c.offset) << c.start;
