@@ -20,7 +20,8 @@
 #include <cstdint>
 #include <string>
 
-// Frequency codes. Undated is not the last code: semi-annual came later.
+// Frequency codes, as every table and file holds them. Undated data are
+// code 6, not the last code: semi-annual data are 7.
 enum FrequencyCode : int {
     FreqAnnual = 0,
     FreqQuarterly = 1,
@@ -105,8 +106,12 @@ class basedate {
     bool setFrequency(int code, vstring& startText, char fillChar);
 
     // Reads date text into `date` in this base's frequency; returns &date,
-    // or nullptr with error 39 pending. With a fillChar, a date short of
-    // numbers is completed and the text rewritten to the completed form.
+    // or nullptr with error 39 pending. The text is up to three digit runs,
+    // each followed by one separator of any kind ("1990:1", "1990Q1",
+    // "1/05/1994"); blanks around it are ignored, and a text that does not
+    // start with a digit is no date. With a fillChar, a lone year of a
+    // period or calendar frequency is completed (to the first period or day
+    // of the year for 'S', the last otherwise) and the text rewritten.
     CalendarDate* readDate(vstring& text, CalendarDate& date, int dayFirst, char fillChar) const;
     // The same without completion; the text is only read.
     CalendarDate* readDateText(const char* text, CalendarDate& date, int dayFirst) const;
