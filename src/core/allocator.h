@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class Allocator {
-public:
+  public:
     Allocator() = default;
     Allocator(const Allocator&) = delete;
     Allocator& operator=(const Allocator&) = delete;

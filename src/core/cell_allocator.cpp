@@ -28,8 +28,8 @@ constexpr std::int64_t BlockSlack = 16;
 
 SingleBlockListAllocator::SingleBlockListAllocator(Allocator* blockOwner, int granularity,
                                                    int splitMinimum)
-    : MemBlock(blockOwner), granularity_(std::max(granularity, 4)),
-      overhead_(granularity_ + 4), splitMinimum_(static_cast<std::int16_t>(splitMinimum)) {}
+    : MemBlock(blockOwner), granularity_(std::max(granularity, 4)), overhead_(granularity_ + 4),
+      splitMinimum_(static_cast<std::int16_t>(splitMinimum)) {}
 
 std::int32_t SingleBlockListAllocator::load(std::int64_t offset) const {
     std::int32_t v;

@@ -28,7 +28,7 @@
 #include <cstdint>
 
 class SingleBlockListAllocator : public MemBlock, public Allocator {
-public:
+  public:
     SingleBlockListAllocator(Allocator* blockOwner, int granularity, int splitMinimum);
     ~SingleBlockListAllocator() override = default;
 
@@ -49,7 +49,7 @@ public:
     std::int64_t top() const { return used; }
     int granularity() const { return granularity_; }
 
-private:
+  private:
     std::int32_t load(std::int64_t offset) const;
     void store(std::int64_t offset, std::int32_t value);
     void setSize(std::int64_t cell, std::int32_t size);
@@ -60,13 +60,13 @@ private:
     void linkBefore(std::uint32_t at, std::uint32_t cell);
 
     int granularity_;
-    int overhead_;  // g + 4: header and trailer
+    int overhead_; // g + 4: header and trailer
     std::int16_t splitMinimum_;
-    std::uint32_t rover_ = 0;  // offset of a free cell; 0 when none
+    std::uint32_t rover_ = 0; // offset of a free cell; 0 when none
 };
 
 class MultiBlockListAllocator : public Allocator {
-public:
+  public:
     // Creates the block table (capacity entries) and the first block. When
     // the address space refuses either, every allocation fails with error 4.
     MultiBlockListAllocator(VMemAllocator& space, const char* name, std::int64_t blockSize,
@@ -90,7 +90,7 @@ public:
     const SingleBlockListAllocator& blockAt(std::int64_t i) const;
     const MemBlock* tableBlock() const { return blocks_.tableBlock; }
 
-private:
+  private:
     SingleBlockListAllocator* block(std::int64_t i) const;
     // A new block of size bytes in the table, or null.
     SingleBlockListAllocator* addBlock(std::int64_t size, std::int64_t& index);

@@ -41,7 +41,8 @@ std::int32_t sizeWordBefore(const void* p) {
 }
 
 void setSizeWordBefore(void* p, std::int64_t n) {
-    auto w = static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+    auto w = static_cast<std::int32_t>(
+        std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
     std::memcpy(static_cast<char*>(p) - 4, &w, sizeof w);
 }
 
@@ -151,14 +152,16 @@ void QuarixObjectAllocator::reallocateBuffer(std::int64_t n, bufferObject& objec
     object.data = p + ObjectHeaderSize;
 }
 
-std::int64_t bufferObject::blockSize() const { return QuarixObjectAllocator::requestedSize(block); }
+std::int64_t bufferObject::blockSize() const {
+    return QuarixObjectAllocator::requestedSize(block);
+}
 
 namespace {
 
 struct GlobalAllocators {
-    VMemAllocator space{memory::DefaultReservation,
-                        memory::scaledCapacity(memory::ClassicTableCapacity,
-                                               memory::DefaultReservation)};
+    VMemAllocator space{
+        memory::DefaultReservation,
+        memory::scaledCapacity(memory::ClassicTableCapacity, memory::DefaultReservation)};
     MultiBlockListAllocator strings{space,
                                     "String",
                                     StringBlockSize,
@@ -176,6 +179,12 @@ GlobalAllocators& globals() {
 
 } // namespace
 
-VMemAllocator& addressSpaceAllocator() { return globals().space; }
-Allocator& stringAllocator() { return globals().strings; }
-QuarixObjectAllocator& objectAllocator() { return globals().objects; }
+VMemAllocator& addressSpaceAllocator() {
+    return globals().space;
+}
+Allocator& stringAllocator() {
+    return globals().strings;
+}
+QuarixObjectAllocator& objectAllocator() {
+    return globals().objects;
+}

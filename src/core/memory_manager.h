@@ -32,13 +32,13 @@ class bufferObject;
 // One range holding one large object. Range layout: the descriptor's
 // address (8 bytes), 4 bytes of 0, the 32-bit size word, then the object.
 class QuarixSingleObjectBlock : public MemBlock {
-public:
+  public:
     using MemBlock::MemBlock;
     static constexpr std::int64_t HeaderSize = 16;
 };
 
 class QuarixObjectAllocator : public Allocator {
-public:
+  public:
     static constexpr std::int64_t SmallLimit = 128;
     static constexpr std::int64_t MediumLimit = 4096;
     static constexpr std::int64_t LargeLimit = 31744;
@@ -69,7 +69,7 @@ public:
     MultiBlockListAllocator& largeClass() { return large_; }
     VMemAllocator& space() { return space_; }
 
-private:
+  private:
     void* allocateSingle(std::int64_t n);
     MultiBlockListAllocator& classFor(std::int64_t n);
 

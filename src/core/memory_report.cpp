@@ -28,7 +28,7 @@ struct Sums {
         ++ranges;
         space += b.size;
         committed += b.committed;
-        if (b.used == -1) {  // a block table: its committed bytes are one used object
+        if (b.used == -1) { // a block table: its committed bytes are one used object
             allocated += b.committed;
             ++cells;
         } else {
@@ -47,12 +47,14 @@ struct Entry {
     std::string name;
 };
 
-std::string number(std::int64_t v) { return std::to_string(v); }
+std::string number(std::int64_t v) {
+    return std::to_string(v);
+}
 
 void appendGroup(std::string& out, const char* head, const Sums& s, bool cellFigures) {
     out += head + number(s.ranges) + " Blocks\n";
-    out += "        Address Space: " + number(s.space) + ",  Committed: " + number(s.committed) +
-           "\n";
+    out +=
+        "        Address Space: " + number(s.space) + ",  Committed: " + number(s.committed) + "\n";
     if (!cellFigures) {
         out += "        Block Arrays : " + number(s.ranges) + "\n";
         return;
@@ -127,8 +129,8 @@ std::string memoryReportText(const VMemAllocator& space) {
     out += "Committed Mem In Use: \t" + number(all.allocated - all.free) + "\n";
     out += rule + "\n";
     out += "Block Allocation\n";
-    out += "        Blocks    -  Allocated: " + number(count) + ",  Free: " + number(freeCount) +
-           "\n";
+    out +=
+        "        Blocks    -  Allocated: " + number(count) + ",  Free: " + number(freeCount) + "\n";
     out += "        AdSpace - Allocated: " + number(handedOut) + ",  Free: " + number(freeBytes) +
            "\n";
     out += rule + "\n";
@@ -147,8 +149,8 @@ std::string memoryReportText(const VMemAllocator& space) {
         if (!e.owned || e.table) continue;
         out += "        Memory - Allocated: " + number(e.used) + ",  Free " + number(e.freeBytes) +
                "\n";
-        out += "        Objects - Allocated: " + number(e.cells) + ",  Free: " +
-               number(e.freeCells) + "\n";
+        out += "        Objects - Allocated: " + number(e.cells) +
+               ",  Free: " + number(e.freeCells) + "\n";
     }
     return out;
 }

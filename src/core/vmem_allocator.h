@@ -63,7 +63,7 @@ std::int64_t nextReservationAttempt(std::int64_t size);
 
 // A descriptor of one range of address space.
 class MemBlock {
-public:
+  public:
     MemBlock() = default;
     explicit MemBlock(Allocator* blockOwner) : owner(blockOwner) {}
     MemBlock(const MemBlock&) = delete;
@@ -78,23 +78,23 @@ public:
     bool contains(const void* address) const;
 
     char* start = nullptr;
-    std::int64_t size = 0;       // bytes, a multiple of the page size
-    std::int64_t committed = 0;  // bytes committed from the start
+    std::int64_t size = 0;      // bytes, a multiple of the page size
+    std::int64_t committed = 0; // bytes committed from the start
     // A cell block: the offset of its top. A block table: -1. A single-object
     // block: the object's size.
     std::int64_t used = 0;
-    std::int64_t freeBytes = 0;      // bytes in free cells
-    std::int64_t cellCount = 0;      // cells, used and free (1 for a single object)
-    std::int64_t freeCellCount = 0;  // free cells
-    Allocator* owner = nullptr;      // null while the range is free
-    MemBlock* nextFree = nullptr;    // circular free list, while free
+    std::int64_t freeBytes = 0;     // bytes in free cells
+    std::int64_t cellCount = 0;     // cells, used and free (1 for a single object)
+    std::int64_t freeCellCount = 0; // free cells
+    Allocator* owner = nullptr;     // null while the range is free
+    MemBlock* nextFree = nullptr;   // circular free list, while free
     MemBlock* prevFree = nullptr;
 };
 
 // A table of range descriptors sorted by start address.
 struct BlockArray {
     MemBlock** items = nullptr;
-    MemBlock* tableBlock = nullptr;  // the range that holds items, if any
+    MemBlock* tableBlock = nullptr; // the range that holds items, if any
     std::int64_t capacity = 0;
     std::int64_t count = 0;
 
@@ -111,7 +111,7 @@ struct BlockArray {
 using AddressSpaceReserver = void* (*)(std::size_t size);
 
 class VMemAllocator {
-public:
+  public:
     // Reserves reservationSize bytes (rounded up to pages), stepping down on
     // failure (memory::nextReservationAttempt), with a head area for
     // tableCapacity ranges. Without a reservation every range request fails.
@@ -168,7 +168,7 @@ public:
     MemBlock* rangeAt(std::int64_t i) const { return table_.items[i]; }
     std::int64_t descriptorsInUse() const { return nextDescriptor_ - freeDescriptorCount_; }
 
-private:
+  private:
     void unlinkFree(MemBlock* d);
     void linkFreeAfterRover(MemBlock* d);
     // Takes the range at table index i out of the table and its descriptor back.
