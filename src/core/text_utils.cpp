@@ -7,6 +7,7 @@
 // text of the engine keeps.
 #include "core/text_utils.h"
 
+#include "core/engine_clock.h"
 #include "core/pending_error.h"
 
 #include <algorithm>
@@ -124,13 +125,12 @@ std::string newUniqueName(std::string base) {
     return base.substr(0, MaxNameLength);
 }
 
-// Local time of a time value; 0 means now.
+// Local time of a time value; 0 means now. False when the time has no local
+// calendar form (the conversion then answers an all-zero record).
 bool localTimeOf(std::time_t time, std::tm& out) {
-    if (time == 0) time = std::time(nullptr);
-    const std::tm* local = std::localtime(&time);
-    if (!local) return false;
-    out = *local;
-    return true;
+    if (time == 0) time = static_cast<std::time_t>(engineTimeSeconds());
+    out = engineLocalTime(time);
+    return out.tm_mday != 0;
 }
 
 vstring& timeText(std::time_t time, const char* format) {
@@ -448,10 +448,10 @@ vstring& formatTimeSeconds(std::time_t time) {
 }
 
 vstring& lastUpdatedText(std::time_t time) {
-    const std::tm* local = std::localtime(&time);
-    if (!local) return temporaryOf("Last updated: unknown");
+    const std::tm local = engineLocalTime(time);
+    if (local.tm_mday == 0) return temporaryOf("Last updated: unknown");
     char text[64];
-    const size_t n = std::strftime(text, sizeof text, "Last updated: %m/%d/%y - %H:%M", local);
+    const size_t n = std::strftime(text, sizeof text, "Last updated: %m/%d/%y - %H:%M", &local);
     return temporaryOf(std::string(text, n));
 }
 

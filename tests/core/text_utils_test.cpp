@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -256,6 +257,15 @@ TEST_F(LocalTimeTest, DateAndTimeTexts) {
     EXPECT_EQ(str(formatTime(t)), "23:59");
     EXPECT_EQ(str(formatTimeSeconds(t)), "23:59:01");
     EXPECT_EQ(str(lastUpdatedText(t)), "Last updated: 12/31/99 - 23:59");
+    EXPECT_EQ(str(lastUpdatedText(std::numeric_limits<std::time_t>::max())),
+              "Last updated: unknown");
+}
+
+TEST_F(LocalTimeTest, TimeZeroIsTheEngineClock) {
+    // The test clock is fixed at 2000-01-01 12:00:00 local time.
+    EXPECT_EQ(str(formatDate(0)), "01/01/00");
+    EXPECT_EQ(str(formatTime(0)), "12:00");
+    EXPECT_EQ(str(formatTimeSeconds(0)), "12:00:00");
 }
 
 } // namespace
