@@ -9,7 +9,9 @@
 
 namespace {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Whole-word equality without regard to case, over at most the compare length.
 bool sameWord(const char* a, const char* b) {
@@ -29,9 +31,11 @@ int lookupKeywordText(const KeywordEntry* table, const char* word, int* value) {
     }
     const KeywordEntry* row = table;
     if (word != nullptr && word[0] != '\0') {
-        while (row->word != nullptr && !sameWord(row->word, word)) ++row;
+        while (row->word != nullptr && !sameWord(row->word, word))
+            ++row;
     } else {
-        while (row->word != nullptr) ++row;
+        while (row->word != nullptr)
+            ++row;
     }
     if (value != nullptr) *value = row->value;
     return row->token;

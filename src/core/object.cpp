@@ -20,20 +20,28 @@ void raiseIfClear(int code) {
 
 } // namespace
 
-const char* object::nameText() const { return name().text(); }
+const char* object::nameText() const {
+    return name().text();
+}
 
-vstring& object::name() const { return nextTempString().clear(); }
+vstring& object::name() const {
+    return nextTempString().clear();
+}
 
 void object::formatListEntry(ListingRecord&, int&, char*, int) const {}
 
-std::uint32_t object::listColor() const { return SystemWindowTextColor; }
+std::uint32_t object::listColor() const {
+    return SystemWindowTextColor;
+}
 
 int object::save(workIOFile&) {
     raiseIfClear(9090);
     return 0;
 }
 
-int object::saveGraphAttributes(workIOFile&) { return 0; }
+int object::saveGraphAttributes(workIOFile&) {
+    return 0;
+}
 
 EvalValue object::evalMember(const vstring&) {
     raiseIfClear(104);

@@ -52,21 +52,21 @@ enum TypeCode : int {
 };
 
 class object {
-public:
-    virtual ~object() = default;                       // slot 0
-    virtual int typeCode() const { return TypeUndefined; }  // slot 1
-    virtual const char* nameText() const;              // slot 2
-    virtual vstring& name() const;                     // slot 3: a temporary
+  public:
+    virtual ~object() = default;                           // slot 0
+    virtual int typeCode() const { return TypeUndefined; } // slot 1
+    virtual const char* nameText() const;                  // slot 2
+    virtual vstring& name() const;                         // slot 3: a temporary
     virtual void formatListEntry(ListingRecord& record, int& typeOut, char* buffer,
-                                 int bufferLength) const;  // slot 4
-    virtual std::uint32_t listColor() const;           // slot 5
-    virtual int isListed() const { return 1; }         // slot 6
-    virtual int isNamedObject() const { return 0; }    // slot 7
-    virtual int isBufferObject() const { return 0; }   // slot 8
-    virtual int save(workIOFile& file);                // slot 9: error 9090
-    virtual int saveGraphAttributes(workIOFile& file); // slot 10: 0
-    virtual EvalValue evalMember(const vstring& word); // slot 11: error 104
-    virtual const KeywordEntry* memberTable() const;   // slot 12: empty table
+                                 int bufferLength) const; // slot 4
+    virtual std::uint32_t listColor() const;              // slot 5
+    virtual int isListed() const { return 1; }            // slot 6
+    virtual int isNamedObject() const { return 0; }       // slot 7
+    virtual int isBufferObject() const { return 0; }      // slot 8
+    virtual int save(workIOFile& file);                   // slot 9: error 9090
+    virtual int saveGraphAttributes(workIOFile& file);    // slot 10: 0
+    virtual EvalValue evalMember(const vstring& word);    // slot 11: error 104
+    virtual const KeywordEntry* memberTable() const;      // slot 12: empty table
 };
 
 // The system's window-text colour (0x00BBGGRR), the base colour of a listed
@@ -77,18 +77,18 @@ constexpr std::uint32_t SystemWindowTextColor = 0x00000000;
 constexpr std::int64_t ObjectHeaderSize = 112;
 
 class bufferObject : public object {
-public:
+  public:
     bufferObject() = default;
     bufferObject(const bufferObject&) = delete;
     bufferObject& operator=(const bufferObject&) = delete;
-    ~bufferObject() override;  // frees the block through the object allocator
+    ~bufferObject() override; // frees the block through the object allocator
     int isBufferObject() const override { return 1; }
 
     // Byte size of the block, 0 without one.
     std::int64_t blockSize() const;
 
-    char* block = nullptr;  // from objectAllocator(); null when none
-    char* data = nullptr;   // block + ObjectHeaderSize
+    char* block = nullptr; // from objectAllocator(); null when none
+    char* data = nullptr;  // block + ObjectHeaderSize
     std::int16_t counted = 0;
     std::int16_t references = 0;
 };

@@ -1,0 +1,115 @@
+// engine_clock.cpp - the engine clock: system time, the fixed test time, a test hook.
+//
+// The fixed time is parsed again only when the text of QUARIX_FIXED_TIME
+// changes, so a reading costs one environment look-up. A fixed clock keeps
+// an offset that waitForSecondAfter moves on, so code that must see a new
+// second (the stamp counter's wrap) never hangs under a fixed time.
+#include "core/engine_clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<EngineClockHook> clockHook{nullptr};
+std::atomic<std::int64_t> fixedOffset{0};
+std::mutex localTimeLock;
+
+struct FixedTimeCache {
+    std::string text;
+    bool valid = false;
+    std::int64_t seconds = 0;
+};
+
+// The fixed time, when QUARIX_FIXED_TIME holds a valid one.
+bool fixedTime(std::int64_t& seconds) {
+    const char* env = std::getenv("QUARIX_FIXED_TIME");
+    if (env == nullptr || env[0] == '\0') return false;
+    thread_local FixedTimeCache cache;
+    if (cache.text != env) {
+        cache.text = env;
+        cache.valid = parseFixedTime(env, cache.seconds);
+    }
+    if (!cache.valid) return false;
+    seconds = cache.seconds + fixedOffset.load();
+    return true;
+}
+
+std::int64_t systemSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+bool parseFixedTime(const char* text, std::int64_t& seconds) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char separator = 0;
+    int consumed = 0;
+    const int n = std::sscanf(text, "%4d-%2d-%2d%n%c%2d:%2d:%2d", &year, &month, &day, &consumed,
+                              &separator, &hour, &minute, &second);
+    if (n < 3) return false;
+    if (n == 3) {
+        if (text[consumed] != '\0') return false;
+    } else if (n != 7 || (separator != 'T' && separator != ' ')) {
+        return false;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 ||
+        year < 1970 || hour < 0 || minute < 0 || second < 0)
+        return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    std::time_t t;
+    {
+        std::lock_guard<std::mutex> guard(localTimeLock);
+        t = std::mktime(&tm);
+    }
+    if (t == static_cast<std::time_t>(-1)) return false;
+    seconds = static_cast<std::int64_t>(t);
+    return true;
+}
+
+std::int64_t engineTimeSeconds() {
+    if (EngineClockHook hook = clockHook.load()) return hook();
+    std::int64_t fixed = 0;
+    if (fixedTime(fixed)) return fixed;
+    return systemSeconds();
+}
+
+std::int64_t waitForSecondAfter(std::int64_t second) {
+    if (clockHook.load() == nullptr) {
+        std::int64_t fixed = 0;
+        if (fixedTime(fixed)) {
+            if (fixed == second) fixedOffset.fetch_add(1);
+            return engineTimeSeconds();
+        }
+    }
+    for (;;) {
+        const std::int64_t now = engineTimeSeconds();
+        if (now != second) return now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(clockHook.load() ? 0 : 5));
+    }
+}
+
+std::tm engineLocalTime(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::lock_guard<std::mutex> guard(localTimeLock);
+    const std::tm* local = std::localtime(&t);
+    return local != nullptr ? *local : std::tm{};
+}
+
+EngineClockHook setEngineClockHook(EngineClockHook hook) {
+    return clockHook.exchange(hook);
+}

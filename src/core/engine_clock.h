@@ -1,0 +1,30 @@
+// engine_clock.h - the one place where the engine reads the clock.
+//
+// Every time stamp, output header and file time the engine makes comes from
+// engineTimeSeconds(). QUARIX_FIXED_TIME ("2000-01-01T12:00:00", read as
+// local wall-clock time) fixes the clock so runs are reproducible; a fixed
+// clock stands still except when a caller has to wait for the next second,
+// which moves it on by one second. Tests may install a clock of their own.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+// Seconds since 1970-01-01 00:00 UTC.
+std::int64_t engineTimeSeconds();
+
+// Waits until the clock shows a second other than `second` and returns the
+// new reading. A fixed clock is moved on instead of waited for.
+std::int64_t waitForSecondAfter(std::int64_t second);
+
+// The local calendar time of a reading (thread-safe).
+std::tm engineLocalTime(std::int64_t seconds);
+
+// Reads a fixed-time text "YYYY-MM-DDTHH:MM:SS" (a blank may stand for the
+// T; the time of day may be left out) as local time. False for any other text.
+bool parseFixedTime(const char* text, std::int64_t& seconds);
+
+// A test clock: installed, it answers every reading (and the waits poll it);
+// null restores the fixed or system clock. Returns the previous hook.
+using EngineClockHook = std::int64_t (*)();
+EngineClockHook setEngineClockHook(EngineClockHook hook);
