@@ -5,6 +5,8 @@
 // and handed back as temporaries.
 #include "core/object_list.h"
 
+#include "core/nobject.h"
+
 #include <cctype>
 #include <cstdio>
 #include <new>
@@ -109,8 +111,8 @@ int objectList::bisect(const char* name, int* insertAt) const {
 }
 
 void objectList::noteWorkfileChange(const object* item) const {
-    if (isActiveWorkfileList() && item->isListed() && objectListHooks.markWorkfileModified)
-        objectListHooks.markWorkfileModified();
+    if (isActiveWorkfileList() && item->isListed() && activeWorkfile)
+        activeWorkfile->workfileObject().markModified();
 }
 
 int objectList::insert(object* item, bool allowDuplicate) {
@@ -228,6 +230,11 @@ int objectList::deleteByName(const char* name, int cls, bool report) {
     object** slot = findEntryByName(name, cls, report);
     if (!slot) return 0;
     object* item = *slot;
+    const nobject* named = dynamic_cast<const nobject*>(item);
+    if (named && named->isWorkfileBuiltin()) {
+        raiseErrorTexts(11, item->nameText(), nullptr);
+        return 0;
+    }
     removeEntry(slot);
     if (item->isNamedObject() && objectListHooks.releaseToProgram &&
         objectListHooks.releaseToProgram(item))
@@ -244,7 +251,13 @@ void objectList::destroyWithObjects(objectList* list) {
         if (!item) continue;
         if (item->isNamedObject()) {
             if (objectListHooks.forgetObject) objectListHooks.forgetObject(item);
-            if (objectListHooks.closeWindow) objectListHooks.closeWindow(item);
+            nobject* named = dynamic_cast<nobject*>(item);
+            if (named && named->header()) {
+                if (named->header()->window && objectListHooks.closeWindow)
+                    objectListHooks.closeWindow(item);
+                // Unnamed, it no longer looks for itself in the workfile.
+                named->header()->name[0] = '\0';
+            }
         }
         delete item;
     }
@@ -321,8 +334,44 @@ vstring& objectList::namesOfType(int type, int n, bool includeReserved) const {
 }
 
 vstring& objectList::listingText() const {
-    raiseError(9090);
-    return scratchToTemp(0);
+    constexpr int ListingChars = 128;
+    initTextScratch();
+    int length = 0;
+    for (int i = 0; i < count; ++i) {
+        const object* item = at(i);
+        if (!item) continue;
+        ListingRecord record;
+        int type = item->typeCode();
+        char listing[ListingChars + 1] = {};
+        item->formatListEntry(record, type, listing, ListingChars + 1);
+        const char* name = item->nameText();
+        const char* typeText = typeCodeText(type);
+        const std::int64_t nameLength = static_cast<std::int64_t>(std::strlen(name));
+        const std::int64_t typeLength = static_cast<std::int64_t>(std::strlen(typeText));
+        const std::int64_t longest = nameLength + typeLength + ListingChars + 4;
+        if (!scratchRoom(length + (longest > 225 ? longest : 225))) break;
+        char* out = textScratch.buffer + length;
+        std::memcpy(out, name, static_cast<std::size_t>(nameLength));
+        out += nameLength;
+        *out++ = '\t';
+        for (const char* t = typeText; *t; ++t)
+            *out++ = static_cast<char>(std::tolower(static_cast<unsigned char>(*t)));
+        *out++ = '\t';
+        // A code 1 in the listing marks a column: it becomes a tab and the
+        // character after it is dropped.
+        for (const char* c = listing; *c; ++c) {
+            if (*c != 1) {
+                *out++ = *c;
+                continue;
+            }
+            *out++ = '\t';
+            if (c[1]) ++c;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        length = static_cast<int>(out - textScratch.buffer);
+    }
+    return scratchToTemp(length);
 }
 
 void objectList::addMatches(objectList& destination, const char* pattern) const {

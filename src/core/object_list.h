@@ -9,9 +9,10 @@
 // above 36) and 12 selects a series or a group as well as a pool; an alias
 // (type 25) is judged by its target's type.
 //
-// The workfile and the program runner are reached through objectListHooks,
-// which they install; until they do, each hook has its neutral form (no
-// active workfile, no running program, aliases without targets).
+// The workfile, the program runner and the windows are reached through
+// objectListHooks, which they install; until they do, each hook has its
+// neutral form (no workfile list, no running program, aliases without
+// targets). The workfile itself is stamped through activeWorkfile (nobject.h).
 //
 // While an error is pending, insertion and look-ups do nothing.
 #pragma once
@@ -24,9 +25,8 @@ class objectList;
 // Services of the workfile, the program runner and the windows.
 struct ObjectListHooks {
     // The active workfile's object list; adding or removing a listed object
-    // there stamps the workfile modified through markWorkfileModified.
+    // there stamps the active workfile modified.
     objectList* activeWorkfileList = nullptr;
-    void (*markWorkfileModified)() = nullptr;
     // The object an alias stands for; null when the target is gone.
     object* (*resolveAlias)(object* alias) = nullptr;
     // A running program takes a named object that is being deleted: inside a
@@ -67,9 +67,12 @@ public:
     int remove(const object* item, bool report = false);
     int removeByName(const char* name, int cls = 0, bool report = false);
     void removeEntry(object** slot);
+    // Removes and deletes the named entry; 1 when found. A workfile's
+    // residual series or coefficient vector stays: error 11.
     int deleteByName(const char* name, int cls = 0, bool report = false);
-    // Deletes every object (forgotten by a running program, window closed,
-    // name cleared) and then the list, which must come from new.
+    // Deletes every object (a named one is first forgotten by a running
+    // program, its window closed and its name cleared), then the list,
+    // which must come from new.
     static void destroyWithObjects(objectList* list);
 
     int countObjects(int type = 0, bool listedOnly = false) const;

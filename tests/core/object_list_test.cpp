@@ -1,9 +1,12 @@
 // object_list_test.cpp - sorted insertion, look-up by name and class, removal and name texts.
 #include "core/object_list.h"
 
+#include "core/nobject.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +36,50 @@ private:
     int* deaths_;
 };
 
+// A named object proper, with its header and name.
+class Named : public nobject {
+public:
+    Named(const char* name, int type, int* deaths = nullptr) : type_(type), deaths_(deaths) {
+        allocData(0);
+        std::strncpy(header()->name, name, MaxObjectNameLength);
+    }
+    ~Named() override {
+        if (deaths_) ++*deaths_;
+    }
+    int typeCode() const override { return type_; }
+
+private:
+    int type_;
+    int* deaths_;
+};
+
+// An entry whose listing text is given.
+class Listed : public Item {
+public:
+    Listed(const char* name, int type, std::string listing)
+        : Item(name, type), listing_(std::move(listing)) {}
+    void formatListEntry(ListingRecord&, int&, char* buffer, int bufferLength) const override {
+        const int n = std::min<int>(bufferLength - 1, static_cast<int>(listing_.size()));
+        std::memcpy(buffer, listing_.data(), static_cast<std::size_t>(n));
+        buffer[n] = 0;
+    }
+
+private:
+    std::string listing_;
+};
+
+// The active workfile, counting how often it is flagged modified.
+class CountingWorkfile : public ActiveWorkfile {
+public:
+    CountingWorkfile() { self.allocData(0); }
+    nobject& workfileObject() override { return self; }
+    void setModifiedFlag() override { ++flags; }
+    bool keepsForItself(const nobject&) const override { return false; }
+
+    nobject self;
+    int flags = 0;
+};
+
 object* aliasTarget(object* alias) { return static_cast<Item*>(alias)->target; }
 
 class ObjectListTest : public ::testing::Test {
@@ -44,6 +91,8 @@ protected:
     void TearDown() override {
         clearError();
         objectListHooks = ObjectListHooks{};
+        activeWorkfile = nullptr;
+        workfileBuiltinTest = nullptr;
     }
     Item* make(const char* name, int type = TypeSeries, bool listed = true) {
         pool_.push_back(std::make_unique<Item>(name, type, listed));
@@ -279,25 +328,58 @@ TEST_F(ObjectListTest, ARunningProgramTakesDeletedNamedObjects) {
 }
 
 TEST_F(ObjectListTest, ChangesToTheActiveWorkfileListStampTheWorkfile) {
-    static int stamps;
-    stamps = 0;
+    CountingWorkfile workfile;
+    activeWorkfile = &workfile;
     objectList workfileList(0, true);
     objectList otherList(0, true);
     objectListHooks.activeWorkfileList = &workfileList;
-    objectListHooks.markWorkfileModified = [] { ++stamps; };
 
     Item* listed = make("A");
     Item* hidden = make("H", TypeSeries, false);
+    const ModificationStamp before = workfile.self.modificationStamp();
     otherList.insert(listed);
-    EXPECT_EQ(stamps, 0);
+    EXPECT_EQ(workfile.flags, 0);
     workfileList.insert(listed);
-    EXPECT_EQ(stamps, 1);
+    EXPECT_EQ(workfile.flags, 1);
+    EXPECT_GT(workfile.self.modificationStamp(), before);
     workfileList.insert(hidden);
-    EXPECT_EQ(stamps, 1);
+    EXPECT_EQ(workfile.flags, 1);
     workfileList.remove(hidden);
-    EXPECT_EQ(stamps, 1);
+    EXPECT_EQ(workfile.flags, 1);
     workfileList.remove(listed);
-    EXPECT_EQ(stamps, 2);
+    EXPECT_EQ(workfile.flags, 2);
+    otherList.remove(listed);
+    EXPECT_EQ(workfile.flags, 2);
+}
+
+TEST_F(ObjectListTest, AWorkfileBuiltinIsNotDeleted) {
+    workfileBuiltinTest = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
+    int deaths = 0;
+    objectList list(0, true);
+    list.insert(new Named("RESID", TypeSeries, &deaths));
+    list.insert(new Named("GDP", TypeSeries, &deaths));
+    EXPECT_EQ(list.deleteByName("RESID"), 0);
+    EXPECT_EQ(pendingErrorCode(), 11);
+    EXPECT_EQ(argument1(), "RESID");
+    EXPECT_EQ(list.count, 2);
+    clearError();
+    EXPECT_EQ(list.deleteByName("GDP"), 1);
+    EXPECT_EQ(deaths, 1);
+    workfileBuiltinTest = nullptr;
+    EXPECT_EQ(list.deleteByName("RESID"), 1);
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(ObjectListTest, ListingTextHasOneLinePerEntry) {
+    objectList list(0, false);
+    list.insert(new Listed("GDP", TypeSeries, "01/01/00  12:00    Gross product\x01Xnote"));
+    list.insert(new Listed("M", TypeMatrix, std::string(200, 'z')));
+    list.insert(new Listed("AL", TypeObjectAlias, ""));
+    list.owns = true;
+    const std::string expected = "GDP\tseries\t01/01/00  12:00    Gross product\tnote\r\n"
+                                 "M\tmatrix\t" + std::string(128, 'z') + "\r\n"
+                                 "AL\t\t\r\n";
+    EXPECT_EQ(std::string(list.listingText().c_str()), expected);
 }
 
 TEST_F(ObjectListTest, NewUniqueNameSkipsTakenNumbers) {
@@ -452,7 +534,8 @@ TEST_F(ObjectListTest, DestroyingWithObjectsForgetsAndDeletesEveryOne) {
     objectListHooks.forgetObject = [](object* o) { forgotten.push_back(o->nameText()); };
     int deaths = 0;
     auto* list = new objectList(0, true);
-    for (const char* name : {"A", "B", "C"}) list->insert(new Item(name, TypeSeries, true, &deaths));
+    for (const char* name : {"A", "B"}) list->insert(new Item(name, TypeSeries, true, &deaths));
+    list->insert(new Named("C", TypeMatrix, &deaths));
     objectList::destroyWithObjects(list);
     EXPECT_EQ(deaths, 3);
     EXPECT_EQ(forgotten, (std::vector<std::string>{"C", "B", "A"}));
