@@ -19,12 +19,12 @@ namespace {
 constexpr int ObjectCount = 100000;
 
 class NamedItem : public object {
-public:
+  public:
     explicit NamedItem(std::string name) : name_(std::move(name)) {}
     const char* nameText() const override { return name_.c_str(); }
     int typeCode() const override { return TypeSeries; }
 
-private:
+  private:
     std::string name_;
 };
 
@@ -41,7 +41,8 @@ struct Fixture {
 
     Fixture() {
         std::vector<int> order(ObjectCount);
-        for (int i = 0; i < ObjectCount; ++i) order[i] = i;
+        for (int i = 0; i < ObjectCount; ++i)
+            order[i] = i;
         std::mt19937 generator(20000101);
         std::shuffle(order.begin(), order.end(), generator);
         for (int i : order) {
@@ -49,7 +50,8 @@ struct Fixture {
             list.insert(items.back().get());
         }
         std::uniform_int_distribution<int> pick(0, ObjectCount - 1);
-        for (int i = 0; i < 4096; ++i) queries.push_back(nameOf(pick(generator)));
+        for (int i = 0; i < 4096; ++i)
+            queries.push_back(nameOf(pick(generator)));
     }
 
     // The list must be complete and in order before anything is timed.

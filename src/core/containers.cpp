@@ -17,7 +17,7 @@ bool resizeBlock(bufferObject& owner, std::int64_t bytes) {
     }
     objectAllocator().reallocateBuffer(bytes, owner);
     const std::int64_t now = owner.blockSize();
-    if (!owner.block || now < bytes) return false;  // the allocator raised 4
+    if (!owner.block || now < bytes) return false; // the allocator raised 4
     if (now > old) std::memset(owner.block + old, 0, static_cast<std::size_t>(now - old));
     return true;
 }
@@ -58,7 +58,8 @@ void List<void*>::compact() {
     int kept = 0;
     for (int i = 0; i < count; ++i)
         if (items()[i]) items()[kept++] = items()[i];
-    for (int i = kept; i < count; ++i) items()[i] = nullptr;
+    for (int i = kept; i < count; ++i)
+        items()[i] = nullptr;
     count = kept;
 }
 
@@ -89,7 +90,8 @@ void List<void*>::removeDuplicates() {
 
 void List<void*>::fill(void* value) {
     const std::int64_t n = capacity();
-    for (std::int64_t i = 0; i < n; ++i) items()[i] = value;
+    for (std::int64_t i = 0; i < n; ++i)
+        items()[i] = value;
 }
 
 void List<void*>::swap(int i, int j) {
@@ -103,7 +105,8 @@ void List<void*>::assign(const List<void*>& other) {
     if (!reserve(other.count)) return;
     if (other.count > 0)
         std::memcpy(items(), other.items(), sizeof(void*) * static_cast<std::size_t>(other.count));
-    for (int i = other.count; i < count; ++i) items()[i] = nullptr;
+    for (int i = other.count; i < count; ++i)
+        items()[i] = nullptr;
     count = other.count;
 }
 
@@ -128,7 +131,9 @@ PtrList<void>::~PtrList() {
     if (owns) deleteAll();
 }
 
-void PtrList<void>::destroyElement(void* element) { delete static_cast<object*>(element); }
+void PtrList<void>::destroyElement(void* element) {
+    delete static_cast<object*>(element);
+}
 
 void PtrList<void>::truncate(int n) {
     if (n < 0) n = 0;
@@ -139,7 +144,8 @@ void PtrList<void>::truncate(int n) {
     }
     if (n > count) {
         if (!reserve(n)) return;
-        for (int i = count; i < n; ++i) items()[i] = nullptr;
+        for (int i = count; i < n; ++i)
+            items()[i] = nullptr;
     }
     count = n;
 }
@@ -187,12 +193,15 @@ void ptrArray::removeAt(int i) {
         return;
     }
     void* element = items()[i];
-    std::memmove(items() + i, items() + i + 1, sizeof(void*) * static_cast<std::size_t>(count - i - 1));
+    std::memmove(items() + i, items() + i + 1,
+                 sizeof(void*) * static_cast<std::size_t>(count - i - 1));
     items()[--count] = nullptr;
     deleteItem(element);
 }
 
-int ptrArray::indexOf(const void* element) const { return find(element); }
+int ptrArray::indexOf(const void* element) const {
+    return find(element);
+}
 
 void ptrArray::deleteAt(int i) {
     const bool owned = owns;
@@ -201,4 +210,6 @@ void ptrArray::deleteAt(int i) {
     owns = owned;
 }
 
-void ptrArray::deletePointer(const void* element) { deleteAt(indexOf(element)); }
+void ptrArray::deletePointer(const void* element) {
+    deleteAt(indexOf(element));
+}

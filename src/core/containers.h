@@ -46,11 +46,10 @@ constexpr std::int64_t grownCapacity(std::int64_t count) {
 bool resizeBlock(bufferObject& owner, std::int64_t bytes);
 } // namespace containers_detail
 
-template <class T>
-class Array : public bufferObject {
+template <class T> class Array : public bufferObject {
     static_assert(std::is_trivially_copyable_v<T>, "array elements are moved as bytes");
 
-public:
+  public:
     Array() = default;
     explicit Array(std::int64_t capacity) {
         if (capacity > 0) setCapacity(capacity);
@@ -73,9 +72,8 @@ public:
     }
 };
 
-template <class T>
-class List : public Array<T> {
-public:
+template <class T> class List : public Array<T> {
+  public:
     List() = default;
     explicit List(std::int64_t capacity) : Array<T>(capacity) {}
 
@@ -117,9 +115,8 @@ public:
     int count = 0;
 };
 
-template <class T>
-class Stack : public List<T> {
-public:
+template <class T> class Stack : public List<T> {
+  public:
     bool push(const T& v) { return this->add(v); }
     // The top element, removed; popping an empty stack is an internal error.
     T pop() {
@@ -135,9 +132,8 @@ public:
 // Comparison handed to the platform's quick sort: two pointers to slots.
 using SlotCompare = int (*)(const void* slotA, const void* slotB);
 
-template <>
-class List<void*> : public Array<void*> {
-public:
+template <> class List<void*> : public Array<void*> {
+  public:
     List() = default;
     explicit List(std::int64_t capacity) : Array<void*>(capacity) {}
 
@@ -168,12 +164,10 @@ public:
     int count = 0;
 };
 
-template <class T>
-class PtrList;
+template <class T> class PtrList;
 
-template <>
-class PtrList<void> : public List<void*> {
-public:
+template <> class PtrList<void> : public List<void*> {
+  public:
     PtrList() = default;
     explicit PtrList(std::int64_t capacity, bool owning = false)
         : List<void*>(capacity), owns(owning) {}
@@ -193,14 +187,13 @@ public:
 
     bool owns = false;
 
-protected:
+  protected:
     // Deletes one element whatever the owns flag says.
     virtual void destroyElement(void* element);
 };
 
-template <class T>
-class PtrList : public PtrList<void> {
-public:
+template <class T> class PtrList : public PtrList<void> {
+  public:
     PtrList() = default;
     explicit PtrList(std::int64_t capacity, bool owning = false)
         : PtrList<void>(capacity, owning) {}
@@ -213,12 +206,12 @@ public:
     T* operator[](int i) const { return at(i); }
     bool add(T* element) { return List<void*>::add(element); }
 
-protected:
+  protected:
     void destroyElement(void* element) override { delete static_cast<T*>(element); }
 };
 
 class ptrArray : public PtrList<object> {
-public:
+  public:
     ptrArray() = default;
     explicit ptrArray(std::int64_t capacity, bool owning = false)
         : PtrList<object>(capacity, owning) {}

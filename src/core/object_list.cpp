@@ -14,8 +14,8 @@
 ObjectListHooks objectListHooks;
 
 namespace {
-constexpr int TypeSelectAnyData = TypeAnyData;  // 36: codes above 36
-constexpr int ScratchGrowth = 65536;            // extra room asked when the scratch grows
+constexpr int TypeSelectAnyData = TypeAnyData; // 36: codes above 36
+constexpr int ScratchGrowth = 65536;           // extra room asked when the scratch grows
 
 // The type code that decides a class selection: an alias counts as its
 // target; -1 when the alias has no target.
@@ -33,7 +33,7 @@ bool equalNoCase(char a, char b) {
 
 // "*" matches any run of characters, "?" any one; letter case is ignored.
 bool matchesPattern(const char* name, const char* pattern) {
-    const char* star = nullptr;  // position after the last "*" seen
+    const char* star = nullptr; // position after the last "*" seen
     const char* resume = nullptr;
     while (*name) {
         if (*pattern == '*') {
@@ -49,7 +49,8 @@ bool matchesPattern(const char* name, const char* pattern) {
             return false;
         }
     }
-    while (*pattern == '*') ++pattern;
+    while (*pattern == '*')
+        ++pattern;
     return *pattern == 0;
 }
 
@@ -147,7 +148,8 @@ int objectList::insert(object* item, bool allowDuplicate) {
 
 void objectList::addAll(const objectList& other) {
     if (&other == this) return;
-    for (int i = 0; i < other.count && !errorPending(); ++i) insert(other.at(i), false);
+    for (int i = 0; i < other.count && !errorPending(); ++i)
+        insert(other.at(i), false);
 }
 
 object** objectList::findEntryByName(const char* name, int cls, bool report) const {
@@ -395,10 +397,12 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
     int inserted = 0;
     const char* p = text;
     while (!errorPending()) {
-        while (*p && static_cast<signed char>(*p) <= 32) ++p;
+        while (*p && static_cast<signed char>(*p) <= 32)
+            ++p;
         if (!*p) break;
         const char* start = p;
-        while (*p && static_cast<signed char>(*p) > 32) ++p;
+        while (*p && static_cast<signed char>(*p) > 32)
+            ++p;
         vstring pattern(start, static_cast<int>(p - start));
         objectList matches(0, false);
         if (!objectListHooks.collectWorkfileObjects(matches, pattern.text())) {

@@ -48,7 +48,7 @@ extern ObjectListHooks objectListHooks;
 bool typePassesClass(int type, int cls);
 
 class objectList : public PtrList<object> {
-public:
+  public:
     explicit objectList(int capacity = 0, bool sortedByName = false);
     ~objectList() override;
 
@@ -95,7 +95,7 @@ public:
 
     bool sorted = false;
 
-private:
+  private:
     // Bisection over a sorted list: the slot of an equal name, or -1 and
     // *insertAt set to the position the name belongs at.
     int bisect(const char* name, int* insertAt) const;
@@ -105,9 +105,8 @@ private:
 };
 
 // A typed view of an objectList for lists that hold one class.
-template <class T>
-class ObjectList : public objectList {
-public:
+template <class T> class ObjectList : public objectList {
+  public:
     explicit ObjectList(int capacity = 0, bool sortedByName = false)
         : objectList(capacity, sortedByName) {}
     T* at(int i) const { return static_cast<T*>(items()[i]); }

@@ -20,7 +20,7 @@ bool vstringArray::makeStrings(int room) {
         raiseError(4);
         return false;
     }
-    if (errorPending()) {  // the block could not be had
+    if (errorPending()) { // the block could not be had
         delete strings;
         strings = nullptr;
         return false;
@@ -28,7 +28,9 @@ bool vstringArray::makeStrings(int room) {
     return true;
 }
 
-vstringArray::vstringArray() { makeStrings(MinimumRoom); }
+vstringArray::vstringArray() {
+    makeStrings(MinimumRoom);
+}
 
 vstringArray::vstringArray(int n) {
     if (!makeStrings(n)) return;
@@ -48,8 +50,10 @@ vstringArray& vstringArray::operator=(const vstringArray& other) {
     truncate(other.count());
     if (errorPending()) return *this;
     const int kept = count();
-    for (int i = 0; i < kept; ++i) at(i).assign(other.at(i));
-    for (int i = kept; i < other.count() && !errorPending(); ++i) add(other.at(i));
+    for (int i = 0; i < kept; ++i)
+        at(i).assign(other.at(i));
+    for (int i = kept; i < other.count() && !errorPending(); ++i)
+        add(other.at(i));
     return *this;
 }
 
@@ -62,7 +66,8 @@ vstringArray::~vstringArray() {
 void vstringArray::truncate(int n) {
     if (!strings) return;
     if (n < 0) n = 0;
-    while (strings->count > n) strings->deleteAt(strings->count - 1);
+    while (strings->count > n)
+        strings->deleteAt(strings->count - 1);
 }
 
 void vstringArray::set(const vstring& text, int i) {
@@ -93,7 +98,8 @@ int vstringArray::resize(int n) {
     }
     if (strings && !strings->reserve(n)) return n;
     const vstring empty;
-    while (count() < n && !errorPending() && strings) add(empty);
+    while (count() < n && !errorPending() && strings)
+        add(empty);
     return n;
 }
 
@@ -106,9 +112,10 @@ int vstringArray::findPrefix(const char* text) const {
     const int wanted = static_cast<int>(std::strlen(text));
     for (int i = 0; i < n; ++i) {
         const vstring& s = at(i);
-        const int colon = s.findChar(':');  // 1-based, 0 when none
+        const int colon = s.findChar(':'); // 1-based, 0 when none
         const int keyLength = colon > 0 ? colon - 1 : s.length();
-        if (keyLength == wanted && std::memcmp(s.text(), text, static_cast<std::size_t>(wanted)) == 0)
+        if (keyLength == wanted &&
+            std::memcmp(s.text(), text, static_cast<std::size_t>(wanted)) == 0)
             return i;
     }
     return n;

@@ -10,9 +10,9 @@
 #include "core/vstring.h"
 
 class vstringArray {
-public:
-    vstringArray();                      // empty, room for 10
-    explicit vstringArray(int n);        // n empty strings, room for max(n, 10)
+  public:
+    vstringArray();               // empty, room for 10
+    explicit vstringArray(int n); // n empty strings, room for max(n, 10)
     vstringArray(const vstringArray& other);
     vstringArray& operator=(const vstringArray& other);
     ~vstringArray();
@@ -38,7 +38,7 @@ public:
     // cannot be opened the error stays pending only when reportMissing is set.
     void loadLines(const vstring& fileName, bool reportMissing);
 
-private:
+  private:
     bool makeStrings(int room);
     // Deletes the strings from n on.
     void truncate(int n);

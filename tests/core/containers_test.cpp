@@ -9,16 +9,16 @@ namespace {
 
 // An object that counts its deletions.
 class Counted : public object {
-public:
+  public:
     explicit Counted(int* deaths) : deaths_(deaths) {}
     ~Counted() override { ++*deaths_; }
 
-private:
+  private:
     int* deaths_;
 };
 
 class ContainersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
@@ -42,13 +42,15 @@ TEST_F(ContainersTest, GrowthRuleGivesThirtyOneThenSixtyTwoThenNinetyThree) {
         int count;
         std::int64_t capacity;
     };
-    const Step steps[] = {{1, 31}, {31, 31}, {32, 62}, {62, 62}, {63, 93},
-                          {94, 125}, {125, 125}, {126, 168}};
+    const Step steps[] = {{1, 31},  {31, 31},  {32, 62},   {62, 62},
+                          {63, 93}, {94, 125}, {125, 125}, {126, 168}};
     List<void*> pointers;
     List<int> ints;
     for (const Step& step : steps) {
-        while (pointers.count < step.count) pointers.growByOne();
-        while (ints.count < step.count) ints.growByOne();
+        while (pointers.count < step.count)
+            pointers.growByOne();
+        while (ints.count < step.count)
+            ints.growByOne();
         EXPECT_EQ(pointers.capacity(), step.capacity) << "pointers at count " << step.count;
         EXPECT_EQ(ints.capacity(), step.capacity) << "ints at count " << step.count;
     }
@@ -56,8 +58,10 @@ TEST_F(ContainersTest, GrowthRuleGivesThirtyOneThenSixtyTwoThenNinetyThree) {
 
 TEST_F(ContainersTest, GrowthKeepsContents) {
     List<double> values;
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(values.add(i * 0.5));
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(values.at(i), i * 0.5);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(values.add(i * 0.5));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(values.at(i), i * 0.5);
 }
 
 TEST_F(ContainersTest, RefusedBlockRaisesOutOfMemoryAndKeepsTheOldOne) {
@@ -65,14 +69,14 @@ TEST_F(ContainersTest, RefusedBlockRaisesOutOfMemoryAndKeepsTheOldOne) {
     values.add(1.5);
     values.add(2.5);
     const char* before = values.block;
-    EXPECT_FALSE(values.setCapacity(std::int64_t(1) << 40));  // 8 TB
+    EXPECT_FALSE(values.setCapacity(std::int64_t(1) << 40)); // 8 TB
     EXPECT_EQ(pendingErrorCode(), 4);
     EXPECT_EQ(values.block, before);
     EXPECT_EQ(values.count, 2);
     EXPECT_EQ(values.at(1), 2.5);
 
     clearError();
-    EXPECT_FALSE(values.setCapacity(INT64_MAX / 2));  // bytes would overflow
+    EXPECT_FALSE(values.setCapacity(INT64_MAX / 2)); // bytes would overflow
     EXPECT_EQ(pendingErrorCode(), 4);
     EXPECT_EQ(values.at(0), 1.5);
 }
@@ -105,21 +109,25 @@ TEST_F(ContainersTest, RemoveDuplicatesAndCompact) {
     };
     for (const Case& c : cases) {
         List<void*> list;
-        for (void* p : c.in) list.add(p);
+        for (void* p : c.in)
+            list.add(p);
         list.removeDuplicates();
         EXPECT_EQ(contents(list), c.out) << c.what;
     }
 
     List<void*> list;
-    for (void* p : std::vector<void*>{nullptr, A, nullptr, nullptr, B, nullptr}) list.add(p);
+    for (void* p : std::vector<void*>{nullptr, A, nullptr, nullptr, B, nullptr})
+        list.add(p);
     list.compact();
     EXPECT_EQ(contents(list), (std::vector<void*>{A, B}));
 }
 
 TEST_F(ContainersTest, KeepCommonAssignAddAllSwapFind) {
     List<void*> list, other;
-    for (void* p : {A, B, C, D}) list.add(p);
-    for (void* p : {D, B}) other.add(p);
+    for (void* p : {A, B, C, D})
+        list.add(p);
+    for (void* p : {D, B})
+        other.add(p);
     list.keepCommon(other);
     EXPECT_EQ(contents(list), (std::vector<void*>{B, D}));
 
@@ -127,8 +135,9 @@ TEST_F(ContainersTest, KeepCommonAssignAddAllSwapFind) {
     EXPECT_EQ(contents(list), (std::vector<void*>{D, B}));
 
     List<void*> more;
-    for (void* p : {A, B, C}) more.add(p);
-    list.addAll(more);  // B is there already
+    for (void* p : {A, B, C})
+        more.add(p);
+    list.addAll(more); // B is there already
     EXPECT_EQ(contents(list), (std::vector<void*>{D, B, A, C}));
     EXPECT_EQ(list.find(C), 3);
     EXPECT_EQ(List<void*>().find(A), -1);
@@ -139,7 +148,8 @@ TEST_F(ContainersTest, KeepCommonAssignAddAllSwapFind) {
     EXPECT_EQ(contents(copy), contents(list));
 
     copy.fill(nullptr);
-    for (int i = 0; i < copy.count; ++i) EXPECT_EQ(copy.at(i), nullptr);
+    for (int i = 0; i < copy.count; ++i)
+        EXPECT_EQ(copy.at(i), nullptr);
     copy.zeroAll();
     EXPECT_EQ(copy.count, 0);
 }
@@ -148,16 +158,18 @@ TEST_F(ContainersTest, OwningListDeletesWhatLeavesIt) {
     int deaths = 0;
     {
         PtrList<object> list(0, true);
-        for (int i = 0; i < 5; ++i) list.add(new Counted(&deaths));
+        for (int i = 0; i < 5; ++i)
+            list.add(new Counted(&deaths));
         list.truncate(3);
         EXPECT_EQ(deaths, 2);
         EXPECT_EQ(list.count, 3);
     }
-    EXPECT_EQ(deaths, 5);  // the rest go with the list
+    EXPECT_EQ(deaths, 5); // the rest go with the list
 
     deaths = 0;
     PtrList<object> list(0, true);
-    for (int i = 0; i < 3; ++i) list.add(new Counted(&deaths));
+    for (int i = 0; i < 3; ++i)
+        list.add(new Counted(&deaths));
     list.clear();
     EXPECT_EQ(deaths, 3);
     EXPECT_EQ(list.count, 0);
@@ -177,17 +189,19 @@ TEST_F(ContainersTest, ListThatDoesNotOwnLeavesItsElementsAlive) {
         EXPECT_EQ(list.count, 0);
     }
     EXPECT_EQ(deaths, 0);
-    for (Counted* c : kept) delete c;
+    for (Counted* c : kept)
+        delete c;
 }
 
 TEST_F(ContainersTest, TruncatingUpwardsGivesNullSlots) {
     int deaths = 0;
     PtrList<object> list(0, true);
     list.add(new Counted(&deaths));
-    list.truncate(40);  // beyond the capacity of 31
+    list.truncate(40); // beyond the capacity of 31
     ASSERT_EQ(list.count, 40);
-    for (int i = 1; i < 40; ++i) EXPECT_EQ(list.at(i), nullptr) << i;
-    list.clear();  // deleting only the one real element
+    for (int i = 1; i < 40; ++i)
+        EXPECT_EQ(list.at(i), nullptr) << i;
+    list.clear(); // deleting only the one real element
     EXPECT_EQ(deaths, 1);
 }
 
@@ -218,13 +232,13 @@ TEST_F(ContainersTest, PtrArrayRemovalByIndexAndPointer) {
     }
     EXPECT_EQ(array.indexOf(items[2]), 2);
 
-    array.removeAt(0);  // not owning: taken out only
+    array.removeAt(0); // not owning: taken out only
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(array.count, 3);
     EXPECT_EQ(array.at(0), items[1]);
     delete items[0];
 
-    array.deleteAt(0);  // deleted whatever the owns flag says
+    array.deleteAt(0); // deleted whatever the owns flag says
     EXPECT_EQ(deaths, 2);
     EXPECT_FALSE(array.owns);
     EXPECT_EQ(array.at(0), items[2]);
@@ -239,11 +253,11 @@ TEST_F(ContainersTest, PtrArrayRemovalByIndexAndPointer) {
         EXPECT_EQ(pendingErrorCode(), 500) << bad;
     }
     clearError();
-    array.deletePointer(items[3]);  // no longer there
+    array.deletePointer(items[3]); // no longer there
     EXPECT_EQ(pendingErrorCode(), 500);
     clearError();
 
-    EXPECT_EQ(ptrArray().indexOf(items[2]), -1);  // no block at all
+    EXPECT_EQ(ptrArray().indexOf(items[2]), -1); // no block at all
     array.deleteAll();
     EXPECT_EQ(deaths, 4);
     EXPECT_EQ(array.count, 0);
@@ -251,7 +265,7 @@ TEST_F(ContainersTest, PtrArrayRemovalByIndexAndPointer) {
 
 // A list whose class knows how to order its elements.
 class Descending : public PtrList<void> {
-public:
+  public:
     SlotCompare sortCompareFunction() const override {
         return [](const void* a, const void* b) {
             const char* x = *static_cast<char* const*>(a);
@@ -263,12 +277,14 @@ public:
 
 TEST_F(ContainersTest, SortByClassUsesTheClassComparison) {
     PtrList<void> plain;
-    for (void* p : {B, A, C}) plain.add(p);
+    for (void* p : {B, A, C})
+        plain.add(p);
     EXPECT_EQ(plain.sortByClass(), 0);
     EXPECT_EQ(contents(plain), (std::vector<void*>{B, A, C}));
 
     Descending sorted;
-    for (void* p : {B, A, D, C}) sorted.add(p);
+    for (void* p : {B, A, D, C})
+        sorted.add(p);
     EXPECT_EQ(sorted.sortByClass(), 1);
     EXPECT_EQ(contents(sorted), (std::vector<void*>{D, C, B, A}));
 }

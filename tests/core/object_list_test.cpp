@@ -16,7 +16,7 @@ namespace {
 
 // A named object of a chosen type that counts its deletions.
 class Item : public object {
-public:
+  public:
     Item(const char* name, int type = TypeSeries, bool listed = true, int* deaths = nullptr)
         : label_(name), type_(type), listed_(listed), deaths_(deaths) {}
     ~Item() override {
@@ -27,9 +27,9 @@ public:
     int isListed() const override { return listed_; }
     int isNamedObject() const override { return 1; }
 
-    object* target = nullptr;  // for aliases
+    object* target = nullptr; // for aliases
 
-private:
+  private:
     std::string label_;
     int type_;
     bool listed_;
@@ -38,7 +38,7 @@ private:
 
 // A named object proper, with its header and name.
 class Named : public nobject {
-public:
+  public:
     Named(const char* name, int type, int* deaths = nullptr) : type_(type), deaths_(deaths) {
         allocData(0);
         std::strncpy(header()->name, name, MaxObjectNameLength);
@@ -48,14 +48,14 @@ public:
     }
     int typeCode() const override { return type_; }
 
-private:
+  private:
     int type_;
     int* deaths_;
 };
 
 // An entry whose listing text is given.
 class Listed : public Item {
-public:
+  public:
     Listed(const char* name, int type, std::string listing)
         : Item(name, type), listing_(std::move(listing)) {}
     void formatListEntry(ListingRecord&, int&, char* buffer, int bufferLength) const override {
@@ -64,13 +64,13 @@ public:
         buffer[n] = 0;
     }
 
-private:
+  private:
     std::string listing_;
 };
 
 // The active workfile, counting how often it is flagged modified.
 class CountingWorkfile : public ActiveWorkfile {
-public:
+  public:
     CountingWorkfile() { self.allocData(0); }
     nobject& workfileObject() override { return self; }
     void setModifiedFlag() override { ++flags; }
@@ -80,10 +80,12 @@ public:
     int flags = 0;
 };
 
-object* aliasTarget(object* alias) { return static_cast<Item*>(alias)->target; }
+object* aliasTarget(object* alias) {
+    return static_cast<Item*>(alias)->target;
+}
 
 class ObjectListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clearError();
         objectListHooks = ObjectListHooks{};
@@ -100,17 +102,21 @@ protected:
     }
     static std::vector<std::string> names(const objectList& list) {
         std::vector<std::string> out;
-        for (int i = 0; i < list.count; ++i) out.push_back(list.at(i)->nameText());
+        for (int i = 0; i < list.count; ++i)
+            out.push_back(list.at(i)->nameText());
         return out;
     }
     std::vector<std::unique_ptr<Item>> pool_;
 };
 
-std::string argument1() { return pendingError.argument1.c_str(); }
+std::string argument1() {
+    return pendingError.argument1.c_str();
+}
 
 TEST_F(ObjectListTest, SortedInsertionOrdersByNameAndRefusesASecondName) {
     objectList list(0, true);
-    for (const char* name : {"B", "A", "C"}) EXPECT_EQ(list.insert(make(name)), 1);
+    for (const char* name : {"B", "A", "C"})
+        EXPECT_EQ(list.insert(make(name)), 1);
     EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C"}));
 
     EXPECT_EQ(list.insert(make("B")), 0);
@@ -119,7 +125,7 @@ TEST_F(ObjectListTest, SortedInsertionOrdersByNameAndRefusesASecondName) {
     EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C"}));
 
     clearError();
-    EXPECT_EQ(list.insert(list.at(1)), 1);  // the same pointer is simply there
+    EXPECT_EQ(list.insert(list.at(1)), 1); // the same pointer is simply there
     EXPECT_EQ(list.count, 3);
     EXPECT_EQ(list.insert(nullptr), 0);
     EXPECT_FALSE(errorPending());
@@ -129,13 +135,15 @@ TEST_F(ObjectListTest, SortedOrderIsTheEngineTextOrder) {
     // "_" sorts before every letter, so A_B comes before AB although its
     // byte code is above "B"; case counts, so upper case comes first.
     objectList list(0, true);
-    for (const char* name : {"AB", "Ab", "A_B", "A1"}) list.insert(make(name));
+    for (const char* name : {"AB", "Ab", "A_B", "A1"})
+        list.insert(make(name));
     EXPECT_EQ(names(list), (std::vector<std::string>{"A1", "A_B", "AB", "Ab"}));
 }
 
 TEST_F(ObjectListTest, BisectionFindsEveryNameOfALargeList) {
     std::vector<std::string> all;
-    for (int i = 0; i < 500; ++i) all.push_back("S" + std::to_string(i * 7919 % 1000));
+    for (int i = 0; i < 500; ++i)
+        all.push_back("S" + std::to_string(i * 7919 % 1000));
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     std::vector<std::string> shuffled = all;
@@ -143,8 +151,9 @@ TEST_F(ObjectListTest, BisectionFindsEveryNameOfALargeList) {
     std::shuffle(shuffled.begin(), shuffled.end(), generator);
 
     objectList list(0, true);
-    for (const std::string& name : shuffled) ASSERT_EQ(list.insert(make(name.c_str())), 1);
-    EXPECT_EQ(names(list), all);  // digits order the same way in both orders
+    for (const std::string& name : shuffled)
+        ASSERT_EQ(list.insert(make(name.c_str())), 1);
+    EXPECT_EQ(names(list), all); // digits order the same way in both orders
     for (const std::string& name : all) {
         object* found = list.findByName(name.c_str());
         ASSERT_NE(found, nullptr) << name;
@@ -169,7 +178,8 @@ TEST_F(ObjectListTest, GrowthOfTheListBlock) {
     EXPECT_EQ(negative.capacity(), 0);
     objectList ten(10, false);
     EXPECT_EQ(ten.capacity(), 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(ten.items()[i], nullptr);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ten.items()[i], nullptr);
 }
 
 TEST_F(ObjectListTest, UnsortedListKeepsInsertionOrderAndFindsTheFirstName) {
@@ -180,7 +190,7 @@ TEST_F(ObjectListTest, UnsortedListKeepsInsertionOrderAndFindsTheFirstName) {
     list.insert(make("X", TypeVector), true);
     EXPECT_EQ(names(list), (std::vector<std::string>{"Z", "X", "X"}));
     EXPECT_EQ(list.findByName("X"), first);
-    EXPECT_EQ(list.findByName("X", TypeVector), nullptr);  // the first X decides
+    EXPECT_EQ(list.findByName("X", TypeVector), nullptr); // the first X decides
 }
 
 TEST_F(ObjectListTest, ClassSelection) {
@@ -190,12 +200,12 @@ TEST_F(ObjectListTest, ClassSelection) {
         bool found;
     };
     const Case cases[] = {
-        {TypeMatrix, TypeAnyData, true},     {TypeScalar, TypeAnyData, false},
-        {TypeCoefList, TypeAnyData, true},   {TypeSeries, TypeAnyData, true},
-        {TypeSeries, TypePool, true},        {TypeGroup, TypePool, true},
-        {TypePool, TypePool, true},          {TypeMatrix, TypePool, false},
-        {TypeMatrix, TypeMatrix, true},      {TypeVector, TypeMatrix, false},
-        {TypeEquation, 0, true},             {TypeSeries, TypeGroup, false},
+        {TypeMatrix, TypeAnyData, true},   {TypeScalar, TypeAnyData, false},
+        {TypeCoefList, TypeAnyData, true}, {TypeSeries, TypeAnyData, true},
+        {TypeSeries, TypePool, true},      {TypeGroup, TypePool, true},
+        {TypePool, TypePool, true},        {TypeMatrix, TypePool, false},
+        {TypeMatrix, TypeMatrix, true},    {TypeVector, TypeMatrix, false},
+        {TypeEquation, 0, true},           {TypeSeries, TypeGroup, false},
     };
     for (const Case& c : cases) {
         objectList list(0, true);
@@ -220,7 +230,7 @@ TEST_F(ObjectListTest, AliasesAreJudgedAndFollowedByTheirTarget) {
     EXPECT_EQ(list.findByName("AM", TypeAnyData), matrix);
     EXPECT_EQ(*list.findEntryByName("AM", TypeMatrix), alias);
     EXPECT_EQ(list.findByName("AM", TypeSeries), nullptr);
-    EXPECT_EQ(list.findByName("AD", TypeMatrix), nullptr);  // no target: not found
+    EXPECT_EQ(list.findByName("AD", TypeMatrix), nullptr); // no target: not found
     EXPECT_EQ(list.findByName("AD"), nullptr);
     EXPECT_NE(list.findEntryByName("AD"), nullptr);
 }
@@ -237,7 +247,7 @@ TEST_F(ObjectListTest, ReportedLookupsRaiseNotDefined) {
     EXPECT_EQ(argument1(), "Y");
 
     clearError();
-    EXPECT_EQ(list.findByName("X", TypeAnyData, true), nullptr);  // found, wrong class
+    EXPECT_EQ(list.findByName("X", TypeAnyData, true), nullptr); // found, wrong class
     EXPECT_EQ(pendingErrorCode(), 6);
     EXPECT_EQ(argument1(), "X");
 
@@ -270,7 +280,7 @@ TEST_F(ObjectListTest, ObjectAtCountsListedObjectsWhenAsked) {
     EXPECT_EQ(list.positionAfterListed(1), 3);
     EXPECT_EQ(list.positionAfterListed(5), 3);
 
-    EXPECT_EQ(list.objectAt(3), nullptr);  // n equal to the count
+    EXPECT_EQ(list.objectAt(3), nullptr); // n equal to the count
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(list.objectAt(3, false, true), nullptr);
     EXPECT_EQ(pendingErrorCode(), 6);
@@ -285,7 +295,8 @@ TEST_F(ObjectListTest, RemovingNeverDestroysAndDeletingDoes) {
     auto* b = new Item("B", TypeSeries, true, &deaths);
     auto* c = new Item("C", TypeMatrix, true, &deaths);
     objectList list(0, true);
-    for (Item* item : {a, b, c}) list.insert(item);
+    for (Item* item : {a, b, c})
+        list.insert(item);
 
     EXPECT_EQ(list.remove(b), 1);
     EXPECT_EQ(list.remove(b), 0);
@@ -294,7 +305,7 @@ TEST_F(ObjectListTest, RemovingNeverDestroysAndDeletingDoes) {
     EXPECT_EQ(pendingErrorCode(), 6);
     clearError();
 
-    EXPECT_EQ(list.removeByName("C", TypeSeries), 0);  // wrong class: stays
+    EXPECT_EQ(list.removeByName("C", TypeSeries), 0); // wrong class: stays
     EXPECT_EQ(list.removeByName("C", TypeMatrix), 1);
     EXPECT_EQ(names(list), (std::vector<std::string>{"A"}));
     EXPECT_EQ(deaths, 0);
@@ -377,7 +388,9 @@ TEST_F(ObjectListTest, ListingTextHasOneLinePerEntry) {
     list.insert(new Listed("AL", TypeObjectAlias, ""));
     list.owns = true;
     const std::string expected = "GDP\tseries\t01/01/00  12:00    Gross product\tnote\r\n"
-                                 "M\tmatrix\t" + std::string(128, 'z') + "\r\n"
+                                 "M\tmatrix\t" +
+                                 std::string(128, 'z') +
+                                 "\r\n"
                                  "AL\t\t\r\n";
     EXPECT_EQ(std::string(list.listingText().c_str()), expected);
 }
@@ -391,21 +404,20 @@ TEST_F(ObjectListTest, NewUniqueNameSkipsTakenNumbers) {
 
     struct Case {
         const char* base;
-        int start;  // 0: no number given
+        int start; // 0: no number given
         const char* name;
         int used;
         const char* upperBase;
     };
     const Case cases[] = {
-        {"eq", 0, "EQ03", 3, "EQ"},   {"eq", 2, "EQ03", 3, "EQ"}, {"Eq", 7, "EQ07", 7, "EQ"},
-        {"", 0, "VAR02", 2, "VAR"},   {"gr", 9, "GR10", 10, "GR"},
-        {"x", 123, "X123", 123, "X"},
+        {"eq", 0, "EQ03", 3, "EQ"}, {"eq", 2, "EQ03", 3, "EQ"},  {"Eq", 7, "EQ07", 7, "EQ"},
+        {"", 0, "VAR02", 2, "VAR"}, {"gr", 9, "GR10", 10, "GR"}, {"x", 123, "X123", 123, "X"},
     };
     for (const Case& c : cases) {
         vstring base(c.base);
         int number = c.start;
-        const vstring& name = c.start ? list.newUniqueName(base, &number)
-                                      : list.newUniqueName(base, nullptr);
+        const vstring& name =
+            c.start ? list.newUniqueName(base, &number) : list.newUniqueName(base, nullptr);
         EXPECT_STREQ(name.c_str(), c.name) << c.base << " from " << c.start;
         EXPECT_STREQ(base.c_str(), c.upperBase);
         if (c.start) {
@@ -442,7 +454,8 @@ TEST_F(ObjectListTest, NameTexts) {
         {"one type, one at most", list.namesOfType(TypeSeries, 1, true).c_str(), "CPI "},
         {"absent type", list.namesOfType(TypeSym, 5).c_str(), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
 TEST_F(ObjectListTest, NameTextsStopBeforeTheScratchCap) {
@@ -472,20 +485,27 @@ TEST_F(ObjectListTest, CountObjects) {
     EXPECT_EQ(list.countObjects(0, true), 2);
     EXPECT_EQ(list.countObjects(TypeSeries), 2);
     EXPECT_EQ(list.countObjects(TypeSeries, true), 1);
-    EXPECT_EQ(list.countObjects(TypeAnyData), 0);  // counting uses the exact code
+    EXPECT_EQ(list.countObjects(TypeAnyData), 0); // counting uses the exact code
 }
 
 TEST_F(ObjectListTest, AddMatchesByPatternIgnoringCase) {
     objectList list(0, true);
-    for (const char* name : {"GDP", "GDPA", "XGDP", "CPI", "G"}) list.insert(make(name));
+    for (const char* name : {"GDP", "GDPA", "XGDP", "CPI", "G"})
+        list.insert(make(name));
     struct Case {
         const char* pattern;
         std::vector<std::string> matched;
     };
     const Case cases[] = {
-        {"gdp*", {"GDP", "GDPA"}},   {"*GDP", {"GDP", "XGDP"}}, {"*gdp*", {"GDP", "GDPA", "XGDP"}},
-        {"G?P", {"GDP"}},            {"?", {"G"}},              {"*", {"CPI", "G", "GDP", "GDPA", "XGDP"}},
-        {"GDP", {"GDP"}},            {"gdp", {}},               {"NONE", {}},
+        {"gdp*", {"GDP", "GDPA"}},
+        {"*GDP", {"GDP", "XGDP"}},
+        {"*gdp*", {"GDP", "GDPA", "XGDP"}},
+        {"G?P", {"GDP"}},
+        {"?", {"G"}},
+        {"*", {"CPI", "G", "GDP", "GDPA", "XGDP"}},
+        {"GDP", {"GDP"}},
+        {"gdp", {}},
+        {"NONE", {}},
         {"G*P*A", {"GDPA"}},
     };
     for (const Case& c : cases) {
@@ -498,7 +518,7 @@ TEST_F(ObjectListTest, AddMatchesByPatternIgnoringCase) {
 TEST_F(ObjectListTest, AddMatchingObjectsReadsTheActiveWorkfile) {
     objectList list(0, true);
     EXPECT_EQ(addMatchingObjects(list, "X*", 0, false, false), 0);
-    EXPECT_EQ(pendingErrorCode(), 20);  // no workfile
+    EXPECT_EQ(pendingErrorCode(), 20); // no workfile
     clearError();
 
     static objectList* workfile;
@@ -534,7 +554,8 @@ TEST_F(ObjectListTest, DestroyingWithObjectsForgetsAndDeletesEveryOne) {
     objectListHooks.forgetObject = [](object* o) { forgotten.push_back(o->nameText()); };
     int deaths = 0;
     auto* list = new objectList(0, true);
-    for (const char* name : {"A", "B"}) list->insert(new Item(name, TypeSeries, true, &deaths));
+    for (const char* name : {"A", "B"})
+        list->insert(new Item(name, TypeSeries, true, &deaths));
     list->insert(new Named("C", TypeMatrix, &deaths));
     objectList::destroyWithObjects(list);
     EXPECT_EQ(deaths, 3);
@@ -546,7 +567,8 @@ TEST_F(ObjectListTest, OwningListDeletesItsObjects) {
     {
         ObjectList<Item> list(0, true);
         list.owns = true;
-        for (const char* name : {"A", "B"}) list.insert(new Item(name, TypeSeries, true, &deaths));
+        for (const char* name : {"A", "B"})
+            list.insert(new Item(name, TypeSeries, true, &deaths));
         EXPECT_STREQ(list.at(1)->nameText(), "B");
     }
     EXPECT_EQ(deaths, 2);

@@ -1,4 +1,5 @@
-// string_array_test.cpp - element access, removal, resizing, prefix search and copies of vstringArray.
+// string_array_test.cpp - element access, removal, resizing, prefix search and copies of
+// vstringArray.
 #include "core/string_array.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,22 @@
 namespace {
 
 class StringArrayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
 
 vstringArray arrayOf(std::initializer_list<const char*> texts) {
     vstringArray array;
-    for (const char* t : texts) array.add(t);
+    for (const char* t : texts)
+        array.add(t);
     return array;
 }
 
 std::vector<std::string> texts(const vstringArray& array) {
     std::vector<std::string> out;
-    for (int i = 0; i < array.count(); ++i) out.push_back(array.at(i).c_str());
+    for (int i = 0; i < array.count(); ++i)
+        out.push_back(array.at(i).c_str());
     return out;
 }
 
@@ -30,7 +33,8 @@ TEST_F(StringArrayTest, ConstructionGivesEmptyStrings) {
     EXPECT_EQ(vstringArray().count(), 0);
     vstringArray three(3);
     ASSERT_EQ(three.count(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(three.at(i).empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(three.at(i).empty());
     EXPECT_EQ(vstringArray(-2).count(), 0);
     EXPECT_EQ(vstringArray(25).count(), 25);
 }
@@ -52,7 +56,8 @@ TEST_F(StringArrayTest, SetCopiesAndRefusesAnIndexOutOfRange) {
 
 TEST_F(StringArrayTest, RemoveAtClosesTheGapAndIgnoresABadIndex) {
     vstringArray array = arrayOf({"A", "B", "C"});
-    for (int bad : {-1, 3, 50}) array.removeAt(bad);
+    for (int bad : {-1, 3, 50})
+        array.removeAt(bad);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(texts(array), (std::vector<std::string>{"A", "B", "C"}));
     array.removeAt(1);
@@ -66,10 +71,11 @@ TEST_F(StringArrayTest, ResizeBothWays) {
     vstringArray array = arrayOf({"A", "B", "C", "D"});
     EXPECT_EQ(array.resize(2), 2);
     EXPECT_EQ(texts(array), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(array.resize(40), 40);  // past the first block
+    EXPECT_EQ(array.resize(40), 40); // past the first block
     ASSERT_EQ(array.count(), 40);
     EXPECT_STREQ(array.at(1).c_str(), "B");
-    for (int i = 2; i < 40; ++i) EXPECT_TRUE(array.at(i).empty()) << i;
+    for (int i = 2; i < 40; ++i)
+        EXPECT_TRUE(array.at(i).empty()) << i;
     EXPECT_EQ(array.resize(0), 0);
     EXPECT_EQ(array.count(), 0);
     array.add("Z");
@@ -84,10 +90,10 @@ TEST_F(StringArrayTest, FindPrefixComparesThePartBeforeTheFirstColon) {
         int index;
     };
     const Case cases[] = {
-        {"K", 1},    {"KEY", 0}, {"A", 3}, {"A:B", 6}, {"", 4},
-        {"KE", 6},   {"k", 5},   {"B", 6},
+        {"K", 1}, {"KEY", 0}, {"A", 3}, {"A:B", 6}, {"", 4}, {"KE", 6}, {"k", 5}, {"B", 6},
     };
-    for (const Case& c : cases) EXPECT_EQ(array.findPrefix(c.text), c.index) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(array.findPrefix(c.text), c.index) << c.text;
 
     const vstringArray exact = arrayOf({"KK:1", "K"});
     EXPECT_EQ(exact.findPrefix("K"), 1);
@@ -99,11 +105,11 @@ TEST_F(StringArrayTest, CopiesOwnTheirStrings) {
     vstringArray copy(*source);
     copy.set("CHANGED", 0);
     EXPECT_EQ(texts(*source), (std::vector<std::string>{"A", "B", "C"}));
-    delete source;  // the copy must not have shared its strings
+    delete source; // the copy must not have shared its strings
     EXPECT_EQ(texts(copy), (std::vector<std::string>{"CHANGED", "B", "C"}));
 
     vstringArray longer = arrayOf({"1", "2", "3", "4", "5"});
-    longer = copy;  // truncated to the copy's count
+    longer = copy; // truncated to the copy's count
     EXPECT_EQ(texts(longer), (std::vector<std::string>{"CHANGED", "B", "C"}));
     vstringArray shorter = arrayOf({"x"});
     shorter = longer;
@@ -116,7 +122,7 @@ TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     vstringArray before = arrayOf({"A", "B"});
     raiseError(47);
     vstringArray built(3);
-    EXPECT_EQ(built.count(), 0);  // behaves as empty
+    EXPECT_EQ(built.count(), 0); // behaves as empty
     built.add("X");
     built.resize(2);
     EXPECT_EQ(built.count(), 0);
@@ -129,7 +135,7 @@ TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     clearError();
     target = arrayOf({"1", "2", "3"});
     raiseError(47);
-    target = before;  // truncated to two, nothing copied
+    target = before; // truncated to two, nothing copied
     EXPECT_EQ(texts(target), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(pendingErrorCode(), 47);
 }
