@@ -1,5 +1,4 @@
-// nobject_database.cpp - database store and fetch and workfile extraction of named objects, in
-// their small forms.
+// nobject_database.cpp - database store, fetch and extraction of named objects, small forms.
 //
 // Databases and workfile extraction do not exist yet: storing, measuring
 // the stored form, fetching and extracting raise error 400 and do nothing.

@@ -20,16 +20,15 @@ TEST(KeywordTableTest, WholeWordsMatchWithoutRegardToCase) {
     rows[2].setCode("L", 5);
     rows[3].clear();
     const Lookup cases[] = {
-        {"ls", 2000, 2000}, {"Ls", 2000, 2000}, {"LS", 2000, 2000}, {"smpl", 2001, 17},
-        {"l", 5, 5},        {"SMP", 0, 0},      {"SMPLX", 0, 0},    {"LSX", 0, 0},
-        {"", 0, 0},
+        {"ls", 2000, 2000}, {"Ls", 2000, 2000}, {"LS", 2000, 2000}, {"smpl", 2001, 17}, {"l", 5, 5},
+        {"SMP", 0, 0},      {"SMPLX", 0, 0},    {"LSX", 0, 0},      {"", 0, 0},
     };
     for (const Lookup& c : cases) {
         int value = -99;
         EXPECT_EQ(lookupKeyword(rows, vstring(c.word), &value), c.token) << c.word;
         EXPECT_EQ(value, c.value) << c.word;
     }
-    EXPECT_EQ(lookupKeyword(rows, vstring("SMPL")), 2001);  // the value is optional
+    EXPECT_EQ(lookupKeyword(rows, vstring("SMPL")), 2001); // the value is optional
 }
 
 TEST(KeywordTableTest, ClassTablesAnswerTheirEndRowForUnknownWords) {

@@ -26,7 +26,7 @@ TEST(EngineClockTest, FixedTimeTexts) {
     const Case cases[] = {
         {"2000-01-01T12:00:00", true, Midnight2000 + 12 * 3600},
         {"2000-01-01 23:59:59", true, Midnight2000 + 86399},
-        {"2000-03-01", true, Midnight2000 + 60 * 86400},  // 2000 is a leap year
+        {"2000-03-01", true, Midnight2000 + 60 * 86400}, // 2000 is a leap year
         {"1970-01-01T00:00:00", true, 0},
         {"2000-13-01T00:00:00", false, 0},
         {"2000-01-01X12:00:00", false, 0},
@@ -54,7 +54,9 @@ TEST(EngineClockTest, EnvironmentFixesTheClock) {
 }
 
 std::int64_t hookReadings = 0;
-std::int64_t countingClock() { return ++hookReadings < 4 ? 500 : 501; }
+std::int64_t countingClock() {
+    return ++hookReadings < 4 ? 500 : 501;
+}
 
 TEST(EngineClockTest, HookAnswersAndWaitsPollIt) {
     hookReadings = 0;

@@ -36,20 +36,22 @@ std::int64_t steppingClock() {
     ++clockReadings;
     return clockReadings > clockMovesAfter ? Noon2000 + 1 : Noon2000;
 }
-std::int64_t stoppedClock() { return Noon2000; }
+std::int64_t stoppedClock() {
+    return Noon2000;
+}
 
 class ClockGuard {
-public:
+  public:
     explicit ClockGuard(EngineClockHook hook) : previous_(setEngineClockHook(hook)) {}
     ~ClockGuard() { setEngineClockHook(previous_); }
 
-private:
+  private:
     EngineClockHook previous_;
 };
 
 // A named object with `bytes` of data; reports its destruction.
 class TestObject : public nobject {
-public:
+  public:
     explicit TestObject(std::int64_t bytes = 0, bool* destroyed = nullptr) : destroyed_(destroyed) {
         allocData(bytes);
     }
@@ -58,12 +60,12 @@ public:
     }
     void setName(const char* n) { std::strncpy(header()->name, n, MaxObjectNameLength); }
 
-private:
+  private:
     bool* destroyed_;
 };
 
 class FakeWorkfile : public ActiveWorkfile {
-public:
+  public:
     FakeWorkfile() { activeWorkfile = this; }
     ~FakeWorkfile() override { activeWorkfile = nullptr; }
     nobject& workfileObject() override { return object; }
@@ -76,7 +78,7 @@ public:
 };
 
 class ObjectTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clearError();
         ui::install(&ui_);
@@ -97,13 +99,12 @@ TEST(TypeCodeNameTest, EveryCodeHasTheNameOfTheTable) {
         const char* name;
     };
     const Case named[] = {
-        {0, "OBJECT"},    {1, "SAMPLE"},       {2, "FORMULA"},  {3, "EQUATION"}, {4, "GRAPH"},
-        {5, "TABLE"},     {6, "TEXT"},         {7, "PROGRAM"},  {8, "MODEL"},    {9, "SYSTEM"},
-        {10, "VAR"},      {11, "STRING"},      {12, "POOL"},    {13, "SSPACE"},  {14, "LOGL"},
-        {32, "DATABASE"}, {33, "WORKFILE"},    {34, "STRINGARRAY"}, {35, "SCALAR"},
-        {36, "MATRIX"},   {37, "COEFLIST"},    {38, "GROUP"},   {39, "MATVECLIST"},
-        {40, "SYM"},      {41, "MATRIX"},      {42, "VECTOR"},  {43, "COEF"},    {44, "SERIES"},
-        {45, "UNDEFINED"},
+        {0, "OBJECT"},    {1, "SAMPLE"},    {2, "FORMULA"},      {3, "EQUATION"},   {4, "GRAPH"},
+        {5, "TABLE"},     {6, "TEXT"},      {7, "PROGRAM"},      {8, "MODEL"},      {9, "SYSTEM"},
+        {10, "VAR"},      {11, "STRING"},   {12, "POOL"},        {13, "SSPACE"},    {14, "LOGL"},
+        {32, "DATABASE"}, {33, "WORKFILE"}, {34, "STRINGARRAY"}, {35, "SCALAR"},    {36, "MATRIX"},
+        {37, "COEFLIST"}, {38, "GROUP"},    {39, "MATVECLIST"},  {40, "SYM"},       {41, "MATRIX"},
+        {42, "VECTOR"},   {43, "COEF"},     {44, "SERIES"},      {45, "UNDEFINED"},
     };
     for (int code = -2; code <= 66; ++code) {
         const char* expected = "";
@@ -130,7 +131,8 @@ TEST_F(ObjectTest, RootObjectAnswersNeutralValuesAndRefusesSaveAndMembers) {
     EvalValue v = root.evalMember(vstring("@NAME"));
     EXPECT_EQ(v.value, nullptr);
     EXPECT_EQ(pendingErrorCode(), 104);
-    EXPECT_STREQ(errorMessageText().text(), "Attempt to call a method of an object without methods");
+    EXPECT_STREQ(errorMessageText().text(),
+                 "Attempt to call a method of an object without methods");
     clearError();
 
     alignas(8) char noFile[8] = {};
@@ -154,8 +156,10 @@ TEST_F(ObjectTest, FreshNamedObjectHasDefaultHeaderAndCreationStamp) {
     EXPECT_EQ(h->dependencies, nullptr);
     EXPECT_EQ(h->graphAttributes, nullptr);
     EXPECT_EQ(h->conversionCode, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(o.displayOption(i), 0);
-    for (int w : h->classWords) EXPECT_EQ(w, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(o.displayOption(i), 0);
+    for (int w : h->classWords)
+        EXPECT_EQ(w, 0);
     EXPECT_STREQ(o.nameText(), "");
     EXPECT_EQ(o.modificationStamp().time, static_cast<std::uint32_t>(Noon2000));
     EXPECT_EQ(o.typeCode(), 0);
@@ -181,13 +185,13 @@ TEST_F(ObjectTest, CounterRestartsOnlyAfterTheClockMovesOn) {
     ClockGuard clock(steppingClock);
     setStampSequenceCounter(StampSequenceLimit - 2);
     ModificationStamp before, wrapped;
-    stampTime(before);  // the last number before the limit
+    stampTime(before); // the last number before the limit
     EXPECT_EQ(before.time, static_cast<std::uint32_t>(Noon2000));
     EXPECT_EQ(before.sequence, StampSequenceLimit - 1);
     stampTime(wrapped);
     EXPECT_EQ(wrapped.time, static_cast<std::uint32_t>(Noon2000 + 1));
     EXPECT_EQ(wrapped.sequence, 0u);
-    EXPECT_GT(clockReadings, clockMovesAfter);  // it waited for the clock
+    EXPECT_GT(clockReadings, clockMovesAfter); // it waited for the clock
     EXPECT_LT(before, wrapped);
 }
 
@@ -202,7 +206,8 @@ TEST_F(ObjectTest, DataCountAndResize) {
     EXPECT_EQ(o.dataCount(8), 100);
     EXPECT_EQ(o.dataCount(3), 266);
     o.setName("X");
-    for (int i = 0; i < 100; ++i) reinterpret_cast<double*>(o.data)[i] = i;
+    for (int i = 0; i < 100; ++i)
+        reinterpret_cast<double*>(o.data)[i] = i;
 
     ASSERT_NE(o.resizeData(1600), nullptr);
     EXPECT_EQ(o.dataCount(8), 200);
@@ -272,7 +277,7 @@ TEST_F(ObjectTest, ReferenceCounting) {
     EXPECT_EQ(plain->addRef(), 1);
     EXPECT_EQ(plain->dropRef(), 1);
     EXPECT_EQ(plain->references, 0);
-    EXPECT_EQ(plain->release(), 0);  // not counted: release leaves it alone
+    EXPECT_EQ(plain->release(), 0); // not counted: release leaves it alone
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(plain->discard(), 1);
     EXPECT_TRUE(destroyed);
@@ -319,7 +324,7 @@ TEST_F(ObjectTest, DisplayOptionsFlagTheWorkfileOnlyWhenTheyChange) {
     o.setDisplayOption(2, 7);
     EXPECT_FALSE(wf.modified);
 
-    o.setDisplayOption(4, 1);  // no such option
+    o.setDisplayOption(4, 1); // no such option
     o.setDisplayOption(-1, 1);
     EXPECT_FALSE(wf.modified);
     EXPECT_EQ(o.displayOption(4), 0);
