@@ -244,6 +244,9 @@ int renameFromFile(nobject& obj, vstring& name) {
 int nobject::removeFromWorkfile() {
     objectList* objects = objectListHooks.activeWorkfileList;
     if (!objects || !isNamed()) return 0;
+    // Destruction comes here too, often with an error pending: the list must
+    // let go of the object all the same, or it would keep a dangling entry.
+    GlobalErrorHolder hold;
     forgetInProgram(*this);
     int removed = 0;
     if (object** slot = entryOf(objects, *this)) {
