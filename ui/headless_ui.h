@@ -32,6 +32,12 @@ public:
     void appendToTextWindow(TextWindowId window, std::string_view text) override;
     void showText(std::string_view title, std::string_view text) override;
     void focusCommandWindow() override {}
+    // Without a display the clipboard is an in-process buffer.
+    bool setClipboardText(std::string_view text) override {
+        clipboard_.assign(text);
+        return true;
+    }
+    std::string clipboardText() override { return clipboard_; }
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
@@ -50,6 +56,7 @@ private:
     std::atomic<bool> breakRequested_{false};
     std::string status_;
     std::vector<std::string> windows_;
+    std::string clipboard_;
 };
 
 // The process-wide headless interface (the default one).

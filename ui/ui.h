@@ -51,6 +51,10 @@ public:
     virtual void showText(std::string_view title, std::string_view text) = 0;
     // Gives the keyboard focus back to the command window.
     virtual void focusCommandWindow() = 0;
+    // The clipboard's plain text: set replaces it (false when the clipboard
+    // cannot be opened), get reads it ("" when it holds no text).
+    virtual bool setClipboardText(std::string_view text) = 0;
+    virtual std::string clipboardText() = 0;
 };
 
 // The installed interface. Until one is installed, a headless interface

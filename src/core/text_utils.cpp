@@ -7,6 +7,8 @@
 // text of the engine keeps.
 #include "core/text_utils.h"
 
+#include "ui/ui.h"
+
 #include "core/engine_clock.h"
 #include "core/pending_error.h"
 
@@ -492,8 +494,6 @@ std::time_t parseDateTime(const vstring& text) {
 }
 
 bool copyToClipboard(const vstring& text) {
-    (void)text;
     if (errorPending()) return false;
-    // The window layer has no clipboard yet: nothing is copied.
-    return false;
+    return ui::current().setClipboardText(std::string_view(text.text(), text.length()));
 }

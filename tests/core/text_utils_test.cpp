@@ -2,6 +2,7 @@
 #include "core/text_utils.h"
 
 #include "core/pending_error.h"
+#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,17 @@ TEST_F(LocalTimeTest, TimeZeroIsTheEngineClock) {
     EXPECT_EQ(str(formatDate(0)), "01/01/00");
     EXPECT_EQ(str(formatTime(0)), "12:00");
     EXPECT_EQ(str(formatTimeSeconds(0)), "12:00:00");
+}
+
+
+TEST(TextUtils, CopyToClipboardPutsPlainTextThere) {
+    EXPECT_TRUE(copyToClipboard(vstring("1.5\t2.5")));
+    EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
+    // With an error pending nothing is copied.
+    raiseError(4);
+    EXPECT_FALSE(copyToClipboard(vstring("other")));
+    EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
+    clearError();
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// startup.cpp - the engine's start-up and shutdown steps.
+#include "shell/startup.h"
+
+#include "core/math_errors.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/vstring.h"
+
+#include <string>
+
+void startEngine(const char* executablePath) {
+    initTextScratch();
+    initMissingValues();
+    installFpeHandler();
+    // The debugging log "log.out" goes to the program's folder.
+    if (executablePath && *executablePath) {
+        std::string path(executablePath);
+        std::string::size_type slash = path.find_last_of('/');
+        programFolder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+}
+
+void shutdownEngine() { freeTextScratch(); }
