@@ -109,8 +109,10 @@ vstring& nobLabel::formattedText() const {
     addField(DescriptionHeader, description);
     addField(SourceHeader, source);
     addField(UnitsHeader, units);
-    for (int i = 0; i < remarks.count(); ++i) addPart(i == 0 ? RemarksHeader : nullptr, remarks.at(i));
-    for (int i = 0; i < history.count(); ++i) addPart(i == 0 ? HistoryHeader : nullptr, history.at(i));
+    for (int i = 0; i < remarks.count(); ++i)
+        addPart(i == 0 ? RemarksHeader : nullptr, remarks.at(i));
+    for (int i = 0; i < history.count(); ++i)
+        addPart(i == 0 ? HistoryHeader : nullptr, history.at(i));
     return temporaryOf(text);
 }
 

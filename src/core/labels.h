@@ -1,4 +1,5 @@
-// labels.h - the label of a named object: description, display name, source, units, remarks, history.
+// labels.h - the label of a named object: description, display name, source, units, remarks,
+// history.
 //
 // A label record (`nobLabel`) is made on demand by the first setter and owned
 // by the object header; it lives until the object goes or the label is
@@ -35,7 +36,7 @@ enum LabelFieldIndex : int {
 };
 
 class nobLabel {
-public:
+  public:
     vstring description;
     vstring displayName;
     vstring source;
@@ -132,5 +133,4 @@ void appendLabelHistory(nobject& object, const vstring& commandText, const sampl
 // that order that is present counts) and the text after them. Without an
 // option a text is added with addLabelText; without either the label view is
 // asked for, which the tables layer builds.
-void labelProcedure(nobject& object, const vstring* options, int optionCount,
-                    const vstring& text);
+void labelProcedure(nobject& object, const vstring* options, int optionCount, const vstring& text);

@@ -15,9 +15,9 @@
 NameHooks nameHooks;
 
 const char* const reservedWords[32] = {
-    "D",   "EXP",  "LOG",  "SIN",  "COS",  "CNORM", "PRN", "DLOG",  "DNORM", "CON",  "COM1",
-    "COM2", "LPT1", "LPT2", "NA",   "NRND", "RND",   "SQR", "ABS",   "LOGIT", "AR",   "MA",
-    "SAR", "SMA",  "GARCH", "THEN", "ELSE", "ENDIF", "AND", "OR",    "NOT",   "UNTITLED"};
+    "D",    "EXP",  "LOG",   "SIN",  "COS",  "CNORM", "PRN", "DLOG", "DNORM", "CON",     "COM1",
+    "COM2", "LPT1", "LPT2",  "NA",   "NRND", "RND",   "SQR", "ABS",  "LOGIT", "AR",      "MA",
+    "SAR",  "SMA",  "GARCH", "THEN", "ELSE", "ENDIF", "AND", "OR",   "NOT",   "UNTITLED"};
 
 namespace {
 
@@ -34,7 +34,7 @@ bool isBlankOrControl(char c) {
 // The name as the report shows it: the name, or "An empty string" when it
 // holds nothing visible.
 void reportIllegalName(const char* name) {
-    if (errorPending()) return;  // the first cause stays
+    if (errorPending()) return; // the first cause stays
     bool visible = false;
     for (const char* p = name; *p; ++p)
         if (!isBlankOrControl(*p)) {

@@ -19,11 +19,11 @@
 namespace {
 
 class TestObject : public nobject {
-public:
+  public:
     explicit TestObject(int type = TypeObject) : type_(type) { allocData(0); }
     int typeCode() const override { return type_; }
 
-private:
+  private:
     int type_;
 };
 
@@ -40,25 +40,19 @@ const char* const Name25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
 TEST(ObjectNameTest, LegalAndIllegalNames) {
     struct Case {
         const char* name;
-        bool legal;       // checkObjectName
-        bool usable;      // !isInvalidOrReservedName
+        bool legal;  // checkObjectName
+        bool usable; // !isInvalidOrReservedName
     };
     const Case cases[] = {
-        {"_X", true, true},
-        {"A$1", true, true},
-        {"GDP_1990", true, true},
-        {Name24, true, true},
-        {"LOGX", true, true},      // a reserved word only when it matches exactly
-        {"C", true, false},        // the workfile's coefficient vector
-        {"RESID", true, false},    // and its residual series
-        {"", false, false},
-        {"1X", false, false},
-        {"$A", false, false},
-        {"A-B", false, false},
-        {"A B", false, false},
-        {"gdp", false, false},     // names reach here upper-cased
-        {"LOG", false, false},
-        {"UNTITLED", false, false},
+        {"_X", true, true},       {"A$1", true, true},
+        {"GDP_1990", true, true}, {Name24, true, true},
+        {"LOGX", true, true},   // a reserved word only when it matches exactly
+        {"C", true, false},     // the workfile's coefficient vector
+        {"RESID", true, false}, // and its residual series
+        {"", false, false},       {"1X", false, false},
+        {"$A", false, false},     {"A-B", false, false},
+        {"A B", false, false},    {"gdp", false, false}, // names reach here upper-cased
+        {"LOG", false, false},    {"UNTITLED", false, false},
         {Name25, false, false},
     };
     for (const Case& c : cases) {
@@ -70,10 +64,10 @@ TEST(ObjectNameTest, LegalAndIllegalNames) {
 }
 
 TEST(ObjectNameTest, EveryReservedWordIsRefused) {
-    const char* const words[] = {"D",     "EXP",  "LOG",  "SIN",   "COS",  "CNORM", "PRN",  "DLOG",
-                                 "DNORM", "CON",  "COM1", "COM2",  "LPT1", "LPT2",  "NA",   "NRND",
-                                 "RND",   "SQR",  "ABS",  "LOGIT", "AR",   "MA",    "SAR",  "SMA",
-                                 "GARCH", "THEN", "ELSE", "ENDIF", "AND",  "OR",    "NOT",  "UNTITLED"};
+    const char* const words[] = {
+        "D",    "EXP",  "LOG",   "SIN",  "COS",  "CNORM", "PRN", "DLOG", "DNORM", "CON",     "COM1",
+        "COM2", "LPT1", "LPT2",  "NA",   "NRND", "RND",   "SQR", "ABS",  "LOGIT", "AR",      "MA",
+        "SAR",  "SMA",  "GARCH", "THEN", "ELSE", "ENDIF", "AND", "OR",   "NOT",   "UNTITLED"};
     for (const char* word : words) {
         SCOPED_TRACE(word);
         EXPECT_TRUE(isReservedWord(word));
@@ -119,7 +113,7 @@ TEST(ObjectNameTest, ReportKeepsAnEarlierError) {
 // Names in the header, without a workfile
 
 class NameTextTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { clearError(); }
 };
 
@@ -154,7 +148,7 @@ TEST_F(NameTextTest, StoringStampsTheObjectAndCutsAtTheHeaderRoom) {
 // Renaming in the active workfile
 
 class RenameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clearError();
         ui::install(&ui_);
@@ -168,7 +162,8 @@ protected:
     }
     void TearDown() override {
         // The objects leave the list before it goes.
-        while (objects_.count) objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
+        while (objects_.count)
+            objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
         objectListHooks = ObjectListHooks{};
         nameHooks = NameHooks{};
         workfileBuiltinTest = nullptr;
@@ -192,7 +187,8 @@ protected:
     // Names of the list in order.
     std::string listed(const objectList& list) const {
         std::string text;
-        for (int i = 0; i < list.count; ++i) text += std::string(list.at(i)->nameText()) + " ";
+        for (int i = 0; i < list.count; ++i)
+            text += std::string(list.at(i)->nameText()) + " ";
         return text;
     }
 
@@ -206,8 +202,8 @@ TEST_F(RenameTest, UnnamedObjectIsNamedIntoTheWorkfile) {
     EXPECT_EQ(obj.rename("GDP", 1, 0), 1);
     EXPECT_STREQ(obj.nameText(), "GDP");
     EXPECT_EQ(lookUp("GDP"), &obj);
-    EXPECT_EQ(obj.isListed(), 0);      // the listed argument
-    EXPECT_TRUE(notified().empty());   // nothing could depend on an unnamed object
+    EXPECT_EQ(obj.isListed(), 0);    // the listed argument
+    EXPECT_TRUE(notified().empty()); // nothing could depend on an unnamed object
 }
 
 TEST_F(RenameTest, NamedObjectMovesToItsNewPlaceInTheSortedList) {
@@ -219,7 +215,7 @@ TEST_F(RenameTest, NamedObjectMovesToItsNewPlaceInTheSortedList) {
     EXPECT_EQ(listed(objects_), "B C1 E ");
     EXPECT_EQ(lookUp("A"), nullptr);
     EXPECT_EQ(lookUp("E"), &a);
-    ASSERT_EQ(forgotten().size(), 1u);  // a running program forgets it before the move
+    ASSERT_EQ(forgotten().size(), 1u); // a running program forgets it before the move
     EXPECT_EQ(forgotten()[0], &a);
     EXPECT_EQ(notified(), std::vector<std::string>{"E"});
 }
@@ -316,21 +312,21 @@ TEST_F(RenameTest, PlaceholderOfAnotherTypeHoldsTheName) {
     clearError();
 
     TestObject group(TypeGroup);
-    EXPECT_EQ(group.rename("Y", 1, 1), 1);  // the placeholder's own type may take it
+    EXPECT_EQ(group.rename("Y", 1, 1), 1); // the placeholder's own type may take it
     EXPECT_EQ(lookUp("Y"), &group);
 }
 
 TEST_F(RenameTest, ObjectOfTheLocalScopeStaysInTheLocalList) {
     static objectList local(10, true);
     TestObject inLocal, global;
-    global.rename("G", 1, 1);  // before the subroutine's scope opens
+    global.rename("G", 1, 1); // before the subroutine's scope opens
     nameHooks.localList = [] { return &local; };
-    inLocal.rename("L", 1, 1);  // a new name goes into the local scope
+    inLocal.rename("L", 1, 1); // a new name goes into the local scope
     EXPECT_EQ(lookUp(local, "L"), &inLocal);
     EXPECT_EQ(inLocal.rename("M", 1, 1), 1);
     EXPECT_EQ(lookUp(local, "M"), &inLocal);
     EXPECT_EQ(lookUp("M"), nullptr);
-    EXPECT_EQ(global.rename("H", 1, 1), 1);  // a global object stays global
+    EXPECT_EQ(global.rename("H", 1, 1), 1); // a global object stays global
     EXPECT_EQ(lookUp("H"), &global);
     EXPECT_EQ(lookUp(local, "H"), nullptr);
     EXPECT_EQ(inLocal.removeFromWorkfile(), 1);
@@ -341,8 +337,8 @@ TEST_F(RenameTest, NameFromAnOldFileGetsAnXWhenIllegal) {
     struct Case {
         const char* given;
         int result;
-        const char* name;    // the object's name and the caller's variable afterwards
-        const char* status;  // the status line
+        const char* name;   // the object's name and the caller's variable afterwards
+        const char* status; // the status line
         int code;
     };
     const Case cases[] = {
@@ -412,7 +408,7 @@ TEST_F(RenameTest, DiscardUnnamedKeepsNamedObjects) {
     discardUnnamed(named);
     EXPECT_EQ(lookUp("N"), named);
     delete named;
-    discardUnnamed(new TestObject);  // destroyed; the sanitizer sees a leak otherwise
+    discardUnnamed(new TestObject); // destroyed; the sanitizer sees a leak otherwise
     discardUnnamed(nullptr);
 }
 
