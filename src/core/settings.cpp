@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -83,7 +84,14 @@ bool parseWholeNumber(const std::string& text, double& value) {
     const char* last = text.data() + end + 1;
     if (*first == '+') ++first;
     auto result = std::from_chars(first, last, value, std::chars_format::general);
-    return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+    if (result.ptr != last) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: its magnitude still counts.
+        std::string digits(first, last);
+        value = std::strtod(digits.c_str(), nullptr);
+        return true;
+    }
+    return result.ec == std::errc() && std::isfinite(value);
 }
 
 // The extension of a file name: the text after the last "." of its last
