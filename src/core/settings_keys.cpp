@@ -12,6 +12,7 @@ constexpr const char* SectionNames[IniSectionCount] = {"Printers", "Options", "P
                                                        "Macintosh", "History"};
 
 constexpr const char* KeyNames[IniKeyCount] = {
+    // 0
     "Printer",
     "Port",
     "BorderBox",
@@ -22,6 +23,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "Driver",
     "Graph Contrast",
     "Private Driver",
+    // 10
     "WarnWorkFile",
     "WarnMatrix",
     "WarnList",
@@ -32,6 +34,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "OneUnMatrix",
     "OneUnList",
     "OneUnGraph",
+    // 20
     "OneUnEquation",
     "OneUnEdit",
     "DateFormat",
@@ -42,6 +45,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "Error Box",
     "X",
     "Y",
+    // 30
     "W",
     "H",
     "Max",
@@ -52,6 +56,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "GLableH",
     "GLabelW",
     "GLabelI",
+    // 40
     "GLabel Font",
     "PFH",
     "PFW",
@@ -62,6 +67,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "Command Focus",
     "Series Table",
     "Group Table",
+    // 50
     "Dense Table",
     "Color Graph",
     "Auto Label",
@@ -72,6 +78,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "Backup PRG",
     "F0",
     "F1",
+    // 60
     "F2",
     "F3",
     "F4",
@@ -82,6 +89,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "F9",
     "EFH",
     "EFW",
+    // 70
     "EFI",
     "Editor Font",
     "WFH",
@@ -92,6 +100,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "TFW",
     "TFI",
     "Table Font",
+    // 80
     "Default Database",
     "Dialog LowerCase",
     "Output LowerCase",
@@ -102,6 +111,7 @@ constexpr const char* KeyNames[IniKeyCount] = {
     "Convergence",
     "Max Iterations",
     "Estimation Options",
+    // 90
     "DB Spec",
     "Metafile Type",
     "Metafile Kern",
