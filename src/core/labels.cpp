@@ -9,6 +9,7 @@
 #include "core/nobject.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "core/text_utils.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-int autoLabelSetting = 1;
 LabelHooks labelHooks;
 
 namespace {
@@ -96,23 +96,32 @@ const vstring* nobLabel::field(int index) const {
 }
 
 vstring& nobLabel::formattedText() const {
+    // Tabs separate the parts, so a tab inside a text is written as a blank,
+    // and an empty line is not written: read back, either would split or end
+    // the label and lose what follows.
     std::string text;
     auto addPart = [&text](const char* header, const vstring& part) {
         if (!text.empty()) text.push_back('\t');
         if (header) text.append(header);
-        text.append(part.text(), static_cast<std::size_t>(part.length()));
+        for (int i = 0; i < part.length(); ++i)
+            text.push_back(part[i] == '\t' ? ' ' : part[i]);
     };
     auto addField = [&addPart](const char* header, const vstring& value) {
         if (!value.empty()) addPart(header, value);
+    };
+    auto addList = [&addPart](const char* header, const vstringArray& list) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.at(i).empty()) continue;
+            addPart(header, list.at(i));
+            header = nullptr;
+        }
     };
     addField(DisplayNameHeader, displayName);
     addField(DescriptionHeader, description);
     addField(SourceHeader, source);
     addField(UnitsHeader, units);
-    for (int i = 0; i < remarks.count(); ++i)
-        addPart(i == 0 ? RemarksHeader : nullptr, remarks.at(i));
-    for (int i = 0; i < history.count(); ++i)
-        addPart(i == 0 ? HistoryHeader : nullptr, history.at(i));
+    addList(RemarksHeader, remarks);
+    addList(HistoryHeader, history);
     return temporaryOf(text);
 }
 
@@ -225,6 +234,10 @@ void nobLabel::appendHistory(const vstring& sampleText, const vstring& commandTe
 }
 
 // ---- the label of an object ----
+
+bool autoLabelOn() {
+    return quarixIni ? quarixIni->autoLabel != 0 : true;
+}
 
 void destroyLabelRecord(nobLabel* label) {
     delete label;
@@ -416,7 +429,7 @@ void setRemarkOrHistoryLine(nobject& obj, int i, const vstring& text) {
 }
 
 void appendLabelHistory(nobject& obj, const vstring& commandText, const sample* s, int extra) {
-    if (errorPending() || !autoLabelSetting) return;
+    if (errorPending() || !autoLabelOn()) return;
     const vstring command(commandText);
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;

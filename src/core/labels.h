@@ -67,10 +67,9 @@ class nobLabel {
     void appendHistory(const vstring& sampleText, const vstring& commandText);
 };
 
-// The "Auto Label" setting (section "Options", default 1): while it is 1,
-// commands that change an object write its history. The settings set it
-// when they load.
-extern int autoLabelSetting;
+// The "Auto Label" setting (section "Options"; 1, on, until the settings
+// exist): while it is on, commands that change an object write its history.
+bool autoLabelOn();
 
 // History lines kept in a label.
 constexpr int MaxHistoryLines = 6;

@@ -3,6 +3,7 @@
 
 #include "core/nobject.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "core/vstring.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,12 @@ class LabelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clearError();
-        autoLabelSetting = 1;
         labelHooks = LabelHooks{};
     }
     void TearDown() override {
         clearError();
-        autoLabelSetting = 1;
         labelHooks = LabelHooks{};
+        quarixIni = nullptr;
     }
     // An object with every part of a label set.
     void fillLabel(nobject& obj) {
@@ -125,6 +125,16 @@ TEST_F(LabelTest, LabelTextReadsBackAsTheSameLabel) {
                  "Billions",
                  {"Chained 1992 dollars", "Seasonally adjusted"},
                  {"Modified: 1990 1999 // gdp=gdp*1.1", "Modified: 1990 2000 // gdp=x"}});
+}
+
+TEST_F(LabelTest, TabsAndEmptyLinesDoNotBreakTheLabelText) {
+    TestObject source, copy;
+    setLabelFromText(source, "[Remarks] r1\t[Remarks] \t[History] h1"); // an empty remark
+    setLabelField(source, LabelDescription, "Wages\tand salaries");
+    EXPECT_STREQ(formattedLabel(source).text(),
+                 "[Description] Wages and salaries\t[Remarks] r1\t[History] h1");
+    setLabelFromText(copy, formattedLabel(source));
+    expectLabel(labelOf(copy), {"Wages and salaries", "", "", "", {"r1"}, {"h1"}});
 }
 
 TEST_F(LabelTest, ParsingLabelTexts) {
@@ -451,10 +461,12 @@ TEST_F(HistoryTest, TwoLineEntryLeavesWithBothLines) {
 
 TEST_F(HistoryTest, NothingWhenAutoLabelIsOffOrAnErrorIsPending) {
     TestObject off, pending;
-    autoLabelSetting = 0;
+    TQuarixIni settings;
+    settings.autoLabel = 0;
+    quarixIni = &settings;
     appendLabelHistory(off, "x=1");
     EXPECT_EQ(labelOf(off), nullptr);
-    autoLabelSetting = 1;
+    quarixIni = nullptr;
     raiseError(4);
     appendLabelHistory(pending, "x=1");
     EXPECT_EQ(labelOf(pending), nullptr);
