@@ -471,3 +471,9 @@ void labelProcedure(nobject& obj, const vstring* options, int optionCount, const
         raiseError(461); // the label view belongs to the tables layer
     }
 }
+
+vstring& labelTextAsTyped(const vstring& commandLine, const vstring& argumentText) {
+    const int n = argumentText.length();
+    if (n > commandLine.length()) return nextTempString().assign(argumentText);
+    return rightString(commandLine, n);
+}

@@ -133,3 +133,9 @@ void appendLabelHistory(nobject& object, const vstring& commandText, const sampl
 // option a text is added with addLabelText; without either the label view is
 // asked for, which the tables layer builds.
 void labelProcedure(nobject& object, const vstring* options, int optionCount, const vstring& text);
+
+// The text of a LABEL or DISPLAYNAME command as the user typed it: the
+// command layer upper-cases the argument text, so the text is taken from the
+// end of the typed command line, as many characters as the argument text has
+// (the argument text itself when the line is shorter). A temporary.
+vstring& labelTextAsTyped(const vstring& commandLine, const vstring& argumentText);

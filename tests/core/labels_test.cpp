@@ -528,4 +528,22 @@ TEST_F(LabelTest, LabelProcedureWithoutTextShowsTheLabelView) {
     EXPECT_EQ(labelOf(obj), nullptr);
 }
 
+TEST(LabelTextAsTypedTest, TextKeepsItsLetterCase) {
+    struct Case {
+        const char* line;
+        const char* arguments;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"gdp.label(d) Gross Domestic Product", "GROSS DOMESTIC PRODUCT", "Gross Domestic Product"},
+        {"x.displayname Real GDP, 1992 $", "REAL GDP, 1992 $", "Real GDP, 1992 $"},
+        {"x.label", "", ""},
+        {"short", "LONGER THAN THE LINE", "LONGER THAN THE LINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_STREQ(labelTextAsTyped(c.line, c.arguments).text(), c.text);
+    }
+}
+
 } // namespace
