@@ -1,0 +1,211 @@
+// io_specification.h - byte streams over files, a counting stream and the database stream.
+//
+// Persistence and the file readers and writers never touch a file directly:
+// they talk to an `IOSpecification`, a stream of bytes with open, close,
+// read, write and seek. Behind it stands a file (`FileSpecification`), a
+// counter that only measures what a write would produce (`DummySpec`), or a
+// blob of a database (`DBIOSpecification`). The workfile layer picks one per
+// transfer. `FileSpecification` also carries the formatted text input and
+// output that the readers of foreign and older files use.
+//
+// Errors go through the pending error: 9 for a missing file, 46 when a file
+// cannot be opened (or an operation finds no open file), 47 and 48 for read
+// and write failures, 49 for an unexpected end of file, 802 when a file
+// exists and may not be overwritten. File errors name the path. Every read,
+// write and seek does nothing while an error is pending, so a run of writes
+// stops at its first failure and the caller tests the error once. A failed
+// check closes the file, so after an error the stream is closed and can be
+// opened again.
+//
+// Text mode. On this system a text-mode stream reads a carriage return that
+// stands before a line feed as part of the line end, so files with either
+// line end read alike; text is written with bare line feeds.
+#pragma once
+
+#include "core/vstring.h"
+#include "platform/files.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Origins of the seek operations.
+enum SeekOriginCode : int { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
+
+// The base of every stream. It does nothing and answers 0 unless a derived
+// stream says otherwise.
+class IOSpecification {
+  public:
+    IOSpecification() = default;
+    IOSpecification(const IOSpecification&) = delete;
+    IOSpecification& operator=(const IOSpecification&) = delete;
+    virtual ~IOSpecification();
+
+    virtual int close() { return 0; }
+    virtual int openRead(bool /*binary*/) { return 0; }
+    virtual int openWrite(bool /*create*/, bool /*binary*/, bool /*overwriteAllowed*/) {
+        return 0;
+    }
+    virtual void write(const void* /*bytes*/, std::size_t /*count*/) {}
+    virtual std::size_t read(void* /*buffer*/, std::size_t /*count*/) { return 0; }
+    virtual void seekWrite(std::int64_t /*offset*/, int /*origin*/) {}
+    virtual void seekRead(std::int64_t /*offset*/, int /*origin*/) {}
+    // The position at the end, i.e. the size.
+    virtual std::int64_t seekEnd() { return 0; }
+    // The description of a stored object (kept by the database stream).
+    virtual void describe(const vstring& /*text*/) {}
+    // The end of a transfer.
+    virtual void finish() {}
+    virtual vstring displayName() const { return path_; }
+    virtual vstring path() const { return path_; }
+    virtual void setPath(const vstring& /*path*/) {}
+    // A new stream on the same target, not open; null when the kind cannot.
+    virtual IOSpecification* clone() const { return nullptr; }
+    // The record code as this kind of stream stores it.
+    virtual int mapRecordCode(int code) const { return code; }
+
+    // setPath, then openRead; nothing while an error is pending.
+    int openNamedRead(const vstring& path, bool binary);
+    // setPath, then openWrite; nothing while an error is pending.
+    int openNamedWrite(const vstring& path, bool create, bool binary, bool overwriteAllowed);
+
+    // For a file stream the base name of the file (no folder, drive or
+    // extension); the database stream keeps the stored object's name here.
+    const vstring& objectName() const { return objectName_; }
+    void setObjectName(const vstring& name) { objectName_ = name; }
+
+  protected:
+    vstring path_;
+    vstring objectName_;
+};
+
+// A stream over one file, closed or open.
+class FileSpecification : public IOSpecification {
+  public:
+    // Kinds of `checkStream`.
+    enum CheckKind : int { CheckOpen = 0, CheckRead = 1, CheckWrite = 2 };
+
+    FileSpecification() = default;
+    explicit FileSpecification(const vstring& path);
+    ~FileSpecification() override;
+
+    // Puts the path into the pending file error (codes 40 to 49), so the
+    // message names the file, and closes it. 0, or -1 when buffered bytes
+    // could not be written (error 48 when none was pending).
+    int close() override;
+    // Error 9 for a missing file, 46 for one that cannot be opened. Read
+    // access is shared with other readers only.
+    int openRead(bool binary) override;
+    // Create: a new or emptied file; otherwise an existing one updated in
+    // place. Without leave to overwrite an existing file gives error 802.
+    // The file is held exclusively.
+    int openWrite(bool create, bool binary, bool overwriteAllowed) override;
+    // A new or emptied file for writing only (error 802 as above).
+    int create(bool binary, bool overwriteAllowed);
+    int createNamed(const vstring& path, bool binary, bool overwriteAllowed);
+
+    void write(const void* bytes, std::size_t count) override;
+    std::size_t read(void* buffer, std::size_t count) override;
+    void seekWrite(std::int64_t offset, int origin) override;
+    void seekRead(std::int64_t offset, int origin) override;
+    std::int64_t seekEnd() override;
+    // The path without surrounding double quotes; objectName its base name.
+    void setPath(const vstring& path) override;
+    IOSpecification* clone() const override;
+
+    // True on failure (the error is raised and the file closed); see the
+    // source for the order of the tests.
+    bool checkStream(int kind);
+    std::int64_t tell();
+    // The next character (0 to 255) without or with consuming it; -1 at the
+    // end of the file, on an error or with no file open.
+    int peekChar();
+    int getChar();
+    // Closes the stream and deletes its file; true on success.
+    bool removeFile();
+    // path := the other's display name; objectName := the other's.
+    void copyPathFrom(const IOSpecification& other);
+
+    bool isOpen() const { return file_.isOpen(); }
+    bool textMode() const { return textMode_; }
+    // The runtime's end-of-file and error indicators of the open file.
+    bool atEnd() const { return file_.isOpen() && file_.atEnd(); }
+    bool streamFailed() const { return file_.isOpen() && file_.failed(); }
+
+    // ---- formatted text (see the source for each format) ----
+    FileSpecification& writeShort(std::int16_t value);
+    FileSpecification& writeLong(std::int32_t value);
+    FileSpecification& writeULong(std::uint32_t value);
+    FileSpecification& writeFloat(float value);
+    FileSpecification& writeDouble(double value);
+    FileSpecification& writeChar(char value);
+    FileSpecification& writeString(const vstring& text);
+    FileSpecification& writeLine(const vstring& text);
+    // "%.12g"; written also while an error is pending.
+    FileSpecification& writeNumberText(double value);
+
+    // Each skips leading white space (not readChar) and reads one number;
+    // the variable keeps its value when no number is there, and
+    // `lastScanMatched` then answers false.
+    FileSpecification& readShort(std::int16_t& value);
+    FileSpecification& readLong(std::int32_t& value);
+    FileSpecification& readULong(std::uint32_t& value);
+    FileSpecification& readFloat(float& value);
+    FileSpecification& readDouble(double& value);
+    FileSpecification& readChar(char& value);
+    // Reads characters until a "," has been read, the file ends or an error
+    // is pending; the last character read goes to last.
+    FileSpecification& readUntilComma(char& last);
+    bool lastScanMatched() const { return lastScanMatched_; }
+
+  private:
+    bool openFile(platform::OpenMode mode, platform::ShareMode share, bool binary);
+    void writeText(const char* text, std::size_t length);
+    bool scanNumberText(bool allowFraction, std::string& text);
+
+    platform::File file_;
+    bool textMode_ = false;
+    bool lastScanMatched_ = false;
+};
+
+// A stream that stores nothing and counts how many bytes a real write would
+// have produced.
+class DummySpec : public IOSpecification {
+  public:
+    DummySpec() = default;
+    void write(const void* bytes, std::size_t count) override;
+    void seekWrite(std::int64_t offset, int origin) override;
+    void seekRead(std::int64_t offset, int origin) override;
+    std::int64_t seekEnd() override;
+
+    std::int64_t position() const { return position_; }
+    std::int64_t highWater() const { return highWater_; }
+
+  private:
+    void moveTo(std::int64_t offset, int origin);
+    std::int64_t position_ = 0;
+    std::int64_t highWater_ = 0;
+};
+
+// The stream over a blob of a database. This build has no database layer:
+// constructing one raises error 251 ("Unable to access database") with the
+// database text, and every operation keeps the base behaviour, so nothing
+// is ever reported as stored or read.
+class DBIOSpecification : public IOSpecification {
+  public:
+    // expectedSize: the stored size a writer passes, -1 for a reader.
+    explicit DBIOSpecification(const vstring& database, std::int64_t expectedSize = -1);
+    vstring displayName() const override { return database_; }
+    vstring path() const override { return database_; }
+    // name="object name", the text the database keeps with a blob.
+    void describe(const vstring& text) override;
+    const vstring& description() const { return description_; }
+
+  private:
+    vstring database_;
+    vstring description_;
+};
+
+// Reads a double from a text as "%lf" does; when that fails and the text
+// holds the letters N and A side by side (either case) the value is NA.
+// True when a value was stored; false while an error is pending.
+bool parseDoubleOrNA(const char* text, double& value);
