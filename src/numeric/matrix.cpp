@@ -1,0 +1,652 @@
+// matrix.cpp - construction, shape, resizing, filling and copying of the matrix classes.
+//
+// Every constructor runs through the BaseMatrix constructor, which checks
+// the size before it allocates: a negative size or more cells than the
+// header's 32-bit count can hold is error 19, and a refused block is error
+// 4. On any failure the object is left 0 x 0 with a header-only block, so
+// no accessor can read past its cells. Resizing reallocates only when the
+// shape changes; keeping values costs one copy of the old cells.
+#include "numeric/matrix.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/vstring.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int ObjectInUseError = 11;     // "cannot be renamed or deleted"
+constexpr int MatrixSizeError = 19;      // "Matrix size error"
+constexpr int OutOfRangeIndexError = 33; // "Invalid (or out of range) coefficient or matrix index"
+constexpr int NonPositiveDimensionError = 113;
+constexpr int AssignResizeError = 116; // "Matrix resize not allowed in assignment"
+constexpr int TriangularShapeError = 124;
+constexpr int BadIndexError = 132; // "is not a valid index for"
+constexpr int NAFoundError = 265;
+constexpr int NotOneDimensionalError = 429;
+constexpr int BareRecordClassError = 10001;
+constexpr int NotAvailableError = 400;
+
+constexpr std::int64_t TableSlot = sizeof(double*);
+constexpr std::int64_t MaxCells = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t* shapeWords(const nobject& object) {
+    ObjectHeader* h = object.header();
+    return h != nullptr ? h->classWords : nullptr;
+}
+
+int shapeWord(const nobject& object, int word) {
+    const std::int32_t* words = shapeWords(object);
+    return words != nullptr ? words[word] : 0;
+}
+
+// Cells of a rows x columns full matrix, -1 when the shape is invalid.
+std::int64_t fullCellCount(std::int64_t columns, std::int64_t rows) {
+    if (columns < 0 || rows < 0) return -1;
+    const std::int64_t n = columns * rows;
+    return n > MaxCells ? -1 : n;
+}
+
+// Cells of an n x n packed symmetric matrix, -1 when n is invalid.
+std::int64_t packedCellCount(std::int64_t n) {
+    if (n < 0) return -1;
+    const std::int64_t count = n * (n + 1) / 2;
+    return count > MaxCells ? -1 : count;
+}
+
+std::int64_t packedIndex(std::int64_t n, std::int64_t column, std::int64_t row) {
+    return column * n + row - column * (column + 1) / 2;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// BaseMatrix: construction and the storage header
+
+BaseMatrix::BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraBytes,
+                       int firstRowIndex) {
+    if (!errorPending() && (cellCount < 0 || cellCount > MaxCells || extraBytes < 0 ||
+                            extraBytes > std::numeric_limits<std::int32_t>::max() * TableSlot))
+        raiseError(MatrixSizeError);
+    if (!errorPending()) allocData(cellCount * std::int64_t(sizeof(double)) + extraBytes);
+    if (errorPending()) {
+        // A header of its own, so that the failed object still reads as 0 x 0.
+        if (block == nullptr) {
+            GlobalErrorHolder keep;
+            allocData(0);
+            clearError();
+        }
+        return;
+    }
+    constructed_ = true;
+    setFlags(static_cast<std::uint16_t>(flags));
+    setRowBase(firstRowIndex);
+    std::fill_n(cells(), cellCount, 0.0);
+    markModified();
+}
+
+// The shape is read as it stands also while an error is pending, so that
+// addressing never runs on a shape that differs from the block's.
+int BaseMatrix::columnCount() const {
+    return shapeWord(*this, NumericShape::ColumnsWord);
+}
+
+int BaseMatrix::rowCount() const {
+    return shapeWord(*this, NumericShape::RowsWord);
+}
+
+int BaseMatrix::rowBase() const {
+    return shapeWord(*this, NumericShape::RowBaseWord);
+}
+
+void BaseMatrix::setRowBase(int firstRow) {
+    if (std::int32_t* words = shapeWords(*this)) words[NumericShape::RowBaseWord] = firstRow;
+}
+
+int BaseMatrix::cellCount() const {
+    return shapeWord(*this, NumericShape::CellCountWord);
+}
+
+std::uint16_t BaseMatrix::flags() const {
+    return static_cast<std::uint16_t>(shapeWord(*this, NumericShape::FlagsWord));
+}
+
+void BaseMatrix::setFlags(std::uint16_t value) {
+    if (std::int32_t* words = shapeWords(*this)) words[NumericShape::FlagsWord] = value;
+}
+
+void BaseMatrix::setDimensions(int columns, int rows, int count) {
+    std::int32_t* words = shapeWords(*this);
+    if (words == nullptr) return;
+    words[NumericShape::RowsWord] = rows;
+    words[NumericShape::ColumnsWord] = columns;
+    if (count == 0 && rows > 0 && columns > 0) count = rows * columns;
+    words[NumericShape::CellCountWord] = count;
+}
+
+int BaseMatrix::dataRecordClass() const {
+    if (!errorPending()) pendingError.code = BareRecordClassError;
+    return 9;
+}
+
+std::int64_t BaseMatrix::dataCellCount() const {
+    return dataCount(sizeof(double));
+}
+
+std::int64_t BaseMatrix::cellIndex(int column, int row) const {
+    return std::int64_t(column) * rowCount() + row;
+}
+
+double* BaseMatrix::cellAddress(int column, int row) const {
+    if (data == nullptr) return nullptr;
+    return cells() + cellIndex(column, row);
+}
+
+int BaseMatrix::sameStorageKind(int sourceType, int targetType) {
+    if (sourceType == targetType && sourceType >= TypeSym) return 1;
+    auto fullKind = [](int t) { return t == TypeMatrix || t == TypeVector || t == TypeCoef; };
+    return fullKind(sourceType) && fullKind(targetType) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// BaseMatrix: bounds, values, copies
+
+int BaseMatrix::checkIndex(int column, int row, int report) const {
+    if (errorPending()) return 0;
+    if (column >= 0 && column < columnCount() && row >= 0 && row < rowCount()) return 1;
+    if (report) {
+        vstring where;
+        where.appendIndexPair(row + 1, column + 1);
+        vstring what("matrix ");
+        what.appendText(nameText());
+        raiseErrorArgs(BadIndexError, where, what);
+    }
+    return 0;
+}
+
+void BaseMatrix::fill(double value) {
+    if (errorPending() || data == nullptr) return;
+    std::fill_n(cells(), dataCellCount(), value);
+    markModified();
+}
+
+void BaseMatrix::fillNA() {
+    fill(NA);
+}
+
+void BaseMatrix::replaceValue(double oldValue, double newValue) {
+    if (errorPending() || data == nullptr) return;
+    double* x = cells();
+    const std::int64_t n = cellCount();
+    for (std::int64_t i = 0; i < n; ++i)
+        if (naEqual(x[i], oldValue)) x[i] = newValue;
+    markModified();
+}
+
+int BaseMatrix::checkNoNA() const {
+    if (errorPending() || data == nullptr) return 0;
+    const double* x = cells();
+    const std::int64_t n = cellCount();
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (isNA(x[i])) {
+            raiseError(NAFoundError);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Both conversions run also while an error is pending: a save converts the
+// cells before it writes and must convert them back even when the write
+// failed, or the object would keep 1e-37 in place of NA.
+void BaseMatrix::naToLegacyNA() {
+    if (data == nullptr) return;
+    ::naToLegacyNA(cells(), dataCellCount());
+}
+
+void BaseMatrix::legacyNAToNA() {
+    if (data == nullptr) return;
+    ::legacyNAToNA(cells(), dataCellCount());
+}
+
+nobject* BaseMatrix::copy(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    BaseMatrix* made = nullptr;
+    switch (typeCode()) {
+    case TypeSym:
+        made = new TriangularMatrix(*this);
+        break;
+    case TypeMatrix:
+        made = new Matrix(*this);
+        break;
+    case TypeVector:
+        made = new Vector(*this);
+        break;
+    case TypeCoef:
+        made = new coefficient(*this);
+        break;
+    default:
+        return nullptr; // the series copies itself
+    }
+    if (!errorPending() && !newName.empty()) made->rename(newName, 1, 1);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+BaseMatrix* BaseMatrix::assignOverSample(const nobject& source) {
+    if (errorPending() || &source == this) return this;
+    const auto* from = dynamic_cast<const BaseMatrix*>(&source);
+    const int sourceType = source.typeCode();
+    const int targetType = typeCode();
+    if (from == nullptr || sourceType == TypeSeries || targetType == TypeSeries) {
+        // Series and groups are assigned over the sample by the conversions
+        // of the workfile's data, which this library does not hold.
+        raiseError(NotAvailableError);
+        return this;
+    }
+    if (from->columnCount() != columnCount() || from->rowCount() != rowCount()) {
+        raiseError(AssignResizeError);
+        return this;
+    }
+    const int n = rowCount();
+    if (sameStorageKind(sourceType, targetType)) {
+        const std::int64_t count = std::min(cellCount(), from->cellCount());
+        if (count > 0) std::memmove(cells(), from->cells(), std::size_t(count) * sizeof(double));
+    } else if (sourceType == TypeSym && targetType == TypeMatrix) {
+        const double* packed = from->cells();
+        double* full = cells();
+        for (std::int64_t c = 0; c < n; ++c)
+            for (std::int64_t r = c; r < n; ++r)
+                full[c * n + r] = full[r * n + c] = packed[packedIndex(n, c, r)];
+    } else if (sourceType == TypeMatrix && targetType == TypeSym) {
+        const double* full = from->cells();
+        double* packed = cells();
+        for (std::int64_t c = 0; c < n; ++c)
+            for (std::int64_t r = c; r < n; ++r)
+                packed[packedIndex(n, c, r)] = full[c * n + r];
+    } else {
+        raiseError(NotAvailableError);
+        return this;
+    }
+    markModified();
+    return this;
+}
+
+int BaseMatrix::fillFromText(const vstring&, const vstring&) {
+    if (!errorPending()) raiseError(NumericUnsupportedError);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Matrix
+
+Matrix::Matrix(int columns, int rows, int firstRowIndex, int flags)
+    : BaseMatrix(fullCellCount(columns, rows), flags,
+                 columns < 0 ? -1 : std::int64_t(columns) * TableSlot, firstRowIndex) {
+    if (constructed()) setDimensions(columns, rows, rows * columns);
+}
+
+Matrix::Matrix(const vstring& name, int columns, int rows, int check, int listed, int firstRowIndex,
+               int flags)
+    : Matrix(columns, rows, firstRowIndex, flags) {
+    if (!errorPending()) rename(name, check, listed);
+}
+
+namespace {
+
+// Shape of a copy's source: zero while an error is pending.
+struct SourceShape {
+    int columns = 0, rows = 0, rowBase = 0, flags = 0;
+};
+
+SourceShape shapeOf(const nobject& source) {
+    SourceShape shape;
+    if (errorPending()) return shape;
+    if (const auto* m = dynamic_cast<const BaseMatrix*>(&source)) {
+        shape = {m->columnCount(), m->rowCount(), m->rowBase(), m->flags()};
+    } else if (const auto* v = dynamic_cast<const nvMatrix*>(&source)) {
+        shape.columns = v->columnCount();
+        shape.rows = v->rowCount();
+    }
+    return shape;
+}
+
+} // namespace
+
+Matrix::Matrix(const nobject& source)
+    : Matrix(shapeOf(source).columns, shapeOf(source).rows, shapeOf(source).rowBase,
+             shapeOf(source).flags) {
+    if (!errorPending()) assignOverSample(source);
+}
+
+std::int64_t Matrix::dataCellCount() const {
+    if (data == nullptr) return 0;
+    const std::int64_t bytes = blockSize() - ObjectHeaderSize - columnCount() * TableSlot;
+    return bytes > 0 ? bytes / std::int64_t(sizeof(double)) : 0;
+}
+
+double** Matrix::columnTable(int firstRow) const {
+    if (data == nullptr) return nullptr;
+    const std::int64_t columns = columnCount();
+    const std::int64_t rows = rowCount();
+    double* first = cells() + (std::int64_t(firstRow) - rowBase());
+    auto** table = reinterpret_cast<double**>(data + rows * columns * std::int64_t(sizeof(double)));
+    for (std::int64_t c = 0; c < columns; ++c)
+        table[c] = first + c * rows;
+    return table;
+}
+
+int Matrix::resize(int columns, int rows, double fillValue, int keep) {
+    if (errorPending()) return 0;
+    if (columns <= 0 || rows <= 0) {
+        raiseError(NonPositiveDimensionError);
+        return 0;
+    }
+    const std::int64_t newCells = fullCellCount(columns, rows);
+    if (newCells < 0) {
+        raiseError(MatrixSizeError);
+        return 0;
+    }
+    const int oldColumns = columnCount();
+    const int oldRows = rowCount();
+    const bool sameShape = oldColumns == columns && oldRows == rows;
+    Matrix* saved = nullptr;
+    if (keep && cellCount() > 0) {
+        if (sameShape) return 1;
+        saved = new Matrix(oldColumns, oldRows);
+        if (!errorPending())
+            std::memcpy(saved->cells(), cells(), std::size_t(cellCount()) * sizeof(double));
+        if (errorPending()) {
+            delete saved;
+            return 0;
+        }
+    }
+    if (!sameShape) {
+        if ((block != nullptr && header()->window != nullptr) || typeCode() == TypeSeries) {
+            delete saved;
+            raiseErrorArgs(ObjectInUseError, name(), vstring());
+            return 0;
+        }
+        if (resizeData(newCells * std::int64_t(sizeof(double)) + columns * TableSlot) == nullptr) {
+            delete saved;
+            if (!errorPending()) raiseError(4);
+            return 0;
+        }
+        setDimensions(columns, rows, static_cast<int>(newCells));
+    }
+    fill(fillValue);
+    if (saved != nullptr) {
+        const int keptColumns = std::min(columns, oldColumns);
+        const int keptRows = std::min(rows, oldRows);
+        double** to = columnTable(rowBase());
+        double** from = saved->columnTable(0);
+        for (int c = 0; c < keptColumns; ++c)
+            std::memcpy(to[c], from[c], std::size_t(keptRows) * sizeof(double));
+        delete saved;
+    }
+    markModified();
+    return errorPending() ? 0 : 1;
+}
+
+void Matrix::setIdentity(int n) {
+    if (errorPending()) return;
+    resize(n, n, 0.0, 0);
+    if (errorPending()) return;
+    double* x = cells();
+    for (std::int64_t i = 0; i < n; ++i)
+        x[i * n + i] = 1.0;
+    markModified();
+}
+
+void Matrix::transposeInPlace() {
+    if (errorPending()) return;
+    const int columns = columnCount();
+    const int rows = rowCount();
+    Matrix turned(rows, columns);
+    if (errorPending()) return;
+    const double* from = cells();
+    double* to = turned.cells();
+    for (std::int64_t c = 0; c < columns; ++c)
+        for (std::int64_t r = 0; r < rows; ++r)
+            to[r * columns + c] = from[c * rows + r];
+    // The values move with the block; the header goes back, so the object
+    // keeps its name, label, links and window and only its shape changes.
+    swapData(turned);
+    swapHeaders(turned);
+    setDimensions(rows, columns, cellCount());
+    setRowBase(0);
+    setFlags(0);
+    if (dynamic_cast<Vector*>(this) != nullptr) setOrientation(rows == 1 ? 1 : 0);
+    markModified();
+}
+
+int Matrix::fillFromText(const vstring&, const vstring&) {
+    // The FILL procedure evaluates each item as an expression, which the
+    // expression compiler provides.
+    if (!errorPending()) raiseError(NotAvailableError);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// TriangularMatrix
+
+TriangularMatrix::TriangularMatrix(int n) : BaseMatrix(packedCellCount(n), 0, 0, 0) {
+    if (constructed()) setDimensions(n);
+}
+
+TriangularMatrix::TriangularMatrix(const nobject& source) : TriangularMatrix(shapeOf(source).rows) {
+    if (!errorPending()) assignOverSample(source);
+}
+
+int TriangularMatrix::setDimensions(int n) {
+    const int count = static_cast<int>(packedCellCount(n));
+    BaseMatrix::setDimensions(n, n, count);
+    return count;
+}
+
+std::int64_t TriangularMatrix::cellIndex(int column, int row) const {
+    const std::int64_t n = rowCount();
+    return column <= row ? packedIndex(n, column, row) : packedIndex(n, row, column);
+}
+
+double* TriangularMatrix::cellAddress(int column, int row) const {
+    if (data == nullptr) return nullptr;
+    return cells() + cellIndex(column, row);
+}
+
+int TriangularMatrix::resize(int columns, int rows, double fillValue, int keep) {
+    if (errorPending()) return 0;
+    if (columns != rows) {
+        raiseError(TriangularShapeError);
+        return 0;
+    }
+    if (columns <= 0) {
+        raiseError(NonPositiveDimensionError);
+        return 0;
+    }
+    const int outcome = resizePacked(columns, fillValue, keep);
+    return outcome == 1 || (outcome == 0 && !errorPending()) ? 1 : 0;
+}
+
+int TriangularMatrix::resizePacked(int n, double fillValue, int keep) {
+    if (errorPending()) return pendingErrorCode();
+    const int oldN = rowCount();
+    if (keep && n == oldN) return 1;
+    const std::int64_t count = packedCellCount(n);
+    if (n < 0) {
+        raiseError(NonPositiveDimensionError);
+        return pendingErrorCode();
+    }
+    if (count < 0) {
+        raiseError(MatrixSizeError);
+        return pendingErrorCode();
+    }
+    TriangularMatrix* saved = nullptr;
+    if (keep && cellCount() > 0) {
+        saved = new TriangularMatrix(oldN);
+        if (!errorPending())
+            std::memcpy(saved->cells(), cells(), std::size_t(cellCount()) * sizeof(double));
+        if (errorPending()) {
+            delete saved;
+            return pendingErrorCode();
+        }
+    }
+    if (dataCellCount() < count && resizeData(count * std::int64_t(sizeof(double))) == nullptr) {
+        delete saved;
+        if (!errorPending()) raiseError(4);
+        return pendingErrorCode();
+    }
+    setDimensions(n);
+    fill(fillValue);
+    if (saved != nullptr) {
+        const int kept = std::min(n, oldN);
+        double* to = cells();
+        const double* from = saved->cells();
+        for (int c = 0; c < kept; ++c)
+            for (int r = c; r < kept; ++r)
+                to[packedIndex(n, c, r)] = from[packedIndex(oldN, c, r)];
+        delete saved;
+    }
+    markModified();
+    return pendingErrorCode();
+}
+
+void TriangularMatrix::setIdentity(int n) {
+    if (errorPending()) return;
+    resizePacked(n, 0.0, 0);
+    if (errorPending()) return;
+    fill(0.0);
+    double* x = cells();
+    std::int64_t at = 0;
+    for (std::int64_t stride = n; stride > 0; --stride) {
+        x[at] = 1.0;
+        at += stride;
+    }
+    markModified();
+}
+
+int TriangularMatrix::fillFromText(const vstring&, const vstring&) {
+    if (!errorPending()) raiseError(NotAvailableError);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Vector
+
+namespace {
+
+int orientedColumns(int n, int orientation) {
+    return orientation ? 1 : n;
+}
+int orientedRows(int n, int orientation) {
+    return orientation ? n : 1;
+}
+
+} // namespace
+
+Vector::Vector(int n, int firstRowIndex, int orientation)
+    : Matrix(orientedColumns(n, orientation), orientedRows(n, orientation), firstRowIndex, 0) {
+    setOrientation(orientation ? 1 : 0);
+}
+
+Vector::Vector(const vstring& name, int n, int check, int listed, int firstRowIndex,
+               int orientation)
+    : Matrix(name, orientedColumns(n, orientation), orientedRows(n, orientation), check, listed,
+             firstRowIndex, 0) {
+    setOrientation(orientation ? 1 : 0);
+}
+
+namespace {
+
+// A vector copy takes a one-dimensional source only.
+SourceShape vectorShapeOf(const nobject& source) {
+    SourceShape shape = shapeOf(source);
+    if (shape.columns > 1 && shape.rows > 1) {
+        raiseError(NotOneDimensionalError);
+        shape = {};
+    }
+    return shape;
+}
+
+} // namespace
+
+Vector::Vector(const nobject& source)
+    : Matrix(vectorShapeOf(source).columns, shapeOf(source).rows, shapeOf(source).rowBase,
+             shapeOf(source).flags) {
+    if (!errorPending()) assignOverSample(source);
+}
+
+int Vector::checkIndex(int a, int b, int report) const {
+    if (errorPending()) return 0;
+    const std::int64_t index = std::int64_t(a) + b;
+    if (index >= 0 && index <= std::int64_t(rowCount()) + columnCount() - 2) return 1;
+    if (report) {
+        vstring where;
+        where.appendText(std::to_string(index + 1).c_str());
+        vstring what("vector-series-coefficient ");
+        what.appendText(nameText());
+        raiseErrorArgs(BadIndexError, where, what);
+    }
+    return 0;
+}
+
+int Vector::resize(int columns, int rows, double fillValue, int keep) {
+    if (errorPending()) return 0;
+    if (columns != 1 && rows != 1) {
+        raiseError(NotOneDimensionalError);
+        return 0;
+    }
+    const int result = Matrix::resize(columns, rows, fillValue, keep);
+    if (columns > 1 || rows > 1) setOrientation(columns == 1 ? 1 : 0);
+    return errorPending() ? 0 : result;
+}
+
+Vector* Vector::makeUnitVector(Vector* result, int n, int i) {
+    if (errorPending()) return nullptr;
+    Vector* target = result != nullptr ? result : this;
+    if (n <= 0) {
+        raiseError(NonPositiveDimensionError);
+        return target;
+    }
+    if (i < 1 || i > n) {
+        raiseError(OutOfRangeIndexError);
+        return target;
+    }
+    if (target->rowCount() != n) target->resize(1, n, 0.0, 0);
+    if (errorPending()) return target;
+    target->fill(0.0);
+    target->cells()[i - 1] = 1.0;
+    target->markModified();
+    return target;
+}
+
+std::int64_t Vector::cellIndex(int column, int) const {
+    return column;
+}
+
+double* Vector::cellAddress(int column, int row) const {
+    if (data == nullptr) return nullptr;
+    return cells() + (column > 0 ? column : row);
+}
+
+// ---------------------------------------------------------------------------
+// coefficient
+
+coefficient::coefficient(int n) : Vector(n, 0, 1) {}
+
+coefficient::coefficient(const vstring& name, int n, int check, int listed)
+    : Vector(name, n, check, listed, 0, 1) {}
+
+coefficient::coefficient(const nobject& source) : Vector(source) {}
+
+coefficient::~coefficient() {
+    // Dependency records and the interpreter's symbols do not keep vectors
+    // yet; the nobject destructor takes the object out of its workfile.
+}

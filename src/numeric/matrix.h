@@ -1,0 +1,220 @@
+// matrix.h - the matrix, symmetric matrix, vector and coefficient classes.
+//
+// The class tree below `nvMatrix` (numeric_container.h):
+//
+//   BaseMatrix                  the storage header and the values; no type code
+//     Matrix            (41)    column-major cells, then room for the column table
+//       Vector          (42)    one column (flags 0) or one row (flags bit 0)
+//         coefficient   (43)    estimated coefficients; always a column vector
+//         (series, 44, and the estimation vectors derive from Vector elsewhere)
+//     TriangularMatrix  (40)    symmetric n x n, the lower triangle packed by columns
+//
+// Shape (rows, columns, first row index, cell count, flags) lives in the class
+// words of the object header; the doubles follow the header in the object's
+// block. Cell (col, row) of a Matrix is at col x rows + row; a Matrix block
+// ends with one pointer of room per column, where `columnTable` writes the
+// table on each call. A symmetric cell (col, row) with col <= row is at
+// col x n + row - col(col+1)/2, and a cell above the diagonal reads its mirror.
+//
+// Sizes are checked before anything is allocated: a negative size or a cell
+// count beyond the 32-bit count of the header is error 19, a block the
+// allocator cannot give is error 4; a constructor that fails leaves a 0 x 0
+// object with the error pending. Statistics and algebra whose modules are not
+// part of this file answer error 400 (matrix_unavailable_ops.cpp).
+#pragma once
+
+#include "numeric/numeric_container.h"
+
+#include <cstdint>
+
+class BaseMatrix : public nvMatrix {
+  public:
+    ~BaseMatrix() override = default;
+
+    int viewMenuIndex() const override { return 23; }    // spreadsheet, graph, statistics
+    int procMenuIndex() const override { return 49; }    // data import and export
+    int optionsMenuIndex() const override { return 19; } // edit, label and title switches
+    // A copy of the same kind (types 40 to 43), unnamed for an empty name.
+    nobject* copy(const vstring& newName) override;
+    // Error 132 "(row,col) is not a valid index for matrix NAME" when reported.
+    int checkIndex(int column, int row, int report) const override;
+    int columnCount() const override;
+    int rowCount() const override;
+
+    double maxValue(int option) const override;
+    int isSingular() const override;
+    double minValue(int option) const override;
+    double mean(int option) const override;
+    double median(int option) const override;
+    double countNonNA(int option) const override;
+    double stdev(int option) const override;
+    double sum(int option) const override;
+    double sumOfSquares(int option) const override;
+    double variance(int option) const override;
+    double quantile(double p, int option, int method) const override;
+    void fill(double value) override;
+    void fillNA() override;
+    Vector* extractColumn(int index) const override;
+    void setColumn(const Vector& vector, int index) override;
+    double conditionNumber(int normType) const override;
+    double determinant() const override;
+    Vector* vec() const override;
+    Vector* vech() const override;
+    Vector* mainDiagonal() const override;
+    TriangularMatrix* crossProduct(TriangularMatrix* result) const override;
+    nvMatrix* inverse() const override;
+    nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const override;
+    Vector* toVector() const override;
+    double norm(int type) const override;
+    int rank(double tolerance) const override;
+    Vector* extractRow(int index) const override;
+    void setRow(const Vector& vector, int index) override;
+    void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
+    void placeSubmatrix(const nvMatrix& matrix, int column, int row) override;
+    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
+    double trace() const override;
+
+    // Record class of the save operation; a bare BaseMatrix answers 9 with
+    // error 10001 pending.
+    virtual int dataRecordClass() const;
+    int rowBase() const override;
+    // Doubles the block holds (the column table's room left out).
+    virtual std::int64_t dataCellCount() const;
+    // Storage position of (col, row); no bounds check.
+    virtual std::int64_t cellIndex(int column, int row) const;
+    double* cellAddress(int column, int row) const override;
+    // Every cell equal to oldValue (NA matching only NA) := newValue.
+    virtual void replaceValue(double oldValue, double newValue);
+    // Copies the source's values into this object of the same shape:
+    // between kinds of the same storage, and between a symmetric and a
+    // full square matrix. Returns this object.
+    virtual BaseMatrix* assignOverSample(const nobject& source);
+    // The FILL procedure; the base class has none (error 156).
+    virtual int fillFromText(const vstring& text, const vstring& options);
+
+    // The storage header.
+    int cellCount() const;
+    void setRowBase(int firstRow);
+    std::uint16_t flags() const;
+    void setFlags(std::uint16_t flags);
+    // Stores rows, columns and the cell count (rows x columns when count is
+    // 0 and both are positive).
+    void setDimensions(int columns, int rows, int count);
+    int isColumnVector() const { return (flags() & NumericShape::RowVectorFlag) == 0; }
+    // The first stored double, null without a block.
+    double* cells() const { return reinterpret_cast<double*>(data); }
+
+    // 1 with error 265 "NA found in matrix" at the first NA cell, else 0.
+    int checkNoNA() const;
+    // Stored-data NA code: NA := 1e-37 before a write, exact 1e-37 := NA after.
+    void naToLegacyNA();
+    void legacyNAToNA();
+
+    // 1 when the two types copy cell for cell: equal types from 40 up, or
+    // both among Matrix, Vector and coefficient.
+    static int sameStorageKind(int sourceType, int targetType);
+
+  protected:
+    // A block of cellCount x 8 + extraBytes bytes, all cells 0; flags and the
+    // first row index stored. The subclass stores the dimensions afterwards.
+    BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraBytes, int firstRowIndex);
+    // Whether a constructor's block is in place: false leaves a 0 x 0 object.
+    bool constructed() const { return constructed_; }
+
+  private:
+    bool constructed_ = false;
+};
+
+class Matrix : public BaseMatrix {
+  public:
+    Matrix() : Matrix(0, 0) {}
+    Matrix(int columns, int rows, int firstRowIndex = 0, int flags = 0);
+    Matrix(const vstring& name, int columns, int rows, int check, int listed, int firstRowIndex = 0,
+           int flags = 0);
+    explicit Matrix(const nobject& source);
+    ~Matrix() override = default;
+
+    int typeCode() const override { return TypeMatrix; }
+    // 1 on success. Keep copies the overlapping block back; a new shape of
+    // an object shown in a window or of a series is error 11.
+    int resize(int columns, int rows, double fillValue, int keep) override;
+    int dataRecordClass() const override { return 13; }
+    std::int64_t dataCellCount() const override;
+    int fillFromText(const vstring& text, const vstring& options) override;
+
+    // T[c] points at column c's cell of row firstRow (first row index taken
+    // off); written into the block's room on each call.
+    double** columnTable(int firstRow) const override;
+    double** columnTableVirtual(int firstRow) const override { return columnTable(firstRow); }
+
+    // n x n with ones on the diagonal.
+    void setIdentity(int n);
+    // Rows become columns; the object keeps its name, label and window.
+    void transposeInPlace();
+};
+
+class TriangularMatrix : public BaseMatrix {
+  public:
+    explicit TriangularMatrix(int n = 0);
+    explicit TriangularMatrix(const nobject& source);
+    ~TriangularMatrix() override = default;
+
+    int typeCode() const override { return TypeSym; }
+    // 1 on success; error 124 unless columns = rows.
+    int resize(int columns, int rows, double fillValue, int keep) override;
+    int dataRecordClass() const override { return 15; }
+    std::int64_t cellIndex(int column, int row) const override;
+    double* cellAddress(int column, int row) const override;
+    int fillFromText(const vstring& text, const vstring& options) override;
+
+    // n x n with n(n+1)/2 cells; returns the count.
+    int setDimensions(int n);
+    // 1 when keep is set and n is unchanged (nothing done); otherwise the
+    // pending error code, 0 on success. The block never shrinks.
+    int resizePacked(int n, double fillValue, int keep);
+    void setIdentity(int n);
+};
+
+class Vector : public Matrix {
+  public:
+    Vector() : Matrix(0, 0) {}
+    // Orientation 1: n x 1 column vector; 0: 1 x n row vector.
+    explicit Vector(int n, int firstRowIndex = 0, int orientation = 1);
+    Vector(const vstring& name, int n, int check, int listed, int firstRowIndex = 0,
+           int orientation = 1);
+    explicit Vector(const nobject& source);
+    ~Vector() override = default;
+
+    int typeCode() const override { return TypeVector; }
+    // Index a + b, valid from 0 to rows + columns - 2; error 132 reported
+    // with "vector-series-coefficient NAME".
+    int checkIndex(int a, int b, int report) const override;
+    // Error 429 unless one dimension is 1; the orientation follows the shape
+    // (a 1 x 1 result keeps the previous one).
+    int resize(int columns, int rows, double fillValue, int keep) override;
+    // Makes the target (result, or this vector when null) the i-th unit
+    // vector of length n, i counted from 1; i outside 1..n is error 33.
+    Vector* makeUnitVector(Vector* result, int n, int i) override;
+    int dataRecordClass() const override { return 14; }
+    std::int64_t cellIndex(int column, int row) const override;
+    double* cellAddress(int column, int row) const override;
+
+    // Elements: max(rows, columns) of them, in order.
+    int length() const { return cellCount(); }
+    double* elements() const { return cells(); }
+};
+
+class coefficient : public Vector {
+  public:
+    explicit coefficient(int n = 0);
+    coefficient(const vstring& name, int n, int check, int listed);
+    // The vector copy, made a coefficient.
+    explicit coefficient(const nobject& source);
+    ~coefficient() override;
+
+    int typeCode() const override { return TypeCoef; }
+    int dataRecordClass() const override { return 12; }
+    // The stochastic-simulation coefficient replaces these two.
+    virtual void restoreBaseValues() {}
+    virtual int drawSimulatedValues(int /*draw*/) { return -1; } // not available
+};

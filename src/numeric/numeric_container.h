@@ -1,0 +1,193 @@
+// numeric_container.h - the element-access interface of every numeric container.
+//
+// Kernels, statistics, views and file readers walk matrices, vectors,
+// series, lagged groups and plain double buffers column by column through
+// `vmatrix`, without knowing the class. A caller takes a column table once,
+// `T = m.columnTable(r0)`, and then reads T[c][k], the value of column c in
+// row r0 + k: one pointer per column, no virtual call and no multiplication
+// per cell. A table lives inside the container's own block (a matrix writes
+// it into the room behind its cells, a `dblArray` into its head), so taking
+// it allocates nothing; it stays valid until the block is reallocated, and
+// taking a second table of the same object overwrites the first.
+//
+// `nvMatrix` is the named numeric object: a `nobject` with the `vmatrix`
+// face and one virtual operation for each matrix function of the command
+// language, plus the operations through which the foreign-file READ and
+// WRITE procedures move cells. Its defaults answer a class that does not
+// support an operation (error 156 or 117, stored without touching the
+// error's argument texts). The shape of every numeric object is kept in the
+// class words of its object header (`NumericShape` below); the classes
+// themselves are in matrix.h.
+#pragma once
+
+#include "core/nobject.h"
+
+#include <cstdint>
+
+class Vector;
+class TriangularMatrix;
+class vstring;
+// The READ/WRITE specification of the foreign-file procedures (their module).
+class ReadWriteSpec;
+
+// ---------------------------------------------------------------------------
+// The storage header: five fields in the class words of the object header.
+
+namespace NumericShape {
+constexpr int RowsWord = 0;
+constexpr int ColumnsWord = 1;
+constexpr int RowBaseWord = 2;   // row number carried by the first stored row
+constexpr int CellCountWord = 3; // doubles stored: rows x columns, n(n+1)/2 when symmetric
+constexpr int FlagsWord = 4;     // the low 16 bits; bit 0 marks a row vector
+constexpr std::uint16_t RowVectorFlag = 1;
+} // namespace NumericShape
+
+// Error codes of the numeric containers.
+constexpr int NumericUnsupportedError = 156; // "Bad argument to function"
+constexpr int NotSubmatrixSourceError = 117; // "Submatrix extracted from non matrix / vector"
+constexpr int CellOutOfRangeError = 119;     // "Matrix-Vector index is out of range"
+constexpr int NoColumnTableError = 200;      // internal: a class lacks an override
+
+// ---------------------------------------------------------------------------
+
+class vmatrix {
+  public:
+    virtual ~vmatrix() = default;
+    // Column table for first row r0: entry c points at column c's cell of row r0.
+    virtual double** columnTable(int firstRow) const;        // default: error 200, null
+    virtual double** columnTableVirtual(int firstRow) const; // default: error 200, null
+    virtual int columnCount() const;                         // default: error 200, 0
+    virtual int rowCount() const;                            // default: error 200, 0
+    // 1 when 0 <= col < columns and 0 <= row < rows; with report set an
+    // invalid cell raises error 119.
+    virtual int isValidCell(int column, int row, int report) const;
+    virtual int rowBase() const { return 0; }
+    // Row offsets (lags) of columns: groups of lagged series shift rows.
+    virtual int minRowOffset() const { return 0; }
+    virtual int maxRowOffset() const { return 0; }
+    virtual int columnRowOffset(int /*column*/) const { return 0; }
+    // "C" and column + 1, as a temporary.
+    virtual vstring& columnLabel(int column) const;
+    // Entry col of the row-0 table, plus row.
+    virtual double* cellAddress(int column, int row) const;
+};
+
+// A position of a cell in a READ/WRITE transfer.
+struct CellPosition {
+    int row = 0;
+    int column = 0;
+};
+
+class nvMatrix : public nobject, public vmatrix {
+  public:
+    // nobject's element-reference check, also the vmatrix cell check.
+    int checkIndex(int column, int row, int report) const override; // error 156
+    int isValidCell(int column, int row, int report) const override {
+        return checkIndex(column, row, report);
+    }
+
+    // The matrix functions of the command language (the "@..." word served).
+    int columnCount() const override;                                // 1  "@COLUMNS"
+    int rowCount() const override;                                   // 2  "@ROWS"
+    virtual double maxValue(int option) const;                       // 3  "@MAX"
+    virtual int isSingular() const;                                  // 4  "@ISSINGULAR"
+    virtual double minValue(int option) const;                       // 5  "@MIN"
+    virtual double mean(int option) const;                           // 6  "@MEAN"
+    virtual double median(int option) const;                         // 7  "@MEDIAN"
+    virtual double countNonNA(int option) const;                     // 8  "@OBS"
+    virtual double stdev(int option) const;                          // 9  "@STDEV": NA by default
+    virtual double sum(int option) const;                            // 10 "@SUM"
+    virtual double sumOfSquares(int option) const;                   // 11 "@SUMSQ"
+    virtual double variance(int option) const;                       // 12 "@VAR"
+    virtual double quantile(double p, int option, int method) const; // 13 "@QUANTILE"
+    virtual void fill(double value);                                 // 14
+    virtual void fillNA();                                           // 15: fill(NA)
+    // 16: 1 on success; callers test the pending error.
+    virtual int resize(int columns, int rows, double fillValue, int keep);
+    virtual Vector* extractColumn(int index) const;                         // 17 "@COLUMNEXTRACT"
+    virtual void setColumn(const Vector& vector, int index);                // 18
+    virtual double conditionNumber(int normType) const;                     // 19 "@COND"
+    virtual double determinant() const;                                     // 20 "@DET"
+    virtual Vector* vec() const;                                            // 21 "@VEC"
+    virtual Vector* vech() const;                                           // 22 "@VECH"
+    virtual Vector* mainDiagonal() const;                                   // 23 "@GETMAINDIAGONAL"
+    virtual TriangularMatrix* crossProduct(TriangularMatrix* result) const; // 24
+    virtual nvMatrix* inverse() const;                                      // 25 "@INVERSE"
+    virtual nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const; // 26
+    virtual Vector* toVector() const;                                           // 27
+    virtual double norm(int type) const;                                        // 28 "@NORM": NA
+    virtual int rank(double tolerance) const;                                   // 29 "@RANK"
+    virtual Vector* extractRow(int index) const;                                // 30 "@ROWEXTRACT"
+    virtual void setRow(const Vector& vector, int index);                       // 31
+    virtual void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const; // 32
+    virtual void placeSubmatrix(const nvMatrix& matrix, int column, int row);        // 33
+    // 34 "@SUBEXTRACT": -1 for c2 or r2 means the last column or row.
+    virtual nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const;
+    virtual double trace() const;                                 // 35 "@TRACE"
+    virtual Vector* makeUnitVector(Vector* result, int n, int i); // 36 "@UNITVECTOR"
+    virtual vstring& displayName() const;                         // 37: the name
+    virtual TriangularMatrix* covarianceMatrix() const;           // 38
+
+    // The READ and WRITE procedures of foreign files.
+    virtual int prepareRead(ReadWriteSpec& spec);                              // 39: nothing
+    virtual void nameReadMembers(ReadWriteSpec& spec);                         // 40: nothing
+    virtual void dropIfAllNA(ReadWriteSpec& spec);                             // 41: nothing
+    virtual int hasNACode(const ReadWriteSpec& spec) const;                    // 42
+    virtual vstring& naCodeText(const ReadWriteSpec& spec) const;              // 43: "NA"
+    virtual int readWriteFile(ReadWriteSpec& spec, int writing);               // 44
+    virtual void fillBeforeRead(double value);                                 // 45: fill(value)
+    virtual std::int64_t cellCountForFile() const;                             // 46: columns x rows
+    virtual void mapReadPosition(ReadWriteSpec& spec, CellPosition& position); // 47: nothing
+    // 48: the k-th cell in column order, or in row order when byRow is set.
+    virtual CellPosition positionOfIndex(std::int64_t k, int byRow) const;
+    virtual int isValidPosition(CellPosition position) const;                // 49
+    virtual int isHeaderPosition(CellPosition position) const;               // 50: 0
+    virtual int isReadablePosition(CellPosition position) const;             // 51: 0
+    virtual void storeCell(CellPosition position, double value);             // 52
+    virtual void bindMemberName(CellPosition position, const vstring& name); // 53: nothing
+    virtual void writeCell(ReadWriteSpec& spec, CellPosition position);      // 54
+
+    // Column flag 1 makes a column vector (flags word 0), 0 a row vector.
+    void setOrientation(int columnFlag);
+    // The double at cellAddress, NA while an error is pending or without one.
+    double cellValueOrNA(int column, int row) const;
+
+  protected:
+    nvMatrix() = default;
+};
+
+// ---------------------------------------------------------------------------
+
+// A plain buffer of doubles with the vmatrix face: one column of count()
+// rows. Its block is an 8-byte head, which holds the one-entry column
+// table, followed by the doubles.
+class dblArray : public bufferObject, public vmatrix {
+  public:
+    static constexpr std::int64_t HeadBytes = 8;
+
+    dblArray() = default;
+    explicit dblArray(std::int64_t n) { allocate(n); }
+
+    std::int64_t count() const;
+    // A new block of n doubles (contents undefined); error 4 when refused.
+    void allocate(std::int64_t n);
+    void fill(double value);
+    // A new buffer holding the same elements; null when an error is pending.
+    dblArray* duplicate() const;
+    double* elements() const;
+
+    double** columnTable(int firstRow) const override;
+    double** columnTableVirtual(int firstRow) const override { return columnTable(firstRow); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override;
+    double* cellAddress(int column, int row) const override;
+
+    void naToLegacyNA();
+    void legacyNAToNA();
+};
+
+// The double that stored numeric data write for NA (bit pattern 0x3841039D428A8B8F).
+constexpr double LegacyNA = 1e-37;
+// Stored-data NA code over n doubles: NA becomes 1e-37, and back.
+void naToLegacyNA(double* cells, std::int64_t n);
+void legacyNAToNA(double* cells, std::int64_t n);
