@@ -109,6 +109,16 @@ void forgetInProgram(nobject& obj) {
     if (objectListHooks.forgetObject) objectListHooks.forgetObject(&obj);
 }
 
+// Inserts a named object into a list of the workfile: 0 with error 8 when
+// the name is in use, also in a list kept in insertion order.
+int insertNamed(objectList& list, nobject& obj) {
+    if (!list.sorted && list.findByName(obj.nameText())) {
+        raiseErrorTexts(8, obj.nameText(), nullptr);
+        return 0;
+    }
+    return list.insert(&obj, true);
+}
+
 // The name a rename works with: the given text, with check set cut to 24
 // characters and checked (error 17 on failure).
 bool prepareNewName(const vstring& given, int check, vstring& out) {
@@ -159,7 +169,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
 
     if (!obj.isNamed()) {
         storeNameText(obj, name.text());
-        if ((local ? local : objects)->insert(&obj, true)) return 1;
+        if (insertNamed(local ? *local : *objects, obj)) return 1;
         clearName(obj);
         return 0;
     }
@@ -183,7 +193,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
 
     storeNameText(obj, name.text());
     objectList* target = holder ? holder : (local ? local : objects);
-    if (target->insert(&obj, true)) {
+    if (insertNamed(*target, obj)) {
         if (holder && nameHooks.notifyRenamed) nameHooks.notifyRenamed(obj);
         return errorPending() ? 0 : 1;
     }

@@ -333,6 +333,22 @@ TEST_F(RenameTest, ObjectOfTheLocalScopeStaysInTheLocalList) {
     EXPECT_EQ(local.count, 0);
 }
 
+TEST_F(RenameTest, NameInUseIsRefusedInAListKeptInInsertionOrder) {
+    static objectList local(10, false);
+    nameHooks.localList = [] { return &local; };
+    TestObject a, b;
+    a.rename("A", 1, 1);
+    b.rename("B", 1, 1);
+    EXPECT_EQ(b.rename("A", 1, 1), 0);
+    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_STREQ(b.nameText(), "B");
+    EXPECT_EQ(lookUp(local, "B"), &b);
+    EXPECT_EQ(local.count, 2);
+    clearError();
+    while (local.count)
+        local.removeEntry(reinterpret_cast<object**>(local.items()));
+}
+
 TEST_F(RenameTest, NameFromAnOldFileGetsAnXWhenIllegal) {
     struct Case {
         const char* given;
