@@ -421,7 +421,8 @@ int swapBytes(int itemSize, void* data, int count) {
     if (errorPending()) return pendingErrorCode();
     if (itemSize > 1 && data != nullptr) {
         auto* p = static_cast<unsigned char*>(data);
-        for (int i = 0; i < count; ++i) reverseBytes(p + static_cast<std::size_t>(i) * itemSize, itemSize);
+        for (int i = 0; i < count; ++i)
+            reverseBytes(p + static_cast<std::size_t>(i) * itemSize, itemSize);
     }
     return count;
 }
@@ -459,7 +460,8 @@ void convertMacTimesIf(bool flag, void* times, int count) {
         reverseBytes(p, 4);
         std::uint32_t seconds;
         std::memcpy(&seconds, p, 4);
-        auto shifted = static_cast<std::uint32_t>(static_cast<std::int64_t>(seconds) - MacEpochShift);
+        auto shifted =
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(seconds) - MacEpochShift);
         std::memcpy(p, &shifted, 4);
     }
 }
@@ -467,7 +469,8 @@ void convertMacTimesIf(bool flag, void* times, int count) {
 void swapDirLinkIf(bool flag, void* link) {
     if (!flag) return;
     swapAt(link, 0, 2);
-    for (std::size_t offset : {2, 6, 10, 14}) swapAt(link, offset, 4);
+    for (std::size_t offset : {2, 6, 10, 14})
+        swapAt(link, offset, 4);
 }
 
 void swapDirEntryIf(bool flag, void* entry) {
@@ -484,14 +487,18 @@ void swapFiveInt32If(bool flag, void* values) {
 
 void swapPageRangeIf(bool flag, void* range) {
     if (!flag) return;
-    for (std::size_t offset : {0, 2, 4}) swapAt(range, offset, 2);
-    for (std::size_t offset : {6, 10, 14}) swapAt(range, offset, 4);
+    for (std::size_t offset : {0, 2, 4})
+        swapAt(range, offset, 2);
+    for (std::size_t offset : {6, 10, 14})
+        swapAt(range, offset, 4);
 }
 
 void swapWorkfileHeaderIf(bool flag, void* header) {
     if (!flag) return;
-    for (std::size_t offset : {34, 36, 46}) swapAt(header, offset, 2);
-    for (std::size_t offset : {38, 42, 114, 118, 140}) swapAt(header, offset, 4);
+    for (std::size_t offset : {34, 36, 46})
+        swapAt(header, offset, 2);
+    for (std::size_t offset : {38, 42, 114, 118, 140})
+        swapAt(header, offset, 4);
     swapDirLinkIf(true, static_cast<unsigned char*>(header) + 70);
     swapPageRangeIf(true, static_cast<unsigned char*>(header) + 122);
 }

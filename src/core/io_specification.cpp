@@ -98,8 +98,7 @@ int FileSpecification::close() {
     return result;
 }
 
-bool FileSpecification::openFile(platform::OpenMode mode, platform::ShareMode share,
-                                 bool binary) {
+bool FileSpecification::openFile(platform::OpenMode mode, platform::ShareMode share, bool binary) {
     textMode_ = !binary;
     file_.open(path_.text(), mode, share);
     if (!file_.isOpen()) return false;
@@ -354,7 +353,8 @@ FileSpecification& FileSpecification::writeNumberText(double value) {
 // consumed. False when no digit (or word) was taken.
 bool FileSpecification::scanNumberText(bool allowFraction, std::string& text) {
     text.clear();
-    while (isScanBlank(peekChar())) getChar();
+    while (isScanBlank(peekChar()))
+        getChar();
     int c = peekChar();
     if (c == '+' || c == '-') {
         text.push_back(static_cast<char>(getChar()));
@@ -385,7 +385,8 @@ bool FileSpecification::scanNumberText(bool allowFraction, std::string& text) {
     if (!digits) return false;
     if (lowerAscii(peekChar()) == 'e') {
         std::string exponent(1, static_cast<char>(getChar()));
-        if (peekChar() == '+' || peekChar() == '-') exponent.push_back(static_cast<char>(getChar()));
+        if (peekChar() == '+' || peekChar() == '-')
+            exponent.push_back(static_cast<char>(getChar()));
         bool exponentDigits = false;
         while (isDigit(peekChar())) {
             exponent.push_back(static_cast<char>(getChar()));
@@ -542,7 +543,8 @@ void DBIOSpecification::describe(const vstring& text) {
 bool parseDoubleOrNA(const char* text, double& value) {
     if (errorPending() || text == nullptr) return false;
     const char* p = text;
-    while (isScanBlank(static_cast<unsigned char>(*p))) ++p;
+    while (isScanBlank(static_cast<unsigned char>(*p)))
+        ++p;
     char* end = nullptr;
     double v = std::strtod(p, &end);
     if (end != p) {

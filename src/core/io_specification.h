@@ -42,9 +42,7 @@ class IOSpecification {
 
     virtual int close() { return 0; }
     virtual int openRead(bool /*binary*/) { return 0; }
-    virtual int openWrite(bool /*create*/, bool /*binary*/, bool /*overwriteAllowed*/) {
-        return 0;
-    }
+    virtual int openWrite(bool /*create*/, bool /*binary*/, bool /*overwriteAllowed*/) { return 0; }
     virtual void write(const void* /*bytes*/, std::size_t /*count*/) {}
     virtual std::size_t read(void* /*buffer*/, std::size_t /*count*/) { return 0; }
     virtual void seekWrite(std::int64_t /*offset*/, int /*origin*/) {}
