@@ -21,12 +21,12 @@
 #pragma once
 
 #include "core/nobject.h"
+#include "core/vstring.h"
 
 #include <cstdint>
 
 class Vector;
 class TriangularMatrix;
-class vstring;
 // The READ/WRITE specification of the foreign-file procedures (their module).
 class ReadWriteSpec;
 
