@@ -9,6 +9,7 @@
 #include "command/command_interpreter.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/shell_services.h"
@@ -127,6 +128,8 @@ vstring& currentDataFolder() {
     std::string folder;
     if (fileNameHooks.dataFolder) {
         folder = fileNameHooks.dataFolder();
+    } else if (quarixIni != nullptr && !quarixIni->dataPath.empty()) {
+        folder = quarixIni->dataPath.text();
     } else {
         folder = platform::specialFolder(platform::SpecialFolder::Documents);
         if (folder.empty()) folder = "/";
@@ -369,7 +372,7 @@ int fileTypeOf(const vstring& name) {
         for (const auto& k : kinds)
             if (equalIgnoringCase(ext, k.extension)) return k.kind;
     }
-    if (fileNameHooks.databaseFormatOf && fileNameHooks.databaseFormatOf(s.c_str()) != 0)
+    if (settingsHooks.databaseFormatOf && settingsHooks.databaseFormatOf(s.c_str()) != 0)
         return FileKindDatabaseFormat;
     return FileKindText;
 }

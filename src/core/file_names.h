@@ -32,21 +32,22 @@
 class IOSpecification;
 class FileSpecification;
 
-// ---- services of the settings and the database layer ----
+// ---- the data folder ----
 
-// Until the settings object and the database layer install their answers,
-// the data folder is the user's documents folder ("/" when there is none)
-// and no name designates a database.
+// The data folder is the settings object's data path; before the settings
+// are loaded (or when the path is empty) it is the user's documents folder,
+// "/" when there is none. A test or a tool may install its own answer.
 struct FileNameHooks {
-    // The current data folder (the settings object's data path).
     std::string (*dataFolder)() = nullptr;
-    // The database format a name designates, 0 for none.
-    int (*databaseFormatOf)(const char* name) = nullptr;
 };
 extern FileNameHooks fileNameHooks;
 
 // The current data folder as a temporary.
 vstring& currentDataFolder();
+
+// The kind of a name that no extension claims comes from the database
+// layer's `databaseFormatOf` (settingsHooks, core/settings.h); without it no
+// name designates a database.
 
 // ---- parts of a name ----
 

@@ -5,6 +5,7 @@
 #include "command/command_interpreter.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
@@ -221,10 +222,20 @@ TEST_F(FileNamesTest, DefaultExtensionIsAddedUnlessTheNameHasIt) {
     EXPECT_STREQ(name.c_str(), "C:\\DATA\\sales.wf1");
 }
 
-TEST_F(FileNamesTest, DataFolderDefaultsToTheDocumentsFolder) {
+TEST_F(FileNamesTest, DataFolderIsTheSettingsDataPathElseTheDocumentsFolder) {
     fileNameHooks.dataFolder = nullptr;
+    TQuarixIni* saved = quarixIni;
+    quarixIni = nullptr;
     std::string documents = (fs::path(std::getenv("QUARIX_HOME")) / "Documents").string();
     EXPECT_EQ(std::string(currentDataFolder().c_str()), documents);
+    TQuarixIni settings;
+    settings.dataPath = "/srv/work";
+    quarixIni = &settings;
+    EXPECT_STREQ(currentDataFolder().c_str(), "/srv/work");
+    vstring name("x.wf1");
+    makeFullPath(name);
+    EXPECT_STREQ(name.c_str(), "/srv/work/x.wf1");
+    quarixIni = saved;
 }
 
 // ---- files on disk ----
@@ -318,11 +329,12 @@ TEST_F(FileNamesTest, FileKindsByName) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(fileTypeOf(k.name), k.kind) << k.name;
-    fileNameHooks.databaseFormatOf = [](const char* name) {
+    settingsHooks.databaseFormatOf = [](const char* name) {
         return std::strcmp(name, "x.csv") == 0 ? 3 : 0;
     };
     EXPECT_EQ(fileTypeOf("x.csv"), 9);
     EXPECT_EQ(fileTypeOf("y.csv"), 1);
+    settingsHooks.databaseFormatOf = nullptr;
 }
 
 // ---- byte order ----
