@@ -16,3 +16,10 @@ class CommandInterpreter {
 };
 
 extern CommandInterpreter commandInterpreter;
+
+// The answer memory of the question whether to replace an object by a copy:
+// a command that copies several objects (wildcards) sets copyManyFlag and
+// resets replaceAnswer to Yes (6); storing a named result reads both and
+// remembers the last answer (ui::ButtonId codes: Yes 6, No 7, Yes to All 160).
+inline bool copyManyFlag = false;
+inline int replaceAnswer = 6;

@@ -1,0 +1,221 @@
+// dependency.h - dependency records between objects, and placeholders for missing names.
+//
+// An object that takes part in a link holds a dependency record
+// (`dependencySpec`) in its header: the objects it depends on (its sources)
+// and the objects that depend on it (its dependents). The two lists mirror
+// each other across objects: S is among D's sources exactly when D is among
+// S's dependents. A name that a group or formula refers to but no object
+// holds is stood for by a placeholder (`phantomDep`, type 29) in the active
+// workfile's phantom list; a placeholder has no record, it keeps its
+// dependents itself. When an object of that name is named into the workfile,
+// `resolvePlaceholder` re-links the dependents to it and the placeholder goes.
+//
+// Changes travel through the record's virtual operations: a change of a
+// source (`notifyDependents`, `notifyValueChanged`), a rename (the rename
+// hook of names.h), a deletion (`unlinkForDelete`) and a resolved
+// placeholder. The base record only keeps links; `groupDependencySpec`
+// follows the members of a group, which the group hands over as a
+// `DependencyOperands` table. Formula series have their own record class,
+// built on this one by the series module.
+//
+// Invariants kept here: a record never lists a destroyed object. Destroying a
+// record takes its owner out of both sides of every link, whether or not a
+// workfile is active, and a placeholder going takes itself out of its
+// dependents' sources; so objects may be destroyed in any order (as a closing
+// workfile does) without leaving a stale pointer behind.
+//
+// The workfile's phantom list and scratch series are reached through
+// `dependencyHooks`, which the workfile installs; without them no placeholder
+// can be made and a member that loses its object is left without one (null).
+// The operations named `nobject::...` in the object protocol that the header
+// nobject.h does not declare are the free functions below taking the object
+// first (`unlinkForDelete(object)` for `nobject::unlinkForDelete`).
+#pragma once
+
+#include "core/nobject.h"
+#include "core/object_list.h"
+#include "core/vstring.h"
+
+#include <cstdint>
+
+class phantomDep;
+
+// The operand table of an object whose record follows its operands: a group's
+// member entries (object, name text as the group shows it, lag) or a
+// formula's operands. An operand that stands for a missing object points at
+// the workfile's scratch series.
+class DependencyOperands {
+  public:
+    virtual ~DependencyOperands() = default;
+    virtual int operandCount() const = 0;
+    virtual nobject* operandObject(int i) const = 0;
+    virtual void setOperandObject(int i, nobject* object) = 0;
+    // The operand's name text, such as X or X(-1).
+    virtual vstring operandText(int i) const = 0;
+    virtual void setOperandText(int i, const vstring& text) = 0;
+    // The lag with which the operand refers to its object (-1 = previous observation).
+    virtual int operandLag(int /*i*/) const { return 0; }
+};
+
+// What the records need of the workfile, which installs it.
+struct DependencyHooks {
+    // The active workfile's phantom list (sorted by name, owning); with
+    // create set it is made when missing. Null without an active workfile.
+    objectList* (*phantomList)(bool create) = nullptr;
+    // The active workfile's scratch series, made on first use; null without one.
+    nobject* (*scratchSeries)() = nullptr;
+};
+extern DependencyHooks dependencyHooks;
+
+// Installs the placeholder type test and the rename notice into nameHooks
+// (names.h). Runs once at start-up by itself; calling it again is harmless.
+void installDependencyHooks();
+
+class dependencySpec {
+  public:
+    dependencySpec(nobject& owner, const vstring& text);
+    dependencySpec(const dependencySpec&) = delete;
+    dependencySpec& operator=(const dependencySpec&) = delete;
+
+    virtual ~dependencySpec();                                                     // slot 0
+    virtual int relink();                                                          // slot 1
+    virtual void sourceChanged(ModificationStamp stamp, int refreshNow);           // slot 2
+    virtual int sourceValueChanged(nobject& source, int observation, int refresh); // slot 3
+    virtual int sourceRenamed(nobject& source);                                    // slot 4
+    virtual int sourceDeleted(nobject& source);                                    // slot 5
+    virtual int placeholderResolved(phantomDep& placeholder, nobject& object);     // slot 6
+    virtual bool isEmpty() const;                                                  // slot 7
+
+    // Adds the source (no duplicates), making its record when missing, and
+    // the owner to the source's dependents.
+    void addLink(nobject& source);
+    // Removes the source and the owner from its dependents; the source's
+    // record goes when it is then empty.
+    void removeLink(nobject& source);
+    // Removes every source, last to first; placeholders and source records
+    // left empty are destroyed.
+    void unlinkSources();
+    // Links every operand; one pointing at the scratch series is stood for
+    // by the placeholder of its name (a trailing "(...)" removed).
+    void linkOperands(const DependencyOperands& operands);
+    // For a series source the record lists: the link becomes a placeholder
+    // of the source's name and type, operands that pointed at the source
+    // point at the scratch series, and the record hears of the change (slot
+    // 2 with the current stamp, refresh now). 1 when replaced, else 0.
+    int replaceDeletedSource(nobject& source, DependencyOperands& operands);
+    // True when the object is a source, directly or through the sources' records.
+    bool dependsOn(const nobject& object) const;
+    // The owner's window, else the host window of the record's view.
+    TBaseWindow* window() const;
+    // With now set the window refreshes at once (when stale); otherwise it
+    // is marked stale and refreshes when next painted.
+    void refreshViews(int now);
+
+    nobject* owner;
+    viewObject* view = nullptr; // the owner's current live view
+    objectList sources;         // room for 1, not sorted, not owning
+    objectList dependents;      // room for 2, not sorted, not owning
+    std::int32_t reserved = 0;
+    std::int32_t active = 1; // 0 while a source the owner needs has been deleted
+    vstring text;            // the specification text; empty for plain records
+};
+
+// The record of a group: follows the group's member table. The group keeps
+// the table alive as long as the record.
+class groupDependencySpec : public dependencySpec {
+  public:
+    // Links to the members at once.
+    groupDependencySpec(nobject& group, DependencyOperands& members);
+
+    int relink() override;
+    void sourceChanged(ModificationStamp stamp, int refreshNow) override;
+    int sourceValueChanged(nobject& source, int observation, int refresh) override;
+    int sourceRenamed(nobject& source) override;
+    int sourceDeleted(nobject& source) override;
+    int placeholderResolved(phantomDep& placeholder, nobject& object) override;
+
+    DependencyOperands& members;
+};
+
+// A stand-in for a name that objects refer to and no object holds.
+class phantomDep : public nobject {
+  public:
+    // Named `name`, entered into the active workfile's phantom list (made
+    // when missing). Without a phantom list `placed()` answers false.
+    phantomDep(const vstring& name, int expectedType);
+    ~phantomDep() override;
+
+    int typeCode() const override { return TypePlaceholder; }
+    bool placed() const { return home_ != nullptr; }
+
+    std::int32_t expectedType; // the type of the object it replaces; 44 for a name never held
+    objectList dependents;     // room for 20, not sorted, not owning
+
+  private:
+    objectList* home_ = nullptr;
+};
+
+// ---- records of objects ----
+
+// The object's record, null when it has none.
+dependencySpec* dependencyRecord(const nobject& object);
+// Destroys the object's record and clears the header's reference.
+void deleteDependencySpec(nobject& object);
+// Clears the record's view, unlinks its sources and destroys the record when
+// nothing depends on the owner any more.
+void dropDependencyView(nobject& object);
+int sourcesCount(const nobject& object);
+int dependentsCount(const nobject& object);
+// Sets the record's text when there is a record.
+void setDependencyText(nobject& object, const vstring& text);
+// Makes the owner's record when missing (its slot 43, empty text) and links the source.
+void dependOn(nobject& owner, nobject& source);
+
+// A group's record: relinked (made when missing) and given a live view.
+void updateGroupDependencySpec(nobject& group, DependencyOperands& members);
+void attachGroupView(nobject& group, DependencyOperands& members, viewObject* view);
+
+// ---- placeholders ----
+
+// The active workfile's placeholder of that name (aliases followed); null
+// when there is none or no phantom list.
+phantomDep* findPlaceholder(const char* name);
+// The placeholder for the object's name (made with its type code) or for a
+// name (made with 44), with the dependent added; null without a phantom list.
+phantomDep* placeholderForObject(nobject& object, nobject& dependent);
+phantomDep* placeholderForName(const vstring& name, nobject& dependent);
+// Removes the object from the dependents of every placeholder; those left
+// without dependents are destroyed.
+void dropFromPlaceholders(nobject& object);
+// After an object has been named into the workfile: the placeholder of its
+// name passes its dependents to it (each record's slot 6) and is destroyed.
+// 1 when there was a placeholder.
+int resolvePlaceholder(nobject& object);
+// The name text without a trailing "(...)": X(-1) gives X.
+vstring nameWithoutLag(const vstring& text);
+
+// ---- telling the dependents ----
+
+// Stamps the object modified, then tells every dependent's record (slot 2)
+// with the object's stamp and the code as refresh flag.
+void notifyDependents(nobject& object, int code);
+// Refreshes the object's views at once, then tells every dependent's record
+// (slot 3) which observation changed.
+void notifyValueChanged(nobject& object, int observation, int refreshNow);
+// Before an object goes: unlinks its sources, takes it out of the workfile's
+// lists, tells its dependents (slot 5) and clears its name. Called by the
+// destructors of series, coefficients and lists.
+void unlinkForDelete(nobject& object);
+// The object's window (or its record's) notes that it was just refreshed.
+void markWindowRefreshed(nobject& object);
+
+// ---- collecting ----
+
+// A member list's slot 42: each member's own dependencies; a member at the
+// scratch series contributes, when asked, the placeholder of its name.
+// 1 when anything was added.
+int collectOperandDependencies(const DependencyOperands& operands, objectList& list, int flag,
+                               int includePlaceholders);
+// The names of what the object's slot 42 collects, blank-separated,
+// reserved names included (a temporary).
+vstring& dependencyNames(nobject& object, int flag);

@@ -1,0 +1,430 @@
+// views.cpp - view and procedure words, common procedures, named results, output redirection.
+//
+// A view made for an object is completed here (number, button bar, graph
+// attributes) or, when it failed, replaced by the default view. Storing a
+// result under a name is where the replace question lives: its answer is
+// remembered in the command interpreter's globals so that a copy of many
+// objects asks once for "Yes to All". Output redirection reads the printer
+// object's settings and writes the output file through a file stream.
+#include "core/views.h"
+
+#include "command/command_interpreter.h"
+#include "command/keyword_table.h"
+#include "core/dependency.h"
+#include "core/io_specification.h"
+#include "core/labels.h"
+#include "core/names.h"
+#include "core/nobject_services.h"
+#include "core/object_list.h"
+#include "core/pending_error.h"
+#include "shell/shell_services.h"
+#include "ui/ui.h"
+
+#include <cctype>
+
+ViewHooks viewHooks;
+
+TQuarixPrinter& quarixPrinter() {
+    static TQuarixPrinter printer;
+    return printer;
+}
+
+namespace {
+
+void notAvailable() {
+    if (!errorPending()) raiseError(400);
+}
+
+bool equalsNoCase(const vstring& word, const char* text) {
+    const char* a = word.text();
+    for (; *a != '\0' && *text != '\0'; ++a, ++text)
+        if (std::toupper(static_cast<unsigned char>(*a)) !=
+            std::toupper(static_cast<unsigned char>(*text)))
+            return false;
+    return *a == '\0' && *text == '\0';
+}
+
+// The argument text as the user typed it, letter case kept.
+vstring typedText(const vstring& arguments) {
+    const vstring* line = viewHooks.typedCommandLine ? viewHooks.typedCommandLine() : nullptr;
+    if (line == nullptr) return arguments;
+    return labelTextAsTyped(*line, arguments);
+}
+
+vstring firstWord(const vstring& text) {
+    const char* p = text.text();
+    while (*p != '\0' && static_cast<signed char>(*p) <= 32)
+        ++p;
+    const char* end = p;
+    while (*end != '\0' && static_cast<signed char>(*end) > 32)
+        ++end;
+    return vstring(p, static_cast<int>(end - p));
+}
+
+bool hasLabelOption(const vstring* options) {
+    if (options == nullptr) return false;
+    for (int i = 0; i < CommandOptionCount; ++i)
+        for (const char* word : {"C", "D", "S", "U", "R"})
+            if (compareText(options[i].text(), word) == 0) return true;
+    return false;
+}
+
+// Destroys an object that nobody else holds (a view or result made here).
+void destroyMade(nobject* made) {
+    if (made != nullptr) made->discard();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Protocol slots
+
+void destroyButtonBar(ButtonBar*) {
+    // Button bars are the shell's; none can be made before its window layer exists.
+}
+
+nobject* nobject::view(int n) {
+    nobject* result = makeView(n, 1);
+    if (result != nullptr && result->typeCode() == TypeGraph) syncGraphWithTemplate(*result);
+    return result;
+}
+
+int nobject::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    nobject* shown = runCommonProc(*this, code, options, arguments);
+    if (shown != nullptr && shown != this) {
+        shown->show(0, 1);
+        if (errorPending()) destroyMade(shown);
+    }
+    return errorPending() ? 0 : 1;
+}
+
+int nobject::show(int flag, int bringToTop) {
+    if (errorPending()) return 0;
+    if (viewHooks.showObject == nullptr) {
+        notAvailable();
+        return 0;
+    }
+    return viewHooks.showObject(*this, flag, bringToTop);
+}
+
+nobject* viewObject::copy(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    viewObject* frozen = freezeCopy();
+    if (frozen == nullptr) {
+        notAvailable();
+        return nullptr;
+    }
+    return storeNamedResult(this, frozen, newName);
+}
+
+// ---------------------------------------------------------------------------
+// Words and codes
+
+int viewCode(const nobject& object, const vstring& given) {
+    const vstring word(given.empty() ? vstring("DEFAULT") : given);
+    const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
+    int code = table != nullptr ? lookupKeyword(table, word) : UnknownViewCode;
+    if (code == UnknownViewCode) {
+        if (equalsNoCase(word, "DNAME") || equalsNoCase(word, "DISPLAYNAME"))
+            code = DisplayNameProcCode;
+        else if (equalsNoCase(word, "COPY"))
+            code = CopyProcCode;
+        else if (equalsNoCase(word, "LABEL"))
+            code = LabelProcCode;
+        else if (equalsNoCase(word, "LAST"))
+            code = object.currentView();
+        else if (equalsNoCase(word, "DEFAULT"))
+            code = DefaultViewCode;
+    }
+    if (code == UnknownViewCode && !errorPending())
+        raiseErrorArgs(187, word, vstring(object.nameText()));
+    return code;
+}
+
+// ---------------------------------------------------------------------------
+// Common procedures and views
+
+nobject* runCommonProc(nobject& object, int& code, const vstring* options,
+                       const vstring& arguments) {
+    if (errorPending()) return nullptr;
+    switch (code) {
+    case CopyProcCode: {
+        nobject* made = object.copy(firstWord(arguments));
+        if (made != nullptr && made != &object && !made->isNamed()) {
+            if (!errorPending()) made->show(0, 1);
+            // A copy nobody stored or shows would be lost: it goes.
+            if (errorPending()) destroyMade(made);
+        }
+        return nullptr;
+    }
+    case DisplayNameProcCode:
+        setLabelField(object, LabelDisplayName, typedText(arguments));
+        return nullptr;
+    case LabelProcCode: {
+        const int optionCount = options != nullptr ? CommandOptionCount : 0;
+        if (!arguments.empty()) {
+            labelProcedure(object, options, optionCount, typedText(arguments));
+        } else {
+            code = LabelViewCode;
+            // Without a text only an option acts; the label view follows either way.
+            if (hasLabelOption(options)) labelProcedure(object, options, optionCount, vstring());
+        }
+        return finishView(object, LabelViewCode, nullptr, viewHooks.labelViewBar, 1);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int report) {
+    if (view == nullptr && !errorPending()) {
+        if (n != LabelViewCode) return nullptr;
+        if (viewHooks.makeLabelTable != nullptr) {
+            view = viewHooks.makeLabelTable(object);
+            bar = viewHooks.labelViewBar;
+        } else {
+            notAvailable();
+        }
+    }
+    if (view == nullptr || errorPending()) {
+        if (view != &object) destroyMade(view);
+        if (report)
+            reportError();
+        else
+            clearError();
+        if (n != DefaultViewCode) return object.makeView(DefaultViewCode, 1);
+        object.setCurrentView(DefaultViewCode);
+        return nullptr;
+    }
+    if (view->typeCode() == TypeGraph) syncGraphWithTemplate(*view);
+    if (bar == nullptr) bar = object.viewProcTable().buttonBar;
+    if (auto* shown = dynamic_cast<viewObject*>(view)) {
+        shown->viewNumber = n > 0 ? n : 0;
+        shown->buttonBar = bar;
+    }
+    return view;
+}
+
+// ---------------------------------------------------------------------------
+// Named results
+
+namespace {
+
+// The replace question; the answer is remembered.
+int askReplace(const vstring& name) {
+    if (copyManyFlag && replaceAnswer == ui::IdYesToAll) return ui::IdYesToAll;
+    vstring text(name);
+    text.appendText(" already exists. Replace it with the copy?");
+    const int answer = askQuestion(copyManyFlag ? "YANCQuestion" : "YNQuestion", text);
+    replaceAnswer = answer;
+    return answer;
+}
+
+// Yes: a plain series takes the values in place, keeping its windows and
+// links; any other object is replaced. The object that holds the result.
+nobject* replaceExisting(nobject* source, nobject* result, nobject* existing, const vstring& name) {
+    if (source != nullptr && source->typeCode() == TypeSeries &&
+        existing->typeCode() == TypeSeries && sourcesCount(*existing) == 0) {
+        if (viewHooks.assignOverSample == nullptr) {
+            notAvailable();
+            return nullptr;
+        }
+        viewHooks.assignOverSample(*existing, *source);
+        if (errorPending()) return nullptr;
+        destroyMade(result);
+        setLabelRecord(*existing, labelRecord(*source, false));
+        notifyDependents(*existing, 1);
+        return existing;
+    }
+    if (existing->header()->window != nullptr) {
+        if (viewHooks.closeWindow != nullptr)
+            viewHooks.closeWindow(existing->header()->window);
+        else if (objectListHooks.closeWindow != nullptr)
+            objectListHooks.closeWindow(existing);
+    }
+    delete existing;
+    result->rename(name, 1, 1);
+    return result;
+}
+
+} // namespace
+
+nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name) {
+    if (result != nullptr)
+        setLabelRecord(*result, source != nullptr ? labelRecord(*source, false) : nullptr);
+    if (result == nullptr) return nullptr;
+    if (name.empty()) {
+        if (!errorPending()) return result;
+        destroyMade(result);
+        return nullptr;
+    }
+    const vstring wanted(cutToNameLength(name));
+    result->rename(name, 1, 1);
+    if (pendingErrorCode() == 8 &&
+        (!commandInterpreter.programRunning() || replaceAnswer == ui::IdYesToAll)) {
+        objectList* objects = objectListHooks.activeWorkfileList;
+        nobject* existing = nullptr;
+        if (objects != nullptr) {
+            GlobalErrorHolder hold;
+            existing = dynamic_cast<nobject*>(objects->findByName(wanted.text()));
+        }
+        if (existing != nullptr && existing != source && existing != result &&
+            !existing->isWorkfileBuiltin()) {
+            clearError();
+            const int answer = askReplace(wanted);
+            if (answer == ui::IdYes || answer == ui::IdYesToAll) {
+                nobject* holder = replaceExisting(source, result, existing, name);
+                if (holder == existing) return existing;
+            } else if (answer == ui::IdCancel) {
+                raiseError(SilentStopError);
+            }
+        }
+    }
+    if (errorPending() || compareText(result->nameText(), wanted.text()) != 0) {
+        destroyMade(result);
+        return nullptr;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Models
+
+nobject* makeModel(nobject& object, const vstring& modelName) {
+    if (errorPending()) return nullptr;
+    if (viewHooks.makeModel == nullptr) {
+        notAvailable();
+        return nullptr;
+    }
+    const int type = object.typeCode();
+    nobject* model = nullptr;
+    if (object.isNamed() && (type == TypeEquation || type == TypeSystem || type == TypeVar)) {
+        vstring link(":");
+        link.appendText(object.nameText());
+        model = viewHooks.makeModel(&link, nullptr);
+    } else {
+        TextObject* text = object.representationText(0);
+        if (text == nullptr) return nullptr;
+        model = viewHooks.makeModel(nullptr, text);
+    }
+    if (model == nullptr) return nullptr;
+    if (!modelName.empty()) {
+        if (model->rename(modelName, 1, 1)) return model;
+        reportError();
+    }
+    model->show(0, 1);
+    return model;
+}
+
+// ---------------------------------------------------------------------------
+// Output redirection
+
+namespace {
+
+int freezeOutput(viewObject& view, TQuarixPrinter& printer) {
+    viewObject* frozen = view.freezeCopy();
+    if (frozen == nullptr || errorPending()) {
+        destroyMade(frozen);
+        notAvailable();
+        return 0;
+    }
+    objectList* objects = objectListHooks.activeWorkfileList;
+    if (objects == nullptr) {
+        destroyMade(frozen);
+        raiseError(20);
+        return 0;
+    }
+    vstring base(printer.freezeBaseName.empty() ? vstring("OUTPUT") : printer.freezeBaseName);
+    const vstring name(objects->newUniqueName(base));
+    if (!frozen->rename(name, 1, 1)) {
+        destroyMade(frozen);
+        return 0;
+    }
+    vstring status("Output frozen as ");
+    status.append(name);
+    setStatusLine(status);
+    refreshWorkfileWindow();
+    return 1;
+}
+
+void appendToOutputFile(viewObject& view, const vstring& path) {
+    vstring text;
+    if (viewHooks.viewOutputText == nullptr) {
+        notAvailable();
+        return;
+    }
+    if (!viewHooks.viewOutputText(view, text) || errorPending()) {
+        notAvailable();
+        return;
+    }
+    FileSpecification file(path);
+    if (!file.openWrite(false, true, true)) return;
+    file.seekWrite(0, SeekFromEnd);
+    file.write(text.text(), static_cast<std::size_t>(text.length()));
+    file.write("\r\n\r\n\r\n", 6);
+    file.checkStream(FileSpecification::CheckWrite);
+    file.close();
+}
+
+} // namespace
+
+int applyOutputRedirection(viewObject& view) {
+    if (errorPending()) return 0;
+    TQuarixPrinter& printer = quarixPrinter();
+    if (printer.freezeOutput) return freezeOutput(view, printer);
+    if (!printer.fileOutput) return 0;
+    if (view.typeCode() == TypeGraph) return 0;
+    appendToOutputFile(view, printer.outputPath);
+    if (errorPending()) {
+        printer.fileOutput = false;
+        printer.outputWriteFailed = true;
+        return 1;
+    }
+    vstring status("Output directed to ");
+    status.append(printer.outputPath);
+    setStatusLine(status);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Sources and windows
+
+int showSource(viewObject& view, nobject* source) {
+    if (source == nullptr) source = view.sourceObject;
+    if (source == nullptr || activeWorkfile == nullptr) return 0;
+    view.hostWindow = nullptr;
+    view.sourceObject = nullptr;
+    bool* menuCall = viewHooks.interactiveMenuCall;
+    const bool saved = menuCall != nullptr && *menuCall;
+    if (menuCall != nullptr) *menuCall = false;
+    source->show(0, 1);
+    if (menuCall != nullptr) *menuCall = saved;
+    return 1;
+}
+
+void forgetSource(viewObject& view) {
+    nobject* source = view.sourceObject;
+    view.sourceObject = nullptr;
+    if (source == nullptr) return;
+    if (dependencySpec* record = dependencyRecord(*source))
+        clearDependencyViewReference(*record, view);
+}
+
+void releaseOwnerLink(viewObject& view) {
+    if (view.sourceObject == nullptr) return;
+    dependencySpec* record = dependencyRecord(*view.sourceObject);
+    if (record != nullptr && record->view != nullptr && record->view != &view)
+        record->view = nullptr;
+}
+
+void refreshWindowIfStale(nobject& object) {
+    TBaseWindow* window = object.header() != nullptr ? object.header()->window : nullptr;
+    if (window != nullptr && viewHooks.refreshIfStale != nullptr) viewHooks.refreshIfStale(window);
+}
+
+void refreshWorkfileWindow() {
+    if (viewHooks.repaintWorkfileWindow == nullptr) return;
+    GlobalErrorHolder hold;
+    viewHooks.repaintWorkfileWindow();
+}

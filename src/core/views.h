@@ -1,0 +1,120 @@
+// views.h - view and procedure codes, common procedures, named results and output redirection.
+//
+// An object shows itself through numbered views and acts through numbered
+// procedures, both reached by words of its class's keyword table. This
+// module holds what every class shares on that road: the word-to-code rule
+// with the words every object knows (DEFAULT, LAST, LABEL, COPY, DNAME and
+// DISPLAYNAME), completing a view once made, the common procedures, storing
+// a produced object under a requested name (asking whether to replace an
+// object that has it), building a model from an estimated object, sending
+// printed output into frozen objects or an output text file, and the hooks
+// that refresh windows.
+//
+// Windows, tables, text objects and models belong to other modules, which
+// install `viewHooks`; until they do, what needs them raises error 400
+// ("Not yet implemented in this version") and nothing pretends to succeed.
+// The output file is written through the byte streams of io_specification.h.
+//
+// The operations named `nobject::...` or `viewObject::...` that nobject.h
+// does not declare are the free functions below taking the object first.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/vstring.h"
+
+// View and procedure codes.
+constexpr int DefaultViewCode = 0;
+constexpr int LabelViewCode = 80;
+constexpr int FirstProcedureCode = 100; // codes from here go to runProc, below to view
+constexpr int CopyProcCode = 181;
+constexpr int DisplayNameProcCode = 182;
+constexpr int LabelProcCode = 1000;
+constexpr int UnknownViewCode = -1;
+
+// A command's option array: this many strings, unused ones empty.
+constexpr int CommandOptionCount = 20;
+
+// The output settings of the printer object, set by the OUTPUT command.
+struct TQuarixPrinter {
+    bool freezeOutput = false;
+    vstring freezeBaseName; // "OUTPUT" when empty
+    bool fileOutput = false;
+    vstring outputPath;
+    bool outputWriteFailed = false; // set when a write to the output file failed
+};
+TQuarixPrinter& quarixPrinter();
+
+// What views need of the windows, tables, text objects, models and the
+// command line; the owning modules install them.
+struct ViewHooks {
+    // Windows: shows an object in its window (nobject::show); refreshes a
+    // window when stale, at once, or marks it stale; notes a refresh;
+    // closes a window; repaints the workfile window when open.
+    int (*showObject)(nobject& object, int flag, int bringToTop) = nullptr;
+    void (*refreshIfStale)(TBaseWindow* window) = nullptr;
+    void (*refreshNow)(TBaseWindow* window) = nullptr;
+    void (*markStale)(TBaseWindow* window) = nullptr;
+    void (*markRefreshed)(TBaseWindow* window) = nullptr;
+    void (*closeWindow)(TBaseWindow* window) = nullptr;
+    void (*repaintWorkfileWindow)() = nullptr;
+    // Tables: the label view (a LabelTable) of an object and its button bar.
+    nobject* (*makeLabelTable)(nobject& object) = nullptr;
+    ButtonBar* labelViewBar = nullptr;
+    // The plain text of a view for the output file: a table through
+    // Table::toTextObject, a text object its text. False with an error
+    // pending when the view has none.
+    bool (*viewOutputText)(viewObject& view, vstring& text) = nullptr;
+    // Models: a new unnamed model from its text, a link line (":" and a
+    // name) or the text object given (the hook takes it over, also on failure).
+    nobject* (*makeModel)(const vstring* linkLine, TextObject* text) = nullptr;
+    // Series values: the target takes the source's values over the sample
+    // (BaseMatrix::assignOverSample).
+    void (*assignOverSample)(nobject& target, nobject& source) = nullptr;
+    // The command line as typed (null when there is none) and the flag set
+    // while a view or procedure runs from an object window's menu.
+    const vstring* (*typedCommandLine)() = nullptr;
+    bool* interactiveMenuCall = nullptr;
+};
+extern ViewHooks viewHooks;
+
+// The code of a view or procedure word for the object; raises 187 "is not a
+// valid view for" (word, object name) and answers -1 for an unknown word.
+int viewCode(const nobject& object, const vstring& word);
+
+// The procedures every object knows (COPY, DISPLAYNAME, LABEL); answers a
+// view to show or null. `options` is null or CommandOptionCount strings; the
+// code becomes 80 for LABEL without a text.
+nobject* runCommonProc(nobject& object, int& code, const vstring* options,
+                       const vstring& arguments);
+
+// Completes view n made for the object: makes the label view for n = 80
+// when none was given; a missing or failed view is destroyed, its error
+// reported (report set) or cleared, and the default view answered instead.
+nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int report);
+
+// Gives an object made from a source the source's label and the requested
+// name, asking (outside programs, or after Yes to All) whether to replace an
+// object of that name. Returns the object that holds the result, or null
+// (the result destroyed).
+nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name);
+
+// Builds a model from an object: a link line for a named equation, system
+// or VAR, otherwise the object's model text; named when a name is given,
+// otherwise shown. The model, or null.
+nobject* makeModel(nobject& object, const vstring& modelName);
+
+// When output is redirected: 1 after the view went to a frozen object or to
+// the output file, 0 when printing should go ahead.
+int applyOutputRedirection(viewObject& view);
+
+// Shows the view's source object (or the one given) in its window; 1 when shown.
+int showSource(viewObject& view, nobject* source);
+// Clears the view's source, and the source record's reference to the view.
+void forgetSource(viewObject& view);
+// When the source's record names another view, that reference is cleared.
+void releaseOwnerLink(viewObject& view);
+
+// Asks the object's window to refresh when stale.
+void refreshWindowIfStale(nobject& object);
+// Repaints the workfile window, holding a pending error aside meanwhile.
+void refreshWorkfileWindow();
