@@ -1,6 +1,9 @@
 // string_array.cpp - vstringArray over a non-owning ptrArray of heap strings.
 #include "core/string_array.h"
 
+#include "core/file_names.h"
+#include "core/io_specification.h"
+
 #include <new>
 
 namespace {
@@ -123,8 +126,19 @@ int vstringArray::findPrefix(const char* text) const {
 
 void vstringArray::loadLines(const vstring& fileName, bool reportMissing) {
     if (errorPending()) return;
-    // Files are read through the engine's byte streams, which this build
-    // does not have yet: every open fails with the stream's open error.
-    raiseErrorArgs(46, vstring(), fileName);
-    if (!reportMissing) clearError();
+    FileSpecification file(fileName);
+    if (!file.openRead(false)) {
+        if (!reportMissing) clearError();
+        return;
+    }
+    vstring line;
+    while (!errorPending() && !file.atEnd()) {
+        readTextLine(file, line, true);
+        line.trim();
+        if (file.checkStream(FileSpecification::CheckRead)) break;
+        if (!line.empty()) add(line);
+    }
+    file.close();
+    // The end of the file (reported by the last read) is not an error here.
+    clearError();
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -146,8 +150,23 @@ TEST_F(StringArrayTest, LoadLinesWithoutAFileLeavesTheArrayAlone) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
     array.loadLines("no-such-file.txt", true);
-    EXPECT_TRUE(errorPending());
+    EXPECT_EQ(pendingErrorCode(), 9);  // missing file
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
+}
+
+TEST_F(StringArrayTest, LoadLinesAppendsTrimmedNonEmptyLines) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::path(std::getenv("QUARIX_HOME")) / "lines.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        // CR LF and LF line ends, blank lines and blanks around the text; no
+        // line end after the last line.
+        out << "  first \r\n\r\n\tsecond\n   \nthird";
+    }
+    vstringArray array = arrayOf({"KEEP"});
+    array.loadLines(file.c_str(), true);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP", "first", "second", "third"}));
 }
 
 } // namespace
