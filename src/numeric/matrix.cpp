@@ -8,8 +8,10 @@
 // shape changes; keeping values costs one copy of the old cells.
 #include "numeric/matrix.h"
 
+#include "core/dependency.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "core/vstring.h"
 
 #include <algorithm>
@@ -232,12 +234,13 @@ nobject* BaseMatrix::copy(const vstring& newName) {
     default:
         return nullptr; // the series copies itself
     }
-    if (!errorPending() && !newName.empty()) made->rename(newName, 1, 1);
     if (errorPending()) {
         delete made;
         return nullptr;
     }
-    return made;
+    // Label copied, name given (with the replace question on a clash); an
+    // empty name hands the unnamed copy back.
+    return storeNamedResult(this, made, newName);
 }
 
 BaseMatrix* BaseMatrix::assignOverSample(const nobject& source) {
@@ -647,6 +650,5 @@ coefficient::coefficient(const vstring& name, int n, int check, int listed)
 coefficient::coefficient(const nobject& source) : Vector(source) {}
 
 coefficient::~coefficient() {
-    // Dependency records and the interpreter's symbols do not keep vectors
-    // yet; the nobject destructor takes the object out of its workfile.
+    unlinkForDelete(*this);
 }

@@ -162,12 +162,12 @@ TriangularMatrix* nvMatrix::covarianceMatrix() const {
 // ---------------------------------------------------------------------------
 // READ and WRITE
 
-int nvMatrix::prepareRead(ReadWriteSpec&) {
+int nvMatrix::prepareRead(ReadWriteRequest&) {
     return 0;
 }
-void nvMatrix::nameReadMembers(ReadWriteSpec&) {}
-void nvMatrix::dropIfAllNA(ReadWriteSpec&) {}
-void nvMatrix::mapReadPosition(ReadWriteSpec&, CellPosition&) {}
+void nvMatrix::nameReadMembers(ReadWriteRequest&) {}
+void nvMatrix::dropIfAllNA(ReadWriteRequest&) {}
+void nvMatrix::mapReadPosition(ReadWriteRequest&, CellPosition&) {}
 void nvMatrix::bindMemberName(CellPosition, const vstring&) {}
 
 int nvMatrix::isHeaderPosition(CellPosition) const {
@@ -177,22 +177,22 @@ int nvMatrix::isReadablePosition(CellPosition) const {
     return 0;
 }
 
-int nvMatrix::hasNACode(const ReadWriteSpec&) const {
-    // No specification can carry a missing-value identifier until the
+int nvMatrix::hasNACode(const ReadWriteRequest&) const {
+    // No request can carry a missing-value identifier until the
     // foreign-file procedures exist.
     return 0;
 }
 
-vstring& nvMatrix::naCodeText(const ReadWriteSpec&) const {
+vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
     return nextTempString().assignText("NA");
 }
 
-int nvMatrix::readWriteFile(ReadWriteSpec&, int) {
+int nvMatrix::readWriteFile(ReadWriteRequest&, int) {
     if (!errorPending()) raiseError(NotAvailableError);
     return 0;
 }
 
-void nvMatrix::writeCell(ReadWriteSpec&, CellPosition) {
+void nvMatrix::writeCell(ReadWriteRequest&, CellPosition) {
     if (!errorPending()) raiseError(NotAvailableError);
 }
 

@@ -27,8 +27,8 @@
 
 class Vector;
 class TriangularMatrix;
-// The READ/WRITE specification of the foreign-file procedures (their module).
-class ReadWriteSpec;
+// One READ or WRITE request (file, options, target), owned by the foreign-file procedures.
+class ReadWriteRequest;
 
 // ---------------------------------------------------------------------------
 // The storage header: five fields in the class words of the object header.
@@ -129,23 +129,23 @@ class nvMatrix : public nobject, public vmatrix {
     virtual TriangularMatrix* covarianceMatrix() const;           // 38
 
     // The READ and WRITE procedures of foreign files.
-    virtual int prepareRead(ReadWriteSpec& spec);                              // 39: nothing
-    virtual void nameReadMembers(ReadWriteSpec& spec);                         // 40: nothing
-    virtual void dropIfAllNA(ReadWriteSpec& spec);                             // 41: nothing
-    virtual int hasNACode(const ReadWriteSpec& spec) const;                    // 42
-    virtual vstring& naCodeText(const ReadWriteSpec& spec) const;              // 43: "NA"
-    virtual int readWriteFile(ReadWriteSpec& spec, int writing);               // 44
-    virtual void fillBeforeRead(double value);                                 // 45: fill(value)
-    virtual std::int64_t cellCountForFile() const;                             // 46: columns x rows
-    virtual void mapReadPosition(ReadWriteSpec& spec, CellPosition& position); // 47: nothing
+    virtual int prepareRead(ReadWriteRequest& request);                 // 39: nothing
+    virtual void nameReadMembers(ReadWriteRequest& request);            // 40: nothing
+    virtual void dropIfAllNA(ReadWriteRequest& request);                // 41: nothing
+    virtual int hasNACode(const ReadWriteRequest& request) const;       // 42
+    virtual vstring& naCodeText(const ReadWriteRequest& request) const; // 43: "NA"
+    virtual int readWriteFile(ReadWriteRequest& request, int writing);  // 44
+    virtual void fillBeforeRead(double value);                          // 45: fill(value)
+    virtual std::int64_t cellCountForFile() const;                      // 46: columns x rows
+    virtual void mapReadPosition(ReadWriteRequest& request, CellPosition& position); // 47: nothing
     // 48: the k-th cell in column order, or in row order when byRow is set.
     virtual CellPosition positionOfIndex(std::int64_t k, int byRow) const;
-    virtual int isValidPosition(CellPosition position) const;                // 49
-    virtual int isHeaderPosition(CellPosition position) const;               // 50: 0
-    virtual int isReadablePosition(CellPosition position) const;             // 51: 0
-    virtual void storeCell(CellPosition position, double value);             // 52
-    virtual void bindMemberName(CellPosition position, const vstring& name); // 53: nothing
-    virtual void writeCell(ReadWriteSpec& spec, CellPosition position);      // 54
+    virtual int isValidPosition(CellPosition position) const;                 // 49
+    virtual int isHeaderPosition(CellPosition position) const;                // 50: 0
+    virtual int isReadablePosition(CellPosition position) const;              // 51: 0
+    virtual void storeCell(CellPosition position, double value);              // 52
+    virtual void bindMemberName(CellPosition position, const vstring& name);  // 53: nothing
+    virtual void writeCell(ReadWriteRequest& request, CellPosition position); // 54
 
     // Column flag 1 makes a column vector (flags word 0), 0 a row vector.
     void setOrientation(int columnFlag);
