@@ -250,18 +250,18 @@ TEST_F(NumericContainer, TransferPositionsInColumnAndRowOrder) {
 
 TEST_F(NumericContainer, FileTransferItselfIsNotAvailable) {
     Matrix m(1, 1);
-    // The specification's class belongs to the foreign-file procedures; the
+    // The request class belongs to the foreign-file procedures; the
     // defaults never look into it.
     alignas(8) char storage[64] = {};
-    ReadWriteSpec& spec = *reinterpret_cast<ReadWriteSpec*>(storage);
-    EXPECT_EQ(m.readWriteFile(spec, 0), 0);
+    ReadWriteRequest& request = *reinterpret_cast<ReadWriteRequest*>(storage);
+    EXPECT_EQ(m.readWriteFile(request, 0), 0);
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
-    m.writeCell(spec, {0, 0});
+    m.writeCell(request, {0, 0});
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
-    EXPECT_STREQ(m.naCodeText(spec).text(), "NA");
-    EXPECT_EQ(m.hasNACode(spec), 0);
+    EXPECT_STREQ(m.naCodeText(request).text(), "NA");
+    EXPECT_EQ(m.hasNACode(request), 0);
 }
 
 TEST_F(NumericContainer, CellValueOrNA) {
