@@ -63,9 +63,9 @@ template <class Call> void forEachDependentRecord(nobject& object, Call call) {
 vstring laggedName(const char* name, int lag) {
     vstring text(name);
     if (lag != 0) {
-        text.appendChar('(');
-        text.appendIndex(lag);
-        text.appendChar(')');
+        char number[16];
+        std::snprintf(number, sizeof number, "(%d)", lag);
+        text.appendText(number);
     }
     return text;
 }
@@ -265,9 +265,8 @@ void groupDependencySpec::sourceChanged(ModificationStamp stamp, int refreshNow)
     owner->markModified();
     refreshViews(refreshNow);
     nobject& group = *owner;
-    forEachDependentRecord(group, [&](dependencySpec& record) {
-        record.sourceChanged(stamp, refreshNow);
-    });
+    forEachDependentRecord(
+        group, [&](dependencySpec& record) { record.sourceChanged(stamp, refreshNow); });
 }
 
 int groupDependencySpec::sourceValueChanged(nobject& source, int observation, int refresh) {
@@ -329,9 +328,8 @@ int groupDependencySpec::placeholderResolved(phantomDep& placeholder, nobject& r
             members.setOperandObject(i, &resolved);
     owner->markModified();
     nobject& group = *owner;
-    forEachDependentRecord(group, [&](dependencySpec& record) {
-        record.placeholderResolved(placeholder, resolved);
-    });
+    forEachDependentRecord(
+        group, [&](dependencySpec& record) { record.placeholderResolved(placeholder, resolved); });
     return 1;
 }
 
@@ -524,7 +522,8 @@ int resolvePlaceholder(nobject& named) {
 void notifyDependents(nobject& object, int code) {
     object.markModified();
     const ModificationStamp stamp = object.modificationStamp();
-    forEachDependentRecord(object, [&](dependencySpec& record) { record.sourceChanged(stamp, code); });
+    forEachDependentRecord(object,
+                           [&](dependencySpec& record) { record.sourceChanged(stamp, code); });
 }
 
 void notifyValueChanged(nobject& object, int observation, int refreshNow) {
@@ -542,7 +541,15 @@ void unlinkForDelete(nobject& object) {
     if (record == nullptr) return;
     record->view = nullptr;
     record->unlinkSources();
-    if (activeWorkfile != nullptr && object.isNamed()) object.removeFromWorkfile();
+    if (activeWorkfile != nullptr && object.isNamed()) {
+        // Leaving the lists empties the name, but the dependents' placeholders
+        // are made under it: it stays in the header until the end.
+        char name[ObjectNameBytes];
+        std::snprintf(name, sizeof name, "%s", object.nameText());
+        object.removeFromWorkfile();
+        if (object.header() != nullptr)
+            std::snprintf(object.header()->name, sizeof name, "%s", name);
+    }
     forEachDependentRecord(object, [&](dependencySpec& theirs) { theirs.sourceDeleted(object); });
     clearName(object);
 }
