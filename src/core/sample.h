@@ -1,0 +1,177 @@
+// sample.h - sets of observations of a workfile range and the SMPL text language.
+//
+// A `sample` keeps one signed 16-bit flag per observation of a range (1
+// included, 0 excluded) in its data block, the SMPL text that defined it in
+// normalised upper-case form, and the span and counts of what it includes.
+// Its date base is the date base of the workfile range it covers. The
+// workfile's current sample governs every series operation; named samples
+// (type code 1) stand in a workfile and may be named in SMPL texts.
+//
+// Invariants after every recount: `first` and `last` are the first and last
+// included observation (first = last for an empty sample), `includedCount`
+// and `gaps` count within them. The index arrays (`includedList`,
+// `positionMap`) are not kept up to date by the flag operations: callers
+// build them once the sample is final and free them afterwards.
+//
+// A SMPL text is date pairs ("1990:1 1995:4 1997:1 @LAST"), "@ALL", or the
+// name of a sample object, each optionally followed by "IF" and a condition.
+// Conditions are compiled and evaluated by the expression compiler through
+// `compileSampleCondition`; until it is installed a condition raises 400.
+// Every operation that changes flags is linear in the observation count and
+// allocates nothing per observation.
+#pragma once
+
+#include "core/containers.h"
+#include "core/dates.h"
+#include "core/nobject.h"
+#include "core/vstring.h"
+
+#include <cstdint>
+#include <memory>
+
+// A compiled IF condition as the sample uses it.
+class SampleCondition {
+  public:
+    virtual ~SampleCondition() = default;
+    // The condition as the compiler normalised it.
+    virtual const vstring& normalizedText() const = 0;
+    // The smallest lag of its variables (0 or negative).
+    virtual int minLag() const = 0;
+    // Takes the current data of the operands; once before each pass.
+    virtual void bindData() = 0;
+    // The value at an observation; NA for missing data. May leave an error.
+    virtual double evaluateAt(int obs) = 0;
+};
+
+// Compiles a condition over a workfile; `defaultSampleText` is the sample
+// over which statistics in the condition without their own sample are
+// computed. Null (error pending) when the text does not compile. The
+// expression compiler installs it; while null, conditions raise 400.
+using CompileConditionFunction = SampleCondition* (*)(const vstring& condition,
+                                                      const vstring& defaultSampleText);
+extern CompileConditionFunction compileSampleCondition;
+
+// Evaluates an offset or index text that is not a plain signed integer to an
+// integer (the expression compiler installs it). While null, offsets made of
+// numbers and + - * / ^ ( ) are evaluated here and a name raises 400.
+using IntegerExpressionFunction = int (*)(const vstring& text);
+extern IntegerExpressionFunction integerExpressionEvaluator;
+
+// The integer value of an offset text: a plain signed digit string directly,
+// "" as 0, anything else as an expression (NA gives 0; a value outside
+// -4194304 to 4194304 raises 65).
+int evalIntegerExpression(const vstring& text);
+
+constexpr int ErrorRangeInSmpl = 7;
+constexpr int ErrorIllegalSample = 41;
+constexpr int ErrorSampleOutsideRange = 59;
+constexpr int MaxSampleDatePairs = 100;
+// The sample procedure SET.
+constexpr int SampleSetProcedure = 120;
+// The member @OBS of samples.
+constexpr int SampleObsMemberToken = 263;
+constexpr int SampleObsMemberValue = 1528;
+
+// A blank-separated scan over a text (the SMPL reader's view of a command).
+struct SampleScanner {
+    explicit SampleScanner(const vstring& t) : text(t) {}
+    vstring text;
+    int position = 0; // index of the next character to read
+    // The next blank-separated token, "" at the end.
+    vstring nextToken();
+    // The text from the scan position on, trimmed.
+    vstring rest() const;
+};
+
+class sample : public nobject, public basedate {
+  public:
+    // n < 0: the active workfile's observation count; a null base: the
+    // active workfile's date base. Selects every observation.
+    explicit sample(int n = -1, const basedate* base = nullptr);
+    // A date base of the frequency starting at the text (no completion).
+    sample(int frequency, const char* startText, int n);
+    sample(const sample& other);
+    sample& operator=(const sample&) = delete;
+    ~sample() override;
+
+    int typeCode() const override { return TypeSample; }
+    EvalValue evalMember(const vstring& word) override;
+    const KeywordEntry* memberTable() const override;
+    const NobAttr& viewProcTable() const override;
+    nobject* copy(const vstring& newName) override;
+    // Takes the range of the active workfile's current sample (which has the
+    // new range already), keeping its own text.
+    int adjustToRange() override;
+    nobject* makeView(int, int) override { return nullptr; }
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    int show(int flag, int bringToTop) override;
+
+    // Flags 0..n-1; null without a block.
+    std::int16_t* flags() const { return reinterpret_cast<std::int16_t*>(data); }
+    bool isIncluded(int obs) const {
+        return obs >= 0 && obs < obsCount && flags() != nullptr && flags()[obs] != 0;
+    }
+
+    // ---- selection ----
+    void selectAll();
+    void selectEmptyAt(int obs);
+    void setRange(int from, int to);
+    void setFlagsFromRange();
+    void recount();
+    void copyFrom(const sample& other);
+    int equals(const sample& other) const;
+    // Over all n observations: 1 where any (union) or every (intersection)
+    // sample of the list has 1; null entries are skipped.
+    void setUnion(const sample* const* samples, int count);
+    void setIntersection(const sample* const* samples, int count);
+
+    // ---- SMPL text ----
+    // The SMPL command; 1 on success, 0 with the error pending.
+    int setFromText(const vstring& text, int ignoreCondition);
+    void setFromSampleObject(const sample& other, const vstring& rest);
+    // Excludes the included observations where the condition is not true
+    // (0 or NA); the condition text becomes its normalised form.
+    void applyCondition(vstring& condition, int recountAfter);
+    vstring nextSampleToken(SampleScanner& scanner) const;
+    int readSampleDate(SampleScanner& scanner, const vstring& token) const;
+    void textRange(int& lowest, int& highest) const;
+    // The display form of a SMPL text (the sample's own when text is null).
+    static vstring& formatText(const sample& s, int lowerCase, const vstring* text);
+    int reapplyText();
+
+    // ---- index arrays and iteration ----
+    void buildObsIndex();
+    void freeObsIndex();
+    int includedObs(int k) const;
+    int positionOfObs(int obs) const;
+    int beginIncluded();
+    int nextIncluded();
+    int advanceIncluded();
+
+    // The date part of a text: everything before its "IF" token (or all).
+    static vstring datePartOf(const vstring& text);
+    // The condition after the "IF" token; "" without one.
+    static vstring conditionOf(const vstring& text);
+
+    vstring text;
+    int first = 0;
+    int last = 0;
+    int obsCount = 0;
+    int gaps = 0;
+    int includedCount = 0;
+    int excludedCount = 0;
+    int cursor = 0;
+    std::unique_ptr<Array<int>> includedList;
+    std::unique_ptr<Array<int>> positionMap;
+
+  private:
+    bool allocateFlags(int n, int extra);
+    void setDateBase(const basedate& base);
+    int applyText(const vstring& text, int ignoreCondition, bool restoreOnFailure);
+    void markChanged();
+};
+
+// The display form of a SMPL text in the case of dialog text: a text that
+// starts with a digit (or an empty or absent text) is formatted against the
+// active workfile's current sample; any other is only re-cased.
+vstring& displaySampleText(const vstring* text);

@@ -1,0 +1,589 @@
+// series.cpp - construction of series, their range changes, copies, FILL and the trend.
+//
+// A series' block is a one-column `Vector`: the object header, n doubles
+// and the pointer of room for the column table. Construction gives it the
+// active workfile's length; a range change moves the values in place (one
+// block move) after or before reallocating the block, so the header and with
+// it the name, label, window and dependency record stay with the object.
+// The statistics are in series_stats.cpp, term texts in series_terms.cpp.
+#include "workfile/series.h"
+
+#include "core/dates.h"
+#include "core/dependency.h"
+#include "core/labels.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/settings.h"
+#include "core/sample.h"
+#include "shell/shell_services.h"
+#include "workfile/series_sample.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int UndefinedError = 6;
+constexpr int FillIndexError = 33;
+constexpr int IllegalSampleError = 41;
+constexpr int AssignTypeError = 174;      // "assigned to"
+constexpr int SampleLengthError = 129;    // "is not the same length as the sample"
+constexpr int OneDimensionalError = 429;
+constexpr int FillCountError = 282;       // "Incorrect number of elements provided for fill"
+constexpr int FillOptionError = 285;      // "Fill option not available for this type of object"
+constexpr int FillStartError = 286;       // "Starting observation or date invalid"
+// The column table's room behind the values: one pointer for one column.
+constexpr std::int64_t TableRoom = sizeof(double*);
+
+std::int64_t valueBytes(std::int64_t n) {
+    return n * std::int64_t(sizeof(double)) + TableRoom;
+}
+
+std::string trimmedText(const char* text) {
+    std::string s(text != nullptr ? text : "");
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// The value of one FILL item. A number or NA is read directly; anything
+// else is an expression, which needs the evaluator (error 400).
+double fillItemValue(const std::string& item) {
+    std::string upper = item;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "NA") return NA;
+    if (isNumberText(item.c_str())) {
+        char* end = nullptr;
+        const double value = std::strtod(item.c_str(), &end);
+        if (end != nullptr && *end == '\0') return value;
+    }
+    raiseError(NotAvailableError);
+    return NA;
+}
+
+std::vector<std::string> splitAtCommas(const char* text) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+        if (*p == ',') {
+            items.push_back(trimmedText(item.c_str()));
+            item.clear();
+        } else {
+            item += *p;
+        }
+    }
+    items.push_back(trimmedText(item.c_str()));
+    return items;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What the series reads of the workfile and its samples
+
+int activeObservationCount() {
+    const workfile* wf = currentWorkfile();
+    return wf != nullptr ? wf->observationCount() : 0;
+}
+
+const basedate* activeDateBase() {
+    const workfile* wf = currentWorkfile();
+    return wf != nullptr ? wf->dateBase() : nullptr;
+}
+
+const sample* activeSample() {
+    const workfile* wf = currentWorkfile();
+    return wf != nullptr ? wf->currentSample() : nullptr;
+}
+
+SampleSpan sampleSpan(const sample& s) {
+    SampleSpan span;
+    span.flags = s.flags();
+    span.first = s.first;
+    span.last = s.last;
+    span.included = s.includedCount;
+    span.count = span.flags != nullptr ? s.obsCount : 0;
+    return span;
+}
+
+const std::int16_t* sampleFlags(const sample& s) {
+    return s.flags();
+}
+
+const basedate* sampleDateBase(const sample& s) {
+    return &s;
+}
+
+const sample* findSampleObject(const vstring& name) {
+    const workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(ErrorNoWorkfile);
+        return nullptr;
+    }
+    vstring upper;
+    upper.assignUpper(name.c_str());
+    nobject* found = wf->findObject(upper.c_str(), TypeSample, true);
+    return found != nullptr ? dynamic_cast<const sample*>(found) : nullptr;
+}
+
+// The workfile makes its special series through these.
+namespace {
+
+nobject* makeSeriesService(int n, double value) {
+    series* made = series::makeUnnamed(n, value);
+    if (made != nullptr && errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void fillSeriesService(nobject& target, double value) {
+    if (auto* s = dynamic_cast<series*>(&target)) s->fill(value);
+}
+
+nobject* makeFormulaSeriesService(const vstring& text, int kind) {
+    auto* made = new series(kind, text);
+    if (!errorPending()) {
+        if (workfile* wf = currentWorkfile(); wf != nullptr && wf->formulas() != nullptr)
+            wf->formulas()->insert(made);
+    }
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+struct SeriesServicesInstaller {
+    SeriesServicesInstaller() {
+        seriesServices.makeSeries = makeSeriesService;
+        seriesServices.fillSeries = fillSeriesService;
+        seriesServices.makeFormulaSeries = makeFormulaSeriesService;
+    }
+} seriesServicesInstaller;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+series::series(const vstring& name, int check, int listed) : Vector(activeObservationCount()) {
+    if (errorPending()) return;
+    const bool constant = std::strcmp(name.c_str(), ConstantSeriesName) == 0;
+    makeValues(rowCount(), constant ? 1.0 : NA);
+    initDisplayOption();
+    if (!errorPending()) rename(name, check, listed);
+}
+
+series::series(bool single) : Vector(single ? 1 : activeObservationCount()) {
+    if (errorPending()) return;
+    makeValues(rowCount(), NA);
+    if (!single) initDisplayOption();
+}
+
+series::series(const series& source) : Vector(activeObservationCount()) {
+    if (errorPending()) return;
+    makeValues(rowCount(), NA);
+    const int n = std::min(rowCount(), source.rowCount());
+    if (n > 0) std::memcpy(values(), source.values(), std::size_t(n) * sizeof(double));
+    setConversionMethod(source.conversionMethod());
+}
+
+series::series(const series& source, int shift) : Vector(activeObservationCount()) {
+    if (errorPending()) return;
+    makeValues(rowCount(), NA);
+    // Observation t takes source observation t + shift.
+    const std::int64_t n = rowCount();
+    const std::int64_t lo = std::max<std::int64_t>(0, -std::int64_t(shift));
+    const std::int64_t hi = std::min<std::int64_t>(n, std::int64_t(source.rowCount()) - shift);
+    if (hi > lo)
+        std::memcpy(values() + lo, source.values() + lo + shift,
+                    std::size_t(hi - lo) * sizeof(double));
+}
+
+series::series(int kind, const vstring& formula) : Vector(activeObservationCount()) {
+    if (errorPending()) return;
+    makeValues(rowCount(), NA);
+    initDisplayOption();
+    // Expressions hold formula series through counted references.
+    counted = 1;
+    references = 0;
+    formula_.assign(formula);
+    if (ObjectHeader* h = header(); h != nullptr && h->dependencies == nullptr)
+        h->dependencies = makeDependencySpec(formula, kind);
+}
+
+series::series(SizedTag, int n, double value) : Vector(n) {
+    if (errorPending()) return;
+    makeValues(rowCount(), value);
+    initDisplayOption();
+}
+
+series* series::makeUnnamed(int n, double value) {
+    return new series(SizedTag{}, n, value);
+}
+
+series::~series() {
+    if (block == nullptr) return;
+    GlobalErrorHolder keep;
+    if (!isNamed()) {
+        if (workfile* wf = currentWorkfile(); wf != nullptr && wf->formulas() != nullptr)
+            wf->formulas()->remove(this);
+    }
+    unlinkForDelete(*this);
+}
+
+void series::makeValues(int n, double value) {
+    if (errorPending() || data == nullptr) return;
+    std::fill_n(values(), std::max(n, 0), value);
+}
+
+void series::initDisplayOption() {
+    setDisplayOption(0, quarixIni != nullptr ? quarixIni->seriesTable : 0);
+}
+
+std::uint16_t series::conversionMethod() const {
+    const ObjectHeader* h = header();
+    return h != nullptr ? static_cast<std::uint16_t>(h->conversionCode) : 0;
+}
+
+void series::setConversionMethod(std::uint16_t word) {
+    if (ObjectHeader* h = header()) h->conversionCode = static_cast<std::int16_t>(word);
+}
+
+bool series::isConstantSeries() const {
+    return std::strcmp(nameText(), ConstantSeriesName) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Identity
+
+vstring& series::name() const {
+    if (!isNamed()) {
+        if (const ObjectHeader* h = header(); h != nullptr && h->dependencies != nullptr)
+            return nextTempString().assign(h->dependencies->text);
+        if (!formula_.empty()) return nextTempString().assign(formula_);
+    }
+    return nobject::name();
+}
+
+int series::isUnnamedDependent() const {
+    const ObjectHeader* h = header();
+    return h != nullptr && h->dependencies != nullptr && h->name[0] == '\0' ? 1 : 0;
+}
+
+double* series::cellAddress(int, int row) const {
+    return data != nullptr ? values() + row : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Range change
+
+int series::adjustToRange() {
+    if (errorPending()) return 0;
+    if (isUnnamedDependent()) return refitFormulaToRange();
+    const RangeChange* change = rangeChangeInProgress();
+    if (change == nullptr || data == nullptr) return 1;
+    // Old observation j moves to j + k, k being where the old range's first
+    // date falls in the new range.
+    const std::int64_t k = -std::int64_t(change->offset);
+    const std::int64_t oldN = rowCount();
+    const std::int64_t newN = change->newCount;
+    const std::int64_t lo = std::max<std::int64_t>(0, -k);
+    const std::int64_t hi = std::min<std::int64_t>(oldN, newN - k);
+    // A longer block is made before the values move, a shorter one after.
+    if (newN > oldN && resizeData(valueBytes(newN)) == nullptr) {
+        if (!errorPending()) raiseError(4);
+        return 0;
+    }
+    double* v = values();
+    if (hi > lo) {
+        std::memmove(v + lo + k, v + lo, std::size_t(hi - lo) * sizeof(double));
+        std::fill(v, v + lo + k, NA);
+        std::fill(v + hi + k, v + newN, NA);
+    } else {
+        std::fill_n(v, newN, NA);
+    }
+    if (newN < oldN && resizeData(valueBytes(newN)) == nullptr) {
+        if (!errorPending()) raiseError(4);
+        return 0;
+    }
+    setDimensions(1, int(newN), int(newN));
+    markModified();
+    return errorPending() ? 0 : 1;
+}
+
+int series::refitFormulaToRange() {
+    if (errorPending()) return 0;
+    const RangeChange* change = rangeChangeInProgress();
+    const std::int64_t newN = change != nullptr ? change->newCount : activeObservationCount();
+    if (resizeData(valueBytes(newN)) == nullptr) {
+        if (!errorPending()) raiseError(4);
+        return 0;
+    }
+    setDimensions(1, int(newN), int(newN));
+    std::fill_n(values(), newN, NA);
+    // The dependency record evaluates the formula again; that needs the
+    // expression evaluator.
+    if (header()->dependencies != nullptr) raiseError(NotAvailableError);
+    return errorPending() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Assignment and copies
+
+BaseMatrix* series::assignOverSample(const nobject& source) {
+    if (errorPending() || &source == this) return this;
+    const int type = source.typeCode();
+    if (type == TypeSeries) {
+        const auto& from = static_cast<const series&>(source);
+        if (from.rowCount() != rowCount()) {
+            raiseError(116);
+            return this;
+        }
+        if (rowCount() > 0)
+            std::memcpy(values(), from.values(), std::size_t(rowCount()) * sizeof(double));
+        markModified();
+        return this;
+    }
+    const auto* matrix = dynamic_cast<const BaseMatrix*>(&source);
+    if (matrix == nullptr || (type != TypeMatrix && type != TypeVector)) {
+        vstring what(source.typeName());
+        if (source.isNamedObject() && static_cast<const nobject&>(source).isNamed()) {
+            what.appendChar(' ');
+            what.appendText(source.nameText());
+        }
+        vstring target(typeName());
+        if (isNamed()) {
+            target.appendChar(' ');
+            target.appendText(nameText());
+        }
+        raiseErrorArgs(AssignTypeError, what, target);
+        return this;
+    }
+    if (matrix->columnCount() > 1 && matrix->rowCount() > 1) {
+        raiseError(OneDimensionalError);
+        return this;
+    }
+    const sample* s = activeSample();
+    if (s == nullptr) {
+        raiseError(IllegalSampleError);
+        return this;
+    }
+    const SampleSpan span = sampleSpan(*s);
+    const std::int64_t count = matrix->cellCount();
+    if (count > span.included) {
+        raiseErrorArgs(SampleLengthError, vstring(source.nameText()), vstring());
+        return this;
+    }
+    // The values go in order to the included observations.
+    const double* from = matrix->cells();
+    std::int64_t i = 0;
+    forEachRun(span, 0, rowCount(), [&](std::int64_t b, std::int64_t e) {
+        const std::int64_t take = std::min(e - b, count - i);
+        if (take <= 0) return false;
+        std::memcpy(values() + b, from + i, std::size_t(take) * sizeof(double));
+        i += take;
+        return i < count;
+    });
+    markModified();
+    vstring history("Converted from ");
+    if (source.nameText()[0] != '\0') {
+        history.appendText("the matrix/vector ");
+        history.appendText(source.nameText());
+    } else {
+        history.appendText("a matrix or vector");
+    }
+    if (autoLabelOn()) appendLabelHistory(*this, history, s);
+    return this;
+}
+
+void series::copyOver(const series& source, const sample& s, int lag) {
+    if (errorPending() || &source == this) return;
+    const SampleSpan span = sampleSpan(s);
+    double* to = values();
+    const double* from = source.values();
+    const std::int64_t n = std::min(rowCount(), source.rowCount());
+    // Observations whose source t + lag falls outside the range get NA.
+    forEachRun(span, 0, rowCount(), [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e;) {
+            const std::int64_t src = t + lag;
+            if (src < 0 || src >= n) {
+                to[t++] = NA;
+                continue;
+            }
+            const std::int64_t stop = std::min(e, n - lag);
+            std::memcpy(to + t, from + src, std::size_t(stop - t) * sizeof(double));
+            t = stop;
+        }
+        return true;
+    });
+    markModified();
+}
+
+// ---------------------------------------------------------------------------
+// FILL
+
+int series::fillFromText(const vstring& valuesText, const vstring& optionsText) {
+    if (errorPending()) return 0;
+    bool loop = false;
+    const sample* chosen = nullptr;
+    bool hasStart = false;
+    std::string startText;
+    for (const std::string& option : splitAtCommas(optionsText.c_str())) {
+        if (option.empty()) continue;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
+        const std::size_t eq = option.find('=');
+        const std::string value = eq == std::string::npos ? "" : trimmedText(option.c_str() + eq + 1);
+        switch (letter) {
+        case 'L':
+            loop = true;
+            break;
+        case 'B':
+            raiseError(FillOptionError);
+            return 0;
+        case 'S':
+            if (value.empty()) {
+                chosen = activeSample();
+                if (chosen == nullptr) {
+                    raiseError(IllegalSampleError);
+                    return 0;
+                }
+            } else {
+                chosen = findSampleObject(vstring(value.c_str()));
+                if (chosen == nullptr) {
+                    if (!errorPending()) raiseErrorArgs(UndefinedError, vstring(value.c_str()), vstring());
+                    return 0;
+                }
+            }
+            break;
+        case 'O':
+            hasStart = true;
+            startText = value;
+            break;
+        default:
+            break;
+        }
+    }
+    const std::int64_t n = rowCount();
+    std::int64_t start = 0;
+    if (hasStart) {
+        if (startText.empty()) {
+            raiseError(FillStartError);
+            return 0;
+        }
+        const basedate* base = chosen != nullptr ? sampleDateBase(*chosen) : activeDateBase();
+        if (base == nullptr) {
+            raiseError(FillStartError);
+            return 0;
+        }
+        start = base->parseDateText(startText.c_str());
+        if (errorPending()) return 0;
+        if (start < 0 || start >= n) {
+            raiseError(FillIndexError);
+            return 0;
+        }
+    }
+    if (trimmedText(valuesText.c_str()).empty()) {
+        raiseError(FillCountError);
+        return 0;
+    }
+    const std::vector<std::string> items = splitAtCommas(valuesText.c_str());
+    const std::int16_t* flags = chosen != nullptr ? sampleFlags(*chosen) : nullptr;
+    const std::int64_t flagCount = chosen != nullptr ? sampleSpan(*chosen).count : 0;
+    std::size_t next = 0;
+    double* v = values();
+    for (std::int64_t t = start; t < n && !errorPending(); ++t) {
+        if (chosen != nullptr && (t >= flagCount || flags[t] != 1)) continue;
+        if (next >= items.size() || items[next].empty()) {
+            if (!loop || next == 0) break;
+            next = 0;
+            if (items[0].empty()) break;
+        }
+        const double value = fillItemValue(items[next++]);
+        if (errorPending()) break;
+        v[t] = value;
+    }
+    if (!loop && !errorPending() && next < items.size() && !items[next].empty())
+        raiseError(FillCountError);
+    markModified();
+    return errorPending() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// The trend, the database link and the GENR copy
+
+series* makeTrendSeries() {
+    if (errorPending()) return nullptr;
+    const basedate* base = activeDateBase();
+    if (base == nullptr) {
+        raiseError(ErrorNoWorkfile);
+        return nullptr;
+    }
+    auto* trend = new series(false);
+    if (!errorPending()) {
+        double* v = trend->values();
+        for (int t = 0; t < trend->rowCount(); ++t)
+            v[t] = t;
+        vstring name("@TREND(");
+        name.append(base->formatObs(0, 1, 0, dayFirstSetting()));
+        name.appendChar(')');
+        trend->rename(name, 0, 0);
+    }
+    if (errorPending() || !trend->isNamed()) {
+        delete trend;
+        return nullptr;
+    }
+    return trend;
+}
+
+int series::refreshFromDatabase(vstring&) {
+    // Fetching the linked object needs the database layer.
+    if (!errorPending()) raiseError(NotAvailableError);
+    return 0;
+}
+
+series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName,
+                           TBaseWindow* window) {
+    if (errorPending()) return nullptr;
+    auto* made = new series(newName, 1, 1);
+    if (!errorPending() && !newDisplayName.empty())
+        setLabelField(*made, LabelDisplayName, newDisplayName);
+    if (errorPending()) {
+        delete made;
+        reportError();
+        return nullptr;
+    }
+    vstring question("Genr ");
+    question.append(newName);
+    question.appendText(" = ");
+    question.append(name());
+    if (askQuestion("YNQuestion", question) != ui::IdYes) {
+        delete made;
+        return nullptr;
+    }
+    const sample* s = activeSample();
+    if (s == nullptr) {
+        raiseError(IllegalSampleError);
+        delete made;
+        return nullptr;
+    }
+    made->copyOver(*this, *s, 0);
+    std::string lower = name().c_str();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    vstring history(lower.c_str());
+    appendLabelHistory(*made, history, s);
+    if (window != nullptr) {
+        // The window it was called from gives way to the new series.
+        made->show(0, 1);
+    }
+    return made;
+}

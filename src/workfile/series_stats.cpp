@@ -1,0 +1,447 @@
+// series_stats.cpp - statistics of a series over a sample, and vector operations over samples.
+//
+// Every statistic with lag k uses the included observations t of the
+// sample for which t + k lies inside the range and the value there is not
+// NA; the variance divides by the number of such observations. Moments are
+// taken in two passes (a first mean, then the deviations from it, whose sum
+// corrects the mean), so a series of large values with a small spread keeps
+// its digits. Medians and quantiles
+// gather the usable values once and select, without a full sort.
+#include "workfile/series.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "workfile/series_sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int IllegalSampleError = 41;
+constexpr int ProbabilityError = 605; // "Probabilities must be between 0 and 1"
+constexpr int NotSeriesArgumentError = 247;
+constexpr int NotAvailableError = 400;
+
+struct Moments {
+    std::int64_t count = 0;
+    double sum = 0;
+    double sumOfSquares = 0;
+    double mean = 0;
+    double variance = 0; // divisor count
+};
+
+// Calls f(value) for each usable value of x at t + lag over the sample.
+template <class F>
+void forEachUsable(const double* x, std::int64_t n, const SampleSpan& span, int lag, F&& f) {
+    forEachRun(span, lagLow(lag), lagHigh(n, lag), [&](std::int64_t b, std::int64_t e) {
+        const double* p = x + b + lag;
+        const double* end = x + e + lag;
+        for (; p < end; ++p)
+            if (!isNA(*p)) f(*p);
+        return true;
+    });
+}
+
+Moments momentsOf(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
+    Moments m;
+    forEachUsable(x, n, span, lag, [&](double v) {
+        ++m.count;
+        m.sum += v;
+        m.sumOfSquares += v * v;
+    });
+    if (m.count == 0) return m;
+    const double c = double(m.count);
+    const double mean0 = m.sum / c;
+    double deviations = 0, squares = 0;
+    forEachUsable(x, n, span, lag, [&](double v) {
+        const double d = v - mean0;
+        deviations += d;
+        squares += d * d;
+    });
+    m.mean = mean0 + deviations / c;
+    m.variance = (squares - deviations * deviations / c) / c;
+    return m;
+}
+
+std::vector<double> usableValues(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
+    std::vector<double> values;
+    values.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
+    forEachUsable(x, n, span, lag, [&](double v) { values.push_back(v); });
+    return values;
+}
+
+// The 1-based position of probability p among m values by method 0 to 4;
+// internal error 500 and 0 for another method.
+double quantilePositionOf(int method, std::int64_t m, double p) {
+    const double mm = double(m);
+    switch (method) {
+    case 0: return mm * p + 0.5;                        // Cleveland
+    case 1: return mm * p;                              // ordinary
+    case 2: return (mm + 1) * p;                        // van der Waerden
+    case 3: return (mm + 0.25) * p + 0.375;             // Blom
+    case 4: return (mm + 1.0 / 3.0) * p + 1.0 / 3.0;    // Tukey
+    default: raiseError(InternalError); return 0;
+    }
+}
+
+// The k-th smallest value (k from 0); the vector is partly reordered.
+double select(std::vector<double>& v, std::size_t k) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+    return v[k];
+}
+
+double quantileOfValues(std::vector<double>& v, int method, double p) {
+    const std::int64_t m = std::int64_t(v.size());
+    if (m == 0) return NA;
+    const double d = quantilePositionOf(method, m, p) - 1;
+    if (errorPending() || d < 0 || d > double(m - 1)) return NA;
+    const std::size_t k = std::size_t(std::floor(d));
+    const double f = d - double(k);
+    const double xk = select(v, k);
+    if (std::fabs(f) > 0x1p-52 && k + 1 < v.size()) {
+        const double xk1 = *std::min_element(v.begin() + std::ptrdiff_t(k) + 1, v.end());
+        return (1 - f) * xk + f * xk1;
+    }
+    return xk;
+}
+
+double medianOfValues(std::vector<double>& v) {
+    const std::size_t m = v.size();
+    if (m == 0) return NA;
+    if (m % 2 == 1) return select(v, (m - 1) / 2);
+    const double upper = select(v, m / 2);
+    const double lower = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(m / 2));
+    return (lower + upper) / 2;
+}
+
+const sample* currentSampleOrError() {
+    const sample* s = activeSample();
+    if (s == nullptr && !errorPending()) raiseError(IllegalSampleError);
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Over an explicit sample
+
+double series::maxValueOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    double best = NA;
+    bool any = false;
+    forEachUsable(values(), rowCount(), sampleSpan(s), lag, [&](double v) {
+        if (!any || v > best) best = v;
+        any = true;
+    });
+    return best;
+}
+
+double series::minValueOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    double best = NA;
+    bool any = false;
+    forEachUsable(values(), rowCount(), sampleSpan(s), lag, [&](double v) {
+        if (!any || v < best) best = v;
+        any = true;
+    });
+    return best;
+}
+
+double series::sumOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    double total = 0;
+    std::int64_t count = 0;
+    forEachUsable(values(), rowCount(), sampleSpan(s), lag, [&](double v) {
+        total += v;
+        ++count;
+    });
+    return count > 0 ? total : NA;
+}
+
+double series::meanOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    const Moments m = momentsOf(values(), rowCount(), sampleSpan(s), lag);
+    return m.count > 0 ? m.mean : NA;
+}
+
+double series::varianceOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    const Moments m = momentsOf(values(), rowCount(), sampleSpan(s), lag);
+    return m.count > 0 ? m.variance : NA;
+}
+
+double series::sumOfSquaresOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    double total = 0;
+    std::int64_t count = 0;
+    forEachUsable(values(), rowCount(), sampleSpan(s), lag, [&](double v) {
+        total += v * v;
+        ++count;
+    });
+    return count > 0 ? total : NA;
+}
+
+double series::countNonNAOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    std::int64_t count = 0;
+    forEachUsable(values(), rowCount(), sampleSpan(s), lag, [&](double) { ++count; });
+    return double(count);
+}
+
+double series::medianOver(const sample& s, int lag) const {
+    if (errorPending()) return NA;
+    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
+    return medianOfValues(v);
+}
+
+double series::quantileOver(const sample& s, double p, int method, int lag) const {
+    if (errorPending()) return NA;
+    if (!(p >= 0 && p <= 1)) {
+        raiseError(ProbabilityError);
+        return NA;
+    }
+    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
+    return quantileOfValues(v, method, p);
+}
+
+// ---------------------------------------------------------------------------
+// Over the workfile's current sample
+
+#define OVER_CURRENT_SAMPLE(call)                                                                  \
+    if (errorPending()) return NA;                                                                 \
+    const sample* s = currentSampleOrError();                                                      \
+    return s != nullptr ? call : NA
+
+double series::maxValue(int lag) const {
+    OVER_CURRENT_SAMPLE(maxValueOver(*s, lag));
+}
+double series::minValue(int lag) const {
+    OVER_CURRENT_SAMPLE(minValueOver(*s, lag));
+}
+double series::mean(int lag) const {
+    OVER_CURRENT_SAMPLE(meanOver(*s, lag));
+}
+double series::median(int lag) const {
+    OVER_CURRENT_SAMPLE(medianOver(*s, lag));
+}
+double series::countNonNA(int lag) const {
+    OVER_CURRENT_SAMPLE(countNonNAOver(*s, lag));
+}
+double series::sum(int lag) const {
+    OVER_CURRENT_SAMPLE(sumOver(*s, lag));
+}
+double series::sumOfSquares(int lag) const {
+    OVER_CURRENT_SAMPLE(sumOfSquaresOver(*s, lag));
+}
+double series::variance(int lag) const {
+    OVER_CURRENT_SAMPLE(varianceOver(*s, lag));
+}
+double series::quantile(double p, int lag, int method) const {
+    OVER_CURRENT_SAMPLE(quantileOver(*s, p, method, lag));
+}
+
+#undef OVER_CURRENT_SAMPLE
+
+// ---------------------------------------------------------------------------
+// Values as a vector
+
+Vector* series::valuesInSample(const sample& s, int keepNA, int lag) const {
+    if (errorPending()) return nullptr;
+    const SampleSpan span = sampleSpan(s);
+    const std::int64_t n = rowCount();
+    std::vector<double> picked;
+    picked.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
+    const double* x = values();
+    forEachRun(span, 0, n, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t) {
+            const std::int64_t at = t + lag;
+            const double v = at >= 0 && at < n ? x[at] : NA;
+            if (keepNA || !isNA(v)) picked.push_back(v);
+        }
+        return true;
+    });
+    auto* result = new Vector(int(picked.size()));
+    if (errorPending()) {
+        delete result;
+        return nullptr;
+    }
+    std::copy(picked.begin(), picked.end(), result->elements());
+    return result;
+}
+
+Vector* series::toVector() const {
+    if (errorPending()) return nullptr;
+    const sample* s = currentSampleOrError();
+    return s != nullptr ? valuesInSample(*s, 1, 0) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Two series
+
+double series::covarianceWith(const nobject& other, int lag, int otherLag, const sample* s,
+                              int correlation) const {
+    if (errorPending()) return NA;
+    if (other.typeCode() != TypeSeries) {
+        // The covariance of plain vectors belongs to the matrix library.
+        raiseError(NotAvailableError);
+        return NA;
+    }
+    if (s == nullptr) s = currentSampleOrError();
+    if (s == nullptr) return NA;
+    const auto& y = static_cast<const series&>(other);
+    const double* xv = values();
+    const double* yv = y.values();
+    const std::int64_t nx = rowCount(), ny = y.rowCount();
+    const SampleSpan span = sampleSpan(*s);
+    const std::int64_t lo = std::max(lagLow(lag), lagLow(otherLag));
+    const std::int64_t hi = std::min(lagHigh(nx, lag), lagHigh(ny, otherLag));
+    auto each = [&](auto&& f) {
+        forEachRun(span, lo, hi, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t t = b; t < e; ++t) {
+                const double a = xv[t + lag], c = yv[t + otherLag];
+                if (!isNA(a) && !isNA(c)) f(a, c);
+            }
+            return true;
+        });
+    };
+    std::int64_t m = 0;
+    double sx = 0, sy = 0;
+    each([&](double a, double c) {
+        ++m;
+        sx += a;
+        sy += c;
+    });
+    if (m == 0) return NA;
+    const double mm = double(m);
+    const double mx0 = sx / mm, my0 = sy / mm;
+    double dx = 0, dy = 0;
+    each([&](double a, double c) {
+        dx += a - mx0;
+        dy += c - my0;
+    });
+    const double mx = mx0 + dx / mm, my = my0 + dy / mm;
+    double sxy = 0, sxx = 0, syy = 0;
+    each([&](double a, double c) {
+        sxy += (a - mx) * (c - my);
+        sxx += (a - mx) * (a - mx);
+        syy += (c - my) * (c - my);
+    });
+    const double cxy = (sxy - dx * dy / mm) / mm;
+    if (!correlation) return cxy;
+    const double cxx = (sxx - dx * dx / mm) / mm;
+    const double cyy = (syy - dy * dy / mm) / mm;
+    const double product = cxx * cyy;
+    return product > 0 ? cxy / std::sqrt(product) : NA;
+}
+
+double dotOver(const Vector& v, const nobject& other, const sample& s) {
+    if (errorPending()) return NA;
+    if (v.typeCode() != TypeSeries || other.typeCode() != TypeSeries) {
+        raiseErrorArgs(NotSeriesArgumentError, vstring(other.typeName()), vstring("SERIES"));
+        return NA;
+    }
+    const auto& x = static_cast<const series&>(v);
+    const auto& y = static_cast<const series&>(other);
+    const std::int64_t n = std::min(x.rowCount(), y.rowCount());
+    const double* xv = x.values();
+    const double* yv = y.values();
+    double total = 0;
+    forEachRun(sampleSpan(s), 0, n, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t)
+            if (!isNA(xv[t]) && !isNA(yv[t])) total += xv[t] * yv[t];
+        return true;
+    });
+    return total;
+}
+
+double series::dot(const nobject& other) const {
+    if (errorPending()) return NA;
+    const sample* s = currentSampleOrError();
+    return s != nullptr ? dotOver(*this, other, *s) : NA;
+}
+
+// ---------------------------------------------------------------------------
+// Vector operations over a sample
+
+namespace {
+
+// The values of a one-column vector (a series) at t + shift over a sample.
+template <class F>
+void forEachShifted(const Vector& v, const SampleSpan& span, int shift, F&& f) {
+    const std::int64_t n = v.length();
+    const double* x = v.elements();
+    forEachRun(span, lagLow(shift), lagHigh(n, shift), [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t)
+            if (!f(t, x[t + shift])) return false;
+        return true;
+    });
+}
+
+} // namespace
+
+int allIntegerOver(const Vector& v, const sample& s, int shift, int& firstBad, int) {
+    if (errorPending()) return 0;
+    int result = 1;
+    forEachShifted(v, sampleSpan(s), shift, [&](std::int64_t t, double x) {
+        if (isNA(x) || x == std::floor(x)) return true;
+        firstBad = int(t);
+        result = 0;
+        return false;
+    });
+    return result;
+}
+
+int isTwoValuedOver(const Vector& v, const sample& s, int shift, int& firstBad, double tolerance,
+                    int) {
+    if (errorPending()) return 0;
+    const SampleSpan span = sampleSpan(s);
+    double lo = NA, hi = NA;
+    bool any = false;
+    forEachShifted(v, span, shift, [&](std::int64_t, double x) {
+        if (isNA(x)) return true;
+        if (!any || x < lo) lo = x;
+        if (!any || x > hi) hi = x;
+        any = true;
+        return true;
+    });
+    if (!any) return 1;
+    int result = 1;
+    forEachShifted(v, span, shift, [&](std::int64_t t, double x) {
+        if (isNA(x) || std::fabs(x - lo) <= tolerance || x == hi) return true;
+        firstBad = int(t);
+        result = 0;
+        return false;
+    });
+    return result;
+}
+
+void standardizeInto(const Vector& v, Vector& target, const sample& s, int shift, int useMean,
+                     int useScale, int) {
+    if (errorPending()) return;
+    const SampleSpan span = sampleSpan(s);
+    const std::int64_t n = v.length();
+    const Moments m = momentsOf(v.elements(), n, span, shift);
+    const double centre = useMean ? (m.count > 0 ? m.mean : NA) : 0.0;
+    // The sample standard deviation (divisor count - 1).
+    const double deviation =
+        m.count > 1 ? std::sqrt(m.variance * double(m.count) / double(m.count - 1)) : NA;
+    const bool noScale = useScale && (isNA(deviation) || !(deviation > 0));
+    double* out = target.elements();
+    const std::int64_t outN = target.length();
+    const double* x = v.elements();
+    forEachRun(span, 0, outN, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t) {
+            const std::int64_t at = t + shift;
+            const double value = at >= 0 && at < n ? x[at] : NA;
+            if (noScale || isNA(value) || isNA(centre)) {
+                out[t] = NA;
+            } else {
+                out[t] = useScale ? (value - centre) / deviation : value - centre;
+            }
+        }
+        return true;
+    });
+    target.markModified();
+}

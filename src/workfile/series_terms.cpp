@@ -1,0 +1,156 @@
+// series_terms.cpp - the texts of series terms with lags and differences.
+//
+// A term of an estimation list or an output label is a name, a lagged name
+// X(-1), or a difference D(X(-1),2,12) (difference order 2, seasonal order
+// 12). These routines take a term apart into its base and orders and write
+// it back with further orders added, so that the label of a lagged or
+// differenced regressor reads the way the user would write it. The integer
+// parts are plain signed integers; an expression there needs the expression
+// evaluator, which this module cannot reach yet (error 400).
+#include "workfile/series.h"
+
+#include "core/dates.h"
+#include "core/pending_error.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int NotAvailableError = 400;
+constexpr int IntegerRangeError = 65;
+constexpr long IntegerTermLimit = 4194304;
+
+std::string trimmed(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// Splits a trailing balanced "(...)" off the text: the text before it and
+// the parts inside, split at the commas of depth 0. False when the text
+// does not end in a balanced group.
+bool splitTrailingGroup(const std::string& text, std::string& head,
+                        std::vector<std::string>& parts) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t.back() != ')') return false;
+    int depth = 0;
+    std::size_t open = std::string::npos;
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (t[i] == ')') ++depth;
+        else if (t[i] == '(' && --depth == 0) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos) return false;
+    head = trimmed(t.substr(0, open));
+    parts.clear();
+    std::string part;
+    depth = 0;
+    for (std::size_t i = open + 1; i + 1 < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) {
+            parts.push_back(trimmed(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(trimmed(part));
+    return true;
+}
+
+} // namespace
+
+int integerTermValue(const vstring& text) {
+    if (errorPending()) return 0;
+    const std::string t = trimmed(text.c_str());
+    if (t.empty()) return 0;
+    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    bool digits = i < t.size();
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(t[k]))) digits = false;
+    if (!digits) {
+        // Any other text is an expression for the evaluator.
+        raiseError(NotAvailableError);
+        return 0;
+    }
+    const std::string magnitude = t.substr(i);
+    if (magnitude.size() > 8 || std::strtol(magnitude.c_str(), nullptr, 10) > IntegerTermLimit) {
+        raiseError(IntegerRangeError);
+        return 0;
+    }
+    const long value = std::strtol(magnitude.c_str(), nullptr, 10);
+    return static_cast<int>(t[0] == '-' ? -value : value);
+}
+
+DifferenceSpec parseDifferenceSpec(const vstring& term) {
+    DifferenceSpec spec;
+    std::string text = trimmed(term.c_str());
+    std::string head;
+    std::vector<std::string> parts;
+    if (splitTrailingGroup(text, head, parts) && (head == "D" || head == "d")) {
+        text = parts[0];
+        spec.difference = parts.size() > 1 ? integerTermValue(parts[1].c_str()) : 0;
+        spec.seasonal = parts.size() > 2 ? integerTermValue(parts[2].c_str()) : 0;
+        if (spec.difference == 0 && spec.seasonal == 0) spec.difference = 1;
+    }
+    if (splitTrailingGroup(text, head, parts)) {
+        text = head;
+        spec.lag = integerTermValue(parts[0].c_str());
+    }
+    spec.base = text.c_str();
+    return spec;
+}
+
+vstring& differenceBaseTerm(const vstring& term) {
+    DifferenceSpec spec = parseDifferenceSpec(term);
+    return nextTempString().assign(spec.base);
+}
+
+vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seasonal) {
+    vstring& out = nextTempString();
+    out.clear();
+    if (errorPending()) return out;
+    const std::string t = trimmed(term.c_str());
+    std::string upper = t;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.rfind("@TREND", 0) == 0) {
+        // The trend keeps its base date, moved by the lag.
+        std::string head;
+        std::vector<std::string> parts;
+        const basedate* base = activeDateBase();
+        if (!splitTrailingGroup(t, head, parts) || base == nullptr) {
+            raiseError(ErrorIllegalDate);
+            return out;
+        }
+        const int obs = base->parseDateText(parts[0].c_str());
+        if (errorPending()) return out;
+        out.assignText("@TREND(");
+        out.append(base->formatObs(obs + lag, 1, 0, dayFirstSetting()));
+        out.appendChar(')');
+        return out;
+    }
+    DifferenceSpec spec = parseDifferenceSpec(term);
+    if (errorPending()) return out;
+    spec.lag += lag;
+    spec.difference += difference;
+    spec.seasonal += seasonal;
+    std::string text = spec.base.c_str();
+    if (spec.lag != 0) text += "(" + std::to_string(spec.lag) + ")";
+    if (spec.difference != 0 || spec.seasonal != 0) {
+        std::string wrapped = "D(" + text;
+        if (spec.difference > 1 || spec.seasonal != 0)
+            wrapped += "," + std::to_string(spec.difference);
+        if (spec.seasonal != 0) wrapped += "," + std::to_string(spec.seasonal);
+        text = wrapped + ")";
+    }
+    out.assignText(text.c_str());
+    return out;
+}

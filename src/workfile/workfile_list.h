@@ -1,0 +1,33 @@
+// workfile_list.h - the open workfiles and the one that is active.
+//
+// At most 31 workfiles are open at a time. Activating one installs it where
+// the engine's object lists, names and stamps look for the active workfile
+// (`activeWorkfile`, `objectListHooks.activeWorkfileList`, the name hooks);
+// activating none removes it. The workfile windows belong to the shell; the
+// list keeps only the workfiles.
+#pragma once
+
+class workfile;
+
+constexpr int MaxOpenWorkfiles = 31;
+constexpr int ErrorTooManyWorkfiles = 21;
+
+class WorkfileList {
+  public:
+    // Adds an open workfile; 0 with error 21 when 31 are open already.
+    static int add(workfile* wf);
+    // Takes a workfile out (it is not destroyed); when it was active, no
+    // workfile is active afterwards.
+    static void remove(workfile* wf);
+    // Makes the workfile the active one (null: none).
+    static void activate(workfile* wf);
+    static workfile* active();
+    static int count();
+    static workfile* at(int i);
+    static bool contains(const workfile* wf);
+};
+
+// The active workfile, null when none.
+inline workfile* currentWorkfile() {
+    return WorkfileList::active();
+}
