@@ -13,8 +13,8 @@
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "core/settings.h"
 #include "core/sample.h"
+#include "core/settings.h"
 #include "shell/shell_services.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
@@ -32,12 +32,12 @@ namespace {
 constexpr int UndefinedError = 6;
 constexpr int FillIndexError = 33;
 constexpr int IllegalSampleError = 41;
-constexpr int AssignTypeError = 174;      // "assigned to"
-constexpr int SampleLengthError = 129;    // "is not the same length as the sample"
+constexpr int AssignTypeError = 174;   // "assigned to"
+constexpr int SampleLengthError = 129; // "is not the same length as the sample"
 constexpr int OneDimensionalError = 429;
-constexpr int FillCountError = 282;       // "Incorrect number of elements provided for fill"
-constexpr int FillOptionError = 285;      // "Fill option not available for this type of object"
-constexpr int FillStartError = 286;       // "Starting observation or date invalid"
+constexpr int FillCountError = 282;  // "Incorrect number of elements provided for fill"
+constexpr int FillOptionError = 285; // "Fill option not available for this type of object"
+constexpr int FillStartError = 286;  // "Starting observation or date invalid"
 // The column table's room behind the values: one pointer for one column.
 constexpr std::int64_t TableRoom = sizeof(double*);
 
@@ -48,8 +48,10 @@ std::int64_t valueBytes(std::int64_t n) {
 std::string trimmedText(const char* text) {
     std::string s(text != nullptr ? text : "");
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -57,7 +59,8 @@ std::string trimmedText(const char* text) {
 // else is an expression, which needs the evaluator (error 400).
 double fillItemValue(const std::string& item) {
     std::string upper = item;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "NA") return NA;
     if (isNumberText(item.c_str())) {
         char* end = nullptr;
@@ -217,8 +220,10 @@ series::series(int kind, const vstring& formula) : Vector(activeObservationCount
     counted = 1;
     references = 0;
     formula_.assign(formula);
-    if (ObjectHeader* h = header(); h != nullptr && h->dependencies == nullptr)
-        h->dependencies = makeDependencySpec(formula, kind);
+    makeDependencySpec(formula, kind);
+    // The record holds the formula; computing the values from it needs the
+    // expression evaluator, so the series cannot be used yet.
+    if (!errorPending()) raiseError(NotAvailableError);
 }
 
 series::series(SizedTag, int n, double value) : Vector(n) {
@@ -442,7 +447,8 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         if (option.empty()) continue;
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
         const std::size_t eq = option.find('=');
-        const std::string value = eq == std::string::npos ? "" : trimmedText(option.c_str() + eq + 1);
+        const std::string value =
+            eq == std::string::npos ? "" : trimmedText(option.c_str() + eq + 1);
         switch (letter) {
         case 'L':
             loop = true;
@@ -460,7 +466,8 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
             } else {
                 chosen = findSampleObject(vstring(value.c_str()));
                 if (chosen == nullptr) {
-                    if (!errorPending()) raiseErrorArgs(UndefinedError, vstring(value.c_str()), vstring());
+                    if (!errorPending())
+                        raiseErrorArgs(UndefinedError, vstring(value.c_str()), vstring());
                     return 0;
                 }
             }
@@ -578,7 +585,8 @@ series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName
     }
     made->copyOver(*this, *s, 0);
     std::string lower = name().c_str();
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     vstring history(lower.c_str());
     appendLabelHistory(*made, history, s);
     if (window != nullptr) {

@@ -138,8 +138,7 @@ class series : public Vector {
     int refreshFromDatabase(vstring& linkText);
     // The GENR copy under a new name (asks "Genr NAME = SOURCE" first);
     // null when refused or on error.
-    series* makeCopyAs(const vstring& newName, const vstring& newDisplayName,
-                       TBaseWindow* window);
+    series* makeCopyAs(const vstring& newName, const vstring& newDisplayName, TBaseWindow* window);
 
     // The values, n of them.
     int observationCount() const { return rowCount(); }

@@ -49,9 +49,11 @@ inline std::int64_t skipWhile(const std::int16_t* flags, std::int64_t t, std::in
         t += 4;
     }
     if (included) {
-        while (t < end && flags[t] == 1) ++t;
+        while (t < end && flags[t] == 1)
+            ++t;
     } else {
-        while (t < end && flags[t] != 1) ++t;
+        while (t < end && flags[t] != 1)
+            ++t;
     }
     return t;
 }
@@ -60,8 +62,7 @@ inline std::int64_t skipWhile(const std::int16_t* flags, std::int64_t t, std::in
 
 // Calls f(b, e) for every maximal run b..e-1 of included observations that
 // lies inside lo..hi-1; f returns false to stop the walk.
-template <class F>
-void forEachRun(const SampleSpan& s, std::int64_t lo, std::int64_t hi, F&& f) {
+template <class F> void forEachRun(const SampleSpan& s, std::int64_t lo, std::int64_t hi, F&& f) {
     if (s.flags == nullptr) return;
     lo = std::max({lo, s.first, std::int64_t(0)});
     hi = std::min({hi, s.last + 1, s.count});

@@ -77,12 +77,19 @@ std::vector<double> usableValues(const double* x, std::int64_t n, const SampleSp
 double quantilePositionOf(int method, std::int64_t m, double p) {
     const double mm = double(m);
     switch (method) {
-    case 0: return mm * p + 0.5;                        // Cleveland
-    case 1: return mm * p;                              // ordinary
-    case 2: return (mm + 1) * p;                        // van der Waerden
-    case 3: return (mm + 0.25) * p + 0.375;             // Blom
-    case 4: return (mm + 1.0 / 3.0) * p + 1.0 / 3.0;    // Tukey
-    default: raiseError(InternalError); return 0;
+    case 0:
+        return mm * p + 0.5; // Cleveland
+    case 1:
+        return mm * p; // ordinary
+    case 2:
+        return (mm + 1) * p; // van der Waerden
+    case 3:
+        return (mm + 0.25) * p + 0.375; // Blom
+    case 4:
+        return (mm + 1.0 / 3.0) * p + 1.0 / 3.0; // Tukey
+    default:
+        raiseError(InternalError);
+        return 0;
     }
 }
 
@@ -368,8 +375,7 @@ double series::dot(const nobject& other) const {
 namespace {
 
 // The values of a one-column vector (a series) at t + shift over a sample.
-template <class F>
-void forEachShifted(const Vector& v, const SampleSpan& span, int shift, F&& f) {
+template <class F> void forEachShifted(const Vector& v, const SampleSpan& span, int shift, F&& f) {
     const std::int64_t n = v.length();
     const double* x = v.elements();
     forEachRun(span, lagLow(shift), lagHigh(n, shift), [&](std::int64_t b, std::int64_t e) {

@@ -25,8 +25,10 @@ constexpr long IntegerTermLimit = 4194304;
 
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -40,7 +42,8 @@ bool splitTrailingGroup(const std::string& text, std::string& head,
     int depth = 0;
     std::size_t open = std::string::npos;
     for (std::size_t i = t.size(); i-- > 0;) {
-        if (t[i] == ')') ++depth;
+        if (t[i] == ')')
+            ++depth;
         else if (t[i] == '(' && --depth == 0) {
             open = i;
             break;
@@ -120,7 +123,8 @@ vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seaso
     if (errorPending()) return out;
     const std::string t = trimmed(term.c_str());
     std::string upper = t;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper.rfind("@TREND", 0) == 0) {
         // The trend keeps its base date, moved by the lag.
         std::string head;
@@ -152,5 +156,49 @@ vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seaso
         text = wrapped + ")";
     }
     out.assignText(text.c_str());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Names of series with lags and differences
+
+vstring& series::displayNameWith(int lag, int difference, int raw) const {
+    if (!raw && !isNamed() && (isUnnamedDependent() || !formula_.empty()))
+        return formulaTextWith(lag, difference);
+    if (isConstantSeries()) return nextTempString().assignText("C");
+    const vstring own(nameText());
+    return lagDiffTermText(own, lag, difference, 0);
+}
+
+vstring& series::formulaTextWith(int lag, int difference) const {
+    const bool formulaSeries = !isNamed() && (isUnnamedDependent() || !formula_.empty());
+    if (!formulaSeries) return displayNameWith(lag, difference, 1);
+    vstring& out = nextTempString();
+    out.assign(name());
+    if (errorPending() || (lag == 0 && difference == 0)) return out;
+    if (lag != 0) {
+        // Lagging each variable needs the compiled formula's variable list.
+        raiseError(NotAvailableError);
+        out.clear();
+        return out;
+    }
+    std::string text = out.c_str();
+    int d = difference;
+    std::string head;
+    std::vector<std::string> parts;
+    if (splitTrailingGroup(text, head, parts) && (head == "D" || head == "d") &&
+        parts.size() <= 3) {
+        const int k = parts.size() > 1 ? integerTermValue(parts[1].c_str()) : 0;
+        if (errorPending()) {
+            out.clear();
+            return out;
+        }
+        text = parts[0];
+        d += k < 2 ? 1 : k;
+    }
+    std::string result = "D(" + text;
+    if (d > 1) result += "," + std::to_string(d);
+    result += ")";
+    out.assignText(result.c_str());
     return out;
 }
