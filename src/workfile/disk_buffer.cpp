@@ -211,9 +211,8 @@ std::uint8_t diskBuffer::getByte() {
 std::int32_t diskBuffer::getTime() {
     const std::int32_t t = getInt();
     if (!swapped() || errorPending()) return t;
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(static_cast<std::uint32_t>(t)) -
-                                   BigEndianEpochShift));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(
+        static_cast<std::int64_t>(static_cast<std::uint32_t>(t)) - BigEndianEpochShift));
 }
 
 void diskBuffer::putLink(const DiskLink& link) {

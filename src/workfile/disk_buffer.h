@@ -40,10 +40,12 @@ inline void store16(unsigned char* p, std::int16_t v) {
     p[1] = static_cast<unsigned char>(u >> 8);
 }
 inline void store32(unsigned char* p, std::uint32_t u) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(u >> (8 * i));
 }
 inline void store64(unsigned char* p, std::uint64_t u) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<unsigned char>(u >> (8 * i));
 }
 inline std::uint16_t load16u(const unsigned char* p, bool swapped = false) {
     return swapped ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
@@ -54,7 +56,8 @@ inline std::int16_t load16(const unsigned char* p, bool swapped = false) {
 }
 inline std::uint32_t load32u(const unsigned char* p, bool swapped = false) {
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= std::uint32_t(p[swapped ? i : 3 - i]) << (8 * (3 - i));
+    for (int i = 0; i < 4; ++i)
+        u |= std::uint32_t(p[swapped ? i : 3 - i]) << (8 * (3 - i));
     return u;
 }
 inline std::int32_t load32(const unsigned char* p, bool swapped = false) {
@@ -62,7 +65,8 @@ inline std::int32_t load32(const unsigned char* p, bool swapped = false) {
 }
 inline std::uint64_t load64u(const unsigned char* p, bool swapped = false) {
     std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= std::uint64_t(p[swapped ? i : 7 - i]) << (8 * (7 - i));
+    for (int i = 0; i < 8; ++i)
+        u |= std::uint64_t(p[swapped ? i : 7 - i]) << (8 * (7 - i));
     return u;
 }
 
@@ -199,8 +203,7 @@ class diskBuffer : public bufferObject {
 // The string records of class 3 (a text) and 8 (a command text): no fixed
 // part, the text and its NUL as the trailing block. An empty text writes
 // nothing and leaves out with the class, total 0 and position 0. The total.
-std::int32_t writeTextRecord(workIOFile& file, const vstring& text, int recordClass,
-                             DiskLink& out);
+std::int32_t writeTextRecord(workIOFile& file, const vstring& text, int recordClass, DiskLink& out);
 // The text a string link names; "" for an empty link or a total of 0. False
 // with error 51 when the record is no proper text of its stated size.
 bool readTextRecord(workIOFile& file, const DiskLink& link, vstring& out);

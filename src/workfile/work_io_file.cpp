@@ -281,8 +281,7 @@ workIOFile::~workIOFile() {
 }
 
 int workIOFile::version() const {
-    return headerShort(headerfield::MajorVersion) * 100000 +
-           headerShort(headerfield::MinorVersion);
+    return headerShort(headerfield::MajorVersion) * 100000 + headerShort(headerfield::MinorVersion);
 }
 
 void workIOFile::createForWriting(const vstring& path, int capacity) {
@@ -381,8 +380,7 @@ std::unique_ptr<NobTable> workIOFile::readDirectory(std::int64_t position) {
     const std::int32_t last = load32(head + 4, sw);
     const std::int64_t count = std::int64_t(last) - first + 1;
     // The entries must lie in the file before any room is made for them.
-    if (count < 0 ||
-        count > (fileSize_ - position - DirectoryHeadBytes) / DirectoryEntryBytes) {
+    if (count < 0 || count > (fileSize_ - position - DirectoryHeadBytes) / DirectoryEntryBytes) {
         raiseError(ErrorFileFormat);
         return nullptr;
     }
@@ -431,8 +429,8 @@ std::vector<unsigned char> encodeDirectory(const NobTable& table) {
     store32(out.data() + 8, static_cast<std::uint32_t>(table.reserved));
     encodeDiskLink(table.reservedLink, out.data() + 12);
     for (int i = 0; i < table.count(); ++i)
-        encodeDirectoryEntry(table.entry(i),
-                             out.data() + DirectoryHeadBytes + std::size_t(i) * DirectoryEntryBytes);
+        encodeDirectoryEntry(table.entry(i), out.data() + DirectoryHeadBytes +
+                                                 std::size_t(i) * DirectoryEntryBytes);
     return out;
 }
 
@@ -484,8 +482,7 @@ int workIOFile::finish() {
     writeAt(0, header_, HeaderSize);
     if (!errorPending()) {
         stream_->finish();
-        if (auto* atomic = dynamic_cast<AtomicSaveStream*>(stream_.get()))
-            atomic->requestCommit();
+        if (auto* atomic = dynamic_cast<AtomicSaveStream*>(stream_.get())) atomic->requestCommit();
     }
     finished_ = true;
     return stream_->close();
@@ -717,8 +714,8 @@ void workIOFile::readAttachedRecords(object& owner, std::int64_t position) {
         object* built = readObject(link, &owner);
         if (pendingErrorCode() == ErrorUnknownRecordClass) clearError();
         if (built != nullptr) {
-            if (link.recordClass == RecordClassGraphAttributes && attachGraphAttributes != nullptr &&
-                !errorPending())
+            if (link.recordClass == RecordClassGraphAttributes &&
+                attachGraphAttributes != nullptr && !errorPending())
                 attachGraphAttributes(owner, built);
             else
                 delete built;

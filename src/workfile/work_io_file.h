@@ -181,7 +181,7 @@ class workIOFile {
     virtual ~workIOFile(); // slot 0
 
     virtual int byteSwapFlag() const { return header_[headerfield::SwapFlag]; } // slot 1
-    virtual int version() const;                                               // slot 2
+    virtual int version() const;                                                // slot 2
 
     void createForWriting(const vstring& path, int capacity);
     void openForReading(const vstring& path);
@@ -204,8 +204,7 @@ class workIOFile {
     std::int64_t appendLink(const DiskLink& link);
     // Writes a record's fixed part and block at the end and fills out.
     std::int32_t writeRecordData(DiskLink& out, int recordClass, const void* fixed,
-                                 std::int64_t fixedSize, const void* block,
-                                 std::int64_t blockSize);
+                                 std::int64_t fixedSize, const void* block, std::int64_t blockSize);
 
     DirectoryEntry directoryEntry(int index) const;
     int addDirectoryEntry(const DirectoryEntry& entry);
