@@ -16,11 +16,22 @@ constexpr std::size_t PageSize = 4096;
 
 // Reserves size bytes of address space; null when the system refuses.
 void* reserveAddressSpace(std::size_t size);
-// Makes [address, address + size) readable and writable; false on failure.
+// Makes [address, address + size) readable and writable; false on failure,
+// and false when the pages would take the memory committed through this
+// layer past the commit limit.
 bool commitPages(void* address, std::size_t size);
 // Returns the memory of [address, address + size) and removes access.
 bool decommitPages(void* address, std::size_t size);
 // Gives back a whole reservation.
 void releaseAddressSpace(void* address, std::size_t size);
+
+// The commit limit: the machine's physical memory unless set. Committing
+// beyond it is refused, so that a request larger than the memory allows is
+// an ordinary failure and not the end of the process when its pages are
+// touched. setCommitLimit(0) goes back to the physical memory.
+std::size_t commitLimit();
+void setCommitLimit(std::size_t bytes);
+// Bytes committed through this layer and not decommitted.
+std::size_t committedBytes();
 
 } // namespace platform

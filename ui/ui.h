@@ -52,9 +52,10 @@ public:
     // Gives the keyboard focus back to the command window.
     virtual void focusCommandWindow() = 0;
     // The clipboard's plain text: set replaces it (false when the clipboard
-    // cannot be opened), get reads it ("" when it holds no text).
-    virtual bool setClipboardText(std::string_view text) = 0;
-    virtual std::string clipboardText() = 0;
+    // cannot be opened), get reads it ("" when it holds no text). A layer
+    // without a clipboard refuses.
+    virtual bool setClipboardText(std::string_view) { return false; }
+    virtual std::string clipboardText() { return std::string(); }
 };
 
 // The installed interface. Until one is installed, a headless interface

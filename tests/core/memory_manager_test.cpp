@@ -3,6 +3,7 @@
 
 #include "core/object.h"
 #include "core/pending_error.h"
+#include "platform/vmem.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,28 @@ TEST_F(ObjectClasses, BadSizesGiveOutOfMemoryAndNull) {
     }
     objects.release(p);
     EXPECT_EQ(space.handedOut(), before);
+}
+
+TEST(ObjectExhaustion, RequestBeyondTheMachinesMemoryIsRefusedBeforeItIsTouched) {
+    // The process-wide reservation is far larger than the machine's memory: a
+    // block that fits the address space but not the memory must fail with
+    // error 4 rather than be handed out and kill the process when filled.
+    clearError();
+    objectAllocator().release(objectAllocator().allocate(16));  // built and warm
+    const std::size_t committed = platform::committedBytes();
+    platform::setCommitLimit(committed + 64 * MiB);
+    void* p = objectAllocator().allocate(256 * MiB);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(pendingErrorCode(), 4);
+    clearError();
+    // Within the limit the same path serves the request.
+    void* q = objectAllocator().allocate(16 * MiB);
+    ASSERT_NE(q, nullptr);
+    EXPECT_GE(platform::committedBytes(), committed + 16 * MiB);
+    objectAllocator().release(q);
+    EXPECT_EQ(platform::committedBytes(), committed);
+    platform::setCommitLimit(0);
+    clearError();
 }
 
 TEST(ObjectExhaustion, SmallReservationRunsOutWithError4) {
