@@ -1,6 +1,6 @@
 // series_bench.cpp - creating, filling and copying series at 1,000,000 and 4,000,000 observations.
 //
-// Each benchmark reports ns_per_obs, the time per observation, next to a
+// Each benchmark reports time_per_obs, the time per observation, next to a
 // plain std::vector<double> copy of the same size, the bound set by memory
 // bandwidth. The copy over a sample runs over the whole range (one run) and
 // over a sample of 100 runs with gaps between them. Every benchmark makes
@@ -45,9 +45,10 @@ class BenchWorkfile {
 };
 
 void perObservation(benchmark::State& state) {
-    state.counters["ns_per_obs"] = benchmark::Counter(
-        double(state.range(0)) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per observation, printed with its SI prefix ("1.2n" is 1.2 ns).
+    state.counters["time_per_obs"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0) * 8);
 }
 
@@ -122,6 +123,17 @@ void BM_SeriesCopyOverGappedSample(benchmark::State& state) {
     copyOverSample(state, text.c_str());
 }
 
+// The plain-vector counterpart of BM_SeriesCreate: fresh memory filled with NA.
+void BM_VectorCreate(benchmark::State& state) {
+    const std::size_t n = std::size_t(state.range(0));
+    check(isNA(std::vector<double>(n, NA)[n - 1]), "vector of NA");
+    for (auto _ : state) {
+        std::vector<double> v(n, NA);
+        benchmark::DoNotOptimize(v.data());
+    }
+    perObservation(state);
+}
+
 void BM_VectorCopy(benchmark::State& state) {
     const std::size_t n = std::size_t(state.range(0));
     std::vector<double> source(n), target(n);
@@ -140,6 +152,7 @@ BENCHMARK(BM_SeriesCreate)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillise
 BENCHMARK(BM_SeriesFill)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCopyOverWholeRange)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCopyOverGappedSample)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorCreate)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorCopy)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -519,6 +519,28 @@ TEST(SeriesTerms, AnExpressionAsLagNeedsTheEvaluator) {
     clearError();
 }
 
+class SeriesFormula : public ActiveWorkfileFixture {};
+
+TEST_F(SeriesFormula, AFormulaSeriesIsNamedByItsFormulaButCannotBeComputedYet) {
+    open(FreqAnnual, "1990", "1994");
+    series f(3, vstring("LOG(X)"));
+    EXPECT_EQ(pendingErrorCode(), 400); // its values need the expression evaluator
+    clearError();
+    EXPECT_EQ(f.isUnnamedDependent(), 1);
+    EXPECT_STREQ(f.name().c_str(), "LOG(X)");
+    EXPECT_STREQ(f.displayName().c_str(), "LOG(X)");
+    EXPECT_STREQ(f.formulaTextWith(0, 1).c_str(), "D(LOG(X))");
+    EXPECT_STREQ(f.displayNameWith(0, 2, 0).c_str(), "D(LOG(X),2)");
+    // Lagging every variable of the formula needs the compiled formula.
+    f.formulaTextWith(-1, 0);
+    EXPECT_EQ(pendingErrorCode(), 400);
+    clearError();
+
+    series g(3, vstring("D(X,2)"));
+    clearError();
+    EXPECT_STREQ(g.formulaTextWith(0, 1).c_str(), "D(X,3)");
+}
+
 class SeriesTrend : public ActiveWorkfileFixture {};
 
 TEST_F(SeriesTrend, TrendNamesItsFirstDateAndCounts) {
