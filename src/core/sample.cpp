@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -151,7 +152,14 @@ int evalIntegerExpression(const vstring& given) {
     vstring text(given);
     text.trim();
     if (text.empty()) return 0;
-    if (isPlainSignedInteger(text.text())) return static_cast<int>(std::strtol(text.text(), nullptr, 10));
+    if (isPlainSignedInteger(text.text())) {
+        const long long v = std::strtoll(text.text(), nullptr, 10);
+        if (v < INT_MIN || v > INT_MAX) {
+            raiseError(65);
+            return 0;
+        }
+        return static_cast<int>(v);
+    }
     if (integerExpressionEvaluator != nullptr) return integerExpressionEvaluator(text);
     ConstantExpression expression(text.text());
     const double v = expression.evaluate();
@@ -391,8 +399,8 @@ int sample::equals(const sample& other) const {
     const int lo = std::max(std::min(first, other.first), 0);
     const int hi = std::min(std::max(last, other.last), obsCount - 1);
     if (hi < lo) return 1;
-    return std::memcmp(flags() + lo, other.flags() + lo, static_cast<std::size_t>(hi - lo + 1) * 2) ==
-                   0
+    return std::memcmp(flags() + lo, other.flags() + lo,
+                       static_cast<std::size_t>(hi - lo + 1) * 2) == 0
                ? 1
                : 0;
 }
@@ -543,7 +551,8 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
             if (!token.empty() && !tokenIs(token, "IF")) raiseError(ErrorRangeInSmpl);
         } else {
             workfile* wf = currentWorkfile();
-            nobject* found = wf != nullptr ? wf->findObject(token.text(), TypeSample, true) : nullptr;
+            nobject* found =
+                wf != nullptr ? wf->findObject(token.text(), TypeSample, true) : nullptr;
             if (wf == nullptr) raiseErrorArgs(6, token, vstring());
             if (found == nullptr) return 0;
             setFromSampleObject(*static_cast<sample*>(found), scanner.rest());
@@ -753,7 +762,8 @@ vstring& sample::formatText(const sample& s, int lowerCase, const vstring* given
                     ++i;
                 continue;
             }
-            if ((p[i] >= '!' && p[i] <= '/') || static_cast<unsigned char>(p[i]) > '9') p[i] = replacement;
+            if ((p[i] >= '!' && p[i] <= '/') || static_cast<unsigned char>(p[i]) > '9')
+                p[i] = replacement;
         }
     }
     for (int i = dateEnd; i < out.length(); ++i) {

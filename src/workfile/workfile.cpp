@@ -295,8 +295,7 @@ void splitLink(const vstring& text, vstring& objectName, vstring& database) {
 
 } // namespace
 
-nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool kind1,
-                                        bool kind4) {
+nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool kind1, bool kind4) {
     if (errorPending() || formulaList_ == nullptr) return nullptr;
     vstring text(given);
     text.trim();

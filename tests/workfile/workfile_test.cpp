@@ -1,4 +1,5 @@
-// workfile_test.cpp - creating workfiles, their special objects, look-ups, contents and range changes.
+// workfile_test.cpp - creating workfiles, their special objects, look-ups, contents and range
+// changes.
 //
 // The series class is not part of these tests: a small stand-in series (type
 // 44, its values in its data block) is installed through seriesServices and
@@ -36,7 +37,8 @@ class TestSeries : public nobject {
     }
     double* values() const { return reinterpret_cast<double*>(data); }
     void resizeTo(int n, double value) {
-        if (block == nullptr ? allocData(8LL * n) == nullptr : resizeData(8LL * n) == nullptr) return;
+        if (block == nullptr ? allocData(8LL * n) == nullptr : resizeData(8LL * n) == nullptr)
+            return;
         count = n;
         std::fill(values(), values() + n, value);
     }
@@ -431,8 +433,8 @@ TEST_F(WorkfileTest, ShiftToNewRangeCutsAndPads) {
         int offset, newCount;
         std::vector<double> expected; // -1 for NA
     } cases[] = {
-        {0, 4, {1, 2, 3, 4}},   {1, 2, {2, 3}},         {-2, 7, {-1, -1, 1, 2, 3, 4, -1}},
-        {5, 2, {-1, -1}},       {-3, 2, {-1, -1}},      {3, 3, {4, -1, -1}},
+        {0, 4, {1, 2, 3, 4}}, {1, 2, {2, 3}},    {-2, 7, {-1, -1, 1, 2, 3, 4, -1}},
+        {5, 2, {-1, -1}},     {-3, 2, {-1, -1}}, {3, 3, {4, -1, -1}},
     };
     for (const Case& c : cases) {
         RangeChange change;
