@@ -3,7 +3,8 @@
 // Each benchmark reports time_per_obs, the time per observation, next to a
 // plain std::vector<double> copy of the same size, the bound set by memory
 // bandwidth. The copy over a sample runs over the whole range (one run) and
-// over a sample of 100 runs with gaps between them. Every benchmark makes
+// over a sample of 100 runs with gaps between them; a workfile of 100 series
+// at each size is created, filled and copied. Every benchmark makes
 // its workfile first and checks its result once before timing.
 #include "core/dates.h"
 #include "core/na.h"
@@ -123,6 +124,48 @@ void BM_SeriesCopyOverGappedSample(benchmark::State& state) {
     copyOverSample(state, text.c_str());
 }
 
+// A workfile at the size given with 100 named series: each is created,
+// filled and copied over a sample with a gap; time per observation of one
+// series, so a time proportional to the size shows as a constant.
+void BM_WorkfileHundredSeries(benchmark::State& state) {
+    constexpr int SeriesCount = 100;
+    const int n = int(state.range(0));
+    BenchWorkfile wf(n);
+    const std::string text =
+        "1 " + std::to_string(n / 2) + " " + std::to_string(n / 2 + 11) + " " + std::to_string(n);
+    check(wf->currentSample()->setFromText(vstring(text.c_str()), 0) == 1, "sample");
+    series source(false);
+    for (int t = 0; t < n; ++t)
+        source.values()[t] = t;
+    std::vector<series*> made(SeriesCount);
+    auto round = [&] {
+        for (int k = 0; k < SeriesCount; ++k) {
+            made[k] = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
+            made[k]->fill(-1);
+            made[k]->copyOver(source, *wf->currentSample(), 0);
+        }
+    };
+    auto destroy = [&] {
+        for (series* s : made)
+            delete s;
+    };
+    round();
+    check(!errorPending() && made[99]->values()[n / 2] == -1 &&
+              made[99]->values()[n - 1] == n - 1 && made[0]->values()[0] == 0,
+          "hundred series");
+    destroy();
+    for (auto _ : state) {
+        round();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        destroy();
+        state.ResumeTiming();
+    }
+    state.counters["time_per_obs"] =
+        benchmark::Counter(double(n) * SeriesCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
 // The plain-vector counterpart of BM_SeriesCreate: fresh memory filled with NA.
 void BM_VectorCreate(benchmark::State& state) {
     const std::size_t n = std::size_t(state.range(0));
@@ -152,6 +195,11 @@ BENCHMARK(BM_SeriesCreate)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillise
 BENCHMARK(BM_SeriesFill)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCopyOverWholeRange)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCopyOverGappedSample)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkfileHundredSeries)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_VectorCreate)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorCopy)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
