@@ -216,40 +216,44 @@ double series::quantileOver(const sample& s, double p, int method, int lag) cons
 // ---------------------------------------------------------------------------
 // Over the workfile's current sample
 
-#define OVER_CURRENT_SAMPLE(call)                                                                  \
-    if (errorPending()) return NA;                                                                 \
-    const sample* s = currentSampleOrError();                                                      \
-    return s != nullptr ? call : NA
+namespace {
+
+// A statistic over the workfile's current sample (error 41 without one).
+template <class F> double overCurrentSample(F&& statistic) {
+    if (errorPending()) return NA;
+    const sample* s = currentSampleOrError();
+    return s != nullptr ? statistic(*s) : NA;
+}
+
+} // namespace
 
 double series::maxValue(int lag) const {
-    OVER_CURRENT_SAMPLE(maxValueOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return maxValueOver(s, lag); });
 }
 double series::minValue(int lag) const {
-    OVER_CURRENT_SAMPLE(minValueOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return minValueOver(s, lag); });
 }
 double series::mean(int lag) const {
-    OVER_CURRENT_SAMPLE(meanOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return meanOver(s, lag); });
 }
 double series::median(int lag) const {
-    OVER_CURRENT_SAMPLE(medianOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return medianOver(s, lag); });
 }
 double series::countNonNA(int lag) const {
-    OVER_CURRENT_SAMPLE(countNonNAOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return countNonNAOver(s, lag); });
 }
 double series::sum(int lag) const {
-    OVER_CURRENT_SAMPLE(sumOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return sumOver(s, lag); });
 }
 double series::sumOfSquares(int lag) const {
-    OVER_CURRENT_SAMPLE(sumOfSquaresOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return sumOfSquaresOver(s, lag); });
 }
 double series::variance(int lag) const {
-    OVER_CURRENT_SAMPLE(varianceOver(*s, lag));
+    return overCurrentSample([&](const sample& s) { return varianceOver(s, lag); });
 }
 double series::quantile(double p, int lag, int method) const {
-    OVER_CURRENT_SAMPLE(quantileOver(*s, p, method, lag));
+    return overCurrentSample([&](const sample& s) { return quantileOver(s, p, method, lag); });
 }
-
-#undef OVER_CURRENT_SAMPLE
 
 // ---------------------------------------------------------------------------
 // Values as a vector
