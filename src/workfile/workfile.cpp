@@ -175,7 +175,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
     ActiveWorkfileScope active(this);
     objectList_ = new objectList(300, true);
     formulaList_ = new objectList(20, false);
-    phantomList_ = new objectList(0, false);
+    phantomList_ = new objectList(0, true); // sorted by name, owning
     WorkfileList::activate(this); // the lists now exist
 
     basedate base;

@@ -136,6 +136,8 @@ class workfile : public obHolder, public ActiveWorkfile {
     int observationCount() const { return obsCount; }
     objectList* objects() const { return objectList_; }
     objectList* formulas() const { return formulaList_; }
+    // The placeholders that stand for names formulas refer to (owning).
+    objectList* phantoms() const { return phantomList_; }
     objectList* activeList() const { return localList ? localList : objectList_; }
 
     objectList* localList = nullptr; // set by the program runner

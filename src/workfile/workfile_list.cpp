@@ -2,9 +2,11 @@
 //
 // Activation is the one place that tells the rest of the engine which
 // workfile is active: the stamp interface, the object-list hook, the name
-// hooks of local scopes, the built-in object test and the name-taken test.
+// hooks of local scopes, the built-in object test, the name-taken test and
+// the placeholders and scratch series of dependency records.
 #include "workfile/workfile_list.h"
 
+#include "core/dependency.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
@@ -42,6 +44,15 @@ bool isAnyWorkfileBuiltin(const nobject& item) {
 bool activeHasName(const char* name) {
     return activeOne != nullptr && activeOne->objects() != nullptr &&
            activeOne->findEntry(name, 0, false) != nullptr;
+}
+
+objectList* activePhantoms(bool) {
+    // The workfile makes its phantom list with its other lists.
+    return activeOne != nullptr ? activeOne->phantoms() : nullptr;
+}
+
+nobject* activeScratch() {
+    return activeOne != nullptr ? activeOne->scratchSeries() : nullptr;
 }
 
 bool collectActive(objectList& into, const char* pattern) {
@@ -82,6 +93,8 @@ void WorkfileList::activate(workfile* wf) {
     nameHooks.localList = activeLocalList;
     workfileBuiltinTest = isAnyWorkfileBuiltin;
     activeWorkfileHasName = activeHasName;
+    dependencyHooks.phantomList = activePhantoms;
+    dependencyHooks.scratchSeries = activeScratch;
 }
 
 workfile* WorkfileList::active() {

@@ -89,7 +89,9 @@ class SampleTest : public ::testing::Test {
     sample* namedSample(const char* name, const char* text) {
         auto* s = new sample();
         EXPECT_EQ(s->rename(name, 1, 1), 1);
-        if (text) EXPECT_EQ(s->setFromText(text, 0), 1) << text;
+        if (text) {
+            EXPECT_EQ(s->setFromText(text, 0), 1) << text;
+        }
         return s;
     }
 
@@ -288,7 +290,7 @@ TEST_F(SampleTest, SampleObjectWithAFurtherCondition) {
     EXPECT_EQ(current_->last, 29);
     EXPECT_EQ(current_->includedCount, 13);
 
-    sample* s2 = namedSample("S2", "1991:1 1999:4");
+    namedSample("S2", "1991:1 1999:4");
     ASSERT_EQ(current_->setFromText("s2 if z>1", 0), 1);
     EXPECT_STREQ(current_->text.text(), "1991:1 1999:4 IF Z>1");
     EXPECT_EQ(current_->includedCount, 26);
