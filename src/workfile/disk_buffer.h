@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 
+class sample;
 class workIOFile;
 
 // ---- little-endian fields ----
@@ -79,6 +80,7 @@ constexpr int RecordLinkSize = 18;
 // Record classes this layer itself writes or reads.
 constexpr int RecordClassDirectory = 1;
 constexpr int RecordClassString = 3;
+constexpr int RecordClassSample = 5;
 constexpr int RecordClassCommandString = 8;
 constexpr int RecordClassGroupReportSpec = 40;
 constexpr int RecordClassReportEntrySpec = 41;
@@ -164,6 +166,14 @@ class diskBuffer : public bufferObject {
     void putDateBase(const basedate& base);
     // An unset base (frequency 50) past the end or on a bad record.
     basedate getDateBase();
+    // A sample as a record of its own (class 5) and its link: the SMPL text
+    // (class 8), the observation count, first and last observation, gaps,
+    // included and excluded counts, the date base, then one byte per
+    // observation (the low byte of its flag).
+    DiskLink putSample(const sample& item);
+    // The sample a stored link names (a new object the caller owns); null
+    // for an empty link. Error 51 when the record is no sample record.
+    sample* getSample();
     // A report specification as a record of its own (class 40 for a whole
     // group, else 41) and its link; an empty link without one.
     void putReportSpec(object* specification, bool wholeGroup);

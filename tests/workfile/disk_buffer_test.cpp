@@ -3,18 +3,30 @@
 #include "workfile/disk_buffer.h"
 
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "workfile/work_io_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<unsigned char> bytesOf(const diskBuffer& buffer) {
     return {buffer.bytes(), buffer.bytes() + buffer.size()};
@@ -350,6 +362,109 @@ TEST_F(DiskBufferTest, StringRecordsHoldTheTextAndItsNul) {
     EXPECT_FALSE(readTextRecord(file, beyond, text));
     EXPECT_EQ(pendingErrorCode(), 51);
     EXPECT_TRUE(text.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Sample records
+
+TEST_F(DiskBufferTest, SampleRecordHoldsTextCountsDateBaseAndOneByteFlags) {
+    basedate annual;
+    annual.frequency = FreqAnnual;
+    annual.periodsPerYear = 1;
+    annual.dateKind = DateKindYear;
+    annual.start = {1990, 1, 1};
+    sample five(5, &annual);
+    sample none(0, &annual);
+    ASSERT_FALSE(errorPending());
+    const std::int16_t flags[5] = {1, 1, 0, 1, -1};
+    std::memcpy(five.flags(), flags, sizeof flags);
+    five.text = "1990 1994";
+    five.first = 0;
+    five.last = 4;
+    five.gaps = 1;
+    five.includedCount = 4;
+    five.excludedCount = 1;
+
+    const std::string path = testFolder() + "/sample.wf1";
+    DiskLink outer;
+    {
+        workIOFile file(path.c_str(), 2, 1);
+        diskBuffer holder(file, 60, 36);
+        const DiskLink fiveLink = holder.putSample(five);
+        const DiskLink noneLink = holder.putSample(none);
+        holder.writeRecord(outer);
+        file.finish();
+        ASSERT_FALSE(errorPending());
+        // The text (10 bytes at 244) comes first, then the record: 60 + 5 bytes.
+        EXPECT_EQ(fiveLink.recordClass, 5);
+        EXPECT_EQ(fiveLink.position, 254u);
+        EXPECT_EQ(fiveLink.total, 65);
+        EXPECT_EQ(fiveLink.blockSize, 0);
+        EXPECT_EQ(noneLink.total, 60);
+    }
+    const Bytes b = readFile(path);
+    const std::size_t r = 254;
+    EXPECT_EQ(Bytes(b.begin() + 244, b.begin() + r),
+              Bytes({'1', '9', '9', '0', ' ', '1', '9', '9', '4', 0}));
+    const Bytes textLink = {8, 0, 10, 0, 0, 0, 10, 0, 0, 0, 244, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Bytes(b.begin() + r, b.begin() + r + 18), textLink);
+    const Bytes counts = {5, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(Bytes(b.begin() + r + 18, b.begin() + r + 42), counts);
+    EXPECT_EQ(b[r + 42], 0);    // annual
+    EXPECT_EQ(b[r + 48], 0xC6); // 1990
+    EXPECT_EQ(b[r + 49], 0x07);
+    EXPECT_EQ(Bytes(b.begin() + r + 60, b.begin() + r + 65), (Bytes{1, 1, 0, 1, 0xFF}));
+
+    workIOFile file(path.c_str(), 0, 100);
+    diskBuffer holder;
+    holder.openRecord(outer, file);
+    ASSERT_FALSE(errorPending());
+    std::unique_ptr<sample> back(holder.getSample());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->text.text(), "1990 1994");
+    EXPECT_EQ(back->obsCount, 5);
+    EXPECT_EQ(back->first, 0);
+    EXPECT_EQ(back->last, 4);
+    EXPECT_EQ(back->gaps, 1);
+    EXPECT_EQ(back->includedCount, 4);
+    EXPECT_EQ(back->excludedCount, 1);
+    EXPECT_EQ(back->frequency, FreqAnnual);
+    EXPECT_EQ(back->start.year, 1990);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(back->flags()[i], flags[i]) << i; // sign-extended
+    std::unique_ptr<sample> empty(holder.getSample());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->obsCount, 0);
+    EXPECT_STREQ(empty->text.text(), none.text.text());
+    EXPECT_FALSE(errorPending());
+}
+
+TEST_F(DiskBufferTest, SampleRecordClaimingMoreFlagsThanItHoldsIsRefused) {
+    const std::string path = testFolder() + "/bad_sample.wf1";
+    basedate annual;
+    annual.frequency = FreqAnnual;
+    annual.periodsPerYear = 1;
+    annual.start = {1990, 1, 1};
+    sample two(2, &annual);
+    DiskLink outer, inner;
+    {
+        workIOFile file(path.c_str(), 2, 1);
+        diskBuffer holder(file, 60, 18);
+        inner = holder.putSample(two);
+        holder.writeRecord(outer);
+        file.finish();
+        ASSERT_FALSE(errorPending());
+    }
+    // The stored observation count says 1,000,000 for a 62-byte record.
+    Bytes b = readFile(path);
+    filebytes::store32(b.data() + inner.position + 18, 1000000);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    workIOFile file(path.c_str(), 0, 100);
+    diskBuffer holder;
+    holder.openRecord(outer, file);
+    EXPECT_EQ(holder.getSample(), nullptr);
+    EXPECT_EQ(pendingErrorCode(), 51);
 }
 
 } // namespace
