@@ -4,8 +4,8 @@
 // kernels do not visit observations one by one through the sample: they ask
 // for the maximal runs of included observations and work on each run as one
 // contiguous block of doubles, so a sample without gaps is a single block
-// copy or a single summation loop. The run scan reads the flags four at a
-// time. Also here: the few things the series needs of the workfile (its
+// copy or a single summation loop. The run scan reads the flags sixteen at
+// a time. Also here: the few things the series needs of the workfile (its
 // current sample, a sample object by name, a sample's date base).
 #pragma once
 
@@ -42,6 +42,14 @@ constexpr std::uint64_t AllIncluded = 0x0001000100010001ull;
 inline std::int64_t skipWhile(const std::int16_t* flags, std::int64_t t, std::int64_t end,
                               bool included) {
     const std::uint64_t whole = included ? AllIncluded : 0;
+    while (t + 16 <= end) {
+        std::uint64_t sixteen[4];
+        std::memcpy(sixteen, flags + t, sizeof sixteen);
+        if (((sixteen[0] ^ whole) | (sixteen[1] ^ whole) | (sixteen[2] ^ whole) |
+             (sixteen[3] ^ whole)) != 0)
+            break;
+        t += 16;
+    }
     while (t + 4 <= end) {
         std::uint64_t four;
         std::memcpy(&four, flags + t, sizeof four);
