@@ -294,7 +294,7 @@ void workIOFile::createForWriting(const vstring& path, int capacity) {
     // The provisional header has no magic, so a save that stops part way
     // leaves a file no reader accepts.
     std::memset(header_, 0, 4);
-    writeAt(0, header_, HeaderSize);
+    writeAt(0, header_, FileHeaderSize);
     if (errorPending()) return;
     const char* magic = singleObject_ ? SingleObjectMagic : WorkfileMagic;
     std::memset(header_, 0, 32);
@@ -326,7 +326,7 @@ void workIOFile::readHeader() {
     if (errorPending()) return;
     fileSize_ = stream_->seekEnd();
     if (errorPending()) return;
-    if (fileSize_ < HeaderSize || !readAt(0, HeaderSize, header_)) {
+    if (fileSize_ < FileHeaderSize || !readAt(0, FileHeaderSize, header_)) {
         if (!errorPending()) raiseError(ErrorFileFormat);
         stream_->close();
         return;
@@ -479,7 +479,7 @@ int workIOFile::finish() {
     }
     if (directory_ && !errorPending())
         writeDirectory(headerLink(headerfield::DirectoryLink).position, *directory_);
-    writeAt(0, header_, HeaderSize);
+    writeAt(0, header_, FileHeaderSize);
     if (!errorPending()) {
         stream_->finish();
         if (auto* atomic = dynamic_cast<AtomicSaveStream*>(stream_.get())) atomic->requestCommit();

@@ -33,6 +33,7 @@
 #pragma once
 
 #include "core/containers.h"
+#include "core/file_names.h"
 #include "core/object.h"
 #include "core/vstring.h"
 #include "workfile/disk_buffer.h"
@@ -56,12 +57,12 @@ constexpr int LastSingleObjectVersionWithDirectory = 800014;
 // Attached records are read from files above this version.
 constexpr int FirstVersionWithAttachedRecords = 800041;
 constexpr std::uint32_t DirectoryEntryConstant = 0x00100260;
-constexpr int HeaderSize = 144;
+constexpr int FileHeaderSize = 144;
 constexpr int DirectoryHeadBytes = 30;
 constexpr int DirectoryEntryBytes = 70;
 constexpr int EntryNameBytes = 30; // a name of at most 29 characters and a NUL
 // Entry time stamps of big-endian files count from 1904.
-constexpr std::int64_t BigEndianEpochShift = 2082826800;
+constexpr std::int64_t BigEndianEpochShift = MacEpochShift; // 2,082,826,800
 
 // Header offsets.
 namespace headerfield {
@@ -260,7 +261,7 @@ class workIOFile {
     void swapHeader();
 
     vstring backEnd_;
-    unsigned char header_[HeaderSize] = {};
+    unsigned char header_[FileHeaderSize] = {};
     std::unique_ptr<NobTable> directory_;
     std::int32_t labelPosition_ = 0;
     std::int32_t labelLength_ = -1;
