@@ -328,6 +328,23 @@ TEST_F(SeriesCopies, CopyOverASampleLeavesTheObservationsOutsideIt) {
     expectValues(*y, {3, 4, -1, -1, 7, 8, N_A, -1});
 }
 
+TEST_F(SeriesCopies, RunsThatStartAndEndOffTheFlagBlocksAreFoundWhole) {
+    open(FreqUndated, "1", "100");
+    std::vector<double> trend(100);
+    for (int t = 0; t < 100; ++t)
+        trend[t] = t;
+    series* x = makeSeries("X", trend);
+    series* y = makeSeries("Y", std::vector<double>(100, -1));
+    smpl("4 21 38 38 41 91"); // observations 3..20, 37, 40..90
+    y->copyOver(*x, current(), 0);
+    for (int t : {2, 21, 36, 38, 39, 91, 99})
+        EXPECT_EQ(y->values()[t], -1) << t;
+    for (int t : {3, 20, 37, 40, 90})
+        EXPECT_EQ(y->values()[t], t) << t;
+    EXPECT_EQ(x->countNonNA(0), 70);
+    EXPECT_EQ(x->sum(0), 207 + 37 + 3315);
+}
+
 TEST_F(SeriesCopies, AVectorGoesToTheIncludedObservationsInOrder) {
     open(FreqAnnual, "1990", "1999");
     series* y = makeSeries("Y", {});
