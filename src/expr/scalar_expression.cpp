@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int OverflowError = 65;
 constexpr int NotImplementedError = 400;
 
 bool isBlank(char c) {
@@ -121,15 +120,6 @@ double literalValue(std::string_view s) {
     return negative ? -value : value;
 }
 
-bool isPlainInteger(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (!isDigit(s[i])) return false;
-    return true;
-}
-
 } // namespace
 
 double evalScalarExpression(const char* text) {
@@ -139,37 +129,4 @@ double evalScalarExpression(const char* text) {
     if (isNumberLiteral(s)) return literalValue(s);
     raiseError(NotImplementedError);
     return NA;
-}
-
-std::int32_t evalIntegerExpression(const char* text) {
-    if (errorPending()) return 0;
-    std::string_view s = trimmed(text);
-    if (s.empty()) return 0;
-    if (isPlainInteger(s)) {
-        bool negative = s.front() == '-';
-        if (s.front() == '+' || s.front() == '-') s.remove_prefix(1);
-        while (s.size() > 1 && s.front() == '0')
-            s.remove_prefix(1);
-        // Anything longer than eight digits is beyond the limit.
-        std::int64_t magnitude = 0;
-        if (s.size() > 8) {
-            raiseError(OverflowError);
-            return 0;
-        }
-        for (char c : s)
-            magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > IntegerExpressionLimit) {
-            raiseError(OverflowError);
-            return 0;
-        }
-        return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    }
-    double value = evalScalarExpression(text);
-    if (errorPending()) return 0;
-    if (isNA(value)) return 0;
-    if (value < -IntegerExpressionLimit || value > IntegerExpressionLimit) {
-        raiseError(OverflowError);
-        return 0;
-    }
-    return static_cast<std::int32_t>(std::trunc(value));
 }
