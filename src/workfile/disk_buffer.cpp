@@ -283,6 +283,7 @@ basedate diskBuffer::getDateBase() {
 
 namespace {
 
+constexpr int SampleClass = 5;
 constexpr int SampleHeadSize = 60;
 constexpr int SampleCountOffset = 18;
 constexpr int SampleDateOffset = 42;
@@ -293,7 +294,7 @@ DiskLink diskBuffer::putSample(const sample& item) {
     DiskLink link;
     if (errorPending() || file_ == nullptr) return link;
     const int n = item.obsCount < 0 ? 0 : item.obsCount;
-    diskBuffer record(*file_, RecordClassSample, std::int64_t(n) + SampleHeadSize);
+    diskBuffer record(*file_, SampleClass, std::int64_t(n) + SampleHeadSize);
     if (errorPending()) return DiskLink{};
     DiskLink textLink;
     writeTextRecord(*file_, item.text, RecordClassCommandString, textLink);
@@ -319,7 +320,7 @@ sample* diskBuffer::getSample() {
     if (errorPending() || file_ == nullptr) return nullptr;
     const DiskLink link = getLink();
     if (errorPending() || link.isEmpty()) return nullptr;
-    if (link.recordClass != RecordClassSample) {
+    if (link.recordClass != SampleClass) {
         raiseError(ErrorFileFormat);
         return nullptr;
     }

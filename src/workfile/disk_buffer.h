@@ -80,7 +80,6 @@ constexpr int RecordLinkSize = 18;
 // Record classes this layer itself writes or reads.
 constexpr int RecordClassDirectory = 1;
 constexpr int RecordClassString = 3;
-constexpr int RecordClassSample = 5;
 constexpr int RecordClassCommandString = 8;
 constexpr int RecordClassGroupReportSpec = 40;
 constexpr int RecordClassReportEntrySpec = 41;
