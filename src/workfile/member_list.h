@@ -1,0 +1,250 @@
+// member_list.h - member lists: groups, variable lists and coefficient lists, and name lists.
+//
+// Whenever the engine works on several variables at once it holds them in a
+// `var_list`: a group of series, the variables an estimator builds from an
+// equation (dependent variable, regressors and their lags), the coefficient
+// list of an equation, a list of matrix and vector elements. A member is an
+// object with an offset and a label. For a series the offset is its lag (the
+// member's value at row r is the series' value at observation r + offset);
+// for any other numeric object it is the index of the one cell the member
+// stands for. The label is the text under which the list shows the member
+// (X, X(-1), C, M(2,3), LOG(Y)).
+//
+// A list is a numeric object itself: through the element interface its
+// columns are its members, each shifted by its offset, so moment matrices and
+// views read lagged regressors straight from the series without copies.
+//
+// The list also reads the name-list language of the commands: blank-separated
+// words naming series, series expressions, lags X(-1), lag ranges X(-1 TO -4),
+// groups and group elements G(2), database references db::name and wildcard
+// patterns X* (member_list_names.cpp).
+//
+// Ownership: the list holds one reference on every counted member and
+// releases it whenever the entry leaves the list, so an unnamed series made
+// for a list (a formula series, a shifted copy) lives as long as some list
+// or formula refers to it; named workfile objects are never counted and
+// never destroyed by a list. When the list has a dependency record (a
+// group's), members are linked to it as they come and unlinked as they go.
+// Every change of the members marks the list modified.
+#pragma once
+
+#include "core/dependency.h"
+#include "core/vstring.h"
+#include "numeric/matrix.h"
+
+#include <cstdint>
+#include <vector>
+
+class GrpReportSpec;
+class ReportEntrySpec;
+class sample;
+class vstringArray;
+
+// Error codes of member lists and name lists.
+constexpr int ListErrorNotDefined = 6;
+constexpr int ListErrorIllegalName = 17;
+constexpr int ListErrorTooFewObservations = 29;
+constexpr int ListErrorNotSameLength = 129;
+constexpr int ListErrorColumnsNotSeries = 131;
+constexpr int ListErrorNotValidIndex = 132;
+constexpr int ListErrorResidNotAllowed = 406;
+constexpr int ListErrorIllegalLag = 428;
+constexpr int ListErrorStackLimit = 627;
+constexpr int ListErrorDeletedSeries = 1036;
+
+// The most cells `var_list::stackValues` joins into one vector.
+constexpr std::int64_t MaxStackedObservations = 4000000;
+// The position callers pass for "at the end of the list".
+constexpr int AtListEnd = 32000;
+// Words of a name list between two looks at the message queue.
+constexpr int NameListPumpInterval = 500;
+
+// The report settings of groups belong to the output subsystem, which
+// installs these. Without them a list holds no report settings and the
+// operations that would make some raise error 400.
+struct ReportSpecServices {
+    GrpReportSpec* (*copyGroupSpec)(const GrpReportSpec& other) = nullptr;
+    void (*freeGroupSpec)(GrpReportSpec* spec) = nullptr;
+    // A copy of other, or the defaults when other is null.
+    ReportEntrySpec* (*makeEntrySpec)(const ReportEntrySpec* other) = nullptr;
+    void (*freeEntrySpec)(ReportEntrySpec* spec) = nullptr;
+};
+extern ReportSpecServices reportSpecServices;
+
+// One member of a list.
+struct MemberEntry {
+    nobject* object = nullptr;
+    vstring label;
+    std::int32_t offset = 0;
+    ReportEntrySpec* report = nullptr; // owned; only while the list has group report settings
+};
+
+class var_list : public nvMatrix, public DependencyOperands {
+  public:
+    // An empty list whose names are looked up with the member class (44
+    // series, 43 coefficients, 36 any data object) and room for capacity members.
+    var_list(int memberClass, int capacity);
+    ~var_list() override;
+    var_list(const var_list&) = delete;
+    var_list& operator=(const var_list&) = delete;
+
+    int typeCode() const override { return TypeMatVecList; }
+    vstring& name() const override;
+    int collectDependencies(objectList& list, int flag, int includePlaceholders) override;
+
+    // ---- the element interface: columns are the members ----
+    int columnCount() const override { return count(); }
+    // The row count of member 0; 0 for an empty list.
+    int rowCount() const override;
+    int rowBase() const override { return 0; }
+    virtual vstring& memberLabel(int i) const { return memberDisplayName(i); }
+    // Entry i points at member i's double at position offset + firstRow of
+    // its data. Callers keep the rows they read inside every member.
+    double** columnTable(int firstRow) const override;
+    double** columnTableVirtual(int firstRow) const override { return columnTable(firstRow); }
+    // The member's cell at row + offset; null outside the member.
+    double* cellAddress(int member, int row) const override;
+    virtual int addMember(nobject* item, int offset, int own, int position, int allowDuplicates,
+                          const vstring* label);
+    // The smallest offset, but at most 0; the largest, but at least 0.
+    virtual int minLag() const;
+    virtual int maxLag() const;
+    virtual int memberLag(int i) const;
+    int minRowOffset() const override { return minLag(); }
+    int maxRowOffset() const override { return maxLag(); }
+    int columnRowOffset(int column) const override { return memberLag(column); }
+    vstring& columnLabel(int column) const override { return memberLabel(column); }
+
+    // ---- the member table seen by the dependency records ----
+    int operandCount() const override { return count(); }
+    nobject* operandObject(int i) const override { return memberAt(i); }
+    void setOperandObject(int i, nobject* item) override;
+    vstring operandText(int i) const override;
+    void setOperandText(int i, const vstring& text) override { setMemberLabel(i, text); }
+    int operandLag(int i) const override { return memberLag(i); }
+
+    // ---- storage ----
+    int count() const { return static_cast<int>(entries_.size()); }
+    int capacity() const { return capacity_; }
+    int memberClass() const { return memberClass_; }
+    // Room for n members (never fewer than the count); error 4 when refused,
+    // the list unchanged.
+    void setCapacity(int n);
+    // Grows by a fifth, at least 24, when the count has reached the capacity.
+    void ensureRoom();
+    void shrinkToFit();
+    // No members; every counted member released.
+    void clear();
+    void copyFrom(const var_list& other);
+
+    // ---- members ----
+    int addMemberFrom(const var_list& other, int i);
+    void appendList(const var_list& other);
+    // Error 500 for a bad index.
+    void removeAt(int i);
+    // The list stops owning the member, unless it is an unnamed formula series.
+    void disownEntry(int i);
+    nobject* memberAt(int i) const;
+    // A copy of the label text.
+    vstring memberName(int i) const;
+    // The label's display name for a member without offset that has one,
+    // else the label text (a temporary).
+    vstring& memberDisplayName(int i) const;
+    void setMemberLabel(int i, const vstring& text);
+    // The first member whose label equals the text exactly; -1 when none.
+    int indexOfName(const vstring& text) const;
+    int containsMember(const nobject* item, int offset) const;
+    // 1 when a member is the active workfile's RESID; with raise, error 406.
+    int containsResidual(int raise) const;
+    void markMembersModified();
+    void touchMember(int i, std::uint32_t time);
+    const MemberEntry& entryAt(int i) const { return entries_[static_cast<std::size_t>(i)]; }
+
+    // ---- report settings of groups ----
+    GrpReportSpec* getReportSpec() const { return reportSpec_; }
+    // Replaces (and frees) the settings; none drops them with every entry's.
+    void setReportSpec(GrpReportSpec* spec);
+    // Entry i's settings, made with defaults when absent; null for a bad index.
+    ReportEntrySpec* entryReportSpec(int i);
+
+    // ---- texts and values ----
+    // The labels, each followed by one blank. Without all, unnamed formula
+    // series are left out; with skipRepeats, repeats of an object and offset.
+    vstring& namesText(int all, int skipRepeats) const;
+    // Element i := member i's value at row 0. The vector takes the count as length.
+    void getValues(Vector& values) const;
+    // Member i's cell at row 0 := element i. With mark the members and the
+    // workfile are marked modified and the result is 0; else the count.
+    int assignValues(const Vector& source, int mark, Vector* oldValues);
+    // 1 when each value from..to exceeds its predecessor; firstBad takes the
+    // first that does not; with fix it becomes the predecessor + step.
+    int checkIncreasing(int from, int to, int fix, double* firstBad, double step);
+    // The members' values over the sample, member after member; NA left out
+    // unless keepNA. Errors 29 and 627; null on error.
+    Vector* stackValues(const sample& s, int keepNA, Vector* counts, vstringArray* names) const;
+    // Row j of the matrix goes to the members' cells at the j-th included
+    // observation. Errors 131 and 129.
+    void assignFromMatrix(const nvMatrix& matrix, const sample& s);
+
+    // ---- name lists (member_list_names.cpp) ----
+    void addEntries(const vstring& text, int create, int allowDuplicates, int formulaMode);
+    void addNames(const vstring& text, int create, int allowDuplicates, int formulaMode,
+                  int wildcards, int keepMissing);
+    int addEntry(const vstring& word, int create, int allowDuplicates, int position, int allowC,
+                 int formulaMode);
+    int addObjectName(const vstring& word, int create, int allowDuplicates, int position);
+    int addName(const vstring& word, int create, int allowDuplicates, int position, int allowC,
+                int formulaMode, int allowRanges, int own, int wildcards, int keepMissing);
+
+  protected:
+    // Inserts at position (clamped; negative is the end), taking the
+    // reference and the link; the list marked modified. The index.
+    int insertEntry(nobject* item, int offset, const vstring& label, int own, int position);
+    // Index of a member with this object and offset, -1 when none.
+    int findMember(const nobject* item, int offset) const;
+
+  private:
+    void releaseEntry(MemberEntry& entry);
+    void linkMember(nobject& item);
+    void unlinkMember(nobject& item);
+    double cellValue(int i, int row) const;
+
+    int memberClass_;
+    int capacity_ = 0;
+    std::vector<MemberEntry> entries_;
+    mutable std::vector<double*> columnPointers_;
+    GrpReportSpec* reportSpec_ = nullptr;
+};
+
+// The coefficient list of an equation: elements of coefficient vectors.
+class coef_list : public var_list {
+  public:
+    explicit coef_list(int capacity);
+    // Room for 30, then the names of the text (no creation, no duplicates,
+    // formula mode 1).
+    explicit coef_list(const vstring& text);
+    int typeCode() const override { return TypeCoefList; }
+    // Members C(start) .. C(start + n - 1) of the coefficient vector C.
+    void addCoefElements(int n, int start);
+};
+
+// A group: a list of series.
+class series_list : public var_list {
+  public:
+    explicit series_list(int capacity = 0) : var_list(TypeSeries, capacity) {}
+    int typeCode() const override { return TypeGroup; }
+};
+
+// ---- the text helpers of name lists ----
+
+namespace member_list_detail {
+// The next blank-separated word of a name list from the position on,
+// keeping a parenthesised group with its blanks together (F(X) Y gives F(X),
+// while F(X)+1 stays one word); "" at the end. Errors 23 and 102 for an open
+// parenthesis or quote.
+vstring nextListWord(const vstring& text, int& position);
+// Splits a trailing option list off a word: LS(D, H) leaves LS and gives D
+// and H. Nothing is split when anything but blanks follows the group or the
+// group never closes. Error 216 for more options than `limit`.
+bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limit);
+} // namespace member_list_detail

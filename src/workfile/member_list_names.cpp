@@ -1,0 +1,511 @@
+// member_list_names.cpp - the name-list language: words that name series, lags, ranges, groups.
+//
+// A name list is a blank-separated text of words. A word is a series name,
+// a name with a lag in parentheses X(-1), a lag range X(-1 TO -4), a group
+// (all its members) or a group element G(2), a database reference db::name,
+// a wildcard pattern X* naming every matching series, or a series
+// expression LOG(Y), which becomes an unnamed formula series that the
+// workfile caches, so that the same expression twice shares one series.
+// Lists of coefficients and of matrix and vector elements read the simpler
+// form NAME(i) or NAME(i,j) through `addObjectName`.
+//
+// Words that add several members at one position (a group, a lag range)
+// insert them at successive positions, so the members keep their order
+// wherever they go. Reading stops at the first error; the members added
+// before it stay. Long lists look at the message queue every 500 words, so
+// the user can break them.
+#include "workfile/member_list.h"
+
+#include "core/file_names.h"
+#include "core/names.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_utils.h"
+#include "core/wildcard.h"
+#include "shell/shell_services.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int ErrorSyntaxParenthesis = 23;
+constexpr int ErrorUnmatchedQuotes = 102;
+constexpr int ErrorTooManyArguments = 216;
+constexpr int ErrorWasNotFound = 182;
+constexpr int ErrorDatabase = 477;
+constexpr int ErrorFrequencyFunction = 807;
+constexpr int MaxWordLength = 2000;
+constexpr int MaxGroupOptions = 20;
+constexpr const char* ConstantName = "C";
+
+// The workfile's scratch series, which stands in a group for a deleted or
+// missing series.
+bool keepsScratch(const nobject* item) {
+    return item != nullptr && activeWorkfile != nullptr && !item->isNamed() &&
+           item->typeCode() == TypeSeries && activeWorkfile->keepsForItself(*item);
+}
+
+bool isBlank(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
+
+// Searching the registered databases for a name that the workfile lacks is
+// a setting of the database registry, which does not exist yet: off.
+bool databaseAutoSearch() {
+    return false;
+}
+
+// The position after which the next of several members goes: successive
+// places when the caller gave one inside the list, else the end.
+int nextPosition(int position, int insertedAt, int countBefore) {
+    if (position < 0 || position >= countBefore) return position;
+    return insertedAt + 1;
+}
+
+// A database reference is valid when its object name is a valid name and
+// its database part is empty or a base name without a blank.
+bool validDatabaseReference(const vstring& text) {
+    vstring objectName, database;
+    splitDatabaseName(text, objectName, database);
+    if (checkObjectName(objectName, false) != 0) return false;
+    if (database.empty()) return true;
+    toBaseName(database);
+    return !database.hasBlank();
+}
+
+} // namespace
+
+namespace member_list_detail {
+
+vstring nextListWord(const vstring& text, int& position) {
+    const char* s = text.text();
+    const int n = text.length();
+    int p = std::max(0, position);
+    while (p < n && isBlank(s[p]))
+        ++p;
+    std::string word;
+    int depth = 0;
+    bool quoted = false;
+    while (p < n && static_cast<int>(word.size()) < MaxWordLength) {
+        const char c = s[p];
+        if (depth == 0 && !quoted && isBlank(c)) break;
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) {
+                raiseError(ErrorSyntaxParenthesis);
+                break;
+            }
+            --depth;
+        } else if (c == '@' && depth == 0 && !quoted && (p + 1 >= n || isBlank(s[p + 1]))) {
+            break;
+        }
+        word.push_back(c);
+        ++p;
+        if (c == ')' && depth == 0 && !quoted) {
+            // F(X) Y gives F(X); F(X)+1 goes on.
+            const char next = p < n ? s[p] : '\0';
+            if (next == '\0' || std::strchr("+-*/^><=.", next) == nullptr) break;
+        }
+    }
+    while (p < n && isBlank(s[p]))
+        ++p;
+    position = p;
+    if (!errorPending()) {
+        if (depth > 0)
+            raiseError(ErrorSyntaxParenthesis);
+        else if (quoted)
+            raiseError(ErrorUnmatchedQuotes);
+    }
+    return vstring(word.data(), static_cast<int>(word.size()));
+}
+
+bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limit) {
+    options.clear();
+    word.trim();
+    const char* s = word.text();
+    const int n = word.length();
+    const char* first = std::strchr(s, '(');
+    if (first == nullptr) return false;
+    const int open = static_cast<int>(first - s);
+    int depth = 0;
+    int close = -1;
+    for (int i = open; i < n; ++i) {
+        if (s[i] == '(') ++depth;
+        if (s[i] == ')' && --depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close < 0) return false;
+    for (int i = close + 1; i < n; ++i)
+        if (!isBlank(s[i])) return false;
+
+    std::vector<vstring> parts;
+    int start = open + 1;
+    depth = 0;
+    for (int i = open + 1; i <= close; ++i) {
+        const char c = s[i];
+        if (c == '(') ++depth;
+        if (c == ')' && i < close) --depth;
+        if ((c == ',' && depth == 0) || i == close) {
+            vstring part(s + start, i - start);
+            part.trim();
+            parts.push_back(part);
+            start = i + 1;
+        }
+    }
+    if (static_cast<int>(parts.size()) > limit) {
+        vstring where("in ");
+        where.append(word);
+        raiseErrorArgs(ErrorTooManyArguments, vstring(), where);
+        return false;
+    }
+    options.swap(parts);
+    vstring head(s, open);
+    head.trim();
+    word.takeFrom(head);
+    return true;
+}
+
+} // namespace member_list_detail
+
+using member_list_detail::nextListWord;
+using member_list_detail::splitTrailingOptions;
+
+// ---------------------------------------------------------------------------
+// Reading a whole list
+
+void var_list::addEntries(const vstring& text, int create, int allowDuplicates, int formulaMode) {
+    int position = 0;
+    int words = 0;
+    while (!errorPending()) {
+        const vstring word = nextListWord(text, position);
+        if (errorPending() || word.empty()) break;
+        addEntry(word, create, allowDuplicates, AtListEnd, 1, formulaMode);
+        if (++words % NameListPumpInterval == 0) pumpMessages();
+    }
+    if (!errorPending()) shrinkToFit();
+}
+
+void var_list::addNames(const vstring& text, int create, int allowDuplicates, int formulaMode,
+                        int wildcards, int keepMissing) {
+    int position = 0;
+    int words = 0;
+    while (!errorPending()) {
+        const vstring word = nextListWord(text, position);
+        if (errorPending() || word.empty()) break;
+        addName(word, create, allowDuplicates, AtListEnd, 1, formulaMode, 1, 0, wildcards,
+                keepMissing);
+        if (++words % NameListPumpInterval == 0) pumpMessages();
+    }
+    if (!errorPending()) shrinkToFit();
+}
+
+int var_list::addEntry(const vstring& word, int create, int allowDuplicates, int position,
+                       int allowC, int formulaMode) {
+    if (memberClass() == TypeSeries)
+        return addName(word, create, allowDuplicates, position, allowC, formulaMode, 1, 0, 0, 0);
+    return addObjectName(word, create, allowDuplicates, position);
+}
+
+// ---------------------------------------------------------------------------
+// Elements of coefficients, vectors and matrices
+
+int var_list::addObjectName(const vstring& word, int create, int allowDuplicates, int position) {
+    if (errorPending() || requireWorkfile()) return 0;
+    workfile* wf = currentWorkfile();
+    vstring whole(word);
+    whole.trim();
+    vstring name(whole);
+    std::vector<vstring> parts;
+    splitTrailingOptions(name, parts, 2);
+    if (errorPending()) return 0;
+
+    nobject* item = wf->findObject(name.text(), memberClass(), false);
+    if (item == nullptr && create && memberClass() == TypeSeries &&
+        checkObjectName(name, false) == 0) {
+        auto* made = new series(name, 1, 1);
+        if (errorPending())
+            delete made;
+        else
+            item = made;
+    }
+    if (item == nullptr) {
+        if (!errorPending()) raiseErrorArgs(ListErrorNotDefined, name.empty() ? whole : name, {});
+        return 0;
+    }
+
+    const int type = item->typeCode();
+    int offset = 0;
+    int row = 0;
+    int column = 0;
+    if (type == TypeSeries) {
+        if (parts.size() == 2) {
+            raiseErrorArgs(ListErrorIllegalLag, vstring(), whole);
+            return 0;
+        }
+        if (parts.size() == 1) offset = evalIntegerExpression(parts[0]);
+        if (errorPending()) return 0;
+    } else if (const auto* numeric = dynamic_cast<const BaseMatrix*>(item)) {
+        if (!parts.empty()) row = evalIntegerExpression(parts[0]) - 1;
+        if (parts.size() > 1) column = evalIntegerExpression(parts[1]) - 1;
+        if (errorPending()) return 0;
+        if (!numeric->checkIndex(column, row, 1)) {
+            if (!errorPending()) raiseErrorArgs(ListErrorNotValidIndex, whole, vstring());
+            return 0;
+        }
+        // A vector's element is its index; a matrix cell lies by columns.
+        offset = dynamic_cast<const Vector*>(item) != nullptr
+                     ? row + column
+                     : static_cast<int>(numeric->cellIndex(column, row));
+    }
+
+    if (!allowDuplicates && (position < 0 || position >= count())) {
+        const int found = findMember(item, offset);
+        if (found >= 0) return found;
+    }
+    vstring label(name);
+    if (type == TypeSym || type == TypeMatrix) {
+        label.appendIndexPair(row + 1, column + 1);
+    } else {
+        const auto* numeric = dynamic_cast<const nvMatrix*>(item);
+        const bool manyRows = numeric != nullptr && numeric->rowCount() > 1;
+        if (offset != 0 || type == TypeVector || type == TypeCoef ||
+            (typeCode() == TypeCoefList && manyRows))
+            label.appendIndex(type == TypeSeries ? offset : offset + 1);
+    }
+    return insertEntry(item, offset, label, 0, position);
+}
+
+// ---------------------------------------------------------------------------
+// Names and expressions
+
+int var_list::addName(const vstring& word, int create, int allowDuplicates, int position,
+                      int allowC, int formulaMode, int allowRanges, int own, int wildcards,
+                      int keepMissing) {
+    if (errorPending() || requireWorkfile()) return 0;
+    workfile* wf = currentWorkfile();
+
+    // The name and its trailing group.
+    vstring whole(word);
+    whole.trim();
+    vstring name(whole);
+    std::vector<vstring> options;
+    bool hasGroup = splitTrailingOptions(name, options, MaxGroupOptions);
+    if (errorPending()) return 0;
+    vstring groupText = hasGroup ? options.front() : vstring();
+    if (hasGroup && name.empty()) {
+        // A word that is only a parenthesised group.
+        vstring inner(groupText);
+        spaceAndOr(inner);
+        if (errorPending()) return 0;
+        name = inner.hasBlank() ? whole : inner;
+        hasGroup = false;
+        groupText.clear();
+    }
+
+    // The lag.
+    int lag = 0;
+    bool groupInteger = true;
+    if (hasGroup) {
+        lag = evalIntegerExpression(groupText);
+        if (errorPending()) {
+            clearError();
+            groupInteger = false;
+            lag = 0;
+        }
+    }
+
+    nobject* member = nullptr;
+    bool foundByName = false;
+    bool isConstant = false;
+    int ownEntry = 0;
+    if (compareText(name.text(), ConstantName) == 0) {
+        if (!allowC) return count() - 1;
+        member = static_cast<nobject*>(wf->objects()->findByName(ConstantSeriesName, 0, false));
+        if (member == nullptr) {
+            raiseErrorArgs(ListErrorNotDefined, name, vstring());
+            return 0;
+        }
+        foundByName = true;
+        isConstant = true;
+    } else {
+        member = wf->findObject(name.text(), 0, false);
+        if (member != nullptr) {
+            const int type = member->typeCode();
+            if (type != TypeSeries && type != TypeGroup) {
+                raiseErrorArgs(ErrorNotASeries, name, vstring());
+                return 0;
+            }
+            if (type == TypeGroup) {
+                auto* group = dynamic_cast<var_list*>(member);
+                if (group == nullptr) {
+                    raiseError(InternalError);
+                    return 0;
+                }
+                if (hasGroup) {
+                    const int k = lag - 1;
+                    if (!groupInteger || k < 0 || k >= group->count()) {
+                        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+                        return 0;
+                    }
+                    nobject* element = group->memberAt(k);
+                    if (element == nullptr || keepsScratch(element)) {
+                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(k));
+                        return 0;
+                    }
+                    return addMember(element, group->memberLag(k), 0, AtListEnd, 1, nullptr);
+                }
+                // Every member by its label, in order; the labels are taken
+                // first, so a group may even be added to itself.
+                std::vector<vstring> labels;
+                for (int i = 0; i < group->count(); ++i) {
+                    if (keepsScratch(group->memberAt(i))) {
+                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(i));
+                        return 0;
+                    }
+                    labels.push_back(group->memberName(i));
+                }
+                int at = position;
+                for (const vstring& label : labels) {
+                    const int before = count();
+                    const int index = addName(label, create, allowDuplicates, at, allowC,
+                                              formulaMode, 1, 0, 0, 0);
+                    if (errorPending()) return 0;
+                    at = nextPosition(at, index, before);
+                }
+                return count() - 1;
+            }
+            foundByName = true;
+        }
+    }
+
+    const bool validName = checkObjectName(name, false) == 0;
+    const bool hasDatabasePart = std::strstr(name.text(), "::") != nullptr;
+
+    // A name the workfile lacks may come from the registered databases.
+    bool triedDatabases = false;
+    if (member == nullptr && formulaMode != 0 && groupInteger &&
+        (validDatabaseReference(name) || validName) && !create && databaseAutoSearch()) {
+        triedDatabases = true;
+        member = wf->findOrMakeAutoSeries(name, false, formulaMode == 2, false);
+        if (member != nullptr) {
+            name = member->name();
+            foundByName = true;
+        }
+    }
+
+    // Lag ranges: X(-1 TO -4).
+    if (member != nullptr && !isConstant && allowRanges && hasGroup && !groupInteger) {
+        const char* text = groupText.text();
+        const char* to = std::strstr(text, "TO");
+        if (to == nullptr) {
+            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+            return 0;
+        }
+        const long from = to == text ? 0 : std::atol(std::string(text, to).c_str());
+        const long until = std::atol(to + 2);
+        const long step = from < until ? 1 : -1;
+        int last = 0;
+        int at = position;
+        int terms = 0;
+        for (long k = from;; k += step) {
+            const int before = count();
+            last = addName(lagDiffTermText(name, static_cast<int>(k), 0, 0), create,
+                           allowDuplicates, at, allowC, 1, 1, 0, 0, 0);
+            if (errorPending()) return 0;
+            at = nextPosition(at, last, before);
+            if (k == until) break;
+            if (++terms % NameListPumpInterval == 0 && pumpMessages() != 0) return 0;
+        }
+        return last;
+    }
+
+    // Wildcard patterns and series expressions.
+    objectList matches(0, false);
+    bool formulaMade = false;
+    if (member == nullptr) {
+        if (wildcards && hasWildcardChars(name.text()))
+            wf->collectObjects(matches, name.text(), true, true);
+        if (formulaMode != 0 &&
+            ((hasDatabasePart && !triedDatabases) || !validName || !groupInteger)) {
+            member = wf->findOrMakeAutoSeries(whole, true, formulaMode == 2 && hasDatabasePart,
+                                              keepMissing != 0);
+            if (member != nullptr) {
+                name = member->name();
+                formulaMade = true;
+                ownEntry = 1;
+                lag = 0;
+            } else if (errorPending()) {
+                const int code = pendingErrorCode();
+                const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
+                                   code == ErrorFrequencyFunction) &&
+                                  matches.count == 0;
+                if (keep) return 0;
+                clearError();
+            }
+        }
+    }
+
+    if (member == nullptr && matches.count > 0) {
+        if (!groupInteger) {
+            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+            return 0;
+        }
+        int last = 0;
+        for (int i = 0; i < matches.count; ++i) {
+            last = addMember(static_cast<nobject*>(matches.at(i)), lag, 0, AtListEnd, 1, nullptr);
+            if (errorPending()) return 0;
+        }
+        return last;
+    }
+
+    // A name that nothing holds: made, kept as missing, or an error.
+    if (member == nullptr) {
+        if (validName && (create || keepMissing)) {
+            if (!groupInteger) {
+                raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+                return 0;
+            }
+            if (create) {
+                auto* made = new series(name, 1, 1);
+                if (errorPending()) {
+                    delete made;
+                    return 0;
+                }
+                member = made;
+                ownEntry = own;
+            } else {
+                member = wf->scratchSeries();
+                if (member == nullptr) return 0;
+            }
+        } else {
+            const int code = validName || !create ? ListErrorNotDefined : ListErrorIllegalName;
+            raiseErrorArgs(code, !name.empty() && groupInteger ? name : whole, vstring());
+            return 0;
+        }
+    }
+
+    if (foundByName && !formulaMade && !groupInteger) {
+        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+        return 0;
+    }
+
+    ensureRoom();
+    if (!allowDuplicates && (position < 0 || position >= count())) {
+        const int found = findMember(member, lag);
+        if (found >= 0) return found;
+    }
+    vstring label(name);
+    if (lag != 0) label.appendIndex(lag);
+    return insertEntry(member, lag, label, ownEntry, position);
+}
