@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -628,6 +629,53 @@ TEST_F(WorkIOFileTest, AttachedRecordsAreReadAndAChainThatLoopsEnds) {
         } else {
             EXPECT_EQ(loaded, nullptr);
             EXPECT_EQ(pendingErrorCode(), 51);
+        }
+    }
+}
+
+TEST_F(WorkIOFileTest, EveryDamagedByteEndsInLoadedObjectsOrAFileError) {
+    // Each byte of a small file, set to 0x00 and 0xFF in turn: opening
+    // and loading every entry either works or ends in an error of the
+    // file's content; never a crash, a wild read or a huge allocation
+    // (the sanitizers watch).
+    Thing* a = makeThing("GDP", 7, 1234, 0.1);
+    setLabelFromText(*a, "[Remarks] r");
+    Thing* b = makeThing("M1", 3, 4, 5.0);
+    const std::string good = path("good.wf1");
+    saveFile(good, {a, b}, 3);
+    delete a;
+    delete b;
+    const Bytes original = readFile(good);
+    const std::string file = path("mutated.wf1");
+    const int allowed[] = {0, 17, 39, 51, 400, 456, 502, 504};
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        for (unsigned char value : {0x00, 0xFF}) {
+            Bytes mutated = original;
+            if (mutated[i] == value) continue;
+            mutated[i] = value;
+            writeFile(file, mutated);
+            clearError();
+            std::vector<nobject*> unlisted; // an entry without a name lists nothing
+            {
+                workIOFile in(file.c_str(), 0, 100);
+                for (int index = 1; index <= 3 && !errorPending(); ++index) {
+                    nobject* item = in.loadObjectAt(index);
+                    if (item != nullptr && objects_.indexOf(item) < 0) unlisted.push_back(item);
+                }
+            }
+            for (nobject* item : unlisted)
+                delete item;
+            const int code = pendingErrorCode();
+            EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), code), std::end(allowed))
+                << "byte " << i << " = " << int(value) << ": error " << code;
+            clearError();
+            std::vector<object*> loaded;
+            while (objects_.count) {
+                loaded.push_back(objects_.at(0));
+                objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
+            }
+            for (object* o : loaded)
+                delete o;
         }
     }
 }
