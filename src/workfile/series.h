@@ -198,9 +198,6 @@ vstring& differenceBaseTerm(const vstring& term);
 // The term with the orders added: D(X,2) with lag -1 gives D(X(-1),2);
 // @TREND(1990:1) with lag -1 in quarterly data @TREND(89:4).
 vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seasonal);
-// A plain signed integer, 0 for an empty text; any other text is an
-// expression (error 400 until the evaluator exists); beyond 4194304 error 65.
-int integerTermValue(const vstring& text);
 
 // The trend series "@TREND(date of observation 0)" holding 0, 1, 2, ...;
 // null when it cannot be named.

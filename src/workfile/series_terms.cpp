@@ -5,23 +5,20 @@
 // 12). These routines take a term apart into its base and orders and write
 // it back with further orders added, so that the label of a lagged or
 // differenced regressor reads the way the user would write it. The integer
-// parts are plain signed integers; an expression there needs the expression
-// evaluator, which this module cannot reach yet (error 400).
+// parts are read as integer expressions (`evalIntegerExpression`).
 #include "workfile/series.h"
 
 #include "core/dates.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int NotAvailableError = 400;
-constexpr int IntegerRangeError = 65;
-constexpr long IntegerTermLimit = 4194304;
 
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -71,28 +68,6 @@ bool splitTrailingGroup(const std::string& text, std::string& head,
 
 } // namespace
 
-int integerTermValue(const vstring& text) {
-    if (errorPending()) return 0;
-    const std::string t = trimmed(text.c_str());
-    if (t.empty()) return 0;
-    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    bool digits = i < t.size();
-    for (std::size_t k = i; k < t.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(t[k]))) digits = false;
-    if (!digits) {
-        // Any other text is an expression for the evaluator.
-        raiseError(NotAvailableError);
-        return 0;
-    }
-    const std::string magnitude = t.substr(i);
-    if (magnitude.size() > 8 || std::strtol(magnitude.c_str(), nullptr, 10) > IntegerTermLimit) {
-        raiseError(IntegerRangeError);
-        return 0;
-    }
-    const long value = std::strtol(magnitude.c_str(), nullptr, 10);
-    return static_cast<int>(t[0] == '-' ? -value : value);
-}
-
 DifferenceSpec parseDifferenceSpec(const vstring& term) {
     DifferenceSpec spec;
     std::string text = trimmed(term.c_str());
@@ -100,13 +75,13 @@ DifferenceSpec parseDifferenceSpec(const vstring& term) {
     std::vector<std::string> parts;
     if (splitTrailingGroup(text, head, parts) && (head == "D" || head == "d")) {
         text = parts[0];
-        spec.difference = parts.size() > 1 ? integerTermValue(parts[1].c_str()) : 0;
-        spec.seasonal = parts.size() > 2 ? integerTermValue(parts[2].c_str()) : 0;
+        spec.difference = parts.size() > 1 ? evalIntegerExpression(parts[1].c_str()) : 0;
+        spec.seasonal = parts.size() > 2 ? evalIntegerExpression(parts[2].c_str()) : 0;
         if (spec.difference == 0 && spec.seasonal == 0) spec.difference = 1;
     }
     if (splitTrailingGroup(text, head, parts)) {
         text = head;
-        spec.lag = integerTermValue(parts[0].c_str());
+        spec.lag = evalIntegerExpression(parts[0].c_str());
     }
     spec.base = text.c_str();
     return spec;
@@ -188,7 +163,7 @@ vstring& series::formulaTextWith(int lag, int difference) const {
     std::vector<std::string> parts;
     if (splitTrailingGroup(text, head, parts) && (head == "D" || head == "d") &&
         parts.size() <= 3) {
-        const int k = parts.size() > 1 ? integerTermValue(parts[1].c_str()) : 0;
+        const int k = parts.size() > 1 ? evalIntegerExpression(parts[1].c_str()) : 0;
         if (errorPending()) {
             out.clear();
             return out;

@@ -526,13 +526,14 @@ TEST(SeriesTerms, OrdersAddUpInTheText) {
     }
 }
 
-TEST(SeriesTerms, AnExpressionAsLagNeedsTheEvaluator) {
+TEST(SeriesTerms, OrdersAreIntegerExpressions) {
     clearError();
-    parseDifferenceSpec(vstring("X(-K)"));
+    const DifferenceSpec spec = parseDifferenceSpec(vstring("D(X(-(1+1)),2*3)"));
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(spec.lag, -2);
+    EXPECT_EQ(spec.difference, 6);
+    parseDifferenceSpec(vstring("X(-K)")); // a name needs the expression compiler
     EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
-    parseDifferenceSpec(vstring("X(-4194305)"));
-    EXPECT_EQ(pendingErrorCode(), 65);
     clearError();
 }
 
