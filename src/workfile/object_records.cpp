@@ -1,0 +1,439 @@
+// object_records.cpp - records of samples, numeric objects and double arrays, and the factory's
+// readers.
+//
+// Bulk data (cells, flags) go through one linear pass each way and no
+// per-cell call: a save copies the cells once into the stored form, a load
+// reads them straight into the new object's block and fixes NA codes and
+// byte order in place. Before a reader allocates anything it checks that the
+// record's stated sizes agree with each other and lie inside the file.
+#include "workfile/object_records.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "workfile/series.h"
+#include "workfile/work_io_file.h"
+#include "workfile/workfile.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace filebytes;
+
+int seriesRecordClass = RecordClassSeries;
+
+SinglePrecisionSeriesRecords::SinglePrecisionSeriesRecords() : previous_(seriesRecordClass) {
+    seriesRecordClass = RecordClassSeriesSingle;
+}
+
+SinglePrecisionSeriesRecords::~SinglePrecisionSeriesRecords() {
+    seriesRecordClass = previous_;
+}
+
+namespace {
+
+constexpr int ErrorOutOfMemory = 4;
+constexpr bool HostIsBigEndian = std::endian::native == std::endian::big;
+
+// True when the file's numbers are in the other byte order than the host's.
+bool reversedOnHost(const workIOFile& file) {
+    return file.swapped() != HostIsBigEndian;
+}
+
+// A single read from a file is widened to a double; the stored-data NA code
+// and anything unordered read as NA.
+double widenStoredSingle(std::uint32_t bits) {
+    const float single = std::bit_cast<float>(bits);
+    if (bits == LegacyNASingleBits || std::isnan(single)) return NA;
+    return static_cast<double>(single);
+}
+
+// The single a double cell is stored as. Magnitudes beyond the largest
+// single (after rounding) become infinities rather than an undefined cast.
+std::uint32_t narrowToStoredSingle(double x) {
+    if (isNA(x)) return LegacyNASingleBits;
+    constexpr double RoundsToInfinity = 0x1.ffffffp127;
+    float single;
+    if (std::fabs(x) >= RoundsToInfinity)
+        single = x > 0 ? HUGE_VALF : -HUGE_VALF;
+    else
+        single = static_cast<float>(x);
+    return std::bit_cast<std::uint32_t>(single);
+}
+
+void reverseEach(unsigned char* bytes, std::int64_t count, int width) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        unsigned char* p = bytes + i * width;
+        for (int a = 0, b = width - 1; a < b; ++a, --b)
+            std::swap(p[a], p[b]);
+    }
+}
+
+// True when the bytes of a record (from its position, count of them) lie in
+// the file being read; error 51 otherwise. Always true while writing.
+bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64_t count) {
+    if (file.writing()) return true;
+    if (position >= 0 && count >= 0 && count <= file.fileSize() - position) return true;
+    raiseError(ErrorFileFormat);
+    return false;
+}
+
+template <typename T> bool makeBuffer(std::vector<T>& out, std::int64_t n) {
+    try {
+        out.resize(static_cast<std::size_t>(n));
+        return true;
+    } catch (const std::bad_alloc&) {
+        raiseError(ErrorOutOfMemory);
+        return false;
+    } catch (const std::length_error&) {
+        raiseError(ErrorOutOfMemory);
+        return false;
+    }
+}
+
+// ---- the readers the factory calls ----
+
+object* numericReader(diskBuffer& record, workIOFile& file, object*) {
+    return readNumericRecord(record, file);
+}
+
+object* sampleReader(diskBuffer& record, workIOFile& file, object*) {
+    return readSampleRecord(record, file);
+}
+
+object* doubleArrayReader(diskBuffer& record, workIOFile& file, object*) {
+    return readDoubleArrayRecord(record, file);
+}
+
+object* scalarReader(diskBuffer& record, workIOFile&, object*) {
+    auto* made = new Scalar(record);
+    if (!errorPending()) return made;
+    delete made;
+    return nullptr;
+}
+
+// The readers are in place before any file can be read.
+[[maybe_unused]] const bool readersInstalled = (installObjectRecordReaders(), true);
+
+} // namespace
+
+void installObjectRecordReaders() {
+    setRecordReader(RecordClassSample, sampleReader);
+    for (int c = RecordClassSeriesSingle; c <= RecordClassSymmetric; ++c)
+        setRecordReader(c, numericReader);
+    setRecordReader(RecordClassDoubleArray, doubleArrayReader);
+    setRecordReader(RecordClassScalar, scalarReader);
+}
+
+// ---------------------------------------------------------------------------
+// Numeric objects
+
+int numericRecordClassOf(const BaseMatrix& item) {
+    if (item.typeCode() == TypeSeries) return seriesRecordClass;
+    return item.dataRecordClass();
+}
+
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file) {
+    return saveNumericRecord(item, file, file.saveTarget());
+}
+
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const int recordClass = numericRecordClassOf(item);
+    if (errorPending()) return 0;
+    const std::int64_t cells = item.cells() != nullptr ? item.cellCount() : 0;
+    diskBuffer record(file, recordClass, NumericRecordHeadSize);
+    record.putInt(item.rowCount());
+    record.putInt(item.columnCount());
+    record.putInt(0);
+    record.putInt(item.rowBase());
+    record.putInt(static_cast<std::int32_t>(cells));
+    record.putShort(static_cast<std::int16_t>(item.flags()));
+    if (errorPending()) return 0;
+
+    const double* values = item.cells();
+    std::vector<unsigned char> stored;
+    if (recordClass == RecordClassSeriesSingle) {
+        if (!makeBuffer(stored, cells * 4)) return 0;
+        for (std::int64_t i = 0; i < cells; ++i)
+            store32(stored.data() + i * 4, narrowToStoredSingle(values[i]));
+    } else {
+        if (!makeBuffer(stored, cells * 8)) return 0;
+        if (!HostIsBigEndian) {
+            if (cells > 0) std::memcpy(stored.data(), values, std::size_t(cells) * 8);
+            auto* copy = reinterpret_cast<double*>(stored.data());
+            naToLegacyNA(copy, cells);
+        } else {
+            for (std::int64_t i = 0; i < cells; ++i) {
+                const double v = isNA(values[i]) ? LegacyNA : values[i];
+                store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
+            }
+        }
+    }
+    record.writeRecord(out, stored.data(), static_cast<std::int64_t>(stored.size()));
+    return errorPending() ? 0 : 1;
+}
+
+namespace {
+
+// The stored head of a numeric record.
+struct NumericHead {
+    std::int32_t rows = 0;
+    std::int32_t columns = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t cells = 0;
+    std::uint16_t flags = 0;
+};
+
+// True when the head describes an object of the record's class: a full
+// matrix holds rows x columns cells, a symmetric one n(n+1)/2 of an n x n
+// shape, vectors, coefficients and series one row or one column.
+bool headFitsClass(const NumericHead& h, int recordClass) {
+    if (h.rows < 0 || h.columns < 0 || h.cells < 0) return false;
+    const std::int64_t full = std::int64_t(h.rows) * h.columns;
+    switch (recordClass) {
+    case RecordClassMatrix:
+        return h.cells == full;
+    case RecordClassSymmetric:
+        return h.rows == h.columns && std::int64_t(h.cells) * 2 == full + h.rows;
+    default: // vectors, coefficients, series
+        return h.cells == full && (h.rows <= 1 || h.columns <= 1);
+    }
+}
+
+// A new object of the record's class with the head's shape; null with the
+// error pending.
+BaseMatrix* makeNumericObject(const NumericHead& h, int recordClass) {
+    // The orientation of a one-dimensional object follows its shape; a 1 x 1
+    // object keeps the stored one.
+    const bool rowShaped = h.rows == 1 && h.columns != 1 ? true
+                           : h.columns == 1 && h.rows != 1
+                               ? false
+                               : (h.flags & NumericShape::RowVectorFlag) != 0;
+    BaseMatrix* made = nullptr;
+    std::uint16_t flags = h.flags;
+    switch (recordClass) {
+    case RecordClassMatrix:
+        made = new Matrix(h.columns, h.rows, h.firstRow, h.flags);
+        break;
+    case RecordClassSymmetric:
+        made = new TriangularMatrix(h.rows);
+        break;
+    case RecordClassVector:
+        made = new Vector(h.cells, h.firstRow, rowShaped ? 0 : 1);
+        flags = rowShaped ? (flags | NumericShape::RowVectorFlag)
+                          : (flags & ~NumericShape::RowVectorFlag);
+        break;
+    case RecordClassCoefficient:
+        made = new coefficient(h.cells);
+        flags &= ~NumericShape::RowVectorFlag;
+        break;
+    default: // series, double or single precision
+        made = series::makeUnnamed(h.cells, NA);
+        flags &= ~NumericShape::RowVectorFlag;
+        break;
+    }
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    made->setRowBase(h.firstRow);
+    made->setFlags(flags);
+    if (made->cellCount() != h.cells || (h.cells > 0 && made->cells() == nullptr)) {
+        delete made;
+        raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    return made;
+}
+
+} // namespace
+
+BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
+    if (errorPending()) return nullptr;
+    const int recordClass = record.recordClass();
+    if (recordClass < RecordClassSeriesSingle || recordClass > RecordClassSymmetric) {
+        raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    record.setPosition(0);
+    NumericHead h;
+    h.rows = record.getInt();
+    h.columns = record.getInt();
+    record.getInt(); // written as 0, not read
+    h.firstRow = record.getInt();
+    h.cells = record.getInt();
+    h.flags = static_cast<std::uint16_t>(record.getShort());
+    if (errorPending()) return nullptr;
+
+    const int width = recordClass == RecordClassSeriesSingle ? 4 : 8;
+    const DiskLink& link = record.link();
+    const std::int64_t cellBytes = std::int64_t(link.total) - NumericRecordHeadSize;
+    const std::int64_t blockStart = std::int64_t(link.position) + NumericRecordHeadSize;
+    if (!headFitsClass(h, recordClass) || cellBytes != std::int64_t(h.cells) * width) {
+        raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    if (!recordBytesInFile(file, blockStart, cellBytes)) return nullptr;
+
+    BaseMatrix* made = makeNumericObject(h, recordClass);
+    if (made == nullptr) return nullptr;
+    double* cells = made->cells();
+    const std::int64_t n = h.cells;
+    if (width == 8) {
+        if (n > 0 && !file.readAt(blockStart, cellBytes, cells)) {
+            delete made;
+            return nullptr;
+        }
+        if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(cells), n, 8);
+        legacyNAToNA(cells, n);
+        return made;
+    }
+    std::vector<unsigned char> singles;
+    if (!makeBuffer(singles, cellBytes) ||
+        (n > 0 && !file.readAt(blockStart, cellBytes, singles.data()))) {
+        delete made;
+        return nullptr;
+    }
+    const bool swapped = file.swapped();
+    for (std::int64_t i = 0; i < n; ++i)
+        cells[i] = widenStoredSingle(load32u(singles.data() + i * 4, swapped));
+    return made;
+}
+
+// ---------------------------------------------------------------------------
+// Samples
+
+int saveSampleRecord(const sample& item, workIOFile& file) {
+    return saveSampleRecord(item, file, file.saveTarget());
+}
+
+int saveSampleRecord(const sample& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const std::int32_t n = item.flags() != nullptr ? item.obsCount : 0;
+    diskBuffer record(file, RecordClassSample, std::int64_t(n) + SampleRecordHeadSize);
+    DiskLink textLink;
+    writeTextRecord(file, item.text, RecordClassCommandString, textLink);
+    record.putLink(textLink);
+    record.putInt(n);
+    record.putInt(item.first);
+    record.putInt(item.last);
+    record.putInt(item.gaps);
+    record.putInt(item.includedCount);
+    record.putInt(item.excludedCount);
+    record.putDateBase(item);
+    if (errorPending()) return 0;
+    // One byte per observation: the low byte of its flag.
+    const std::int16_t* flags = item.flags();
+    unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
+    for (std::int32_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(flags[i]) & 0xFF);
+    record.writeRecord(out);
+    return errorPending() ? 0 : 1;
+}
+
+std::int32_t peekSampleObsCount(const diskBuffer& record) {
+    if (errorPending()) return 0;
+    constexpr int CountOffset = RecordLinkSize;
+    if (record.size() < CountOffset + 4) {
+        raiseError(ErrorRecordOverRead);
+        return 0;
+    }
+    return load32(record.bytes() + CountOffset, record.swapped());
+}
+
+sample* readSampleRecord(diskBuffer& record, workIOFile&) {
+    if (errorPending()) return nullptr;
+    record.setPosition(0);
+    const std::int32_t n = peekSampleObsCount(record);
+    if (errorPending()) return nullptr;
+    if (n < 0 || n > MaxWorkfileObservations) {
+        raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    if (std::int64_t(n) + SampleRecordHeadSize > record.size()) {
+        raiseError(ErrorRecordOverRead);
+        return nullptr;
+    }
+    const vstring text = record.getString();
+    record.getInt(); // n, taken above
+    const std::int32_t first = record.getInt();
+    const std::int32_t last = record.getInt();
+    const std::int32_t gaps = record.getInt();
+    const std::int32_t included = record.getInt();
+    const std::int32_t excluded = record.getInt();
+    const basedate base = record.getDateBase();
+    if (errorPending()) return nullptr;
+
+    auto* made = new sample(n, &base);
+    if (errorPending() || (n > 0 && made->flags() == nullptr)) {
+        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        delete made;
+        return nullptr;
+    }
+    made->text = text;
+    made->first = first;
+    made->last = last;
+    made->gaps = gaps;
+    made->includedCount = included;
+    made->excludedCount = excluded;
+    std::int16_t* flags = made->flags();
+    const unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
+    for (std::int32_t i = 0; i < n; ++i)
+        flags[i] = static_cast<std::int16_t>(static_cast<signed char>(bytes[i]));
+    // The span and counts follow from the flags; recounting keeps a damaged
+    // record from leaving counts that disagree with them.
+    made->recount();
+    return made;
+}
+
+// ---------------------------------------------------------------------------
+// Double arrays
+
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file) {
+    return saveDoubleArrayRecord(item, file, file.saveTarget());
+}
+
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const std::int64_t n = item.count();
+    const double* values = item.elements();
+    std::vector<unsigned char> stored;
+    if (!makeBuffer(stored, n * 8)) return 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = isNA(values[i]) ? LegacyNA : values[i];
+        store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
+    }
+    diskBuffer record(file, RecordClassDoubleArray, 0);
+    record.writeRecord(out, stored.data(), n * 8);
+    return errorPending() ? 0 : 1;
+}
+
+dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
+    if (errorPending()) return nullptr;
+    const DiskLink& link = record.link();
+    const std::int64_t n = std::int64_t(link.total) / 8;
+    if (link.total < 0 || !recordBytesInFile(file, link.position, n * 8)) {
+        if (!errorPending()) raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    auto* made = new dblArray(n);
+    if (errorPending() || (n > 0 && made->elements() == nullptr)) {
+        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        delete made;
+        return nullptr;
+    }
+    double* values = made->elements();
+    if (n > 0 && !file.readAt(link.position, n * 8, values)) {
+        delete made;
+        return nullptr;
+    }
+    if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(values), n, 8);
+    legacyNAToNA(values, n);
+    return made;
+}
