@@ -248,6 +248,15 @@ object* diskBuffer::getObject() {
     return file_->readObject(link, nullptr);
 }
 
+DiskLink diskBuffer::putString(const vstring& text, int recordClass) {
+    DiskLink link;
+    if (errorPending() || file_ == nullptr) return link;
+    writeTextRecord(*file_, text, recordClass, link);
+    if (errorPending()) return DiskLink{};
+    putLink(link);
+    return link;
+}
+
 vstring diskBuffer::getString() {
     vstring text;
     if (errorPending() || file_ == nullptr) return text;
@@ -296,9 +305,7 @@ DiskLink diskBuffer::putSample(const sample& item) {
     const int n = item.obsCount < 0 ? 0 : item.obsCount;
     diskBuffer record(*file_, SampleClass, std::int64_t(n) + SampleHeadSize);
     if (errorPending()) return DiskLink{};
-    DiskLink textLink;
-    writeTextRecord(*file_, item.text, RecordClassCommandString, textLink);
-    record.putLink(textLink);
+    record.putString(item.text, RecordClassCommandString);
     record.putInt(n);
     record.putInt(item.first);
     record.putInt(item.last);

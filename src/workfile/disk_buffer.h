@@ -159,6 +159,10 @@ class diskBuffer : public bufferObject {
     // The object a stored link names, through the file's record reader;
     // null for an empty link. The caller owns it.
     object* getObject();
+    // Writes the text as a string record of its own (class 3, or 8 for a
+    // command text) and appends its link, which it returns. An empty text
+    // writes no record; its link keeps the class with total 0.
+    DiskLink putString(const vstring& text, int recordClass = RecordClassString);
     // The text of a string record named by a stored link ("" when the link
     // is empty or the record has no bytes).
     vstring getString();

@@ -364,6 +364,21 @@ TEST_F(DiskBufferTest, StringRecordsHoldTheTextAndItsNul) {
     EXPECT_TRUE(text.empty());
 }
 
+TEST_F(DiskBufferTest, PutStringWritesTheRecordAndAppendsItsLink) {
+    // The counting file holds a header and a one-entry directory: 244 bytes.
+    diskBuffer holder(counting(), 60, 36);
+    const DiskLink text = holder.putString("DATA", RecordClassCommandString);
+    const DiskLink none = holder.putString("");
+    EXPECT_EQ(text.recordClass, 8);
+    EXPECT_EQ(text.total, 5);
+    EXPECT_EQ(text.position, 244u);
+    EXPECT_EQ(none.recordClass, 3);
+    EXPECT_EQ(none.total, 0);
+    const Bytes expected = {8, 0, 5, 0, 0, 0, 5, 0, 0, 0, 244, 0, 0, 0, 0, 0, 0, 0,
+                            3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytesOf(holder), expected);
+}
+
 // ---------------------------------------------------------------------------
 // Sample records
 
