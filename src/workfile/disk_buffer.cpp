@@ -9,6 +9,7 @@
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "workfile/object_records.h"
 #include "workfile/work_io_file.h"
 
 #include <bit>
@@ -290,34 +291,12 @@ basedate diskBuffer::getDateBase() {
     return base;
 }
 
-namespace {
-
-constexpr int SampleClass = 5;
-constexpr int SampleHeadSize = 60;
-constexpr int SampleCountOffset = 18;
-constexpr int SampleDateOffset = 42;
-
-} // namespace
-
+// The sample record's layout belongs to the object records; the buffer
+// only appends or follows its link.
 DiskLink diskBuffer::putSample(const sample& item) {
     DiskLink link;
     if (errorPending() || file_ == nullptr) return link;
-    const int n = item.obsCount < 0 ? 0 : item.obsCount;
-    diskBuffer record(*file_, SampleClass, std::int64_t(n) + SampleHeadSize);
-    if (errorPending()) return DiskLink{};
-    record.putString(item.text, RecordClassCommandString);
-    record.putInt(n);
-    record.putInt(item.first);
-    record.putInt(item.last);
-    record.putInt(item.gaps);
-    record.putInt(item.includedCount);
-    record.putInt(item.excludedCount);
-    record.putDateBase(item);
-    const std::int16_t* flags = item.flags();
-    for (int i = 0; i < n; ++i)
-        record.bytes()[SampleHeadSize + i] =
-            flags != nullptr ? static_cast<unsigned char>(flags[i] & 0xFF) : 0;
-    record.writeRecord(link);
+    saveSampleRecord(item, *file_, link);
     if (errorPending()) return DiskLink{};
     putLink(link);
     return link;
@@ -327,48 +306,14 @@ sample* diskBuffer::getSample() {
     if (errorPending() || file_ == nullptr) return nullptr;
     const DiskLink link = getLink();
     if (errorPending() || link.isEmpty()) return nullptr;
-    if (link.recordClass != SampleClass) {
+    if (link.recordClass != RecordClassSample) {
         raiseError(ErrorFileFormat);
         return nullptr;
     }
     diskBuffer record;
     record.openRecord(link, *file_, -1);
     if (errorPending()) return nullptr;
-    unsigned char count[4];
-    record.peekBytes(count, 4, SampleCountOffset);
-    if (errorPending()) return nullptr;
-    const std::int32_t n = load32(count, swapped());
-    // The flags must lie in the record before the sample makes room for them.
-    if (n < 0 || n > record.size() - SampleHeadSize) {
-        raiseError(ErrorFileFormat);
-        return nullptr;
-    }
-    unsigned char range[DateRangeRecordSize];
-    record.peekBytes(range, DateRangeRecordSize, SampleDateOffset);
-    basedate base;
-    if (!decodeDateRange(range, swapped(), base)) return nullptr;
-    auto* item = new sample(n, &base);
-    if (errorPending()) {
-        delete item;
-        return nullptr;
-    }
-    item->text = record.getString();
-    record.getInt(); // n, read above
-    item->first = record.getInt();
-    item->last = record.getInt();
-    item->gaps = record.getInt();
-    item->includedCount = record.getInt();
-    item->excludedCount = record.getInt();
-    std::int16_t* flags = item->flags();
-    for (int i = 0; flags != nullptr && i < n; ++i)
-        flags[i] = static_cast<std::int8_t>(record.bytes()[SampleHeadSize + i]);
-    if (errorPending()) {
-        delete item;
-        return nullptr;
-    }
-    // A damaged record must not leave a span outside the flags.
-    if (n == 0 || item->first < 0 || item->last >= n || item->first > item->last) item->recount();
-    return item;
+    return readSampleRecord(record, *file_);
 }
 
 void diskBuffer::putReportSpec(object* specification, bool wholeGroup) {

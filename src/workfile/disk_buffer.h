@@ -175,7 +175,8 @@ class diskBuffer : public bufferObject {
     // observation (the low byte of its flag).
     DiskLink putSample(const sample& item);
     // The sample a stored link names (a new object the caller owns); null
-    // for an empty link. Error 51 when the record is no sample record.
+    // for an empty link. Error 51 for a link of another class; a damaged
+    // record gives the sample reader's error.
     sample* getSample();
     // A report specification as a record of its own (class 40 for a whole
     // group, else 41) and its link; an empty link without one.

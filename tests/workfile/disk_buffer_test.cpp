@@ -479,7 +479,7 @@ TEST_F(DiskBufferTest, SampleRecordClaimingMoreFlagsThanItHoldsIsRefused) {
     diskBuffer holder;
     holder.openRecord(outer, file);
     EXPECT_EQ(holder.getSample(), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), 502); // the flags would lie past the fixed part
 }
 
 } // namespace
