@@ -5,6 +5,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "workfile/series.h"
 
 #include <string>
 
@@ -12,6 +13,7 @@ void startEngine(const char* executablePath) {
     initTextScratch();
     initMissingValues();
     installFpeHandler();
+    installSeriesServices();
     // The debugging log "log.out" goes to the program's folder.
     if (executablePath && *executablePath) {
         std::string path(executablePath);

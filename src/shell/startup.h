@@ -5,7 +5,8 @@
 #pragma once
 
 // Sizes the text scratch buffers, sets the missing value, installs the
-// floating-point trap handler and records the program folder.
+// floating-point trap handler, gives the workfile its series services and
+// records the program folder.
 void startEngine(const char* executablePath);
 // Frees the scratch buffers.
 void shutdownEngine();

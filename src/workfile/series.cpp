@@ -165,14 +165,18 @@ nobject* makeFormulaSeriesService(const vstring& text, int kind) {
     return made;
 }
 
-struct SeriesServicesInstaller {
-    SeriesServicesInstaller() {
-        seriesServices.makeSeries = makeSeriesService;
-        seriesServices.fillSeries = fillSeriesService;
-        seriesServices.makeFormulaSeries = makeFormulaSeriesService;
-    }
-} seriesServicesInstaller;
+} // namespace
 
+void installSeriesServices() {
+    seriesServices.makeSeries = makeSeriesService;
+    seriesServices.fillSeries = fillSeriesService;
+    seriesServices.makeFormulaSeries = makeFormulaSeriesService;
+}
+
+namespace {
+// Also installed when this file is linked in, for binaries that skip the
+// engine's start-up (the unit tests).
+const bool seriesServicesInstalled = (installSeriesServices(), true);
 } // namespace
 
 // ---------------------------------------------------------------------------

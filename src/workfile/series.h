@@ -25,6 +25,10 @@
 
 #include <cstdint>
 
+// Gives the workfile its series services (making, filling and formula
+// series); the engine's start-up calls it.
+void installSeriesServices();
+
 class sample;
 class basedate;
 class TBaseWindow;
