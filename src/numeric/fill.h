@@ -1,0 +1,38 @@
+// fill.h - the FILL procedure of matrices, vectors, coefficients and symmetric matrices.
+//
+// FILL loads cells from a comma-separated list of values, each item
+// evaluated as a scalar expression (expr/scalar_expression.h). A full
+// matrix (and so a vector or coefficient vector) fills by columns in
+// storage order or, with "B=R...", by rows; a symmetric matrix fills its
+// packed lower triangle column by column. Options, separated by commas and
+// known by their first letter: "L" loops the list until every cell is
+// filled, "B" chooses the order, "O=n" starts at the n-th cell (from 1), "S"
+// is refused (a sample belongs to series). Fewer items than cells leave the
+// remaining cells as they were; more items than cells, without "L", is error
+// 282. A series has a FILL of its own over observations (workfile/series.h).
+#pragma once
+
+#include "core/vstring.h"
+
+class Matrix;
+class TriangularMatrix;
+
+// Error codes of FILL.
+namespace FillError {
+constexpr int BadIndex = 33;      // "Invalid (or out of range) coefficient or matrix index"
+constexpr int ItemCount = 282;    // "Incorrect number of elements provided for fill"
+constexpr int BadOption = 285;    // "Fill option not available for this type of object"
+constexpr int BadStart = 286;     // "Starting observation or date invalid"
+} // namespace FillError
+
+// Both return 1 on success and 0 with the error pending; cells written
+// before an error keep their new values.
+int fillFromText(Matrix& target, const vstring& text, const vstring& options);
+int fillFromText(TriangularMatrix& target, const vstring& text, const vstring& options);
+
+// The option text of a command: "L", "B=R", "O=3" separated by commas.
+// 1 when one of the options begins with the letter (either case).
+int hasOptionLetter(char letter, const vstring& options);
+// The trimmed text after the first "=" of the first option that begins with
+// the letter; "" when there is none.
+vstring getOptionValue(char letter, const vstring& options);
