@@ -563,8 +563,11 @@ TEST_F(WorkIOFileTest, DamagedRecordLinksGiveErrorsNotWildReads) {
         {"fixed part too short for its reader", ThingClass, 10, 8, 244, 502},
         {"unknown class", 2, 14, 8, 244, 456},
         {"workfile root record", 4, 14, 8, 244, 456},
-        {"class of an object this build cannot read", 30, 14, 8, 244, 400},
+        // A table record, its reader taken out for the test.
+        {"class of an object this build cannot read", 29, 14, 8, 244, 400},
     };
+    const RecordReader tableReader = recordReaderOf(29);
+    setRecordReader(29, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearError();
@@ -579,6 +582,7 @@ TEST_F(WorkIOFileTest, DamagedRecordLinksGiveErrorsNotWildReads) {
         EXPECT_EQ(pendingErrorCode(), c.expected);
         EXPECT_EQ(objects_.count, 0);
     }
+    setRecordReader(29, tableReader);
 }
 
 // A reader that follows a link stored in its own record.
@@ -892,9 +896,14 @@ TEST_F(WorkIOFileTest, WriterWithoutLeaveToReplaceRefusesAnExistingFile) {
     EXPECT_FALSE(errorPending());
 }
 
-TEST_F(WorkIOFileTest, MissingFileIsNotFound) {
-    workIOFile in(path("absent.wf1").c_str(), 0, 100);
+TEST_F(WorkIOFileTest, StreamsThatCannotBeOpened) {
+    // A missing file; a database, which this build cannot reach.
+    workIOFile absent(path("absent.wf1").c_str(), 0, 100);
     EXPECT_EQ(pendingErrorCode(), 9);
+    clearError();
+    const vstring database("MYDB");
+    workIOFile stored("GDP", 0, 100, &database);
+    EXPECT_EQ(pendingErrorCode(), 251);
 }
 
 } // namespace
