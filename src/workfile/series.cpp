@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
+#include "core/names.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -181,6 +182,17 @@ const bool seriesServicesInstalled = (installSeriesServices(), true);
 
 // ---------------------------------------------------------------------------
 // Construction
+
+int series::rename(const vstring& newName, int check, int listed) {
+    if (!renameCore(*this, newName, check, listed)) return 0;
+    if (isNamed()) {
+        counted = 0;
+        references = 0;
+    }
+    resolvePlaceholder(*this);
+    return 1;
+}
+
 
 series::series(const vstring& name, int check, int listed) : Vector(activeObservationCount()) {
     if (errorPending()) return;

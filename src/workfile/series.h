@@ -62,6 +62,10 @@ class series : public Vector {
 
     int typeCode() const override { return TypeSeries; }
     vstring& name() const override;
+    // Renames without the placeholder type test; a series that now has a
+    // name stops being reference-counted, and a placeholder of the new name
+    // hands its dependents over to the series and goes.
+    int rename(const vstring& newName, int check, int listed) override;
     int viewMenuIndex() const override { return 1; }
     int procMenuIndex() const override { return 2; }
     int isUnnamedDependent() const override;
