@@ -160,7 +160,8 @@ RecordReader recordReaderOf(int recordClass);
 bool isDefinedRecordClass(int recordClass);
 
 // Hands graph attributes read from an object's attached records to the
-// object; installed by the graph module. Without it they are dropped.
+// object, which takes them over; installed by the graph module. Without it
+// they are dropped.
 using GraphAttributesSink = void (*)(object& owner, object* attributes);
 extern GraphAttributesSink attachGraphAttributes;
 
