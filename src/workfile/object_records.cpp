@@ -8,11 +8,13 @@
 // record's stated sizes agree with each other and lie inside the file.
 #include "workfile/object_records.h"
 
+#include "core/dependency.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
 #include "workfile/workfile.h"
@@ -110,6 +112,10 @@ object* doubleArrayReader(diskBuffer& record, workIOFile& file, object*) {
     return readDoubleArrayRecord(record, file);
 }
 
+object* groupReader(diskBuffer& record, workIOFile& file, object*) {
+    return readGroupRecord(record, file);
+}
+
 object* scalarReader(diskBuffer& record, workIOFile&, object*) {
     auto* made = new Scalar(record);
     if (!errorPending()) return made;
@@ -127,6 +133,7 @@ void installObjectRecordReaders() {
     for (int c = RecordClassSeriesSingle; c <= RecordClassSymmetric; ++c)
         setRecordReader(c, numericReader);
     setRecordReader(RecordClassDoubleArray, doubleArrayReader);
+    setRecordReader(RecordClassGroup, groupReader);
     setRecordReader(RecordClassScalar, scalarReader);
 }
 
@@ -436,4 +443,96 @@ dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
     if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(values), n, 8);
     legacyNAToNA(values, n);
     return made;
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+namespace {
+
+constexpr int ErrorNotAvailable = 400;
+
+void putTextLink(diskBuffer& record, workIOFile& file, const vstring& text) {
+    DiskLink link;
+    writeTextRecord(file, text, RecordClassCommandString, link);
+    record.putLink(link);
+}
+
+} // namespace
+
+int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstring& text1,
+                     const vstring& text2, int recordClass, nobject* const* savedObjects,
+                     int savedCount) {
+    if (errorPending()) return 0;
+    // The group's report settings and its members' belong to the output
+    // module, whose records this build cannot write.
+    if (list.getReportSpec() != nullptr) {
+        raiseError(ErrorNotAvailable);
+        return 0;
+    }
+    const bool withObjects = recordClass == RecordClassGroupSpecWithMembers;
+    const int k = withObjects && savedObjects != nullptr ? savedCount : 0;
+    const std::int64_t size = GroupRecordBaseSize + (withObjects ? 4 + 4 * std::int64_t(k) : 0);
+    diskBuffer record(file, recordClass, size);
+    putTextLink(record, file, text1);
+    if (withObjects) {
+        record.putInt(k);
+        for (int i = 0; i < k && !errorPending(); ++i)
+            record.putInt(savedObjects[i] != nullptr ? saveRecords(*savedObjects[i], file) : 0);
+    }
+    record.putShort(-1); // no report settings
+    record.putShort(static_cast<std::int16_t>(list.count() & 0xFFFF));
+    putTextLink(record, file, text2);
+    if (errorPending()) return 0;
+    record.writeRecord(out);
+    return errorPending() ? 0 : 1;
+}
+
+int saveGroupRecord(series_list& group, workIOFile& file) {
+    return saveGroupRecord(group, file, file.saveTarget());
+}
+
+int saveGroupRecord(series_list& group, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const vstring members(group.namesText(1, 0));
+    const vstring sources(dependencyNames(group, 0));
+    if (errorPending()) return 0;
+    return writeGroupRecord(group, file, out, members, sources, RecordClassGroup, nullptr, 0);
+}
+
+series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
+    if (errorPending()) return nullptr;
+    record.setPosition(0);
+    auto* group = new series_list(30);
+    const vstring members = record.getString();
+    if (errorPending()) {
+        delete group;
+        return nullptr;
+    }
+    // Series are saved before groups, so the members are in the workfile
+    // by now; one that is not ends the reading of the record.
+    group->addNames(members, 0, 1, 1, 0, 0);
+    if (errorPending()) {
+        reportError();
+    } else if (file.version() >= FirstVersionWithGroupReportSpecs) {
+        const std::int16_t s = record.getShort();
+        if (s >= 0 && !errorPending()) {
+            // Report settings are read by the output module's readers; the
+            // factory says when they are not part of this build.
+            object* settings = record.getObject();
+            delete settings;
+            if (!errorPending()) raiseError(ErrorNotAvailable);
+        }
+    }
+    if (errorPending()) {
+        delete group;
+        return nullptr;
+    }
+    group->shrinkToFit();
+    updateGroupDependencySpec(*group, *group);
+    if (errorPending()) {
+        delete group;
+        return nullptr;
+    }
+    return group;
 }

@@ -28,7 +28,10 @@
 
 class BaseMatrix;
 class dblArray;
+class nobject;
 class sample;
+class series_list;
+class var_list;
 class workIOFile;
 
 // ---- record classes ----
@@ -73,6 +76,11 @@ constexpr int RecordClassGraphLarge = 56; // a graph of more than 10 series
 // Sizes of the fixed parts.
 constexpr int NumericRecordHeadSize = 22;
 constexpr int SampleRecordHeadSize = 60; // followed by one byte per observation
+constexpr int GroupRecordBaseSize = 40;  // without report settings or saved objects
+
+// Files above these versions hold the group fields named.
+constexpr int FirstVersionWithGroupReportSpecs = 800014;
+constexpr int FirstVersionWithGroupSecondText = 800019;
 
 // The stored-data NA code of single-precision cells: the single nearest
 // 1e-37.
@@ -126,3 +134,23 @@ sample* readSampleRecord(diskBuffer& record, workIOFile& file);
 int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out);
 int saveDoubleArrayRecord(const dblArray& item, workIOFile& file);
 dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file);
+
+// ---- groups (class 30) and stored group specifications (31, 45) ----
+
+// The one layout of the three: text 1, for class 31 the count and directory
+// indices of the objects saved with it (each saved here through its own
+// records), the report-settings count s (-1 without settings) and, when s
+// >= 0, the links of the group's settings and of s entry settings, the
+// member count's low 16 bits, text 2. Report settings cannot be written by
+// this build: a list that has them raises 400. 1 on success.
+int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstring& text1,
+                     const vstring& text2, int recordClass, nobject* const* savedObjects,
+                     int savedCount);
+// A group's record: the names of its members and the names of what it
+// depends on.
+int saveGroupRecord(series_list& group, workIOFile& file, DiskLink& out);
+int saveGroupRecord(series_list& group, workIOFile& file);
+// The group of a class-30 record. Its members are looked up by name in the
+// active workfile; a name that no longer resolves is reported at once and
+// the group keeps the members found.
+series_list* readGroupRecord(diskBuffer& record, workIOFile& file);

@@ -7,8 +7,11 @@
 #include "core/sample.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -591,6 +594,119 @@ TEST_F(ObjectRecordsTest, BigEndianScalarAndShortScalarRecord) {
     // A record too short for its value.
     EXPECT_EQ(readBack(file, linkOf(32, 4, 0, 144)), nullptr);
     EXPECT_EQ(pendingErrorCode(), 502);
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+// Groups find their members by name in the active workfile: an annual
+// workfile 2001-2004 with the series X and Y.
+class GroupRecordsTest : public ObjectRecordsTest {
+  protected:
+    void SetUp() override {
+        ObjectRecordsTest::SetUp();
+        wf_ = new workfile;
+        WorkfileList::add(wf_);
+        WorkfileList::activate(wf_);
+        ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2004")), 1);
+        x_ = new series(vstring("X"), 1, 1);
+        y_ = new series(vstring("Y"), 1, 1);
+        ASSERT_FALSE(errorPending());
+    }
+    void TearDown() override {
+        clearError();
+        WorkfileList::remove(wf_);
+        delete wf_;
+        ObjectRecordsTest::TearDown();
+    }
+    workfile* wf_ = nullptr;
+    series* x_ = nullptr;
+    series* y_ = nullptr;
+};
+
+TEST_F(GroupRecordsTest, GroupRecordHoldsItsMemberNamesAndReadsBackTheSameSeries) {
+    series_list group;
+    group.addNames(vstring("X Y"), 0, 1, 1, 0, 0);
+    ASSERT_EQ(group.count(), 2);
+    const std::string file = path("group.wf1");
+    DiskLink link;
+    writeWith(file, [&](workIOFile& out) { EXPECT_EQ(saveGroupRecord(group, out, link), 1); });
+    EXPECT_EQ(link.recordClass, 30);
+    EXPECT_EQ(link.total, 40);
+    EXPECT_EQ(link.blockSize, 0);
+
+    // Text 1 "X Y " (5 bytes with the NUL) at 244, text 2 after it, then
+    // the group's fixed part.
+    const Bytes stored = readFile(file);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + FirstRecord)), "X Y ");
+    Bytes expected;
+    appendLE(expected, 8, 2);
+    appendLE(expected, 5, 4);
+    appendLE(expected, 5, 4);
+    appendLE(expected, FirstRecord, 4);
+    appendLE(expected, 0, 4);
+    appendLE(expected, 0xFFFF, 2); // no report settings
+    appendLE(expected, 2, 2);      // two members
+    EXPECT_EQ(slice(stored, link.position, expected.size()), expected);
+    const Bytes textLink = slice(stored, link.position + 22, 18);
+    ASSERT_EQ(textLink.size(), 18u);
+    EXPECT_EQ(filebytes::load16(textLink.data()), 8);
+
+    auto back = readBack(file, link);
+    auto* read = as<series_list>(back);
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(read->typeCode(), TypeGroup);
+    ASSERT_EQ(read->count(), 2);
+    EXPECT_EQ(read->memberAt(0), x_);
+    EXPECT_EQ(read->memberAt(1), y_);
+}
+
+TEST_F(GroupRecordsTest, StoredGroupRecordsBuiltByHand) {
+    // A group record at 144 whose text 1 lies at 256; text 2 is empty.
+    struct Case {
+        const char* what;
+        const char* members;
+        int settingsCount; // s
+        int pendingAfter;  // 0: loads
+        int members_read;
+    };
+    const Case cases[] = {
+        {"members in order", "Y X", -1, 0, 2},
+        {"a member gone: reported, the rest skipped", "X Z Y", -1, 0, 1},
+        {"report settings this build cannot read", "X", 1, 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearError();
+        FileBuilder f(false);
+        const int length = int(std::strlen(c.members)) + 1;
+        f.put(144, 8, 2);
+        f.put(146, length, 4);
+        f.put(150, length, 4);
+        f.put(154, 256, 4);
+        int at = 162;
+        f.put(at, c.settingsCount, 2);
+        at += 2;
+        if (c.settingsCount >= 0) at += 18 * (c.settingsCount + 1); // empty links
+        f.put(at, 1, 2);
+        at += 2 + 18;
+        f.bytes.resize(256, 0);
+        f.bytes.insert(f.bytes.end(), c.members, c.members + length);
+        const std::string file = path("stored_group.wf1");
+        writeFile(file, f.bytes);
+        auto back = readBack(file, linkOf(30, at - 144, 0, 144));
+        if (c.pendingAfter != 0) {
+            EXPECT_EQ(back, nullptr);
+            EXPECT_EQ(pendingErrorCode(), c.pendingAfter);
+            continue;
+        }
+        auto* read = as<series_list>(back);
+        ASSERT_NE(read, nullptr);
+        EXPECT_FALSE(errorPending());
+        ASSERT_EQ(read->count(), c.members_read);
+        EXPECT_EQ(read->memberAt(0), c.members[0] == 'X' ? x_ : y_);
+    }
 }
 
 // ---------------------------------------------------------------------------
