@@ -572,8 +572,7 @@ Vector* var_list::stackValues(const sample& s, int keepNA, Vector* counts,
     if (!errorPending()) stacked->resize(1, static_cast<int>(k), NA, 1);
     if (!errorPending() && counts != nullptr) {
         counts->resize(1, count(), NA, 0);
-        if (!errorPending())
-            std::copy(perMember.begin(), perMember.end(), counts->elements());
+        if (!errorPending()) std::copy(perMember.begin(), perMember.end(), counts->elements());
     }
     if (errorPending()) {
         delete stacked;
