@@ -709,6 +709,34 @@ TEST_F(GroupRecordsTest, StoredGroupRecordsBuiltByHand) {
     }
 }
 
+TEST_F(GroupRecordsTest, StoredSpecificationWithMembersListsTheirDirectoryIndices) {
+    series_list group;
+    group.addNames(vstring("X"), 0, 1, 1, 0, 0);
+    Scalar a(1.0), b(2.0);
+    nobject* saved[] = {&a, &b};
+    const std::string file = path("spec.wf1");
+    DiskLink link;
+    {
+        workIOFile out(file.c_str(), 2, 3);
+        ASSERT_FALSE(errorPending());
+        EXPECT_EQ(writeGroupRecord(group, out, link, vstring("X"), vstring("DB::X"),
+                                   RecordClassGroupSpecWithMembers, saved, 2),
+                  1);
+        out.finish();
+        ASSERT_FALSE(errorPending());
+    }
+    EXPECT_EQ(link.recordClass, 31);
+    EXPECT_EQ(link.total, 40 + 4 + 2 * 4);
+    const Bytes stored = readFile(file);
+    Bytes expected;
+    appendLE(expected, 2, 4); // k, then the indices in saving order
+    appendLE(expected, 1, 4);
+    appendLE(expected, 2, 4);
+    appendLE(expected, 0xFFFF, 2);
+    appendLE(expected, 1, 2);
+    EXPECT_EQ(slice(stored, link.position + 18, expected.size()), expected);
+}
+
 // ---------------------------------------------------------------------------
 // The factory's answers by record class
 
@@ -718,9 +746,13 @@ TEST_F(ObjectRecordsTest, EveryRecordClassGivesAnObjectOrAnError) {
     const std::string file = path("classes.wf1");
     writeFile(file, f.bytes);
 
-    // An empty link builds nothing and raises nothing.
+    // An empty link builds nothing and raises nothing; a string record of
+    // no bytes is an empty string.
     EXPECT_EQ(readBack(file, DiskLink{}), nullptr);
     EXPECT_FALSE(errorPending());
+    auto text = readBack(file, linkOf(3, 0, 0, 0));
+    ASSERT_NE(as<vstring>(text), nullptr);
+    EXPECT_TRUE(as<vstring>(text)->empty());
 
     // Classes that are no objects, or that only the graph reader reads.
     for (int c : {1, 2, 4, 6, 7, 9, 20, 21, 23, 25, 26, 27, 28, 34, 39, 53, 57, 1000, -3}) {
