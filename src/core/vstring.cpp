@@ -13,6 +13,9 @@
 // byte is at most 32 (control characters and the bytes 128 to 255).
 #include "core/vstring.h"
 
+#include "workfile/disk_buffer.h"
+#include "workfile/work_io_file.h"
+
 #include "core/memory_manager.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -161,11 +164,10 @@ vstring::~vstring() {
     freeBuffer();
 }
 
-int vstring::save(workIOFile&) {
-    // A string's own record (class 3) belongs to the record layer; until a
-    // string can be written there it answers as an object that cannot be saved.
-    raiseError(9090);
-    return 0;
+int vstring::save(workIOFile& file) {
+    // A string is saved as a text record of class 3 into the link the file
+    // layer is filling.
+    return writeTextRecord(file, *this, RecordClassString, file.saveTarget());
 }
 
 char* vstring::allocate(int count) {

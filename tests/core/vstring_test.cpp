@@ -1,6 +1,9 @@
 // vstring_test.cpp - the engine string, its temporaries and the text scratch area.
 #include "core/vstring.h"
 
+#include "workfile/disk_buffer.h"
+#include "workfile/work_io_file.h"
+
 #include "core/na.h"
 #include "core/pending_error.h"
 
@@ -472,15 +475,21 @@ TEST(Vstring, ScratchBufferGrowsWithinItsCap) {
     initTextScratch();
 }
 
-TEST(Vstring, IsAStringObjectThatCannotBeSavedYet) {
-    vstring s("x");
+TEST(Vstring, SavesAsATextRecordOfClassThree) {
+    vstring s("xyz");
     object& o = s;
     EXPECT_EQ(o.typeCode(), 11);
+    // A counting file measures what a save writes: the text and its NUL,
+    // placed behind the 144-byte header and a one-entry directory (30 + 70).
+    const vstring counter(CountingStreamName);
+    workIOFile file("measure", 1, 1, &counter);
+    ASSERT_FALSE(errorPending());
+    DiskLink link{};
+    EXPECT_EQ(file.saveObject(o, link), 4);
     EXPECT_FALSE(errorPending());
-    // The file is never touched on this path; any storage stands in for it.
-    alignas(std::max_align_t) unsigned char storage[64] = {};
-    EXPECT_EQ(o.save(reinterpret_cast<workIOFile&>(storage)), 0);
-    EXPECT_EQ(pendingErrorCode(), 9090);
+    EXPECT_EQ(link.recordClass, 3);
+    EXPECT_EQ(link.total, 4);
+    EXPECT_EQ(link.position, 244u);
     clearError();
 }
 
