@@ -1,0 +1,753 @@
+// workfile_io.cpp - the native workfile save and load, and the fetch of single objects.
+//
+// Saving: one `workIOFile` over an atomic stream, the listed objects in two
+// passes (series, vectors, coefficients and scalars first), the root record
+// and the header. Loading: the header and the root record are checked, the
+// workfile is created over the stored date base and observation count (so it
+// has its constant series, RESID and C from the start), and each saved
+// object is built through the object factory and given its directory entry.
+// The stored RESID and C fill the workfile's own objects in place, so the
+// workfile's references to them stay valid. An object this build cannot read
+// (errors 456 and 400) is skipped and its error raised once the rest of the
+// file has been loaded.
+//
+// Fetching builds a `HelperWF` over the source's date base, fills it with
+// the requested objects (named, but in no list) and lets
+// `HelperWF::moveIntoWorkfile` put them into the active workfile.
+#include "workfile/workfile_io.h"
+
+#include "core/file_names.h"
+#include "core/labels.h"
+#include "core/na.h"
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/object_list.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/settings.h"
+#include "core/text_utils.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "shell/shell_services.h"
+#include "workfile/disk_buffer.h"
+#include "workfile/object_records.h"
+#include "workfile/series.h"
+#include "workfile/work_io_file.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int ErrorReadingFile = 47;
+constexpr int ErrorNotAvailable = 400;
+constexpr int MinimumCoefficientLength = 750;
+constexpr int VersionWithWorkfileLabel = 800009;
+constexpr const char* ResidualName = "RESID";
+constexpr const char* CoefficientName = "C";
+
+bool isNumeric(const nobject& item) {
+    const int type = item.typeCode();
+    return type >= TypeSym && type <= TypeSeries;
+}
+
+// Makes a workfile active for the duration and restores the previous one.
+class ActiveScope {
+  public:
+    explicit ActiveScope(workfile* wf) : previous_(WorkfileList::active()) {
+        WorkfileList::activate(wf);
+    }
+    ~ActiveScope() { WorkfileList::activate(previous_); }
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+
+  private:
+    workfile* previous_;
+};
+
+// Destroys an object that stands in no list.
+void destroyUnlisted(nobject* item) {
+    if (item == nullptr) return;
+    if (ObjectHeader* h = item->header()) h->name[0] = '\0';
+    delete item;
+}
+
+// ---- saving ----
+
+// The records, graph attributes and directory entry of one listed object;
+// its directory index, 0 on error.
+int saveListedObject(nobject& item, workIOFile& file) {
+    if (errorPending()) return 0;
+    if (!isNumeric(item) && item.typeCode() != TypeSample) return saveRecords(item, file);
+    DirectoryEntry entry;
+    if (isNumeric(item))
+        saveNumericRecord(static_cast<const BaseMatrix&>(item), file, entry.link);
+    else
+        saveSampleRecord(static_cast<const sample&>(item), file, entry.link);
+    if (errorPending() || entry.link.total == 0) return 0;
+    entry.link.attached = item.saveGraphAttributes(file);
+    if (errorPending()) return 0;
+    fillDirectoryEntry(entry, file, item);
+    if (errorPending()) return 0;
+    return file.addDirectoryEntry(entry);
+}
+
+bool savedInFirstPass(const nobject& item) {
+    const int type = item.typeCode();
+    return type > TypeMatrix || type == TypeScalar;
+}
+
+// ---- loading ----
+
+// A file stops loading at the first error, except an object this build
+// cannot read: that one is left out and its error raised at the end.
+bool isSkippableLoadError(int code) {
+    return code == ErrorUnknownRecordClass || code == ErrorNotAvailable;
+}
+
+// Creates the workfile over a stored date base and observation count.
+bool createOverBase(workfile& wf, const basedate& base, int n) {
+    if (errorPending()) return false;
+    if (n < 1 || n > MaxWorkfileObservations || !isFrequencyCode(base.frequency)) {
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    const vstring start(base.formatObs(0));
+    const vstring end(base.formatObs(n - 1));
+    if (errorPending()) {
+        clearError();
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    if (!wf.create(base.frequency, start, end)) return false;
+    if (wf.observationCount() != n) {
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    return true;
+}
+
+// An entry with its name taken out, for objects that are named otherwise.
+DirectoryEntry withoutName(const DirectoryEntry& entry) {
+    DirectoryEntry copy = entry;
+    std::memset(copy.name, 0, sizeof copy.name);
+    return copy;
+}
+
+// The values of a stored object copied into the workfile's own RESID or C.
+void fillBuiltin(nobject& own, const DirectoryEntry& entry, workIOFile& file, int n) {
+    object* built = file.readObject(entry.link, nullptr);
+    if (built == nullptr) return;
+    std::unique_ptr<object> holder(built);
+    if (errorPending()) return;
+    if (built->typeCode() != own.typeCode()) {
+        raiseError(ErrorFileFormat);
+        return;
+    }
+    auto& stored = static_cast<BaseMatrix&>(*built);
+    auto& target = static_cast<BaseMatrix&>(own);
+    const int count = stored.cellCount();
+    if (own.typeCode() == TypeSeries) {
+        if (count != n) {
+            raiseError(ErrorFileFormat);
+            return;
+        }
+    } else {
+        const int length = std::max(count, MinimumCoefficientLength);
+        if (target.cellCount() != length && !target.resize(1, length, 0.0, 0)) return;
+        std::fill(target.cells(), target.cells() + length, 0.0);
+    }
+    if (count > 0) std::memcpy(target.cells(), stored.cells(), std::size_t(count) * sizeof(double));
+    applyDirectoryEntry(withoutName(entry), file, own);
+}
+
+// One saved object into the workfile being read.
+void loadSavedObject(workfile& wf, workIOFile& file, int index) {
+    const DirectoryEntry entry = file.directoryEntry(index);
+    if (errorPending()) return;
+    const char* name = entry.name;
+    const bool builtinName =
+        std::strcmp(name, ResidualName) == 0 || std::strcmp(name, CoefficientName) == 0;
+    if (builtinName) {
+        if (nobject* own = wf.findObject(name, 0, false)) {
+            fillBuiltin(*own, entry, file, wf.observationCount());
+            return;
+        }
+    }
+    nobject* item = file.loadObjectAt(index);
+    if (item == nullptr || errorPending()) return;
+    // Everything that works on a series relies on its having the workfile's length.
+    if (item->typeCode() == TypeSeries &&
+        static_cast<const series*>(item)->observationCount() != wf.observationCount()) {
+        wf.deleteObject(item->nameText(), 0, false);
+        raiseError(ErrorFileFormat);
+    }
+}
+
+// The root record's fixed part: n, n indices and three links.
+std::int64_t rootRecordSize(std::int64_t n) {
+    return 4 + 4 * n + 3 * RecordLinkSize;
+}
+
+// The indices of the root record (the position left after them); false
+// with error 51 when n does not fit the record.
+bool readRootIndices(diskBuffer& root, std::vector<std::int32_t>& indices) {
+    const std::int32_t n = root.getInt();
+    if (errorPending()) return false;
+    if (n < 0 || rootRecordSize(n) > root.size()) {
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    indices.resize(static_cast<std::size_t>(n));
+    for (auto& index : indices) index = root.getInt();
+    return !errorPending();
+}
+
+// Opens the root record of an open native file.
+bool openRootRecord(workIOFile& file, diskBuffer& root) {
+    const DirectoryEntry entry = file.directoryEntry(file.rootIndex());
+    if (errorPending()) return false;
+    if (entry.link.recordClass != RecordClassWorkfileRoot) {
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    root.openRecord(entry.link, file, -1);
+    return !errorPending();
+}
+
+// The date base of the root record's sample (the position left after it).
+bool readRootSampleBase(diskBuffer& root, basedate& base) {
+    std::unique_ptr<sample> stored(root.getSample());
+    if (errorPending()) return false;
+    if (!stored) {
+        raiseError(ErrorFileFormat);
+        return false;
+    }
+    base = *stored;
+    return true;
+}
+
+// Entries are names of at most 29 characters and a NUL.
+bool entryNameIs(const DirectoryEntry& entry, const vstring& name) {
+    return compareText(entry.name, name.text()) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Saving
+
+int saveToFile(workfile& wf, const vstring& path) {
+    if (errorPending()) return 0;
+    const int kind = fileTypeOf(path);
+    if (kind == FileKindWorkfile) {
+        const bool backup = quarixIni == nullptr || quarixIni->backupWorkfiles != 0;
+        const bool backedUp = backup && renameToBackup(path);
+        writeNative(wf, path);
+        if (errorPending() && backedUp) {
+            GlobalErrorHolder hold;
+            restoreFromBackup(path);
+        }
+    } else if (kind == FileKindDosWorkfile || kind == FileKindMacWorkfile) {
+        // The earlier product's layouts have their own writers.
+        raiseError(ErrorNotAvailable);
+    } else {
+        raiseErrorArgs(ErrorReadingFile, vstring(), path);
+        return 0;
+    }
+    if (quarixIni != nullptr) {
+        GlobalErrorHolder hold;
+        quarixIni->addRecentFile(path.text(), false);
+    }
+    if (errorPending()) return 0;
+    wf.modifiedFlag = 0;
+    return 1;
+}
+
+void writeNative(workfile& wf, const vstring& path) {
+    if (errorPending()) return;
+    objectList* objects = wf.objects();
+    const sample* smpl = wf.currentSample();
+    if (objects == nullptr || smpl == nullptr) {
+        raiseError(ErrorNoWorkfile);
+        return;
+    }
+    // Objects look for the active workfile while they save.
+    ActiveScope active(&wf);
+    workIOFile file(path, 2, objects->count + 5, nullptr, &wf, 0);
+    if (errorPending()) return;
+    file.setDateRange(*smpl);
+    file.setObservationCount(wf.observationCount());
+
+    const int n = objects->countObjects(0, true);
+    diskBuffer root(file, RecordClassWorkfileRoot, rootRecordSize(n));
+    root.putInt(n);
+    for (int pass = 0; pass < 2 && !errorPending(); ++pass) {
+        for (int i = 0; i < objects->count && !errorPending(); ++i) {
+            auto* item = static_cast<nobject*>(objects->at(i));
+            if (item == nullptr || !item->isListed() || savedInFirstPass(*item) != (pass == 0))
+                continue;
+            root.putInt(saveListedObject(*item, file));
+            if (pass == 1) pumpMessages();
+        }
+    }
+    if (errorPending()) return;
+
+    root.putSample(*smpl);
+    DiskLink nameLink;
+    writeTextRecord(file, wf.wfName, RecordClassString, nameLink);
+    root.putLink(nameLink);
+    DiskLink labelLink;
+    writeTextRecord(file, formattedLabel(wf), RecordClassString, labelLink);
+    if (labelLink.total > 0)
+        file.setLabelRecord(static_cast<std::int32_t>(labelLink.position), labelLink.total - 1);
+    else
+        file.setLabelRecord(0, -1);
+    root.putLink(labelLink);
+
+    DirectoryEntry entry;
+    root.writeRecord(entry.link);
+    if (errorPending()) return;
+    if (wf.wfName.length() < EntryNameBytes) setEntryName(entry, wf.wfName);
+    entry.typeCode = static_cast<std::int16_t>(wf.typeCode());
+    entry.time = static_cast<std::int32_t>(wf.modificationStamp().time);
+    entry.constant = DirectoryEntryConstant;
+    entry.listed = 1;
+    file.setRootIndex(file.addDirectoryEntry(entry));
+    file.finish();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+workIOFile* openNativeFile(const vstring& path) {
+    if (errorPending()) return nullptr;
+    auto file = std::make_unique<workIOFile>(path, 0, 100);
+    if (errorPending()) return nullptr;
+    const std::int32_t n = file->observationCount();
+    if (n > MaxWorkfileObservations) {
+        raiseError(ErrorFileTooLarge);
+    } else if (n < 1 || file->rootIndex() == 0 || file->singleObject()) {
+        raiseError(ErrorFileFormat);
+    } else {
+        const DirectoryEntry entry = file->directoryEntry(file->rootIndex());
+        if (!errorPending() && entry.link.recordClass != RecordClassWorkfileRoot)
+            raiseError(ErrorFileFormat);
+    }
+    if (errorPending()) {
+        file->close();
+        return nullptr;
+    }
+    return file.release();
+}
+
+void readNative(workfile& wf, const vstring& path) {
+    if (errorPending()) return;
+    std::unique_ptr<workIOFile> file(openNativeFile(path));
+    if (!file) return;
+    diskBuffer root;
+    std::vector<std::int32_t> indices;
+    basedate base;
+    if (!openRootRecord(*file, root) || !readRootIndices(root, indices) ||
+        !file->dateRange(base) || !createOverBase(wf, base, file->observationCount())) {
+        file->close();
+        return;
+    }
+    ActiveScope active(&wf);
+    int skipped = 0;
+    for (const std::int32_t index : indices) {
+        if (pumpMessages() != 0) break;
+        loadSavedObject(wf, *file, index);
+        if (isSkippableLoadError(pendingErrorCode())) {
+            if (skipped == 0) skipped = pendingErrorCode();
+            clearError();
+        }
+    }
+    if (errorPending()) {
+        file->close();
+        return;
+    }
+
+    std::unique_ptr<sample> stored(root.getSample());
+    if (!errorPending() && (!stored || stored->obsCount != wf.observationCount() ||
+                            stored->frequency != base.frequency))
+        raiseError(ErrorFileFormat);
+    if (!errorPending()) {
+        wf.currentSample()->copyFrom(*stored);
+        wf.setName(root.getString());
+    }
+    if (!errorPending() && file->version() >= VersionWithWorkfileLabel) {
+        std::unique_ptr<object> label(root.getObject());
+        if (!errorPending() && label && label->typeCode() == TypeString)
+            setLabelFromText(wf, *static_cast<vstring*>(label.get()));
+    }
+    file->close();
+    if (errorPending()) return;
+
+    wf.setDefaultEquation(nullptr);
+    wf.modifiedFlag = 0;
+    if (skipped != 0) raiseError(skipped);
+}
+
+// ---------------------------------------------------------------------------
+// The holding workfile
+
+HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/) : base_(base) {
+    if (errorPending()) return;
+    ActiveScope active(this);
+    if (!createOverBase(*this, base, observations) && pendingErrorCode() == ErrorFileFormat) {
+        clearError();
+        raiseError(ErrorNotAvailable);
+    }
+}
+
+HelperWF::~HelperWF() {
+    ActiveScope active(this);
+    GlobalErrorHolder hold;
+    for (nobject* item : held_) destroyUnlisted(item);
+}
+
+void HelperWF::hold(nobject* item) {
+    if (item != nullptr) held_.push_back(item);
+}
+
+nobject* HelperWF::findHeld(const char* name) const {
+    for (nobject* item : held_)
+        if (compareText(item->nameText(), name) == 0) return item;
+    return nullptr;
+}
+
+namespace {
+
+// The held series over the active workfile's range: each observation takes
+// the value of its date in the holding range, NA where that lies outside.
+series* alignToActive(const series& held, const basedate& from, workfile& target) {
+    const basedate* to = target.currentSample();
+    const int offset = from.obsOfDate(to->dateOfObs(0));
+    if (errorPending()) return nullptr;
+    series* aligned = series::makeUnnamed(target.observationCount(), NA);
+    if (aligned == nullptr || errorPending()) {
+        delete aligned;
+        return nullptr;
+    }
+    RangeChange change;
+    change.offset = offset;
+    change.oldCount = held.observationCount();
+    change.newCount = target.observationCount();
+    shiftToNewRange(held.values(), aligned->values(), change);
+    return aligned;
+}
+
+// Gives the second object the first's label, view, display bytes, listed
+// flag and conversion code.
+void takeHeaderSettings(nobject& to, nobject& from) {
+    ObjectHeader* a = to.header();
+    ObjectHeader* b = from.header();
+    if (a == nullptr || b == nullptr) return;
+    std::swap(a->label, b->label);
+    a->conversionCode = b->conversionCode;
+    a->listed = b->listed;
+    a->currentView = b->currentView;
+    std::memcpy(a->displayOptions, b->displayOptions, sizeof a->displayOptions);
+}
+
+// The existing object takes the fetched one's contents; the fetched object
+// is left with the old contents for its destruction.
+void replaceContents(nobject& existing, nobject& fetched) {
+    if (existing.typeCode() == TypeScalar) {
+        static_cast<Scalar&>(existing).value = static_cast<Scalar&>(fetched).value;
+    } else {
+        existing.swapData(fetched);
+        existing.swapHeaders(fetched);
+        // The shape of the numeric contents lives in the class words.
+        std::swap(existing.header()->classWords, fetched.header()->classWords);
+    }
+    takeHeaderSettings(existing, fetched);
+    existing.markModified();
+}
+
+// One held object into the active workfile; takes ownership of item.
+void moveOne(nobject* item, const basedate& from, workfile& target) {
+    if (item->typeCode() == TypeSeries) {
+        series* aligned = alignToActive(static_cast<const series&>(*item), from, target);
+        if (aligned == nullptr) {
+            destroyUnlisted(item);
+            return;
+        }
+        takeHeaderSettings(*aligned, *item);
+        aligned->setModifiedTime(item->modificationStamp().time);
+        aligned->setNameText(item->name(), 0);
+        destroyUnlisted(item);
+        item = aligned;
+    }
+    const vstring name(item->name());
+    nobject* existing = target.findObject(name.text(), 0, false);
+    const bool inPlace = existing != nullptr && existing->typeCode() == item->typeCode() &&
+                         (isNumeric(*item) || item->typeCode() == TypeScalar);
+    if (inPlace) {
+        replaceContents(*existing, *item);
+        destroyUnlisted(item);
+        return;
+    }
+    if (existing != nullptr) target.deleteObject(name.text(), 0, true);
+    const int listed = item->header() ? item->header()->listed : 1;
+    ObjectHeader* h = item->header();
+    if (!errorPending() && h != nullptr) h->name[0] = '\0';
+    if (errorPending() || !item->rename(name, 0, listed)) destroyUnlisted(item);
+}
+
+bool sameFrequency(const basedate& a, const basedate& b) {
+    return a.frequency == b.frequency;
+}
+
+} // namespace
+
+void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& options) {
+    if (holding == nullptr) return;
+    std::unique_ptr<HelperWF> owned(holding);
+    if (errorPending()) return;
+    holding->conversionMethod = method;
+    holding->optionText = options;
+    workfile* target = currentWorkfile();
+    if (target == nullptr || target == holding || target->currentSample() == nullptr) {
+        raiseError(ErrorNoWorkfile);
+        return;
+    }
+    if (!sameFrequency(holding->base_, *target->currentSample())) {
+        // Conversion between frequencies has its own module, not part of this build.
+        raiseError(ErrorNotAvailable);
+        return;
+    }
+    std::vector<nobject*> items;
+    items.swap(holding->held_);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (nobject*& item : items) {
+            if (item == nullptr || (item->typeCode() >= TypeMatrix) != (pass == 0)) continue;
+            if (errorPending()) break;
+            moveOne(std::exchange(item, nullptr), holding->base_, *target);
+        }
+    }
+    // What an error left behind goes with the holding workfile.
+    for (nobject* item : items)
+        if (item != nullptr) holding->held_.push_back(item);
+}
+
+// ---------------------------------------------------------------------------
+// Fetching
+
+namespace {
+
+// The object of a directory entry into the holding workfile under name.
+void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
+               const vstring& name) {
+    if (errorPending()) return;
+    object* built = file.readObject(entry.link, nullptr);
+    if (built == nullptr) {
+        if (!errorPending()) raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+        return;
+    }
+    if (errorPending() || !built->isNamedObject()) {
+        if (!errorPending()) raiseError(ErrorFileFormat);
+        delete built;
+        return;
+    }
+    auto* item = static_cast<nobject*>(built);
+    if (item->typeCode() == TypeSeries &&
+        static_cast<const series*>(item)->observationCount() != holding.observationCount()) {
+        raiseError(ErrorFileFormat);
+        destroyUnlisted(item);
+        return;
+    }
+    applyDirectoryEntry(withoutName(entry), file, *item);
+    if (!errorPending()) item->setNameText(name, 0);
+    if (errorPending()) {
+        destroyUnlisted(item);
+        return;
+    }
+    holding.hold(item);
+}
+
+// The first of the indices whose entry has the name; 0 with error 182.
+int findEntryIndex(workIOFile& file, const std::vector<std::int32_t>& indices,
+                   const vstring& name) {
+    for (const std::int32_t index : indices) {
+        const DirectoryEntry entry = file.directoryEntry(index);
+        if (errorPending()) return 0;
+        if (entryNameIs(entry, name)) return index;
+    }
+    raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+    return 0;
+}
+
+vstring upperBaseName(const vstring& text) {
+    vstring name(text);
+    toBaseName(name);
+    vstring upper;
+    upper.assignUpper(name.text());
+    return upper;
+}
+
+} // namespace
+
+HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
+                                      const vstring* newName) {
+    if (errorPending()) return nullptr;
+    vstring fullPath(path);
+    makeFullFileName(fullPath, ".WF1");
+    std::unique_ptr<workIOFile> file(openNativeFile(fullPath));
+    if (!file) return nullptr;
+    diskBuffer root;
+    std::vector<std::int32_t> indices;
+    basedate base;
+    if (!openRootRecord(*file, root) || !readRootIndices(root, indices)) return nullptr;
+    const int index = findEntryIndex(*file, indices, name);
+    // The holding workfile takes the date base of the stored sample.
+    if (!readRootSampleBase(root, base)) return nullptr;
+
+    auto holding = std::make_unique<HelperWF>(base, file->observationCount(), 1);
+    if (errorPending()) return nullptr;
+    ActiveScope active(holding.get());
+    const DirectoryEntry entry = file->directoryEntry(index);
+    if (errorPending()) return nullptr;
+    if (entry.link.recordClass == RecordClassGroup) {
+        // The member series come along under their stored names.
+        diskBuffer group;
+        group.openRecord(entry.link, *file, -1);
+        const vstring members(group.getString());
+        SampleScanner scan(members);
+        for (vstring word = scan.nextToken(); !word.empty() && !errorPending();
+             word = scan.nextToken()) {
+            if (holding->findHeld(word.text()) != nullptr) continue;
+            for (const std::int32_t i : indices) {
+                const DirectoryEntry member = file->directoryEntry(i);
+                if (errorPending()) break;
+                if (!entryNameIs(member, word)) continue;
+                holdEntry(*holding, *file, member, word);
+                break;
+            }
+        }
+    }
+    vstring target(newName != nullptr && !newName->empty() ? *newName : name);
+    holdEntry(*holding, *file, entry, target);
+    file->close();
+    if (errorPending()) return nullptr;
+    return holding.release();
+}
+
+HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNameOrPath,
+                            const vstring* newName) {
+    if (errorPending()) return nullptr;
+    vstring target(newName != nullptr && !newName->empty() ? *newName : objectName);
+    const vstring name(upperBaseName(objectName));
+    workfile* source = nullptr;
+    for (int i = 0; i < WorkfileList::count(); ++i) {
+        workfile* wf = WorkfileList::at(i);
+        vstring open, wanted;
+        open.assignUpper(wf != nullptr ? wf->wfName.text() : "");
+        wanted.assignUpper(workfileNameOrPath.text());
+        if (wf != nullptr && std::strcmp(open.text(), wanted.text()) == 0 &&
+            wf->currentSample() != nullptr) {
+            source = wf;
+            break;
+        }
+    }
+    if (source == nullptr) {
+        vstring upperTarget;
+        upperTarget.assignUpper(target.text());
+        return fetchObjectFromWorkfileFile(workfileNameOrPath, name, &upperTarget);
+    }
+
+    nobject* item = source->findObject(name.text(), 0, false);
+    if (item == nullptr) {
+        raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+        return nullptr;
+    }
+    if (item->typeCode() == TypeGroup) {
+        // Copying a group with its members needs the group class.
+        raiseError(ErrorNotAvailable);
+        return nullptr;
+    }
+    auto holding = std::make_unique<HelperWF>(*source->currentSample(),
+                                              source->observationCount(), 1);
+    if (errorPending()) return nullptr;
+    ActiveScope active(holding.get());
+    nobject* copy = item->typeCode() == TypeSeries
+                        ? new series(static_cast<const series&>(*item))
+                        : item->copy(vstring());
+    if (copy == nullptr || errorPending()) {
+        destroyUnlisted(copy);
+        return nullptr;
+    }
+    const vstring label(formattedLabel(*item));
+    if (!label.empty()) setLabelFromText(*copy, label);
+    if (ObjectHeader* h = copy->header(); h != nullptr && item->header() != nullptr)
+        h->conversionCode = item->header()->conversionCode;
+    vstring upperTarget;
+    upperTarget.assignUpper(target.text());
+    copy->setNameText(upperTarget, 0);
+    if (errorPending()) {
+        destroyUnlisted(copy);
+        return nullptr;
+    }
+    holding->hold(copy);
+    return holding.release();
+}
+
+vstring askFetchName(const vstring& name, const vstring* /*database*/) {
+    if (errorPending()) return vstring();
+    vstring kept(name);
+    removeTrailingArgs(kept);
+    if (errorPending()) clearError();
+    vstring upper;
+    upper.assignUpper(kept.text());
+    if (!isInvalidOrReservedName(upper.text())) return upper;
+    // Asking for another name takes the "FetchName" dialog of the shell.
+    raiseError(ErrorNotAvailable);
+    return vstring();
+}
+
+HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
+                            const vstring* newName) {
+    if (errorPending()) return nullptr;
+    const bool hasDatabase = database != nullptr && !database->empty();
+    vstring target(newName != nullptr && !newName->empty() ? *newName : nameOrPath);
+    if (!hasDatabase) toBaseName(target);
+    vstring upper;
+    upper.assignUpper(target.text());
+    if (isInvalidOrReservedName(upper.text())) upper = askFetchName(upper, database);
+    if (errorPending()) return nullptr;
+
+    workIOFile file(nameOrPath, 0, 100, hasDatabase ? database : nullptr);
+    if (pendingErrorCode() == ErrorFileFormat) {
+        clearError();
+        raiseErrorArgs(ErrorNotDatabankFile, nameOrPath, vstring());
+    }
+    if (errorPending()) return nullptr;
+    basedate base;
+    if (!file.dateRange(base)) return nullptr;
+    auto holding = std::make_unique<HelperWF>(base, file.observationCount(), 1);
+    if (errorPending()) return nullptr;
+    {
+        ActiveScope active(holding.get());
+        const DirectoryEntry entry = file.directoryEntry(file.rootIndex());
+        holdEntry(*holding, file, entry, upper);
+    }
+    file.close();
+    if (errorPending()) return nullptr;
+    return holding.release();
+}
+
+HelperWF* fetchDbTextFile(const vstring& /*path*/) {
+    if (errorPending()) return nullptr;
+    // The header of a databank text file is read by the database layer.
+    raiseError(ErrorNotAvailable);
+    return nullptr;
+}
+
+HelperWF* fetchStoredOrTextObject(const vstring& name, const vstring* database) {
+    if (database != nullptr && !database->empty()) return fetchStoredObject(name, database, nullptr);
+    return fetchDbTextFile(name);
+}

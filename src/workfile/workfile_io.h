@@ -1,0 +1,116 @@
+// workfile_io.h - saving and loading whole workfiles, and fetching single objects into one.
+//
+// A native workfile file (".WF1") holds every listed object of a workfile as
+// records of the file layer (work_io_file.h), a directory entry per object,
+// and one root record (class 4): the count n of saved objects, their
+// directory indices in saving order, then links to the workfile sample, the
+// workfile name and the workfile label. Series, vectors, coefficients and
+// scalars are saved first, so that objects which name them find them when
+// the file is loaded.
+//
+// Saves are atomic: the bytes go to a temporary file beside the target,
+// which replaces the target only when the save completed; a failed save
+// reports its error and leaves the previous file as it was.
+//
+// Loading fills a new, empty workfile that the caller has made active. The
+// file is untrusted: the observation count, the root record and every index
+// are checked before use, every loaded series must have the workfile's
+// length, and a damaged file ends in the file layer's errors (51, or 501 to
+// 504 and 509 shown as internal errors), never in a wild read.
+//
+// Fetching brings single objects in from a native file on disk, another open
+// workfile or an object file through a holding workfile (`HelperWF`) that
+// keeps the source's own date base; `HelperWF::moveIntoWorkfile` then moves
+// them into the active workfile, aligned by date. Conversion between
+// frequencies is not part of this build: fetching from a source of another
+// frequency raises error 400.
+#pragma once
+
+#include "core/dates.h"
+#include "core/vstring.h"
+#include "workfile/workfile.h"
+
+#include <vector>
+
+class workIOFile;
+
+constexpr int ErrorObjectNotFound = 182;
+constexpr int ErrorNotDatabankFile = 491;
+
+// ---- whole workfiles ----
+
+// The SAVE of a workfile by the kind of the path: ".WF1" writes the native
+// file (with the "Backup WF" setting the old file is kept under its backup
+// name); the earlier product's kinds are not available (400); any other
+// kind raises 47 and writes nothing. 1 done, 0 failed (error pending).
+int saveToFile(workfile& wf, const vstring& path);
+// Writes the native workfile file; the error stays pending on failure.
+void writeNative(workfile& wf, const vstring& path);
+// Reads a native workfile file into a new, empty workfile that is active.
+// Errors: 412 above 4,000,000 observations, 51 for a file that is not a
+// workfile file, 456 (after everything else was loaded) for an object this
+// build cannot read.
+void readNative(workfile& wf, const vstring& path);
+
+// ---- the holding workfile ----
+
+// A workfile over the date base of a source that holds fetched objects on
+// their way into the active workfile. The objects it holds carry their
+// names but stand in no workfile list; the holding workfile owns them.
+class HelperWF : public workfile {
+  public:
+    // A workfile over observations of base. Error 400 for a base that
+    // cannot make a workfile range; the holding workfile is then empty.
+    HelperWF(const basedate& base, int observations, int listCapacity = 1);
+    ~HelperWF() override;
+
+    const basedate& holdingBase() const { return base_; }
+    // Takes an object (named) into the holding workfile.
+    void hold(nobject* item);
+    int heldCount() const { return static_cast<int>(held_.size()); }
+    nobject* heldAt(int i) const { return held_[static_cast<std::size_t>(i)]; }
+    nobject* findHeld(const char* name) const;
+
+    // Moves every held object into the active workfile: numeric objects of
+    // type code 41 and above first, then the others; an object of a name in
+    // use replaces it (a series or matrix in place, so that windows and
+    // dependents keep it). Series are aligned by date. Error 400 when the
+    // frequencies differ. Deletes the holding workfile in every case.
+    static void moveIntoWorkfile(HelperWF* holding, int method, const vstring& options);
+
+    int conversionMethod = 0;
+    vstring optionText;
+
+  private:
+    basedate base_;
+    std::vector<nobject*> held_;
+};
+
+// ---- fetching single objects ----
+
+// From a database (when named) or a databank text file.
+HelperWF* fetchStoredOrTextObject(const vstring& name, const vstring* database);
+// From a single-object file on disk, or a database when one is named. Error
+// 491 when the file is no file of this system.
+HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
+                            const vstring* newName);
+// From an open workfile of that name, or else from a native file at the
+// path. Error 182 when the object is not there.
+HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNameOrPath,
+                            const vstring* newName);
+// Reads the object of that name (a group with its member series) from a
+// native workfile file (".WF1" added when the path has no extension) into a
+// new holding workfile over the stored sample's date base; the object takes
+// the new name when one is given.
+HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
+                                      const vstring* newName);
+// A databank text file of one series: the header reader belongs to the
+// database layer, not part of this build (400).
+HelperWF* fetchDbTextFile(const vstring& path);
+// The legal object name a fetched object is to take; asking for one needs
+// the "FetchName" dialog, not part of this build (400).
+vstring askFetchName(const vstring& name, const vstring* database);
+
+// Opens a native workfile file for reading and checks its observation count
+// and root record (412, 51); null with the error pending.
+workIOFile* openNativeFile(const vstring& path);
