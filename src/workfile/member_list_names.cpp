@@ -17,6 +17,7 @@
 #include "workfile/member_list.h"
 
 #include "core/file_names.h"
+#include "core/io_specification.h"
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -43,6 +44,7 @@ constexpr int ErrorFrequencyFunction = 807;
 constexpr int MaxWordLength = 2000;
 constexpr int MaxGroupOptions = 20;
 constexpr const char* ConstantName = "C";
+constexpr const char* DefaultDatabaseAlias = "_DEF_DB_";
 
 // The workfile's scratch series, which stands in a group for a deleted or
 // missing series.
@@ -77,6 +79,17 @@ bool validDatabaseReference(const vstring& text) {
     if (database.empty()) return true;
     toBaseName(database);
     return !database.hasBlank();
+}
+
+// A series linked to a database object needs the database layer. Until it
+// exists the link is refused by the workfile (error 400); the name list then
+// opens the database stream, which reports that the database cannot be had.
+void reportUnreachableDatabase(const vstring& reference) {
+    clearError();
+    vstring objectName, database;
+    splitDatabaseName(reference, objectName, database);
+    DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
+    if (!errorPending()) raiseError(NotAvailableError);
 }
 
 } // namespace
@@ -447,6 +460,11 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
                 lag = 0;
             } else if (errorPending()) {
                 const int code = pendingErrorCode();
+                if (code == NotAvailableError && hasDatabasePart && matches.count == 0 &&
+                    validDatabaseReference(name)) {
+                    reportUnreachableDatabase(name);
+                    return 0;
+                }
                 const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
                                    code == ErrorFrequencyFunction) &&
                                   matches.count == 0;

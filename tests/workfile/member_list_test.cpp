@@ -467,6 +467,19 @@ TEST_F(MemberListTest, WithoutTheExpressionCompilerAnExpressionEndsAsAnUndefined
     clearError();
 }
 
+TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
+    var_list& list = newList();
+    list.addNames(vstring("MACRO::GDP"), 0, 0, 1, 0, 0);
+    EXPECT_EQ(pendingErrorCode(), 251);
+    clearError();
+    // Without formulas it is a name the workfile does not hold.
+    list.addNames(vstring("MACRO::GDP"), 0, 0, 0, 0, 0);
+    EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
+    EXPECT_STREQ(pendingError.argument1.text(), "MACRO::GDP");
+    EXPECT_EQ(list.count(), 0);
+    clearError();
+}
+
 TEST_F(MemberListTest, CountedMembersLiveAsLongAsTheLastList) {
     seriesServices.makeFormulaSeries = makeTestFormulaSeries;
     nobject* shared = makeTestFormulaSeries(vstring("X+1"), 3);
