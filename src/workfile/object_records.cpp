@@ -1,5 +1,4 @@
-// object_records.cpp - records of samples, numeric objects and double arrays, and the factory's
-// readers.
+// object_records.cpp - the records of the core classes and their readers in the object factory.
 //
 // Bulk data (cells, flags) go through one linear pass each way and no
 // per-cell call: a save copies the cells once into the stored form, a load
@@ -22,7 +21,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 using namespace filebytes;
@@ -60,9 +61,10 @@ double widenStoredSingle(std::uint32_t bits) {
 std::uint32_t narrowToStoredSingle(double x) {
     if (isNA(x)) return LegacyNASingleBits;
     constexpr double RoundsToInfinity = 0x1.ffffffp127;
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
     float single;
     if (std::fabs(x) >= RoundsToInfinity)
-        single = x > 0 ? HUGE_VALF : -HUGE_VALF;
+        single = x > 0 ? Infinity : -Infinity;
     else
         single = static_cast<float>(x);
     return std::bit_cast<std::uint32_t>(single);
@@ -217,11 +219,10 @@ bool headFitsClass(const NumericHead& h, int recordClass) {
 // error pending.
 BaseMatrix* makeNumericObject(const NumericHead& h, int recordClass) {
     // The orientation of a one-dimensional object follows its shape; a 1 x 1
-    // object keeps the stored one.
-    const bool rowShaped = h.rows == 1 && h.columns != 1 ? true
-                           : h.columns == 1 && h.rows != 1
-                               ? false
-                               : (h.flags & NumericShape::RowVectorFlag) != 0;
+    // (or empty) object keeps the stored one.
+    bool rowShaped = (h.flags & NumericShape::RowVectorFlag) != 0;
+    if (h.rows == 1 && h.columns > 1) rowShaped = true;
+    if (h.columns == 1 && h.rows > 1) rowShaped = false;
     BaseMatrix* made = nullptr;
     std::uint16_t flags = h.flags;
     switch (recordClass) {
