@@ -5,6 +5,7 @@
 // expected members, labels and values are worked out from the words of the
 // list, not taken from the code.
 #include "core/dependency.h"
+#include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -549,6 +550,16 @@ TEST_F(MemberListTest, NamesTextEndsEveryLabelWithABlank) {
     EXPECT_STREQ(newList().namesText(1, 0).text(), "");
 }
 
+TEST_F(MemberListTest, ColumnLabelsShowTheDisplayNameOfMembersWithoutLag) {
+    series* x = makeSeries("X");
+    setLabelField(*x, LabelDisplayName, vstring("Output gap"));
+    var_list& list = newList();
+    list.addNames(vstring("X X(-1)"), 0, 0, 0, 0, 0);
+    EXPECT_STREQ(list.columnLabel(0).text(), "Output gap");
+    EXPECT_STREQ(list.columnLabel(1).text(), "X(-1)");
+    EXPECT_STREQ(list.memberName(0).text(), "X");
+}
+
 TEST_F(MemberListTest, StackingJoinsTheMembersOverTheSample) {
     makeSeries("X", {1, 2, Missing, 4, 5, 6, 7, 8, 9, 10});
     var_list& list = newList();
@@ -684,6 +695,11 @@ TEST_F(CoefficientLists, ValuesMoveBetweenAVectorAndTheCoefficients) {
     EXPECT_EQ(coefficients()->elements()[1], 7.0);
     EXPECT_EQ(coefficients()->elements()[4], 8.0);
     EXPECT_EQ(old.elements()[1], -2.0);
+    // With mark the workfile is flagged modified and the result is 0.
+    wf_->modifiedFlag = 0;
+    EXPECT_EQ(list.assignValues(old, 1, nullptr), 0);
+    EXPECT_EQ(wf_->modifiedFlag, 1);
+    EXPECT_EQ(coefficients()->elements()[4], -2.0);
 }
 
 TEST_F(CoefficientLists, IncreasingValuesAreCheckedAndFixed) {
