@@ -372,8 +372,8 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
     record.getInt(); // n, taken above
     const std::int32_t first = record.getInt();
     const std::int32_t last = record.getInt();
-    const std::int32_t gaps = record.getInt();
-    const std::int32_t included = record.getInt();
+    record.getInt(); // gaps and the included count: recounted below
+    record.getInt();
     const std::int32_t excluded = record.getInt();
     const basedate base = record.getDateBase();
     if (errorPending()) return nullptr;
@@ -385,18 +385,19 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
         return nullptr;
     }
     made->text = text;
-    made->first = first;
-    made->last = last;
-    made->gaps = gaps;
-    made->includedCount = included;
     made->excludedCount = excluded;
     std::int16_t* flags = made->flags();
     const unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
     for (std::int32_t i = 0; i < n; ++i)
         flags[i] = static_cast<std::int16_t>(static_cast<signed char>(bytes[i]));
-    // The span and counts follow from the flags; recounting keeps a damaged
-    // record from leaving counts that disagree with them.
+    // The span and counts follow from the flags, so a damaged record cannot
+    // leave a span or counts that disagree with them. An empty sample keeps
+    // the observation it was emptied at.
+    made->first = 0;
+    made->last = n > 0 ? n - 1 : 0;
     made->recount();
+    if (made->includedCount == 0 && first == last && first >= 0 && first < n)
+        made->first = made->last = first;
     return made;
 }
 

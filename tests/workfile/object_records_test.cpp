@@ -449,6 +449,26 @@ TEST_F(ObjectRecordsTest, SampleOverNoObservationsIsSixtyBytes) {
     EXPECT_TRUE(read->text.empty());
 }
 
+TEST_F(ObjectRecordsTest, EmptiedSampleKeepsTheObservationItWasEmptiedAt) {
+    basedate annual;
+    annual.frequency = FreqAnnual;
+    annual.periodsPerYear = 1;
+    annual.start = {2001, 1, 1};
+    sample s(5, &annual);
+    s.selectEmptyAt(3);
+    ASSERT_FALSE(errorPending());
+    const std::string file = path("emptied.wf1");
+    DiskLink link;
+    writeWith(file, [&](workIOFile& out) { saveSampleRecord(s, out, link); });
+    auto back = readBack(file, link);
+    auto* read = as<sample>(back);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->includedCount, 0);
+    EXPECT_EQ(read->first, 3);
+    EXPECT_EQ(read->last, 3);
+    EXPECT_STREQ(read->text.text(), s.text.text());
+}
+
 TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord) {
     // A record built by hand: an empty text link, then the counters; the
     // five-day base starts on Saturday 12 February 1994.
@@ -470,8 +490,8 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
         FileBuilder f(false);
         f.bytes.resize(144 + 63, 0);
         f.put(144 + 18, c.n, 4);
-        f.put(144 + 22, 0, 4);  // first
-        f.put(144 + 26, 90, 4); // last: beyond the range; recounted
+        f.put(144 + 22, 2, 4);  // first: past an included observation
+        f.put(144 + 26, 90, 4); // last: beyond the range
         f.put(144 + 34, 77, 4); // included: recounted
         f.put(144 + 42, FreqDaily5, 2);
         f.put(144 + 44, 0, 2);
