@@ -569,6 +569,57 @@ TEST_F(ObjectRecordsTest, DoubleArrayIsATrailingBlockOfDoubles) {
 }
 
 // ---------------------------------------------------------------------------
+// Damaged records
+
+TEST_F(ObjectRecordsTest, EveryDamagedByteOfTheRecordsLoadsOrEndsInAnError) {
+    // A file holding one record of each kind; each byte after the header is
+    // set to three values in turn and every record read again. Nothing may
+    // crash, and a read either builds an object or leaves an error.
+    basedate quarterly;
+    quarterly.frequency = FreqQuarterly;
+    quarterly.periodsPerYear = 4;
+    quarterly.dateKind = DateKindPeriod;
+    quarterly.start = {1990, 1, 1};
+    sample s(3, &quarterly);
+    Matrix m(2, 2);
+    TriangularMatrix sym(2);
+    std::unique_ptr<series> x(series::makeUnnamed(3, 1.5));
+    dblArray a(2);
+    a.fill(0.5);
+    Scalar v(2.0);
+    const std::string file = path("damaged_records.wf1");
+    std::vector<DiskLink> links(7);
+    writeWith(file, [&](workIOFile& out) {
+        saveSampleRecord(s, out, links[0]);
+        saveNumericRecord(m, out, links[1]);
+        saveNumericRecord(sym, out, links[2]);
+        saveNumericRecord(*x, out, links[3]);
+        {
+            SinglePrecisionSeriesRecords single;
+            saveNumericRecord(*x, out, links[4]);
+        }
+        saveDoubleArrayRecord(a, out, links[5]);
+        out.saveObject(v, links[6]);
+    });
+    const Bytes good = readFile(file);
+    ASSERT_GT(good.size(), std::size_t(FirstRecord));
+    for (std::size_t at = FirstRecord; at < good.size(); ++at) {
+        for (unsigned char value : {0x00, 0xFF, 0x7F}) {
+            Bytes damaged = good;
+            damaged[at] = value;
+            writeFile(file, damaged);
+            workIOFile in(file.c_str(), 0, 100);
+            ASSERT_FALSE(errorPending());
+            for (const DiskLink& link : links) {
+                std::unique_ptr<object> built(in.readObject(link));
+                EXPECT_TRUE(built != nullptr || errorPending()) << at;
+                clearError();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Scalars
 
 TEST_F(ObjectRecordsTest, ScalarKeepsItsOwnBitsThroughItsSaveSlot) {
