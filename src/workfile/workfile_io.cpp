@@ -330,7 +330,11 @@ workIOFile* openNativeFile(const vstring& path) {
     const std::int32_t n = file->observationCount();
     if (n > MaxWorkfileObservations) {
         raiseError(ErrorFileTooLarge);
-    } else if (n < 1 || file->rootIndex() == 0 || file->singleObject()) {
+    } else if (n < 1 || file->rootIndex() == 0 || file->singleObject() ||
+               std::int64_t(n) + SampleRecordHeadSize > file->fileSize()) {
+        // Every workfile file holds its sample, one byte per observation, so
+        // a count the file cannot back is damage, and the workfile made for
+        // it stays in proportion to the file.
         raiseError(ErrorFileFormat);
     } else {
         const DirectoryEntry entry = file->directoryEntry(file->rootIndex());

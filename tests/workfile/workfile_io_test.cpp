@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -726,6 +727,38 @@ TEST_F(WorkfileIOTest, FetchErrors) {
     EXPECT_EQ(fetchStoredObject(vstring(text.c_str()), nullptr, nullptr), nullptr);
     EXPECT_EQ(pendingErrorCode(), 491);
     clearError();
+}
+
+} // namespace
+
+namespace {
+
+// The seed inputs of the workfile reader's fuzz target (tests/fuzz/corpus/
+// workfile_reader/) come from here: run with QUARIX_FUZZ_SEED_DIR set to
+// that folder to write them again.
+TEST_F(WorkfileIOTest, WritesTheFuzzSeedsWhenAsked) {
+    const char* seedDir = std::getenv("QUARIX_FUZZ_SEED_DIR");
+    if (seedDir == nullptr) GTEST_SKIP() << "QUARIX_FUZZ_SEED_DIR not set";
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1990:4");
+    series* x = makeSeries("X", {1.5, NA, 2.5, 4});
+    setLabelField(*x, LabelDescription, "seed");
+    auto* m = new Matrix(vstring("M"), 2, 2, 1, 1);
+    m->cells()[0] = 1;
+    auto* s = new Scalar(NA);
+    s->rename(vstring("S"), 1, 1);
+    ASSERT_EQ(find<coefficient>(wf, "C")->resize(1, 4, 0.0, 0), 1);
+    const fs::path out(seedDir);
+    const std::string plain = (out / "quarterly.wf1").string();
+    save(*wf, plain);
+    writeBytes((out / "big_endian.wf1").string(), BigEndianWriter(readBytes(plain)).convert());
+    {
+        SinglePrecisionSeriesRecords single;
+        save(*wf, (out / "single_precision.wf1").string());
+    }
+    fs::remove(out / "quarterly.~f1");
+    fs::remove(out / "quarterly.~F1");
+    fs::remove(out / "single_precision.~f1");
+    fs::remove(out / "single_precision.~F1");
 }
 
 } // namespace
