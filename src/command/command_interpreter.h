@@ -1,21 +1,123 @@
-// command_interpreter.h - the interpreter of command lines and programs.
+// command_interpreter.h - the interpreter of command lines.
 //
-// One global interpreter, `commandInterpreter`, runs typed command lines and
-// program lines. For now it holds the program-running flag that the error
-// reporting and other services read: true while a program runs, false for
-// lines typed in the command window.
+// One global interpreter, `commandInterpreter`, runs every command line: the
+// lines of the command window that the line runner has classified as
+// commands, the command lines of programs, and the bare command words that
+// menus and buttons send. `CommandInterpreter::execute` splits a line into
+// its command word, up to 20 options written in parentheses directly after
+// the word, and the argument text; hands it to the handler of the word
+// (command_dispatch.h); pumps window messages; and reports whatever error is
+// pending, naming the failing line while a program runs.
+//
+// The interpreter's fields are the context the handlers read. Commands nest
+// (RUN runs program lines through the same interpreter, menu handlers run
+// commands), and a nested command overwrites the fields, so a handler reads
+// what it needs before it runs further commands. Between commands `line`,
+// `args`, `objectName` and `procWord` are empty; the other fields keep the
+// last command's values.
 #pragma once
+
+#include "command/command_text.h"
+#include "command/options.h"
+#include "core/vstring.h"
+
+class nobject;
+class TBaseWindow;
 
 class CommandInterpreter {
   public:
+    vstring word;                   // the command word, upper case, without options
+    vstring options[MaxOptions];    // the options, upper case; unused slots empty
+    vstring rawOptions[MaxOptions]; // the options as typed
+    command args;                   // the argument text, upper case, final line feed removed
+    command rawArgs;                // the argument text as typed
+    command line;                   // the whole line as given
+    vstring objectName;             // the object of a name.word line
+    vstring procWord;               // the view or procedure word of a name.word line
+    int fromDatabase = 0;           // the object of a name.word line is an open database
+    nobject* currentObject = nullptr;      // the object the command works on
+    TBaseWindow* currentWindow = nullptr;  // the window a menu command came from
+    int viewNumber = 0; // view of an object the command creates and shows; 0 per command
+
+    // A program is running: set and cleared by the program runner.
     bool programRunning() const { return programRunning_; }
     void setProgramRunning(bool running) { programRunning_ = running; }
+
+    // Runs one command line with the object as its current object (a
+    // workfile counts as none). Takes the text over: the caller's string is
+    // empty afterwards. On return no error is pending: the command's error,
+    // or one already pending at entry (then nothing runs), has been reported.
+    void execute(vstring& text, nobject* object = nullptr);
+    // Runs the line for a window: the window becomes currentWindow and its
+    // object the current object.
+    void executeFor(vstring& text, TBaseWindow* window);
+    // Runs a bare command word for a window (menus): the command then asks
+    // for its arguments.
+    void runWordFor(const char* commandWord, TBaseWindow* window);
+
+    // Option queries on `options`.
+    bool hasOption(const char* optionWord) const { return hasOptionWord(optionWord, options); }
+    vstring& optionValue(char letter) const { return getOptionValue(letter, options); }
+    // Empties the option equal to the word and answers true; false when none is.
+    bool takeOption(const char* optionWord);
+    // Splits the option list of the first word of `line`, as typed, into the
+    // shared option array and returns it.
+    vstring* parseOptions();
+
+    // Asks for the argument text in a one-line edit dialog over the command
+    // window. 1 when a non-empty text was confirmed: it replaces `args`, upper
+    // case. Otherwise raises the silent error 999 and answers the dialog's
+    // result (2 for an empty answer).
+    int promptArguments(const char* resource, int limit, const char* initialText);
 
   private:
     bool programRunning_ = false;
 };
 
 extern CommandInterpreter commandInterpreter;
+
+// `CommandInterpreter::execute` on the global interpreter with no object; the
+// text is taken over (left empty).
+void executeCommandLine(vstring& text);
+void executeCommandLine(const char* text);
+// The same with the object as the current object.
+void executeCommandOn(vstring& text, nobject* object);
+void executeCommandOn(const char* text, nobject* object);
+// A bare command word from a menu, with no window or with the window.
+void runCommandWord(const char* commandWord);
+void runObjectCommandWord(const char* commandWord, TBaseWindow* window);
+
+// Raises error 2 "Illegal command" naming the word.
+void raiseIllegalCommand(const vstring& commandWord);
+
+// Set while the interpreter (or a view or pane action started from a menu)
+// works for the user.
+extern int interactiveCallFlag;
+// Programs run verbose, with window and status-line updates (RUN sets it).
+extern int verboseProgramsFlag;
+
+// True when a menu call runs for the user: views and procedures may open
+// dialogs.
+bool isInteractiveMenuCall();
+// True when windows and the status line are updated: no program runs, or
+// it runs verbose, or an error is pending.
+bool screenUpdatesOn();
+
+// A modal dialog as the interpreter runs it: execute shows it and answers
+// the button that closed it (1 OK, 2 Cancel, or a button id).
+class ModalDialog {
+  public:
+    virtual ~ModalDialog() = default;
+    virtual int execute() = 0;
+};
+// Runs the dialog modally and deletes it; answers 2 at once, without showing
+// it, while an error is pending or when the dialog is null. With update set
+// the frame window is updated afterwards.
+int runModalDialog(ModalDialog* dialog, bool update);
+// Set while a modal dialog runs; windows activated meanwhile keep the
+// current workfile while the hold count is above 0.
+extern int modalDialogUp;
+extern int workfileSwitchHold;
 
 // The answer memory of the question whether to replace an object by a copy:
 // a command that copies several objects (wildcards) sets copyManyFlag and
