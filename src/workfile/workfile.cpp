@@ -311,8 +311,12 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         if (report) raiseErrorArgs(6, text, vstring());
         return nullptr;
     }
-    if (object* cached = formulaList_->findByName(text.text(), 0, false))
-        return static_cast<nobject*>(cached);
+    // Formula series are unnamed: their name is their formula text (slot 3),
+    // so the cache is searched by that, not by the header's name.
+    for (int i = 0; i < formulaList_->count; ++i) {
+        auto* item = static_cast<nobject*>(formulaList_->at(i));
+        if (item != nullptr && compareText(item->name().text(), text.text()) == 0) return item;
+    }
 
     const bool isLink = std::strstr(text.text(), "::") != nullptr;
     if (isLink) {
@@ -322,7 +326,7 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
             for (int i = 0; i < formulaList_->count; ++i) {
                 nobject* item = static_cast<nobject*>(formulaList_->at(i));
                 vstring itemObject, itemDatabase;
-                splitLink(vstring(item->nameText()), itemObject, itemDatabase);
+                splitLink(vstring(item->name()), itemObject, itemDatabase);
                 if (compareText(itemObject.text(), objectName.text()) != 0) continue;
                 if (!database.empty() && compareText(itemDatabase.text(), database.text()) == 0)
                     return item;
@@ -351,10 +355,11 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
     }
     if (made == nullptr) return nullptr;
     if (formulaList_->indexOf(made) < 0) formulaList_->insert(made, false);
-    if (compareText(made->nameText(), text.text()) != 0) {
+    const vstring madeName(made->name());
+    if (compareText(madeName.text(), text.text()) != 0) {
         for (int i = 0; i < formulaList_->count; ++i) {
             nobject* older = static_cast<nobject*>(formulaList_->at(i));
-            if (older == made || compareText(older->nameText(), made->nameText()) != 0) continue;
+            if (older == made || compareText(older->name().text(), madeName.text()) != 0) continue;
             formulaList_->remove(made);
             delete made;
             return older;

@@ -459,6 +459,18 @@ TEST_F(MemberListTest, AnExpressionBecomesAnOwnedFormulaSeries) {
     EXPECT_EQ(wf_->formulas()->count, 0);
 }
 
+TEST_F(MemberListTest, DistinctExpressionsAreDistinctFormulaSeries) {
+    makeSeries("X");
+    seriesServices.makeFormulaSeries = makeTestFormulaSeries;
+    var_list list(TypeSeries, 0);
+    list.addNames(vstring("LOG(X) EXP(X) LOG(X)"), 0, 0, 1, 0, 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_NE(list.memberAt(0), list.memberAt(1));
+    EXPECT_EQ(labels(list), (std::vector<std::string>{"LOG(X)", "EXP(X)"}));
+    EXPECT_EQ(wf_->formulas()->count, 2);
+}
+
 TEST_F(MemberListTest, WithoutTheExpressionCompilerAnExpressionEndsAsAnUndefinedName) {
     makeSeries("X");
     var_list& list = newList();
