@@ -214,7 +214,8 @@ void assignFrom(nobject* target, const nobject* source, int resizeAllowed, const
         if (errorPending()) return;
         const std::int64_t count = std::min(toMatrix->cellCount(), fromMatrix->cellCount());
         if (count > 0)
-            std::memmove(toMatrix->cells(), fromMatrix->cells(), std::size_t(count) * sizeof(double));
+            std::memmove(toMatrix->cells(), fromMatrix->cells(),
+                         std::size_t(count) * sizeof(double));
         toMatrix->markModified();
         return;
     }
@@ -464,8 +465,8 @@ void appendConversionHistory(const nobject* source, nobject* target, const sampl
     }
 }
 
-void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s,
-                          int targetColumn, int sourceColumn, int offset) {
+void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s, int targetColumn,
+                          int sourceColumn, int offset) {
     if (errorPending()) return;
     const std::int64_t first = std::int64_t(s.first) - offset;
     const std::int64_t last = s.last;

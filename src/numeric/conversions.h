@@ -41,19 +41,19 @@ class sample;
 // Error codes of the conversions.
 namespace ConversionError {
 constexpr int OutOfMemory = 4;
-constexpr int MatrixSize = 19;           // "Matrix size error"
-constexpr int TooFewObservations = 29;   // "Insufficient number of observations"
-constexpr int IllegalSample = 41;        // "Illegal sample specification"
-constexpr int NeedsSeriesOrGroup = 75;   // "Procedure requires a Series or Group"
-constexpr int ResizeNotAllowed = 116;    // "Matrix resize not allowed in assignment"
-constexpr int NotSymmetric = 124;        // "Triangular matrix too small or source matrix asymmetric"
-constexpr int AppendSize = 125;          // "Matrix size error"
-constexpr int NotSampleLength = 129;     // "is not the same length as the sample"
-constexpr int TwoDimensional = 134;      // "Matrix is two dimensional and cannot be converted..."
-constexpr int LagInConversion = 135;     // "Leads / lags not allowed during a conversion to a series"
-constexpr int NoSource = 158;            // "No source passed to assign"
-constexpr int AssignedTo = 174;          // "assigned to"
-constexpr int NotOneDimensional = 429;   // "Vectors, series and coefficients must be one dimensional"
+constexpr int MatrixSize = 19;         // "Matrix size error"
+constexpr int TooFewObservations = 29; // "Insufficient number of observations"
+constexpr int IllegalSample = 41;      // "Illegal sample specification"
+constexpr int NeedsSeriesOrGroup = 75; // "Procedure requires a Series or Group"
+constexpr int ResizeNotAllowed = 116;  // "Matrix resize not allowed in assignment"
+constexpr int NotSymmetric = 124;      // "Triangular matrix too small or source matrix asymmetric"
+constexpr int AppendSize = 125;        // "Matrix size error"
+constexpr int NotSampleLength = 129;   // "is not the same length as the sample"
+constexpr int TwoDimensional = 134;    // "Matrix is two dimensional and cannot be converted..."
+constexpr int LagInConversion = 135;   // "Leads / lags not allowed during a conversion to a series"
+constexpr int NoSource = 158;          // "No source passed to assign"
+constexpr int AssignedTo = 174;        // "assigned to"
+constexpr int NotOneDimensional = 429; // "Vectors, series and coefficients must be one dimensional"
 } // namespace ConversionError
 
 // The history text given to series filled from a matrix or vector.
@@ -82,8 +82,7 @@ Vector* toVector(const BaseMatrix& source);
 // a source that is not symmetric (to 1e-10 relative) is error 124, as is a
 // source that is not square; the result argument is then returned
 // unchanged. Without a result a new one is made.
-TriangularMatrix* toTriangularMatrix(const BaseMatrix& source, TriangularMatrix* result,
-                                     int check);
+TriangularMatrix* toTriangularMatrix(const BaseMatrix& source, TriangularMatrix* result, int check);
 
 // The full n x n matrix of a symmetric one; without a result a new one.
 Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result);
@@ -128,8 +127,8 @@ void appendConversionHistory(const nobject* source, nobject* target, const sampl
 // column into the same rows of one target column (row numbers counted from
 // each object's first row index). Error 19 unless both columns exist and the
 // rows lie inside both objects.
-void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s,
-                          int targetColumn, int sourceColumn, int offset);
+void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s, int targetColumn,
+                          int sourceColumn, int offset);
 
 // Column means over the included observations of the sample for the first
 // min(columns, result length) columns; an NA value makes its column's mean

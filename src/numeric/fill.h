@@ -19,10 +19,10 @@ class TriangularMatrix;
 
 // Error codes of FILL.
 namespace FillError {
-constexpr int BadIndex = 33;      // "Invalid (or out of range) coefficient or matrix index"
-constexpr int ItemCount = 282;    // "Incorrect number of elements provided for fill"
-constexpr int BadOption = 285;    // "Fill option not available for this type of object"
-constexpr int BadStart = 286;     // "Starting observation or date invalid"
+constexpr int BadIndex = 33;   // "Invalid (or out of range) coefficient or matrix index"
+constexpr int ItemCount = 282; // "Incorrect number of elements provided for fill"
+constexpr int BadOption = 285; // "Fill option not available for this type of object"
+constexpr int BadStart = 286;  // "Starting observation or date invalid"
 } // namespace FillError
 
 // Both return 1 on success and 0 with the error pending; cells written

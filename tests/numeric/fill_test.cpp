@@ -43,7 +43,12 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
         {"B without a value is by columns", 2, 2, "1,2,3,4", "B", 0, {1, 2, 3, 4}},
         // Row 1 left to right, then the first two cells of row 2.
         {"by rows", 3, 2, "1,2,3,4,5", "B=R", 0, {1, 4, 2, 5, 3, Keep}},
-        {"by rows, any word beginning with R", 3, 2, "1,2,3,4,5,6", "b=rows", 0,
+        {"by rows, any word beginning with R",
+         3,
+         2,
+         "1,2,3,4,5,6",
+         "b=rows",
+         0,
          {1, 4, 2, 5, 3, 6}},
         {"one item too many", 2, 1, "1,2,3", "", FillError::ItemCount, {1, 2}},
         {"too many items, looped", 2, 1, "1,2,3", "L", 0, {1, 2}},
@@ -51,9 +56,19 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
         {"start at the third cell", 2, 2, "7,8", "O=3", 0, {Keep, Keep, 7, 8}},
         // Column 2 of row 1, column 3 of row 1, then row 2 from column 1.
         {"by rows from column 2", 3, 2, "1,2,3,4", "B=R, O=2", 0, {Keep, 3, 1, 4, 2, Keep}},
-        {"by rows from beyond the last column", 3, 2, "1", "B=R,O=4", FillError::ItemCount,
+        {"by rows from beyond the last column",
+         3,
+         2,
+         "1",
+         "B=R,O=4",
+         FillError::ItemCount,
          {Keep, Keep, Keep, Keep, Keep, Keep}},
-        {"by rows from beyond the last column, looped", 3, 2, "1", "L,B=R,O=4", 0,
+        {"by rows from beyond the last column, looped",
+         3,
+         2,
+         "1",
+         "L,B=R,O=4",
+         0,
          {Keep, Keep, Keep, Keep, Keep, Keep}},
         {"an empty item ends the list", 2, 2, "1,,3", "", 0, {1, Keep, Keep, Keep}},
         {"a trailing comma is the end of the list", 2, 1, "1,2,", "", 0, {1, 2}},
@@ -180,25 +195,16 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
         double value; // NA for a missing value
         int error;
     };
-    const Case cases[] = {
-        {"1.5", 1.5, 0},
-        {"  -2e3 ", -2000, 0},
-        {"+3", 3, 0},
-        {".25", 0.25, 0},
-        {"5.", 5, 0},
-        {"1E+2", 100, 0},
-        {"NA", NA, 0},
-        {"na", NA, 0},
-        {"1e400", NA, 0},  // beyond the doubles: missing
-        {"-1e400", NA, 0}, // either sign
-        {"1e-400", 0, 0},  // below the smallest double
-        {"X", NA, 400},
-        {"1+1", NA, 400},
-        {"1e", NA, 400},
-        {"--1", NA, 400},
-        {".", NA, 400},
-        {"", NA, 400},
-    };
+    const Case cases[] =
+        {
+            {"1.5", 1.5, 0},   {"  -2e3 ", -2000, 0}, {"+3", 3, 0},    {".25", 0.25, 0},
+            {"5.", 5, 0},      {"1E+2", 100, 0},      {"NA", NA, 0},   {"na", NA, 0},
+            {"1e400", NA, 0},  // beyond the doubles: missing
+            {"-1e400", NA, 0}, // either sign
+            {"1e-400", 0, 0},  // below the smallest double
+            {"X", NA, 400},    {"1+1", NA, 400},      {"1e", NA, 400}, {"--1", NA, 400},
+            {".", NA, 400},    {"", NA, 400},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clearError();
