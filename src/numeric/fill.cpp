@@ -62,6 +62,22 @@ bool findOption(char letter, const vstring& options, std::string_view& found) {
     return false;
 }
 
+// 1 when one of the comma-separated options begins with the letter (either case).
+int hasFillOption(char letter, const vstring& options) {
+    std::string_view found;
+    return findOption(letter, options, found) ? 1 : 0;
+}
+
+// The trimmed text after the first "=" of that option; "" when none.
+vstring fillOptionValue(char letter, const vstring& options) {
+    std::string_view found;
+    if (!findOption(letter, options, found)) return vstring();
+    const std::size_t eq = found.find('=');
+    if (eq == std::string_view::npos) return vstring();
+    const std::string_view value = trim(found.substr(eq + 1));
+    return vstring(value.data(), static_cast<int>(value.size()));
+}
+
 struct FillPlan {
     bool loop = false;
     bool byRows = false;
@@ -70,13 +86,13 @@ struct FillPlan {
 
 // Reads the options; false with the error pending.
 bool readOptions(const vstring& options, bool packed, std::int64_t cellCount, FillPlan& plan) {
-    plan.loop = hasOptionLetter('L', options) != 0;
-    if (hasOptionLetter('B', options)) {
+    plan.loop = hasFillOption('L', options) != 0;
+    if (hasFillOption('B', options)) {
         if (packed) {
             raiseError(FillError::BadOption);
             return false;
         }
-        const vstring order = getOptionValue('B', options);
+        const vstring order = fillOptionValue('B', options);
         const char first = upper(order.text()[0]);
         if (first == 'R') {
             plan.byRows = true;
@@ -85,12 +101,12 @@ bool readOptions(const vstring& options, bool packed, std::int64_t cellCount, Fi
             return false;
         }
     }
-    if (hasOptionLetter('S', options)) {
+    if (hasFillOption('S', options)) {
         raiseError(FillError::BadOption);
         return false;
     }
-    if (hasOptionLetter('O', options)) {
-        const vstring value = getOptionValue('O', options);
+    if (hasFillOption('O', options)) {
+        const vstring value = fillOptionValue('O', options);
         std::string_view s(value.text());
         bool negative = false;
         if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -183,20 +199,6 @@ int fillCells(BaseMatrix& target, const vstring& text, const vstring& options, b
 }
 
 } // namespace
-
-int hasOptionLetter(char letter, const vstring& options) {
-    std::string_view found;
-    return findOption(letter, options, found) ? 1 : 0;
-}
-
-vstring getOptionValue(char letter, const vstring& options) {
-    std::string_view found;
-    if (!findOption(letter, options, found)) return vstring();
-    const std::size_t eq = found.find('=');
-    if (eq == std::string_view::npos) return vstring();
-    const std::string_view value = trim(found.substr(eq + 1));
-    return vstring(value.data(), static_cast<int>(value.size()));
-}
 
 int fillFromText(Matrix& target, const vstring& text, const vstring& options) {
     return fillCells(target, text, options, false);

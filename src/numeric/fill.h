@@ -29,10 +29,3 @@ constexpr int BadStart = 286;  // "Starting observation or date invalid"
 // before an error keep their new values.
 int fillFromText(Matrix& target, const vstring& text, const vstring& options);
 int fillFromText(TriangularMatrix& target, const vstring& text, const vstring& options);
-
-// The option text of a command: "L", "B=R", "O=3" separated by commas.
-// 1 when one of the options begins with the letter (either case).
-int hasOptionLetter(char letter, const vstring& options);
-// The trimmed text after the first "=" of the first option that begins with
-// the letter; "" when there is none.
-vstring getOptionValue(char letter, const vstring& options);

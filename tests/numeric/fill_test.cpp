@@ -54,6 +54,7 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
         {"too many items, looped", 2, 1, "1,2,3", "L", 0, {1, 2}},
         {"short list looped", 2, 2, "1,2,3", "L", 0, {1, 2, 3, 1}},
         {"start at the third cell", 2, 2, "7,8", "O=3", 0, {Keep, Keep, 7, 8}},
+        {"options in either case with blanks", 2, 2, "7,8", " l , o = 3 ", 0, {Keep, Keep, 7, 8}},
         // Column 2 of row 1, column 3 of row 1, then row 2 from column 1.
         {"by rows from column 2", 3, 2, "1,2,3,4", "B=R, O=2", 0, {Keep, 3, 1, 4, 2, Keep}},
         {"by rows from beyond the last column",
@@ -176,16 +177,6 @@ TEST_F(Fill, SymmetricMatrixFillsThePackedLowerTriangle) {
         EXPECT_EQ(fillFromText(t, vstring("1"), vstring(c.options)), 0);
         EXPECT_EQ(pendingErrorCode(), c.error);
     }
-}
-
-TEST(OptionText, LettersAndValues) {
-    const vstring options("l, b = Rows ,O=3");
-    EXPECT_EQ(hasOptionLetter('L', options), 1);
-    EXPECT_EQ(hasOptionLetter('S', options), 0);
-    EXPECT_STREQ(getOptionValue('B', options).text(), "Rows");
-    EXPECT_STREQ(getOptionValue('o', options).text(), "3");
-    EXPECT_STREQ(getOptionValue('L', options).text(), "");
-    EXPECT_STREQ(getOptionValue('S', options).text(), "");
 }
 
 // Until the expression compiler exists a FILL item is a number literal.
