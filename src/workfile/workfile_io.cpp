@@ -179,6 +179,12 @@ void loadSavedObject(workfile& wf, workIOFile& file, int index) {
     }
     nobject* item = file.loadObjectAt(index);
     if (item == nullptr || errorPending()) return;
+    // An entry without a name leaves its object in no list: damage.
+    if (!item->isNamed()) {
+        delete item;
+        raiseError(ErrorFileFormat);
+        return;
+    }
     // Everything that works on a series relies on its having the workfile's length.
     if (item->typeCode() == TypeSeries &&
         static_cast<const series*>(item)->observationCount() != wf.observationCount()) {

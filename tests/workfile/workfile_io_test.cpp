@@ -518,6 +518,7 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         {"root index past the directory", 114, 11, 504},
         {"root entry of another class", 174 + 70 * std::size_t(rootIndex - 1), 11, 51},
         {"bad magic", 0, 0x41414141, 51},
+        {"entry without a name", 174 + 70 * 2 + 18, 0, 51},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
