@@ -52,3 +52,9 @@ class command : public vstring {
     int position_ = 0;
     int previous_ = 0;
 };
+
+// The PARAM command: pairs of an element reference and a value, as in
+// PARAM C(1) .5 C(2) .1, or PARAM 1 .5 2 .1 for the vector C. Error 88 for a
+// malformed pair, 6 for a vector that does not exist, 119 "in Param
+// statement" for an index out of range.
+void paramCommand(const vstring& text);
