@@ -1,11 +1,28 @@
 // headless_ui.cpp - the text-only window layer used by `quarix -b` and tests.
 #include "ui/headless_ui.h"
 
+#include "platform/signals.h"
+
+#include <cctype>
 #include <iostream>
 
 namespace ui {
 
-HeadlessUi::HeadlessUi(std::ostream* out) : out_(out ? out : &std::cout) {}
+namespace {
+
+std::string upperKey(std::string_view text) {
+    std::string key(text);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace
+
+HeadlessUi::HeadlessUi(std::ostream* out) : out_(out ? out : &std::cout) {
+    windowRects_[FrameWindowRef] = Rect{0, 0, 1024, 740};
+    windowRects_[FrameClientRef] = Rect{0, 42, 1024, 718};
+    windowRects_[CommandWindowRef] = Rect{0, 42, 1024, 142};
+}
 
 void HeadlessUi::writeLine(std::string_view text) {
     // A text may hold several lines (CR LF or CR breaks); print it as it
@@ -35,29 +52,92 @@ void HeadlessUi::setStatusLine(std::string_view text) {
 
 void HeadlessUi::clearStatusLine() { status_.clear(); }
 
+bool HeadlessUi::takeAnswer(Answer& answer) {
+    if (answers_.empty()) return false;
+    answer = std::move(answers_.front());
+    answers_.pop_front();
+    return true;
+}
+
 int HeadlessUi::askQuestion(std::string_view dialog, std::string_view text) {
-    (void)dialog;
     writeLine(text);
-    if (!answers_.empty()) {
-        int a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    // The default button: OK for message boxes, Yes for questions.
-    return dialog.find("Question") != std::string_view::npos ? IdYes : IdOk;
+    Answer answer;
+    if (takeAnswer(answer)) return answer.button;
+    if (questionDefault_ != 0) return questionDefault_;
+    // Asked directly, without the box's buttons: Yes for questions, else OK.
+    return upperKey(dialog).find("QUESTION") != std::string::npos ? IdYes : IdOk;
+}
+
+int HeadlessUi::runQuestion(const QuestionRequest& q) {
+    lastPlace_ = q.place;
+    lastCaption_.assign(q.caption);
+    lastMessage_.assign(q.message);
+    questionDefault_ = q.buttonCount > 0 && q.buttons ? q.buttons[0].id : 0;
+    const int result = askQuestion(q.resource, q.message);
+    questionDefault_ = 0;
+    return result;
 }
 
 int HeadlessUi::runDialog(std::string_view dialog) {
     (void)dialog;
-    if (!answers_.empty()) {
-        int a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    return IdCancel;
+    Answer answer;
+    return takeAnswer(answer) ? answer.button : IdCancel;
 }
 
-bool HeadlessUi::pollUserBreak() { return breakRequested_.exchange(false); }
+int HeadlessUi::runEditLine(const EditRequest& request, std::string& text) {
+    lastPlace_ = request.place;
+    lastCaption_.clear();
+    lastMessage_ = text;
+    Answer answer;
+    if (!takeAnswer(answer)) return IdCancel;
+    if (answer.hasText) {
+        // The edit field takes no more than its limit.
+        text = answer.text;
+        if (request.limit >= 0 && text.size() > static_cast<std::size_t>(request.limit))
+            text.resize(static_cast<std::size_t>(request.limit));
+    }
+    return answer.button;
+}
+
+bool HeadlessUi::pollUserBreak() {
+    const bool hook = breakRequested_.exchange(false);
+    const bool signal = platform::takeBreakSignal();
+    return hook || signal;
+}
+
+bool HeadlessUi::workArea(Rect& area) {
+    if (!workAreaKnown_) return false;
+    area = workArea_;
+    return true;
+}
+
+bool HeadlessUi::windowRect(WindowRef window, Rect& rect) {
+    auto it = windowRects_.find(window);
+    if (it == windowRects_.end()) return false;
+    rect = it->second;
+    return true;
+}
+
+void HeadlessUi::setDialogSize(std::string_view resource, int width, int height) {
+    dialogSizes_[upperKey(resource)] = {width, height};
+}
+
+bool HeadlessUi::dialogSize(std::string_view resource, int& width, int& height) {
+    auto it = dialogSizes_.find(upperKey(resource));
+    width = it == dialogSizes_.end() ? 320 : it->second.first;
+    height = it == dialogSizes_.end() ? 120 : it->second.second;
+    return true;
+}
+
+bool HeadlessUi::takeMessage(WindowRef window, Message& message) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+        if (window != NoWindow && it->window != window) continue;
+        message = *it;
+        messages_.erase(it);
+        return true;
+    }
+    return false;
+}
 
 TextWindowId HeadlessUi::openTextWindow(std::string_view kind, std::string_view title) {
     (void)kind;

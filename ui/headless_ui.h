@@ -3,15 +3,24 @@
 // Every message box, status-line text, text-window append and shown view is
 // written as text to an output stream (standard output by default), one item
 // a line, in the order it happens. Questions take their default answer (the
-// first button: OK or Yes); any other dialog is cancelled. A test may queue
-// answers for dialogs and questions, and raise a user break, through the
-// test interface below.
+// first button of the box: OK or Yes); any other dialog, the one-line edit
+// included, is cancelled. A test may queue answers (with the text typed into
+// an edit field), queue window messages for the message pump, raise a user
+// break and change the fixed screen geometry through the test interface
+// below. The interrupt signal of platform/signals.h breaks like the hook.
+//
+// The fixed geometry: a 1024 x 768 screen whose work area ends 28 pixels
+// above the bottom, the frame over the whole work area, its client area
+// below the menu and above the status strip, and the command window at the
+// top of the client area. Dialogs measure 320 x 120 unless a test says
+// otherwise.
 #pragma once
 
 #include "ui/ui.h"
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +28,7 @@
 namespace ui {
 
 class HeadlessUi : public UserInterface {
-public:
+  public:
     explicit HeadlessUi(std::ostream* out = nullptr);
 
     void beep() override {}
@@ -39,24 +48,80 @@ public:
     }
     std::string clipboardText() override { return clipboard_; }
 
+    bool frameExists() override { return frameExists_; }
+    void repaintFrame() override { ++frameRepaints_; }
+    void setCursor(CursorShape shape) override { cursor_ = shape; }
+    Rect screenRect() override { return screen_; }
+    bool workArea(Rect& area) override;
+    bool windowRect(WindowRef window, Rect& rect) override;
+    bool dialogSize(std::string_view resource, int& width, int& height) override;
+    int runQuestion(const QuestionRequest& q) override;
+    int runEditLine(const EditRequest& request, std::string& text) override;
+    bool takeMessage(WindowRef window, Message& message) override;
+    void dispatchMessage(const Message& message) override { dispatched_.push_back(message); }
+
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
-    void queueAnswer(int button) { answers_.push_back(button); }
+    void queueAnswer(int button) { answers_.push_back(Answer{button, false, {}}); }
+    // An answer to a one-line edit: the text typed, then the button.
+    void queueEditAnswer(int button, std::string_view text) {
+        answers_.push_back(Answer{button, true, std::string(text)});
+    }
+    void clearAnswers() { answers_.clear(); }
     void raiseUserBreak() { breakRequested_ = true; }
     const std::string& statusLine() const { return status_; }
     // The text appended to each window so far, by window id (1-based).
     const std::string& windowText(TextWindowId id) const;
     int windowCount() const { return static_cast<int>(windows_.size()); }
 
-private:
+    void setFrameExists(bool exists) { frameExists_ = exists; }
+    int frameRepaints() const { return frameRepaints_; }
+    CursorShape cursor() const { return cursor_; }
+    void setScreen(const Rect& screen) { screen_ = screen; }
+    // A work area the system cannot tell (the screen serves instead).
+    void setWorkAreaKnown(bool known) { workAreaKnown_ = known; }
+    void setWorkArea(const Rect& area) { workArea_ = area; }
+    void setWindowRect(WindowRef window, const Rect& rect) { windowRects_[window] = rect; }
+    void setDialogSize(std::string_view resource, int width, int height);
+    // The last question or edit request, as the engine sent it.
+    const DialogPlace& lastPlace() const { return lastPlace_; }
+    const std::string& lastCaption() const { return lastCaption_; }
+    const std::string& lastMessage() const { return lastMessage_; }
+    void queueMessage(const Message& message) { messages_.push_back(message); }
+    int waitingMessages() const { return static_cast<int>(messages_.size()); }
+    const std::vector<Message>& dispatched() const { return dispatched_; }
+    void clearDispatched() { dispatched_.clear(); }
+
+  private:
+    struct Answer {
+        int button;
+        bool hasText;
+        std::string text;
+    };
+
     void writeLine(std::string_view text);
+    bool takeAnswer(Answer& answer);
 
     std::ostream* out_;
-    std::deque<int> answers_;
+    std::deque<Answer> answers_;
     std::atomic<bool> breakRequested_{false};
     std::string status_;
     std::vector<std::string> windows_;
     std::string clipboard_;
+
+    bool frameExists_ = true;
+    int frameRepaints_ = 0;
+    CursorShape cursor_ = CursorShape::Arrow;
+    Rect screen_{0, 0, 1024, 768};
+    Rect workArea_{0, 0, 1024, 740};
+    bool workAreaKnown_ = true;
+    std::map<WindowRef, Rect> windowRects_;
+    std::map<std::string, std::pair<int, int>> dialogSizes_;
+    int questionDefault_ = 0; // the default button of the question being asked
+    DialogPlace lastPlace_;
+    std::string lastCaption_, lastMessage_;
+    std::deque<Message> messages_;
+    std::vector<Message> dispatched_;
 };
 
 // The process-wide headless interface (the default one).

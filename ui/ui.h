@@ -5,8 +5,17 @@
 // (it arrives with the shell); `quarix -b` and the tests install the headless
 // one (headless_ui.h), which prints what a user would see as text. All texts
 // are bytes in the Windows-1252 code page, as the engine holds them.
+//
+// Windows the engine names to the layer are small handles (WindowRef): the
+// command window, the frame and its client area have fixed ones. Dialog
+// contents (captions, buttons, edit limits) come from the engine with each
+// request, so a layer needs no resource files of its own. Input events that
+// arrive while a computation runs are window messages with the platform's
+// classic numbering (the constants below); the message pump of the shell
+// takes them one by one and filters them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,8 +27,98 @@ enum ButtonId : int {
     IdCancel = 2,
     IdYes = 6,
     IdNo = 7,
+    IdMerge = 102,
     IdYesToAll = 160,
+    IdMergeAll = 161,
 };
+
+// A window the engine names to the layer; 0 is none.
+using WindowRef = int;
+inline constexpr WindowRef NoWindow = 0;
+inline constexpr WindowRef CommandWindowRef = 1; // the command window
+inline constexpr WindowRef FrameWindowRef = 2;   // the main frame
+inline constexpr WindowRef FrameClientRef = 3;   // the frame's client (MDI) area
+
+// Screen rectangles: right and bottom lie just outside.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+enum class CursorShape { Arrow, Wait };
+
+struct DialogButton {
+    int id;
+    std::string_view text;
+};
+
+// Where a dialog goes: its parent and, once placed, its top-left corner.
+struct DialogPlace {
+    WindowRef parent = NoWindow;
+    bool placed = false;
+    int x = 0, y = 0;
+};
+
+// A question or message box: the caption, the message for its static text
+// and its buttons in the order shown (the first is the default button).
+struct QuestionRequest {
+    std::string_view resource;
+    std::string_view caption;
+    std::string_view message;
+    const DialogButton* buttons = nullptr;
+    int buttonCount = 0;
+    DialogPlace place;
+};
+
+// A dialog with one edit field of at most `limit` characters.
+struct EditRequest {
+    std::string_view resource;
+    int limit = 0;
+    DialogPlace place;
+};
+
+// A window message. Codes and key numbers are the platform's classic ones.
+struct Message {
+    WindowRef window = NoWindow;
+    unsigned code = 0;
+    std::uintptr_t first = 0;
+    std::intptr_t second = 0;
+};
+
+namespace msg {
+inline constexpr unsigned Paint = 0x000F;
+inline constexpr unsigned NcLButtonDown = 0x00A1;
+inline constexpr unsigned NcLButtonDblClk = 0x00A3;
+inline constexpr unsigned KeyFirst = 0x0100; // key-down
+inline constexpr unsigned KeyDown = 0x0100;
+inline constexpr unsigned KeyUp = 0x0101;
+inline constexpr unsigned Char = 0x0102;
+inline constexpr unsigned DeadChar = 0x0103;
+inline constexpr unsigned SysKeyDown = 0x0104;
+inline constexpr unsigned SysKeyUp = 0x0105;
+inline constexpr unsigned SysChar = 0x0106;
+inline constexpr unsigned SysDeadChar = 0x0107;
+inline constexpr unsigned KeyLast = 0x0108;
+inline constexpr unsigned Command = 0x0111;
+inline constexpr unsigned Timer = 0x0113;
+inline constexpr unsigned InitMenu = 0x0116;
+inline constexpr unsigned MouseMove = 0x0200;
+inline constexpr unsigned LButtonDown = 0x0201;
+inline constexpr unsigned DdeFirst = 0x03E0;
+inline constexpr unsigned DdeLast = 0x03E8;
+inline constexpr unsigned User = 0x0400;
+// Hit-test codes of a non-client click (the second parameter's word).
+inline constexpr int HitCaption = 2;
+inline constexpr int HitSysMenu = 3;
+inline constexpr int HitMenu = 5;
+inline constexpr int HitMinButton = 8;
+inline constexpr int HitMaxButton = 9;
+inline constexpr int HitClose = 20;
+// Virtual-key codes.
+inline constexpr int KeyEscape = 27;
+inline constexpr int KeyF1 = 112;
+} // namespace msg
 
 // A text window (an editor pane that collects appended text, such as the
 // error log of a program run). 0 is no window.
@@ -56,6 +155,36 @@ public:
     // without a clipboard refuses.
     virtual bool setClipboardText(std::string_view) { return false; }
     virtual std::string clipboardText() { return std::string(); }
+
+    // The main frame: whether it exists, and an immediate repaint of it.
+    virtual bool frameExists() { return true; }
+    virtual void repaintFrame() {}
+    // The mouse cursor over the program's windows.
+    virtual void setCursor(CursorShape) {}
+
+    // Geometry for placing dialogs. The work area is the screen less the
+    // system's bars; false when the system cannot tell it.
+    virtual Rect screenRect() { return Rect{0, 0, 1024, 768}; }
+    virtual bool workArea(Rect&) { return false; }
+    // A window's rectangle on the screen; false when it does not exist.
+    virtual bool windowRect(WindowRef, Rect&) { return false; }
+    // The size of a dialog built from its resource; false when unknown.
+    virtual bool dialogSize(std::string_view, int&, int&) { return false; }
+
+    // A question box; returns the id of the button pressed.
+    virtual int runQuestion(const QuestionRequest& q) { return askQuestion(q.resource, q.message); }
+    // A one-line edit dialog: text comes in as the field's first contents and
+    // goes out as typed; returns the button pressed (OK 1, Cancel 2).
+    virtual int runEditLine(const EditRequest& request, std::string& text) {
+        (void)text;
+        return runDialog(request.resource);
+    }
+
+    // Takes one waiting message off the queue: only messages for the given
+    // window, or any message of the thread for NoWindow. False when none.
+    virtual bool takeMessage(WindowRef, Message&) { return false; }
+    // Translates (keys to characters) and dispatches a message to its window.
+    virtual void dispatchMessage(const Message&) {}
 };
 
 // The installed interface. Until one is installed, a headless interface

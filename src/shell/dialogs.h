@@ -1,0 +1,106 @@
+// dialogs.h - the question box, the one-line edit dialog and dialog placement.
+//
+// Every dialog of the engine is a ModalDialog (command/command_interpreter.h)
+// run through runModalDialog, which answers Cancel at once while an error is
+// pending. A ResourceDialog is one built from a named dialog resource and
+// placed over its parent by setupCenteredDialog: a dialog whose parent is the
+// command window is centred over the frame's client area, any other over its
+// parent, one without a parent over the work area, and it is kept inside the
+// work area. QuestionDialog shows a message with the buttons of its
+// resource; OneEdit asks for one line of text. The texts travel in the
+// dialog objects themselves, not through a shared buffer, so a dialog never
+// sees another's text.
+#pragma once
+
+#include "command/command_interpreter.h"
+#include "core/vstring.h"
+#include "ui/ui.h"
+
+#include <string_view>
+
+// A question box resource: its caption and buttons in the order shown.
+struct QuestionResource {
+    const char* name; // upper case; matched without regard to case
+    const char* caption;
+    const ui::DialogButton* buttons;
+    int buttonCount;
+};
+
+// The resource of the name (any case), or null when there is none.
+const QuestionResource* findQuestionResource(std::string_view name);
+
+// Placement of a window of the given size: centred over the reference
+// rectangle (the work area when null), each halving rounded toward zero, then
+// moved inside the work area (the left and top edges win when it is too big).
+// Returns the top-left corner as the rectangle's left and top.
+ui::Rect centerWindowOver(int width, int height, const ui::Rect* reference,
+                          const ui::Rect& workArea);
+
+// The work area from the window layer, or the whole screen when it cannot
+// tell.
+ui::Rect currentWorkArea();
+
+class ResourceDialog : public ModalDialog {
+  public:
+    ResourceDialog(ui::WindowRef parent, const char* resource);
+
+    const vstring& resource() const { return resource_; }
+    ui::WindowRef parent() const { return place_.parent; }
+    const ui::DialogPlace& place() const { return place_; }
+    // The caption the dialog shows.
+    vstring title;
+
+    // The set-up step before the dialog shows: caption and placement.
+    virtual void setupWindow();
+
+  protected:
+    friend void setupCenteredDialog(ResourceDialog& dialog);
+    vstring resource_;
+    ui::DialogPlace place_;
+};
+
+// Sets the dialog's caption and centres it (see the file comment).
+void setupCenteredDialog(ResourceDialog& dialog);
+
+// A message with the buttons of a question resource; the static control 101
+// receives the message when the dialog is set up.
+class QuestionDialog : public ResourceDialog {
+  public:
+    // The resource must exist (findQuestionResource); the dialog keeps the
+    // name as the caller wrote it.
+    QuestionDialog(ui::WindowRef parent, const char* name, const QuestionResource& resource,
+                   const vstring& message);
+
+    int execute() override;
+    const vstring& message() const { return message_; }
+    // The result of the button pressed: the resource's own ids end the dialog
+    // with themselves; anything else (the close box) is Cancel, 2.
+    int endWithButton(int button) const;
+
+  private:
+    const QuestionResource& question_;
+    vstring message_;
+};
+
+// A dialog with one edit field (control 340) of at most `limit` characters.
+// Its text travels through the caller's transfer string, which outlives the
+// dialog (runModalDialog deletes the dialog): the string is emptied and
+// receives the initial text when the dialog is made, and holds the field's
+// text when it ends with OK or Yes; otherwise it keeps the initial text.
+class OneEdit : public ResourceDialog {
+  public:
+    // The field starts with the initial text (none: empty): unchanged with
+    // asIs, else in the case the "Dialog LowerCase" setting chooses.
+    OneEdit(ui::WindowRef parent, const char* resource, int limit, const char* initialText,
+            bool asIs, vstring& transfer);
+
+    int execute() override;
+    int limit() const { return limit_; }
+
+  private:
+    int limit_;
+    vstring& transfer_;
+};
+
+// The length limit of editOneLine.
+inline constexpr int OneLineEditLimit = 1400;
