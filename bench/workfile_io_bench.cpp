@@ -1,0 +1,169 @@
+// workfile_io_bench.cpp - saving and loading a workfile of 100 series of 1,000,000 observations.
+//
+// N = 100 series x 1,000,000 observations (undated), about 800 MB of values
+// and a file of about 816 MB with RESID and C. Each benchmark reports MB/s
+// (bytes of the file per second, 1 MB = 1e6 bytes) next to a plain fwrite
+// and fread of a buffer of the same size into a file in the same folder.
+// The save is atomic and waits until the bytes are on disk (a flush to the
+// device before the rename), so its plain counterpart is fwrite followed by
+// fsync; the plain fwrite without fsync is shown too. Reads hit the page
+// cache after the first pass, as a reopened workfile does. The workfile is
+// made once with a fixed seed; save and load are checked once before timing.
+// Rates are per second of wall-clock time.
+#include "core/dates.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SeriesCount = 100;
+constexpr int Observations = 1000000;
+
+std::string scratchPath(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            ("quarix-bench-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+// The workfile, its saved file and the check of both, made once.
+struct Fixture {
+    Fixture() {
+        clearError();
+        wf = new workfile;
+        WorkfileList::add(wf);
+        WorkfileList::activate(wf);
+        if (wf->create(FreqUndated, vstring("1"),
+                       vstring(std::to_string(Observations).c_str())) != 1)
+            std::abort();
+        std::mt19937_64 draw(20260101);
+        std::normal_distribution<double> normal;
+        for (int k = 0; k < SeriesCount; ++k) {
+            auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
+            double* v = s->values();
+            for (int i = 0; i < Observations; ++i) v[i] = normal(draw);
+            v[k] = NA;
+        }
+        path = scratchPath("wf.wf1");
+        if (saveToFile(*wf, vstring(path.c_str())) != 1) std::abort();
+        bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+        // The loaded workfile must hold what was saved.
+        auto* back = new workfile;
+        WorkfileList::activate(back);
+        readNative(*back, vstring(path.c_str()));
+        if (errorPending()) std::abort();
+        for (int k = 0; k < SeriesCount; k += 33) {
+            const std::string name = "S" + std::to_string(k);
+            auto* a = static_cast<series*>(wf->findObject(name.c_str(), 0, false));
+            auto* b = static_cast<series*>(back->findObject(name.c_str(), 0, false));
+            if (a == nullptr || b == nullptr || !isNA(b->values()[k]) ||
+                a->values()[Observations - 1] != b->values()[Observations - 1])
+                std::abort();
+        }
+        delete back;
+        WorkfileList::activate(wf);
+    }
+    ~Fixture() {
+        WorkfileList::remove(wf);
+        delete wf;
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        std::filesystem::remove(scratchPath("wf.~f1"), ec);
+        std::filesystem::remove(scratchPath("wf.~F1"), ec);
+    }
+    workfile* wf = nullptr;
+    std::string path;
+    std::int64_t bytes = 0;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void reportRate(benchmark::State& state, std::int64_t bytes) {
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6 * double(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
+void BM_SaveWorkfile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        if (saveToFile(*f.wf, vstring(f.path.c_str())) != 1) std::abort();
+    }
+    reportRate(state, f.bytes);
+}
+
+void BM_LoadWorkfile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto* back = new workfile;
+        WorkfileList::activate(back);
+        readNative(*back, vstring(f.path.c_str()));
+        if (errorPending()) std::abort();
+        state.PauseTiming();
+        delete back;
+        WorkfileList::activate(f.wf);
+        state.ResumeTiming();
+    }
+    reportRate(state, f.bytes);
+}
+
+void plainWrite(benchmark::State& state, bool sync) {
+    Fixture& f = fixture();
+    const std::vector<char> buffer(static_cast<std::size_t>(f.bytes), 1);
+    const std::string path = scratchPath("plain.bin");
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size())
+            std::abort();
+        std::fflush(out);
+        if (sync) ::fsync(::fileno(out));
+        std::fclose(out);
+    }
+    std::filesystem::remove(path);
+    reportRate(state, f.bytes);
+}
+
+void BM_PlainFwriteFsync(benchmark::State& state) {
+    plainWrite(state, true);
+}
+void BM_PlainFwrite(benchmark::State& state) {
+    plainWrite(state, false);
+}
+
+void BM_PlainFread(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<char> buffer(static_cast<std::size_t>(f.bytes));
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(f.path.c_str(), "rb");
+        if (in == nullptr || std::fread(buffer.data(), 1, buffer.size(), in) != buffer.size())
+            std::abort();
+        std::fclose(in);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    reportRate(state, f.bytes);
+}
+
+BENCHMARK(BM_SaveWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainFwriteFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoadWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
