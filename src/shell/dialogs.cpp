@@ -104,6 +104,11 @@ ResourceDialog::ResourceDialog(ui::WindowRef parent, const char* resource)
 
 void ResourceDialog::setupWindow() { setupCenteredDialog(*this); }
 
+int ResourceDialog::execute() {
+    setupWindow();
+    return ui::current().runDialog(resource_.text());
+}
+
 void setupCenteredDialog(ResourceDialog& dialog) {
     ui::UserInterface& layer = ui::current();
     dialog.place_.placed = false;

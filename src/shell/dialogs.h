@@ -52,6 +52,8 @@ class ResourceDialog : public ModalDialog {
 
     // The set-up step before the dialog shows: caption and placement.
     virtual void setupWindow();
+    // A dialog without transfer data: set up, shown, the button answered.
+    int execute() override;
 
   protected:
     friend void setupCenteredDialog(ResourceDialog& dialog);

@@ -244,6 +244,7 @@ double tocElapsed() {
 void resetStopwatch() {
     ticRan = false;
     ticCount = 0;
+    stopwatchOriginSet = false;
 }
 
 // ---- Other shell entry points ---------------------------------------------

@@ -135,7 +135,7 @@ std::int64_t ticStart();
 // time in seconds = " and the number; "No Start Time" first when TIC never
 // ran (the time then counts from the clock's origin).
 double tocElapsed();
-// Forgets the start (as at start-up).
+// Forgets the start and the origin (as at start-up).
 void resetStopwatch();
 
 // ---- Other shell entry points ---------------------------------------------
