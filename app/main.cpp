@@ -1,23 +1,48 @@
 // main.cpp - the quarix executable.
 //
-// `quarix -b FILE [args]` runs a program without a display and prints every
-// view and message as text; the program runner arrives with the command
-// language, so until then -b starts the engine and says that it cannot run
-// programs yet (exit status 2, as for a file it cannot run).
+// `quarix -b FILE [args]` runs the program FILE without a display: the
+// engine starts with the headless window layer, which prints every message
+// box, status-line text and error message on standard output, one a line, in
+// the order they occur. The words after FILE become %0, %1 and so on. The
+// exit status is 0 when no error stopped the run, 1 when one did, and 2 when
+// FILE cannot be read. The interrupt signal (Ctrl-C) breaks the run as the
+// user break does; EXIT ends it at once with status 0. The desktop program
+// arrives with the window layer; until then quarix without -b says how to
+// run it and ends with status 2.
+#include "command/command_dispatch.h"
+#include "command/program_runner.h"
+#include "platform/signals.h"
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// EXIT in a run without a frame: what was printed stays printed.
+[[noreturn]] void exitProcess(int code) {
+    std::cout.flush();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    startEngine(argc > 0 ? argv[0] : nullptr);
-    int status = 2;
-    if (argc >= 3 && std::strcmp(argv[1], "-b") == 0) {
-        std::fprintf(stderr, "quarix: cannot run %s: the program runner is not built yet\n",
-                     argv[2]);
-    } else {
+    if (argc < 3 || std::strcmp(argv[1], "-b") != 0) {
         std::fprintf(stderr, "usage: quarix -b program.prg [args...]\n");
+        return 2;
     }
+    startEngine(argv[0]);
+    platform::installBreakSignalHandler();
+    setProcessExitHook(exitProcess);
+    std::vector<std::string> arguments(argv + 3, argv + argc);
+    int status = runProgramFile(argv[2], arguments);
+    platform::removeBreakSignalHandler();
     shutdownEngine();
     return status;
 }

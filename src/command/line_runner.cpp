@@ -1,0 +1,539 @@
+// line_runner.cpp - the execution handler: classifying, substituting and running lines.
+//
+// A line is classified by its first word (the target): followed by "." it is
+// an object procedure line and goes to the interpreter as "DO_ " and the
+// line; followed by "=" it is an assignment, which goes as "GENR " and the
+// line when it assigns to an existing series (or to a group written with a
+// parenthesised group), and is an expression line otherwise; a command word
+// makes a command line; a declaration word alone (or with one parenthesised
+// group) goes as "NEW " and the line. Whatever is left is an expression line.
+// A record is classified on its first run and keeps its kind, except a line
+// whose text holds program variables in its words, which is classified and
+// substituted again on every run.
+#include "command/line_runner.h"
+
+#include "command/command_interpreter.h"
+#include "command/keyword_table.h"
+#include "command/program_runner.h"
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "core/text_utils.h"
+#include "shell/shell_services.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cstring>
+
+const char* const linePrefixTable[8] = {"",  "DO_ ",     "GENR ", "NEW ",
+                                        "", "Exitloop", "Call",  "Return from call"};
+
+ExecutionHandler* runningHandler = nullptr;
+EvalValue lastLineResult;
+
+namespace {
+
+// Error codes raised here.
+constexpr int NotDefinedError = 6;
+constexpr int UnmatchedParenthesisError = 23;
+constexpr int UnmatchedBracesError = 103;
+constexpr int BadBraceNameError = 166;
+constexpr int IllegalCommandLineError = 169;
+constexpr int FlowFromCommandLineError = 224;
+constexpr int IncludedTwiceError = 221;
+constexpr int InternalProgramError = 200;
+
+// Substituted texts never grow beyond this.
+constexpr int MaxSubstitutedLength = 65535;
+
+// The statements a typed line may not start with.
+constexpr const char* RefusedTypedWords[] = {"CALL", "ELSE",  "ENDIF",      "ENDSUB", "FOR",
+                                             "GOTO", "IF",    "INCLUDE",    "NEXT",   "STOP",
+                                             "SUBROUTINE", "WHILE", "WEND"};
+
+// The part of a typed line held back for joining with the next one.
+vstring heldTypedLine;
+bool lineContinues = false;
+
+bool isBlankChar(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
+
+bool isRefusedTypedWord(const vstring& word) {
+    for (const char* refused : RefusedTypedWords)
+        if (std::strcmp(word.text(), refused) == 0) return true;
+    return false;
+}
+
+vstring upperTrimmed(const vstring& text) {
+    vstring out;
+    out.assignUpper(trimString(text).text());
+    return out;
+}
+
+bool endsWithContinuation(const vstring& text) {
+    int n = text.length();
+    return n >= 2 && text[n - 2] == ' ' && text[n - 1] == '_';
+}
+
+// 1-based position of the "}" that closes nothing before p: the first "}"
+// of the text (0 when none).
+int firstCharPosition(const vstring& text, char c) {
+    return text.findChar(c);
+}
+
+// After brace substitution: every "{" left over must open a group of a
+// string variable that no table knows, and such a group vanishes.
+void checkBraceGroups(vstring& text) {
+    while (!errorPending()) {
+        int open = firstCharPosition(text, '{');
+        if (open == 0) return;
+        int close = firstCharPosition(text, '}');
+        if (close == 0 || close < open) {
+            vstring whole(text);
+            raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
+            return;
+        }
+        char after = text[open]; // the character behind "{" (0-based open)
+        if (after != '%') {
+            vstring inner = upperTrimmed(midString(text, open + 1, close - open - 1));
+            raiseErrorArgs(after == '!' ? NotDefinedError : BadBraceNameError, inner, vstring());
+            return;
+        }
+        vstring group(midString(text, open, close - open + 1));
+        replaceText(text, group.text(), "");
+    }
+}
+
+bool isUpperNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// After plain substitution: a "%" followed by letters or digits names a
+// string variable that no table knows; it is dropped with its name.
+void dropUndefinedPercents(vstring& text) {
+    const char* s = text.text();
+    const int n = text.length();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (s[i] == '%' && i + 1 < n && isUpperNameChar(s[i + 1])) {
+            while (i + 1 < n && isUpperNameChar(s[i + 1]))
+                ++i;
+            continue;
+        }
+        out.push_back(s[i]);
+    }
+    if (static_cast<int>(out.size()) == n) return;
+    text = vstring(out.data(), static_cast<int>(out.size()));
+}
+
+// The table of command words, and the declaration words of the program table.
+bool isCommandWord(const vstring& word) {
+    return lookupKeyword(commandKeywords, word) == CommandWordToken;
+}
+
+bool isDeclarationWord(const vstring& word) {
+    return lookupKeyword(programKeywords, word) == TypeWordToken;
+}
+
+} // namespace
+
+// ---- the first word of a line ---------------------------------------------
+
+LineTarget readLineTarget(const vstring& text) {
+    LineTarget target;
+    const char* s = text.text();
+    const int n = text.length();
+    int i = 0;
+    while (i < n && isBlankChar(s[i]))
+        ++i;
+    const int start = i;
+    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' &&
+           s[i] != '(')
+        ++i;
+    target.word = vstring(s + start, i - start);
+    target.stop = i < n ? s[i] : 0;
+    int j = i;
+    if (j < n && s[j] == '(') {
+        int depth = 0;
+        int k = j;
+        for (; k < n; ++k) {
+            if (s[k] == '(') ++depth;
+            else if (s[k] == ')' && --depth == 0) break;
+        }
+        if (k < n) {
+            target.group = true;
+            j = k + 1;
+        }
+    }
+    while (j < n && isBlankChar(s[j]))
+        ++j;
+    if (j < n && s[j] == '=') target.stop = '=';
+    target.next = j;
+    return target;
+}
+
+bool needsSubstitution(const char* text, bool embedded) {
+    GlobalErrorHolder hold;
+    command words(text ? text : "");
+    bool found = false;
+    while (!found) {
+        int before = words.position();
+        vstring& word = words.nextToken(' ', false);
+        // An unbalanced parenthesis is the line's own fault, found when it runs.
+        if (errorPending()) clearError();
+        if (word.empty() && words.position() == before) break;
+        if (word.empty()) continue;
+        if (word.findChar('{') != 0) found = true;
+        if (embedded) {
+            const char* w = word.text();
+            if (std::strchr(w + 1, '!') != nullptr || std::strchr(w + 1, '%') != nullptr)
+                found = true;
+        }
+    }
+    return found;
+}
+
+// ---- typed lines -------------------------------------------------------------
+
+bool typedLineContinues() {
+    return lineContinues;
+}
+
+void clearHeldTypedLine() {
+    heldTypedLine.clear();
+    lineContinues = false;
+}
+
+void executeTypedLine(const vstring& text) {
+    if (errorPending()) {
+        reportError();
+        return;
+    }
+    ExecutionHandler handler;
+    if (lineContinues) {
+        heldTypedLine.appendChar(' ');
+        heldTypedLine.append(text);
+    } else {
+        heldTypedLine.assign(text);
+    }
+    heldTypedLine.trim();
+    if (endsWithContinuation(heldTypedLine)) {
+        lineContinues = true;
+        heldTypedLine = leftString(heldTypedLine, heldTypedLine.length() - 2);
+        return;
+    }
+    redrawStatusLine(true);
+    vstring line;
+    line.takeFrom(heldTypedLine);
+    lineContinues = false;
+    handler.runTypedLine(line);
+}
+
+// ---- the handler ---------------------------------------------------------------
+
+ExecutionHandler::ExecutionHandler() : previous_(runningHandler) {
+    runningHandler = this;
+    resetErrorLog();
+}
+
+ExecutionHandler::ExecutionHandler(Program* program)
+    : previous_(runningHandler), program_(program) {
+    runningHandler = this;
+    resetErrorLog();
+}
+
+ExecutionHandler::~ExecutionHandler() {
+    if (program_) resetErrorLog();
+    ownedPrograms_.clear();
+    runningHandler = previous_;
+    lines_.clear();
+}
+
+void ExecutionHandler::runTypedLine(const vstring& text) {
+    errorLog.stopCode = 0;
+    typedText_.assign(text);
+    LineTarget target = readLineTarget(typedText_);
+    vstring word = upperTrimmed(target.word);
+    LineRecord record;
+    if (target.stop == '.' || target.stop == '=') {
+        record.kind = LineExpression;
+    } else if (isCommandWord(word)) {
+        record.kind = LineCommand;
+    } else if (isRefusedTypedWord(word)) {
+        raiseError(FlowFromCommandLineError);
+    } else {
+        record.kind = LineExpression;
+    }
+    if (!errorPending()) {
+        appendLine(std::move(record));
+        runLines();
+    }
+    reportError();
+    resetErrorLog();
+    typedText_.clear();
+}
+
+void ExecutionHandler::appendLine(LineRecord&& record) {
+    lines_.push_back(std::move(record));
+}
+
+void ExecutionHandler::addFlowLine(LineRecord&& record, int type) {
+    record.flow = std::make_unique<FlowRecord>();
+    record.flow->type = type;
+    appendLine(std::move(record));
+}
+
+void ExecutionHandler::closeFlowBlock(LineRecord&& record, int type) {
+    addFlowLine(std::move(record), type);
+}
+
+// Control flow is not built yet: a flow-of-control line refuses to run.
+void ExecutionHandler::executeFlowLine(int n) {
+    (void)n;
+    raiseError(NotAvailableError);
+    ++currentLine_;
+}
+
+void ExecutionHandler::runLines() {
+    if (errorPending()) return;
+    currentLine_ = 1;
+    currentRoutine_ = 0;
+    lastStopCode_ = 0;
+    const bool echo = screenUpdatesOn() && commandInterpreter.programRunning();
+    while (!errorPending() && errorLog.stopCode == 0 && currentLine_ <= lineCount()) {
+        const int n = currentLine_;
+        LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
+        vstring text;
+        if (!record.tree || echo || record.needsSubstitution || !record.classified)
+            text.assign(sourceLineText(record));
+        if (record.needsSubstitution || !record.classified) classify(record, text);
+        if (record.kind == LineCommand) {
+            runCommandRecord(record, text);
+        } else {
+            runOtherRecord(n, record, text, echo);
+        }
+        if (errorPending() && commandInterpreter.programRunning()) {
+            vstring display(displayLineText(n));
+            pendingError.failingCommand.takeFrom(display);
+        }
+        reportError();
+        if (errorLog.stopCode != 0) {
+            lastStopCode_ = errorLog.stopCode;
+            currentLine_ = lineCount() + 1;
+        }
+    }
+    resetErrorLog();
+    currentLine_ = INT_MAX;
+}
+
+void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
+    LineTarget target = readLineTarget(text);
+    vstring word(target.word);
+    substituteBraces(word);
+    word = upperTrimmed(word);
+    vstring substituted(word);
+    substitutePercents(substituted);
+    if (target.stop == '.' &&
+        (checkObjectName(substituted, false) == 0 || std::strncmp(substituted.text(), "::", 2) == 0)) {
+        record.prefix = PrefixDo;
+        record.kind = LineCommand;
+    } else if (target.stop == '=') {
+        if (needsSubstitution(word.text(), true)) {
+            substitutePercents(word);
+            word = upperTrimmed(word);
+        }
+        record.prefix = PrefixNone;
+        record.kind = LineExpression;
+        workfile* wf = currentWorkfile();
+        if (!word.empty() && wf) {
+            nobject* found = wf->findObject(word.text(), 0, false);
+            int type = found ? found->typeCode() : -1;
+            if ((type == TypeSeries && !target.group) || (type == TypeGroup && target.group)) {
+                record.prefix = PrefixGenr;
+                record.kind = LineCommand;
+                // The tree of the expression form is stale now (no tree is
+                // ever built while the parser is missing).
+                record.tree = nullptr;
+            }
+        }
+    } else if (isCommandWord(word)) {
+        record.prefix = PrefixNone;
+        record.kind = LineCommand;
+    } else if (isDeclarationWord(word)) {
+        command rest(text);
+        rest.setPosition(target.next);
+        vstring first(rest.nextToken(' ', false));
+        vstring second(rest.nextToken(' ', false));
+        if (errorPending() && pendingErrorCode() == UnmatchedParenthesisError) clearError();
+        if (first.empty() || (isParenthesizedGroup(first.text()) && second.empty())) {
+            record.prefix = PrefixNew;
+            record.kind = LineCommand;
+        }
+    }
+    record.classified = 1;
+}
+
+void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
+    if (commandInterpreter.programRunning()) {
+        substituteBraces(text);
+        substitutePercents(text);
+        if (screenUpdatesOn()) {
+            if (isEncryptedLine()) setStatusLineText(EncryptedLineMarker, true);
+            else setStatusLine(text, true);
+        }
+    }
+    if (!errorPending()) {
+        if (record.prefix != PrefixNone) {
+            vstring prefixed(linePrefixTable[record.prefix]);
+            prefixed.append(text);
+            text.takeFrom(prefixed);
+        }
+        executeCommandLine(text);
+    }
+    ++currentLine_;
+}
+
+void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, bool echo) {
+    if (echo) setStatusLine(displayLineText(n), true);
+    if (!record.tree) compileLine(n, &text);
+    if (record.flow) {
+        executeFlowLine(n);
+        return;
+    }
+    // Without a parser no tree exists, and compiling has raised the error
+    // that says so; the line is done.
+    ++currentLine_;
+}
+
+void ExecutionHandler::compileLine(int n, const vstring* text) {
+    LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
+    record.tree = nullptr;
+    (void)text;
+    if (errorPending() || record.kind == LineNothing) return;
+    // Flow lines that need no parse wait for the control-flow engine.
+    if (record.flow && record.kind != LineParameters) return;
+    // The parser of expression lines and of parameter lists is not built yet.
+    raiseError(NotAvailableError);
+}
+
+// ---- texts of records --------------------------------------------------------
+
+vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
+    vstring& out = nextTempString();
+    if (!record.program) {
+        out.assign(typedText_);
+        return out;
+    }
+    Program& program = *record.program;
+    GlobalErrorHolder hold;
+    const int keep = program.readPosition();
+    program.setReadPosition(record.textStart);
+    vstring text;
+    program.nextLine(text, record.textEnd);
+    stripComment(text);
+    while (endsWithContinuation(text) && !errorPending()) {
+        vstring next;
+        if (!program.nextLine(next, 0)) break;
+        stripComment(next);
+        next.trim();
+        vstring joined(leftString(text, text.length() - 2));
+        joined.appendChar(' ');
+        joined.append(next);
+        text.takeFrom(joined);
+        if (text.length() > MaxSubstitutedLength) break;
+    }
+    stripComment(text);
+    program.setReadPosition(keep);
+    out.takeFrom(text);
+    return out;
+}
+
+vstring& ExecutionHandler::lineText(int n) {
+    return sourceLineText(line(n));
+}
+
+vstring& ExecutionHandler::displayLineText(int n) {
+    vstring& out = nextTempString();
+    GlobalErrorHolder hold;
+    const LineRecord& record = line(n);
+    if (record.program && record.program->isEncrypted()) {
+        out.assignText(EncryptedLineMarker);
+        return out;
+    }
+    vstring text(sourceLineText(record));
+    int k = 0;
+    for (int i = 0; i < text.length(); ++i) {
+        if (text[i] == '=' || text[i] == '(') {
+            k = i + 1;
+            break;
+        }
+    }
+    vstring rest(midString(text, k + 1, text.length() - k));
+    stripComment(rest);
+    substituteBraces(rest);
+    substitutePercents(rest);
+    // Errors of the substitution belong to the line's run, not to its display.
+    if (errorPending()) clearError();
+    vstring shown(leftString(text, k));
+    shown.append(rest);
+    out.assignUpper(shown.text());
+    return out;
+}
+
+bool ExecutionHandler::isEncryptedLine() const {
+    if (currentLine_ < 1 || currentLine_ > lineCount()) return false;
+    const LineRecord& record = line(currentLine_);
+    return record.program && record.program->isEncrypted();
+}
+
+// ---- substitution ----------------------------------------------------------------
+
+// The variable tables come with the program variables; until then no table
+// holds a variable, and only the closing steps run.
+void ExecutionHandler::substituteBraces(vstring& text) {
+    if (errorPending()) return;
+    if (text.findChar('{') == 0) return;
+    checkBraceGroups(text);
+}
+
+void ExecutionHandler::substitutePercents(vstring& text) {
+    if (errorPending()) return;
+    if (text.findChar('%') == 0) return;
+    dropUndefinedPercents(text);
+}
+
+void ExecutionHandler::setProgramArguments(const vstring& text) {
+    if (errorPending()) return;
+    if (trimString(text).empty()) return;
+    // Binding %0, %1 ... needs the program-variable tables.
+    raiseErrorTexts(NotAvailableError, "", "(program arguments)");
+}
+
+// ---- run state ---------------------------------------------------------------------
+
+void ExecutionHandler::reset(bool clearVariables) {
+    (void)clearVariables;
+    currentRoutine_ = 0;
+    lines_.clear();
+}
+
+int ExecutionHandler::addCompiledProgram(Program* program) {
+    if (!program) {
+        raiseError(InternalProgramError);
+        return 1;
+    }
+    for (Program* compiled : compiledPrograms_) {
+        if (compiled == program) {
+            raiseErrorArgs(IncludedTwiceError, program->name(), vstring());
+            return 1;
+        }
+    }
+    compiledPrograms_.push_back(program);
+    return 0;
+}
+
+void ExecutionHandler::addOwnedProgram(Program* program) {
+    if (program) ownedPrograms_.emplace_back(program);
+}

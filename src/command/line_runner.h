@@ -1,0 +1,205 @@
+// line_runner.h - runs typed lines and program lines of the command language.
+//
+// Every line runs here. A typed line from the command window arrives through
+// `executeTypedLine`, which joins lines ending in " _", and runs in a
+// temporary `ExecutionHandler`; a program hands its statements, one
+// `LineRecord` each, to the handler of its run and calls
+// `ExecutionHandler::runLines`. For each line the handler decides whether it
+// is a command line (sent to the command interpreter, with a "DO_ ",
+// "GENR " or "NEW " prefix where the line's form asks for one) or an
+// expression line (for the parser and evaluator), replaces program variables
+// in the text of a running program, and reports the pending error after the
+// line; while a program runs the failing line's display text ends the
+// message.
+//
+// The newest handler is `runningHandler`; each handler pushes itself on that
+// chain when it is built and pops itself when it goes. `currentLine` counts
+// records from 1; 2147483647 marks a finished run.
+//
+// Not built yet, and so refused with error 400 "Not yet implemented in this
+// version": the parser and evaluator of expression lines, the execution of
+// flow-of-control lines (IF, FOR, WHILE, subroutines and calls), and the
+// program-variable tables. Until those tables exist every program variable
+// counts as undefined, and substitution treats it as the language treats a
+// missing one: %name is dropped, {%name} vanishes, {!name} raises error 6.
+#pragma once
+
+#include "core/eval_value.h"
+#include "core/vstring.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Program;
+struct Node;
+
+// Kinds of line records.
+enum LineKind : std::int32_t {
+    LineNothing = 0,    // the flow record does everything
+    LineExpression = 1, // parsed and evaluated
+    LineCommand = 2,    // passed to the command interpreter
+    LineParameters = 3, // the parameter list of a SUBROUTINE line
+};
+
+// Line prefixes, indexes into `linePrefixTable`.
+enum LinePrefix : std::int16_t {
+    PrefixNone = 0,
+    PrefixDo = 1,   // "DO_ ": an object procedure line (eq1.ls y c x)
+    PrefixGenr = 2, // "GENR ": an assignment to an existing series
+    PrefixNew = 3,  // "NEW ": a declaration word alone (MATRIX, MATRIX(3,3))
+};
+
+// Entries 0 to 3 are the line prefixes; entry n + 4 is the name of flow
+// type n (the table of flow types continues with the flow records).
+extern const char* const linePrefixTable[8];
+
+// Flow-record types that the program reader hands over.
+enum FlowType : int {
+    FlowExitloop = 1,
+    FlowCall = 2,
+    FlowReturnFromCall = 3,
+    FlowElse = 4,
+    FlowEndif = 5,
+    FlowEndsub = 6,
+    FlowFor = 7,
+    FlowGoto = 8,
+    FlowGotoSub = 9,
+    FlowIf = 10,
+    FlowNext = 11,
+    FlowReturn = 13,
+    FlowStop = 14,
+    FlowSubroutine = 16,
+    FlowWend = 18,
+    FlowWhile = 19,
+};
+
+// The flow record of a flow-of-control line: its type. The control-flow
+// engine keeps its jump targets and loop state here.
+struct FlowRecord {
+    int type = 0;
+};
+
+// One program statement or one typed line.
+struct LineRecord {
+    Node* tree = nullptr;          // parse tree of an expression line (owned)
+    Program* program = nullptr;    // the program whose text holds the line; null when typed
+    std::unique_ptr<FlowRecord> flow; // flow-of-control lines only
+    std::int32_t textStart = 0;    // offset of the line's first character in the program text
+    std::int32_t textEnd = 0;      // where the statement ends; 0: the end of the (joined) line
+    std::int32_t kind = LineNothing;
+    std::int32_t classified = 0;   // classified once by runLines
+    std::int32_t needsSubstitution = 0; // classified and substituted on every run
+    std::int16_t prefix = PrefixNone;
+};
+
+class ExecutionHandler {
+  public:
+    // A handler for one typed line.
+    ExecutionHandler();
+    // A handler for the run of a program.
+    explicit ExecutionHandler(Program* program);
+    ~ExecutionHandler();
+    ExecutionHandler(const ExecutionHandler&) = delete;
+    ExecutionHandler& operator=(const ExecutionHandler&) = delete;
+
+    // Classifies a typed line, appends it as the only record and runs it;
+    // the pending error is reported afterwards. A flow-of-control word raises
+    // error 224 and nothing runs.
+    void runTypedLine(const vstring& text);
+    // Runs the records from the first until the end, an error that stops, or
+    // a stop request.
+    void runLines();
+    // Builds the parse tree of record n (1-based) from the text, or from the
+    // record's source text when the text is null.
+    void compileLine(int n, const vstring* text);
+
+    // The source text of a record, continuation lines joined, comments cut.
+    vstring& sourceLineText(const LineRecord& record);
+    vstring& lineText(int n);
+    // The text of record n as the status line and error messages show it.
+    vstring& displayLineText(int n);
+    // True when the record at currentLine belongs to an encrypted program.
+    bool isEncryptedLine() const;
+
+    // Replace program variables in the text, in place: {%name} and {!name}
+    // groups, and %name and !name words.
+    void substituteBraces(vstring& text);
+    void substitutePercents(vstring& text);
+
+    // Binds the words of the argument text of a run to %0, %1 and so on.
+    void setProgramArguments(const vstring& text);
+    // Empties the flow state, the routines and the line records; the
+    // variables too when asked.
+    void reset(bool clearVariables);
+    // 0 on success; 1 with error 200 for no program, or error 221 "included
+    // more than once" naming a program already compiled in this run.
+    int addCompiledProgram(Program* program);
+    // The handler deletes the program with itself.
+    void addOwnedProgram(Program* program);
+
+    // Appends a record (taken over).
+    void appendLine(LineRecord&& record);
+    // Appends a flow-of-control record of a type; closing records of blocks
+    // (ELSE, ENDIF, NEXT, WEND, ENDSUB) through closeFlowBlock.
+    void addFlowLine(LineRecord&& record, int type);
+    void closeFlowBlock(LineRecord&& record, int type);
+    // Runs the flow record of record n and sets currentLine.
+    void executeFlowLine(int n);
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    const LineRecord& line(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
+    int currentLine() const { return currentLine_; }
+    Program* program() const { return program_; }
+    ExecutionHandler* previous() const { return previous_; }
+    // The stop code that ended the last runLines (0 when no error stopped it).
+    int lastStopCode() const { return lastStopCode_; }
+
+  private:
+    void classify(LineRecord& record, const vstring& text);
+    void runCommandRecord(LineRecord& record, vstring& text);
+    void runOtherRecord(int n, LineRecord& record, vstring& text, bool echo);
+
+    ExecutionHandler* previous_ = nullptr;
+    Program* program_ = nullptr;
+    std::vector<LineRecord> lines_;
+    std::vector<Program*> compiledPrograms_;
+    std::vector<std::unique_ptr<Program>> ownedPrograms_;
+    int currentLine_ = INT_MAX;
+    int currentRoutine_ = 0;
+    int lastStopCode_ = 0;
+    vstring typedText_;
+};
+
+// The newest handler, null when none is alive.
+extern ExecutionHandler* runningHandler;
+
+// The result of the last expression line evaluated (released at once when
+// owned).
+extern EvalValue lastLineResult;
+
+// Runs one line typed in the command window.
+void executeTypedLine(const vstring& text);
+// True while a typed line ending in " _" waits for its continuation.
+bool typedLineContinues();
+// Forgets a held typed line (the command window was cleared).
+void clearHeldTypedLine();
+
+// True when a word of the text holds "{", or, with embedded set, a "!" or
+// "%" after its first character. Words are split at blanks outside
+// parentheses and double quotes.
+bool needsSubstitution(const char* text, bool embedded);
+
+// The first word of a line: the name up to a blank, "=", ".", a single
+// quote or "(", the character that ended it ("=" when an "=" follows after
+// an optional parenthesised group and blanks), whether a parenthesised
+// group followed the name, and the offset where reading goes on (after the
+// group and the blanks).
+struct LineTarget {
+    vstring word;
+    char stop = 0;
+    bool group = false;
+    int next = 0;
+};
+LineTarget readLineTarget(const vstring& text);
