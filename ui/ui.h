@@ -78,6 +78,26 @@ struct EditRequest {
     DialogPlace place;
 };
 
+// Drawing on a window or a printer page, with the system's colours and the
+// stock brushes. Coordinates are device pixels; rectangles exclude their
+// right and bottom edges as the platform's do.
+enum class SystemColour { Window, WindowText };
+enum class StockBrush { Gray, LightGray, White, Hollow };
+
+class DrawContext {
+  public:
+    virtual ~DrawContext() = default;
+    virtual void selectPen(SystemColour colour, int width) = 0;
+    virtual void selectBrush(StockBrush brush) = 0;
+    virtual void moveTo(int x, int y) = 0;
+    // A line from the current point up to (not including) the point.
+    virtual void lineTo(int x, int y) = 0;
+    // The rectangle outlined with the pen and filled with the brush.
+    virtual void rectangle(const Rect& r) = 0;
+    // A one-pixel frame painted with the brush.
+    virtual void frameRect(const Rect& r, StockBrush brush) = 0;
+};
+
 // A window message. Codes and key numbers are the platform's classic ones.
 struct Message {
     WindowRef window = NoWindow;

@@ -175,3 +175,19 @@ int OneEdit::execute() {
     }
     return result;
 }
+
+void drawBevelRect(ui::DrawContext& dc, int left, int top, int right, int bottom) {
+    dc.selectPen(ui::SystemColour::Window, 1);
+    dc.moveTo(left, bottom);
+    dc.lineTo(left, top);
+    dc.lineTo(right - 1, top);
+    dc.selectPen(ui::SystemColour::WindowText, 1);
+    dc.selectBrush(ui::StockBrush::Hollow);
+    dc.rectangle(ui::Rect{left - 1, top - 1, right, bottom});
+}
+
+void drawSunkenFrame(ui::DrawContext& dc, int left, int top, int right, int bottom) {
+    dc.frameRect(ui::Rect{left + 2, top + 2, right, bottom}, ui::StockBrush::Gray);
+    dc.frameRect(ui::Rect{left + 1, top + 1, right - 1, bottom - 1}, ui::StockBrush::LightGray);
+    dc.frameRect(ui::Rect{left, top, right - 2, bottom - 2}, ui::StockBrush::White);
+}

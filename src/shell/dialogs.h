@@ -104,5 +104,13 @@ class OneEdit : public ResourceDialog {
     vstring& transfer_;
 };
 
+// Three-dimensional frames of dialogs and panes. A bevel: a line in the
+// window colour up the left edge and along the top, then the rectangle
+// outlined in the window-text colour one pixel outside the top-left. A sunken
+// frame: three one-pixel frames, gray, light gray and white, each shifted by
+// one pixel.
+void drawBevelRect(ui::DrawContext& dc, int left, int top, int right, int bottom);
+void drawSunkenFrame(ui::DrawContext& dc, int left, int top, int right, int bottom);
+
 // The length limit of editOneLine.
 inline constexpr int OneLineEditLimit = 1400;

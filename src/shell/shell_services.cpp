@@ -13,6 +13,7 @@
 #include "core/engine_clock.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "shell/dialogs.h"
 
 #include <string>
@@ -32,6 +33,17 @@ void showStatusText(std::string_view text) {
         ui::current().setStatusLine(text);
     shownStatusText.assign(text);
 }
+
+void redrawStatusLineHook() { redrawStatusLine(false); }
+
+// The settings reach the status line and the frame through their hooks. The
+// hooks are constant-initialised (null), so setting them from this dynamic
+// initialiser is safe whatever the order of the modules.
+[[maybe_unused]] const bool shellHooksInstalled = [] {
+    settingsHooks.redrawStatusLine = redrawStatusLineHook;
+    settingsHooks.updateFrameWindow = updateFrameWindow;
+    return true;
+}();
 
 void lowerBusyCount() {
     if (busyMessageCount > 0) --busyMessageCount;

@@ -548,3 +548,59 @@ TEST_F(ShellTest, TicAtTheOriginStillCountsAsAStart) {
     tocElapsed();
     EXPECT_EQ(output(), "Elapsed time in seconds = 0\n");
 }
+
+// ---- Three-dimensional frames ---------------------------------------------
+
+namespace {
+
+// Records each drawing call as a line of text.
+class RecordingContext : public ui::DrawContext {
+  public:
+    void selectPen(ui::SystemColour colour, int width) override {
+        add("pen " + std::string(colour == ui::SystemColour::Window ? "window" : "text") + " " +
+            std::to_string(width));
+    }
+    void selectBrush(ui::StockBrush brush) override { add("brush " + name(brush)); }
+    void moveTo(int x, int y) override { add("move " + point(x, y)); }
+    void lineTo(int x, int y) override { add("line " + point(x, y)); }
+    void rectangle(const ui::Rect& r) override { add("rect " + rect(r)); }
+    void frameRect(const ui::Rect& r, ui::StockBrush brush) override {
+        add("frame " + rect(r) + " " + name(brush));
+    }
+    std::string calls;
+
+  private:
+    void add(const std::string& call) { calls += call + "\n"; }
+    static std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    static std::string rect(const ui::Rect& r) {
+        return point(r.left, r.top) + "-" + point(r.right, r.bottom);
+    }
+    static std::string name(ui::StockBrush b) {
+        switch (b) {
+        case ui::StockBrush::Gray: return "gray";
+        case ui::StockBrush::LightGray: return "lightgray";
+        case ui::StockBrush::White: return "white";
+        case ui::StockBrush::Hollow: return "hollow";
+        }
+        return "?";
+    }
+};
+
+} // namespace
+
+TEST(ThreeDimensionalFrames, BevelAndSunkenFrameCoordinates) {
+    RecordingContext bevel;
+    drawBevelRect(bevel, 10, 20, 110, 70);
+    EXPECT_EQ(bevel.calls, "pen window 1\n"
+                           "move 10,70\n"
+                           "line 10,20\n"
+                           "line 109,20\n"
+                           "pen text 1\n"
+                           "brush hollow\n"
+                           "rect 9,19-110,70\n");
+    RecordingContext sunken;
+    drawSunkenFrame(sunken, 10, 20, 110, 70);
+    EXPECT_EQ(sunken.calls, "frame 12,22-110,70 gray\n"
+                            "frame 11,21-109,69 lightgray\n"
+                            "frame 10,20-108,68 white\n");
+}
