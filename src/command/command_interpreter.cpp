@@ -1,7 +1,22 @@
 // command_interpreter.cpp - the interpreter of command lines.
+//
+// `execute` is the frame every command runs in: it reports an error left
+// pending before the line (and runs nothing), splits the line, dispatches,
+// pumps messages so that a break key pressed meanwhile becomes the pending
+// error, and reports the error the command leaves. Only the first failing
+// line of a program run is recorded as the failing command, so a nested
+// command's report names the line that started it.
 #include "command/command_interpreter.h"
 
+#include "command/command_dispatch.h"
+#include "command/command_services.h"
+#include "core/nobject.h"
 #include "core/pending_error.h"
+#include "shell/dialogs.h"
+#include "shell/shell_services.h"
+#include "workfile/workfile_list.h"
+
+#include <cfenv>
 
 CommandInterpreter commandInterpreter;
 
@@ -10,15 +25,87 @@ int verboseProgramsFlag = 1;
 int modalDialogUp = 0;
 int workfileSwitchHold = 0;
 
+namespace {
+
+// The text upper-cased, every byte kept (ASCII letters change).
+void assignUpperCase(vstring& target, const vstring& source) {
+    target.assign(source);
+    const int n = target.length();
+    if (n == 0) return;
+    char* p = target.data();
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+}
+
+void resetFloatingPoint() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(FE_DFL_ENV);
+}
+
+} // namespace
+
 void CommandInterpreter::execute(vstring& text, nobject* object) {
-    (void)object;
+    if (errorPending() || text.empty()) {
+        text.clear();
+        reportError();
+        return;
+    }
+    resetFloatingPoint();
+    interactiveCallFlag = 1;
+    releaseTemporaryDatabases();
+
+    vstring taken;
+    taken.takeFrom(text);
     text.clear();
-    reportError();
+    line.assign(taken);
+
+    currentObject = object;
+    if (object != nullptr && object->typeCode() == TypeWorkfile)
+        currentObject = nullptr;
+
+    word.assign(line.nextToken(' ', false));
+    rawArgs.assign(line.remainder());
+    command upperArgs;
+    assignUpperCase(upperArgs, rawArgs);
+    args.assign(upperArgs);
+
+    splitOptions(word, rawOptions, MaxOptions);
+    assignUpperCase(word, vstring(word));
+    for (int i = 0; i < MaxOptions; ++i)
+        assignUpperCase(options[i], rawOptions[i]);
+
+    redrawStatusLine(true);
+
+    if (!args.empty() && args[args.length() - 1] == '\n') {
+        vstring cut;
+        cut.assignPart(args, 0, args.length() - 1);
+        args.assign(cut);
+    }
+
+    viewNumber = 0;
+    BusyCursor::push();
+    if (!errorPending()) dispatchCommand(*this);
+    BusyCursor::pop();
+
+    pumpMessages();
+
+    if (errorPending()) {
+        if (programRunning() && pendingError.failingCommand.empty())
+            assignUpperCase(pendingError.failingCommand, line);
+        reportError();
+    }
+
+    objectName.clear();
+    procWord.clear();
+    args.assign(vstring());
+    line.assign(vstring());
+    interactiveCallFlag = 0;
 }
 
 void CommandInterpreter::executeFor(vstring& text, TBaseWindow* window) {
     currentWindow = window;
-    execute(text, nullptr);
+    nobject* windowObject = window != nullptr ? objectOfWindow(window) : nullptr;
+    execute(text, windowObject);
 }
 
 void CommandInterpreter::runWordFor(const char* commandWord, TBaseWindow* window) {
@@ -26,13 +113,43 @@ void CommandInterpreter::runWordFor(const char* commandWord, TBaseWindow* window
     executeFor(text, window);
 }
 
-bool CommandInterpreter::takeOption(const char*) { return false; }
+bool CommandInterpreter::takeOption(const char* optionWord) {
+    if (optionWord == nullptr) return false;
+    for (vstring& option : options) {
+        if (compareText(option.text(), optionWord) == 0) {
+            option.clear();
+            return true;
+        }
+    }
+    return false;
+}
 
-vstring* CommandInterpreter::parseOptions() { return sharedOptions(); }
+vstring* CommandInterpreter::parseOptions() {
+    command typed;
+    typed.assign(line);
+    vstring first(typed.nextToken(' ', false));
+    return splitOptions(first, nullptr, 0);
+}
 
-int CommandInterpreter::promptArguments(const char*, int, const char*) {
+int CommandInterpreter::promptArguments(const char* resource, int limit, const char* initialText) {
+    // A running program has nobody to answer the dialog: the command is
+    // incomplete, and says so instead of stopping the run silently.
+    if (programRunning() && !errorPending()) {
+        raiseError(IncompleteInBatchError);
+        return ui::IdCancel;
+    }
+    vstring answer;
+    int result = runModalDialog(
+        new OneEdit(ui::CommandWindowRef, resource, limit, initialText, true, answer), true);
+    if (result == ui::IdOk && answer.empty()) result = ui::IdCancel;
+    if (result == ui::IdOk) {
+        command upper;
+        assignUpperCase(upper, answer);
+        args.assign(upper);
+        return 1;
+    }
     raiseError(SilentStopError);
-    return 2;
+    return result;
 }
 
 void executeCommandLine(vstring& text) { commandInterpreter.execute(text, nullptr); }
@@ -53,19 +170,32 @@ void runObjectCommandWord(const char* commandWord, TBaseWindow* window) {
 void raiseIllegalCommand(const vstring& commandWord) { raiseErrorArgs(2, commandWord, vstring()); }
 
 bool isInteractiveMenuCall() {
-    return interactiveCallFlag != 0 && !commandInterpreter.programRunning();
+    return interactiveCallFlag != 0 && !viewRefreshRunning() &&
+           !commandInterpreter.programRunning();
 }
 
 bool screenUpdatesOn() {
     return !commandInterpreter.programRunning() || verboseProgramsFlag != 0 || errorPending();
 }
 
-int runModalDialog(ModalDialog* dialog, bool) {
+int runModalDialog(ModalDialog* dialog, bool update) {
     if (errorPending() || dialog == nullptr) {
         delete dialog;
-        return 2;
+        return ui::IdCancel;
     }
+    ++workfileSwitchHold;
+    workfile* savedWorkfile = currentWorkfile();
+    const int savedUp = modalDialogUp;
+    modalDialogUp = 1;
     const int result = dialog->execute();
     delete dialog;
+    if (update) updateFrameWindow();
+    modalDialogUp = savedUp;
+    BusyCursor::apply();
+    // A dialog may have closed the workfile that was current; only one that
+    // is still open becomes current again.
+    if (savedWorkfile == nullptr || WorkfileList::contains(savedWorkfile))
+        WorkfileList::activate(savedWorkfile);
+    --workfileSwitchHold;
     return result;
 }

@@ -67,8 +67,51 @@ class CommandInterpreter {
     // Asks for the argument text in a one-line edit dialog over the command
     // window. 1 when a non-empty text was confirmed: it replaces `args`, upper
     // case. Otherwise raises the silent error 999 and answers the dialog's
-    // result (2 for an empty answer).
+    // result (2 for an empty answer). While a program runs no dialog shows:
+    // error 80 "Incomplete command in batch mode" and 2.
     int promptArguments(const char* resource, int limit, const char* initialText);
+
+    // ---- handlers ----
+    // Carried out by the dispatch itself (command_dispatch.cpp).
+    void execEXIT();
+    void execPARAM();
+    void execFORECAST();
+    // Handlers of the workfile, object, estimation and graph commands; those
+    // not in this build raise error 400 (command_services.cpp).
+    void runEstimation();
+    void execEquationView();
+    void execSeriesView();
+    void execGroupView();
+    void execGraph();
+    void execCOPY();
+    void execCLOSE();
+    void createWorkfile(const vstring& name);
+    void execCD();
+    void execDO();
+    void execObjectLine();
+    void execDATA();
+    void execDELETE();
+    void execRANGE();
+    void declareObject();
+    void declareVAR(const vstring& name);
+    void execFREEZE();
+    void execGENR();
+    void execLOAD();
+    void execMTOS();
+    void execOPEN();
+    void execOUTPUT();
+    void execPRINT();
+    void execRENAME();
+    void execREADWRITE(int write);
+    void execRUN();
+    void execSHOW();
+    void execSAVE();
+    void execSMPL();
+    void execSORT();
+    void execSOLVE();
+    void execSTOM(int keepNA);
+    void execSYS();
+    void execWORKFILE();
 
   private:
     bool programRunning_ = false;
@@ -86,6 +129,10 @@ void executeCommandOn(const char* text, nobject* object);
 // A bare command word from a menu, with no window or with the window.
 void runCommandWord(const char* commandWord);
 void runObjectCommandWord(const char* commandWord, TBaseWindow* window);
+
+// Error 80 "Incomplete command in batch mode": a command that would ask for
+// its input in a dialog while a program runs.
+constexpr int IncompleteInBatchError = 80;
 
 // Raises error 2 "Illegal command" naming the word.
 void raiseIllegalCommand(const vstring& commandWord);

@@ -17,6 +17,7 @@ class command : public vstring {
 
     command() = default;
     command(const char* text) : vstring(text) {} // NOLINT: texts pass freely
+    command(const vstring& text) : vstring(text) {} // NOLINT: strings pass freely
     command(const command& other) : vstring(other) {}
     command& operator=(const command& other);
     command& operator=(const vstring& other);

@@ -54,7 +54,7 @@ vstring* splitOptions(vstring& text, vstring* options, int count) {
             --depth;
             continue;
         }
-        if (c != ',' && i != close) continue;
+        if (!(c == ',' && depth == 0) && i != close) continue;
         if (slot >= slotCount) {
             raiseErrorArgs(216, vstring(), joinTextString("in ", text));
             return slots;

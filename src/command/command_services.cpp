@@ -1,0 +1,75 @@
+// command_services.cpp - stand-ins for the command handlers of subsystems not in this build.
+//
+// Every handler here raises error 400 and does nothing else. The services
+// that only answer a state answer the state of a build without those
+// subsystems: no database specification is ever temporary, and no object
+// window or view refresh exists to be asked about.
+#include "command/command_services.h"
+
+#include "command/command_interpreter.h"
+#include "core/pending_error.h"
+
+void raiseNotAvailable() { raiseError(400); }
+
+void dbOpenCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
+void dbSelectCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void dbPasswordCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void dbRebuildCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void dbFileCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void fetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
+void storeCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void updateCommand(CommandInterpreter&) { raiseNotAvailable(); }
+
+void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void driFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void driConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
+void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void tsdLoadCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void tsdSaveCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void tsdFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
+void tsdStoreCommand(CommandInterpreter&) { raiseNotAvailable(); }
+
+void doRndseed(CommandInterpreter&) { raiseNotAvailable(); }
+
+void releaseTemporaryDatabases() {}
+
+nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
+bool viewRefreshRunning() { return false; }
+
+// Handlers of the workfile, object, estimation and graph commands.
+void CommandInterpreter::runEstimation() { raiseNotAvailable(); }
+void CommandInterpreter::execEquationView() { raiseNotAvailable(); }
+void CommandInterpreter::execSeriesView() { raiseNotAvailable(); }
+void CommandInterpreter::execGroupView() { raiseNotAvailable(); }
+void CommandInterpreter::execGraph() { raiseNotAvailable(); }
+void CommandInterpreter::execCOPY() { raiseNotAvailable(); }
+void CommandInterpreter::execCLOSE() { raiseNotAvailable(); }
+void CommandInterpreter::createWorkfile(const vstring&) { raiseNotAvailable(); }
+void CommandInterpreter::execCD() { raiseNotAvailable(); }
+void CommandInterpreter::execDO() { raiseNotAvailable(); }
+void CommandInterpreter::execObjectLine() { raiseNotAvailable(); }
+void CommandInterpreter::execDATA() { raiseNotAvailable(); }
+void CommandInterpreter::execDELETE() { raiseNotAvailable(); }
+void CommandInterpreter::execRANGE() { raiseNotAvailable(); }
+void CommandInterpreter::declareObject() { raiseNotAvailable(); }
+void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
+void CommandInterpreter::execFREEZE() { raiseNotAvailable(); }
+void CommandInterpreter::execGENR() { raiseNotAvailable(); }
+void CommandInterpreter::execLOAD() { raiseNotAvailable(); }
+void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
+void CommandInterpreter::execOPEN() { raiseNotAvailable(); }
+void CommandInterpreter::execOUTPUT() { raiseNotAvailable(); }
+void CommandInterpreter::execPRINT() { raiseNotAvailable(); }
+void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
+void CommandInterpreter::execREADWRITE(int) { raiseNotAvailable(); }
+void CommandInterpreter::execRUN() { raiseNotAvailable(); }
+void CommandInterpreter::execSHOW() { raiseNotAvailable(); }
+void CommandInterpreter::execSAVE() { raiseNotAvailable(); }
+void CommandInterpreter::execSMPL() { raiseNotAvailable(); }
+void CommandInterpreter::execSORT() { raiseNotAvailable(); }
+void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
+void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
+void CommandInterpreter::execSYS() { raiseNotAvailable(); }
+void CommandInterpreter::execWORKFILE() { raiseNotAvailable(); }

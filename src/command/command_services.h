@@ -1,0 +1,50 @@
+// command_services.h - the handlers and services of other subsystems that commands reach.
+//
+// The dispatch table leads most command words to handlers owned by the
+// subsystems of workfiles, objects, estimation, graphs, databases and foreign
+// data. Those that are not part of this build answer error 400 "Not yet
+// implemented in this version": the command fails visibly, it never
+// pretends to succeed. Each subsystem that arrives takes its handler over
+// from command_services.cpp.
+#pragma once
+
+class CommandInterpreter;
+class TBaseWindow;
+class nobject;
+
+// Raises error 400 "Not yet implemented in this version".
+void raiseNotAvailable();
+
+// Handlers of the database commands (DB, DBOPEN, DBCREATE, DBSELECT, ...).
+void dbOpenCommand(CommandInterpreter& interpreter, int flag);
+void dbSelectCommand(CommandInterpreter& interpreter);
+void dbPasswordCommand(CommandInterpreter& interpreter);
+void dbRebuildCommand(CommandInterpreter& interpreter);
+void dbFileCommand(CommandInterpreter& interpreter);
+void fetchCommand(CommandInterpreter& interpreter, int flag);
+void storeCommand(CommandInterpreter& interpreter);
+void updateCommand(CommandInterpreter& interpreter);
+
+// Handlers of the foreign-data commands.
+void cbocCommand(CommandInterpreter& interpreter);
+void driFetchCommand(CommandInterpreter& interpreter);
+void driConvertCommand(CommandInterpreter& interpreter);
+void haverConvertCommand(CommandInterpreter& interpreter);
+void haverFetchCommand(CommandInterpreter& interpreter, int flag);
+void haverLabelCommand(CommandInterpreter& interpreter);
+void tsdLoadCommand(CommandInterpreter& interpreter);
+void tsdSaveCommand(CommandInterpreter& interpreter);
+void tsdFetchCommand(CommandInterpreter& interpreter);
+void tsdStoreCommand(CommandInterpreter& interpreter);
+
+// RNDSEED.
+void doRndseed(CommandInterpreter& interpreter);
+
+// Ends the life of the temporary database specifications the last command
+// resolved; the interpreter calls it before every command.
+void releaseTemporaryDatabases();
+
+// The object a window shows, or null (no window, or one without an object).
+nobject* objectOfWindow(TBaseWindow* window);
+// True while the windows' views are being refreshed.
+bool viewRefreshRunning();
