@@ -12,6 +12,7 @@
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "workfile/object_records.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -913,4 +914,8 @@ int sample::show(int, int) {
     // Showing a sample runs "SMPL" through the command language.
     raiseError(NotAvailableError);
     return 0;
+}
+
+int sample::save(workIOFile& file) {
+    return saveSampleRecord(*this, file);
 }

@@ -95,6 +95,7 @@ class sample : public nobject, public basedate {
     ~sample() override;
 
     int typeCode() const override { return TypeSample; }
+    int save(workIOFile& file) override;
     EvalValue evalMember(const vstring& word) override;
     const KeywordEntry* memberTable() const override;
     const NobAttr& viewProcTable() const override;

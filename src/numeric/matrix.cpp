@@ -8,6 +8,10 @@
 // shape changes; keeping values costs one copy of the old cells.
 #include "numeric/matrix.h"
 
+#include "numeric/conversions.h"
+#include "numeric/fill.h"
+#include "workfile/object_records.h"
+
 #include "core/dependency.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -243,43 +247,15 @@ nobject* BaseMatrix::copy(const vstring& newName) {
     return storeNamedResult(this, made, newName);
 }
 
+int BaseMatrix::save(workIOFile& file) {
+    return saveNumericRecord(*this, file);
+}
+
 BaseMatrix* BaseMatrix::assignOverSample(const nobject& source) {
-    if (errorPending() || &source == this) return this;
-    const auto* from = dynamic_cast<const BaseMatrix*>(&source);
-    const int sourceType = source.typeCode();
-    const int targetType = typeCode();
-    if (from == nullptr || sourceType == TypeSeries || targetType == TypeSeries) {
-        // Series and groups are assigned over the sample by the conversions
-        // of the workfile's data, which this library does not hold.
-        raiseError(NotAvailableError);
-        return this;
-    }
-    if (from->columnCount() != columnCount() || from->rowCount() != rowCount()) {
-        raiseError(AssignResizeError);
-        return this;
-    }
-    const int n = rowCount();
-    if (sameStorageKind(sourceType, targetType)) {
-        const std::int64_t count = std::min(cellCount(), from->cellCount());
-        if (count > 0) std::memmove(cells(), from->cells(), std::size_t(count) * sizeof(double));
-    } else if (sourceType == TypeSym && targetType == TypeMatrix) {
-        const double* packed = from->cells();
-        double* full = cells();
-        for (std::int64_t c = 0; c < n; ++c)
-            for (std::int64_t r = c; r < n; ++r)
-                full[c * n + r] = full[r * n + c] = packed[packedIndex(n, c, r)];
-    } else if (sourceType == TypeMatrix && targetType == TypeSym) {
-        const double* full = from->cells();
-        double* packed = cells();
-        for (std::int64_t c = 0; c < n; ++c)
-            for (std::int64_t r = c; r < n; ++r)
-                packed[packedIndex(n, c, r)] = full[c * n + r];
-    } else {
-        raiseError(NotAvailableError);
-        return this;
-    }
-    markModified();
-    return this;
+    if (&source == this) return this;
+    // Every pair of numeric kinds, series and groups included, is assigned by
+    // the conversions.
+    return ::assignOverSample(*this, source);
 }
 
 int BaseMatrix::fillFromText(const vstring&, const vstring&) {
@@ -430,11 +406,8 @@ void Matrix::transposeInPlace() {
     markModified();
 }
 
-int Matrix::fillFromText(const vstring&, const vstring&) {
-    // The FILL procedure evaluates each item as an expression, which the
-    // expression compiler provides.
-    if (!errorPending()) raiseError(NotAvailableError);
-    return 0;
+int Matrix::fillFromText(const vstring& text, const vstring& options) {
+    return ::fillFromText(*this, text, options);
 }
 
 // ---------------------------------------------------------------------------
@@ -535,9 +508,12 @@ void TriangularMatrix::setIdentity(int n) {
     markModified();
 }
 
-int TriangularMatrix::fillFromText(const vstring&, const vstring&) {
-    if (!errorPending()) raiseError(NotAvailableError);
-    return 0;
+int TriangularMatrix::fillFromText(const vstring& text, const vstring& options) {
+    return ::fillFromText(*this, text, options);
+}
+
+Vector* BaseMatrix::toVector() const {
+    return ::toVector(*this);
 }
 
 // ---------------------------------------------------------------------------

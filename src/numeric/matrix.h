@@ -74,6 +74,9 @@ class BaseMatrix : public nvMatrix {
     nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
     double trace() const override;
 
+    // Writes the numeric record of the object's class into the link the
+    // file is filling.
+    int save(workIOFile& file) override;
     // Record class of the save operation; a bare BaseMatrix answers 9 with
     // error 10001 pending.
     virtual int dataRecordClass() const;

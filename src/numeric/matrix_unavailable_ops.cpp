@@ -59,7 +59,6 @@ NOT_AVAILABLE(Vector* BaseMatrix::vec() const, nullptr)
 NOT_AVAILABLE(Vector* BaseMatrix::vech() const, nullptr)
 NOT_AVAILABLE(Vector* BaseMatrix::mainDiagonal() const, nullptr)
 NOT_AVAILABLE(nvMatrix* BaseMatrix::extractSubmatrix(int, int, int, int) const, nullptr)
-NOT_AVAILABLE(Vector* BaseMatrix::toVector() const, nullptr)
 
 #undef NOT_AVAILABLE
 

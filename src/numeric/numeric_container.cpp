@@ -9,6 +9,8 @@
 // the foreign-file procedures and is not available here.
 #include "numeric/numeric_container.h"
 
+#include "workfile/object_records.h"
+
 #include "core/memory_manager.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -343,4 +345,8 @@ void naToLegacyNA(double* cells, std::int64_t n) {
 void legacyNAToNA(double* cells, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i)
         if (!isNA(cells[i]) && cells[i] == LegacyNA) cells[i] = NA;
+}
+
+int dblArray::save(workIOFile& file) {
+    return saveDoubleArrayRecord(*this, file);
 }

@@ -175,6 +175,7 @@ class dblArray : public bufferObject, public vmatrix {
     // A new buffer holding the same elements; null when an error is pending.
     dblArray* duplicate() const;
     double* elements() const;
+    int save(workIOFile& file) override;
 
     double** columnTable(int firstRow) const override;
     double** columnTableVirtual(int firstRow) const override { return columnTable(firstRow); }

@@ -19,6 +19,7 @@
 #include "core/sample.h"
 #include "core/string_array.h"
 #include "core/views.h"
+#include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
@@ -618,4 +619,8 @@ void coef_list::addCoefElements(int n, int start) {
         word.appendIndex(k);
         addEntry(word, 0, 0, AtListEnd, 1, 0);
     }
+}
+
+int series_list::save(workIOFile& file) {
+    return saveGroupRecord(*this, file);
 }

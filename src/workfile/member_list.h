@@ -233,6 +233,7 @@ class series_list : public var_list {
   public:
     explicit series_list(int capacity = 0) : var_list(TypeSeries, capacity) {}
     int typeCode() const override { return TypeGroup; }
+    int save(workIOFile& file) override;
 };
 
 // ---- the text helpers of name lists ----

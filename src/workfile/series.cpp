@@ -17,6 +17,7 @@
 #include "core/sample.h"
 #include "core/settings.h"
 #include "shell/shell_services.h"
+#include "workfile/object_records.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -182,6 +183,10 @@ const bool seriesServicesInstalled = (installSeriesServices(), true);
 
 // ---------------------------------------------------------------------------
 // Construction
+
+int series::dataRecordClass() const {
+    return seriesRecordClass;
+}
 
 int series::rename(const vstring& newName, int check, int listed) {
     if (!renameCore(*this, newName, check, listed)) return 0;

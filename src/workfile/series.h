@@ -117,7 +117,8 @@ class series : public Vector {
     // The formula text of a formula series; "" for any other series.
     const vstring& formulaText() const { return formula_; }
 
-    int dataRecordClass() const override { return SeriesRecordClass; }
+    // 11, or 10 while single-precision series records are being saved.
+    int dataRecordClass() const override;
     // The value of row r; the column is ignored.
     double* cellAddress(int column, int row) const override;
     // Series are assigned from a series (the whole length) or from a

@@ -465,9 +465,13 @@ TEST_F(MatrixClasses, FunctionsOfOtherModulesSayTheyAreNotAvailable) {
     EXPECT_EQ(m.inverse(), nullptr);
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
-    EXPECT_EQ(m.fillFromText("1, 2", ""), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
+    // FILL is served by the fill routines through the class: by columns.
+    EXPECT_EQ(m.fillFromText("5, 6, 7", ""), 1);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(m.cells()[0], 5);
+    EXPECT_EQ(m.cells()[1], 6);
+    EXPECT_EQ(m.cells()[2], 7);
+    EXPECT_EQ(m.cells()[3], 1);  // the identity's last diagonal cell stays
     // The unit vector is a vector's own: a matrix does not support it.
     EXPECT_EQ(m.makeUnitVector(nullptr, 2, 1), nullptr);
     EXPECT_EQ(pendingErrorCode(), 156);

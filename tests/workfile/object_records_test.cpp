@@ -849,3 +849,45 @@ TEST_F(ObjectRecordsTest, EveryRecordClassGivesAnObjectOrAnError) {
 }
 
 } // namespace
+
+namespace {
+
+// Each persistent class reaches its record through its own save slot, the
+// way the workfile save calls it: the link says the record class.
+TEST_F(GroupRecordsTest, EachClassSavesItsOwnRecordThroughItsSaveSlot) {
+    const vstring counter(CountingStreamName);
+    workIOFile file("measure", 1, 1, &counter);
+    ASSERT_FALSE(errorPending());
+    Matrix matrix(2, 3);
+    Vector vector(3);
+    coefficient coefs(2);
+    TriangularMatrix sym(2);
+    sample smpl;
+    dblArray doubles(4);
+    series_list group;
+    group.addNames(vstring("X Y"), 0, 1, 1, 0, 0);
+    ASSERT_FALSE(errorPending());
+    struct Case {
+        const char* what;
+        object* item;
+        int recordClass;
+    } cases[] = {
+        {"series", x_, 11},        {"coefficient", &coefs, 12}, {"matrix", &matrix, 13},
+        {"vector", &vector, 14},   {"symmetric", &sym, 15},     {"sample", &smpl, 5},
+        {"doubles", &doubles, 16}, {"group", &group, 30},
+    };
+    for (const Case& c : cases) {
+        DiskLink link{};
+        EXPECT_GT(file.saveObject(*c.item, link), 0) << c.what;
+        EXPECT_FALSE(errorPending()) << c.what << " " << pendingErrorCode();
+        EXPECT_EQ(link.recordClass, c.recordClass) << c.what;
+        clearError();
+    }
+    // While single-precision records are asked for, a series writes class 10.
+    SinglePrecisionSeriesRecords single;
+    DiskLink link{};
+    EXPECT_GT(file.saveObject(*x_, link), 0);
+    EXPECT_EQ(link.recordClass, 10);
+}
+
+} // namespace
