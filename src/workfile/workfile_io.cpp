@@ -30,6 +30,7 @@
 #include "numeric/scalar.h"
 #include "shell/shell_services.h"
 #include "workfile/disk_buffer.h"
+#include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
@@ -414,19 +415,83 @@ HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/)
     }
 }
 
-HelperWF::~HelperWF() {
-    ActiveScope active(this);
-    GlobalErrorHolder hold;
-    for (nobject* item : held_) destroyUnlisted(item);
+HelperWF::~HelperWF() = default;
+
+namespace {
+
+bool isBuiltinName(const vstring& name) {
+    return std::strcmp(name.text(), ResidualName) == 0 ||
+           std::strcmp(name.text(), CoefficientName) == 0;
 }
 
-void HelperWF::hold(nobject* item) {
-    if (item != nullptr) held_.push_back(item);
+// Gives the first object the second's label, view, display bytes, listed
+// flag and conversion code (the labels change places).
+void takeHeaderSettings(nobject& to, nobject& from) {
+    ObjectHeader* a = to.header();
+    ObjectHeader* b = from.header();
+    if (a == nullptr || b == nullptr) return;
+    std::swap(a->label, b->label);
+    a->conversionCode = b->conversionCode;
+    a->listed = b->listed;
+    a->currentView = b->currentView;
+    std::memcpy(a->displayOptions, b->displayOptions, sizeof a->displayOptions);
+}
+
+// The existing object takes the other one's contents and settings; the
+// other is left with the old contents for its destruction. Both are
+// numeric objects of one type, or scalars.
+void replaceContents(nobject& existing, nobject& other) {
+    if (existing.typeCode() == TypeScalar) {
+        static_cast<Scalar&>(existing).value = static_cast<Scalar&>(other).value;
+    } else {
+        existing.swapData(other);
+        existing.swapHeaders(other);
+        // The shape of the numeric contents lives in the class words.
+        std::swap(existing.header()->classWords, other.header()->classWords);
+    }
+    takeHeaderSettings(existing, other);
+    existing.markModified();
+}
+
+bool replacesInPlace(const nobject& existing, const nobject& item) {
+    return existing.typeCode() == item.typeCode() &&
+           (isNumeric(item) || item.typeCode() == TypeScalar);
+}
+
+} // namespace
+
+void HelperWF::hold(nobject* item, const vstring& name) {
+    if (item == nullptr) return;
+    if (ObjectHeader* h = item->header()) h->name[0] = '\0';
+    if (errorPending()) {
+        destroyUnlisted(item);
+        return;
+    }
+    ActiveScope active(this);
+    // The holding workfile's own RESID and C take a fetched RESID or C.
+    if (isBuiltinName(name)) {
+        nobject* own = findObject(name.text(), 0, false);
+        if (own != nullptr && replacesInPlace(*own, *item) &&
+            (item->typeCode() != TypeSeries ||
+             static_cast<const series*>(item)->observationCount() == observationCount())) {
+            replaceContents(*own, *item);
+            destroyUnlisted(item);
+            held_.push_back(own);
+            return;
+        }
+    }
+    const int listed = item->header() != nullptr ? item->header()->listed : 1;
+    if (!item->rename(name, 1, listed) || errorPending()) {
+        if (!errorPending()) raiseErrorArgs(17, name, vstring());
+        destroyUnlisted(item);
+        return;
+    }
+    held_.push_back(item);
 }
 
 nobject* HelperWF::findHeld(const char* name) const {
     for (nobject* item : held_)
-        if (compareText(item->nameText(), name) == 0) return item;
+        if (std::strcmp(item->nameText(), name) == 0) return item;
     return nullptr;
 }
 
@@ -451,36 +516,19 @@ series* alignToActive(const series& held, const basedate& from, workfile& target
     return aligned;
 }
 
-// Gives the second object the first's label, view, display bytes, listed
-// flag and conversion code.
-void takeHeaderSettings(nobject& to, nobject& from) {
-    ObjectHeader* a = to.header();
-    ObjectHeader* b = from.header();
-    if (a == nullptr || b == nullptr) return;
-    std::swap(a->label, b->label);
-    a->conversionCode = b->conversionCode;
-    a->listed = b->listed;
-    a->currentView = b->currentView;
-    std::memcpy(a->displayOptions, b->displayOptions, sizeof a->displayOptions);
-}
+// One object on its way out of the holding workfile: unlisted and unnamed.
+struct MovingObject {
+    nobject* item = nullptr; // null for a group, which is made again from its names
+    vstring name;
+    int listed = 1;
+    bool isGroup = false;
+    vstring memberNames;
+    vstring label;
+};
 
-// The existing object takes the fetched one's contents; the fetched object
-// is left with the old contents for its destruction.
-void replaceContents(nobject& existing, nobject& fetched) {
-    if (existing.typeCode() == TypeScalar) {
-        static_cast<Scalar&>(existing).value = static_cast<Scalar&>(fetched).value;
-    } else {
-        existing.swapData(fetched);
-        existing.swapHeaders(fetched);
-        // The shape of the numeric contents lives in the class words.
-        std::swap(existing.header()->classWords, fetched.header()->classWords);
-    }
-    takeHeaderSettings(existing, fetched);
-    existing.markModified();
-}
-
-// One held object into the active workfile; takes ownership of item.
-void moveOne(nobject* item, const basedate& from, workfile& target) {
+// One detached object into the active workfile; takes ownership of it.
+void moveOne(MovingObject& moving, const basedate& from, workfile& target) {
+    nobject* item = std::exchange(moving.item, nullptr);
     if (item->typeCode() == TypeSeries) {
         series* aligned = alignToActive(static_cast<const series&>(*item), from, target);
         if (aligned == nullptr) {
@@ -489,28 +537,33 @@ void moveOne(nobject* item, const basedate& from, workfile& target) {
         }
         takeHeaderSettings(*aligned, *item);
         aligned->setModifiedTime(item->modificationStamp().time);
-        aligned->setNameText(item->name(), 0);
         destroyUnlisted(item);
         item = aligned;
     }
-    const vstring name(item->name());
-    nobject* existing = target.findObject(name.text(), 0, false);
-    const bool inPlace = existing != nullptr && existing->typeCode() == item->typeCode() &&
-                         (isNumeric(*item) || item->typeCode() == TypeScalar);
-    if (inPlace) {
+    nobject* existing = target.findObject(moving.name.text(), 0, false);
+    if (existing != nullptr && replacesInPlace(*existing, *item)) {
         replaceContents(*existing, *item);
         destroyUnlisted(item);
         return;
     }
-    if (existing != nullptr) target.deleteObject(name.text(), 0, true);
-    const int listed = item->header() ? item->header()->listed : 1;
-    ObjectHeader* h = item->header();
-    if (!errorPending() && h != nullptr) h->name[0] = '\0';
-    if (errorPending() || !item->rename(name, 0, listed)) destroyUnlisted(item);
+    if (existing != nullptr) target.deleteObject(moving.name.text(), 0, true);
+    if (errorPending() || !item->rename(moving.name, 0, moving.listed)) destroyUnlisted(item);
 }
 
-bool sameFrequency(const basedate& a, const basedate& b) {
-    return a.frequency == b.frequency;
+// A group made again in the active workfile from its member names, which
+// find the series moved in before it.
+void moveGroup(const MovingObject& moving, workfile& target) {
+    if (errorPending()) return;
+    if (target.findObject(moving.name.text(), 0, false) != nullptr)
+        target.deleteObject(moving.name.text(), 0, true);
+    if (errorPending()) return;
+    auto* group = new series_list(30);
+    group->addNames(moving.memberNames, 0, 1, 1, 0, 0);
+    if (errorPending() || !group->rename(moving.name, 0, moving.listed)) {
+        destroyUnlisted(group);
+        return;
+    }
+    if (!moving.label.empty()) setLabelFromText(*group, moving.label);
 }
 
 } // namespace
@@ -526,23 +579,52 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
         raiseError(ErrorNoWorkfile);
         return;
     }
-    if (!sameFrequency(holding->base_, *target->currentSample())) {
+    if (holding->base_.frequency != target->currentSample()->frequency) {
         // Conversion between frequencies has its own module, not part of this build.
         raiseError(ErrorNotAvailable);
         return;
     }
-    std::vector<nobject*> items;
-    items.swap(holding->held_);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (nobject*& item : items) {
-            if (item == nullptr || (item->typeCode() >= TypeMatrix) != (pass == 0)) continue;
-            if (errorPending()) break;
-            moveOne(std::exchange(item, nullptr), holding->base_, *target);
+    // Out of the holding workfile while it is active: groups first, as they
+    // hold on to their member series, then everything else.
+    std::vector<MovingObject> moving;
+    {
+        ActiveScope active(holding);
+        std::vector<nobject*> held;
+        held.swap(holding->held_);
+        for (nobject*& item : held) {
+            if (item->typeCode() != TypeGroup) continue;
+            MovingObject group;
+            group.isGroup = true;
+            group.name = item->name();
+            group.listed = item->isListed();
+            group.memberNames = static_cast<var_list*>(item)->namesText(1, 0);
+            group.label = formattedLabel(*item);
+            item = nullptr;
+            holding->deleteObject(group.name.text(), 0, false);
+            moving.push_back(group);
+        }
+        for (nobject* item : held) {
+            if (item == nullptr) continue;
+            MovingObject one;
+            one.name = item->name();
+            one.listed = item->isListed();
+            item->removeFromWorkfile();
+            one.item = item;
+            moving.push_back(one);
         }
     }
-    // What an error left behind goes with the holding workfile.
-    for (nobject* item : items)
-        if (item != nullptr) holding->held_.push_back(item);
+    for (int pass = 0; pass < 2 && !errorPending(); ++pass) {
+        for (MovingObject& one : moving) {
+            if (one.item == nullptr || (one.item->typeCode() >= TypeMatrix) != (pass == 0))
+                continue;
+            if (errorPending()) break;
+            moveOne(one, holding->base_, *target);
+        }
+    }
+    for (const MovingObject& one : moving)
+        if (one.isGroup) moveGroup(one, *target);
+    // What an error left behind is destroyed.
+    for (MovingObject& one : moving) destroyUnlisted(std::exchange(one.item, nullptr));
 }
 
 // ---------------------------------------------------------------------------
@@ -572,12 +654,7 @@ void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
         return;
     }
     applyDirectoryEntry(withoutName(entry), file, *item);
-    if (!errorPending()) item->setNameText(name, 0);
-    if (errorPending()) {
-        destroyUnlisted(item);
-        return;
-    }
-    holding.hold(item);
+    holding.hold(item, name);
 }
 
 // The first of the indices whose entry has the name; 0 with error 182.
@@ -592,12 +669,34 @@ int findEntryIndex(workIOFile& file, const std::vector<std::int32_t>& indices,
     return 0;
 }
 
+vstring upperText(const vstring& text) {
+    vstring upper;
+    upper.assignUpper(text.text());
+    return upper;
+}
+
 vstring upperBaseName(const vstring& text) {
     vstring name(text);
     toBaseName(name);
-    vstring upper;
-    upper.assignUpper(name.text());
-    return upper;
+    return upperText(name);
+}
+
+// A copy of an object of an open workfile for the holding workfile (which
+// is active): values, label and conversion code.
+nobject* copyForHolding(const nobject& item) {
+    nobject* copy = item.typeCode() == TypeSeries
+                        ? new series(static_cast<const series&>(item))
+                        : const_cast<nobject&>(item).copy(vstring());
+    if (copy == nullptr || errorPending()) {
+        destroyUnlisted(copy);
+        if (!errorPending()) raiseError(ErrorNotAvailable);
+        return nullptr;
+    }
+    const vstring label(formattedLabel(item));
+    if (!label.empty()) setLabelFromText(*copy, label);
+    if (ObjectHeader* h = copy->header(); h != nullptr && item.header() != nullptr)
+        h->conversionCode = item.header()->conversionCode;
+    return copy;
 }
 
 } // namespace
@@ -630,7 +729,8 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
         SampleScanner scan(members);
         for (vstring word = scan.nextToken(); !word.empty() && !errorPending();
              word = scan.nextToken()) {
-            if (holding->findHeld(word.text()) != nullptr) continue;
+            removeTrailingArgs(word);
+            if (word.empty() || holding->findHeld(word.text()) != nullptr) continue;
             for (const std::int32_t i : indices) {
                 const DirectoryEntry member = file->directoryEntry(i);
                 if (errorPending()) break;
@@ -640,7 +740,7 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
             }
         }
     }
-    vstring target(newName != nullptr && !newName->empty() ? *newName : name);
+    const vstring target(newName != nullptr && !newName->empty() ? upperText(*newName) : name);
     holdEntry(*holding, *file, entry, target);
     file->close();
     if (errorPending()) return nullptr;
@@ -650,60 +750,52 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
 HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNameOrPath,
                             const vstring* newName) {
     if (errorPending()) return nullptr;
-    vstring target(newName != nullptr && !newName->empty() ? *newName : objectName);
+    const vstring target(
+        upperText(newName != nullptr && !newName->empty() ? *newName : objectName));
     const vstring name(upperBaseName(objectName));
+    const vstring wanted(upperText(workfileNameOrPath));
     workfile* source = nullptr;
-    for (int i = 0; i < WorkfileList::count(); ++i) {
+    for (int i = 0; i < WorkfileList::count() && source == nullptr; ++i) {
         workfile* wf = WorkfileList::at(i);
-        vstring open, wanted;
-        open.assignUpper(wf != nullptr ? wf->wfName.text() : "");
-        wanted.assignUpper(workfileNameOrPath.text());
-        if (wf != nullptr && std::strcmp(open.text(), wanted.text()) == 0 &&
-            wf->currentSample() != nullptr) {
+        if (wf != nullptr && wf->currentSample() != nullptr &&
+            std::strcmp(upperText(wf->wfName).text(), wanted.text()) == 0)
             source = wf;
-            break;
-        }
     }
-    if (source == nullptr) {
-        vstring upperTarget;
-        upperTarget.assignUpper(target.text());
-        return fetchObjectFromWorkfileFile(workfileNameOrPath, name, &upperTarget);
-    }
+    if (source == nullptr) return fetchObjectFromWorkfileFile(workfileNameOrPath, name, &target);
 
     nobject* item = source->findObject(name.text(), 0, false);
     if (item == nullptr) {
         raiseErrorArgs(ErrorObjectNotFound, name, vstring());
         return nullptr;
     }
-    if (item->typeCode() == TypeGroup) {
-        // Copying a group with its members needs the group class.
-        raiseError(ErrorNotAvailable);
-        return nullptr;
-    }
     auto holding = std::make_unique<HelperWF>(*source->currentSample(),
                                               source->observationCount(), 1);
     if (errorPending()) return nullptr;
     ActiveScope active(holding.get());
-    nobject* copy = item->typeCode() == TypeSeries
-                        ? new series(static_cast<const series&>(*item))
-                        : item->copy(vstring());
-    if (copy == nullptr || errorPending()) {
-        destroyUnlisted(copy);
-        return nullptr;
+    if (item->typeCode() != TypeGroup) {
+        holding->hold(copyForHolding(*item), target);
+        return errorPending() ? nullptr : holding.release();
     }
+    // A group: copies of its members under their own names, and a new group
+    // of the same member texts under the target name.
+    const auto& members = static_cast<const var_list&>(*item);
+    vstring memberTexts;
+    for (int i = 0; i < members.count() && !errorPending(); ++i) {
+        nobject* member = members.memberAt(i);
+        if (member == nullptr || member->isUnnamedDependent() || !member->isNamed()) continue;
+        const vstring memberName(member->name());
+        if (holding->findHeld(memberName.text()) == nullptr)
+            holding->hold(copyForHolding(*member), memberName);
+        memberTexts.append(members.memberName(i));
+        memberTexts.appendChar(' ');
+    }
+    if (errorPending()) return nullptr;
+    auto* group = new series_list(30);
+    group->addNames(memberTexts, 0, 1, 1, 0, 0);
     const vstring label(formattedLabel(*item));
-    if (!label.empty()) setLabelFromText(*copy, label);
-    if (ObjectHeader* h = copy->header(); h != nullptr && item->header() != nullptr)
-        h->conversionCode = item->header()->conversionCode;
-    vstring upperTarget;
-    upperTarget.assignUpper(target.text());
-    copy->setNameText(upperTarget, 0);
-    if (errorPending()) {
-        destroyUnlisted(copy);
-        return nullptr;
-    }
-    holding->hold(copy);
-    return holding.release();
+    if (!errorPending() && !label.empty()) setLabelFromText(*group, label);
+    holding->hold(group, target);
+    return errorPending() ? nullptr : holding.release();
 }
 
 vstring askFetchName(const vstring& name, const vstring* /*database*/) {
@@ -711,8 +803,7 @@ vstring askFetchName(const vstring& name, const vstring* /*database*/) {
     vstring kept(name);
     removeTrailingArgs(kept);
     if (errorPending()) clearError();
-    vstring upper;
-    upper.assignUpper(kept.text());
+    const vstring upper(upperText(kept));
     if (!isInvalidOrReservedName(upper.text())) return upper;
     // Asking for another name takes the "FetchName" dialog of the shell.
     raiseError(ErrorNotAvailable);
@@ -725,8 +816,7 @@ HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
     const bool hasDatabase = database != nullptr && !database->empty();
     vstring target(newName != nullptr && !newName->empty() ? *newName : nameOrPath);
     if (!hasDatabase) toBaseName(target);
-    vstring upper;
-    upper.assignUpper(target.text());
+    vstring upper(upperText(target));
     if (isInvalidOrReservedName(upper.text())) upper = askFetchName(upper, database);
     if (errorPending()) return nullptr;
 

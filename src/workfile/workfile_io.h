@@ -55,8 +55,9 @@ void readNative(workfile& wf, const vstring& path);
 // ---- the holding workfile ----
 
 // A workfile over the date base of a source that holds fetched objects on
-// their way into the active workfile. The objects it holds carry their
-// names but stand in no workfile list; the holding workfile owns them.
+// their way into the active workfile. The objects stand in its own object
+// list (a fetched RESID or C fills its own RESID or C), so a group read into
+// it finds its member series there.
 class HelperWF : public workfile {
   public:
     // A workfile over observations of base. Error 400 for a base that
@@ -65,15 +66,17 @@ class HelperWF : public workfile {
     ~HelperWF() override;
 
     const basedate& holdingBase() const { return base_; }
-    // Takes an object (named) into the holding workfile.
-    void hold(nobject* item);
+    // Names a new unlisted object and lists it in the holding workfile (the
+    // holding workfile owns it from then on, or destroys it on error).
+    void hold(nobject* item, const vstring& name);
     int heldCount() const { return static_cast<int>(held_.size()); }
     nobject* heldAt(int i) const { return held_[static_cast<std::size_t>(i)]; }
     nobject* findHeld(const char* name) const;
 
     // Moves every held object into the active workfile: numeric objects of
-    // type code 41 and above first, then the others; an object of a name in
-    // use replaces it (a series or matrix in place, so that windows and
+    // type code 41 and above first, then the others, and groups last, made
+    // again from their member names. An object of a name in use replaces
+    // it (a series, matrix or scalar in place, so that windows and
     // dependents keep it). Series are aligned by date. Error 400 when the
     // frequencies differ. Deletes the holding workfile in every case.
     static void moveIntoWorkfile(HelperWF* holding, int method, const vstring& options);
@@ -83,7 +86,7 @@ class HelperWF : public workfile {
 
   private:
     basedate base_;
-    std::vector<nobject*> held_;
+    std::vector<nobject*> held_; // in fetch order; owned by the object list
 };
 
 // ---- fetching single objects ----

@@ -12,6 +12,7 @@
 #include "core/sample.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
@@ -117,6 +118,18 @@ class WorkfileIOTest : public ::testing::Test {
 
 template <class T> T* find(workfile* wf, const char* name) {
     return static_cast<T*>(wf->findObject(name, 0, false));
+}
+
+series_list* makeGroup(const char* name, const char* members) {
+    auto* g = new series_list(30);
+    g->addNames(vstring(members), 0, 1, 1, 0, 0);
+    EXPECT_FALSE(errorPending()) << pendingErrorCode();
+    g->rename(vstring(name), 1, 1);
+    return g;
+}
+
+std::string memberNames(const series_list& g) {
+    return g.namesText(1, 0).text();
 }
 
 // ---------------------------------------------------------------------------
@@ -702,6 +715,85 @@ TEST_F(WorkfileIOTest, FetchFromAnOpenWorkfileCopiesTheObject) {
     EXPECT_EQ(q->values()[1], 4.0);
     EXPECT_TRUE(isNA(q->values()[2]));
     EXPECT_EQ(find<series>(source, "Q")->values()[0], 1.0);
+}
+
+TEST_F(WorkfileIOTest, GroupsLoadAfterTheirMemberSeries) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2004");
+    makeSeries("Z", {1, 2, 3, 4});
+    makeSeries("A", {5, 6, 7, 8});
+    makeGroup("G", "Z A(-1)");
+    const std::string p = path("group.wf1");
+    save(*wf, p);
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    auto* g = find<series_list>(back, "G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(memberNames(*g), "Z A(-1) ");
+    EXPECT_EQ(g->memberAt(1), back->findObject("A", 0, false));
+}
+
+TEST_F(WorkfileIOTest, GroupFetchedFromAFileBringsItsMembers) {
+    workfile* source = newWorkfile(FreqAnnual, "2001", "2004");
+    makeSeries("Z", {1, 2, 3, 4});
+    makeSeries("A", {5, 6, 7, 8});
+    makeSeries("UNUSED", {0, 0, 0, 0});
+    makeGroup("G", "Z A");
+    const std::string p = path("groupsrc.wf1");
+    save(*source, p);
+
+    workfile* target = newWorkfile(FreqAnnual, "2002", "2005");
+    HelperWF* held = fetchFromWorkfile(vstring("G"), vstring(p.c_str()), nullptr);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    HelperWF::moveIntoWorkfile(held, 0, vstring());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    auto* g = find<series_list>(target, "G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(memberNames(*g), "Z A ");
+    auto* a = find<series>(target, "A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(g->memberAt(1), a);
+    EXPECT_EQ(a->values()[0], 6.0);
+    EXPECT_TRUE(isNA(a->values()[3]));
+    EXPECT_EQ(target->findObject("UNUSED", 0, false), nullptr);
+}
+
+TEST_F(WorkfileIOTest, GroupFetchedFromAnOpenWorkfileIsBuiltAgainUnderTheTargetName) {
+    workfile* source = newWorkfile(FreqAnnual, "2001", "2004");
+    source->setName(vstring("SRC"));
+    makeSeries("Z", {1, 2, 3, 4});
+    makeGroup("G", "Z Z(-1)");
+    workfile* target = newWorkfile(FreqAnnual, "2001", "2004");
+    const vstring newName("H");
+    HelperWF* held = fetchFromWorkfile(vstring("G"), vstring("SRC"), &newName);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    HelperWF::moveIntoWorkfile(held, 0, vstring());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    auto* h = find<series_list>(target, "H");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(memberNames(*h), "Z Z(-1) ");
+    auto* z = find<series>(target, "Z");
+    ASSERT_NE(z, nullptr);
+    EXPECT_NE(z, find<series>(source, "Z"));
+    EXPECT_EQ(h->memberAt(0), z);
+    EXPECT_EQ(z->values()[3], 4.0);
+    EXPECT_EQ(target->findObject("G", 0, false), nullptr);
+}
+
+TEST_F(WorkfileIOTest, FetchedResidFillsTheWorkfilesOwnResid) {
+    workfile* source = newWorkfile(FreqAnnual, "2001", "2003");
+    source->setName(vstring("SRC"));
+    auto* resid = find<series>(source, "RESID");
+    resid->values()[0] = 0.5;
+    resid->values()[2] = -0.5;
+    workfile* target = newWorkfile(FreqAnnual, "2001", "2003");
+    nobject* own = target->findObject("RESID", 0, false);
+    HelperWF* held = fetchFromWorkfile(vstring("RESID"), vstring("SRC"), nullptr);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    HelperWF::moveIntoWorkfile(held, 0, vstring());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(target->findObject("RESID", 0, false), own);
+    EXPECT_EQ(find<series>(target, "RESID")->values()[0], 0.5);
+    EXPECT_EQ(find<series>(target, "RESID")->values()[2], -0.5);
 }
 
 TEST_F(WorkfileIOTest, FetchErrors) {
