@@ -1,0 +1,252 @@
+// command_dispatch_test.cpp - every command word reaches its handler; the commands the dispatch carries out.
+#include "command/command_dispatch.h"
+
+#include "command/command_interpreter.h"
+#include "command/keyword_table.h"
+#include "core/dates.h"
+#include "core/engine_clock.h"
+#include "core/pending_error.h"
+#include "numeric/matrix.h"
+#include "shell/shell_services.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+#include "ui/headless_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int exitCalls = 0;
+int exitCode = -1;
+void recordExit(int code) {
+    ++exitCalls;
+    exitCode = code;
+}
+
+std::int64_t clockNow = 946728000; // 2000-01-01 12:00 UTC
+std::int64_t testClock() { return clockNow; }
+
+class CommandDispatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::install(&ui_);
+        clearError();
+        resetErrorLog();
+        errorLog.maximum = 1;
+        commandInterpreter.setProgramRunning(false);
+        previousExit_ = setProcessExitHook(recordExit);
+        exitCalls = 0;
+        exitCode = -1;
+        printAllOutputFlag = 0;
+    }
+    void TearDown() override {
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        WorkfileList::activate(nullptr);
+        setProcessExitHook(previousExit_);
+        commandInterpreter.setProgramRunning(false);
+        printAllOutputFlag = 0;
+        clearError();
+        resetErrorLog();
+        ui::install(nullptr);
+    }
+    int run(const char* text) {
+        resetErrorLog();
+        vstring line(text);
+        commandInterpreter.execute(line, nullptr);
+        EXPECT_FALSE(errorPending()) << text;
+        return errorLog.stopCode;
+    }
+    workfile* makeWorkfile() {
+        installSeriesServices();
+        return makeNewWorkfile(FreqAnnual, "1990", "1999", "");
+    }
+    double coefficient(int i) {
+        auto* c = static_cast<BaseMatrix*>(currentWorkfile()->findObject("C", 0, false));
+        return c != nullptr ? c->cells()[i - 1] : -999.0;
+    }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+    ProcessExitHook previousExit_ = nullptr;
+};
+
+TEST_F(CommandDispatchTest, CommandTableAndDispatchTableHoldTheSameWords) {
+    int count = 0;
+    const CommandDispatchRow* rows = commandDispatchRows(count);
+    ASSERT_EQ(count, CommandKeywordCount);
+    std::set<std::string> dispatchWords;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(dispatchWords.insert(rows[i].word).second) << rows[i].word;
+        EXPECT_NE(rows[i].handler, nullptr) << rows[i].word;
+        if (i > 0) {
+            EXPECT_LE(rows[i - 1].word[0], rows[i].word[0]) << rows[i].word;
+        }
+    }
+    for (int i = 0; i < CommandKeywordCount; ++i) {
+        const char* word = commandKeywords[i].word;
+        const CommandDispatchRow* row = findCommandRow(word);
+        ASSERT_NE(row, nullptr) << word;
+        EXPECT_STREQ(row->word, word);
+    }
+}
+
+TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
+    // What a bare word does outside a program and inside one; every other
+    // word belongs to a subsystem not in this build and answers error 400.
+    struct Expected {
+        const char* word;
+        int outside;
+        int inside;
+    };
+    const Expected own[] = {
+        {"CLOSEALL", 0, 0}, {"EDIT", 0, 0},       {"EXIT", 0, 0}, {"FREMEM", 0, 0},
+        {"PON", 424, 0},    {"POFF", 0, 0},       {"STATUSLINE", 0, 0}, {"TIC", 0, 0},
+        {"TOC", 0, 0},      {"PARAM", 0, 0},
+    };
+    for (int program = 0; program <= 1; ++program) {
+        for (int i = 0; i < CommandKeywordCount; ++i) {
+            const char* word = commandKeywords[i].word;
+            int want = 400;
+            for (const Expected& e : own)
+                if (std::strcmp(e.word, word) == 0) want = program ? e.inside : e.outside;
+            commandInterpreter.setProgramRunning(program == 1);
+            EXPECT_EQ(run(word), want) << word << (program ? " in a program" : "");
+            commandInterpreter.setProgramRunning(false);
+        }
+    }
+    EXPECT_EQ(exitCalls, 2);
+}
+
+TEST_F(CommandDispatchTest, WordsOutsideTheTableAreIllegal) {
+    const char* words[] = {"KALMAN", "YES", "ZAP", "LSQ", "A", "ADDX", "_LS", "{LS}", "Ls2"};
+    for (const char* word : words) {
+        EXPECT_EQ(findCommandRow(word), nullptr) << word;
+        EXPECT_EQ(run(word), 2) << word;
+    }
+    // The dispatch compares the upper-cased word exactly.
+    EXPECT_EQ(findCommandRow("ls"), nullptr);
+    EXPECT_NE(findCommandRow("LS"), nullptr);
+}
+
+TEST_F(CommandDispatchTest, SynonymsShareTheirHandler) {
+    const char* pairs[][2] = {
+        {"D", "DELETE"},   {"R", "RENAME"},   {"CD", "CHDIR"},   {"FIX", "FREEZE"},
+        {"FORECAST", "FIT"}, {"FORCST", "FIT"}, {"WF", "WORKFILE"}, {"SSPACE", "STATESPACE"},
+        {"DB", "DBOPEN"},  {"TIC", "TIC"},
+    };
+    for (const auto& pair : pairs)
+        EXPECT_EQ(findCommandRow(pair[0])->handler, findCommandRow(pair[1])->handler) << pair[0];
+    const char* different[][2] = {
+        {"DO", "DO_"}, {"READ", "WRITE"}, {"STOM", "STOMNA"}, {"PON", "POFF"}, {"TIC", "TOC"},
+    };
+    for (const auto& pair : different)
+        EXPECT_NE(findCommandRow(pair[0])->handler, findCommandRow(pair[1])->handler) << pair[0];
+    EXPECT_STREQ(findCommandRow("DO_")->handlerName, "objectLine");
+    EXPECT_STREQ(findCommandRow("DO")->handlerName, "execDO");
+}
+
+TEST_F(CommandDispatchTest, ObjectLineRunsAsDo) {
+    EXPECT_EQ(run("DO_ EQ1.LS Y C"), 400);
+    EXPECT_STREQ(commandInterpreter.word.text(), "DO");
+}
+
+TEST_F(CommandDispatchTest, PrintingOnOnlyInPrograms) {
+    EXPECT_EQ(run("PON"), 424);
+    EXPECT_NE(out_.str().find("PON can only be used in programs"), std::string::npos) << out_.str();
+    EXPECT_EQ(printAllOutputFlag, 0);
+    commandInterpreter.setProgramRunning(true);
+    EXPECT_EQ(run("pon"), 0);
+    EXPECT_EQ(printAllOutputFlag, 1);
+    commandInterpreter.setProgramRunning(false);
+    EXPECT_EQ(run("POFF"), 0);
+    EXPECT_EQ(printAllOutputFlag, 0);
+}
+
+TEST_F(CommandDispatchTest, StatusLineKeepsTheCaseAsTyped) {
+    EXPECT_EQ(run("STATUSLINE Hello World"), 0);
+    EXPECT_EQ(ui_.statusLine(), "Hello World");
+    EXPECT_STREQ(statusLineText(), "Hello World");
+    EXPECT_EQ(run("statusline  Mixed \"Quoted\" Text\n"), 0);
+    EXPECT_EQ(ui_.statusLine(), "Mixed \"Quoted\" Text");
+    // The next command starts with an empty status line.
+    EXPECT_EQ(run("POFF"), 0);
+    EXPECT_STREQ(statusLineText(), "");
+}
+
+TEST_F(CommandDispatchTest, TicAndTocMeasureTheEngineClock) {
+    EngineClockHook previous = setEngineClockHook(testClock);
+    resetStopwatch();
+    clockNow = 946728000;
+    EXPECT_EQ(run("TIC"), 0);
+    clockNow += 3;
+    EXPECT_EQ(run("TOC"), 0);
+    EXPECT_EQ(ui_.statusLine(), "Elapsed time in seconds = 3");
+    setEngineClockHook(previous);
+    resetStopwatch();
+}
+
+TEST_F(CommandDispatchTest, ExitEndsTheProcessWithCodeZero) {
+    EXPECT_EQ(run("EXIT"), 0);
+    EXPECT_EQ(exitCalls, 1);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CommandDispatchTest, EditOpensAnEmptyTextWindowAndFrememShowsTheReport) {
+    const int windows = ui_.windowCount();
+    EXPECT_EQ(run("EDIT(x) ignored"), 0);
+    EXPECT_EQ(ui_.windowCount(), windows + 1);
+    out_.str("");
+    EXPECT_EQ(run("FREMEM"), 0);
+    EXPECT_FALSE(out_.str().empty());
+}
+
+TEST_F(CommandDispatchTest, ParamSetsCoefficientsAndReportsAtOnce) {
+    ASSERT_NE(makeWorkfile(), nullptr);
+    EXPECT_EQ(run("PARAM C(1) .5 C(3) -2"), 0);
+    EXPECT_EQ(coefficient(1), 0.5);
+    EXPECT_EQ(coefficient(3), -2.0);
+    EXPECT_EQ(run("param 2 -1.25e1"), 0); // a bare index addresses C
+    EXPECT_EQ(coefficient(2), -12.5);
+
+    struct Bad {
+        const char* line;
+        int code;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"PARAM C(0) .5", 119, "Matrix-Vector index is out of range in Param statement"},
+        {"PARAM C(752) .5", 119, "in Param statement"},
+        {"PARAM C(1) ABC", 88, "Error in Param statement"},
+        {"PARAM C(X) 1", 88, "Error in Param statement"},
+        {"PARAM B(1) 1", 6, "B is not defined"},
+        {"PARAM C(1)", 88, "Error in Param statement"},
+    };
+    for (const Bad& b : bad) {
+        out_.str("");
+        EXPECT_EQ(run(b.line), b.code) << b.line;
+        EXPECT_NE(out_.str().find(b.message), std::string::npos) << b.line << ": " << out_.str();
+    }
+    // The pair before a bad one is set.
+    EXPECT_EQ(run("PARAM C(4) 7 C(0) 1"), 119);
+    EXPECT_EQ(coefficient(4), 7.0);
+}
+
+TEST_F(CommandDispatchTest, ForecastReportsItsErrorAtOnce) {
+    // Reported inside the handler, the error no longer names the program line.
+    commandInterpreter.setProgramRunning(true);
+    errorLog.maximum = 5;
+    EXPECT_EQ(run("FORECAST YF"), 0);
+    EXPECT_EQ(errorLog.count, 1u);
+    EXPECT_EQ(out_.str().find("FORECAST YF\""), std::string::npos);
+    errorLog.maximum = 1;
+}
+
+} // namespace
