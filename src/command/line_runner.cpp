@@ -55,8 +55,22 @@ constexpr const char* RefusedTypedWords[] = {"CALL", "ELSE",  "ENDIF",      "END
 vstring heldTypedLine;
 bool lineContinues = false;
 
+// Blanks are the control characters and the space; bytes from 128 up are
+// letters of the code page and are never trimmed away.
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+void trimBlanks(vstring& text) {
+    const char* s = text.text();
+    int n = text.length();
+    int start = 0;
+    while (start < n && isBlankChar(s[start]))
+        ++start;
+    while (n > start && isBlankChar(s[n - 1]))
+        --n;
+    if (start == 0 && n == text.length()) return;
+    text = vstring(s + start, n - start);
 }
 
 bool isRefusedTypedWord(const vstring& word) {
@@ -67,7 +81,8 @@ bool isRefusedTypedWord(const vstring& word) {
 
 vstring upperTrimmed(const vstring& text) {
     vstring out;
-    out.assignUpper(trimString(text).text());
+    out.assignUpper(text.text());
+    trimBlanks(out);
     return out;
 }
 
@@ -218,7 +233,7 @@ void executeTypedLine(const vstring& text) {
     } else {
         heldTypedLine.assign(text);
     }
-    heldTypedLine.trim();
+    trimBlanks(heldTypedLine);
     if (endsWithContinuation(heldTypedLine)) {
         lineContinues = true;
         heldTypedLine = leftString(heldTypedLine, heldTypedLine.length() - 2);
@@ -472,12 +487,19 @@ vstring& ExecutionHandler::displayLineText(int n) {
     }
     vstring rest(midString(text, k + 1, text.length() - k));
     stripComment(rest);
+    // The blanks that open the rest stay, so the line reads as written
+    // ("Y = 3", not "Y =3"); substitution trims what it rewrites.
+    int lead = 0;
+    while (lead < rest.length() && isBlankChar(rest[lead]))
+        ++lead;
+    vstring shown(leftString(text, k));
+    shown.append(leftString(rest, lead));
     substituteBraces(rest);
     substitutePercents(rest);
     // Errors of the substitution belong to the line's run, not to its display.
     if (errorPending()) clearError();
-    vstring shown(leftString(text, k));
     shown.append(rest);
+    trimBlanks(shown);
     out.assignUpper(shown.text());
     return out;
 }
@@ -491,16 +513,17 @@ bool ExecutionHandler::isEncryptedLine() const {
 // ---- substitution ----------------------------------------------------------------
 
 // The variable tables come with the program variables; until then no table
-// holds a variable, and only the closing steps run.
+// holds a variable. A pass over a table ends by trimming the text; then the
+// closing step removes what names no variable.
 void ExecutionHandler::substituteBraces(vstring& text) {
     if (errorPending()) return;
-    if (text.findChar('{') == 0) return;
+    trimBlanks(text);
     checkBraceGroups(text);
 }
 
 void ExecutionHandler::substitutePercents(vstring& text) {
     if (errorPending()) return;
-    if (text.findChar('%') == 0) return;
+    trimBlanks(text);
     dropUndefinedPercents(text);
 }
 

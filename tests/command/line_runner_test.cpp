@@ -1,0 +1,433 @@
+// line_runner_test.cpp - tests of the line runner and of program statements.
+//
+// Typed lines and program runs are driven through the headless window layer,
+// whose output shows what reaches the user: every error message and
+// status-line text, one a line. While a program runs the interpreter names
+// the failing command line, prefix included, so the prefix a line was given
+// can be read off its error message.
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "command/program_runner.h"
+#include "core/pending_error.h"
+#include "shell/startup.h"
+#include "ui/headless_ui.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The statements of a program text, each as its text between its start and
+// end offsets (to the end of the text when it continues).
+std::vector<std::string> statementTexts(const std::string& text) {
+    Program program;
+    program.setText(text.data(), static_cast<int>(text.size()));
+    std::vector<std::string> found;
+    CompileRecord record;
+    while (program.nextStatement(record)) {
+        int end = record.end > 0 ? record.end : static_cast<int>(text.size());
+        found.push_back(text.substr(record.start, end - record.start));
+    }
+    return found;
+}
+
+class LineRunnerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startEngine(nullptr); }
+
+    void SetUp() override {
+        clearError();
+        clearHeldTypedLine();
+        ui::install(&ui_);
+    }
+    void TearDown() override {
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        WorkfileList::activate(nullptr);
+        commandInterpreter.setProgramRunning(false);
+        clearHeldTypedLine();
+        ui::install(nullptr);
+        clearError();
+    }
+
+    // Runs the program text; answers what the user saw.
+    std::string runProgram(const std::string& text, bool* stopped = nullptr) {
+        Program program;
+        program.setNameText("TEST.PRG");
+        program.setText(text.data(), static_cast<int>(text.size()));
+        bool s = program.run(vstring());
+        if (stopped) *stopped = s;
+        return take();
+    }
+    std::string typed(const char* line) {
+        executeTypedLine(vstring(line));
+        return take();
+    }
+    std::string take() {
+        std::string s = out_.str();
+        out_.str("");
+        return s;
+    }
+    void makeWorkfileWith(const char* seriesName, const char* groupName) {
+        ASSERT_NE(makeNewWorkfile(0, "1990", "1999", ""), nullptr);
+        auto* s = new series(vstring(seriesName), 1, 1);
+        ASSERT_EQ(s->typeCode(), TypeSeries);
+        auto* g = new series_list();
+        ASSERT_EQ(g->rename(groupName, 1, 1), 1);
+        ASSERT_FALSE(errorPending());
+    }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+};
+
+// ---------------------------------------------------------------------------
+// The first word of a line
+
+TEST(LineTargetTest, ReadsTheWordItsStopAndAGroup) {
+    struct Case {
+        const char* text;
+        const char* word;
+        char stop;
+        bool group;
+        int next;
+    } cases[] = {
+        {"eq1.ls y c x", "eq1", '.', false, 3},
+        {"y = x + 1", "y", '=', false, 2},
+        {"y=1", "y", '=', false, 1},
+        {"g(1) = x", "g", '=', true, 5},
+        {"g (1) = x", "g", ' ', false, 2},
+        {"ls(h) y c x", "ls", '(', true, 6},
+        {"  smpl 1990 1999", "smpl", ' ', false, 7},
+        {"x'comment", "x", '\'', false, 1},
+        {"x", "x", 0, false, 1},
+        {"f(1", "f", '(', false, 1},
+        {"", "", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        LineTarget t = readLineTarget(vstring(c.text));
+        EXPECT_STREQ(t.word.text(), c.word) << c.text;
+        EXPECT_EQ(t.stop, c.stop) << c.text;
+        EXPECT_EQ(t.group, c.group) << c.text;
+        EXPECT_EQ(t.next, c.next) << c.text;
+    }
+}
+
+TEST(NeedsSubstitutionTest, BracesAnywhereAndEmbeddedSigns) {
+    struct Case {
+        const char* text;
+        bool embedded;
+        bool expected;
+    } cases[] = {
+        {"series s_%v", true, true},   {"series s_%v", false, false},
+        {"%v", true, false},           {"!x = 1", true, false},
+        {"x{%a}", false, true},        {"smpl {%s}", false, true},
+        {"a!b", true, true},           {"f(1, %a)", true, true},
+        {"f(1 _", true, false},        {"", true, false},
+        {"50% off", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(needsSubstitution(c.text, c.embedded), c.expected) << c.text;
+    EXPECT_FALSE(errorPending());
+}
+
+// ---------------------------------------------------------------------------
+// Typed lines
+
+TEST_F(LineRunnerTest, TypedFlowStatementsAreRefusedAndNothingRuns) {
+    for (const char* line : {"FOR !i = 1 TO 3", "if x > 1 then", "while 1", "call sub1",
+                             "subroutine s", "include other", "stop", "wend", "next",
+                             "else", "endif", "endsub", "goto 10"}) {
+        EXPECT_EQ(typed(line), "Flow of control statement executed from the command line\n")
+            << line;
+    }
+    // RETURN and EXITLOOP are not refused: they are expression lines.
+    for (const char* line : {"return", "exitloop"})
+        EXPECT_EQ(typed(line), "Not yet implemented in this version\n") << line;
+}
+
+TEST_F(LineRunnerTest, TypedLineEndingInBlankUnderscoreWaitsForTheNext) {
+    EXPECT_EQ(typed("statusline one _"), "");
+    EXPECT_TRUE(typedLineContinues());
+    EXPECT_EQ(typed("two _"), "");
+    EXPECT_EQ(typed("three"), "one two three\n");
+    EXPECT_FALSE(typedLineContinues());
+    // Without the blank the underscore is part of the line.
+    EXPECT_EQ(typed("statusline one_"), "one_\n");
+    EXPECT_EQ(typed("_"), "Not yet implemented in this version\n");
+    EXPECT_FALSE(typedLineContinues());
+}
+
+TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
+    raiseError(2);
+    EXPECT_EQ(typed("statusline shown"), "Illegal command\n");
+    EXPECT_EQ(typed("statusline shown"), "shown\n");
+}
+
+TEST_F(LineRunnerTest, TypedLinesOfNothingOrBadBytesGiveErrorsNotCrashes) {
+    EXPECT_EQ(typed(""), "Not yet implemented in this version\n");
+    EXPECT_EQ(typed("   "), "Not yet implemented in this version\n");
+    EXPECT_EQ(typed("\xE9t\xE9 1"), "Not yet implemented in this version\n");
+    std::string longLine(100000, 'x');
+    executeTypedLine(vstring(longLine.c_str()));
+    EXPECT_FALSE(take().empty());
+    EXPECT_FALSE(errorPending());
+}
+
+// ---------------------------------------------------------------------------
+// Prefixes and kinds, read off the failing command of a program line
+
+TEST_F(LineRunnerTest, ObjectProcedureLinesGoToTheInterpreterWithDo) {
+    std::string shown = runProgram("eq1.ls y c x\r\n");
+    EXPECT_NE(shown.find(" in \"DO_ EQ1.LS Y C X\"\n"), std::string::npos) << shown;
+    // An invalid object name before the dot makes an expression line.
+    shown = runProgram("1eq.ls y\r\n");
+    EXPECT_NE(shown.find("Not yet implemented in this version in \"1EQ.LS Y\"\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST_F(LineRunnerTest, AssignmentToAnExistingSeriesOrGroupBecomesGenr) {
+    makeWorkfileWith("Y", "G");
+    struct Case {
+        const char* line;
+        const char* failing;
+    } cases[] = {
+        {"y = x + 1", "GENR Y = X + 1"},
+        {"g(1) = x", "GENR G(1) = X"},
+        // A group without its parenthesised group, a series with one, and a
+        // name no object has are expression lines.
+        {"g = x", "G = X"},
+        {"y(1) = 2", "Y(1) = 2"},
+        {"z = 3", "Z = 3"},
+    };
+    for (const Case& c : cases) {
+        std::string shown = runProgram(std::string(c.line) + "\r\n");
+        std::string tail = std::string(" in \"") + c.failing + "\"\n";
+        ASSERT_GE(shown.size(), tail.size()) << c.line;
+        EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << c.line << ": " << shown;
+    }
+}
+
+TEST_F(LineRunnerTest, DeclarationWordAloneOrWithOneGroupBecomesNew) {
+    struct Case {
+        const char* line;
+        const char* failing;
+    } cases[] = {
+        {"matrix", "NEW MATRIX"},
+        {"matrix(3,3)", "NEW MATRIX(3,3)"},
+        {"matrix (3,3)", "NEW MATRIX (3,3)"},
+        {"scalar", "NEW SCALAR"},
+        // With a name it declares and perhaps assigns: an expression line.
+        {"matrix m", "MATRIX M"},
+        {"matrix(2,2) m", "MATRIX(2,2) M"},
+    };
+    for (const Case& c : cases) {
+        std::string shown = runProgram(std::string(c.line) + "\r\n");
+        std::string tail = std::string(" in \"") + c.failing + "\"\n";
+        ASSERT_GE(shown.size(), tail.size()) << c.line;
+        EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << c.line << ": " << shown;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Substitution in running programs
+
+TEST_F(LineRunnerTest, UndefinedVariablesVanishFromCommandLines) {
+    // The status line shows each command line as it runs, substituted.
+    struct Case {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"statusline a%X b", "statusline a b\na b\n"},
+        {"statusline {%NAME}done", "statusline done\ndone\n"},
+        {"statusline 50% off", "statusline 50% off\n50% off\n"},
+        {"statusline %1 and %A1B  ", "statusline  and \nand \n"},
+        // Names are upper case by the time they are looked up.
+        {"statusline %x", "statusline %x\n%x\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runProgram(std::string(c.line) + "\r\n"), c.shown) << c.line;
+}
+
+TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"statusline {x}", "X is not a valid string or automatic scalar name in \"STATUSLINE {X}\""},
+        {"statusline { %x}", "%X is not a valid string or automatic scalar name in \"STATUSLINE { %X}\""},
+        {"statusline {!n}", "!N is not defined in \"STATUSLINE {!N}\""},
+        {"statusline {%x", "Unmatched curly braces or bad replacement in  statusline {%x in "
+                           "\"STATUSLINE {%X\""},
+        {"statusline }{%x}", "Unmatched curly braces or bad replacement in  statusline }{%x} in "
+                             "\"STATUSLINE }{%X}\""},
+    };
+    for (const Case& c : cases) {
+        bool stopped = false;
+        std::string shown = runProgram(std::string(c.line) + "\r\nstatusline after\r\n", &stopped);
+        EXPECT_EQ(shown, std::string(c.line) + "\n" + c.message + "\n") << c.line;
+        EXPECT_TRUE(stopped) << c.line;
+    }
+}
+
+TEST_F(LineRunnerTest, DisplayTextKeepsTheTextUpToTheFirstEqualsOrParenthesis) {
+    // Only the rest after "=" or "(" is substituted; the whole is upper-cased.
+    EXPECT_EQ(runProgram("zz%A = 1 %B ' note\r\n"),
+              "ZZ%A = 1\nNot yet implemented in this version in \"ZZ%A = 1\"\n");
+    EXPECT_EQ(runProgram("ab = {%s} + 1\r\n"),
+              "AB = + 1\nNot yet implemented in this version in \"AB = + 1\"\n");
+    EXPECT_EQ(runProgram("q(%A) 1\r\n"),
+              "Q() 1\nNot yet implemented in this version in \"Q() 1\"\n");
+}
+
+// ---------------------------------------------------------------------------
+// Program runs
+
+TEST_F(LineRunnerTest, FirstErrorStopsTheRunAndNamesTheLine) {
+    bool stopped = false;
+    std::string shown =
+        runProgram("statusline one\r\nfoo bar ' a comment\r\nstatusline two\r\n", &stopped);
+    EXPECT_EQ(shown,
+              "statusline one\none\nFOO BAR\n"
+              "Not yet implemented in this version in \"FOO BAR\"\n");
+    EXPECT_TRUE(stopped);
+    shown = runProgram("statusline one\r\nstatusline two\r\n", &stopped);
+    EXPECT_EQ(shown, "statusline one\none\nstatusline two\ntwo\n");
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(commandInterpreter.programRunning());
+}
+
+TEST_F(LineRunnerTest, FlowLinesWaitForTheControlFlowEngine) {
+    bool stopped = false;
+    std::string shown = runProgram("for !i=1 to 3\r\nstatusline in loop\r\nnext\r\n", &stopped);
+    EXPECT_EQ(shown, "FOR !I=1 TO 3\nNot yet implemented in this version in \"FOR !I=1 TO 3\"\n");
+    EXPECT_TRUE(stopped);
+}
+
+TEST_F(LineRunnerTest, SubroutineBlocksAreCheckedWhenCompiled) {
+    bool stopped = false;
+    EXPECT_EQ(runProgram("statusline never\r\nendsub\r\n", &stopped),
+              "ENDSUB outside of subroutine in \"ENDSUB\"\n");
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(runProgram("subroutine sub1(scalar x)\r\nstatusline x\r\n"),
+              "SUB1 does not end before the file ends\n");
+    EXPECT_EQ(runProgram("subroutine a\r\nsubroutine b\r\nendsub\r\n"),
+              "Nested subroutine in \"SUBROUTINE B\"\n");
+}
+
+TEST_F(LineRunnerTest, EmptyProgramRunsNothing) {
+    bool stopped = true;
+    EXPECT_EQ(runProgram(" \r\n\r\n\t\r\n", &stopped), "");
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(runProgram("", &stopped), "");
+    EXPECT_FALSE(stopped);
+}
+
+TEST_F(LineRunnerTest, CompiledProgramsAreRegisteredOnce) {
+    ExecutionHandler handler;
+    Program program;
+    program.setNameText("inc.prg");
+    EXPECT_EQ(handler.addCompiledProgram(&program), 0);
+    EXPECT_EQ(handler.addCompiledProgram(&program), 1);
+    EXPECT_EQ(pendingErrorCode(), 221);
+    EXPECT_STREQ(errorMessageText().text(), "INC.PRG included more than once");
+    clearError();
+    EXPECT_EQ(handler.addCompiledProgram(nullptr), 1);
+    EXPECT_EQ(pendingErrorCode(), 200);
+}
+
+TEST_F(LineRunnerTest, HandlersChainAndUnchain) {
+    EXPECT_EQ(runningHandler, nullptr);
+    {
+        ExecutionHandler outer;
+        EXPECT_EQ(runningHandler, &outer);
+        {
+            ExecutionHandler inner;
+            EXPECT_EQ(runningHandler, &inner);
+            EXPECT_EQ(inner.previous(), &outer);
+        }
+        EXPECT_EQ(runningHandler, &outer);
+    }
+    EXPECT_EQ(runningHandler, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Statements of a program text
+
+TEST(ProgramStatementTest, SplitsLinesCommentsAndOneLineIfs) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a\r\n\r\nb\r\n", {"a", "b"}},
+        {"' comment\r\n@ note\r\n@x 1\r\n", {"@x 1"}},
+        {"ls y c x ' fit it\r\n", {"ls y c x "}},
+        {"IF x>1 THEN y=2 ELSE y=3 ENDIF\r\n", {"IF x>1 THEN", "y=2 ", "ELSE ", "y=3 ", "ENDIF"}},
+        {"IF x>1 THEN\r\ny=2\r\nENDIF\r\n", {"IF x>1 THEN", "y=2", "ENDIF"}},
+        // A blank and an underscore at the end continue the statement.
+        {"y = 1 _\r\n+ 2\r\nz\r\n", {"y = 1 _\r\n+ 2", "z"}},
+        {"y = 1_\r\n+ 2\r\n", {"y = 1_", "+ 2"}},
+        {"s \"a 'b\" c\r\n", {"s \"a 'b\" c"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        // A NUL byte ends a line for the reader of its text, not a statement.
+        {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statementTexts(c.text), c.expected) << c.text;
+}
+
+TEST(ProgramStatementTest, FirstWordAndFirstCharacter) {
+    struct Case {
+        const char* text;
+        const char* word;
+        char first;
+        bool substitution;
+    } cases[] = {
+        {"eq1.ls y c x", "eq1", '.', false},
+        {"x=3", "x", '=', false},
+        {"ls(h) y", "ls", '(', false},
+        // Only the first word counts a "!" or "%" after its first character.
+        {"series s_%v", "series", 's', false},
+        {"s_%v = 1", "s_%v", '=', true},
+        {"smpl {%s}", "smpl", '{', true},
+        {"%a = 1", "%a", '=', false},
+        {"end", "end", 0, false},
+    };
+    for (const Case& c : cases) {
+        Program program;
+        program.setText(c.text, static_cast<int>(std::strlen(c.text)));
+        CompileRecord record;
+        ASSERT_TRUE(program.nextStatement(record)) << c.text;
+        EXPECT_STREQ(record.firstWord.text(), c.word) << c.text;
+        EXPECT_EQ(record.firstChar, c.first) << c.text;
+        EXPECT_EQ(record.needsSubstitution, c.substitution) << c.text;
+    }
+}
+
+TEST_F(LineRunnerTest, ContinuedProgramLinesAreJoinedWithOneBlank) {
+    EXPECT_EQ(runProgram("statusline a _\r\n   b ' note\r\nstatusline c\r\n"),
+              "statusline a b\na b\nstatusline c\nc\n");
+}
+
+TEST_F(LineRunnerTest, BadBytesInProgramsGiveErrorsNotCrashes) {
+    // The reader of a line's text stops at the NUL byte.
+    std::string withNul("statusline a\0b\r\nstatusline c\r\n", 30);
+    EXPECT_EQ(runProgram(withNul), "statusline a\na\nstatusline c\nc\n");
+    EXPECT_EQ(runProgram("statusline a\xE9t\xE9\r\n"), "statusline a\xE9t\xE9\na\xE9t\xE9\n");
+    std::string longLine = "statusline " + std::string(100000, 'x') + "\r\n";
+    bool stopped = true;
+    std::string shown = runProgram(longLine, &stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(errorPending());
+}
+
+} // namespace
