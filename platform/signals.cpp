@@ -41,8 +41,12 @@ void removeBreakSignalHandler() {
     installed = false;
 }
 
-bool takeBreakSignal() { return breakFlag.exchange(false); }
+bool takeBreakSignal() {
+    return breakFlag.exchange(false);
+}
 
-void noteBreakSignal() { breakFlag.store(true); }
+void noteBreakSignal() {
+    breakFlag.store(true);
+}
 
 } // namespace platform

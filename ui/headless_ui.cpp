@@ -12,7 +12,8 @@ namespace {
 
 std::string upperKey(std::string_view text) {
     std::string key(text);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
 }
 
@@ -50,7 +51,9 @@ void HeadlessUi::setStatusLine(std::string_view text) {
     if (!text.empty()) writeLine(text);
 }
 
-void HeadlessUi::clearStatusLine() { status_.clear(); }
+void HeadlessUi::clearStatusLine() {
+    status_.clear();
+}
 
 bool HeadlessUi::takeAnswer(Answer& answer) {
     if (answers_.empty()) return false;
@@ -151,7 +154,8 @@ void HeadlessUi::appendToTextWindow(TextWindowId window, std::string_view text) 
     windows_[window - 1].append(text);
     // Print whole lines as they complete, without their line ends.
     std::string_view t = text;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
     if (!t.empty()) writeLine(t);
 }
 
@@ -164,7 +168,8 @@ const std::string& HeadlessUi::windowText(TextWindowId id) const {
 void HeadlessUi::showText(std::string_view title, std::string_view text) {
     (void)title;
     std::string_view t = text;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
     writeLine(t);
 }
 
@@ -177,8 +182,12 @@ namespace {
 UserInterface* installed = nullptr;
 }
 
-UserInterface& current() { return installed ? *installed : headless(); }
+UserInterface& current() {
+    return installed ? *installed : headless();
+}
 
-void install(UserInterface* ui) { installed = ui; }
+void install(UserInterface* ui) {
+    installed = ui;
+}
 
 } // namespace ui

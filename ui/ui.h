@@ -145,7 +145,7 @@ inline constexpr int KeyF1 = 112;
 using TextWindowId = int;
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     // The default beep of a reported error.

@@ -30,12 +30,12 @@ constexpr DialogButton OverwriteMergeAll[] = {{6, "Overwrite Object"},
                                               {7, "Cancel"},
                                               {2, "All"}};
 
-template <std::size_t N>
-constexpr int countOf(const DialogButton (&)[N]) {
+template <std::size_t N> constexpr int countOf(const DialogButton (&)[N]) {
     return static_cast<int>(N);
 }
 
-#define QX_QUESTION(name, caption, buttons) {name, caption, buttons, countOf(buttons)}
+#define QX_QUESTION(name, caption, buttons)                                                        \
+    { name, caption, buttons, countOf(buttons) }
 constexpr QuestionResource QuestionResources[] = {
     QX_QUESTION("YNQUESTION", "Quarix", YesNo),
     QX_QUESTION("YNCQUESTION", "Quarix", YesNoCancel),
@@ -102,7 +102,9 @@ ResourceDialog::ResourceDialog(ui::WindowRef parent, const char* resource)
     place_.parent = parent;
 }
 
-void ResourceDialog::setupWindow() { setupCenteredDialog(*this); }
+void ResourceDialog::setupWindow() {
+    setupCenteredDialog(*this);
+}
 
 int ResourceDialog::execute() {
     setupWindow();

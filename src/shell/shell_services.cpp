@@ -34,7 +34,9 @@ void showStatusText(std::string_view text) {
     shownStatusText.assign(text);
 }
 
-void redrawStatusLineHook() { redrawStatusLine(false); }
+void redrawStatusLineHook() {
+    redrawStatusLine(false);
+}
 
 // The settings reach the status line and the frame through their hooks. The
 // hooks are constant-initialised (null), so setting them from this dynamic
@@ -107,13 +109,23 @@ int pumpMessages() {
     return code;
 }
 
-int busyCount() { return busyMessageCount; }
+int busyCount() {
+    return busyMessageCount;
+}
 
-void setPriorityWindow(ui::WindowRef window) { priorityWindowRef = window; }
-ui::WindowRef priorityWindow() { return priorityWindowRef; }
+void setPriorityWindow(ui::WindowRef window) {
+    priorityWindowRef = window;
+}
+ui::WindowRef priorityWindow() {
+    return priorityWindowRef;
+}
 
-MessageMasker::MessageMasker() { ++busyMessageCount; }
-MessageMasker::~MessageMasker() { lowerBusyCount(); }
+MessageMasker::MessageMasker() {
+    ++busyMessageCount;
+}
+MessageMasker::~MessageMasker() {
+    lowerBusyCount();
+}
 
 // ---- Status line ----------------------------------------------------------
 
@@ -127,7 +139,9 @@ void setStatusLineText(const char* text, bool update) {
     BusyCursor::apply();
 }
 
-void setStatusLine(const vstring& text, bool update) { setStatusLineText(text.text(), update); }
+void setStatusLine(const vstring& text, bool update) {
+    setStatusLineText(text.text(), update);
+}
 
 void clearStatusLine() {
     if (!ui::current().frameExists() || frameStatusText.empty()) return;
@@ -141,7 +155,9 @@ void redrawStatusLine(bool clearFirst) {
     if (shownStatusText != frameStatusText) showStatusText(frameStatusText);
 }
 
-const char* statusLineText() { return frameStatusText.c_str(); }
+const char* statusLineText() {
+    return frameStatusText.c_str();
+}
 
 void updateFrameWindow() {
     if (ui::current().frameExists()) ui::current().repaintFrame();
@@ -175,11 +191,15 @@ void BusyCursor::reset() {
     apply();
 }
 
-int BusyCursor::count() { return count_; }
+int BusyCursor::count() {
+    return count_;
+}
 
 // ---- Workfile switch guard ------------------------------------------------
 
-WorkfileFocusPreserver::WorkfileFocusPreserver() { ++workfileSwitchHold; }
+WorkfileFocusPreserver::WorkfileFocusPreserver() {
+    ++workfileSwitchHold;
+}
 WorkfileFocusPreserver::~WorkfileFocusPreserver() {
     if (workfileSwitchHold > 0) --workfileSwitchHold;
 }
@@ -261,6 +281,10 @@ void resetStopwatch() {
 
 // ---- Other shell entry points ---------------------------------------------
 
-void focusCommandWindow() { ui::current().focusCommandWindow(); }
+void focusCommandWindow() {
+    ui::current().focusCommandWindow();
+}
 
-void beepDefault() { ui::current().beep(); }
+void beepDefault() {
+    ui::current().beep();
+}

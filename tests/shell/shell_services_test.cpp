@@ -105,12 +105,17 @@ TEST(CenterWindowOver, CentresAndKeepsInsideTheWorkArea) {
         {"centred in the work area", 320, 120, false, {}, work, 352, 310},
         {"too big: left and top edges win", 1200, 900, false, {}, work, 0, 0},
         {"odd difference halves toward zero", 4, 4, true, {10, 10, 21, 21}, work, 13, 13},
-        {"negative difference halves toward zero", 6, 6, true, {100, 100, 103, 103}, work, 99,
-         99},
+        {"negative difference halves toward zero", 6, 6, true, {100, 100, 103, 103}, work, 99, 99},
         {"past the right edge", 320, 120, true, {900, 100, 1100, 300}, work, 704, 140},
         {"past the bottom edge", 320, 120, true, {100, 700, 300, 800}, work, 40, 620},
-        {"left of a work area that starts inside the screen", 320, 120, true, {0, 0, 200, 200},
-         {100, 50, 1024, 740}, 100, 50},
+        {"left of a work area that starts inside the screen",
+         320,
+         120,
+         true,
+         {0, 0, 200, 200},
+         {100, 50, 1024, 740},
+         100,
+         50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,12 +168,18 @@ TEST_F(ShellTest, EveryQuestionBoxShowsItsMessageAndAnswersItsDefaultButton) {
         int defaultButton;
     };
     const Case cases[] = {
-        {"YNQuestion", "Quarix", 6},          {"YNCQuestion", "Quarix", 6},
-        {"YANQuestion", "Quarix", 6},         {"YANCQuestion", "Quarix", 6},
-        {"YNCExclamation", "Quarix", 6},      {"Exclamation", "Quarix", 1},
-        {"BigExclamation", "Quarix", 1},      {"OCExclamation", "Quarix", 1},
-        {"ErrorBox", "Error Message", 1},     {"BigErrorBox", "Error Message", 1},
-        {"StoreDB", "Quarix", 6},             {"OverwriteMerge", "Overwrite or Merge", 6},
+        {"YNQuestion", "Quarix", 6},
+        {"YNCQuestion", "Quarix", 6},
+        {"YANQuestion", "Quarix", 6},
+        {"YANCQuestion", "Quarix", 6},
+        {"YNCExclamation", "Quarix", 6},
+        {"Exclamation", "Quarix", 1},
+        {"BigExclamation", "Quarix", 1},
+        {"OCExclamation", "Quarix", 1},
+        {"ErrorBox", "Error Message", 1},
+        {"BigErrorBox", "Error Message", 1},
+        {"StoreDB", "Quarix", 6},
+        {"OverwriteMerge", "Overwrite or Merge", 6},
         {"overwritemergeall", "Overwrite or Merge", 6},
     };
     for (const Case& c : cases) {
@@ -188,9 +199,8 @@ TEST_F(ShellTest, QuestionAnswersAreTheButtonsOfTheBox) {
         int result;
     };
     const Case cases[] = {
-        {"YANQuestion", 160, 160},       {"YANCQuestion", 2, 2},
-        {"StoreDB", 160, 160},           {"OverwriteMerge", 102, 102},
-        {"OverwriteMergeAll", 161, 161}, {"YNQuestion", 7, 7},
+        {"YANQuestion", 160, 160},    {"YANCQuestion", 2, 2},          {"StoreDB", 160, 160},
+        {"OverwriteMerge", 102, 102}, {"OverwriteMergeAll", 161, 161}, {"YNQuestion", 7, 7},
         {"YNQuestion", 160, 2}, // not a button of the box: closed, Cancel
         {"Exclamation", 6, 2},
     };
@@ -262,8 +272,8 @@ TEST_F(ShellTest, EditOneLineOffersTheValueInTheDialogCase) {
         bool asIs;
         const char* shown;
     };
-    for (const Case& c : {Case{1, false, "gdp(-1)"}, Case{0, false, "GDP(-1)"},
-                          Case{1, true, "Gdp(-1)"}}) {
+    for (const Case& c :
+         {Case{1, false, "gdp(-1)"}, Case{0, false, "GDP(-1)"}, Case{1, true, "Gdp(-1)"}}) {
         dialogLowerCase = c.lower;
         vstring value("Gdp(-1)");
         EXPECT_EQ(editOneLine("Show", value, c.asIs), ui::IdCancel) << "nothing queued";
@@ -283,9 +293,8 @@ TEST_F(ShellTest, EditOneLineKeepsAtMostItsLimitAndIsRefusedWhileAnErrorIsPendin
     // layer hands it back unchanged.
     vstring transfer;
     ui_.queueAnswer(ui::IdOk);
-    EXPECT_EQ(runModalDialog(new OneEdit(ui::CommandWindowRef, "Show", 5, "abcdefgh", true,
-                                         transfer),
-                             false),
+    EXPECT_EQ(runModalDialog(
+                  new OneEdit(ui::CommandWindowRef, "Show", 5, "abcdefgh", true, transfer), false),
               ui::IdOk);
     EXPECT_STREQ(transfer.text(), "abcde");
 
@@ -378,7 +387,9 @@ TEST_F(ShellTest, WhileBusyOnlyF1AndEscapeBreakAndCommandInputIsSwallowed) {
         {"a click on the menu bar", ncClick(msg::HitMenu), true, false},
         {"a click on the system menu", ncClick(msg::HitSysMenu), true, false},
         {"a click on the close box", ncClick(msg::HitClose), true, false},
-        {"a double click on the caption", {5, msg::NcLButtonDblClk, 0, msg::HitCaption}, true,
+        {"a double click on the caption",
+         {5, msg::NcLButtonDblClk, 0, msg::HitCaption},
+         true,
          false},
         {"a click on the caption", ncClick(msg::HitCaption), false, false},
         {"a click on the minimise box", ncClick(msg::HitMinButton), false, false},
@@ -438,7 +449,8 @@ TEST_F(ShellTest, PumpTakesThePriorityWindowThenTheFrameThenTheRest) {
     setPriorityWindow(5);
     EXPECT_EQ(pumpMessages(), 0);
     std::vector<std::uintptr_t> order;
-    for (const Message& m : ui_.dispatched()) order.push_back(m.first);
+    for (const Message& m : ui_.dispatched())
+        order.push_back(m.first);
     EXPECT_EQ(order, (std::vector<std::uintptr_t>{3, 2, 1, 4}));
 }
 
@@ -506,7 +518,9 @@ TEST_F(ShellTest, WorkfileFocusPreserversNest) {
 
 namespace {
 std::int64_t testClock = 0;
-std::int64_t readTestClock() { return testClock; }
+std::int64_t readTestClock() {
+    return testClock;
+}
 } // namespace
 
 TEST_F(ShellTest, TocShowsTheSecondsSinceTic) {
@@ -577,10 +591,14 @@ class RecordingContext : public ui::DrawContext {
     }
     static std::string name(ui::StockBrush b) {
         switch (b) {
-        case ui::StockBrush::Gray: return "gray";
-        case ui::StockBrush::LightGray: return "lightgray";
-        case ui::StockBrush::White: return "white";
-        case ui::StockBrush::Hollow: return "hollow";
+        case ui::StockBrush::Gray:
+            return "gray";
+        case ui::StockBrush::LightGray:
+            return "lightgray";
+        case ui::StockBrush::White:
+            return "white";
+        case ui::StockBrush::Hollow:
+            return "hollow";
         }
         return "?";
     }
