@@ -185,7 +185,7 @@ vstring& command::nextField() {
         ++i;
     }
     if (closedQuote) quoted = false;
-    if (i < n && !closedQuote && (isWhiteSpace(s[i]) || s[i] == ',')) ++i;
+    if (i < n && (isWhiteSpace(s[i]) || s[i] == ',')) ++i;
     position_ = i;
     vstring& out = nextTempString();
     out.assignPart(field, 0, count);

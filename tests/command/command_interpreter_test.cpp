@@ -247,6 +247,15 @@ TEST_F(CommandInterpreterTest, TakeOptionConsumesOneOption) {
     EXPECT_TRUE(commandInterpreter.hasOption("X"));
 }
 
+TEST_F(CommandInterpreterTest, ParseOptionsReadsTheLineAsTyped) {
+    commandInterpreter.line.assignText("cboc(Series=a,B) x y");
+    vstring* typed = commandInterpreter.parseOptions();
+    EXPECT_STREQ(typed[0].text(), "Series=a");
+    EXPECT_STREQ(typed[1].text(), "B");
+    EXPECT_STREQ(typed[2].text(), "");
+    commandInterpreter.line.assignText("");
+}
+
 struct SplitOptionsCase {
     const char* text;
     const char* word;
