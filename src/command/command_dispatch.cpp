@@ -36,9 +36,13 @@ void objectLine(CommandInterpreter& ci) {
     ci.execObjectLine();
 }
 
-void newTextWindow(CommandInterpreter&) { ui::current().openTextWindow("TEXT", ""); }
+void newTextWindow(CommandInterpreter&) {
+    ui::current().openTextWindow("TEXT", "");
+}
 
-void memoryReport(CommandInterpreter&) { reportMemoryUsage(true); }
+void memoryReport(CommandInterpreter&) {
+    reportMemoryUsage(true);
+}
 
 void printOn(CommandInterpreter& ci) {
     if (!ci.programRunning()) {
@@ -48,7 +52,9 @@ void printOn(CommandInterpreter& ci) {
     printAllOutputFlag = 1;
 }
 
-void printOff(CommandInterpreter&) { printAllOutputFlag = 0; }
+void printOff(CommandInterpreter&) {
+    printAllOutputFlag = 0;
+}
 
 void statusLine(CommandInterpreter& ci) {
     // The argument text as typed; a final line feed is not part of it.
@@ -62,11 +68,17 @@ void statusLine(CommandInterpreter& ci) {
     updateFrameWindow();
 }
 
-void tic(CommandInterpreter&) { ticStart(); }
+void tic(CommandInterpreter&) {
+    ticStart();
+}
 
-void toc(CommandInterpreter&) { tocElapsed(); }
+void toc(CommandInterpreter&) {
+    tocElapsed();
+}
 
 // ---- handlers of the interpreter ----
+
+// clang-format off
 
 void execEXIT(CommandInterpreter& ci) { ci.execEXIT(); }
 void execPARAM(CommandInterpreter& ci) { ci.execPARAM(); }
@@ -128,6 +140,8 @@ using ::tsdLoadCommand;
 using ::tsdSaveCommand;
 using ::tsdStoreCommand;
 using ::updateCommand;
+
+// clang-format on
 
 const CommandDispatchRow dispatchRows[] = {
     {"ARCH", runEstimation, "runEstimation"},

@@ -60,8 +60,7 @@ void CommandInterpreter::execute(vstring& text, nobject* object) {
     line.assign(taken);
 
     currentObject = object;
-    if (object != nullptr && object->typeCode() == TypeWorkfile)
-        currentObject = nullptr;
+    if (object != nullptr && object->typeCode() == TypeWorkfile) currentObject = nullptr;
 
     word.assign(line.nextToken(' ', false));
     rawArgs.assign(line.remainder());
@@ -152,22 +151,30 @@ int CommandInterpreter::promptArguments(const char* resource, int limit, const c
     return result;
 }
 
-void executeCommandLine(vstring& text) { commandInterpreter.execute(text, nullptr); }
+void executeCommandLine(vstring& text) {
+    commandInterpreter.execute(text, nullptr);
+}
 void executeCommandLine(const char* text) {
     vstring line(text);
     commandInterpreter.execute(line, nullptr);
 }
-void executeCommandOn(vstring& text, nobject* object) { commandInterpreter.execute(text, object); }
+void executeCommandOn(vstring& text, nobject* object) {
+    commandInterpreter.execute(text, object);
+}
 void executeCommandOn(const char* text, nobject* object) {
     vstring line(text);
     commandInterpreter.execute(line, object);
 }
-void runCommandWord(const char* commandWord) { commandInterpreter.runWordFor(commandWord, nullptr); }
+void runCommandWord(const char* commandWord) {
+    commandInterpreter.runWordFor(commandWord, nullptr);
+}
 void runObjectCommandWord(const char* commandWord, TBaseWindow* window) {
     commandInterpreter.runWordFor(commandWord, window);
 }
 
-void raiseIllegalCommand(const vstring& commandWord) { raiseErrorArgs(2, commandWord, vstring()); }
+void raiseIllegalCommand(const vstring& commandWord) {
+    raiseErrorArgs(2, commandWord, vstring());
+}
 
 bool isInteractiveMenuCall() {
     return interactiveCallFlag != 0 && !viewRefreshRunning() &&

@@ -26,17 +26,17 @@ class TBaseWindow;
 
 class CommandInterpreter {
   public:
-    vstring word;                   // the command word, upper case, without options
-    vstring options[MaxOptions];    // the options, upper case; unused slots empty
-    vstring rawOptions[MaxOptions]; // the options as typed
-    command args;                   // the argument text, upper case, final line feed removed
-    command rawArgs;                // the argument text as typed
-    command line;                   // the whole line as given
-    vstring objectName;             // the object of a name.word line
-    vstring procWord;               // the view or procedure word of a name.word line
-    int fromDatabase = 0;           // the object of a name.word line is an open database
-    nobject* currentObject = nullptr;      // the object the command works on
-    TBaseWindow* currentWindow = nullptr;  // the window a menu command came from
+    vstring word;                         // the command word, upper case, without options
+    vstring options[MaxOptions];          // the options, upper case; unused slots empty
+    vstring rawOptions[MaxOptions];       // the options as typed
+    command args;                         // the argument text, upper case, final line feed removed
+    command rawArgs;                      // the argument text as typed
+    command line;                         // the whole line as given
+    vstring objectName;                   // the object of a name.word line
+    vstring procWord;                     // the view or procedure word of a name.word line
+    int fromDatabase = 0;                 // the object of a name.word line is an open database
+    nobject* currentObject = nullptr;     // the object the command works on
+    TBaseWindow* currentWindow = nullptr; // the window a menu command came from
     int viewNumber = 0; // view of an object the command creates and shows; 0 per command
 
     // A program is running: set and cleared by the program runner.

@@ -9,7 +9,11 @@
 #include "command/command_interpreter.h"
 #include "core/pending_error.h"
 
-void raiseNotAvailable() { raiseError(400); }
+void raiseNotAvailable() {
+    raiseError(400);
+}
+
+// clang-format off
 
 void dbOpenCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
 void dbSelectCommand(CommandInterpreter&) { raiseNotAvailable(); }
@@ -73,3 +77,4 @@ void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 void CommandInterpreter::execWORKFILE() { raiseNotAvailable(); }
+// clang-format on

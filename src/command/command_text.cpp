@@ -23,7 +23,15 @@ bool isBlankChar(char c) {
 
 bool isOperatorChar(char c) {
     switch (c) {
-    case '+': case '-': case '*': case '/': case '^': case '>': case '<': case '=': case '.':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '>':
+    case '<':
+    case '=':
+    case '.':
         return true;
     default:
         return false;
@@ -42,9 +50,15 @@ vstring& emptyTemp() {
 
 } // namespace
 
-command& command::operator=(const command& other) { return assign(other); }
-command& command::operator=(const vstring& other) { return assign(other); }
-command& command::operator=(const char* text) { return assignText(text); }
+command& command::operator=(const command& other) {
+    return assign(other);
+}
+command& command::operator=(const vstring& other) {
+    return assign(other);
+}
+command& command::operator=(const char* text) {
+    return assignText(text);
+}
 
 command& command::assign(const vstring& other) {
     if (&other != this) vstring::assign(other);

@@ -16,7 +16,7 @@ class command : public vstring {
     static constexpr int MaxTokenLength = 2000;
 
     command() = default;
-    command(const char* text) : vstring(text) {} // NOLINT: texts pass freely
+    command(const char* text) : vstring(text) {}    // NOLINT: texts pass freely
     command(const vstring& text) : vstring(text) {} // NOLINT: strings pass freely
     command(const command& other) : vstring(other) {}
     command& operator=(const command& other);

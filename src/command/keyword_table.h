@@ -44,25 +44,25 @@ int lookupKeywordText(const KeywordEntry* table, const char* word, int* value = 
 
 // Tokens of the language's tables.
 constexpr int CommandWordToken = 2000;
-constexpr int TypeWordToken = 258;       // declaration word; value: the declared kind
+constexpr int TypeWordToken = 258; // declaration word; value: the declared kind
 constexpr int ScalarMemberToken = 263;
 constexpr int MatrixMemberToken = 264;
 constexpr int OrToken = 275;
 constexpr int AndToken = 276;
 constexpr int NotToken = 277;
-constexpr int MatProcToken = 278;        // fill or placement statement; value 600 to 629
+constexpr int MatProcToken = 278; // fill or placement statement; value 600 to 629
 constexpr int CallToken = 281;
 constexpr int ForToken = 282;
 constexpr int IfToken = 283;
 constexpr int StepToken = 284;
-constexpr int FlowWordToken = 285;       // ELSE 1201, ENDIF 1202, NEXT 1206
+constexpr int FlowWordToken = 285; // ELSE 1201, ENDIF 1202, NEXT 1206
 constexpr int ThenToken = 286;
 constexpr int ToToken = 287;
 constexpr int WhileToken = 289;
-constexpr int FunctionToken = 293;       // built-in function with an argument list
-constexpr int Function0Token = 294;      // built-in function without arguments
-constexpr int NrndWordToken = 1313;      // the bare word NRND in expressions
-constexpr int RndWordToken = 1319;       // the bare word RND in expressions
+constexpr int FunctionToken = 293;  // built-in function with an argument list
+constexpr int Function0Token = 294; // built-in function without arguments
+constexpr int NrndWordToken = 1313; // the bare word NRND in expressions
+constexpr int RndWordToken = 1319;  // the bare word RND in expressions
 
 // Rows of each table, without the end row.
 constexpr int CommandKeywordCount = 145;

@@ -1,4 +1,5 @@
-// command_dispatch_test.cpp - every command word reaches its handler; the commands the dispatch carries out.
+// command_dispatch_test.cpp - every command word reaches its handler; the commands the dispatch
+// carries out.
 #include "command/command_dispatch.h"
 
 #include "command/command_interpreter.h"
@@ -8,10 +9,10 @@
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 #include "shell/shell_services.h"
+#include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
-#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ void recordExit(int code) {
 }
 
 std::int64_t clockNow = 946728000; // 2000-01-01 12:00 UTC
-std::int64_t testClock() { return clockNow; }
+std::int64_t testClock() {
+    return clockNow;
+}
 
 class CommandDispatchTest : public ::testing::Test {
   protected:
@@ -107,9 +110,8 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         int inside;
     };
     const Expected own[] = {
-        {"CLOSEALL", 0, 0}, {"EDIT", 0, 0},       {"EXIT", 0, 0}, {"FREMEM", 0, 0},
-        {"PON", 424, 0},    {"POFF", 0, 0},       {"STATUSLINE", 0, 0}, {"TIC", 0, 0},
-        {"TOC", 0, 0},      {"PARAM", 0, 0},
+        {"CLOSEALL", 0, 0}, {"EDIT", 0, 0},       {"EXIT", 0, 0}, {"FREMEM", 0, 0}, {"PON", 424, 0},
+        {"POFF", 0, 0},     {"STATUSLINE", 0, 0}, {"TIC", 0, 0},  {"TOC", 0, 0},    {"PARAM", 0, 0},
     };
     for (int program = 0; program <= 1; ++program) {
         for (int i = 0; i < CommandKeywordCount; ++i) {
@@ -138,9 +140,9 @@ TEST_F(CommandDispatchTest, WordsOutsideTheTableAreIllegal) {
 
 TEST_F(CommandDispatchTest, SynonymsShareTheirHandler) {
     const char* pairs[][2] = {
-        {"D", "DELETE"},   {"R", "RENAME"},   {"CD", "CHDIR"},   {"FIX", "FREEZE"},
+        {"D", "DELETE"},     {"R", "RENAME"},   {"CD", "CHDIR"},    {"FIX", "FREEZE"},
         {"FORECAST", "FIT"}, {"FORCST", "FIT"}, {"WF", "WORKFILE"}, {"SSPACE", "STATESPACE"},
-        {"DB", "DBOPEN"},  {"TIC", "TIC"},
+        {"DB", "DBOPEN"},    {"TIC", "TIC"},
     };
     for (const auto& pair : pairs)
         EXPECT_EQ(findCommandRow(pair[0])->handler, findCommandRow(pair[1])->handler) << pair[0];

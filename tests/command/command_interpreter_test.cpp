@@ -1,4 +1,5 @@
-// command_interpreter_test.cpp - splitting command lines, the frame of a command, option queries and prompts.
+// command_interpreter_test.cpp - splitting command lines, the frame of a command, option queries
+// and prompts.
 #include "command/command_interpreter.h"
 
 #include "command/command_dispatch.h"
@@ -6,10 +7,10 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
+#include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
-#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST_F(CommandInterpreterTest, LinesSplitIntoWordOptionsAndArguments) {
             const char* want = i < static_cast<int>(c.options.size()) ? c.options[i] : "";
             const char* wantRaw = i < static_cast<int>(c.rawOptions.size()) ? c.rawOptions[i] : "";
             EXPECT_STREQ(commandInterpreter.options[i].text(), want) << c.line << " slot " << i;
-            EXPECT_STREQ(commandInterpreter.rawOptions[i].text(), wantRaw) << c.line << " slot " << i;
+            EXPECT_STREQ(commandInterpreter.rawOptions[i].text(), wantRaw)
+                << c.line << " slot " << i;
         }
         // Between commands the line and its argument text are empty.
         EXPECT_TRUE(commandInterpreter.line.empty()) << c.line;
@@ -112,7 +114,7 @@ TEST_F(CommandInterpreterTest, BadLinesRaiseTheirErrorAndRunNothing) {
         {"LS) Y", 23},
         {"LS\"H Y", 102},
         {std::string("LS\0 Y", 5), 400}, // the NUL ends the word like a blank
-        {"\xC9T\xC9 X", 2},            // bytes from 128 up separate words like blanks
+        {"\xC9T\xC9 X", 2},              // bytes from 128 up separate words like blanks
         {std::string(100000, 'A'), 2},
         {"LS " + std::string(100000, 'y'), 400},
     };
@@ -226,9 +228,9 @@ TEST(OptionQueryTest, OptionWordsLettersValuesAndSigns) {
     EXPECT_EQ(getOptionSign('H', nullptr), 0);
 
     const SignCase signs[] = {
-        {{"-X", "Y"}, 'X', -1}, {{"-X", "Y"}, 'Y', 1},  {{"-X", "Y"}, 'Z', 0},
-        {{"+-Q"}, 'Q', -1},     {{"+Q"}, 'Q', 1},       {{"", "Q"}, 'Q', 1},
-        {{"\x01Q"}, 'Q', 1},    {{"--Q"}, 'Q', 0},      {{"-"}, '-', 0},
+        {{"-X", "Y"}, 'X', -1}, {{"-X", "Y"}, 'Y', 1}, {{"-X", "Y"}, 'Z', 0},
+        {{"+-Q"}, 'Q', -1},     {{"+Q"}, 'Q', 1},      {{"", "Q"}, 'Q', 1},
+        {{"\x01Q"}, 'Q', 1},    {{"--Q"}, 'Q', 0},     {{"-"}, '-', 0},
     };
     for (const SignCase& c : signs) {
         vstring list[MaxOptions];
