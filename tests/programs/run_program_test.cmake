@@ -6,22 +6,33 @@
 # files in the scratch folder. Standard output must equal EXPECTED exactly;
 # the exit status must be 0, or N when the program holds the comment line
 # "' exit status N".
-foreach(var QUARIX PROGRAM EXPECTED SCRATCH)
+#
+# For runs on a file that cannot be read, RUN_NAME is the name given to
+# quarix instead (nothing is copied), RUN_FOLDER asks for a folder of that
+# name, and EXPECTED_STATUS is the status.
+foreach(var QUARIX EXPECTED SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_program_test: ${var} is not set")
   endif()
 endforeach()
 
-get_filename_component(program_file ${PROGRAM} NAME)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/home)
-file(COPY ${PROGRAM} DESTINATION ${SCRATCH}/work)
-
 set(expected_status 0)
-file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
-if(status_lines)
-  list(GET status_lines 0 status_line)
-  string(REGEX REPLACE "^' exit status ([0-9]+).*" "\\1" expected_status "${status_line}")
+if(DEFINED RUN_NAME)
+  set(program_file ${RUN_NAME})
+  if(RUN_FOLDER)
+    file(MAKE_DIRECTORY ${SCRATCH}/work/${RUN_NAME})
+  endif()
+  set(expected_status ${EXPECTED_STATUS})
+else()
+  get_filename_component(program_file ${PROGRAM} NAME)
+  file(COPY ${PROGRAM} DESTINATION ${SCRATCH}/work)
+  file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
+  if(status_lines)
+    list(GET status_lines 0 status_line)
+    string(REGEX REPLACE "^' exit status ([0-9]+).*" "\\1" expected_status "${status_line}")
+  endif()
 endif()
 
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
