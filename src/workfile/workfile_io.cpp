@@ -78,24 +78,6 @@ void destroyUnlisted(nobject* item) {
 
 // ---- saving ----
 
-// The records, graph attributes and directory entry of one listed object;
-// its directory index, 0 on error.
-int saveListedObject(nobject& item, workIOFile& file) {
-    if (errorPending()) return 0;
-    if (!isNumeric(item) && item.typeCode() != TypeSample) return saveRecords(item, file);
-    DirectoryEntry entry;
-    if (isNumeric(item))
-        saveNumericRecord(static_cast<const BaseMatrix&>(item), file, entry.link);
-    else
-        saveSampleRecord(static_cast<const sample&>(item), file, entry.link);
-    if (errorPending() || entry.link.total == 0) return 0;
-    entry.link.attached = item.saveGraphAttributes(file);
-    if (errorPending()) return 0;
-    fillDirectoryEntry(entry, file, item);
-    if (errorPending()) return 0;
-    return file.addDirectoryEntry(entry);
-}
-
 bool savedInFirstPass(const nobject& item) {
     const int type = item.typeCode();
     return type > TypeMatrix || type == TypeScalar;
@@ -297,7 +279,7 @@ void writeNative(workfile& wf, const vstring& path) {
             auto* item = static_cast<nobject*>(objects->at(i));
             if (item == nullptr || !item->isListed() || savedInFirstPass(*item) != (pass == 0))
                 continue;
-            root.putInt(saveListedObject(*item, file));
+            root.putInt(saveRecords(*item, file));
             if (pass == 1) pumpMessages();
         }
     }

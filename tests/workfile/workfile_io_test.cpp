@@ -220,6 +220,9 @@ TEST_F(WorkfileIOTest, SavedSampleNameAndLabelComeBack) {
     wf->setName(vstring("MACRO"));
     setLabelField(*wf, LabelDescription, "Quarterly accounts");
     ASSERT_EQ(wf->currentSample()->setFromText(vstring("1990:3 1991:2"), 0), 1);
+    auto* named = new sample();
+    ASSERT_EQ(named->setFromText(vstring("1991:1 1991:4"), 0), 1);
+    named->rename(vstring("LATE"), 1, 1);
     const std::string p = path("smpl.wf1");
     save(*wf, p);
     workfile* back = nullptr;
@@ -232,6 +235,11 @@ TEST_F(WorkfileIOTest, SavedSampleNameAndLabelComeBack) {
     EXPECT_EQ(s.includedCount, 4);
     EXPECT_FALSE(s.isIncluded(1));
     EXPECT_TRUE(s.isIncluded(2));
+    auto* late = find<sample>(back, "LATE");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->first, 4);
+    EXPECT_EQ(late->includedCount, 4);
+    EXPECT_STREQ(late->text.text(), named->text.text());
 }
 
 TEST_F(WorkfileIOTest, ShortCoefficientVectorGrowsTo750AndUnlistedObjectsStayOut) {
