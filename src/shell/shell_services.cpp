@@ -62,6 +62,15 @@ bool isBreakKey(unsigned message, std::uintptr_t key) {
            key == static_cast<std::uintptr_t>(ui::msg::KeyEscape);
 }
 
+// The next message of the pump: the priority window's, then the frame's,
+// then any other of the thread.
+bool takeNextMessage(ui::UserInterface& layer, ui::Message& message) {
+    if (priorityWindowRef != ui::NoWindow && layer.takeMessage(priorityWindowRef, message))
+        return true;
+    return layer.takeMessage(ui::FrameWindowRef, message) ||
+           layer.takeMessage(ui::NoWindow, message);
+}
+
 } // namespace
 
 // ---- Message pump and user break ------------------------------------------
@@ -91,14 +100,9 @@ int pumpMessages() {
     ++busyMessageCount;
     ui::UserInterface& layer = ui::current();
     ui::Message message;
-    for (;;) {
-        // Every window procedure of the engine filters first, so the
-        // messages of the last try meet the filter as well.
-        if (priorityWindowRef != ui::NoWindow && layer.takeMessage(priorityWindowRef, message)) {
-        } else if (layer.takeMessage(ui::FrameWindowRef, message)) {
-        } else if (!layer.takeMessage(ui::NoWindow, message)) {
-            break;
-        }
+    // Every window procedure of the engine filters first, so the messages of
+    // the last try meet the filter as well.
+    while (takeNextMessage(layer, message)) {
         if (filterBusyMessage(message.code, message.first, message.second)) continue;
         layer.dispatchMessage(message);
     }
