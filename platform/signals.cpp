@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <signal.h>
 
 namespace platform {
 
