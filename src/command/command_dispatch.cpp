@@ -10,6 +10,7 @@
 #include "command/command_services.h"
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "shell/shell_services.h"
 #include "ui/ui.h"
 
@@ -21,6 +22,11 @@ int printAllOutputFlag = 0;
 namespace {
 
 ProcessExitHook exitHook = nullptr;
+CloseChildWindowsQuery closeChildWindows = nullptr;
+
+bool childWindowsClosed() {
+    return closeChildWindows == nullptr || closeChildWindows();
+}
 
 // Error 424 "PON can only be used in programs".
 constexpr int PonOutsideProgramError = 424;
@@ -28,7 +34,7 @@ constexpr int PonOutsideProgramError = 424;
 // ---- commands carried out here ----
 
 void closeAllWindows(CommandInterpreter&) {
-    // Without a frame there are no child windows to close.
+    if (ui::current().frameExists()) childWindowsClosed();
 }
 
 void objectLine(CommandInterpreter& ci) {
@@ -315,6 +321,12 @@ constexpr int DispatchRowCount = static_cast<int>(sizeof dispatchRows / sizeof d
 
 } // namespace
 
+CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query) {
+    CloseChildWindowsQuery previous = closeChildWindows;
+    closeChildWindows = query;
+    return previous;
+}
+
 ProcessExitHook setProcessExitHook(ProcessExitHook hook) {
     ProcessExitHook previous = exitHook;
     exitHook = hook;
@@ -348,8 +360,9 @@ void dispatchCommand(CommandInterpreter& interpreter) {
 }
 
 void CommandInterpreter::execEXIT() {
-    // The frame is asked whether it may close; it asks its child windows, and
-    // this build opens none that could refuse.
+    // A frame closes only when its child windows agree; a refusal leaves the
+    // program running and nothing else happens.
+    if (ui::current().frameExists() && !childWindowsClosed()) return;
     if (exitHook != nullptr) {
         exitHook(0);
         return;
@@ -359,6 +372,7 @@ void CommandInterpreter::execEXIT() {
 
 void CommandInterpreter::execPARAM() {
     paramCommand(args);
+    refreshWorkfileWindow();
     reportError();
 }
 

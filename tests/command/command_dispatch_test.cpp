@@ -195,10 +195,36 @@ TEST_F(CommandDispatchTest, TicAndTocMeasureTheEngineClock) {
     resetStopwatch();
 }
 
-TEST_F(CommandDispatchTest, ExitEndsTheProcessWithCodeZero) {
+int closeQueries = 0;
+bool closeAnswer = true;
+bool answerClose() {
+    ++closeQueries;
+    return closeAnswer;
+}
+
+TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
     EXPECT_EQ(run("EXIT"), 0);
     EXPECT_EQ(exitCalls, 1);
     EXPECT_EQ(exitCode, 0);
+
+    CloseChildWindowsQuery previous = setCloseChildWindowsQuery(answerClose);
+    closeQueries = 0;
+    closeAnswer = false;
+    EXPECT_EQ(run("EXIT"), 0);
+    EXPECT_EQ(run("CLOSEALL"), 0);
+    EXPECT_EQ(closeQueries, 2);
+    EXPECT_EQ(exitCalls, 1); // still running
+    closeAnswer = true;
+    EXPECT_EQ(run("EXIT"), 0);
+    EXPECT_EQ(exitCalls, 2);
+    // Without a frame there is nothing to ask.
+    ui_.setFrameExists(false);
+    closeAnswer = false;
+    EXPECT_EQ(run("EXIT"), 0);
+    EXPECT_EQ(exitCalls, 3);
+    EXPECT_EQ(closeQueries, 3);
+    ui_.setFrameExists(true);
+    setCloseChildWindowsQuery(previous);
 }
 
 TEST_F(CommandDispatchTest, EditOpensAnEmptyTextWindowAndFrememShowsTheReport) {
