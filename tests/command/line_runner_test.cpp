@@ -9,6 +9,7 @@
 #include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "core/pending_error.h"
+#include "platform/signals.h"
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
@@ -304,6 +305,20 @@ TEST_F(LineRunnerTest, FirstErrorStopsTheRunAndNamesTheLine) {
     EXPECT_EQ(shown, "statusline one\none\nstatusline two\ntwo\n");
     EXPECT_FALSE(stopped);
     EXPECT_FALSE(commandInterpreter.programRunning());
+}
+
+TEST_F(LineRunnerTest, UserBreakStopsTheRunAfterTheRunningCommand) {
+    // The interrupt signal of a headless run and F1 or Escape both arrive as
+    // the user break, taken when the command's messages are pumped.
+    for (int source = 0; source < 2; ++source) {
+        if (source == 0) platform::noteBreakSignal();
+        else ui_.raiseUserBreak();
+        bool stopped = false;
+        EXPECT_EQ(runProgram("statusline a\r\nstatusline b\r\n", &stopped),
+                  "statusline a\na\nUser Break in \"STATUSLINE A\"\n")
+            << source;
+        EXPECT_TRUE(stopped);
+    }
 }
 
 TEST_F(LineRunnerTest, FlowLinesWaitForTheControlFlowEngine) {
