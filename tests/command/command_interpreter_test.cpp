@@ -7,6 +7,7 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
+#include "shell/shell_services.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -178,6 +179,16 @@ TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineUpperCased) {
     out_.str("");
     EXPECT_EQ(run("frob3"), 2);
     EXPECT_EQ(output().find(" in \""), std::string::npos) << output();
+}
+
+TEST_F(CommandInterpreterTest, BreakKeyDuringACommandIsReportedAfterIt) {
+    ui_.raiseUserBreak();
+    EXPECT_EQ(run("POFF"), 1);
+    EXPECT_NE(output().find("User Break"), std::string::npos) << output();
+    // The wait cursor is pushed and popped around every command.
+    EXPECT_EQ(BusyCursor::count(), 0);
+    EXPECT_EQ(ui_.cursor(), ui::CursorShape::Arrow);
+    EXPECT_EQ(run("POFF"), 0);
 }
 
 TEST_F(CommandInterpreterTest, FinalLineFeedLeavesTheArguments) {
