@@ -25,7 +25,7 @@
 
 #include <cstring>
 
-const char* const linePrefixTable[8] = {"",  "DO_ ",     "GENR ", "NEW ",
+const char* const linePrefixTable[8] = {"", "DO_ ",     "GENR ", "NEW ",
                                         "", "Exitloop", "Call",  "Return from call"};
 
 ExecutionHandler* runningHandler = nullptr;
@@ -38,17 +38,16 @@ constexpr int NotDefinedError = 6;
 constexpr int UnmatchedParenthesisError = 23;
 constexpr int UnmatchedBracesError = 103;
 constexpr int BadBraceNameError = 166;
-constexpr int IllegalCommandLineError = 169;
 constexpr int FlowFromCommandLineError = 224;
 constexpr int IncludedTwiceError = 221;
 constexpr int InternalProgramError = 200;
 
-// Substituted texts never grow beyond this.
+// The longest text a line's source joins or its substitution makes.
 constexpr int MaxSubstitutedLength = 65535;
 
 // The statements a typed line may not start with.
-constexpr const char* RefusedTypedWords[] = {"CALL", "ELSE",  "ENDIF",      "ENDSUB", "FOR",
-                                             "GOTO", "IF",    "INCLUDE",    "NEXT",   "STOP",
+constexpr const char* RefusedTypedWords[] = {"CALL",       "ELSE",  "ENDIF",   "ENDSUB", "FOR",
+                                             "GOTO",       "IF",    "INCLUDE", "NEXT",   "STOP",
                                              "SUBROUTINE", "WHILE", "WEND"};
 
 // The part of a typed line held back for joining with the next one.
@@ -91,19 +90,13 @@ bool endsWithContinuation(const vstring& text) {
     return n >= 2 && text[n - 2] == ' ' && text[n - 1] == '_';
 }
 
-// 1-based position of the "}" that closes nothing before p: the first "}"
-// of the text (0 when none).
-int firstCharPosition(const vstring& text, char c) {
-    return text.findChar(c);
-}
-
 // After brace substitution: every "{" left over must open a group of a
 // string variable that no table knows, and such a group vanishes.
 void checkBraceGroups(vstring& text) {
     while (!errorPending()) {
-        int open = firstCharPosition(text, '{');
+        int open = text.findChar('{');
         if (open == 0) return;
-        int close = firstCharPosition(text, '}');
+        int close = text.findChar('}');
         if (close == 0 || close < open) {
             vstring whole(text);
             raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
@@ -164,8 +157,7 @@ LineTarget readLineTarget(const vstring& text) {
     while (i < n && isBlankChar(s[i]))
         ++i;
     const int start = i;
-    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' &&
-           s[i] != '(')
+    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
         ++i;
     target.word = vstring(s + start, i - start);
     target.stop = i < n ? s[i] : 0;
@@ -174,8 +166,10 @@ LineTarget readLineTarget(const vstring& text) {
         int depth = 0;
         int k = j;
         for (; k < n; ++k) {
-            if (s[k] == '(') ++depth;
-            else if (s[k] == ')' && --depth == 0) break;
+            if (s[k] == '(')
+                ++depth;
+            else if (s[k] == ')' && --depth == 0)
+                break;
         }
         if (k < n) {
             target.group = true;
@@ -350,8 +344,8 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
     word = upperTrimmed(word);
     vstring substituted(word);
     substitutePercents(substituted);
-    if (target.stop == '.' &&
-        (checkObjectName(substituted, false) == 0 || std::strncmp(substituted.text(), "::", 2) == 0)) {
+    if (target.stop == '.' && (checkObjectName(substituted, false) == 0 ||
+                               std::strncmp(substituted.text(), "::", 2) == 0)) {
         record.prefix = PrefixDo;
         record.kind = LineCommand;
     } else if (target.stop == '=') {
@@ -395,8 +389,10 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
         substituteBraces(text);
         substitutePercents(text);
         if (screenUpdatesOn()) {
-            if (isEncryptedLine()) setStatusLineText(EncryptedLineMarker, true);
-            else setStatusLine(text, true);
+            if (isEncryptedLine())
+                setStatusLineText(EncryptedLineMarker, true);
+            else
+                setStatusLine(text, true);
         }
     }
     if (!errorPending()) {
@@ -466,11 +462,19 @@ vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
 }
 
 vstring& ExecutionHandler::lineText(int n) {
+    if (n < 1 || n > lineCount()) {
+        vstring& none = nextTempString();
+        none.clear();
+        return none;
+    }
     return sourceLineText(line(n));
 }
 
 vstring& ExecutionHandler::displayLineText(int n) {
     vstring& out = nextTempString();
+    out.clear();
+    // A nested run may have replaced the records meanwhile.
+    if (n < 1 || n > lineCount()) return out;
     GlobalErrorHolder hold;
     const LineRecord& record = line(n);
     if (record.program && record.program->isEncrypted()) {

@@ -83,13 +83,13 @@ struct FlowRecord {
 
 // One program statement or one typed line.
 struct LineRecord {
-    Node* tree = nullptr;          // parse tree of an expression line (owned)
-    Program* program = nullptr;    // the program whose text holds the line; null when typed
+    Node* tree = nullptr;             // parse tree of an expression line (owned)
+    Program* program = nullptr;       // the program whose text holds the line; null when typed
     std::unique_ptr<FlowRecord> flow; // flow-of-control lines only
-    std::int32_t textStart = 0;    // offset of the line's first character in the program text
-    std::int32_t textEnd = 0;      // where the statement ends; 0: the end of the (joined) line
+    std::int32_t textStart = 0;       // offset of the line's first character in the program text
+    std::int32_t textEnd = 0;         // where the statement ends; 0: the end of the (joined) line
     std::int32_t kind = LineNothing;
-    std::int32_t classified = 0;   // classified once by runLines
+    std::int32_t classified = 0;        // classified once by runLines
     std::int32_t needsSubstitution = 0; // classified and substituted on every run
     std::int16_t prefix = PrefixNone;
 };

@@ -143,8 +143,10 @@ vstring& Program::nextWord(bool stopAtParenthesis) {
     while (i < n && !isLineEnd(byteAt(i))) {
         const unsigned char c = byteAt(i);
         if (!comment) {
-            if (c == '"') quoted = !quoted;
-            else if (c == '\'' && !quoted) comment = true;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == '\'' && !quoted)
+                comment = true;
         }
         ++i;
         if (!comment) end = i;
@@ -172,8 +174,9 @@ vstring& Program::nextWord(bool stopAtParenthesis) {
     if (wordEndedLine_) {
         vstring upper;
         upper.assignUpper(word.text());
-        const bool keepsState = std::strcmp(upper.text(), "ENDIF") == 0 &&
-                                (split_ == SplitState::AfterThen || split_ == SplitState::AfterElse);
+        const bool keepsState =
+            std::strcmp(upper.text(), "ENDIF") == 0 &&
+            (split_ == SplitState::AfterThen || split_ == SplitState::AfterElse);
         if (!keepsState) split_ = SplitState::None;
     }
     return word;
@@ -252,7 +255,8 @@ bool Program::nextStatement(CompileRecord& record) {
         } else if (wordEndedLine_) {
             ended = true;
         }
-        if (!record.needsSubstitution) record.needsSubstitution = needsSubstitution(next.text(), false);
+        if (!record.needsSubstitution)
+            record.needsSubstitution = needsSubstitution(next.text(), false);
     }
     record.end = statementEnd_;
     return record.start < position_;

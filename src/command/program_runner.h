@@ -30,8 +30,8 @@ class ExecutionHandler;
 struct CompileRecord {
     bool needsSubstitution = false;
     vstring firstWord;
-    int start = 0; // offset of the statement's first character
-    int end = 0;   // where its text ends; 0 when it continues on the next line
+    int start = 0;      // offset of the statement's first character
+    int end = 0;        // where its text ends; 0 when it continues on the next line
     char firstChar = 0; // first non-blank byte after the first word; 0 at the end
 };
 

@@ -128,12 +128,10 @@ TEST(NeedsSubstitutionTest, BracesAnywhereAndEmbeddedSigns) {
         bool embedded;
         bool expected;
     } cases[] = {
-        {"series s_%v", true, true},   {"series s_%v", false, false},
-        {"%v", true, false},           {"!x = 1", true, false},
-        {"x{%a}", false, true},        {"smpl {%s}", false, true},
-        {"a!b", true, true},           {"f(1, %a)", true, true},
-        {"f(1 _", true, false},        {"", true, false},
-        {"50% off", false, false},
+        {"series s_%v", true, true}, {"series s_%v", false, false}, {"%v", true, false},
+        {"!x = 1", true, false},     {"x{%a}", false, true},        {"smpl {%s}", false, true},
+        {"a!b", true, true},         {"f(1, %a)", true, true},      {"f(1 _", true, false},
+        {"", true, false},           {"50% off", false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(needsSubstitution(c.text, c.embedded), c.expected) << c.text;
@@ -144,9 +142,9 @@ TEST(NeedsSubstitutionTest, BracesAnywhereAndEmbeddedSigns) {
 // Typed lines
 
 TEST_F(LineRunnerTest, TypedFlowStatementsAreRefusedAndNothingRuns) {
-    for (const char* line : {"FOR !i = 1 TO 3", "if x > 1 then", "while 1", "call sub1",
-                             "subroutine s", "include other", "stop", "wend", "next",
-                             "else", "endif", "endsub", "goto 10"}) {
+    for (const char* line :
+         {"FOR !i = 1 TO 3", "if x > 1 then", "while 1", "call sub1", "subroutine s",
+          "include other", "stop", "wend", "next", "else", "endif", "endsub", "goto 10"}) {
         EXPECT_EQ(typed(line), "Flow of control statement executed from the command line\n")
             << line;
     }
@@ -165,6 +163,20 @@ TEST_F(LineRunnerTest, TypedLineEndingInBlankUnderscoreWaitsForTheNext) {
     EXPECT_EQ(typed("statusline one_"), "one_\n");
     EXPECT_EQ(typed("_"), "Not yet implemented in this version\n");
     EXPECT_FALSE(typedLineContinues());
+}
+
+TEST_F(LineRunnerTest, TypedCommandLinesAreNotSubstituted) {
+    // Program variables belong to programs; a typed line keeps its text.
+    EXPECT_EQ(typed("statusline a%X {b}"), "a%X {b}\n");
+}
+
+TEST_F(LineRunnerTest, ProgramArgumentsWaitForProgramVariables) {
+    Program program;
+    program.setText("statusline a\r\n", 14);
+    EXPECT_TRUE(program.run(vstring("one two")));
+    EXPECT_EQ(take(), "Not yet implemented in this version (program arguments)\n");
+    EXPECT_FALSE(program.run(vstring("  ")));
+    EXPECT_EQ(take(), "statusline a\na\n");
 }
 
 TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
@@ -264,8 +276,10 @@ TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"statusline {x}", "X is not a valid string or automatic scalar name in \"STATUSLINE {X}\""},
-        {"statusline { %x}", "%X is not a valid string or automatic scalar name in \"STATUSLINE { %X}\""},
+        {"statusline {x}",
+         "X is not a valid string or automatic scalar name in \"STATUSLINE {X}\""},
+        {"statusline { %x}",
+         "%X is not a valid string or automatic scalar name in \"STATUSLINE { %X}\""},
         {"statusline {!n}", "!N is not defined in \"STATUSLINE {!N}\""},
         {"statusline {%x", "Unmatched curly braces or bad replacement in  statusline {%x in "
                            "\"STATUSLINE {%X\""},
@@ -297,9 +311,8 @@ TEST_F(LineRunnerTest, FirstErrorStopsTheRunAndNamesTheLine) {
     bool stopped = false;
     std::string shown =
         runProgram("statusline one\r\nfoo bar ' a comment\r\nstatusline two\r\n", &stopped);
-    EXPECT_EQ(shown,
-              "statusline one\none\nFOO BAR\n"
-              "Not yet implemented in this version in \"FOO BAR\"\n");
+    EXPECT_EQ(shown, "statusline one\none\nFOO BAR\n"
+                     "Not yet implemented in this version in \"FOO BAR\"\n");
     EXPECT_TRUE(stopped);
     shown = runProgram("statusline one\r\nstatusline two\r\n", &stopped);
     EXPECT_EQ(shown, "statusline one\none\nstatusline two\ntwo\n");
@@ -311,8 +324,10 @@ TEST_F(LineRunnerTest, UserBreakStopsTheRunAfterTheRunningCommand) {
     // The interrupt signal of a headless run and F1 or Escape both arrive as
     // the user break, taken when the command's messages are pumped.
     for (int source = 0; source < 2; ++source) {
-        if (source == 0) platform::noteBreakSignal();
-        else ui_.raiseUserBreak();
+        if (source == 0)
+            platform::noteBreakSignal();
+        else
+            ui_.raiseUserBreak();
         bool stopped = false;
         EXPECT_EQ(runProgram("statusline a\r\nstatusline b\r\n", &stopped),
                   "statusline a\na\nUser Break in \"STATUSLINE A\"\n")
