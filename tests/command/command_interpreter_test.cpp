@@ -129,6 +129,25 @@ TEST_F(CommandInterpreterTest, BadLinesRaiseTheirErrorAndRunNothing) {
     EXPECT_STREQ(commandInterpreter.options[19].text(), "O20");
 }
 
+TEST_F(CommandInterpreterTest, EveryByteInEveryPlaceGivesAnErrorOrRuns) {
+    // No byte may crash the splitting: alone, as a word, in an option list
+    // and in the arguments.
+    for (int b = 0; b < 256; ++b) {
+        const std::string c(1, static_cast<char>(b));
+        const std::string lines[] = {c,
+                                     "POFF" + c,
+                                     "POFF(" + c + ")",
+                                     "POFF(A," + c + ",B) " + c,
+                                     c + "(" + c,
+                                     "POFF " + c + "\"" + c + "(" + c};
+        for (const std::string& line : lines) {
+            const int code = run(line);
+            EXPECT_TRUE(code == 0 || code == 2 || code == 23 || code == 102 || code == 400)
+                << "byte " << b << ": " << code;
+        }
+    }
+}
+
 TEST_F(CommandInterpreterTest, IllegalCommandNamesTheWord) {
     EXPECT_EQ(run("xyz 1"), 2);
     EXPECT_NE(output().find("XYZ Illegal command"), std::string::npos) << output();
