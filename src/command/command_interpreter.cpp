@@ -89,8 +89,10 @@ void CommandInterpreter::execute(vstring& text, nobject* object) {
     pumpMessages();
 
     if (errorPending()) {
+        // The line as this call received it: a nested command has emptied
+        // `line` by now.
         if (programRunning() && pendingError.failingCommand.empty())
-            assignUpperCase(pendingError.failingCommand, line);
+            assignUpperCase(pendingError.failingCommand, taken);
         reportError();
     }
 
