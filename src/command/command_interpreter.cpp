@@ -201,9 +201,11 @@ int runModalDialog(ModalDialog* dialog, bool update) {
     if (update) updateFrameWindow();
     modalDialogUp = savedUp;
     BusyCursor::apply();
-    // A dialog may have closed the workfile that was current; only one that
-    // is still open becomes current again.
-    if (savedWorkfile == nullptr || WorkfileList::contains(savedWorkfile))
+    // The workfile that was current becomes current again when the dialog
+    // changed it, provided it is still open (a dialog may have closed it).
+    // Nothing is touched when it did not change.
+    if (currentWorkfile() != savedWorkfile &&
+        (savedWorkfile == nullptr || WorkfileList::contains(savedWorkfile)))
         WorkfileList::activate(savedWorkfile);
     --workfileSwitchHold;
     return result;
