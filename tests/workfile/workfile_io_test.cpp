@@ -558,6 +558,18 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
     }
 }
 
+TEST_F(WorkfileIOTest, WorkfileOfTheLargestSizeLoads) {
+    workfile* wf = newWorkfile(FreqUndated, "1", "4000000");
+    ASSERT_EQ(wf->observationCount(), MaxWorkfileObservations);
+    find<series>(wf, "RESID")->values()[MaxWorkfileObservations - 1] = 2.5;
+    const std::string p = path("largest.wf1");
+    save(*wf, p);
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    EXPECT_EQ(back->observationCount(), MaxWorkfileObservations);
+    EXPECT_EQ(find<series>(back, "RESID")->values()[MaxWorkfileObservations - 1], 2.5);
+}
+
 TEST_F(WorkfileIOTest, TruncatedAndBitFlippedFilesFailCleanly) {
     workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1991:4");
     makeSeries("X", {1, 2, NA, 4});
