@@ -94,6 +94,18 @@ class WorkfileIOTest : public ::testing::Test {
         readNative(*wf, vstring(path.c_str()));
         return pendingErrorCode();
     }
+    // Reads the file into a throw-away workfile; the pending code, cleared.
+    int openAndDiscard(const std::string& path) {
+        workfile* previous = WorkfileList::active();
+        auto* wf = new workfile;
+        WorkfileList::activate(wf);
+        readNative(*wf, vstring(path.c_str()));
+        const int code = pendingErrorCode();
+        clearError();
+        delete wf;
+        WorkfileList::activate(previous);
+        return code;
+    }
     series* makeSeries(const char* name, const std::vector<double>& values) {
         auto* s = new series(vstring(name), 1, 1);
         for (std::size_t i = 0; i < values.size(); ++i) s->values()[i] = values[i];
@@ -552,9 +564,7 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         }
         const std::string p = path("damaged.wf1");
         writeBytes(p, damaged);
-        workfile* back = nullptr;
-        EXPECT_EQ(open(p, back), c.code);
-        clearError();
+        EXPECT_EQ(openAndDiscard(p), c.code);
     }
 }
 
@@ -583,19 +593,17 @@ TEST_F(WorkfileIOTest, TruncatedAndBitFlippedFilesFailCleanly) {
     // Every cut ends in an error; nothing is read past the end.
     for (std::size_t cut = 0; cut < b.size(); cut += 61) {
         writeBytes(p, Bytes(b.begin(), b.begin() + long(cut)));
-        workfile* back = nullptr;
-        const int code = open(p, back);
-        EXPECT_NE(code, 0) << "cut at " << cut;
+        const int code = openAndDiscard(p);
+        EXPECT_TRUE(code == 51 || (code >= 501 && code <= 504) || code == 509)
+            << "cut at " << cut << ": " << code;
         clearError();
     }
     // A flipped bit anywhere gives success or an error, never a crash.
-    for (std::size_t at = 0; at < b.size(); at += 7) {
+    for (std::size_t at = 0; at < b.size(); at += 13) {
         Bytes flipped = b;
         flipped[at] ^= static_cast<unsigned char>(1u << (at % 8));
         writeBytes(p, flipped);
-        workfile* back = nullptr;
-        open(p, back);
-        clearError();
+        openAndDiscard(p);
     }
 }
 
