@@ -10,7 +10,7 @@
 #include "core/pending_error.h"
 
 void raiseNotAvailable() {
-    raiseError(400);
+    raiseError(NotAvailableError);
 }
 
 // clang-format off

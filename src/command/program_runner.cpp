@@ -26,7 +26,6 @@ constexpr int EndsubOutsideError = 153;
 constexpr int NestedSubroutineError = 154;
 constexpr int SubroutineNotEndedError = 155;
 constexpr int ReadError = 47;
-constexpr int NotYetAvailableError = 400;
 
 // Offsets of line records are 32-bit; a program text stays well below.
 constexpr std::int64_t MaxProgramBytes = std::int64_t(1) << 30;
@@ -319,7 +318,7 @@ void Program::compile(ExecutionHandler& handler) {
             handler.addFlowLine(std::move(record), FlowIf);
         } else if (is("INCLUDE")) {
             // Including another program's statements needs the program list.
-            raiseError(insideSubroutine_ ? NestedSubroutineError : NotYetAvailableError);
+            raiseError(insideSubroutine_ ? NestedSubroutineError : NotAvailableError);
             nameFailingStatement(handler.sourceLineText(record));
         } else if (is("NEXT")) {
             handler.closeFlowBlock(std::move(record), FlowNext);

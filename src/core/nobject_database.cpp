@@ -8,7 +8,7 @@
 namespace {
 
 void notAvailable() {
-    if (!errorPending()) raiseError(400);
+    if (!errorPending()) raiseError(NotAvailableError);
 }
 
 } // namespace

@@ -14,14 +14,14 @@ int grAttributesState(const GrAttributes&) {
 void setGrAttributesState(GrAttributes&, int) {}
 
 GrAttributes* copyDefaultGrAttributes() {
-    if (!errorPending()) raiseError(400);
+    if (!errorPending()) raiseError(NotAvailableError);
     return nullptr;
 }
 
 void destroyGrAttributes(GrAttributes*) {}
 
 int writeGrAttributesRecord(GrAttributes&, workIOFile&) {
-    if (!errorPending()) raiseError(400);
+    if (!errorPending()) raiseError(NotAvailableError);
     return 0;
 }
 

@@ -21,6 +21,10 @@
 #include <string>
 #include <string_view>
 
+// Raised by an operation whose subsystem this build does not have yet:
+// "Not yet implemented in this version". It never pretends to succeed.
+constexpr int NotAvailableError = 400;
+
 struct PendingError {
     int code = 0;
     vstring argument1;      // shown in front of the message text

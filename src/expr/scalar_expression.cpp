@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int NotImplementedError = 400;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -127,6 +126,6 @@ double evalScalarExpression(const char* text) {
     std::string_view s = trimmed(text);
     if (s.size() == 2 && (s[0] == 'N' || s[0] == 'n') && (s[1] == 'A' || s[1] == 'a')) return NA;
     if (isNumberLiteral(s)) return literalValue(s);
-    raiseError(NotImplementedError);
+    raiseError(NotAvailableError);
     return NA;
 }

@@ -35,7 +35,6 @@ constexpr int BadIndexError = 132; // "is not a valid index for"
 constexpr int NAFoundError = 265;
 constexpr int NotOneDimensionalError = 429;
 constexpr int BareRecordClassError = 10001;
-constexpr int NotAvailableError = 400;
 
 constexpr std::int64_t TableSlot = sizeof(double*);
 constexpr std::int64_t MaxCells = std::numeric_limits<std::int32_t>::max();

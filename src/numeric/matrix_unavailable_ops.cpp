@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int NotAvailableError = 400;
 
 void notAvailable() {
     if (!errorPending()) raiseError(NotAvailableError);

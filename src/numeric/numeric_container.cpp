@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int NotAvailableError = 400; // "Not yet implemented in this version"
 
 // The default answer of an unsupported operation: the code only.
 void setUnsupported(int code) {

@@ -452,7 +452,6 @@ dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
 
 namespace {
 
-constexpr int ErrorNotAvailable = 400;
 
 void putTextLink(diskBuffer& record, workIOFile& file, const vstring& text) {
     DiskLink link;
@@ -469,7 +468,7 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
     // The group's report settings and its members' belong to the output
     // module, whose records this build cannot write.
     if (list.getReportSpec() != nullptr) {
-        raiseError(ErrorNotAvailable);
+        raiseError(NotAvailableError);
         return 0;
     }
     const bool withObjects = recordClass == RecordClassGroupSpecWithMembers;
@@ -523,7 +522,7 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
             // factory says when they are not part of this build.
             object* settings = record.getObject();
             delete settings;
-            if (!errorPending()) raiseError(ErrorNotAvailable);
+            if (!errorPending()) raiseError(NotAvailableError);
         }
     }
     if (errorPending()) {

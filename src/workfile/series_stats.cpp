@@ -22,7 +22,6 @@ namespace {
 constexpr int IllegalSampleError = 41;
 constexpr int ProbabilityError = 605; // "Probabilities must be between 0 and 1"
 constexpr int NotSeriesArgumentError = 247;
-constexpr int NotAvailableError = 400;
 
 struct Moments {
     std::int64_t count = 0;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int NotAvailableError = 400;
 
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();

@@ -31,7 +31,6 @@ using namespace filebytes;
 
 namespace {
 
-constexpr int ErrorNotAvailable = 400;
 constexpr int ErrorIllegalName = 17;
 constexpr int ErrorUnableToOpen = 46;
 constexpr int ErrorWriting = 48;
@@ -682,7 +681,7 @@ object* workIOFile::readObject(const DiskLink& link, object* parent) {
     if (errorPending()) return nullptr;
     RecordReader reader = recordReaderOf(link.recordClass);
     if (reader == nullptr) {
-        raiseError(isDefinedRecordClass(link.recordClass) ? ErrorNotAvailable
+        raiseError(isDefinedRecordClass(link.recordClass) ? NotAvailableError
                                                           : ErrorUnknownRecordClass);
         return nullptr;
     }

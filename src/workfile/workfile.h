@@ -34,7 +34,6 @@ constexpr int MaxWorkfileObservations = 4000000;
 constexpr int ErrorTooManyObservations = 34;
 constexpr int ErrorNoWorkfile = 20;
 constexpr int ErrorNotASeries = 805;
-constexpr int NotAvailableError = 400;
 constexpr int CoefficientVectorLength = 751;
 
 // What the workfile needs of the series class. The series module installs
