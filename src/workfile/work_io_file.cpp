@@ -279,8 +279,17 @@ workIOFile::~workIOFile() {
     }
 }
 
+namespace {
+// major * 100000 + minor of the stored 16-bit fields, held to the int range:
+// a damaged header may store any major version.
+int combinedVersion(std::int64_t major, std::int64_t minor) {
+    return static_cast<int>(std::clamp<std::int64_t>(major * 100000 + minor, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 int workIOFile::version() const {
-    return headerShort(headerfield::MajorVersion) * 100000 + headerShort(headerfield::MinorVersion);
+    return combinedVersion(headerShort(headerfield::MajorVersion),
+                           headerShort(headerfield::MinorVersion));
 }
 
 void workIOFile::createForWriting(const vstring& path, int capacity) {
@@ -353,7 +362,7 @@ void workIOFile::swapHeader() {
     const int major = load16(h + headerfield::MajorVersion, true);
     const int minor = load16(h + headerfield::MinorVersion, true);
     const bool singleLayout = h[headerfield::SingleObjectFlag] != 0 &&
-                              major * 100000 + minor > LastSingleObjectVersionWithDirectory;
+                              combinedVersion(major, minor) > LastSingleObjectVersionWithDirectory;
     if (!singleLayout) {
         swapWorkfileHeaderIf(true, h);
         return;
