@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cfenv>
 #include <cstdio>
 #include <filesystem>
@@ -372,7 +374,7 @@ TEST_F(PendingErrorTest, PumpMessages) {
 
 TEST_F(PendingErrorTest, DebugLogAppendsToLogFileInProgramFolder) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / "quarix-debuglog-test";
+    fs::path folder = fs::path(std::getenv("QUARIX_HOME")) / "debuglog";
     fs::create_directories(folder);
     fs::remove(folder / "log.out");
     std::string saved = programFolder;

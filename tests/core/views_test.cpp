@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -346,9 +348,11 @@ class OutputFileTest : public ViewsTest {
   protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        path = std::filesystem::temp_directory_path() /
-               ("quarix-output-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+        // QUARIX_HOME is a folder of this test process alone: test cases that
+        // run at once in other processes never share the file.
+        path = std::filesystem::path(std::getenv("QUARIX_HOME")) /
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ".txt");
         std::ofstream(path, std::ios::binary) << "before";
         quarixPrinter().fileOutput = true;
         quarixPrinter().outputPath = path.c_str();
