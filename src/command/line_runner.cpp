@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/keyword_table.h"
+#include "command/program_variables.h"
 #include "command/program_runner.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -242,13 +243,15 @@ void executeTypedLine(const vstring& text) {
 
 // ---- the handler ---------------------------------------------------------------
 
-ExecutionHandler::ExecutionHandler() : previous_(runningHandler) {
+ExecutionHandler::ExecutionHandler()
+    : previous_(runningHandler), variables_(std::make_unique<SymbolTable>(1)) {
     runningHandler = this;
     resetErrorLog();
 }
 
 ExecutionHandler::ExecutionHandler(Program* program)
-    : previous_(runningHandler), program_(program) {
+    : previous_(runningHandler), program_(program),
+      variables_(std::make_unique<SymbolTable>(program ? 257 : 1)) {
     runningHandler = this;
     resetErrorLog();
 }
@@ -516,18 +519,19 @@ bool ExecutionHandler::isEncryptedLine() const {
 
 // ---- substitution ----------------------------------------------------------------
 
-// The variable tables come with the program variables; until then no table
-// holds a variable. A pass over a table ends by trimming the text; then the
-// closing step removes what names no variable.
+// Each table of the handler rewrites the text in turn (each pass ends by
+// trimming it); then the closing step removes what names no variable.
 void ExecutionHandler::substituteBraces(vstring& text) {
     if (errorPending()) return;
-    trimBlanks(text);
+    variables_->substitute(text, SubstituteBraces);
+    if (errorPending()) return;
     checkBraceGroups(text);
 }
 
 void ExecutionHandler::substitutePercents(vstring& text) {
     if (errorPending()) return;
-    trimBlanks(text);
+    variables_->substitute(text, SubstitutePlain);
+    if (errorPending()) return;
     dropUndefinedPercents(text);
 }
 
@@ -541,7 +545,7 @@ void ExecutionHandler::setProgramArguments(const vstring& text) {
 // ---- run state ---------------------------------------------------------------------
 
 void ExecutionHandler::reset(bool clearVariables) {
-    (void)clearVariables;
+    if (clearVariables) variables_->clear();
     currentRoutine_ = 0;
     lines_.clear();
 }

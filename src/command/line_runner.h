@@ -19,9 +19,10 @@
 // Not built yet, and so refused with error 400 "Not yet implemented in this
 // version": the parser and evaluator of expression lines, the execution of
 // flow-of-control lines (IF, FOR, WHILE, subroutines and calls), and the
-// program-variable tables. Until those tables exist every program variable
-// counts as undefined, and substitution treats it as the language treats a
-// missing one: %name is dropped, {%name} vanishes, {!name} raises error 6.
+// binding of program arguments. Program variables live in the handler's
+// symbol table (command/program_variables.h); substitution replaces those the
+// table knows and treats the others as missing: %name is dropped, {%name}
+// vanishes, {!name} raises error 6.
 #pragma once
 
 #include "core/eval_value.h"
@@ -34,6 +35,8 @@
 
 class Program;
 struct Node;
+struct Symbol;
+class SymbolTable;
 
 // Kinds of line records.
 enum LineKind : std::int32_t {
@@ -128,6 +131,18 @@ class ExecutionHandler {
     void substituteBraces(vstring& text);
     void substitutePercents(vstring& text);
 
+    // The program variables: the handler's table of symbols (257 buckets for
+    // a program, 1 for a typed line).
+    SymbolTable& variables() { return *variables_; }
+    // The symbol type of a plain name (an object of the active workfile, a
+    // number text, a new name); 0 with error 17 or 201 otherwise.
+    int nameType(const vstring& name);
+    Symbol* findVariable(const vstring& name);
+    // Finds or makes the symbol of a name, classified with the given type (0:
+    // by the name); the caller checks the pending error.
+    Symbol* declareVariable(const vstring& name, int type);
+    Symbol* setStringVariable(const vstring& name, const vstring& text);
+
     // Binds the words of the argument text of a run to %0, %1 and so on.
     void setProgramArguments(const vstring& text);
     // Empties the flow state, the routines and the line records; the
@@ -164,6 +179,7 @@ class ExecutionHandler {
     ExecutionHandler* previous_ = nullptr;
     Program* program_ = nullptr;
     std::vector<LineRecord> lines_;
+    std::unique_ptr<SymbolTable> variables_;
     std::vector<Program*> compiledPrograms_;
     std::vector<std::unique_ptr<Program>> ownedPrograms_;
     int currentLine_ = INT_MAX;

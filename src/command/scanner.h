@@ -10,7 +10,9 @@
 
 #include "core/vstring.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Symbol;
 
@@ -102,22 +104,24 @@ class MyScan {
     bool aborted() const { return abort_ != 0; }
 
   private:
-    int scanToken();
-    int input();
-    void unput();
+    struct Match;
+    Match longestMatch(bool lineStart) const;
+    int runAction(const Match& match, int start);
     void skipLine();
+    void fatal(const char* message);
 
     int wordToken(const vstring& text, bool member);
-    int lineStartWordToken(const vstring& text, bool assignment);
+    int lineStartWordToken(const vstring& text, bool assignment, int start);
     int stringLiteral(const vstring& text, bool trim);
+    int symbolToken(int token);
     void parenthesesCheck();
 
     int size_;
     vstring source_;
-    int position_ = 0;  // read position in source_; length + 1 reads the final newline
-    int charCount_ = 0; // characters read
+    std::string buffer_; // the source, NUL bytes read as newlines, and the final newline
+    std::size_t position_ = 0; // read position in buffer_
+    int charCount_ = 0;        // characters consumed
     int startCondition_ = ScanInitial;
-    int previousChar_ = '\n';
     int abort_ = 0;
     int lineNumber_ = 1;
 };

@@ -1,0 +1,416 @@
+// program_variables.cpp - symbol tables, variable names and substitution of program variables.
+//
+// Symbols hang in hash buckets; a new symbol goes to the head of its bucket.
+// Substitution works on one table at a time; the line runner runs it over the
+// handler's tables and then removes what no table knows. A value that holds
+// its own name would be replaced without end, so one text takes at most
+// MaxReplacements replacements and error 103 ends a longer run.
+#include "command/program_variables.h"
+
+#include "command/keyword_table.h"
+#include "command/line_runner.h"
+#include "command/scanner.h"
+#include "core/na.h"
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/text_utils.h"
+#include "numeric/scalar.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int NotDefinedError = 6;
+constexpr int IllegalNameError = 17;
+constexpr int UnmatchedBracesError = 103;
+constexpr int BadBraceNameError = 166;
+constexpr int UnrecognizedNameError = 201;
+constexpr int MaxNameLength = 24;
+constexpr int MaxSubstitutedLength = 65535;
+constexpr int MaxReplacements = 10000;
+
+bool isBlankChar(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+vstring trimmedUpper(const char* s, int n) {
+    int start = 0;
+    while (start < n && isBlankChar(s[start]))
+        ++start;
+    while (n > start && isBlankChar(s[n - 1]))
+        --n;
+    std::string out(s + start, static_cast<std::size_t>(n - start));
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return vstring(out.data(), static_cast<int>(out.size()));
+}
+
+void trimInPlace(vstring& text) {
+    const char* s = text.text();
+    int n = text.length();
+    int start = 0;
+    while (start < n && isBlankChar(s[start]))
+        ++start;
+    while (n > start && isBlankChar(s[n - 1]))
+        --n;
+    if (start == 0 && n == text.length()) return;
+    text = vstring(s + start, n - start);
+}
+
+// The text of a number variable: NA, a whole number in 32-bit range as a
+// decimal integer, otherwise under the mode's format.
+vstring numberText(double x, int mode) {
+    if (isNA(x)) return vstring("NA");
+    if (x == std::floor(x) && x >= -2147483648.0 && x <= 2147483647.0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(x));
+        return vstring(buffer);
+    }
+    if (mode == SubstituteBraces) return vstring(numberToString(x));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.12G", x);
+    return vstring(buffer);
+}
+
+// Replaces every occurrence of piece in text by value, within the length limit.
+void replaceAll(vstring& text, const vstring& piece, const vstring& value) {
+    std::string s(text.text(), static_cast<std::size_t>(text.length()));
+    const std::string from(piece.text(), static_cast<std::size_t>(piece.length()));
+    const std::string to(value.text(), static_cast<std::size_t>(value.length()));
+    if (from.empty()) return;
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t hit = s.find(from, at);
+        if (hit == std::string::npos) break;
+        out.append(s, at, hit - at);
+        out.append(to);
+        at = hit + from.size();
+    }
+    out.append(s, at, std::string::npos);
+    if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength))
+        out.resize(static_cast<std::size_t>(MaxSubstitutedLength));
+    text = vstring(out.data(), static_cast<int>(out.size()));
+}
+
+// 1-based position of the n-th occurrence of c, 0 when there is none.
+int nthChar(const vstring& text, char c, int n) {
+    const char* s = text.text();
+    for (int i = 0; i < text.length(); ++i)
+        if (s[i] == c && --n == 0) return i + 1;
+    return 0;
+}
+
+bool endsPlainName(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\0' || std::strchr("+-*/^(),<=>!%", c);
+}
+
+void raiseNameError(int code, const vstring& name) {
+    vstring shown = name.empty() ? vstring("An empty string") : name;
+    raiseErrorArgs(code, shown, vstring());
+}
+
+bool runawayReplacement(int& count, const vstring& text) {
+    if (++count <= MaxReplacements) return false;
+    raiseErrorArgs(UnmatchedBracesError, vstring(), text);
+    return true;
+}
+
+// The type of a plain name: an object of the active workfile, a number text,
+// a new name, or an error.
+int plainNameType(const vstring& name) {
+    if (workfile* wf = currentWorkfile()) {
+        if (nobject* item = wf->findObject(name.text(), 0, false)) return objectTypeWordCode(*item);
+    }
+    if (isNumberText(name.text())) return SymbolNumberText;
+    if (name.length() <= MaxNameLength) return SymbolNewName;
+    if (!errorPending())
+        raiseNameError(atStatementStart ? IllegalNameError : UnrecognizedNameError, name);
+    return 0;
+}
+
+} // namespace
+
+// ---- symbols and tables --------------------------------------------------------------
+
+Symbol::~Symbol() {
+    if ((flags & SymbolArgument) == 0) delete valueObject;
+}
+
+SymbolTable::SymbolTable(int bucketCount)
+    : buckets_(static_cast<std::size_t>(bucketCount < 1 ? 1 : bucketCount), nullptr) {}
+
+SymbolTable::~SymbolTable() {
+    clear();
+}
+
+std::uint32_t SymbolTable::hash(const char* name, int length) {
+    std::uint32_t h = 0;
+    for (int i = 0; i < length; ++i) {
+        h = (h << 4) + static_cast<unsigned char>(name[i]);
+        std::uint32_t top = h & 0xF0000000u;
+        if (top != 0) h = (h ^ (top >> 24)) & 0x0FFFFFFFu;
+    }
+    return h;
+}
+
+void SymbolTable::clear() {
+    for (Symbol*& head : buckets_) {
+        while (head) {
+            Symbol* next = head->nextInBucket;
+            delete head;
+            head = next;
+        }
+    }
+}
+
+Symbol* SymbolTable::add(const vstring& name, int type) {
+    auto* symbol = new Symbol;
+    symbol->name = name;
+    symbol->type = type;
+    if (type == SymbolNumberVariable)
+        symbol->valueObject = new Scalar(0.0);
+    else if (type == SymbolStringVariable)
+        symbol->valueObject = new vstring;
+    std::uint32_t b = hash(name.text(), name.length()) % static_cast<std::uint32_t>(buckets_.size());
+    symbol->nextInBucket = buckets_[b];
+    buckets_[b] = symbol;
+    return symbol;
+}
+
+Symbol* SymbolTable::find(const vstring& name) const {
+    vstring key = trimmedUpper(name.text(), name.length());
+    std::uint32_t b = hash(key.text(), key.length()) % static_cast<std::uint32_t>(buckets_.size());
+    for (Symbol* s = buckets_[b]; s; s = s->nextInBucket)
+        if (s->name.length() == key.length() &&
+            std::memcmp(s->name.text(), key.text(), static_cast<std::size_t>(key.length())) == 0)
+            return s;
+    return nullptr;
+}
+
+const double* SymbolTable::numberValue(const vstring& name) const {
+    Symbol* s = find(name);
+    if (!s || (s->flags & SymbolHoldsNumber) == 0 || !s->valueObject ||
+        s->valueObject->typeCode() != TypeScalar)
+        return nullptr;
+    return &static_cast<Scalar*>(s->valueObject)->value;
+}
+
+const vstring* SymbolTable::stringValue(const vstring& name) const {
+    Symbol* s = find(name);
+    if (!s || !s->valueObject || s->valueObject->typeCode() != TypeString) return nullptr;
+    return static_cast<vstring*>(s->valueObject);
+}
+
+void SymbolTable::forgetObject(const nobject* item) {
+    for (Symbol* head : buckets_)
+        for (Symbol* s = head; s; s = s->nextInBucket)
+            if (s->cachedObject == item) s->cachedObject = nullptr;
+}
+
+void SymbolTable::forgetWorkfile(const workfile* wf) {
+    for (Symbol* head : buckets_)
+        for (Symbol* s = head; s; s = s->nextInBucket)
+            if (s->cachedWorkfile == wf) {
+                s->cachedObject = nullptr;
+                s->cachedWorkfile = nullptr;
+            }
+}
+
+void SymbolTable::substitute(vstring& text, int mode) const {
+    if (errorPending()) return;
+    if (mode == SubstituteBraces)
+        substituteBraceGroups(text);
+    else
+        substitutePlainWords(text);
+}
+
+void SymbolTable::substituteBraceGroups(vstring& text) const {
+    int n = 1;
+    int replacements = 0;
+    for (;;) {
+        int p = nthChar(text, '{', n);
+        if (p == 0) break;
+        int q = nthChar(text, '}', n);
+        if (q == 0 || q < p) {
+            vstring whole(text);
+            raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
+            return;
+        }
+        vstring inner = trimmedUpper(text.text() + p, q - p - 1);
+        vstring value;
+        bool found = false;
+        if (inner.length() > 0 && inner[0] == '%') {
+            if (const vstring* s = stringValue(inner)) {
+                value = *s;
+                found = true;
+            }
+        } else if (inner.length() > 0 && inner[0] == '!') {
+            if (const double* x = numberValue(inner)) {
+                value = numberText(*x, SubstituteBraces);
+                found = true;
+            }
+        } else {
+            raiseErrorArgs(BadBraceNameError, inner, vstring());
+            return;
+        }
+        if (!found) {
+            ++n;
+            continue;
+        }
+        if (runawayReplacement(replacements, text)) return;
+        vstring group(text.text() + p - 1, q - p + 1);
+        replaceAll(text, group, value);
+    }
+    trimInPlace(text);
+}
+
+void SymbolTable::substitutePlainWords(vstring& text) const {
+    int nb = 1;
+    int np = 1;
+    int replacements = 0;
+    while (!errorPending()) {
+        int b = nthChar(text, '!', nb);
+        int c = nthChar(text, '%', np);
+        if (b == 0 && c == 0) break;
+        int p = (b != 0 && (c == 0 || b < c)) ? b : c;
+        const char* s = text.text();
+        int end = p; // 0-based index after the name
+        while (end < text.length() && !endsPlainName(s[end]))
+            ++end;
+        vstring written(s + p - 1, end - p + 1);
+        if (!find(written) && written.length() > 2) written = vstring(s + p - 1, 2);
+        vstring value;
+        bool found = false;
+        if (written[0] == '!') {
+            if (const double* x = numberValue(written)) {
+                value = numberText(*x, SubstitutePlain);
+                found = true;
+            }
+        } else if (const vstring* v = stringValue(written)) {
+            value = *v;
+            found = true;
+        }
+        if (!found) {
+            if (p == b)
+                ++nb;
+            else
+                ++np;
+            continue;
+        }
+        if (runawayReplacement(replacements, text)) return;
+        replaceAll(text, written, value);
+    }
+    trimInPlace(text);
+}
+
+// ---- names -------------------------------------------------------------------------------
+
+int isValidVariableName(const vstring& name, int kind, bool silent) {
+    if (errorPending()) return 0;
+    if (kind != AnyVariableName && kind != NumberVariableName && kind != StringVariableName)
+        return 1;
+    bool valid = name.length() <= MaxNameLength;
+    if (valid && kind != AnyVariableName) {
+        char sign = kind == NumberVariableName ? '!' : '%';
+        valid = name.length() >= 2 && name[0] == sign;
+        if (valid) {
+            std::string rest = "X";
+            rest.append(name.text() + 1);
+            valid = checkObjectName(rest.c_str(), false) == 0;
+        }
+    }
+    if (silent) {
+        if (errorPending()) clearError();
+        return valid ? 1 : 0;
+    }
+    if (!valid && !errorPending()) raiseNameError(IllegalNameError, name);
+    return valid ? 1 : 0;
+}
+
+int classifyName(const vstring& name, int givenType, const Symbol* existing, int* extra) {
+    if (givenType != 0) return givenType;
+    const char* s = name.text();
+    const char* firstSign = std::strpbrk(s, "!%");
+    if (!firstSign) return runningHandler ? runningHandler->nameType(name) : plainNameType(name);
+    if (firstSign == s && !std::strpbrk(s + 1, "!%")) {
+        int kind = s[0] == '!' ? NumberVariableName : StringVariableName;
+        if (isValidVariableName(name, kind, false))
+            return kind == NumberVariableName ? SymbolNumberVariable : SymbolStringVariable;
+        return 0;
+    }
+    int out = 0;
+    if (existing && existing->extra != 0 && existing->extra != SymbolNewName) {
+        out = existing->extra;
+    } else {
+        vstring copy(name);
+        if (runningHandler && !errorPending()) {
+            runningHandler->substituteBraces(copy);
+            runningHandler->substitutePercents(copy);
+        }
+        vstring upper;
+        upper.assignUpper(copy.text());
+        if (errorPending()) {
+            clearError();
+            out = SymbolNewName;
+        } else {
+            out = runningHandler ? runningHandler->nameType(upper) : plainNameType(upper);
+        }
+    }
+    if (extra) *extra = out;
+    return SymbolComputedName;
+}
+
+int objectTypeWordCode(const nobject& item) {
+    switch (item.typeCode()) {
+    case TypeCoef: return 1401;
+    case TypeVector: return 1402;
+    case TypeMatrix: return 1406;
+    case TypeProgram: return SymbolProgram;
+    case TypeScalar: return 1414;
+    case TypeSym: return 1418;
+    case TypeTable: return 1420;
+    default: return SymbolUntypedObject;
+    }
+}
+
+// ---- the handler's view of its tables --------------------------------------------
+
+int ExecutionHandler::nameType(const vstring& name) {
+    return plainNameType(name);
+}
+
+Symbol* ExecutionHandler::findVariable(const vstring& name) {
+    return variables_->find(name);
+}
+
+Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
+    Symbol* symbol = findVariable(name);
+    int extra = 0;
+    int kind = classifyName(name, type, symbol, &extra);
+    if (!symbol)
+        symbol = variables_->add(name, kind);
+    else if (symbol->type == SymbolNewName)
+        symbol->type = kind;
+    if (kind == SymbolComputedName) symbol->extra = extra;
+    return symbol;
+}
+
+Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& text) {
+    Symbol* symbol = findVariable(name);
+    if (!symbol) symbol = variables_->add(trimmedUpper(name.text(), name.length()), SymbolStringVariable);
+    if (!symbol->valueObject) symbol->valueObject = new vstring;
+    if (symbol->valueObject->typeCode() != TypeString) {
+        raiseErrorArgs(NotDefinedError, symbol->name, vstring());
+        return symbol;
+    }
+    *static_cast<vstring*>(symbol->valueObject) = text;
+    return symbol;
+}
