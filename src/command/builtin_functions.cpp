@@ -29,33 +29,33 @@ namespace {
 // draws: known words whose computation this build does not have yet.
 bool isPendingOneArgCode(int code) {
     switch (code) {
-    case 602: // RCHISQ
-    case 605: // REXP
-    case 610: // RGED
-    case 618: // RPOISSON
-    case 619: // RNDINT
-    case 626: // RTDIST
-    case 721: // @CEXTREME
-    case 725: // @CLAPLACE
-    case 726: // @CLOGISTIC, @LOGIT
-    case 729: // @CNORM
-    case 739: // @DEXTREME
-    case 744: // @DIGAMMA, @PSI
-    case 745: // @DLAPLACE
-    case 746: // @DLOGISTIC
-    case 749: // @DNORM
-    case 755: // @ERF
-    case 756: // @ERFC
-    case 759: // @FACT
-    case 760: // @FACTLOG
-    case 762: // @GAMMA
-    case 763: // @GAMMALOG
-    case 764: // @GAMMADER
-    case 776: // @QEXTREME, @CLOGLOG
-    case 780: // @QLAPLACE
-    case 781: // @QLOGISTIC
-    case 784: // @QNORM
-    case 796: // @TRIGAMMA
+    case 602:  // RCHISQ
+    case 605:  // REXP
+    case 610:  // RGED
+    case 618:  // RPOISSON
+    case 619:  // RNDINT
+    case 626:  // RTDIST
+    case 721:  // @CEXTREME
+    case 725:  // @CLAPLACE
+    case 726:  // @CLOGISTIC, @LOGIT
+    case 729:  // @CNORM
+    case 739:  // @DEXTREME
+    case 744:  // @DIGAMMA, @PSI
+    case 745:  // @DLAPLACE
+    case 746:  // @DLOGISTIC
+    case 749:  // @DNORM
+    case 755:  // @ERF
+    case 756:  // @ERFC
+    case 759:  // @FACT
+    case 760:  // @FACTLOG
+    case 762:  // @GAMMA
+    case 763:  // @GAMMALOG
+    case 764:  // @GAMMADER
+    case 776:  // @QEXTREME, @CLOGLOG
+    case 780:  // @QLAPLACE
+    case 781:  // @QLOGISTIC
+    case 784:  // @QNORM
+    case 796:  // @TRIGAMMA
     case 1303: // @RCHISQ
     case 1304: // @REXP
     case 1308: // @RGED
@@ -93,7 +93,8 @@ void releaseValue(EvalValue& v) {
 }
 
 void releaseAll(EvalValue* arguments, int count) {
-    for (int i = 0; i < count; ++i) releaseValue(arguments[i]);
+    for (int i = 0; i < count; ++i)
+        releaseValue(arguments[i]);
 }
 
 // Error 247 for an operand a cell-by-cell function cannot take: its type name
@@ -122,13 +123,16 @@ BaseMatrix* copyMatrixOperand(object& operand) {
     BaseMatrix* made = nullptr;
     switch (operand.typeCode()) {
     case TypeSym:
-        if (auto* m = dynamic_cast<TriangularMatrix*>(&operand)) made = new TriangularMatrix(static_cast<const nobject&>(*m));
+        if (auto* m = dynamic_cast<TriangularMatrix*>(&operand))
+            made = new TriangularMatrix(static_cast<const nobject&>(*m));
         break;
     case TypeMatrix:
-        if (auto* m = dynamic_cast<Matrix*>(&operand)) made = new Matrix(static_cast<const nobject&>(*m));
+        if (auto* m = dynamic_cast<Matrix*>(&operand))
+            made = new Matrix(static_cast<const nobject&>(*m));
         break;
     case TypeVector:
-        if (auto* m = dynamic_cast<Vector*>(&operand)) made = new Vector(static_cast<const nobject&>(*m));
+        if (auto* m = dynamic_cast<Vector*>(&operand))
+            made = new Vector(static_cast<const nobject&>(*m));
         break;
     case TypeSeries:
         if (auto* m = dynamic_cast<series*>(&operand)) made = new series(*m);
@@ -216,7 +220,8 @@ EvalValue evalBuiltin1(int code, EvalValue* arguments, int count) {
     if (result == nullptr) return {};
     double* cells = result->cells();
     const std::int64_t n = result->cellCount();
-    for (std::int64_t i = 0; i < n && !errorPending(); ++i) cells[i] = evalBuiltinOneArg(cells[i], code);
+    for (std::int64_t i = 0; i < n && !errorPending(); ++i)
+        cells[i] = evalBuiltinOneArg(cells[i], code);
     result->markModified();
     if (errorPending()) {
         result->discard();

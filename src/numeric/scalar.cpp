@@ -81,7 +81,8 @@ Scalar* ringEntries() {
 
 void makeRing() {
     Scalar* entries = reinterpret_cast<Scalar*>(ringStorage);
-    for (int k = 0; k < TempScalarCount; ++k) new (entries + k) Scalar();
+    for (int k = 0; k < TempScalarCount; ++k)
+        new (entries + k) Scalar();
     ringMade = true;
     ringCounter = 0;
 }
@@ -110,7 +111,8 @@ int isTempScalar(const object* item) {
 void destroyTempScalars() {
     if (!ringMade) return;
     Scalar* entries = ringEntries();
-    for (int k = TempScalarCount - 1; k >= 0; --k) entries[k].~Scalar();
+    for (int k = TempScalarCount - 1; k >= 0; --k)
+        entries[k].~Scalar();
     ringMade = false;
     ringCounter = 0;
 }
