@@ -62,22 +62,6 @@ bool findOption(char letter, const vstring& options, std::string_view& found) {
     return false;
 }
 
-// 1 when one of the comma-separated options begins with the letter (either case).
-int hasFillOption(char letter, const vstring& options) {
-    std::string_view found;
-    return findOption(letter, options, found) ? 1 : 0;
-}
-
-// The trimmed text after the first "=" of that option; "" when none.
-vstring fillOptionValue(char letter, const vstring& options) {
-    std::string_view found;
-    if (!findOption(letter, options, found)) return vstring();
-    const std::size_t eq = found.find('=');
-    if (eq == std::string_view::npos) return vstring();
-    const std::string_view value = trim(found.substr(eq + 1));
-    return vstring(value.data(), static_cast<int>(value.size()));
-}
-
 struct FillPlan {
     bool loop = false;
     bool byRows = false;
@@ -169,36 +153,62 @@ int fillCells(BaseMatrix& target, const vstring& text, const vstring& options, b
     const std::int64_t cellCount = target.cellCount();
     FillPlan plan;
     if (!readOptions(options, packed, cellCount, plan)) return 0;
-    if (trim(text.text()).empty()) {
-        raiseError(FillError::ItemCount);
-        return 0;
-    }
-    const std::vector<std::string_view> items = splitAtCommas(text.text());
+    FillItems items(text, plan.loop);
+    if (errorPending()) return 0;
     double* cells = target.cells();
     PositionWalk walk(cellCount, target.rowCount(), plan.byRows, plan.start);
-    std::size_t next = 0;
-    std::string item;
-    while (!walk.done()) {
-        if (next >= items.size() || items[next].empty()) {
-            // The end of the list: done, or from the top again.
-            if (!plan.loop || next == 0) break;
-            next = 0;
-            continue;
-        }
-        item.assign(items[next].substr(0, MaxItemLength));
-        ++next;
-        const double value = evalScalarExpression(item.c_str());
-        if (errorPending()) break;
+    double value;
+    while (!walk.done() && items.next(value)) {
         cells[walk.position()] = value;
         walk.advance();
     }
-    if (!plan.loop && !errorPending() && next < items.size() && !items[next].empty())
-        raiseError(FillError::ItemCount);
+    items.finish();
     target.markModified();
     return errorPending() ? 0 : 1;
 }
 
 } // namespace
+
+int hasFillOption(char letter, const vstring& options) {
+    std::string_view found;
+    return findOption(letter, options, found) ? 1 : 0;
+}
+
+// The trimmed text after the first "=" of that option; "" when none.
+vstring fillOptionValue(char letter, const vstring& options) {
+    std::string_view found;
+    if (!findOption(letter, options, found)) return vstring();
+    const std::size_t eq = found.find('=');
+    if (eq == std::string_view::npos) return vstring();
+    const std::string_view value = trim(found.substr(eq + 1));
+    return vstring(value.data(), static_cast<int>(value.size()));
+}
+
+FillItems::FillItems(const vstring& text, bool loop) : loop_(loop) {
+    if (errorPending()) return;
+    if (trim(text.text()).empty()) {
+        raiseError(FillError::ItemCount);
+        return;
+    }
+    for (std::string_view item : splitAtCommas(text.text()))
+        items_.emplace_back(item.substr(0, MaxItemLength));
+}
+
+bool FillItems::next(double& value) {
+    if (errorPending() || items_.empty()) return false;
+    if (next_ >= items_.size() || items_[next_].empty()) {
+        // The end of the list: done, or from the top again.
+        if (!loop_ || next_ == 0 || items_[0].empty()) return false;
+        next_ = 0;
+    }
+    value = evalScalarExpression(items_[next_++].c_str());
+    return !errorPending();
+}
+
+void FillItems::finish() {
+    if (!loop_ && !errorPending() && next_ < items_.size() && !items_[next_].empty())
+        raiseError(FillError::ItemCount);
+}
 
 int fillFromText(Matrix& target, const vstring& text, const vstring& options) {
     return fillCells(target, text, options, false);

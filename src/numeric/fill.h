@@ -14,6 +14,10 @@
 
 #include "core/vstring.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 class Matrix;
 class TriangularMatrix;
 
@@ -24,6 +28,30 @@ constexpr int ItemCount = 282; // "Incorrect number of elements provided for fil
 constexpr int BadOption = 285; // "Fill option not available for this type of object"
 constexpr int BadStart = 286;  // "Starting observation or date invalid"
 } // namespace FillError
+
+// The items of a FILL list, handed out in turn, each evaluated as a scalar
+// expression; the series FILL reads its list through this too.
+class FillItems {
+  public:
+    // An empty list raises 282.
+    FillItems(const vstring& text, bool loop);
+    // The next value; false at the end of the list (without looping) or with
+    // an error pending.
+    bool next(double& value);
+    // Raises 282 when items are left over and the list does not loop.
+    void finish();
+
+  private:
+    std::vector<std::string> items_;
+    std::size_t next_ = 0;
+    bool loop_;
+};
+
+// The FILL options, comma-separated and known by their first letter in either
+// case: 1 when one begins with the letter; the trimmed text after its "="
+// ("" when none).
+int hasFillOption(char letter, const vstring& options);
+vstring fillOptionValue(char letter, const vstring& options);
 
 // Both return 1 on success and 0 with the error pending; cells written
 // before an error keep their new values.

@@ -17,6 +17,7 @@
 #include "core/sample.h"
 #include "core/settings.h"
 #include "shell/shell_services.h"
+#include "numeric/fill.h"
 #include "workfile/object_records.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
@@ -37,7 +38,6 @@ constexpr int IllegalSampleError = 41;
 constexpr int AssignTypeError = 174;   // "assigned to"
 constexpr int SampleLengthError = 129; // "is not the same length as the sample"
 constexpr int OneDimensionalError = 429;
-constexpr int FillCountError = 282;  // "Incorrect number of elements provided for fill"
 constexpr int FillOptionError = 285; // "Fill option not available for this type of object"
 constexpr int FillStartError = 286;  // "Starting observation or date invalid"
 // The column table's room behind the values: one pointer for one column.
@@ -45,47 +45,6 @@ constexpr std::int64_t TableRoom = sizeof(double*);
 
 std::int64_t valueBytes(std::int64_t n) {
     return n * std::int64_t(sizeof(double)) + TableRoom;
-}
-
-std::string trimmedText(const char* text) {
-    std::string s(text != nullptr ? text : "");
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
-}
-
-// The value of one FILL item. A number or NA is read directly; anything
-// else is an expression, which needs the evaluator (error 400).
-double fillItemValue(const std::string& item) {
-    std::string upper = item;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "NA") return NA;
-    if (isNumberText(item.c_str())) {
-        char* end = nullptr;
-        const double value = std::strtod(item.c_str(), &end);
-        if (end != nullptr && *end == '\0') return value;
-    }
-    raiseError(NotAvailableError);
-    return NA;
-}
-
-std::vector<std::string> splitAtCommas(const char* text) {
-    std::vector<std::string> items;
-    std::string item;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-        if (*p == ',') {
-            items.push_back(trimmedText(item.c_str()));
-            item.clear();
-        } else {
-            item += *p;
-        }
-    }
-    items.push_back(trimmedText(item.c_str()));
-    return items;
 }
 
 } // namespace
@@ -460,88 +419,53 @@ void series::copyOver(const series& source, const sample& s, int lag) {
 
 int series::fillFromText(const vstring& valuesText, const vstring& optionsText) {
     if (errorPending()) return 0;
-    bool loop = false;
+    // The order of the cells belongs to matrices: a series fills observations.
+    if (hasFillOption('B', optionsText)) {
+        raiseError(FillOptionError);
+        return 0;
+    }
+    const bool loop = hasFillOption('L', optionsText) != 0;
     const sample* chosen = nullptr;
-    bool hasStart = false;
-    std::string startText;
-    for (const std::string& option : splitAtCommas(optionsText.c_str())) {
-        if (option.empty()) continue;
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
-        const std::size_t eq = option.find('=');
-        const std::string value =
-            eq == std::string::npos ? "" : trimmedText(option.c_str() + eq + 1);
-        switch (letter) {
-        case 'L':
-            loop = true;
-            break;
-        case 'B':
-            raiseError(FillOptionError);
+    if (hasFillOption('S', optionsText)) {
+        const vstring name = fillOptionValue('S', optionsText);
+        chosen = name.empty() ? activeSample() : findSampleObject(name);
+        if (chosen == nullptr) {
+            if (errorPending()) return 0;
+            if (name.empty())
+                raiseError(IllegalSampleError);
+            else
+                raiseErrorArgs(UndefinedError, name, vstring());
             return 0;
-        case 'S':
-            if (value.empty()) {
-                chosen = activeSample();
-                if (chosen == nullptr) {
-                    raiseError(IllegalSampleError);
-                    return 0;
-                }
-            } else {
-                chosen = findSampleObject(vstring(value.c_str()));
-                if (chosen == nullptr) {
-                    if (!errorPending())
-                        raiseErrorArgs(UndefinedError, vstring(value.c_str()), vstring());
-                    return 0;
-                }
-            }
-            break;
-        case 'O':
-            hasStart = true;
-            startText = value;
-            break;
-        default:
-            break;
         }
     }
     const std::int64_t n = rowCount();
     std::int64_t start = 0;
-    if (hasStart) {
-        if (startText.empty()) {
-            raiseError(FillStartError);
-            return 0;
-        }
+    if (hasFillOption('O', optionsText)) {
+        const vstring startText = fillOptionValue('O', optionsText);
         const basedate* base = chosen != nullptr ? sampleDateBase(*chosen) : activeDateBase();
-        if (base == nullptr) {
+        if (startText.empty() || base == nullptr) {
             raiseError(FillStartError);
             return 0;
         }
-        start = base->parseDateText(startText.c_str());
+        start = base->parseDateText(startText.text());
         if (errorPending()) return 0;
         if (start < 0 || start >= n) {
             raiseError(FillIndexError);
             return 0;
         }
     }
-    if (trimmedText(valuesText.c_str()).empty()) {
-        raiseError(FillCountError);
-        return 0;
-    }
-    const std::vector<std::string> items = splitAtCommas(valuesText.c_str());
+    FillItems items(valuesText, loop);
+    if (errorPending()) return 0;
     const std::int16_t* flags = chosen != nullptr ? sampleFlags(*chosen) : nullptr;
     const std::int64_t flagCount = chosen != nullptr ? sampleSpan(*chosen).count : 0;
-    std::size_t next = 0;
     double* v = values();
-    for (std::int64_t t = start; t < n && !errorPending(); ++t) {
+    double value;
+    for (std::int64_t t = start; t < n; ++t) {
         if (chosen != nullptr && (t >= flagCount || flags[t] != 1)) continue;
-        if (next >= items.size() || items[next].empty()) {
-            if (!loop || next == 0) break;
-            next = 0;
-            if (items[0].empty()) break;
-        }
-        const double value = fillItemValue(items[next++]);
-        if (errorPending()) break;
+        if (!items.next(value)) break;
         v[t] = value;
     }
-    if (!loop && !errorPending() && next < items.size() && !items[next].empty())
-        raiseError(FillCountError);
+    items.finish();
     markModified();
     return errorPending() ? 0 : 1;
 }

@@ -239,7 +239,14 @@ TEST(AllocatorLock, TwoThreadsAllocateAtOnce) {
     EXPECT_EQ(strings.blockAt(0).cellCount, 0);
     EXPECT_EQ(objects.smallClass().blockAt(0).cellCount, 0);
     EXPECT_EQ(objects.largeClass().blockAt(0).cellCount, 0);
-    EXPECT_EQ(space.handedOut() - space.freeBytes(), inUse);
+    // Every range but each class's first block went back. A class block made
+    // while the threads ran may have taken a free range up to 8192 bytes
+    // larger than it asked for (a free range that close in size is taken
+    // whole), and it may be the one block the class keeps: so the address
+    // space in use may end up to 8192 bytes per allocator above the start.
+    const std::int64_t after = space.handedOut() - space.freeBytes();
+    EXPECT_GE(after, inUse);
+    EXPECT_LE(after, inUse + 4 * 8192);
 }
 
 // A buffer object outside the engine's object tree, for the buffer entries.
