@@ -156,6 +156,37 @@ TEST(BuiltinOneArgTest, CodesWithoutAOneArgumentFunction) {
     clearError();
 }
 
+// Every word of one argument is a function of this evaluator: computed, or
+// refused as not yet available, never a code it does not know.
+TEST(BuiltinOneArgTest, EveryOneArgumentWordIsKnown) {
+    const char* const expressionWords[] = {
+        "ABS",       "@ABS",       "@ACOS",     "@ASIN",     "@ATAN",      "@CEIL",    "@CEILING",
+        "COS",       "@COS",       "@CEXTREME", "@CLAPLACE", "@CLOGISTIC", "@LOGIT",   "@CNORM",
+        "@DEXTREME", "@DIGAMMA",   "@PSI",      "@DLAPLACE", "@DLOGISTIC", "@DNORM",   "@ERF",
+        "@ERFC",     "EXP",        "@EXP",      "@FACT",     "@FACTLOG",   "@FLOOR",   "@GAMMA",
+        "@GAMMALOG", "@GAMMADER",  "LOG",       "@LOG",      "@LOG10",     "@CLOGLOG", "@QEXTREME",
+        "@QLAPLACE", "@QLOGISTIC", "@QNORM",    "@ROUND",    "SIN",        "@SIN",     "SQR",
+        "@SQR",      "@SQRT",      "@TAN",      "@TRIGAMMA", "@RCHISQ",    "@REXP",    "@RGED",
+        "@RPOISSON", "@RNDINT",    "@RTDIST",
+    };
+    std::vector<int> codes;
+    for (const char* word : expressionWords)
+        codes.push_back(codeOf(word));
+    // The fill statements with one parameter draw through the same evaluator.
+    for (const char* word : {"RCHISQ", "REXP", "RGED", "RPOISSON", "RNDINT", "RTDIST"}) {
+        int value = 0;
+        EXPECT_EQ(lookupKeywordText(programKeywords, word, &value), MatProcToken) << word;
+        codes.push_back(value);
+    }
+    for (int code : codes) {
+        clearError();
+        evalBuiltinOneArg(0.5, code);
+        const int error = pendingErrorCode();
+        EXPECT_TRUE(error == 0 || error == NotAvailableError) << code << ": " << error;
+    }
+    clearError();
+}
+
 TEST(BuiltinOneArgTest, PendingErrorGivesNAAndStays) {
     raiseError(6);
     EXPECT_TRUE(sameBits(evalBuiltinOneArg(4.0, BuiltinCode::Sqrt), NA));
