@@ -15,6 +15,7 @@
 #include "command/parser.h"
 
 #include "command/parse_tree.h"
+#include "command/program_variables.h"
 #include "core/pending_error.h"
 
 #include <cstdlib>
@@ -252,6 +253,8 @@ Node* reduce(int rule, ParserValue* v) {
     case RuleTargetName:
         return nameNode(symbol(1), 1);
     case RuleLoopVariable:
+        // The loop assigns numbers to its variable before the body reads it.
+        if (Symbol* loop = symbol(1)) loop->flags |= SymbolHoldsNumber;
         return nameNode(symbol(1), 0);
     case RuleNot:
         return new Node(NodeKind::Not, take(2));

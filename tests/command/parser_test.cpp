@@ -3,8 +3,11 @@
 // Most cases feed the parser a written-out token sequence (a small feeder
 // stands in for the scanner) and compare the tree, printed as a compact
 // S-expression, with the tree worked out by hand from the grammar.
+#include "command/line_runner.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"
+#include "command/program_variables.h"
+#include "command/scanner.h"
 #include "core/pending_error.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +21,20 @@
 
 namespace {
 
-// Symbols are only passed through by the parser: the feeder hands out the
-// addresses of slots of one array and the printer maps them back to names.
-char symbolSlots[64];
-std::vector<std::string> symbolNames;
+// The symbols that written-out token lines name.
+SymbolTable& testSymbols() {
+    static SymbolTable table(1);
+    return table;
+}
 
 Symbol* symbolFor(const std::string& name) {
-    for (size_t i = 0; i < symbolNames.size(); ++i)
-        if (symbolNames[i] == name) return reinterpret_cast<Symbol*>(&symbolSlots[i]);
-    symbolNames.push_back(name);
-    return reinterpret_cast<Symbol*>(&symbolSlots[symbolNames.size() - 1]);
+    vstring text(name.c_str());
+    if (Symbol* s = testSymbols().find(text)) return s;
+    return testSymbols().add(text, SymbolNewName);
 }
 
 std::string nameOf(const Symbol* s) {
-    const char* p = reinterpret_cast<const char*>(s);
-    if (!s || p < symbolSlots || p >= symbolSlots + sizeof symbolSlots) return "?";
-    size_t i = static_cast<size_t>(p - symbolSlots);
-    return i < symbolNames.size() ? symbolNames[i] : "?";
+    return s ? s->name.text() : "?";
 }
 
 struct FedToken {
@@ -417,6 +417,93 @@ TEST_F(ParserTest, ReadsNoTokenBeyondTheEndOfTheLine) {
     TokenFeeder feeder(tokensOf("NAME:X = NUM:1"));
     ASSERT_EQ(runParser(parser, feeder), 0);
     EXPECT_EQ(feeder.reads, 4); // X, =, 1 and the end of the line
+}
+
+TEST_F(ParserTest, MarksTheLoopVariableAsHoldingANumber) {
+    Symbol* loop = symbolFor("!LOOP");
+    loop->flags = 0;
+    Symbol* other = symbolFor("!OTHER");
+    other->flags = 0;
+    EXPECT_EQ(parseLine("FOR NAME:!LOOP = NAME:!OTHER TO NUM:2"), "(282 !LOOP !OTHER 2)");
+    EXPECT_EQ(loop->flags & SymbolHoldsNumber, SymbolHoldsNumber);
+    EXPECT_EQ(other->flags & SymbolHoldsNumber, 0);
+}
+
+// Lines of text through the line scanner, inside a handler that holds the
+// symbols the scanner makes.
+class ParsedTextTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearError();
+        delete takeParserResult();
+    }
+    void TearDown() override {
+        clearError();
+        delete takeParserResult();
+    }
+    std::string parseText(const char* text) {
+        clearError();
+        scan.setText(text);
+        scan.restart();
+        if (runParser(parser, scan) != 0) {
+            EXPECT_EQ(parserResult, nullptr);
+            return "error " + std::to_string(pendingErrorCode());
+        }
+        Node* tree = takeParserResult();
+        std::string out = printed(tree);
+        delete tree;
+        return out;
+    }
+    ExecutionHandler handler;
+    MyScan scan{2048};
+    mp_parse parser{150};
+};
+
+struct TextCase {
+    const char* text;
+    const char* tree;
+};
+
+TEST_F(ParsedTextTest, ParsesLinesOfText) {
+    const TextCase cases[] = {
+        {"", "(290)"},
+        {"x", "X!"},
+        {"SCALAR s = 5", "(61 S!:1414 5)"},
+        {"scalar s = 1 + 2 * 3", "(61 S!:1414 (43 1 (42 2 3)))"},
+        {"MATRIX(3,2) m", "(279 M!:1406 3 2)"},
+        {"vector(4) v = 0", "(61 (279 V!:1402 4) 0)"},
+        {"= -2^2", "(267 (94 (1525 2) 2))"},
+        {"=2^3^2", "(267 (94 (94 2 3) 2))"},
+        {"= a OR b AND c", "(267 (275 A (276 B C)))"},
+        {"= NOT a = b", "(267 (271 (277 A) B))"},
+        {"= a >= 1 and b <> 2", "(267 (276 (269 A 1) (272 B 2)))"},
+        {"= @abs(x - 1, 2)", "(267 (700 (45 X 1) 2))"},
+        {"= abs(x)", "(267 (700 X))"},
+        {"= m(2, 3) / .5", "(267 (47 (259 M 2 3) 0.5))"},
+        {"FOR !i = 1 TO 10", "(282 !I 1 10)"},
+        {"for !i = 1 to 10 step 2", "(282 !I 1 10 2)"},
+        {"FOR %c A B C", "(282 \"SLITERAL*%c*\" \"SLITERAL*A B C*\")"},
+        {"IF x > 1 THEN", "(283 (273 X 1))"},
+        {"WHILE !i < 3", "(289 (274 !I 3))"},
+        {"scalar t = \"text\"", "(61 T!:1414 \"SLITERAL*text*\")"},
+        {"IF x > 1", "error 14"},
+        {"= 1 +", "error 14"},
+        {"= (1 + 2", "error 23"}, // the scanner finds the open parenthesis first
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseText(c.text), c.tree);
+    }
+}
+
+TEST_F(ParsedTextTest, DeepNestingInTextOverflowsTheStack) {
+    std::string text = "=";
+    for (int i = 0; i < 1000; ++i)
+        text += "(";
+    text += "1";
+    for (int i = 0; i < 1000; ++i)
+        text += ")";
+    EXPECT_EQ(parseText(text.c_str()), "error 14");
 }
 
 TEST(ParserStacks, BadDepthOrStacksEndTheProcess) {
