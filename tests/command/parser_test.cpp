@@ -487,6 +487,8 @@ TEST_F(ParsedTextTest, ParsesLinesOfText) {
         {"WHILE !i < 3", "(289 (274 !I 3))"},
         {"scalar t = \"text\"", "(61 T!:1414 \"SLITERAL*text*\")"},
         {"IF x > 1", "error 14"},
+        {"scalar y = x = 1", "(61 Y!:1414 (271 X 1))"},
+        {"x = 1", "error 169"}, // the scanner's error reaches the caller unchanged
         {"= 1 +", "error 14"},
         {"= (1 + 2", "error 23"}, // the scanner finds the open parenthesis first
     };
