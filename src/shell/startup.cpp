@@ -5,6 +5,8 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "numeric/scalar.h"
+#include "workfile/object_records.h"
 #include "workfile/series.h"
 
 #include <string>
@@ -14,6 +16,9 @@ void startEngine(const char* executablePath) {
     initMissingValues();
     installFpeHandler();
     installSeriesServices();
+    installObjectRecordReaders();
+    // The ring of temporary scalars that the evaluator hands out.
+    nextTempScalar(0, 0);
     // The debugging log "log.out" goes to the program's folder.
     if (executablePath && *executablePath) {
         std::string path(executablePath);
@@ -22,4 +27,7 @@ void startEngine(const char* executablePath) {
     }
 }
 
-void shutdownEngine() { freeTextScratch(); }
+void shutdownEngine() {
+    destroyTempScalars();
+    freeTextScratch();
+}

@@ -6,7 +6,8 @@
 
 // Sizes the text scratch buffers, sets the missing value, installs the
 // floating-point trap handler, gives the workfile its series services and
+// the file layer its record readers, makes the ring of temporary scalars and
 // records the program folder.
 void startEngine(const char* executablePath);
-// Frees the scratch buffers.
+// Destroys the ring of temporary scalars and frees the scratch buffers.
 void shutdownEngine();
