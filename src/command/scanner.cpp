@@ -124,6 +124,25 @@ int upper(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
+// The text without blanks and control characters at either end; bytes from
+// 128 up are letters of the code page and stay.
+vstring trimmedText(const vstring& text) {
+    const char* s = text.text();
+    int n = text.length();
+    int start = 0;
+    while (start < n && static_cast<unsigned char>(s[start]) <= 32)
+        ++start;
+    while (n > start && static_cast<unsigned char>(s[n - 1]) <= 32)
+        --n;
+    return vstring(s + start, n - start);
+}
+
+vstring upperTrimmedText(const vstring& text) {
+    vstring out;
+    out.assignUpper(trimmedText(text).text());
+    return out;
+}
+
 int tokenOfSymbolType(int type) {
     if (type == Token::SCALARMEMBER || type == Token::MATRIXMEMBER || type == Token::MEMBER2)
         return type;
@@ -566,8 +585,7 @@ int MyScan::runAction(const Match& match, int start) {
 }
 
 int MyScan::wordToken(const vstring& text, bool member) {
-    vstring word;
-    word.assignUpper(trimString(text).text());
+    const vstring word = upperTrimmedText(text);
     int remembered = 0;
     if (!member) {
         int value = 0;
@@ -624,16 +642,14 @@ int MyScan::lineStartWordToken(const vstring& text, bool assignment, int start) 
             const Symbol* symbol = tokenValue.symbol;
             if (symbol->type == SymbolNewName ||
                 (symbol->type == SymbolComputedName && symbol->extra == SymbolNewName)) {
-                vstring word;
-                word.assignUpper(trimString(text).text());
+                const vstring word = upperTrimmedText(text);
                 raiseErrorArgs(NotDefinedCommandError, word, vstring());
                 tokenValue.code = NotDefinedCommandError;
                 token = Token::SCANERROR;
             }
         }
     } else {
-        vstring word;
-        word.assignUpper(trimString(text).text());
+        const vstring word = upperTrimmedText(text);
         int value = 0;
         token = lookupKeyword(programKeywords, word, &value);
         if (token != 0) {
@@ -659,7 +675,7 @@ int MyScan::lineStartWordToken(const vstring& text, bool assignment, int start) 
 
 int MyScan::stringLiteral(const vstring& text, bool trim) {
     std::string name = "SLITERAL*";
-    const vstring& body = trim ? trimString(text) : text;
+    const vstring body = trim ? trimmedText(text) : text;
     name.append(body.text(), static_cast<std::size_t>(body.length()));
     name.push_back('*');
     if (!runningHandler) {
