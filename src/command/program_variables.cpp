@@ -179,7 +179,8 @@ Symbol* SymbolTable::add(const vstring& name, int type) {
         symbol->valueObject = new Scalar(0.0);
     else if (type == SymbolStringVariable)
         symbol->valueObject = new vstring;
-    std::uint32_t b = hash(name.text(), name.length()) % static_cast<std::uint32_t>(buckets_.size());
+    std::uint32_t b =
+        hash(name.text(), name.length()) % static_cast<std::uint32_t>(buckets_.size());
     symbol->nextInBucket = buckets_[b];
     buckets_[b] = symbol;
     return symbol;
@@ -370,14 +371,22 @@ int classifyName(const vstring& name, int givenType, const Symbol* existing, int
 
 int objectTypeWordCode(const nobject& item) {
     switch (item.typeCode()) {
-    case TypeCoef: return 1401;
-    case TypeVector: return 1402;
-    case TypeMatrix: return 1406;
-    case TypeProgram: return SymbolProgram;
-    case TypeScalar: return 1414;
-    case TypeSym: return 1418;
-    case TypeTable: return 1420;
-    default: return SymbolUntypedObject;
+    case TypeCoef:
+        return 1401;
+    case TypeVector:
+        return 1402;
+    case TypeMatrix:
+        return 1406;
+    case TypeProgram:
+        return SymbolProgram;
+    case TypeScalar:
+        return 1414;
+    case TypeSym:
+        return 1418;
+    case TypeTable:
+        return 1420;
+    default:
+        return SymbolUntypedObject;
     }
 }
 
@@ -405,7 +414,8 @@ Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
 
 Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& text) {
     Symbol* symbol = findVariable(name);
-    if (!symbol) symbol = variables_->add(trimmedUpper(name.text(), name.length()), SymbolStringVariable);
+    if (!symbol)
+        symbol = variables_->add(trimmedUpper(name.text(), name.length()), SymbolStringVariable);
     if (!symbol->valueObject) symbol->valueObject = new vstring;
     if (symbol->valueObject->typeCode() != TypeString) {
         raiseErrorArgs(NotDefinedError, symbol->name, vstring());

@@ -84,7 +84,7 @@ enum Rule : int {
     RuleLineEquals = 12,
     RuleRelation = 13,
     RuleNA = 20,
-    RuleAssignWord = 21, // 21 to 23
+    RuleAssignWord = 21,    // 21 to 23
     RuleStatementWord = 24, // 24 to 26
     RuleMemberDot = 27,
     RuleMemberWord = 28, // 28, 29
@@ -97,7 +97,13 @@ enum Rule : int {
     RuleOther = 42,
 };
 
-enum WordKind : int { NoWord = -1, VariablePartsWord = 0, VariableWord = 1, AtWord = 2, PlainWord = 3 };
+enum WordKind : int {
+    NoWord = -1,
+    VariablePartsWord = 0,
+    VariableWord = 1,
+    AtWord = 2,
+    PlainWord = 3
+};
 
 bool isLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 154) ||
@@ -377,7 +383,8 @@ MyScan::Match MyScan::longestMatch(bool lineStart) const {
         if (std::size_t n = wordAt(t, i, kind); n && (kind == PlainWord || kind == AtWord))
             offer(kind == PlainWord ? RuleMemberWord : RuleMemberWord + 1, n, n);
         return best;
-    default: break;
+    default:
+        break;
     }
 
     // INITIAL.
@@ -491,7 +498,8 @@ int MyScan::runAction(const Match& match, int start) {
     switch (rule) {
     case RuleAtLine:
     case RuleComment:
-    case RuleBlanks: return -1;
+    case RuleBlanks:
+        return -1;
     case RuleRestNewline:
     case RuleMemberNewline:
         memberObject = nullptr;
@@ -516,12 +524,16 @@ int MyScan::runAction(const Match& match, int start) {
         }
         return token;
     }
-    case RuleQuote: startCondition_ = ScanQuoted; return -1;
+    case RuleQuote:
+        startCondition_ = ScanQuoted;
+        return -1;
     case RuleFor:
         startCondition_ = ScanForVar;
         tokenValue.code = Token::FOR;
         return Token::FOR;
-    case RuleForVariable: startCondition_ = ScanRest; return stringLiteral(text, true);
+    case RuleForVariable:
+        startCondition_ = ScanRest;
+        return stringLiteral(text, true);
     case RuleRest: {
         startCondition_ = ScanInitial;
         vstring list(text);
@@ -537,8 +549,12 @@ int MyScan::runAction(const Match& match, int start) {
         atStatementStart = 0;
         tokenValue.code = Token::LINEEQUALS;
         return Token::LINEEQUALS;
-    case RuleNA: tokenValue.number = NA; return Token::NUMBER;
-    case RuleMemberDot: tokenValue.code = '.'; return '.';
+    case RuleNA:
+        tokenValue.number = NA;
+        return Token::NUMBER;
+    case RuleMemberDot:
+        tokenValue.code = '.';
+        return '.';
     case RuleMemberWord:
     case RuleMemberWord + 1: {
         startCondition_ = ScanInitial;
@@ -551,7 +567,9 @@ int MyScan::runAction(const Match& match, int start) {
         tokenValue.number = std::strtod(digits.c_str(), nullptr);
         return Token::NUMBER;
     }
-    case RuleChar: tokenValue.code = buffer_[static_cast<std::size_t>(start)]; return tokenValue.code;
+    case RuleChar:
+        tokenValue.code = buffer_[static_cast<std::size_t>(start)];
+        return tokenValue.code;
     case RuleEquals:
         atStatementStart = 0;
         tokenValue.code = '=';
@@ -560,7 +578,8 @@ int MyScan::runAction(const Match& match, int start) {
         error("Syntax error");
         tokenValue.code = pendingErrorCode();
         return Token::SCANERROR;
-    default: break;
+    default:
+        break;
     }
     if (rule >= RuleRelation && rule < RuleRelation + 7) {
         static constexpr int relations[7] = {Token::GE, Token::GT, Token::LE, Token::LT,
@@ -683,9 +702,8 @@ int MyScan::stringLiteral(const vstring& text, bool trim) {
         tokenValue.code = pendingErrorCode();
         return Token::SCANERROR;
     }
-    Symbol* symbol =
-        runningHandler->declareVariable(vstring(name.data(), static_cast<int>(name.size())),
-                                        SymbolStringLiteral);
+    Symbol* symbol = runningHandler->declareVariable(
+        vstring(name.data(), static_cast<int>(name.size())), SymbolStringLiteral);
     if (errorPending()) {
         tokenValue.code = pendingErrorCode();
         return Token::SCANERROR;

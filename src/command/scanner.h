@@ -118,7 +118,7 @@ class MyScan {
 
     int size_;
     vstring source_;
-    std::string buffer_; // the source, NUL bytes read as newlines, and the final newline
+    std::string buffer_;       // the source, NUL bytes read as newlines, and the final newline
     std::size_t position_ = 0; // read position in buffer_
     int charCount_ = 0;        // characters consumed
     int startCondition_ = ScanInitial;

@@ -28,13 +28,21 @@ std::string describe(int token) {
         if (isNA(tokenValue.number)) return std::isinf(tokenValue.number) ? "NUM(inf)" : "NUM(NA)";
         std::snprintf(buffer, sizeof buffer, "NUM(%.17g)", tokenValue.number);
         return buffer;
-    case Token::STRING: return "STR(" + std::string(tokenValue.symbol->name.text()) + ")";
-    case Token::NAME: return "NAME(" + std::string(tokenValue.symbol->name.text()) + ")";
-    case Token::SCALARMEMBER: return "SMEM(" + std::string(tokenValue.symbol->name.text()) + ")";
-    case Token::MATRIXMEMBER: return "MMEM(" + std::string(tokenValue.symbol->name.text()) + ")";
-    case Token::EOL: return "EOL";
-    case Token::SCANERROR: std::snprintf(buffer, sizeof buffer, "ERR(%d)", tokenValue.code); return buffer;
-    default: break;
+    case Token::STRING:
+        return "STR(" + std::string(tokenValue.symbol->name.text()) + ")";
+    case Token::NAME:
+        return "NAME(" + std::string(tokenValue.symbol->name.text()) + ")";
+    case Token::SCALARMEMBER:
+        return "SMEM(" + std::string(tokenValue.symbol->name.text()) + ")";
+    case Token::MATRIXMEMBER:
+        return "MMEM(" + std::string(tokenValue.symbol->name.text()) + ")";
+    case Token::EOL:
+        return "EOL";
+    case Token::SCANERROR:
+        std::snprintf(buffer, sizeof buffer, "ERR(%d)", tokenValue.code);
+        return buffer;
+    default:
+        break;
     }
     if (token > 0 && token < 128) return std::string(1, static_cast<char>(token));
     std::snprintf(buffer, sizeof buffer, "T%d(%d)", token, tokenValue.code);
