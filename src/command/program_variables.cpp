@@ -34,7 +34,7 @@ constexpr int BadBraceNameError = 166;
 constexpr int UnrecognizedNameError = 201;
 constexpr int MaxNameLength = 24;
 constexpr int MaxSubstitutedLength = 65535;
-constexpr int MaxReplacements = 10000;
+constexpr int MaxReplacements = 1000;
 
 bool isBlankChar(char c) {
     return static_cast<unsigned char>(c) <= 32;
