@@ -13,13 +13,11 @@
 #include "command/line_runner.h"
 
 #include "command/command_interpreter.h"
-#include "command/command_text.h"
 #include "command/keyword_table.h"
-#include "command/program_variables.h"
 #include "command/program_runner.h"
+#include "command/program_variables.h"
 #include "core/names.h"
 #include "core/nobject.h"
-#include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "shell/shell_services.h"
@@ -539,16 +537,10 @@ void ExecutionHandler::substitutePercents(vstring& text) {
 
 void ExecutionHandler::setProgramArguments(const vstring& text) {
     if (errorPending()) return;
-    // Word i of the text (quotes and parentheses kept together) becomes %i.
-    command words(text);
-    for (int i = 0; !errorPending(); ++i) {
-        vstring word(words.nextToken());
-        if (word.empty()) break;
-        vstring name("%");
-        name.append(intToString(i));
-        if (!declareVariable(name, 0) || errorPending()) return;
-        setStringVariable(name, word);
-    }
+    if (trimString(text).empty()) return;
+    // Binding %0, %1 ... (bindProgramArguments) waits for the program object
+    // to take it up.
+    raiseErrorTexts(NotAvailableError, "", "(program arguments)");
 }
 
 // ---- run state ---------------------------------------------------------------------

@@ -18,8 +18,8 @@
 //
 // Not built yet, and so refused with error 400 "Not yet implemented in this
 // version": the parser and evaluator of expression lines, the execution of
-// flow-of-control lines (IF, FOR, WHILE, subroutines and calls). Program
-// arguments and other program variables live in the handler's
+// flow-of-control lines (IF, FOR, WHILE, subroutines and calls), and the
+// binding of program arguments. Program variables live in the handler's
 // symbol table (command/program_variables.h); substitution replaces those
 // the table knows and treats the others as missing: %name is dropped, {%name}
 // vanishes, {!name} raises error 6.

@@ -7,6 +7,7 @@
 // MaxReplacements replacements and error 103 ends a longer run.
 #include "command/program_variables.h"
 
+#include "command/command_text.h"
 #include "command/keyword_table.h"
 #include "command/line_runner.h"
 #include "command/scanner.h"
@@ -423,4 +424,17 @@ Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& 
     }
     *static_cast<vstring*>(symbol->valueObject) = text;
     return symbol;
+}
+
+void bindProgramArguments(ExecutionHandler& handler, const vstring& text) {
+    if (errorPending()) return;
+    command words(text);
+    for (int i = 0; !errorPending(); ++i) {
+        vstring word(words.nextToken());
+        if (word.empty()) break;
+        vstring name("%");
+        name.append(intToString(i));
+        if (!handler.declareVariable(name, 0) || errorPending()) return;
+        handler.setStringVariable(name, word);
+    }
 }

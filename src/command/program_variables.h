@@ -104,3 +104,7 @@ int classifyName(const vstring& name, int givenType, const Symbol* existing, int
 
 // The type word code of an object's class (1409 for a class without one).
 int objectTypeWordCode(const nobject& item);
+
+// Stores word i of the argument text of a run (split at blanks, quotes and
+// parentheses kept together) as the string variable %i of the handler.
+void bindProgramArguments(ExecutionHandler& handler, const vstring& text);

@@ -4,21 +4,18 @@
 // !x = 3 belongs to the evaluator) and read back through the line runner's
 // substitution entry points, which run the table and then the closing step.
 #include "command/line_runner.h"
-#include "command/program_runner.h"
 #include "command/program_variables.h"
 #include "command/scanner.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
 #include "shell/startup.h"
-#include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -297,33 +294,12 @@ TEST_F(ProgramVariablesTest, DeclaringFindsTheSameSymbolWhateverTheCase) {
     EXPECT_EQ(handler_.findVariable("!X"), nullptr);
 }
 
-class ProgramRunTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
-    void SetUp() override {
-        clearError();
-        ui::install(&ui_);
-    }
-    void TearDown() override {
-        ui::install(nullptr);
-        clearError();
-    }
-    std::string run(const std::string& text, const char* arguments) {
-        Program program;
-        program.setNameText("ARGS.PRG");
-        program.setText(text.data(), static_cast<int>(text.size()));
-        program.run(vstring(arguments));
-        std::string s = out_.str();
-        out_.str("");
-        return s;
-    }
-    std::ostringstream out_;
-    ui::HeadlessUi ui_{&out_};
-};
-
-TEST_F(ProgramRunTest, ArgumentsAreSubstitutedInEveryLine) {
-    EXPECT_EQ(run("statusline first %0\r\nstatusline {%1}-%0 %2.\r\n", "abc \"d e\""),
-              "statusline first abc\nfirst abc\nstatusline \"d e\"-abc .\n\"d e\"-abc .\n");
+TEST_F(ProgramVariablesTest, ProgramArgumentsAreSubstitutedInLaterLines) {
+    bindProgramArguments(handler_, "abc \"d e\" f(1, 2)");
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(plain("statusline first %0"), "statusline first abc");
+    EXPECT_EQ(plain("statusline %1-%0 %2 %3."), "statusline \"d e\"-abc f(1, 2) .");
+    EXPECT_EQ(braces("s{%2}"), "sf(1, 2)");
 }
 
 } // namespace
