@@ -80,10 +80,10 @@ vstring numberText(double x, int mode) {
     return vstring(buffer);
 }
 
-// Replaces every occurrence of piece in text by value, within the length limit.
-void replaceAll(vstring& text, const vstring& piece, const vstring& value) {
+// Replaces every occurrence of search in text by value, within the length limit.
+void replaceAll(vstring& text, const vstring& search, const vstring& value) {
     std::string s(text.text(), static_cast<std::size_t>(text.length()));
-    const std::string from(piece.text(), static_cast<std::size_t>(piece.length()));
+    const std::string from(search.text(), static_cast<std::size_t>(search.length()));
     const std::string to(value.text(), static_cast<std::size_t>(value.length()));
     if (from.empty()) return;
     std::string out;
