@@ -538,9 +538,8 @@ void ExecutionHandler::substitutePercents(vstring& text) {
 void ExecutionHandler::setProgramArguments(const vstring& text) {
     if (errorPending()) return;
     if (trimString(text).empty()) return;
-    // Binding %0, %1 ... (bindProgramArguments) waits for the program object
-    // to take it up.
-    raiseErrorTexts(NotAvailableError, "", "(program arguments)");
+    // Word i of the argument text becomes the string variable %i.
+    bindProgramArguments(*this, text);
 }
 
 // ---- run state ---------------------------------------------------------------------

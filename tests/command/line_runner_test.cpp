@@ -170,13 +170,15 @@ TEST_F(LineRunnerTest, TypedCommandLinesAreNotSubstituted) {
     EXPECT_EQ(typed("statusline a%X {b}"), "a%X {b}\n");
 }
 
-TEST_F(LineRunnerTest, ProgramArgumentsWaitForProgramVariables) {
+TEST_F(LineRunnerTest, ProgramArgumentsBecomeStringVariables) {
     Program program;
-    program.setText("statusline a\r\n", 14);
-    EXPECT_TRUE(program.run(vstring("one two")));
-    EXPECT_EQ(take(), "Not yet implemented in this version (program arguments)\n");
+    const char* text = "statusline %0 and {%1}\r\n";
+    program.setText(text, static_cast<int>(std::strlen(text)));
+    EXPECT_FALSE(program.run(vstring("one two")));
+    EXPECT_EQ(take(), "statusline one and two\none and two\n");
+    // Without arguments the variables are missing and vanish.
     EXPECT_FALSE(program.run(vstring("  ")));
-    EXPECT_EQ(take(), "statusline a\na\n");
+    EXPECT_EQ(take(), "statusline  and\nand\n");
 }
 
 TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {

@@ -222,9 +222,10 @@ TEST_F(ProgramVariablesTest, ValidVariableNames) {
         EXPECT_FALSE(errorPending()) << c.name;
         EXPECT_EQ(isValidVariableName(c.name, c.kind, false), c.valid) << c.name;
         EXPECT_EQ(pendingErrorCode(), c.valid ? 0 : 17) << c.name;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(std::string(errorMessageText().text()),
                       std::string(c.name) + " is an illegal or reserved name");
+        }
         clearError();
     }
     // Nothing is valid while an error is pending.
