@@ -1,0 +1,41 @@
+// declarations.h - declarations and assignments of expression lines.
+//
+// A declaration names a new object of the matrix language (SCALAR s,
+// MATRIX(3,2) m, VECTOR(5) v ...) and enters it in the current workfile; an
+// assignment gives an object, one of its cells or a program variable a new
+// value (m = n, m(2,3) = 1, !n = 5, %s = "text"). The evaluator
+// (command/evaluator.h) declares the handlers `evalAssignment`,
+// `evalSizedDeclaration`, `declareNamedObject` and `checkDeclaredType`,
+// dispatches to them and supplies the operand values; they are built in
+// declarations.cpp. Series are not assigned here: the line runner sends an
+// assignment to an existing series to GENR, and one that reaches this code
+// is refused.
+#pragma once
+
+#include "command/evaluator.h"
+
+// The type words a declaration may carry, as the subtype of a name node.
+namespace DeclarationWord {
+constexpr int Coef = 1401;
+constexpr int Vector = 1402;
+constexpr int Matrix = 1406;
+constexpr int RowVector = 1413;
+constexpr int Scalar = 1414;
+constexpr int Sym = 1418;
+constexpr int Table = 1420;
+constexpr int None = 261; // a name without a type word
+} // namespace DeclarationWord
+
+// Errors raised by declarations and assignments.
+namespace DeclarationError {
+constexpr int IllegalName = 17;
+constexpr int MatrixSize = 19;          // "Matrix size error"
+constexpr int DifferentType = 72;       // "already exists and is a different type"
+constexpr int SeriesFromMatrix = 128;   // "A group/series may not be set equal to a matrix/vector"
+constexpr int StringElements = 137;     // "Attempt to access individual elements of string"
+constexpr int NoElements = 138;         // "Unable to reference individual elements of"
+constexpr int NotDefined = 169;         // "is not defined or is an illegal command"
+constexpr int InvalidType = 178;        // "can not be created with the invalid type"
+constexpr int TooManyArguments = 216;   // "Too many arguments"
+constexpr int EmptySubstitution = 239;  // "Substitutes to an empty string"
+} // namespace DeclarationError
