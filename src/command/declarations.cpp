@@ -364,8 +364,11 @@ EvalResult evalAssignment(Node* node) {
             }
             assignWhole(target.value, source.value, resizeAllowed);
             if (!errorPending() && commandInterpreter.programRunning()) {
-                const char* name = variable ? symbol->name.text() : target.value->nameText();
-                showOutcome(name, " successfully computed");
+                // The frame keeps the text even while screen updates are off;
+                // it is painted at once when they are on.
+                vstring text(variable ? symbol->name.text() : target.value->nameText());
+                text.appendText(" successfully computed");
+                setStatusLine(text, true);
             }
         }
     }
