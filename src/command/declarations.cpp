@@ -104,12 +104,13 @@ int sizeArgument(double value) {
     return static_cast<int>(value);
 }
 
-// A 1-based index written by the user, made 0-based; values beyond the int
+// A 1-based index written by the user, truncated toward zero and made
+// 0-based (so 0.5 is no index, as 0 is not); NA and values beyond the int
 // range become -1, which every index check refuses.
 int indexArgument(double value) {
     if (errorPending()) return 0;
     if (isNA(value) || !std::isfinite(value) || value < -1e9 || value > 1e9) return -1;
-    return static_cast<int>(value - 1.0);
+    return static_cast<int>(value) - 1;
 }
 
 // The symbol of an assignment target: its own, or for a sized declaration
