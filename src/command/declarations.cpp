@@ -77,8 +77,7 @@ nobject* makeDeclaredObject(int word, const vstring& name) {
         raiseErrorArgs(DeclarationError::NotDefined, name, vstring());
         return nullptr;
     default:
-        raiseErrorArgs(DeclarationError::InvalidType, name,
-                       vstring(std::to_string(word).c_str()));
+        raiseErrorArgs(DeclarationError::InvalidType, name, vstring(std::to_string(word).c_str()));
         return nullptr;
     }
 }
@@ -123,8 +122,7 @@ const Symbol* targetSymbol(const Node* target) {
 }
 
 bool isProgramVariable(const Symbol* symbol) {
-    return symbol &&
-           (symbol->type == SymbolNumberVariable || symbol->type == SymbolStringVariable);
+    return symbol && (symbol->type == SymbolNumberVariable || symbol->type == SymbolStringVariable);
 }
 
 // Resizes a matrix-kind object to the sizes of a sized declaration.
@@ -241,9 +239,8 @@ int checkDeclaredType(const nobject* value, int typeWord) {
         break;
     case DeclarationWord::Vector:
     case DeclarationWord::RowVector:
-        agrees = type == TypeVector &&
-                 (static_cast<const BaseMatrix*>(value)->isColumnVector() != 0) ==
-                     (typeWord == DeclarationWord::Vector);
+        agrees = type == TypeVector && (static_cast<const BaseMatrix*>(value)->isColumnVector() !=
+                                        0) == (typeWord == DeclarationWord::Vector);
         break;
     case DeclarationWord::Matrix:
         agrees = type == TypeMatrix;
