@@ -59,7 +59,7 @@ const char* valueAsString(const object* value);
 // Operators of raiseOperandTypeError besides the character and token codes
 // of the arithmetic and relations.
 namespace OperandOp {
-constexpr int FunctionOperand = '('; // 247 "sent to function which operates on a"
+constexpr int FunctionOperand = '(';  // 247 "sent to function which operates on a"
 constexpr int FunctionArgument = ')'; // 601 "sent to a function which is expecting a"
 constexpr int Kronecker = 1300;       // 172 like "*"
 constexpr int Convert = 604;          // 151 "converted to"

@@ -13,9 +13,13 @@
 #include "command/line_runner.h"
 
 #include "command/command_interpreter.h"
+#include "command/evaluator.h"
 #include "command/keyword_table.h"
+#include "command/parse_tree.h"
+#include "command/parser.h"
 #include "command/program_runner.h"
 #include "command/program_variables.h"
+#include "command/scanner.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -33,6 +37,9 @@ ExecutionHandler* runningHandler = nullptr;
 EvalValue lastLineResult;
 
 namespace {
+
+constexpr int SyntaxError = 14;
+constexpr int NotDefinedOrIllegalError = 169; // "is not defined or is an illegal command"
 
 // Error codes raised here.
 constexpr int NotDefinedError = 6;
@@ -244,14 +251,16 @@ void executeTypedLine(const vstring& text) {
 // ---- the handler ---------------------------------------------------------------
 
 ExecutionHandler::ExecutionHandler()
-    : previous_(runningHandler), variables_(std::make_unique<SymbolTable>(1)) {
+    : previous_(runningHandler), variables_(std::make_unique<SymbolTable>(1)),
+      scanner_(std::make_unique<MyScan>()), parser_(std::make_unique<mp_parse>(ParserDepth)) {
     runningHandler = this;
     resetErrorLog();
 }
 
 ExecutionHandler::ExecutionHandler(Program* program)
     : previous_(runningHandler), program_(program),
-      variables_(std::make_unique<SymbolTable>(program ? 257 : 1)) {
+      variables_(std::make_unique<SymbolTable>(program ? 257 : 1)),
+      scanner_(std::make_unique<MyScan>()), parser_(std::make_unique<mp_parse>(ParserDepth)) {
     runningHandler = this;
     resetErrorLog();
 }
@@ -260,7 +269,13 @@ ExecutionHandler::~ExecutionHandler() {
     if (program_) resetErrorLog();
     ownedPrograms_.clear();
     runningHandler = previous_;
+    freeTrees();
     lines_.clear();
+}
+
+void ExecutionHandler::freeTrees() {
+    for (LineRecord& record : lines_)
+        freeLineParseTree(record.tree);
 }
 
 void ExecutionHandler::runTypedLine(const vstring& text) {
@@ -365,9 +380,8 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
             if ((type == TypeSeries && !target.group) || (type == TypeGroup && target.group)) {
                 record.prefix = PrefixGenr;
                 record.kind = LineCommand;
-                // The tree of the expression form is stale now (no tree is
-                // ever built while the parser is missing).
-                record.tree = nullptr;
+                // The tree of the expression form is stale now.
+                freeLineParseTree(record.tree);
             }
         }
     } else if (isCommandWord(word)) {
@@ -416,20 +430,48 @@ void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, 
         executeFlowLine(n);
         return;
     }
-    // Without a parser no tree exists, and compiling has raised the error
-    // that says so; the line is done.
+    if (errorPending() || !record.tree || record.kind != LineExpression) {
+        ++currentLine_;
+        return;
+    }
+    Node* tree = record.tree;
+    // A line of one name is neither a statement nor an expression to run.
+    if (tree->kind == NodeKind::Name && tree->subtype == NodeKind::Name) {
+        vstring name(tree->data ? tree->data->name : vstring());
+        raiseErrorArgs(NotDefinedOrIllegalError, name, vstring());
+    }
+    lastLineResult = evaluateNode(tree);
+    releaseEvalResult(lastLineResult);
     ++currentLine_;
 }
 
 void ExecutionHandler::compileLine(int n, const vstring* text) {
     LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
-    record.tree = nullptr;
-    (void)text;
+    freeLineParseTree(record.tree);
+    vstring source(text ? *text : sourceLineText(record));
     if (errorPending() || record.kind == LineNothing) return;
-    // Flow lines that need no parse wait for the control-flow engine.
+    // Flow lines that need no parse wait for the control-flow engine, and
+    // so do the parameter lists of subroutines.
     if (record.flow && record.kind != LineParameters) return;
-    // The parser of expression lines and of parameter lists is not built yet.
-    raiseError(NotAvailableError);
+    if (record.kind == LineParameters) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    scanner_->setText(source);
+    if (errorPending()) return;
+    scanner_->restart();
+    parser_->restart = 1;
+    runParser(*parser_, *scanner_);
+    record.tree = takeParserResult();
+    if (errorPending()) freeLineParseTree(record.tree);
+    if (!errorPending() || pendingErrorCode() != SyntaxError) return;
+    // A syntax error on a line whose first word is nothing the language or
+    // the workfile knows says that the word is the fault.
+    vstring word = upperTrimmed(readLineTarget(source).word);
+    if (word.empty() || lookupKeyword(programKeywords, word) != 0) return;
+    workfile* wf = currentWorkfile();
+    if (wf && wf->findObject(word.text(), 0, false)) return;
+    raiseErrorArgs(NotDefinedOrIllegalError, word, vstring());
 }
 
 // ---- texts of records --------------------------------------------------------
@@ -547,6 +589,7 @@ void ExecutionHandler::setProgramArguments(const vstring& text) {
 void ExecutionHandler::reset(bool clearVariables) {
     if (clearVariables) variables_->clear();
     currentRoutine_ = 0;
+    freeTrees();
     lines_.clear();
 }
 

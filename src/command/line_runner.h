@@ -16,10 +16,11 @@
 // chain when it is built and pops itself when it goes. `currentLine` counts
 // records from 1; 2147483647 marks a finished run.
 //
-// Not built yet, and so refused with error 400 "Not yet implemented in this
-// version": the parser and evaluator of expression lines, the execution of
-// flow-of-control lines (IF, FOR, WHILE, subroutines and calls), and the
-// binding of program arguments. Program variables live in the handler's
+// An expression line is scanned and parsed into a tree (kept in its record
+// for later runs) and the tree is evaluated (command/evaluator.h). Not built
+// yet, and so refused with error 400 "Not yet implemented in this version":
+// the execution of flow-of-control lines (IF, FOR, WHILE, subroutines and
+// calls) and the parameter lists of subroutines. Program variables live in the handler's
 // symbol table (command/program_variables.h); substitution replaces those
 // the table knows and treats the others as missing: %name is dropped, {%name}
 // vanishes, {!name} raises error 6.
@@ -33,7 +34,9 @@
 #include <memory>
 #include <vector>
 
+class MyScan;
 class Program;
+class mp_parse;
 struct Node;
 struct Symbol;
 class SymbolTable;
@@ -175,11 +178,17 @@ class ExecutionHandler {
     void classify(LineRecord& record, const vstring& text);
     void runCommandRecord(LineRecord& record, vstring& text);
     void runOtherRecord(int n, LineRecord& record, vstring& text, bool echo);
+    void freeTrees();
+
+    // Depth of the parser's stacks: how deeply a line may nest.
+    static constexpr unsigned ParserDepth = 150;
 
     ExecutionHandler* previous_ = nullptr;
     Program* program_ = nullptr;
     std::vector<LineRecord> lines_;
     std::unique_ptr<SymbolTable> variables_;
+    std::unique_ptr<MyScan> scanner_;
+    std::unique_ptr<mp_parse> parser_;
     std::vector<Program*> compiledPrograms_;
     std::vector<std::unique_ptr<Program>> ownedPrograms_;
     int currentLine_ = INT_MAX;

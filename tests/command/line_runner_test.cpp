@@ -148,9 +148,10 @@ TEST_F(LineRunnerTest, TypedFlowStatementsAreRefusedAndNothingRuns) {
         EXPECT_EQ(typed(line), "Flow of control statement executed from the command line\n")
             << line;
     }
-    // RETURN and EXITLOOP are not refused: they are expression lines.
-    for (const char* line : {"return", "exitloop"})
-        EXPECT_EQ(typed(line), "Not yet implemented in this version\n") << line;
+    // RETURN and EXITLOOP are not refused: they are expression lines, which
+    // do not parse, and the word is named.
+    EXPECT_EQ(typed("return"), "RETURN is not defined or is an illegal command\n");
+    EXPECT_EQ(typed("exitloop"), "EXITLOOP is not defined or is an illegal command\n");
 }
 
 TEST_F(LineRunnerTest, TypedLineEndingInBlankUnderscoreWaitsForTheNext) {
@@ -161,7 +162,7 @@ TEST_F(LineRunnerTest, TypedLineEndingInBlankUnderscoreWaitsForTheNext) {
     EXPECT_FALSE(typedLineContinues());
     // Without the blank the underscore is part of the line.
     EXPECT_EQ(typed("statusline one_"), "one_\n");
-    EXPECT_EQ(typed("_"), "Not yet implemented in this version\n");
+    EXPECT_EQ(typed("_"), "_ is not defined or is an illegal command\n");
     EXPECT_FALSE(typedLineContinues());
 }
 
@@ -188,9 +189,10 @@ TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
 }
 
 TEST_F(LineRunnerTest, TypedLinesOfNothingOrBadBytesGiveErrorsNotCrashes) {
-    EXPECT_EQ(typed(""), "Not yet implemented in this version\n");
-    EXPECT_EQ(typed("   "), "Not yet implemented in this version\n");
-    EXPECT_EQ(typed("\xE9t\xE9 1"), "Not yet implemented in this version\n");
+    // An empty line is an empty statement.
+    EXPECT_EQ(typed(""), "");
+    EXPECT_EQ(typed("   "), "");
+    EXPECT_EQ(typed("\xE9t\xE9 1"), "\xE9T\xE9 is not defined or is an illegal command\n");
     std::string longLine(100000, 'x');
     executeTypedLine(vstring(longLine.c_str()));
     EXPECT_FALSE(take().empty());
@@ -205,7 +207,7 @@ TEST_F(LineRunnerTest, ObjectProcedureLinesGoToTheInterpreterWithDo) {
     EXPECT_NE(shown.find(" in \"DO_ EQ1.LS Y C X\"\n"), std::string::npos) << shown;
     // An invalid object name before the dot makes an expression line.
     shown = runProgram("1eq.ls y\r\n");
-    EXPECT_NE(shown.find("Not yet implemented in this version in \"1EQ.LS Y\"\n"),
+    EXPECT_NE(shown.find("1EQ is not defined or is an illegal command in \"1EQ.LS Y\"\n"),
               std::string::npos)
         << shown;
 }
@@ -221,7 +223,6 @@ TEST_F(LineRunnerTest, AssignmentToAnExistingSeriesOrGroupBecomesGenr) {
         // A group without its parenthesised group, a series with one, and a
         // name no object has are expression lines.
         {"g = x", "G = X"},
-        {"y(1) = 2", "Y(1) = 2"},
         {"z = 3", "Z = 3"},
     };
     for (const Case& c : cases) {
@@ -230,6 +231,8 @@ TEST_F(LineRunnerTest, AssignmentToAnExistingSeriesOrGroupBecomesGenr) {
         ASSERT_GE(shown.size(), tail.size()) << c.line;
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << c.line << ": " << shown;
     }
+    // A series with an index is an expression line, which assigns the cell.
+    EXPECT_EQ(runProgram("y(1) = 2\r\n"), "Y(1) = 2\n");
 }
 
 TEST_F(LineRunnerTest, DeclarationWordAloneOrWithOneGroupBecomesNew) {
@@ -299,11 +302,11 @@ TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
 TEST_F(LineRunnerTest, DisplayTextKeepsTheTextUpToTheFirstEqualsOrParenthesis) {
     // Only the rest after "=" or "(" is substituted; the whole is upper-cased.
     EXPECT_EQ(runProgram("zz%A = 1 %B ' note\r\n"),
-              "ZZ%A = 1\nNot yet implemented in this version in \"ZZ%A = 1\"\n");
+              "ZZ%A = 1\nZZ%A is not defined or is an illegal command in \"ZZ%A = 1\"\n");
     EXPECT_EQ(runProgram("ab = {%s} + 1\r\n"),
-              "AB = + 1\nNot yet implemented in this version in \"AB = + 1\"\n");
+              "AB = + 1\nAB is not defined or is an illegal command in \"AB = + 1\"\n");
     EXPECT_EQ(runProgram("q(%A) 1\r\n"),
-              "Q() 1\nNot yet implemented in this version in \"Q() 1\"\n");
+              "Q() 1\nQ is not defined or is an illegal command in \"Q() 1\"\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +317,7 @@ TEST_F(LineRunnerTest, FirstErrorStopsTheRunAndNamesTheLine) {
     std::string shown =
         runProgram("statusline one\r\nfoo bar ' a comment\r\nstatusline two\r\n", &stopped);
     EXPECT_EQ(shown, "statusline one\none\nFOO BAR\n"
-                     "Not yet implemented in this version in \"FOO BAR\"\n");
+                     "FOO is not defined or is an illegal command in \"FOO BAR\"\n");
     EXPECT_TRUE(stopped);
     shown = runProgram("statusline one\r\nstatusline two\r\n", &stopped);
     EXPECT_EQ(shown, "statusline one\none\nstatusline two\ntwo\n");

@@ -1,0 +1,815 @@
+// evaluator.cpp - evaluation of expression-line trees: dispatch, literals, names, operators.
+//
+// `evaluateNode` dispatches on the node kind; the handlers here read their
+// operands through `evaluateArgument`, copy a scalar operand's number out at
+// once (the temporary scalars are a ring of ten), and release every owned
+// operand before they return. Scalar arithmetic and the NA-aware relations
+// are computed here; arithmetic of a matrix with a number works on a copy of
+// the matrix cell by cell. Products and sums of two matrices and the
+// Kronecker product belong to the matrix algebra of the numerical library
+// and raise 400 "Not yet implemented in this version" until it exists.
+// The recursion over the tree is bounded by the parser, which refuses lines
+// nested deeper than its stacks.
+#include "command/evaluator.h"
+
+#include "command/builtin_functions.h"
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "command/parse_tree.h"
+#include "command/program_variables.h"
+#include "core/na.h"
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/vstring.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "shell/shell_services.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr double OverflowLimit = 1e150;
+constexpr double UnderflowLimit = 1e-100;
+
+vstring decimalText(int n) {
+    return vstring(intToString(n));
+}
+
+void lowerText(vstring& s) {
+    for (int i = 0; i < s.length(); ++i)
+        s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+}
+
+void capitalizeText(vstring& s) {
+    for (int i = 0; i < s.length(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        s[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    }
+}
+
+void upperText(vstring& s) {
+    for (int i = 0; i < s.length(); ++i)
+        s[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+}
+
+const char* objectName(const object* value) {
+    if (value == nullptr || !value->isNamedObject()) return "";
+    const char* name = value->nameText();
+    return name == nullptr ? "" : name;
+}
+
+const vstring* asString(const object* value) {
+    return value != nullptr && value->typeCode() == TypeString ? static_cast<const vstring*>(value)
+                                                               : nullptr;
+}
+
+bool isMatrixKind(const object* value) {
+    return value != nullptr && value->typeCode() >= TypeSym;
+}
+
+EvalResult failWith(int code) {
+    if (!errorPending()) raiseError(code);
+    return {};
+}
+
+// The checks of a count of arguments: more than the maximum raises 216.
+bool tooManyArguments(const Node* node, int maximum) {
+    if (node->argumentCount() <= maximum) return false;
+    raiseError(216);
+    return true;
+}
+
+// Applies a scalar arithmetic operator to two numbers, with the overflow
+// and underflow rules of products, quotients and powers.
+double scalarArithmetic(int op, double left, double right) {
+    double result = NA;
+    switch (op) {
+    case '+':
+        return isNA(left) || isNA(right) ? NA : left + right;
+    case '-':
+        return isNA(left) || isNA(right) ? NA : left - right;
+    case '*':
+    case OperandOp::Kronecker:
+        result = isNA(left) || isNA(right) ? NA : left * right;
+        break;
+    case '/':
+        if (isNA(right)) return NA;
+        if (right == 0) {
+            raiseError(66);
+            return NA;
+        }
+        result = isNA(left) ? NA : left / right;
+        break;
+    case '^':
+        if (isNA(left) || isNA(right)) return NA;
+        if (right == 0) return 1.0;
+        result = std::pow(left, right);
+        if (std::isnan(result)) return NA;
+        break;
+    default:
+        return NA;
+    }
+    if (isNA(result) && !std::isinf(result)) return result;
+    if (std::fabs(result) > OverflowLimit) {
+        raiseError(60);
+        return NA;
+    }
+    if (std::fabs(result) < UnderflowLimit) return 0.0;
+    return result;
+}
+
+// A copy of the matrix operand with every stored cell replaced by
+// cell (op) value. A symmetric matrix stores each distinct cell once, which
+// is all a cell-by-cell operation needs.
+EvalResult matrixScalarOp(Node* node, object* matrix, double value, int op) {
+    EvalResult copy = copyMatrixOperand(node, matrix);
+    if (copy.value == nullptr) return {};
+    auto* m = static_cast<BaseMatrix*>(static_cast<nobject*>(copy.value));
+    double* cells = m->cells();
+    const std::int64_t n = m->cellCount();
+    for (std::int64_t i = 0; i < n && !errorPending(); ++i)
+        cells[i] = scalarArithmetic(op, cells[i], value);
+    m->markModified();
+    if (errorPending()) releaseEvalResult(copy);
+    return copy;
+}
+
+// Relation codes of every-cell comparisons.
+bool compareCell(int token, double cell, double value) {
+    switch (token) {
+    case NodeKind::GreaterEqual:
+        return cell >= value;
+    case NodeKind::LessEqual:
+        return cell <= value;
+    case NodeKind::Equal:
+        return cell == value;
+    case NodeKind::NotEqual:
+        return cell == value; // negated by the caller
+    case NodeKind::Greater:
+        return cell > value;
+    case NodeKind::Less:
+        return cell < value;
+    default:
+        return false;
+    }
+}
+
+bool isRelation(int token) {
+    return token >= NodeKind::GreaterEqual && token <= NodeKind::Less;
+}
+
+// True when every stored cell of the matrix stands in the relation to the number.
+bool allCellsCompare(const BaseMatrix& m, double value, int token) {
+    const double* cells = m.cells();
+    const std::int64_t n = m.cellCount();
+    bool all = true;
+    for (std::int64_t i = 0; i < n && all; ++i)
+        all = compareCell(token, cells[i], value);
+    return token == NodeKind::NotEqual ? !all : all;
+}
+
+bool textRelation(int token, const vstring& left, const vstring& right) {
+    vstring a(left);
+    vstring b(right);
+    upperText(a);
+    upperText(b);
+    const int c = compareText(a.text(), b.text());
+    switch (token) {
+    case NodeKind::GreaterEqual:
+        return c >= 0;
+    case NodeKind::LessEqual:
+        return c <= 0;
+    case NodeKind::Equal:
+        return c == 0;
+    case NodeKind::NotEqual:
+        return c != 0;
+    case NodeKind::Greater:
+        return c > 0;
+    case NodeKind::Less:
+        return c < 0;
+    case NodeKind::Or:
+        return !left.empty() || !right.empty();
+    case NodeKind::And:
+        return !left.empty() && !right.empty();
+    default:
+        return false;
+    }
+}
+
+bool numberRelation(int token, double a, double b) {
+    switch (token) {
+    case NodeKind::GreaterEqual:
+        return naGreaterEqual(a, b) != 0;
+    case NodeKind::LessEqual:
+        return naLessEqual(a, b) != 0;
+    case NodeKind::Equal:
+        return naEqual(a, b) != 0;
+    case NodeKind::NotEqual:
+        return naNotEqual(a, b) != 0;
+    case NodeKind::Greater:
+        return naGreater(a, b) != 0;
+    case NodeKind::Less:
+        return naLess(a, b) != 0;
+    case NodeKind::Or:
+        return naOr(a, b) != 0;
+    case NodeKind::And:
+        return naAnd(a, b) != 0;
+    default:
+        return false;
+    }
+}
+
+// One operand of a logical node, read at once: its number when numeric,
+// with the NA check of a matrix operand.
+struct LogicalOperand {
+    EvalResult result;
+    bool numeric = false;
+    double number = NA;
+};
+
+LogicalOperand readLogicalOperand(Node* node, int n) {
+    LogicalOperand operand;
+    operand.result = evaluateArgument(node, n, true);
+    const object* value = operand.result.value;
+    if (value == nullptr) return operand;
+    if (isNumericValue(value)) {
+        operand.numeric = true;
+        operand.number = valueAsNumber(value);
+    } else if (isMatrixKind(value)) {
+        const auto* m = dynamic_cast<const BaseMatrix*>(value);
+        if (m != nullptr) m->checkNoNA();
+    }
+    return operand;
+}
+
+EvalResult truthValue(bool value) {
+    return {nextTempScalar(value ? 1.0 : 0.0), false};
+}
+
+// The rebuilt text of a computed name: program variables replaced, upper case.
+vstring rebuiltName(const Symbol& symbol) {
+    vstring text(symbol.name);
+    if (runningHandler != nullptr) {
+        runningHandler->substituteBraces(text);
+        runningHandler->substitutePercents(text);
+    }
+    upperText(text);
+    text.trim();
+    return text;
+}
+
+} // namespace
+
+// ---- values ------------------------------------------------------------------
+
+void releaseEvalResult(EvalResult& result) {
+    if (result.owned && result.value != nullptr && !isTempScalar(result.value)) {
+        if (auto* named = dynamic_cast<nobject*>(result.value))
+            named->discard();
+        else
+            delete result.value;
+    }
+    result = EvalResult{};
+}
+
+bool isNumericValue(const object* value) {
+    if (value == nullptr) return false;
+    if (value->typeCode() == TypeScalar) return true;
+    const vstring* s = asString(value);
+    return s != nullptr && isNumberText(s->text());
+}
+
+double valueAsNumber(const object* value) {
+    if (value != nullptr && value->typeCode() == TypeScalar) {
+        if (const auto* s = dynamic_cast<const Scalar*>(value)) return s->value;
+    }
+    const vstring* s = asString(value);
+    if (s != nullptr && isNumberText(s->text())) return parseNumberWithCommas(s->text());
+    if (!errorPending()) raiseError(193);
+    return NA;
+}
+
+const char* valueAsString(const object* value) {
+    const vstring* s = asString(value);
+    return s != nullptr ? s->text() : "";
+}
+
+// ---- operand rules -----------------------------------------------------------
+
+void raiseOperandTypeError(int op, int leftType, int rightType, const char* leftName,
+                           const char* rightName) {
+    int code = 0;
+    switch (op) {
+    case OperandOp::FunctionOperand:
+        code = 247;
+        break;
+    case OperandOp::FunctionArgument:
+        code = 601;
+        break;
+    case '*':
+    case OperandOp::Kronecker:
+        code = 172;
+        break;
+    case '+':
+        code = 170;
+        break;
+    case '-':
+        code = 171;
+        break;
+    case '/':
+        code = 173;
+        break;
+    case '=':
+        code = 174;
+        break;
+    case '^':
+        code = 115;
+        break;
+    case OperandOp::Convert:
+        code = 151;
+        break;
+    default:
+        if (op >= NodeKind::GreaterEqual && op <= NodeKind::And) code = 217;
+        break;
+    }
+    if (code == 0) return;
+    vstring first(typeCodeText(leftType));
+    capitalizeText(first);
+    if (leftName != nullptr && leftName[0] != '\0') {
+        first.appendChar(' ');
+        first.appendText(leftName);
+    }
+    vstring second(typeCodeText(rightType));
+    lowerText(second);
+    if (rightName != nullptr && rightName[0] != '\0') {
+        second.appendChar(' ');
+        second.appendText(rightName);
+    }
+    if (op == '-') {
+        lowerText(first);
+        if (!second.empty())
+            second[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(second[0])));
+        first.swap(second);
+    }
+    raiseErrorArgs(code, first, second);
+}
+
+int checkArgumentType(Node* /*node*/, const object* value, int requiredType, bool atLeast,
+                      int expectedType) {
+    if (errorPending() || value == nullptr) return 0;
+    const int type = value->typeCode();
+    if (atLeast ? type >= requiredType : type == requiredType) return 1;
+    const char* name = asString(value) != nullptr ? "" : objectName(value);
+    raiseOperandTypeError(OperandOp::FunctionArgument, type,
+                          expectedType == 45 ? requiredType : expectedType, name, "");
+    return 0;
+}
+
+EvalResult copyMatrixOperand(Node* /*node*/, object* operand) {
+    if (errorPending() || operand == nullptr) return {};
+    BaseMatrix* made = nullptr;
+    switch (operand->typeCode()) {
+    case TypeSym:
+        if (auto* m = dynamic_cast<TriangularMatrix*>(operand))
+            made = new TriangularMatrix(static_cast<const nobject&>(*m));
+        break;
+    case TypeMatrix:
+        if (auto* m = dynamic_cast<Matrix*>(operand))
+            made = new Matrix(static_cast<const nobject&>(*m));
+        break;
+    case TypeVector:
+        if (auto* m = dynamic_cast<Vector*>(operand))
+            made = new Vector(static_cast<const nobject&>(*m));
+        break;
+    case TypeSeries:
+        if (auto* m = dynamic_cast<series*>(operand)) made = new series(*m);
+        break;
+    default:
+        break;
+    }
+    if (made == nullptr) {
+        const char* name = asString(operand) != nullptr ? "" : objectName(operand);
+        raiseOperandTypeError(OperandOp::FunctionOperand, operand->typeCode(), TypeMatrix, name,
+                              "");
+        return {};
+    }
+    if (errorPending()) {
+        made->discard();
+        return {};
+    }
+    return {made, true};
+}
+
+// ---- arguments ---------------------------------------------------------------
+
+EvalResult evaluateArgument(Node* node, int n, bool required) {
+    if (errorPending() || node == nullptr) return {};
+    if (node->argumentCount() <= n) {
+        if (required) {
+            vstring first("Required argument ");
+            first.append(decimalText(n + 1));
+            raiseErrorArgs(214, first, vstring());
+        }
+        return {};
+    }
+    return evaluateNode(node->child(n));
+}
+
+double evaluateNumericArgument(Node* node, int n, double defaultValue, bool required) {
+    if (errorPending()) return defaultValue;
+    EvalResult r = evaluateArgument(node, n, required);
+    if (r.value == nullptr) return defaultValue;
+    const double x = valueAsNumber(r.value);
+    releaseEvalResult(r);
+    return errorPending() ? defaultValue : x;
+}
+
+// ---- dispatch ----------------------------------------------------------------
+
+namespace {
+
+bool isFunctionWord(int kind) {
+    return (kind >= 600 && kind <= 629) || (kind >= 700 && kind <= 798) ||
+           (kind >= 1301 && kind <= 1335) || (kind >= 1500 && kind <= 1549) ||
+           (kind >= 1600 && kind <= 1602);
+}
+
+// The words served by the one-argument handler: unary minus and the
+// functions of one number.
+EvalResult evalOneArgumentWord(Node* node) {
+    const int count = node->argumentCount();
+    if (count > 1) return failWith(216);
+    if (count == 0) return failWith(215);
+    EvalValue argument = evaluateArgument(node, 0, true);
+    if (errorPending()) {
+        releaseEvalResult(argument);
+        return {};
+    }
+    return evalBuiltin1(node->kind, &argument, 1);
+}
+
+bool isOneArgumentWord(int kind) {
+    return kind == NodeKind::Negate || (kind >= 700 && kind <= 798);
+}
+
+EvalResult invalidNode(int kind) {
+    vstring second("node type(");
+    second.append(decimalText(kind));
+    second.appendChar(')');
+    raiseErrorArgs(150, vstring(), second);
+    return {};
+}
+
+} // namespace
+
+EvalResult evaluateNode(Node* node) {
+    if (errorPending()) return {};
+    if (node == nullptr) return {};
+    const int kind = node->kind;
+    switch (kind) {
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    case OperandOp::Kronecker:
+        return evalArithmetic(node);
+    case NodeKind::Assignment:
+        return evalAssignment(node);
+    case NodeKind::Number:
+        return evalNumberLiteral(node);
+    case NodeKind::Indexing:
+        return evalElementReference(node);
+    case NodeKind::String:
+        return evalStringLiteral(node);
+    case NodeKind::Name:
+        return evalName(node);
+    case NodeKind::ScalarMember:
+    case NodeKind::MatrixMember:
+    case NodeKind::Member2:
+        // Object members are served by the member functions of objects,
+        // which this build does not have yet.
+        return failWith(NotAvailableError);
+    case NodeKind::LineEquals:
+        return evalShow(node);
+    case NodeKind::SizedDeclaration:
+        return evalSizedDeclaration(node);
+    case NodeKind::Empty:
+        return {};
+    default:
+        break;
+    }
+    if ((kind >= NodeKind::GreaterEqual && kind <= NodeKind::Not) || kind == 1204)
+        return evalLogical(node);
+    if (isOneArgumentWord(kind)) return evalOneArgumentWord(node);
+    if (isFunctionWord(kind)) return failWith(NotAvailableError);
+    return invalidNode(kind);
+}
+
+// ---- literals and names ------------------------------------------------------
+
+EvalResult evalNumberLiteral(Node* node) {
+    if (errorPending()) return {};
+    return {nextTempScalar(node->value), false};
+}
+
+EvalResult evalStringLiteral(Node* node) {
+    if (errorPending()) return {};
+    auto* text = new vstring();
+    if (node->data != nullptr) {
+        const vstring& name = node->data->name;
+        // The symbol's name is the literal between "SLITERAL*" and "*".
+        constexpr int Prefix = 9;
+        if (name.length() > Prefix) text->assignPart(name, Prefix, name.length() - Prefix - 1);
+    }
+    if (errorPending()) {
+        delete text;
+        return {};
+    }
+    return {text, true};
+}
+
+EvalResult evalName(Node* node) {
+    if (errorPending()) return {};
+    Symbol* symbol = node->data;
+    if (symbol == nullptr) return invalidNode(node->kind);
+    const bool typed = node->subtype != NodeKind::Name;
+
+    if (symbol->type == SymbolNumberVariable) {
+        if (typed) {
+            raiseErrorArgs(17, symbol->name, vstring());
+            return {};
+        }
+        if (node->flag != 0) symbol->flags |= SymbolHoldsNumber;
+        if ((symbol->flags & SymbolHoldsNumber) == 0 || symbol->valueObject == nullptr) {
+            raiseErrorArgs(6, symbol->name, vstring());
+            return {};
+        }
+        return {symbol->valueObject, false};
+    }
+    if (symbol->type == SymbolStringVariable) {
+        if (typed) {
+            raiseErrorArgs(17, symbol->name, vstring());
+            return {};
+        }
+        if (symbol->valueObject == nullptr) return failWith(6);
+        return {symbol->valueObject, false};
+    }
+
+    vstring name(symbol->name);
+    upperText(name);
+    name.trim();
+    const bool computed = symbol->type == SymbolComputedName || symbol->extra != 0;
+    if (computed) {
+        // A name whose variables make it a number is that number; it needs
+        // no workfile, as it names no object.
+        name = rebuiltName(*symbol);
+        if (errorPending()) return {};
+        if (!name.empty() && isNumberText(name.text()))
+            return {nextTempScalar(parseNumberWithCommas(name.text())), false};
+    }
+    if (requireWorkfile() != 0) return {};
+    workfile* wf = currentWorkfile();
+    nobject* found = nullptr;
+    if (symbol->cachedObject != nullptr && symbol->cachedWorkfile == wf)
+        found = symbol->cachedObject;
+    if (computed && found != nullptr && compareText(objectName(found), name.text()) != 0)
+        found = nullptr;
+    if (found == nullptr && !name.empty()) {
+        if (checkObjectName(name, true) != 0) return {};
+        found = wf->findObject(name.text(), TypeObject, false);
+        if (errorPending()) return {};
+    }
+    if (found != nullptr) {
+        if (checkDeclaredType(found, node->subtype) == 0) {
+            if (pendingErrorCode() == 72) raiseErrorArgs(72, name, vstring());
+            return {};
+        }
+        symbol->cachedObject = found;
+        symbol->cachedWorkfile = wf;
+        return {found, false};
+    }
+    if (name.empty()) {
+        raiseErrorArgs(239, symbol->name, vstring());
+        return {};
+    }
+    if (node->flag != 0) return declareNamedObject(node);
+    raiseErrorArgs(6, name, vstring());
+    return {};
+}
+
+// ---- element references ------------------------------------------------------
+
+EvalResult evalElementReference(Node* node) {
+    if (errorPending() || tooManyArguments(node, 3)) return {};
+    const int count = node->argumentCount();
+    const double i = evaluateNumericArgument(node, 1, 1, true);
+    const double j = evaluateNumericArgument(node, 2, 1, false);
+    EvalResult target = evaluateArgument(node, 0, true);
+    if (errorPending()) {
+        releaseEvalResult(target);
+        return {};
+    }
+    object* value = target.value;
+    if (value == nullptr) return {};
+    const int type = value->typeCode();
+    // 1-based indexes of the language, truncated toward zero; NA and
+    // numbers beyond the int range become an index no object has.
+    auto index = [](double x) {
+        if (isNA(x) || !(std::fabs(x) < 2e9)) return -1;
+        return static_cast<int>(std::trunc(x)) - 1;
+    };
+    const int row = index(i);
+    const int column = index(j);
+    EvalResult result;
+    if (type == TypeGroup && count == 2) {
+        auto* group = dynamic_cast<var_list*>(value);
+        if (group == nullptr || row < 0 || row >= group->count()) {
+            raiseErrorArgs(33, vstring(), numberToString(i));
+        } else if (group->entryAt(row).offset == 0) {
+            result = {group->memberAt(row), false};
+        } else {
+            workfile* wf = currentWorkfile();
+            nobject* made =
+                wf != nullptr ? wf->findOrMakeAutoSeries(group->memberName(row), true, false, false)
+                              : nullptr;
+            if (made == nullptr && !errorPending()) raiseError(NotAvailableError);
+            result = {made, made != nullptr};
+        }
+    } else if (type >= TypeCoefList && type != TypeString) {
+        auto* m = dynamic_cast<nvMatrix*>(value);
+        if (m == nullptr) {
+            raiseError(NotAvailableError);
+        } else if (m->checkIndex(column, row, 1) != 0 && !errorPending()) {
+            result = {nextTempScalar(m->cellValueOrNA(column, row)), false};
+        }
+    } else if (type == TypeTable) {
+        // Tables and their cells are not part of this build.
+        raiseError(NotAvailableError);
+    } else if (type == TypeString) {
+        const char* written = "";
+        if (Node* object = node->child(0); object != nullptr && object->data != nullptr)
+            written = object->data->name.text();
+        raiseErrorTexts(137, "", written);
+    } else {
+        const double x = valueAsNumber(value);
+        if (!errorPending()) result = {nextTempScalar(x), false};
+    }
+    releaseEvalResult(target);
+    if (errorPending()) releaseEvalResult(result);
+    return result;
+}
+
+// ---- show --------------------------------------------------------------------
+
+EvalResult evalShow(Node* node) {
+    if (errorPending() || tooManyArguments(node, 1)) return {};
+    EvalResult argument = evaluateArgument(node, 0, true);
+    if (errorPending() || argument.value == nullptr) {
+        releaseEvalResult(argument);
+        return {};
+    }
+    if (const vstring* s = asString(argument.value)) {
+        if (screenUpdatesOn()) {
+            if (s->empty()) {
+                setStatusLine(vstring("Empty string"), true);
+            } else {
+                vstring line("String = ");
+                line.append(*s);
+                setStatusLine(line, true);
+            }
+        }
+    } else if (auto* named = dynamic_cast<nobject*>(argument.value)) {
+        named->show(0, 1);
+        if (argument.value->typeCode() != TypeScalar) argument.owned = false;
+    }
+    if (argument.owned) {
+        releaseEvalResult(argument);
+        return {};
+    }
+    if (errorPending()) return {};
+    argument.owned = false;
+    return argument;
+}
+
+// ---- relations and logic -----------------------------------------------------
+
+EvalResult evalLogical(Node* node) {
+    if (errorPending() || tooManyArguments(node, 2)) return {};
+    const int token = node->kind;
+    const bool unary = token == NodeKind::Not || token == 1204;
+    LogicalOperand left = readLogicalOperand(node, 0);
+    LogicalOperand right;
+    if (!unary && !errorPending()) right = readLogicalOperand(node, 1);
+    EvalResult result;
+    const object* l = left.result.value;
+    const object* r = right.result.value;
+    if (!errorPending() && l != nullptr) {
+        const int leftType = l->typeCode();
+        const int rightType = r != nullptr ? r->typeCode() : 0;
+        if (isMatrixKind(l) && !left.numeric) {
+            if (!isRelation(token)) {
+                raiseError(130);
+            } else if (r != nullptr && right.numeric) {
+                result = truthValue(
+                    allCellsCompare(*dynamic_cast<const BaseMatrix*>(l), right.number, token));
+            } else if (isMatrixKind(r)) {
+                // Cell-by-cell comparison of two matrices belongs to the
+                // matrix algebra of the numerical library.
+                raiseError(NotAvailableError);
+            } else {
+                raiseOperandTypeError(token, leftType, rightType, "", "");
+            }
+        } else if (left.numeric &&
+                   (leftType == TypeScalar || (r != nullptr && r->typeCode() == TypeScalar))) {
+            if (token == NodeKind::Not)
+                result = truthValue(left.number == 0 || isNA(left.number));
+            else if (token == 1204)
+                result = truthValue(isNA(left.number));
+            else if (r != nullptr && right.numeric)
+                result = truthValue(numberRelation(token, left.number, right.number));
+            else
+                raiseOperandTypeError(token, leftType, rightType, "", "");
+        } else if (const vstring* ls = asString(l)) {
+            if (token == NodeKind::Not) {
+                result = truthValue(ls->empty());
+            } else if (token == 1204) {
+                result = truthValue(false);
+            } else if (const vstring* rs = asString(r)) {
+                result = truthValue(textRelation(token, *ls, *rs));
+            } else {
+                raiseOperandTypeError(token, leftType, rightType, "", "");
+            }
+        } else {
+            result = truthValue(false);
+        }
+    }
+    releaseEvalResult(left.result);
+    releaseEvalResult(right.result);
+    if (errorPending()) return {};
+    return result;
+}
+
+// ---- arithmetic --------------------------------------------------------------
+
+EvalResult evalArithmetic(Node* node) {
+    if (errorPending() || tooManyArguments(node, 2)) return {};
+    const int op = node->kind;
+    EvalResult right = evaluateArgument(node, 1, true);
+    const bool rightNumeric = !errorPending() && isNumericValue(right.value);
+    const double rightNumber = rightNumeric ? valueAsNumber(right.value) : NA;
+    EvalResult left = evaluateArgument(node, 0, true);
+    EvalResult result;
+    if (!errorPending() && left.value != nullptr && right.value != nullptr) {
+        const bool leftNumeric = isNumericValue(left.value);
+        const double leftNumber = leftNumeric ? valueAsNumber(left.value) : NA;
+        const int leftType = left.value->typeCode();
+        const int rightType = right.value->typeCode();
+        const bool leftScalar = leftType == TypeScalar;
+        const bool rightScalar = rightType == TypeScalar;
+        const bool leftMatrix = isMatrixKind(left.value);
+        const bool rightMatrix = isMatrixKind(right.value);
+        if ((leftScalar && rightNumeric) || (rightScalar && leftNumeric)) {
+            const double x = scalarArithmetic(op, leftNumber, rightNumber);
+            if (!errorPending()) result = {nextTempScalar(x), false};
+        } else if (leftMatrix && rightNumeric) {
+            if (op == '^')
+                raiseOperandTypeError(op, leftType, rightType, "", "");
+            else
+                result = matrixScalarOp(node, left.value, rightNumber,
+                                        op == OperandOp::Kronecker ? '*' : op);
+        } else if (leftNumeric && rightMatrix) {
+            if (op == '*' || op == OperandOp::Kronecker)
+                result = matrixScalarOp(node, right.value, leftNumber, '*');
+            else
+                raiseOperandTypeError(op, leftType, rightType, "", "");
+        } else if (leftMatrix && rightMatrix) {
+            if (op == '/' || op == '^')
+                raiseOperandTypeError(op, leftType, rightType, "", "");
+            else
+                // Sums, differences and products of two matrices belong to
+                // the matrix algebra of the numerical library.
+                raiseError(NotAvailableError);
+        } else if (op == '+' && asString(left.value) != nullptr &&
+                   asString(right.value) != nullptr) {
+            auto* joined = new vstring(*asString(left.value));
+            joined->append(*asString(right.value));
+            result = {joined, true};
+        } else {
+            raiseOperandTypeError(op, leftType, rightType, "", "");
+        }
+    }
+    releaseEvalResult(left);
+    releaseEvalResult(right);
+    if (errorPending()) releaseEvalResult(result);
+    return result;
+}

@@ -1,0 +1,396 @@
+// evaluator_test.cpp - evaluation of expression lines: arithmetic, relations, names and errors.
+//
+// Each line is scanned and parsed inside an execution handler that holds
+// its symbols, and the root of its tree is given to the evaluator; the
+// value is read back from the result. Expected values are worked out by
+// hand. A workfile (annual, 1990-1999) is made for the cases with objects.
+#include "command/evaluator.h"
+
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "command/parse_tree.h"
+#include "command/parser.h"
+#include "command/program_variables.h"
+#include "command/scanner.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/vstring.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
+#include "ui/headless_ui.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class EvaluatorTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startEngine(nullptr); }
+    void SetUp() override {
+        clearError();
+        ui::install(&ui_);
+        setStatusLineText("");
+        commandInterpreter.setProgramRunning(false);
+    }
+    void TearDown() override {
+        clearError();
+        delete takeParserResult();
+        handler_.variables().clear();
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        WorkfileList::activate(nullptr);
+        ui::install(nullptr);
+        clearError();
+    }
+
+    void makeWorkfile() {
+        clearError();
+        ASSERT_NE(makeNewWorkfile(0, "1990", "1999", ""), nullptr);
+        ASSERT_FALSE(errorPending());
+    }
+
+    // Scans, parses and evaluates one line; the error code after it (0 when
+    // it succeeded). A scalar result is kept in number_.
+    int run(const char* line) {
+        clearError();
+        number_ = -12345.0;
+        kind_ = 0;
+        scan_.setText(line);
+        scan_.restart();
+        if (runParser(parser_, scan_) != 0) return pendingErrorCode();
+        Node* tree = takeParserResult();
+        EvalResult result = evaluateNode(tree);
+        if (result.value != nullptr) {
+            kind_ = result.value->typeCode();
+            if (kind_ == TypeScalar) number_ = static_cast<Scalar*>(result.value)->value;
+        }
+        releaseEvalResult(result);
+        delete tree;
+        return pendingErrorCode();
+    }
+    // The number of an expression that must succeed.
+    double value(const char* line) {
+        const int code = run(line);
+        EXPECT_EQ(code, 0) << line << ": " << errorMessageText().text();
+        EXPECT_EQ(kind_, TypeScalar) << line;
+        clearError();
+        return number_;
+    }
+    // The text of a string expression, through the string variable %R.
+    std::string text(const char* expression) {
+        std::string line = "%r = ";
+        line += expression;
+        const int code = run(line.c_str());
+        EXPECT_EQ(code, 0) << line << ": " << errorMessageText().text();
+        clearError();
+        const vstring* s = handler_.variables().stringValue("%R");
+        return s ? s->text() : "<none>";
+    }
+    std::string argument1() const { return pendingError.argument1.text(); }
+    std::string argument2() const { return pendingError.argument2.text(); }
+    std::string message() const { return errorMessageText().text(); }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+    ExecutionHandler handler_{static_cast<Program*>(nullptr)};
+    MyScan scan_{2048};
+    mp_parse parser_{150};
+    double number_ = 0;
+    int kind_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Scalar arithmetic and precedence
+
+TEST_F(EvaluatorTest, ScalarArithmeticFollowsTheGrammarsPrecedence) {
+    const struct {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"=1 + 2 * 3", 7},     {"=(1 + 2) * 3", 9},  {"=10 - 4 - 3", 3}, {"=12 / 4 / 3", 1},
+        {"=-2^2", 4},          {"=2 ^ 3", 8},        {"=2 ^ -1", 0.5},   {"=7 - -2", 9},
+        {"=1.5e2 / 3", 50},    {"=2 ^ 0", 1},        {"=0 ^ 0", 1},      {"=1e-60 + 1e-60", 2e-60},
+        {"=1e-60 * 1e-60", 0}, {"=1e-60 / 1e60", 0}, {"=\"3\" * 2", 6},  {"=2 + \"1.5\"", 3.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_DOUBLE_EQ(value(c.line), c.expected);
+    }
+}
+
+TEST_F(EvaluatorTest, NAPropagatesAndZeroDivisorAndOverflowAreErrors) {
+    for (const char* line : {"=NA ^ 0", "=5 / NA", "=NA + 1", "=NA * 0", "=2 ^ NA"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(isNA(value(line)));
+    }
+    const struct {
+        const char* line;
+        int code;
+    } errors[] = {{"=5 / 0", 66},
+                  {"=NA / 0", 66},
+                  {"=1e200 * 1e200", 60},
+                  {"=10 ^ 200", 60},
+                  {"=1e160 / 1e-10", 60}};
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), c.code);
+        EXPECT_EQ(kind_, 0) << "no value with an error";
+    }
+    // Sums have no overflow check of their own.
+    EXPECT_DOUBLE_EQ(value("=1e200 + 1e200"), 2e200);
+}
+
+TEST_F(EvaluatorTest, StringsJoinWithPlusAndRefuseOtherOperators) {
+    EXPECT_EQ(text("\"ab\" + \"cd\""), "abcd");
+    // Two numeric strings are texts, not numbers.
+    EXPECT_EQ(text("\"1\" + \"2\""), "12");
+    EXPECT_EQ(text("\"\" + \"x\""), "x");
+
+    const struct {
+        const char* line;
+        int code;
+        const char* message;
+    } errors[] = {
+        {"=\"ab\" - \"c\"", 171, "String subtracted from string"},
+        {"=\"ab\" * 2", 172, "String multiplied by scalar"},
+        {"=2 / \"ab\"", 173, "Scalar divided by string"},
+        {"=\"ab\" ^ 2", 115, "String raised to scalar"},
+        {"=\"ab\" + 2", 170, "String added to scalar"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), c.code);
+        EXPECT_EQ(message(), c.message);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Relations and logic
+
+TEST_F(EvaluatorTest, RelationsOfNumbersTreatNAAsTheySay) {
+    const struct {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"=1 < 2", 1},
+        {"=2 < 1", 0},
+        {"=2 >= 2", 1},
+        {"=3 <= 2", 0},
+        {"=1 <> 2", 1},
+        {"=1 = 1", 1},
+        {"=NA = NA", 1},
+        {"=NA = 1", 0},
+        {"=NA <> 1", 1},
+        {"=NA > 1", 0},
+        {"=NA < 1", 0},
+        {"=NA >= NA", 0},
+        {"=1 and 0", 0},
+        {"=1 and 2", 1},
+        {"=0 or 3", 1},
+        {"=0 or 0", 0},
+        {"=NA or 1", 0},
+        {"=NA and 1", 0},
+        {"=not 0", 1},
+        {"=not 5", 0},
+        {"=not NA", 1},
+        {"=1 + 1 = 2", 1},
+        {"=1 < 2 and 3 < 2", 0},
+        {"=\"abc\" = \"ABC\"", 1},
+        {"=\"abc\" < \"abd\"", 1},
+        {"=\"b\" >= \"a\"", 1},
+        {"=\"a\" <> \"A\"", 0},
+        {"=not \"\"", 1},
+        {"=not \"x\"", 0},
+        {"=\"\" or \"x\"", 1},
+        {"=\"\" and \"x\"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(value(c.line), c.expected);
+    }
+}
+
+TEST_F(EvaluatorTest, ComparingAStringWithANumberIsATypeError) {
+    EXPECT_EQ(run("=\"abc\" = 1"), 217);
+    EXPECT_EQ(message(), "String compared with scalar");
+    EXPECT_EQ(run("=1 < \"abc\""), 217);
+    EXPECT_EQ(message(), "Scalar compared with string");
+}
+
+// ---------------------------------------------------------------------------
+// Operand type errors
+
+TEST_F(EvaluatorTest, OperandTypeErrorsNameTypesAndObjects) {
+    const struct {
+        int op, left, right;
+        const char* leftName;
+        const char* rightName;
+        int code;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {'=', TypeScalar, TypeString, "X", "", 174, "Scalar X", "string"},
+        {'+', TypeMatrix, TypeString, "", "", 170, "Matrix", "string"},
+        {'-', TypeScalar, TypeMatrix, "", "", 171, "Matrix", "scalar"},
+        {'-', TypeVector, TypeScalar, "V", "S", 171, "Scalar S", "vector v"},
+        {'*', TypeString, TypeSym, "", "", 172, "String", "sym"},
+        {OperandOp::Kronecker, TypeString, TypeSym, "", "", 172, "String", "sym"},
+        {'/', TypeString, TypeScalar, "", "", 173, "String", "scalar"},
+        {'^', TypeMatrix, TypeMatrix, "", "", 115, "Matrix", "matrix"},
+        {OperandOp::FunctionOperand, TypeCoef, TypeMatrix, "C", "", 247, "Coef C", "matrix"},
+        {OperandOp::FunctionArgument, TypeString, TypeScalar, "", "", 601, "String", "scalar"},
+        {OperandOp::Convert, TypeMatrix, TypeSym, "M", "", 151, "Matrix M", "sym"},
+        {NodeKind::Or, TypeString, TypeScalar, "", "", 217, "String", "scalar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        clearError();
+        raiseOperandTypeError(c.op, c.left, c.right, c.leftName, c.rightName);
+        EXPECT_EQ(pendingErrorCode(), c.code);
+        EXPECT_EQ(argument1(), c.first);
+        EXPECT_EQ(argument2(), c.second);
+    }
+    clearError();
+    raiseOperandTypeError('%', TypeMatrix, TypeMatrix, "", "");
+    EXPECT_FALSE(errorPending()) << "an operator without an error raises nothing";
+}
+
+// ---------------------------------------------------------------------------
+// Matrices
+
+TEST_F(EvaluatorTest, MatrixWithANumberWorksCellByCell) {
+    makeWorkfile();
+    ASSERT_EQ(run("matrix(2,2) m"), 0) << message();
+    ASSERT_EQ(run("m(1,1) = 1"), 0) << message();
+    ASSERT_EQ(run("m(1,2) = 2"), 0) << message();
+    ASSERT_EQ(run("m(2,1) = 3"), 0) << message();
+    ASSERT_EQ(run("m(2,2) = 4"), 0) << message();
+    ASSERT_EQ(run("matrix(2,2) r"), 0) << message();
+    const struct {
+        const char* line;
+        double cells[4]; // row by row
+    } cases[] = {
+        {"r = m * 2", {2, 4, 6, 8}}, {"r = 2 * m", {2, 4, 6, 8}},     {"r = m + 1", {2, 3, 4, 5}},
+        {"r = m - 1", {0, 1, 2, 3}}, {"r = m / 2", {0.5, 1, 1.5, 2}},
+    };
+    auto* r = dynamic_cast<BaseMatrix*>(currentWorkfile()->findObject("R", 0, false));
+    ASSERT_NE(r, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(run(c.line), 0) << message();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(r->cellValueOrNA(i % 2, i / 2), c.cells[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(value("=m(2,1)"), 3);
+    EXPECT_DOUBLE_EQ(value("=m(1,2) + m(2,2)"), 6);
+
+    EXPECT_EQ(run("=1 - m"), 171);
+    EXPECT_EQ(argument1(), "Matrix");
+    EXPECT_EQ(argument2(), "scalar");
+    EXPECT_EQ(run("=m ^ 2"), 115);
+    EXPECT_EQ(run("=m / 0"), 66);
+    EXPECT_EQ(run("=m(3,1)"), 132) << "a cell outside the matrix";
+    EXPECT_EQ(run("=m(0,1)"), 132);
+}
+
+TEST_F(EvaluatorTest, MatrixRelationsTestEveryCellAndRefuseNA) {
+    makeWorkfile();
+    ASSERT_EQ(run("matrix(1,3) m"), 0) << message();
+    ASSERT_EQ(run("m = 2"), 0) << message();
+    ASSERT_EQ(run("m(1,3) = 5"), 0) << message();
+    EXPECT_EQ(value("=m > 0"), 1);
+    EXPECT_EQ(value("=m > 2"), 0);
+    EXPECT_EQ(value("=m >= 2"), 1);
+    EXPECT_EQ(value("=m = 2"), 0);
+    EXPECT_EQ(value("=m <> 2"), 1);
+    EXPECT_EQ(run("=not m"), 130);
+    EXPECT_EQ(run("=m and 1"), 130);
+    EXPECT_EQ(run("=m > \"a\""), 217);
+    ASSERT_EQ(run("m(1,2) = NA"), 0) << message();
+    EXPECT_EQ(run("=m > 0"), 265);
+}
+
+// ---------------------------------------------------------------------------
+// Names and program variables
+
+TEST_F(EvaluatorTest, ProgramVariablesAndComputedNames) {
+    ASSERT_EQ(run("!x = 12"), 0) << message();
+    EXPECT_DOUBLE_EQ(value("=!x / 4"), 3);
+    ASSERT_EQ(run("%s = \"ab\""), 0) << message();
+    EXPECT_EQ(text("%s + \"c\""), "abc");
+    // A name that rebuilds to a number is that number.
+    EXPECT_DOUBLE_EQ(value("={!x} + 1"), 13);
+
+    EXPECT_EQ(run("=!never + 1"), 6);
+    EXPECT_EQ(argument1(), "!NEVER");
+    EXPECT_EQ(run("scalar !y = 1"), 17);
+}
+
+TEST_F(EvaluatorTest, NamesNeedAWorkfileAndAnObject) {
+    EXPECT_EQ(run("=nothing + 1"), 20);
+    makeWorkfile();
+    EXPECT_EQ(run("=nothing + 1"), 6);
+    EXPECT_EQ(argument1(), "NOTHING");
+    ASSERT_EQ(run("scalar s = 4"), 0) << message();
+    EXPECT_DOUBLE_EQ(value("=s * s"), 16);
+    EXPECT_DOUBLE_EQ(value("=s(1)"), 4);
+    ASSERT_EQ(run("%t = \"xy\""), 0) << message();
+    EXPECT_EQ(run("=%t(1)"), 137);
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
+    Node list(NodeKind::ListItem, new Node(NodeKind::Number), new Node(NodeKind::Number));
+    EvalResult r = evaluateNode(&list);
+    EXPECT_EQ(r.value, nullptr);
+    EXPECT_EQ(pendingErrorCode(), 150);
+    EXPECT_EQ(argument1(), "");
+    EXPECT_EQ(argument2(), "node type(291)");
+
+    clearError();
+    Node plus('+', new Node(NodeKind::Number));
+    r = evaluateNode(&plus);
+    EXPECT_EQ(pendingErrorCode(), 214);
+    EXPECT_EQ(message(), "Required argument 2 missing");
+
+    clearError();
+    Node empty(NodeKind::Empty);
+    r = evaluateNode(&empty);
+    EXPECT_EQ(r.value, nullptr);
+    EXPECT_FALSE(errorPending());
+
+    // A pending error stops evaluation at once.
+    raiseError(66);
+    Node number(NodeKind::Number);
+    EXPECT_EQ(evaluateNode(&number).value, nullptr);
+    EXPECT_EQ(evaluateNumericArgument(&plus, 0, 7.5, true), 7.5);
+    clearError();
+}
+
+TEST_F(EvaluatorTest, DeeplyNestedLinesDoNotExhaustTheStack) {
+    std::string line = "=";
+    for (int i = 0; i < 140; ++i)
+        line += "(";
+    line += "1";
+    for (int i = 0; i < 140; ++i)
+        line += "+1)";
+    // Either the parser refuses the depth or the value is right.
+    if (run(line.c_str()) == 0) EXPECT_DOUBLE_EQ(number_, 141);
+    std::string negations = "=";
+    for (int i = 0; i < 400; ++i)
+        negations += "-";
+    negations += "1";
+    if (run(negations.c_str()) == 0) EXPECT_DOUBLE_EQ(number_, 1);
+}
+
+} // namespace
