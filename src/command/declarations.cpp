@@ -334,6 +334,10 @@ EvalResult evalAssignment(Node* node) {
         raiseError(DeclarationError::TooManyArguments);
         return {};
     }
+    // The target's symbol type as the line was compiled, before evaluating
+    // the target declares it.
+    const Symbol* symbol = targetSymbol(node->child(0));
+    const int compiledType = symbol ? symbol->type : 0;
     const int i = indexArgument(evaluateNumericArgument(node, 2, 1.0, false));
     const int j = indexArgument(evaluateNumericArgument(node, 3, 1.0, false));
     if (errorPending()) return {};
@@ -348,7 +352,6 @@ EvalResult evalAssignment(Node* node) {
         releaseEvalResult(target);
         return {};
     }
-    const Symbol* symbol = targetSymbol(node->child(0));
 
     if (target.value != source.value) {
         if (count > 2) {
@@ -370,7 +373,7 @@ EvalResult evalAssignment(Node* node) {
             }
         }
     }
-    if (!errorPending() && symbol && symbol->type == SymbolNewName) {
+    if (!errorPending() && compiledType == SymbolNewName) {
         if (workfile* wf = currentWorkfile()) wf->setModifiedFlag();
     }
     releaseEvalResult(source);

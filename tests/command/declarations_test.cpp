@@ -187,6 +187,24 @@ TEST_F(DeclarationsTest, BadNamesAndMissingWorkfileAreRefused) {
     EXPECT_EQ(find("Z"), nullptr);
 }
 
+TEST_F(DeclarationsTest, ComputedNamesAreRebuiltFromProgramVariables) {
+    makeWorkfile();
+    ok("!i = 3");
+    ok("%p = \"pre\"");
+    ok("matrix(2,2) mat!i");
+    BaseMatrix* m = matrix("MAT3");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(status(), "MAT3 successfully sized");
+    ok("vector {%p}x");
+    EXPECT_NE(matrix("PREX"), nullptr);
+
+    ok("%p = \"\"");
+    EXPECT_EQ(run("matrix {%p}"), 239);
+    ok("%p = \"1bad\"");
+    EXPECT_EQ(run("matrix {%p}"), 17);
+}
+
 TEST_F(DeclarationsTest, TablesAreNotAvailable) {
     makeWorkfile();
     EXPECT_EQ(run("table t"), NotAvailableError);
