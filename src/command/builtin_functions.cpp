@@ -9,6 +9,8 @@
 // needs).
 #include "command/builtin_functions.h"
 
+#include "command/evaluator.h"
+
 #include "core/math_errors.h"
 #include "core/na.h"
 #include "core/nobject.h"
@@ -19,7 +21,6 @@
 #include "numeric/scalar.h"
 #include "workfile/series.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 
@@ -79,76 +80,9 @@ double logarithm(double x, double (*f)(double)) {
     return f(x);
 }
 
-// Releases a value its receiver owns: a buffer object through discard (a
-// counted object that is still referenced stays), anything else (a string)
-// by delete. The value is emptied either way.
-void releaseValue(EvalValue& v) {
-    if (v.owned && v.value != nullptr) {
-        if (auto* named = dynamic_cast<nobject*>(v.value))
-            named->discard();
-        else
-            delete v.value;
-    }
-    v = EvalValue{};
-}
-
 void releaseAll(EvalValue* arguments, int count) {
     for (int i = 0; i < count; ++i)
-        releaseValue(arguments[i]);
-}
-
-// Error 247 for an operand a cell-by-cell function cannot take: its type name
-// with an upper-case initial and its name, against "matrix".
-void raiseNotMatrixOperand(const object& operand) {
-    vstring first(typeCodeText(operand.typeCode()));
-    for (int i = 0; i < first.length(); ++i) {
-        const auto c = static_cast<unsigned char>(first[i]);
-        first[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
-    const char* name = operand.isNamedObject() ? operand.nameText() : "";
-    if (name != nullptr && name[0] != '\0') {
-        first.appendChar(' ');
-        first.appendText(name);
-    }
-    vstring second(typeCodeText(TypeMatrix));
-    for (int i = 0; i < second.length(); ++i)
-        second[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(second[i])));
-    raiseErrorArgs(247, first, second);
-}
-
-// An unnamed copy of a matrix-kind operand of the same kind: a symmetric
-// matrix, a matrix, a column or row vector or a series. Null (with 247
-// raised) for every other kind, a coefficient vector included.
-BaseMatrix* copyMatrixOperand(object& operand) {
-    BaseMatrix* made = nullptr;
-    switch (operand.typeCode()) {
-    case TypeSym:
-        if (auto* m = dynamic_cast<TriangularMatrix*>(&operand))
-            made = new TriangularMatrix(static_cast<const nobject&>(*m));
-        break;
-    case TypeMatrix:
-        if (auto* m = dynamic_cast<Matrix*>(&operand))
-            made = new Matrix(static_cast<const nobject&>(*m));
-        break;
-    case TypeVector:
-        if (auto* m = dynamic_cast<Vector*>(&operand))
-            made = new Vector(static_cast<const nobject&>(*m));
-        break;
-    case TypeSeries:
-        if (auto* m = dynamic_cast<series*>(&operand)) made = new series(*m);
-        break;
-    default:
-        break;
-    }
-    if (made == nullptr) {
-        raiseNotMatrixOperand(operand);
-        return nullptr;
-    }
-    if (errorPending()) {
-        made->discard();
-        return nullptr;
-    }
-    return made;
+        releaseEvalResult(arguments[i]);
 }
 
 } // namespace
@@ -209,15 +143,20 @@ EvalValue evalBuiltin1(int code, EvalValue* arguments, int count) {
     if (operand.typeCode() == TypeScalar) {
         if (auto* s = dynamic_cast<Scalar*>(&operand)) {
             const double x = s->value;
-            releaseValue(arguments[0]);
+            releaseEvalResult(arguments[0]);
             const double y = evalBuiltinOneArg(x, code);
             if (errorPending()) return {};
             return {nextTempScalar(y), false};
         }
     }
-    BaseMatrix* result = copyMatrixOperand(operand);
-    releaseValue(arguments[0]);
-    if (result == nullptr) return {};
+    EvalResult copy = copyMatrixOperand(nullptr, &operand);
+    releaseEvalResult(arguments[0]);
+    if (copy.value == nullptr) return {};
+    auto* result = dynamic_cast<BaseMatrix*>(copy.value);
+    if (result == nullptr) {
+        releaseEvalResult(copy);
+        return {};
+    }
     double* cells = result->cells();
     const std::int64_t n = result->cellCount();
     for (std::int64_t i = 0; i < n && !errorPending(); ++i)

@@ -133,7 +133,11 @@ double scalarArithmetic(int op, double left, double right) {
 EvalResult matrixScalarOp(Node* node, object* matrix, double value, int op) {
     EvalResult copy = copyMatrixOperand(node, matrix);
     if (copy.value == nullptr) return {};
-    auto* m = static_cast<BaseMatrix*>(static_cast<nobject*>(copy.value));
+    auto* m = dynamic_cast<BaseMatrix*>(copy.value);
+    if (m == nullptr) {
+        releaseEvalResult(copy);
+        return {};
+    }
     double* cells = m->cells();
     const std::int64_t n = m->cellCount();
     for (std::int64_t i = 0; i < n && !errorPending(); ++i)
@@ -458,7 +462,26 @@ EvalResult evalOneArgumentWord(Node* node) {
 }
 
 bool isOneArgumentWord(int kind) {
-    return kind == NodeKind::Negate || (kind >= 700 && kind <= 798);
+    switch (kind) {
+    case BuiltinCode::Abs:
+    case BuiltinCode::Acos:
+    case BuiltinCode::Asin:
+    case BuiltinCode::Atan:
+    case BuiltinCode::Ceiling:
+    case BuiltinCode::Cos:
+    case BuiltinCode::Exp:
+    case BuiltinCode::Floor:
+    case BuiltinCode::Log:
+    case BuiltinCode::Log10:
+    case BuiltinCode::Round:
+    case BuiltinCode::Sin:
+    case BuiltinCode::Sqrt:
+    case BuiltinCode::Tan:
+    case BuiltinCode::UnaryMinus:
+        return true;
+    default:
+        return false;
+    }
 }
 
 EvalResult invalidNode(int kind) {
@@ -690,7 +713,9 @@ EvalResult evalShow(Node* node) {
         }
     } else if (auto* named = dynamic_cast<nobject*>(argument.value)) {
         named->show(0, 1);
-        if (argument.value->typeCode() != TypeScalar) argument.owned = false;
+        // A window that shows a made object keeps it; one that failed to
+        // open keeps nothing, and the object is released below.
+        if (!errorPending() && argument.value->typeCode() != TypeScalar) argument.owned = false;
     }
     if (argument.owned) {
         releaseEvalResult(argument);

@@ -347,6 +347,21 @@ TEST_F(EvaluatorTest, NamesNeedAWorkfileAndAnObject) {
 }
 
 // ---------------------------------------------------------------------------
+// Functions and show
+
+TEST_F(EvaluatorTest, OneArgumentFunctionsAndLaterOnesThatAreNotAvailable) {
+    EXPECT_DOUBLE_EQ(value("=@sqrt(16) + @abs(-3)"), 7);
+    EXPECT_DOUBLE_EQ(value("=-@exp(0) * 2"), -2);
+    EXPECT_EQ(run("=@log(0)"), 64);
+    makeWorkfile();
+    ASSERT_EQ(run("matrix(2,2) m"), 0) << message();
+    EXPECT_EQ(run("=@inverse(m)"), NotAvailableError);
+    EXPECT_EQ(run("=m * m"), NotAvailableError) << "the product of two matrices";
+    // Showing a made matrix without a window layer fails and keeps nothing.
+    EXPECT_EQ(run("=m * 2"), NotAvailableError);
+}
+
+// ---------------------------------------------------------------------------
 // Dispatch
 
 TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
