@@ -134,7 +134,9 @@ TEST_F(DeclarationsTest, EachTypeWordCreatesItsObjectAndSaysSo) {
         EXPECT_EQ(made->typeCode(), c.type);
         EXPECT_EQ(made->rowCount(), c.rows);
         EXPECT_EQ(made->columnCount(), c.columns);
-        if (c.type == TypeVector) EXPECT_EQ(made->isColumnVector() != 0, c.columnVector);
+        if (c.type == TypeVector) {
+            EXPECT_EQ(made->isColumnVector() != 0, c.columnVector);
+        }
         EXPECT_EQ(cellsOf(c.name), std::vector<double>{0.0});
         EXPECT_EQ(status(), std::string(c.name) + " successfully created");
     }
