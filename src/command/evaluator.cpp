@@ -666,7 +666,9 @@ EvalResult evalElementReference(Node* node) {
                 wf != nullptr ? wf->findOrMakeAutoSeries(group->memberName(row), true, false, false)
                               : nullptr;
             if (made == nullptr && !errorPending()) raiseError(NotAvailableError);
-            result = {made, made != nullptr};
+            // The lagged series stays in the workfile's list of formula
+            // series, which keeps it for later references; it is not ours.
+            result = {made, false};
         }
     } else if (type >= TypeCoefList && type != TypeString) {
         auto* m = dynamic_cast<nvMatrix*>(value);

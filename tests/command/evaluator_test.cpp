@@ -20,6 +20,8 @@
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -344,6 +346,50 @@ TEST_F(EvaluatorTest, NamesNeedAWorkfileAndAnObject) {
     EXPECT_DOUBLE_EQ(value("=s(1)"), 4);
     ASSERT_EQ(run("%t = \"xy\""), 0) << message();
     EXPECT_EQ(run("=%t(1)"), 137);
+}
+
+TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
+    makeWorkfile();
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* g = new series_list();
+    ASSERT_EQ(g->rename("G", 1, 1), 1);
+    g->addMember(x, 0, 0, AtListEnd, 1, nullptr);
+    g->addMember(x, -1, 0, AtListEnd, 1, nullptr);
+    ASSERT_FALSE(errorPending());
+    // The element reference itself, under the show of the line.
+    auto element = [&](const char* line, EvalResult& out) {
+        clearError();
+        scan_.setText(line);
+        scan_.restart();
+        ASSERT_EQ(runParser(parser_, scan_), 0);
+        Node* tree = takeParserResult();
+        ASSERT_NE(tree->child(0), nullptr);
+        out = evaluateNode(tree->child(0));
+        delete tree;
+    };
+    EvalResult r;
+    element("=g(1)", r);
+    EXPECT_EQ(r.value, x);
+    EXPECT_FALSE(r.owned);
+    // A lagged member is a series of its own, kept by the workfile, where
+    // this build can make formula series at all.
+    element("=g(2)", r);
+    if (r.value != nullptr) {
+        EXPECT_EQ(r.value->typeCode(), TypeSeries);
+        EXPECT_NE(r.value, x);
+        EXPECT_FALSE(r.owned);
+    } else {
+        EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    }
+    for (const char* line : {"=g(0)", "=g(3)"}) {
+        SCOPED_TRACE(line);
+        element(line, r);
+        EXPECT_EQ(r.value, nullptr);
+        EXPECT_EQ(pendingErrorCode(), 33);
+        EXPECT_EQ(argument1(), "");
+    }
+    EXPECT_EQ(argument2(), "3");
+    clearError();
 }
 
 // ---------------------------------------------------------------------------
