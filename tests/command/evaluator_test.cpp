@@ -452,6 +452,16 @@ TEST_F(EvaluatorTest, DeeplyNestedLinesDoNotExhaustTheStack) {
         negations += "-";
     negations += "1";
     if (run(negations.c_str()) == 0) EXPECT_DOUBLE_EQ(number_, 1);
+    // A long chain of operators nests the tree without deepening the
+    // parser's stacks: the longest line the scanner takes.
+    std::string chain = "=1";
+    for (int i = 0; i < 1000; ++i)
+        chain += i % 2 == 0 ? "+2" : "-1";
+    EXPECT_DOUBLE_EQ(value(chain.c_str()), 501);
+    std::string relations = "=1";
+    for (int i = 0; i < 500; ++i)
+        relations += "=1";
+    if (run(relations.c_str()) == 0) EXPECT_EQ(number_, 1);
 }
 
 } // namespace
