@@ -446,12 +446,16 @@ TEST_F(EvaluatorTest, DeeplyNestedLinesDoNotExhaustTheStack) {
     for (int i = 0; i < 140; ++i)
         line += "+1)";
     // Either the parser refuses the depth or the value is right.
-    if (run(line.c_str()) == 0) EXPECT_DOUBLE_EQ(number_, 141);
+    if (run(line.c_str()) == 0) {
+        EXPECT_DOUBLE_EQ(number_, 141);
+    }
     std::string negations = "=";
     for (int i = 0; i < 400; ++i)
         negations += "-";
     negations += "1";
-    if (run(negations.c_str()) == 0) EXPECT_DOUBLE_EQ(number_, 1);
+    if (run(negations.c_str()) == 0) {
+        EXPECT_DOUBLE_EQ(number_, 1);
+    }
     // A long chain of operators nests the tree without deepening the
     // parser's stacks: the longest line the scanner takes.
     std::string chain = "=1";
@@ -461,7 +465,9 @@ TEST_F(EvaluatorTest, DeeplyNestedLinesDoNotExhaustTheStack) {
     std::string relations = "=1";
     for (int i = 0; i < 500; ++i)
         relations += "=1";
-    if (run(relations.c_str()) == 0) EXPECT_EQ(number_, 1);
+    if (run(relations.c_str()) == 0) {
+        EXPECT_EQ(number_, 1);
+    }
 }
 
 } // namespace
