@@ -50,7 +50,6 @@ void CommandInterpreter::execGroupView() { raiseNotAvailable(); }
 void CommandInterpreter::execGraph() { raiseNotAvailable(); }
 void CommandInterpreter::execCOPY() { raiseNotAvailable(); }
 void CommandInterpreter::execCLOSE() { raiseNotAvailable(); }
-void CommandInterpreter::createWorkfile(const vstring&) { raiseNotAvailable(); }
 void CommandInterpreter::execCD() { raiseNotAvailable(); }
 void CommandInterpreter::execDO() { raiseNotAvailable(); }
 void CommandInterpreter::execObjectLine() { raiseNotAvailable(); }
@@ -69,7 +68,6 @@ void CommandInterpreter::execPRINT() { raiseNotAvailable(); }
 void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
 void CommandInterpreter::execREADWRITE(int) { raiseNotAvailable(); }
 void CommandInterpreter::execRUN() { raiseNotAvailable(); }
-void CommandInterpreter::execSHOW() { raiseNotAvailable(); }
 void CommandInterpreter::execSAVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSMPL() { raiseNotAvailable(); }
 void CommandInterpreter::execSORT() { raiseNotAvailable(); }

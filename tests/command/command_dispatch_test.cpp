@@ -112,6 +112,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
     const Expected own[] = {
         {"CLOSEALL", 0, 0}, {"EDIT", 0, 0},       {"EXIT", 0, 0}, {"FREMEM", 0, 0}, {"PON", 424, 0},
         {"POFF", 0, 0},     {"STATUSLINE", 0, 0}, {"TIC", 0, 0},  {"TOC", 0, 0},    {"PARAM", 0, 0},
+        // Without arguments CREATE asks for the range and SHOW for the names:
+        // the headless question is cancelled (999), a program refuses (80);
+        // SHOW first needs a workfile (20).
+        {"CREATE", 999, 80}, {"SHOW", 20, 80},
     };
     for (int program = 0; program <= 1; ++program) {
         for (int i = 0; i < CommandKeywordCount; ++i) {
