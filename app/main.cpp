@@ -10,6 +10,7 @@
 // arrives with the window layer; until then quarix without -b says how to
 // run it and ends with status 2.
 #include "command/command_dispatch.h"
+#include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "platform/signals.h"
 #include "shell/startup.h"
@@ -25,6 +26,8 @@ namespace {
 
 // EXIT in a run without a frame: what was printed stays printed.
 [[noreturn]] void exitProcess(int code) {
+    releaseRunningHandlers();
+    shutdownEngine();
     std::cout.flush();
     std::fflush(stdout);
     std::exit(code);

@@ -611,3 +611,8 @@ int ExecutionHandler::addCompiledProgram(Program* program) {
 void ExecutionHandler::addOwnedProgram(Program* program) {
     if (program) ownedPrograms_.emplace_back(program);
 }
+
+void releaseRunningHandlers() {
+    for (ExecutionHandler* h = runningHandler; h != nullptr; h = h->previous())
+        h->reset(true);
+}

@@ -96,20 +96,6 @@ class RangeDialog : public ModalDialog {
     const char* resource_;
 };
 
-// The workfiles still open when the process ends are closed, so that every
-// object they hold is released. Registered with the first workfile CREATE
-// makes; it runs before the engine's static state goes away.
-void closeOpenWorkfilesAtExit() {
-    while (WorkfileList::count() > 0)
-        delete WorkfileList::at(0);
-    WorkfileList::activate(nullptr);
-}
-
-void registerExitClose() {
-    static const bool registered = std::atexit(closeOpenWorkfilesAtExit) == 0;
-    (void)registered;
-}
-
 } // namespace
 
 void CommandInterpreter::createWorkfile(const vstring& givenName) {
@@ -183,7 +169,6 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
 
     ++workfileSwitchHold;
     if (WorkfileList::add(wf)) {
-        registerExitClose();
         WorkfileList::activate(wf);
     } else {
         GlobalErrorHolder hold;

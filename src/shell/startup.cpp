@@ -8,6 +8,7 @@
 #include "numeric/scalar.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
+#include "workfile/workfile_list.h"
 
 #include <string>
 
@@ -28,6 +29,8 @@ void startEngine(const char* executablePath) {
 }
 
 void shutdownEngine() {
+    // Every object an open workfile holds goes with it.
+    WorkfileList::closeAll();
     destroyTempScalars();
     freeTextScratch();
 }

@@ -9,5 +9,6 @@
 // the file layer its record readers, makes the ring of temporary scalars and
 // records the program folder.
 void startEngine(const char* executablePath);
-// Destroys the ring of temporary scalars and frees the scratch buffers.
+// Closes the open workfiles, destroys the ring of temporary scalars and frees
+// the scratch buffers.
 void shutdownEngine();

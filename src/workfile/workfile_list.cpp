@@ -113,3 +113,13 @@ bool WorkfileList::contains(const workfile* wf) {
     return std::find(openWorkfiles.begin(), openWorkfiles.begin() + openCount, wf) !=
            openWorkfiles.begin() + openCount;
 }
+
+void WorkfileList::closeAll() {
+    // A workfile leaves the list as it is destroyed.
+    while (openCount > 0) {
+        workfile* wf = openWorkfiles[openCount - 1];
+        remove(wf);
+        delete wf;
+    }
+    activate(nullptr);
+}

@@ -25,6 +25,8 @@ class WorkfileList {
     static int count();
     static workfile* at(int i);
     static bool contains(const workfile* wf);
+    // Destroys every open workfile with its objects (the end of a run).
+    static void closeAll();
 };
 
 // The active workfile, null when none.
