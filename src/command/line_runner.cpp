@@ -62,24 +62,6 @@ constexpr const char* RefusedTypedWords[] = {"CALL",       "ELSE",  "ENDIF",   "
 vstring heldTypedLine;
 bool lineContinues = false;
 
-// Blanks are the control characters and the space; bytes from 128 up are
-// letters of the code page and are never trimmed away.
-bool isBlankChar(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-void trimBlanks(vstring& text) {
-    const char* s = text.text();
-    int n = text.length();
-    int start = 0;
-    while (start < n && isBlankChar(s[start]))
-        ++start;
-    while (n > start && isBlankChar(s[n - 1]))
-        --n;
-    if (start == 0 && n == text.length()) return;
-    text = vstring(s + start, n - start);
-}
-
 bool isRefusedTypedWord(const vstring& word) {
     for (const char* refused : RefusedTypedWords)
         if (std::strcmp(word.text(), refused) == 0) return true;
@@ -89,7 +71,7 @@ bool isRefusedTypedWord(const vstring& word) {
 vstring upperTrimmed(const vstring& text) {
     vstring out;
     out.assignUpper(text.text());
-    trimBlanks(out);
+    trimTextBlanks(out);
     return out;
 }
 
@@ -162,10 +144,10 @@ LineTarget readLineTarget(const vstring& text) {
     const char* s = text.text();
     const int n = text.length();
     int i = 0;
-    while (i < n && isBlankChar(s[i]))
+    while (i < n && isTextBlank(s[i]))
         ++i;
     const int start = i;
-    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
+    while (i < n && !isTextBlank(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
         ++i;
     target.word = vstring(s + start, i - start);
     target.stop = i < n ? s[i] : 0;
@@ -184,7 +166,7 @@ LineTarget readLineTarget(const vstring& text) {
             j = k + 1;
         }
     }
-    while (j < n && isBlankChar(s[j]))
+    while (j < n && isTextBlank(s[j]))
         ++j;
     if (j < n && s[j] == '=') target.stop = '=';
     target.next = j;
@@ -235,7 +217,7 @@ void executeTypedLine(const vstring& text) {
     } else {
         heldTypedLine.assign(text);
     }
-    trimBlanks(heldTypedLine);
+    trimTextBlanks(heldTypedLine);
     if (endsWithContinuation(heldTypedLine)) {
         lineContinues = true;
         heldTypedLine = leftString(heldTypedLine, heldTypedLine.length() - 2);
@@ -539,7 +521,7 @@ vstring& ExecutionHandler::displayLineText(int n) {
     // The blanks that open the rest stay, so the line reads as written
     // ("Y = 3", not "Y =3"); substitution trims what it rewrites.
     int lead = 0;
-    while (lead < rest.length() && isBlankChar(rest[lead]))
+    while (lead < rest.length() && isTextBlank(rest[lead]))
         ++lead;
     vstring shown(leftString(text, k));
     shown.append(leftString(rest, lead));
@@ -548,7 +530,7 @@ vstring& ExecutionHandler::displayLineText(int n) {
     // Errors of the substitution belong to the line's run, not to its display.
     if (errorPending()) clearError();
     shown.append(rest);
-    trimBlanks(shown);
+    trimTextBlanks(shown);
     out.assignUpper(shown.text());
     return out;
 }

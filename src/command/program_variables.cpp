@@ -37,15 +37,11 @@ constexpr int MaxNameLength = 24;
 constexpr int MaxSubstitutedLength = 65535;
 constexpr int MaxReplacements = 1000;
 
-bool isBlankChar(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
 vstring trimmedUpper(const char* s, int n) {
     int start = 0;
-    while (start < n && isBlankChar(s[start]))
+    while (start < n && isTextBlank(s[start]))
         ++start;
-    while (n > start && isBlankChar(s[n - 1]))
+    while (n > start && isTextBlank(s[n - 1]))
         --n;
     std::string out(s + start, static_cast<std::size_t>(n - start));
     for (char& c : out)
@@ -53,17 +49,6 @@ vstring trimmedUpper(const char* s, int n) {
     return vstring(out.data(), static_cast<int>(out.size()));
 }
 
-void trimInPlace(vstring& text) {
-    const char* s = text.text();
-    int n = text.length();
-    int start = 0;
-    while (start < n && isBlankChar(s[start]))
-        ++start;
-    while (n > start && isBlankChar(s[n - 1]))
-        --n;
-    if (start == 0 && n == text.length()) return;
-    text = vstring(s + start, n - start);
-}
 
 // The text of a number variable: NA, a whole number in 32-bit range as a
 // decimal integer, otherwise under the mode's format.
@@ -271,7 +256,7 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
         vstring group(text.text() + p - 1, q - p + 1);
         replaceAll(text, group, value);
     }
-    trimInPlace(text);
+    trimTextBlanks(text);
 }
 
 void SymbolTable::substitutePlainWords(vstring& text) const {
@@ -310,7 +295,7 @@ void SymbolTable::substitutePlainWords(vstring& text) const {
         if (runawayReplacement(replacements, text)) return;
         replaceAll(text, written, value);
     }
-    trimInPlace(text);
+    trimTextBlanks(text);
 }
 
 // ---- names -------------------------------------------------------------------------------

@@ -715,3 +715,15 @@ void freeTextScratch() {
     textScratch.second = nullptr;
     textScratch.capacity = 0;
 }
+
+void trimTextBlanks(vstring& text) {
+    const char* s = text.text();
+    int n = text.length();
+    int start = 0;
+    while (start < n && isTextBlank(s[start]))
+        ++start;
+    while (n > start && isTextBlank(s[n - 1]))
+        --n;
+    if (start == 0 && n == text.length()) return;
+    text = vstring(s + start, n - start);
+}

@@ -103,6 +103,15 @@ extern int sheetLowerCase;
 int compareText(const char* a, const char* b);
 int compareTextN(const char* a, const char* b, int count);
 
+// Blanks of command text: the control characters and the space only. Bytes
+// from 128 up are letters of the code page here, so trimming a word or a
+// line never eats an accented letter (trimString's rule counts them blank).
+inline bool isTextBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+// Removes those blanks from both ends, in place.
+void trimTextBlanks(vstring& text);
+
 // Blanks; the results are temporaries unless noted.
 const vstring& trimString(const vstring& s); // the argument itself when nothing to trim
 vstring& trimLeft(const vstring& s);
