@@ -68,13 +68,6 @@ bool isRefusedTypedWord(const vstring& word) {
     return false;
 }
 
-vstring upperTrimmed(const vstring& text) {
-    vstring out;
-    out.assignUpper(text.text());
-    trimTextBlanks(out);
-    return out;
-}
-
 bool endsWithContinuation(const vstring& text) {
     int n = text.length();
     return n >= 2 && text[n - 2] == ' ' && text[n - 1] == '_';

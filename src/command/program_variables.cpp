@@ -37,18 +37,6 @@ constexpr int MaxNameLength = 24;
 constexpr int MaxSubstitutedLength = 65535;
 constexpr int MaxReplacements = 1000;
 
-vstring trimmedUpper(const char* s, int n) {
-    int start = 0;
-    while (start < n && isTextBlank(s[start]))
-        ++start;
-    while (n > start && isTextBlank(s[n - 1]))
-        --n;
-    std::string out(s + start, static_cast<std::size_t>(n - start));
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return vstring(out.data(), static_cast<int>(out.size()));
-}
-
 
 // The text of a number variable: NA, a whole number in 32-bit range as a
 // decimal integer, otherwise under the mode's format.
@@ -173,7 +161,7 @@ Symbol* SymbolTable::add(const vstring& name, int type) {
 }
 
 Symbol* SymbolTable::find(const vstring& name) const {
-    vstring key = trimmedUpper(name.text(), name.length());
+    vstring key = upperTrimmed(name);
     std::uint32_t b = hash(key.text(), key.length()) % static_cast<std::uint32_t>(buckets_.size());
     for (Symbol* s = buckets_[b]; s; s = s->nextInBucket)
         if (s->name.length() == key.length() &&
@@ -231,7 +219,7 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
             raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
             return;
         }
-        vstring inner = trimmedUpper(text.text() + p, q - p - 1);
+        vstring inner = upperTrimmed(vstring(text.text() + p, q - p - 1));
         vstring value;
         bool found = false;
         if (inner.length() > 0 && inner[0] == '%') {
@@ -401,7 +389,7 @@ Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
 Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& text) {
     Symbol* symbol = findVariable(name);
     if (!symbol)
-        symbol = variables_->add(trimmedUpper(name.text(), name.length()), SymbolStringVariable);
+        symbol = variables_->add(upperTrimmed(name), SymbolStringVariable);
     if (!symbol->valueObject) symbol->valueObject = new vstring;
     if (symbol->valueObject->typeCode() != TypeString) {
         raiseErrorArgs(NotDefinedError, symbol->name, vstring());

@@ -133,19 +133,8 @@ int upper(unsigned char c) {
 // The text without blanks and control characters at either end; bytes from
 // 128 up are letters of the code page and stay.
 vstring trimmedText(const vstring& text) {
-    const char* s = text.text();
-    int n = text.length();
-    int start = 0;
-    while (start < n && static_cast<unsigned char>(s[start]) <= 32)
-        ++start;
-    while (n > start && static_cast<unsigned char>(s[n - 1]) <= 32)
-        --n;
-    return vstring(s + start, n - start);
-}
-
-vstring upperTrimmedText(const vstring& text) {
-    vstring out;
-    out.assignUpper(trimmedText(text).text());
+    vstring out(text);
+    trimTextBlanks(out);
     return out;
 }
 
@@ -604,7 +593,7 @@ int MyScan::runAction(const Match& match, int start) {
 }
 
 int MyScan::wordToken(const vstring& text, bool member) {
-    const vstring word = upperTrimmedText(text);
+    const vstring word = upperTrimmed(text);
     int remembered = 0;
     if (!member) {
         int value = 0;
@@ -661,14 +650,14 @@ int MyScan::lineStartWordToken(const vstring& text, bool assignment, int start) 
             const Symbol* symbol = tokenValue.symbol;
             if (symbol->type == SymbolNewName ||
                 (symbol->type == SymbolComputedName && symbol->extra == SymbolNewName)) {
-                const vstring word = upperTrimmedText(text);
+                const vstring word = upperTrimmed(text);
                 raiseErrorArgs(NotDefinedCommandError, word, vstring());
                 tokenValue.code = NotDefinedCommandError;
                 token = Token::SCANERROR;
             }
         }
     } else {
-        const vstring word = upperTrimmedText(text);
+        const vstring word = upperTrimmed(text);
         int value = 0;
         token = lookupKeyword(programKeywords, word, &value);
         if (token != 0) {

@@ -727,3 +727,10 @@ void trimTextBlanks(vstring& text) {
     if (start == 0 && n == text.length()) return;
     text = vstring(s + start, n - start);
 }
+
+vstring upperTrimmed(const vstring& text) {
+    vstring out;
+    out.assignUpper(text.text());
+    trimTextBlanks(out);
+    return out;
+}

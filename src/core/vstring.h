@@ -111,6 +111,8 @@ inline bool isTextBlank(char c) {
 }
 // Removes those blanks from both ends, in place.
 void trimTextBlanks(vstring& text);
+// A copy upper-cased (ASCII letters) and trimmed of those blanks.
+vstring upperTrimmed(const vstring& text);
 
 // Blanks; the results are temporaries unless noted.
 const vstring& trimString(const vstring& s); // the argument itself when nothing to trim
