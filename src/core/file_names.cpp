@@ -28,10 +28,6 @@ constexpr int IllegalPathError = 415;
 constexpr int UnexpectedEndError = 49;
 constexpr int ReadError = 47;
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -65,7 +61,7 @@ void assignKeepingQuotes(vstring& name, const std::string& s, bool quoted) {
 
 std::size_t lastSeparator(const std::string& s) {
     for (std::size_t i = s.size(); i > 0; --i)
-        if (isSeparator(s[i - 1])) return i - 1;
+        if (isPathSeparator(s[i - 1])) return i - 1;
     return std::string::npos;
 }
 
@@ -74,7 +70,7 @@ bool hasDrive(const std::string& s) {
 }
 
 bool isNetworkPath(const std::string& s) {
-    return s.size() >= 2 && isSeparator(s[0]) && isSeparator(s[1]);
+    return s.size() >= 2 && isPathSeparator(s[0]) && isPathSeparator(s[1]);
 }
 
 // The separator a folder uses: its last one, "/" when it has none.
@@ -212,18 +208,18 @@ void resolveParentDirs(vstring& name, const vstring& folderText) {
     std::string s(name.text(), static_cast<std::size_t>(name.length()));
     auto isStep = [&s](std::size_t at) {
         return at + 1 < s.size() && s[at] == '.' && s[at + 1] == '.' &&
-               (at + 2 == s.size() || isSeparator(s[at + 2]));
+               (at + 2 == s.size() || isPathSeparator(s[at + 2]));
     };
     if (!isStep(0)) return;
     int steps = 1;
     std::size_t rest = 2;
-    while (rest < s.size() && isSeparator(s[rest]) && isStep(rest + 1)) {
+    while (rest < s.size() && isPathSeparator(s[rest]) && isStep(rest + 1)) {
         ++steps;
         rest += 3;
     }
     std::string folder(folderText.text(), static_cast<std::size_t>(folderText.length()));
     std::string kept = folder;
-    if (!kept.empty() && isSeparator(kept.back())) kept.pop_back();
+    if (!kept.empty() && isPathSeparator(kept.back())) kept.pop_back();
     for (int i = 0; i < steps; ++i) {
         std::size_t sep = lastSeparator(kept);
         if (sep == std::string::npos) {
@@ -252,13 +248,13 @@ void makeFullPath(vstring& name, const vstring& folderText) {
     if (errorPending()) return;
     std::string n(copy.text(), static_cast<std::size_t>(copy.length()));
     std::string f(folderText.text(), static_cast<std::size_t>(folderText.length()));
-    if (!n.empty() && isSeparator(n[0]) && !isNetworkPath(n)) {
+    if (!n.empty() && isPathSeparator(n[0]) && !isNetworkPath(n)) {
         if (hasDrive(f)) {
             n = f.substr(0, 2) + n;
         } else if (isNetworkPath(f)) {
             std::size_t end = f.size();
             for (std::size_t i = 2; i < f.size(); ++i) {
-                if (isSeparator(f[i])) {
+                if (isPathSeparator(f[i])) {
                     end = i;
                     break;
                 }
@@ -267,7 +263,7 @@ void makeFullPath(vstring& name, const vstring& folderText) {
         }
         // A folder of this system has no drive: the name stands from the root.
     } else if (!(hasDrive(n) || isNetworkPath(n) || f.empty())) {
-        if (!isSeparator(f.back())) f.push_back(separatorOf(f));
+        if (!isPathSeparator(f.back())) f.push_back(separatorOf(f));
         n = f + n;
     }
     name = toVstring(n);

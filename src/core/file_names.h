@@ -32,6 +32,11 @@
 class IOSpecification;
 class FileSpecification;
 
+// "/" and "\" both separate path components.
+inline bool isPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
 // ---- the data folder ----
 
 // The data folder is the settings object's data path; before the settings

@@ -8,6 +8,8 @@
 // text rules of a data folder also keep a drive root such as "C:\".
 #include "core/settings.h"
 
+#include "core/file_names.h"
+
 #include "command/command_interpreter.h"
 #include "core/dates.h"
 #include "core/pending_error.h"
@@ -41,19 +43,15 @@ constexpr int CaptionHeight = 23;
 
 constexpr double DefaultConvergence = 0.0001;
 
-bool isSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
 std::string withoutFinalSeparators(std::string folder) {
-    while (folder.size() > 1 && isSeparator(folder.back()))
+    while (folder.size() > 1 && isPathSeparator(folder.back()))
         folder.pop_back();
     return folder;
 }
 
 std::string joinPath(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
-    if (isSeparator(folder.back())) return folder + name;
+    if (isPathSeparator(folder.back())) return folder + name;
     return folder + "/" + name;
 }
 
@@ -349,7 +347,7 @@ void TQuarixIni::findFolders() {
         std::string line = text.substr(0, end);
         std::size_t last = line.find_last_not_of(" \t");
         line.erase(last == std::string::npos ? 0 : last + 1);
-        while (!line.empty() && isSeparator(line.back()))
+        while (!line.empty() && isPathSeparator(line.back()))
             line.pop_back();
         if (line.size() > 1) tempPath = line.c_str();
     }
@@ -366,7 +364,7 @@ void TQuarixIni::setDataPath(const char* folder, bool save) {
     }
     std::size_t last = text.find_last_not_of(' ');
     text.erase(last == std::string::npos ? 0 : last + 1);
-    if (text.size() > 3 && isSeparator(text.back())) text.pop_back();
+    if (text.size() > 3 && isPathSeparator(text.back())) text.pop_back();
     dataPath = text.c_str();
     if (!save) return;
     writeString(SectionPosition, KeyPath, dataPath);
