@@ -8,6 +8,8 @@
 // headless window layer. Expected values are worked out by hand.
 #include "command/declarations.h"
 
+#include "expression_line_fixture.h"
+
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
@@ -33,47 +35,8 @@
 
 namespace {
 
-class DeclarationsTest : public ::testing::Test {
+class DeclarationsTest : public ExpressionLineTest {
   protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
-    void SetUp() override {
-        clearError();
-        ui::install(&ui_);
-        setStatusLineText("");
-        commandInterpreter.setProgramRunning(false);
-    }
-    void TearDown() override {
-        clearError();
-        delete takeParserResult();
-        commandInterpreter.setProgramRunning(false);
-        verboseProgramsFlag = 1;
-        handler_.variables().clear();
-        while (WorkfileList::count() > 0)
-            delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
-        ui::install(nullptr);
-        clearError();
-    }
-
-    void makeWorkfile() {
-        clearError();
-        ASSERT_NE(makeNewWorkfile(0, "1990", "1999", ""), nullptr);
-        ASSERT_FALSE(errorPending());
-    }
-
-    // Scans, parses and evaluates one line; the pending error code after it
-    // (0 when the line succeeded). The error stays pending for the caller.
-    int run(const char* text) {
-        clearError();
-        scan_.setText(text);
-        scan_.restart();
-        if (runParser(parser_, scan_) != 0) return pendingErrorCode();
-        Node* tree = takeParserResult();
-        EvalResult result = evaluateNode(tree);
-        releaseEvalResult(result);
-        delete tree;
-        return pendingErrorCode();
-    }
     // Runs a line that must succeed.
     void ok(const char* text) {
         EXPECT_EQ(run(text), 0) << text << ": " << errorMessageText().text();
@@ -96,13 +59,6 @@ class DeclarationsTest : public ::testing::Test {
         return out;
     }
     std::string status() const { return statusLineText(); }
-    std::string argument1() const { return pendingError.argument1.text(); }
-
-    std::ostringstream out_;
-    ui::HeadlessUi ui_{&out_};
-    ExecutionHandler handler_{static_cast<Program*>(nullptr)};
-    MyScan scan_{2048};
-    mp_parse parser_{150};
 };
 
 // ---------------------------------------------------------------------------

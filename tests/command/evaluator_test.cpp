@@ -6,6 +6,8 @@
 // hand. A workfile (annual, 1990-1999) is made for the cases with objects.
 #include "command/evaluator.h"
 
+#include "expression_line_fixture.h"
+
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
@@ -33,51 +35,8 @@
 
 namespace {
 
-class EvaluatorTest : public ::testing::Test {
+class EvaluatorTest : public ExpressionLineTest {
   protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
-    void SetUp() override {
-        clearError();
-        ui::install(&ui_);
-        setStatusLineText("");
-        commandInterpreter.setProgramRunning(false);
-    }
-    void TearDown() override {
-        clearError();
-        delete takeParserResult();
-        handler_.variables().clear();
-        while (WorkfileList::count() > 0)
-            delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
-        ui::install(nullptr);
-        clearError();
-    }
-
-    void makeWorkfile() {
-        clearError();
-        ASSERT_NE(makeNewWorkfile(0, "1990", "1999", ""), nullptr);
-        ASSERT_FALSE(errorPending());
-    }
-
-    // Scans, parses and evaluates one line; the error code after it (0 when
-    // it succeeded). A scalar result is kept in number_.
-    int run(const char* line) {
-        clearError();
-        number_ = -12345.0;
-        kind_ = 0;
-        scan_.setText(line);
-        scan_.restart();
-        if (runParser(parser_, scan_) != 0) return pendingErrorCode();
-        Node* tree = takeParserResult();
-        EvalResult result = evaluateNode(tree);
-        if (result.value != nullptr) {
-            kind_ = result.value->typeCode();
-            if (kind_ == TypeScalar) number_ = static_cast<Scalar*>(result.value)->value;
-        }
-        releaseEvalResult(result);
-        delete tree;
-        return pendingErrorCode();
-    }
     // The number of an expression that must succeed.
     double value(const char* line) {
         const int code = run(line);
@@ -96,17 +55,7 @@ class EvaluatorTest : public ::testing::Test {
         const vstring* s = handler_.variables().stringValue("%R");
         return s ? s->text() : "<none>";
     }
-    std::string argument1() const { return pendingError.argument1.text(); }
-    std::string argument2() const { return pendingError.argument2.text(); }
     std::string message() const { return errorMessageText().text(); }
-
-    std::ostringstream out_;
-    ui::HeadlessUi ui_{&out_};
-    ExecutionHandler handler_{static_cast<Program*>(nullptr)};
-    MyScan scan_{2048};
-    mp_parse parser_{150};
-    double number_ = 0;
-    int kind_ = 0;
 };
 
 // ---------------------------------------------------------------------------
