@@ -12,7 +12,7 @@
 #include "core/sample.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ class BenchWorkfile {
         clearError();
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         if (wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
             std::abort();
     }

@@ -16,7 +16,7 @@
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +46,7 @@ struct Fixture {
         clearError();
         wf = new workfile;
         WorkfileList::add(wf);
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
         if (wf->create(FreqUndated, vstring("1"),
                        vstring(std::to_string(Observations).c_str())) != 1)
             std::abort();
@@ -63,7 +63,7 @@ struct Fixture {
         bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
         // The loaded workfile must hold what was saved.
         auto* back = new workfile;
-        WorkfileList::activate(back);
+        setCurrentWorkfile(back);
         readNative(*back, vstring(path.c_str()));
         if (errorPending()) std::abort();
         for (int k = 0; k < SeriesCount; k += 33) {
@@ -75,7 +75,7 @@ struct Fixture {
                 std::abort();
         }
         delete back;
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
     }
     ~Fixture() {
         WorkfileList::remove(wf);
@@ -120,12 +120,12 @@ void BM_LoadWorkfile(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         auto* back = new workfile;
-        WorkfileList::activate(back);
+        setCurrentWorkfile(back);
         readNative(*back, vstring(f.path.c_str()));
         if (errorPending()) std::abort();
         state.PauseTiming();
         delete back;
-        WorkfileList::activate(f.wf);
+        setCurrentWorkfile(f.wf);
         state.ResumeTiming();
     }
     reportRate(state, f.bytes);

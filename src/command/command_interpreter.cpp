@@ -14,7 +14,7 @@
 #include "core/pending_error.h"
 #include "shell/dialogs.h"
 #include "shell/shell_services.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cfenv>
 
@@ -206,7 +206,7 @@ int runModalDialog(ModalDialog* dialog, bool update) {
     // Nothing is touched when it did not change.
     if (currentWorkfile() != savedWorkfile &&
         (savedWorkfile == nullptr || WorkfileList::contains(savedWorkfile)))
-        WorkfileList::activate(savedWorkfile);
+        setCurrentWorkfile(savedWorkfile);
     --workfileSwitchHold;
     return result;
 }

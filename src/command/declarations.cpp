@@ -26,7 +26,7 @@
 #include "numeric/scalar.h"
 #include "shell/shell_services.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cmath>
 #include <limits>

@@ -19,7 +19,7 @@
 #include "core/text_utils.h"
 #include "numeric/scalar.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cmath>
 #include <cstdio>

@@ -45,7 +45,7 @@
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cstdio>
 #include <cstdlib>

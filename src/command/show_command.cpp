@@ -9,7 +9,7 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 void CommandInterpreter::execSHOW() {
     if (errorPending()) return;

@@ -15,7 +15,7 @@
 #include "shell/shell_services.h"
 #include "ui/ui.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cstdlib>
 
@@ -152,14 +152,14 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
             return;
         }
         wf = new workfile();
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
         const int code = record.checkedFrequency(frequency);
         if (wf->create(code, record.startText, record.endText) && !name.empty()) wf->setName(name);
         if (!errorPending()) break;
         {
             GlobalErrorHolder hold;
             delete wf;
-            WorkfileList::activate(previous);
+            setCurrentWorkfile(previous);
         }
         wf = nullptr;
         if (programRunning()) return;
@@ -169,11 +169,11 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
 
     ++workfileSwitchHold;
     if (WorkfileList::add(wf)) {
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
     } else {
         GlobalErrorHolder hold;
         delete wf;
-        WorkfileList::activate(previous);
+        setCurrentWorkfile(previous);
     }
     updateFrameWindow();
     --workfileSwitchHold;

@@ -14,7 +14,7 @@
 #include "core/pending_error.h"
 #include "workfile/object_records.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cctype>

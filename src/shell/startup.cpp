@@ -8,7 +8,7 @@
 #include "numeric/scalar.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <string>
 

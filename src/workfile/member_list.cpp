@@ -23,7 +23,7 @@
 #include "workfile/series.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <new>

@@ -26,7 +26,7 @@
 #include "shell/shell_services.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -21,7 +21,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cctype>

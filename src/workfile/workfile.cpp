@@ -24,7 +24,7 @@
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
 #include "shell/shell_services.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,10 +45,10 @@ constexpr const char* CoefficientName = "C";
 // destruction need, and restores the previous one afterwards.
 class ActiveWorkfileScope {
   public:
-    explicit ActiveWorkfileScope(workfile* wf) : previous_(WorkfileList::active()) {
-        WorkfileList::activate(wf);
+    explicit ActiveWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
+        setCurrentWorkfile(wf);
     }
-    ~ActiveWorkfileScope() { WorkfileList::activate(previous_); }
+    ~ActiveWorkfileScope() { setCurrentWorkfile(previous_); }
 
   private:
     workfile* previous_;
@@ -94,8 +94,8 @@ workfile::~workfile() {
 }
 
 void workfile::destroyContents() {
-    workfile* previous = WorkfileList::active();
-    WorkfileList::activate(nullptr);
+    workfile* previous = currentWorkfile();
+    setCurrentWorkfile(nullptr);
     {
         GlobalErrorHolder hold;
         if (objectList_ != nullptr) {
@@ -121,7 +121,7 @@ void workfile::destroyContents() {
         objectList::destroyWithObjects(std::exchange(formulaList_, nullptr));
     }
     obsCount = 0;
-    WorkfileList::activate(previous == this ? nullptr : previous);
+    setCurrentWorkfile(previous == this ? nullptr : previous);
 }
 
 vstring& workfile::name() const {
@@ -176,7 +176,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
     objectList_ = new objectList(300, true);
     formulaList_ = new objectList(20, false);
     phantomList_ = new objectList(0, true); // sorted by name, owning
-    WorkfileList::activate(this); // the lists now exist
+    setCurrentWorkfile(this); // the lists now exist
 
     basedate base;
     vstring start(startText);
@@ -715,15 +715,15 @@ int workfile::fillFilteredList(objectList&) {
 workfile* makeNewWorkfile(int frequency, const vstring& startText, const vstring& endText,
                           const vstring& name) {
     if (errorPending()) return nullptr;
-    workfile* previous = WorkfileList::active();
+    workfile* previous = currentWorkfile();
     auto* wf = new workfile();
-    WorkfileList::activate(wf);
+    setCurrentWorkfile(wf);
     if (wf->create(frequency, startText, endText) && !name.empty()) wf->setName(name);
     if (!errorPending()) WorkfileList::add(wf);
     if (errorPending()) {
         GlobalErrorHolder hold;
         delete wf;
-        WorkfileList::activate(previous);
+        setCurrentWorkfile(previous);
         return nullptr;
     }
     return wf;

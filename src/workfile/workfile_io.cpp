@@ -34,7 +34,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,10 +58,10 @@ bool isNumeric(const nobject& item) {
 // Makes a workfile active for the duration and restores the previous one.
 class ActiveScope {
   public:
-    explicit ActiveScope(workfile* wf) : previous_(WorkfileList::active()) {
-        WorkfileList::activate(wf);
+    explicit ActiveScope(workfile* wf) : previous_(currentWorkfile()) {
+        setCurrentWorkfile(wf);
     }
-    ~ActiveScope() { WorkfileList::activate(previous_); }
+    ~ActiveScope() { setCurrentWorkfile(previous_); }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
 

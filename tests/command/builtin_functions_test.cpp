@@ -15,7 +15,7 @@
 #include "numeric/scalar.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -204,14 +204,14 @@ class Builtin1Test : public ::testing::Test {
         clearError();
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(0, vstring("1990"), vstring("1993")), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
         WorkfileList::remove(wf_);
         delete wf_;
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         clearError();
     }
 

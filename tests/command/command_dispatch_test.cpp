@@ -12,7 +12,7 @@
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class CommandDispatchTest : public ::testing::Test {
     void TearDown() override {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         setProcessExitHook(previousExit_);
         commandInterpreter.setProgramRunning(false);
         printAllOutputFlag = 0;

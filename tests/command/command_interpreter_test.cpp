@@ -11,7 +11,7 @@
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class CommandInterpreterTest : public ::testing::Test {
     void TearDown() override {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         commandInterpreter.setProgramRunning(false);
         clearError();
         resetErrorLog();

@@ -21,7 +21,7 @@
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class LineRunnerTest : public ::testing::Test {
     void TearDown() override {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         commandInterpreter.setProgramRunning(false);
         clearHeldTypedLine();
         ui::install(nullptr);

@@ -12,7 +12,7 @@
 #include "shell/startup.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class ProgramVariablesTest : public ::testing::Test {
     void TearDown() override {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         clearError();
     }
 

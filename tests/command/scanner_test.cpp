@@ -11,7 +11,7 @@
 #include "shell/startup.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ class ScannerTest : public ::testing::Test {
     void TearDown() override {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         clearError();
     }
 

@@ -13,7 +13,7 @@
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class WorkfileCommandsTest : public ::testing::Test {
         commandInterpreter.setProgramRunning(false);
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         ui::install(nullptr);
         clearError();
     }

@@ -10,7 +10,7 @@
 #include "core/vstring.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +39,11 @@ struct ScratchFile {
 
 void readAsWorkfile(const vstring& path) {
     auto* wf = new workfile;
-    WorkfileList::activate(wf);
+    setCurrentWorkfile(wf);
     readNative(*wf, path);
     clearError();
     delete wf;
-    WorkfileList::activate(nullptr);
+    setCurrentWorkfile(nullptr);
     clearError();
 }
 

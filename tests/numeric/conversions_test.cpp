@@ -15,7 +15,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +287,7 @@ class SampleConversions : public ::testing::Test {
         clearError();
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2010")), 1)
             << pendingErrorCode();
     }

@@ -11,7 +11,7 @@
 #include "shell/shell_services.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,14 @@ class ScalarTest : public ::testing::Test {
         setStatusLineText("");
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(0, vstring("1990"), vstring("1999")), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
         WorkfileList::remove(wf_);
         delete wf_;
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         ui::install(nullptr);
         clearError();
     }

@@ -15,7 +15,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ class MemberListTest : public ::testing::Test {
         clearError();
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
     }
     void TearDown() override {
@@ -616,7 +616,7 @@ TEST(MemberListStackLimit, MoreThanFourMillionCellsRaise627) {
     clearError();
     auto* wf = new workfile;
     WorkfileList::add(wf);
-    WorkfileList::activate(wf);
+    setCurrentWorkfile(wf);
     ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring("1500000")), 1);
     {
         new series(vstring("A"), 1, 1);

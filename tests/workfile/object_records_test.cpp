@@ -11,7 +11,7 @@
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -678,7 +678,7 @@ class GroupRecordsTest : public ObjectRecordsTest {
         ObjectRecordsTest::SetUp();
         wf_ = new workfile;
         WorkfileList::add(wf_);
-        WorkfileList::activate(wf_);
+        setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2004")), 1);
         x_ = new series(vstring("X"), 1, 1);
         y_ = new series(vstring("Y"), 1, 1);

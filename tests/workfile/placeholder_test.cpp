@@ -7,7 +7,7 @@
 #include "core/pending_error.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(WorkfilePlaceholders, DeletedSeriesIsStoodForUntilTheNameReturns) {
     clearError();
     auto* wf = new workfile;
     WorkfileList::add(wf);
-    WorkfileList::activate(wf);
+    setCurrentWorkfile(wf);
     ASSERT_EQ(wf->create(0, vstring("1990"), vstring("1999")), 1) << pendingErrorCode();
 
     auto* x = new series(vstring("X"), 1, 1);

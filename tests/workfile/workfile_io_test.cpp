@@ -16,7 +16,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "workfile/work_io_file.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ class WorkfileIOTest : public ::testing::Test {
             WorkfileList::remove(wf);
             delete wf;
         }
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         clearError();
         fs::remove_all(dir_);
     }
@@ -81,7 +81,7 @@ class WorkfileIOTest : public ::testing::Test {
         auto* wf = new workfile;
         made_.push_back(wf);
         WorkfileList::add(wf);
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
         EXPECT_EQ(wf->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
         return wf;
     }
@@ -90,20 +90,20 @@ class WorkfileIOTest : public ::testing::Test {
         wf = new workfile;
         made_.push_back(wf);
         WorkfileList::add(wf);
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
         readNative(*wf, vstring(path.c_str()));
         return pendingErrorCode();
     }
     // Reads the file into a throw-away workfile; the pending code, cleared.
     int openAndDiscard(const std::string& path) {
-        workfile* previous = WorkfileList::active();
+        workfile* previous = currentWorkfile();
         auto* wf = new workfile;
-        WorkfileList::activate(wf);
+        setCurrentWorkfile(wf);
         readNative(*wf, vstring(path.c_str()));
         const int code = pendingErrorCode();
         clearError();
         delete wf;
-        WorkfileList::activate(previous);
+        setCurrentWorkfile(previous);
         return code;
     }
     series* makeSeries(const char* name, const std::vector<double>& values) {

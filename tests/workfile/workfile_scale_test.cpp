@@ -11,7 +11,7 @@
 #include "core/sample.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ constexpr int Limit = 4000000;
 workfile* openUndated(int n) {
     auto* wf = new workfile;
     WorkfileList::add(wf);
-    WorkfileList::activate(wf);
+    setCurrentWorkfile(wf);
     if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) == 1) return wf;
     WorkfileList::remove(wf);
     delete wf;

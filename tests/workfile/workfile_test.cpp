@@ -13,7 +13,7 @@
 #include "core/sample.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ class WorkfileTest : public ::testing::Test {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
         delete orphan_;
-        WorkfileList::activate(nullptr);
+        setCurrentWorkfile(nullptr);
         commandInterpreter.setProgramRunning(false);
         ui::install(nullptr);
         clearError();
@@ -149,7 +149,7 @@ TEST_F(WorkfileTest, CreatesRangesOfEveryFrequencyAndRefusesBadOnes) {
             EXPECT_EQ(wf, nullptr);
             EXPECT_EQ(pendingErrorCode(), c.error);
             EXPECT_EQ(WorkfileList::count(), 0) << "no partial workfile stays open";
-            EXPECT_EQ(WorkfileList::active(), nullptr);
+            EXPECT_EQ(currentWorkfile(), nullptr);
             clearError();
         }
     }
@@ -161,7 +161,7 @@ TEST_F(WorkfileTest, FailedCreationRestoresThePreviousActiveWorkfile) {
     EXPECT_EQ(make(FreqAnnual, "1999", "1990"), nullptr);
     EXPECT_EQ(pendingErrorCode(), 7);
     clearError();
-    EXPECT_EQ(WorkfileList::active(), first);
+    EXPECT_EQ(currentWorkfile(), first);
     EXPECT_EQ(WorkfileList::count(), 1);
     EXPECT_NE(first->findObject("RESID", 0, false), nullptr);
 }

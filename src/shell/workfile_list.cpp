@@ -4,7 +4,7 @@
 // workfile is active: the stamp interface, the object-list hook, the name
 // hooks of local scopes, the built-in object test, the name-taken test and
 // the placeholders and scratch series of dependency records.
-#include "workfile/workfile_list.h"
+#include "shell/workfile_list.h"
 
 #include "core/dependency.h"
 #include "core/names.h"
@@ -82,10 +82,10 @@ void WorkfileList::remove(workfile* wf) {
         std::copy(at + 1, end, at);
         openWorkfiles[--openCount] = nullptr;
     }
-    if (activeOne == wf) activate(nullptr);
+    if (activeOne == wf) setCurrentWorkfile(nullptr);
 }
 
-void WorkfileList::activate(workfile* wf) {
+void setCurrentWorkfile(workfile* wf) {
     activeOne = wf;
     activeWorkfile = wf;
     objectListHooks.activeWorkfileList = wf != nullptr ? wf->objects() : nullptr;
@@ -97,7 +97,7 @@ void WorkfileList::activate(workfile* wf) {
     dependencyHooks.scratchSeries = activeScratch;
 }
 
-workfile* WorkfileList::active() {
+workfile* currentWorkfile() {
     return activeOne;
 }
 
@@ -121,5 +121,5 @@ void WorkfileList::closeAll() {
         remove(wf);
         delete wf;
     }
-    activate(nullptr);
+    setCurrentWorkfile(nullptr);
 }

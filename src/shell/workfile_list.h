@@ -19,9 +19,6 @@ class WorkfileList {
     // Takes a workfile out (it is not destroyed); when it was active, no
     // workfile is active afterwards.
     static void remove(workfile* wf);
-    // Makes the workfile the active one (null: none).
-    static void activate(workfile* wf);
-    static workfile* active();
     static int count();
     static workfile* at(int i);
     static bool contains(const workfile* wf);
@@ -29,7 +26,7 @@ class WorkfileList {
     static void closeAll();
 };
 
-// The active workfile, null when none.
-inline workfile* currentWorkfile() {
-    return WorkfileList::active();
-}
+// The current (active) workfile, null when none. Setting it installs it where
+// the engine's object lists, names and stamps look for the active workfile.
+workfile* currentWorkfile();
+void setCurrentWorkfile(workfile* wf);
