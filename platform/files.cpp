@@ -835,6 +835,22 @@ FileError makeFolders(std::string_view name) {
     return FileError::None;
 }
 
+FileError setCurrentFolder(std::string_view name) {
+    if (name.empty()) return FileError::NotFound;
+    if (chdir(systemPath(name).c_str()) != 0) return lastError();
+    return FileError::None;
+}
+
+std::string currentFolder() {
+    std::string buffer(4096, '\0');
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr)
+            return fromSystemName(std::string_view(buffer.c_str()));
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 FileError removeFolder(std::string_view name) {
     if (rmdir(systemPath(name).c_str()) != 0) return lastError();
     return FileError::None;

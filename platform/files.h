@@ -255,6 +255,15 @@ FileError removeFolder(std::string_view name); // an empty folder
 // The entries of a folder other than "." and "..", sorted by name.
 FileError listFolder(std::string_view name, std::vector<FolderEntry>& entries);
 
+// The process's current folder, which relative names on disk start from.
+// `setCurrentFolder` changes it; a relative name is taken from the folder
+// current before the call, and letter case is matched as for files. An
+// empty name, or one that is no folder, gives NotFound; a folder that may
+// not be entered, NoPermission. `currentFolder` reads it back as engine
+// text; "" when it cannot be read (it was removed).
+FileError setCurrentFolder(std::string_view name);
+std::string currentFolder();
+
 // Creates a new empty file with a unique name in folder: prefix, eight hex
 // digits, extension (for example "QX" and ".TMP"); its name goes to
 // createdName. The file exists when this returns, so the name stays unique.
