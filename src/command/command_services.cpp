@@ -55,12 +55,10 @@ void CommandInterpreter::execDO() { raiseNotAvailable(); }
 void CommandInterpreter::execObjectLine() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
 void CommandInterpreter::execDELETE() { raiseNotAvailable(); }
-void CommandInterpreter::execRANGE() { raiseNotAvailable(); }
 void CommandInterpreter::declareObject() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
 void CommandInterpreter::execFREEZE() { raiseNotAvailable(); }
 void CommandInterpreter::execGENR() { raiseNotAvailable(); }
-void CommandInterpreter::execLOAD() { raiseNotAvailable(); }
 void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
 void CommandInterpreter::execOPEN() { raiseNotAvailable(); }
 void CommandInterpreter::execOUTPUT() { raiseNotAvailable(); }
@@ -68,11 +66,8 @@ void CommandInterpreter::execPRINT() { raiseNotAvailable(); }
 void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
 void CommandInterpreter::execREADWRITE(int) { raiseNotAvailable(); }
 void CommandInterpreter::execRUN() { raiseNotAvailable(); }
-void CommandInterpreter::execSAVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSMPL() { raiseNotAvailable(); }
-void CommandInterpreter::execSORT() { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }
-void CommandInterpreter::execWORKFILE() { raiseNotAvailable(); }
 // clang-format on

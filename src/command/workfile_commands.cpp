@@ -1,29 +1,43 @@
-// workfile_commands.cpp - CREATE and the Range dialog it asks with.
+// workfile_commands.cpp - the workfile commands and the Range and Sort dialogs.
 //
-// The Range dialog is run through the interpreter's modal dialog runner on
-// the resource "Range"; the window layer fills `rangeDialogRecord` while it
-// is up, and OK leaves the entries there for CREATE to read. A creation that
-// fails outside programs is reported and the dialog asked again with the last
-// entries, until it succeeds or the dialog is cancelled (the silent error
-// 999). The new workfile joins the open workfiles and becomes the active one;
-// its window belongs to the shell, which opens it when it shows the active
-// workfile.
+// CREATE and LOAD follow one pattern: the new workfile becomes current
+// before it is filled (objects being made or read look for the active
+// workfile), then it is shown, which opens its window, and the pair goes
+// into the list of open workfiles. Every failure on the way deletes the new
+// workfile and makes the previous workfile and window current again; while
+// the window opens `workfileSwitchHold` is raised, so that no window
+// activation in between switches the current workfile.
+//
+// The dialogs run through the interpreter's modal dialog runner, which
+// answers Cancel at once while an error is pending. A creation that fails
+// outside programs is reported and the Range dialog asked again with the
+// last entries, until it succeeds or the dialog is cancelled (the silent
+// error 999).
 #include "command/workfile_commands.h"
 
-#include "command/command_interpreter.h"
+#include "core/dates.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
+#include "shell/base_window.h"
+#include "shell/object_window.h"
 #include "shell/shell_services.h"
-#include "ui/ui.h"
-#include "workfile/workfile.h"
 #include "shell/workfile_list.h"
+#include "ui/ui.h"
+#include "workfile/object_records.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 RangeDialogRecord rangeDialogRecord = [] {
     RangeDialogRecord record;
     initRangeDialogRecord(record);
     return record;
 }();
+
+SortDialogRecord sortDialogRecord;
 
 int frequencyOfToken(const vstring& token) {
     if (token.length() != 1) return -1;
@@ -48,6 +62,9 @@ int frequencyOfToken(const vstring& token) {
         return -1;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The dialog records
 
 void RangeDialogRecord::clearButtons() {
     for (auto& state : buttons)
@@ -83,27 +100,116 @@ void initRangeDialogRecord(RangeDialogRecord& record) {
     record.endLabel = "&End date";
 }
 
+// ---------------------------------------------------------------------------
+// The dialogs
+
+namespace {
+RangeDialog* activeRangeDialog = nullptr;
+} // namespace
+
+RangeDialog::RangeDialog(const char* resource) : resource_(resource) {}
+
+RangeDialog::~RangeDialog() = default;
+
+const char* RangeDialog::caption() const {
+    return compareText(resource_, "Expand") == 0 ? "Change Workfile Range" : "Workfile Range";
+}
+
+int RangeDialog::execute() {
+    const RangeDialogRecord before = rangeDialogRecord;
+    outer_ = activeRangeDialog;
+    activeRangeDialog = this;
+    const int result = ui::current().runDialog(resource_);
+    activeRangeDialog = outer_;
+    if (result != ui::IdOk) rangeDialogRecord = before;
+    return result;
+}
+
+void RangeDialog::controlNotified(int controlId) {
+    if (controlId == RangeUndatedButton)
+        undatedChosen();
+    else if (controlId == RangeFrequencyGroup)
+        datedChosen();
+    else
+        for (int i = 0; i < RangeButtonCount - 1; ++i)
+            if (RangeButtonIds[i] == controlId) datedChosen();
+}
+
+void RangeDialog::undatedChosen() {
+    rangeDialogRecord.startText = "1";
+    rangeDialogRecord.startLabel = "&Start observation";
+    rangeDialogRecord.endLabel = "&End observation";
+}
+
+void RangeDialog::datedChosen() {
+    rangeDialogRecord.startLabel = "&Start date";
+    rangeDialogRecord.endLabel = "&End date";
+}
+
+RangeDialog* RangeDialog::active() {
+    return activeRangeDialog;
+}
+
+SortDialog::SortDialog() {
+    sortDialogRecord = SortDialogRecord{};
+}
+
+int SortDialog::execute() {
+    return ui::current().runDialog("Sort");
+}
+
+// ---------------------------------------------------------------------------
+// WORKFILE and CREATE
+
 namespace {
 
-// The Range dialog: the window layer shows the record's entries and, on OK,
-// leaves the edited ones in it.
-class RangeDialog : public ModalDialog {
+// The settings' "OneUnWorkfile", switched off for the lifetime of the scope
+// (LOAD opens the window of a workfile that gets its file name only after
+// the window is up, and it must not close another untitled workfile).
+class OneUntitledWorkfileOff {
   public:
-    explicit RangeDialog(const char* resource) : resource_(resource) {}
-    int execute() override { return ui::current().runDialog(resource_); }
+    OneUntitledWorkfileOff() {
+        if (quarixIni == nullptr) return;
+        saved_ = quarixIni->oneUntitledWorkfile;
+        quarixIni->oneUntitledWorkfile = 0;
+    }
+    ~OneUntitledWorkfileOff() {
+        if (quarixIni != nullptr && saved_) quarixIni->oneUntitledWorkfile = *saved_;
+    }
+    OneUntitledWorkfileOff(const OneUntitledWorkfileOff&) = delete;
+    OneUntitledWorkfileOff& operator=(const OneUntitledWorkfileOff&) = delete;
 
   private:
-    const char* resource_;
+    std::optional<int> saved_;
 };
+
+// Deletes a workfile that did not make it into the list and makes the
+// remembered workfile and window current again; a pending error stays.
+void dropNewWorkfile(workfile* wf, workfile* previous, TBaseWindow* previousWindow) {
+    GlobalErrorHolder hold;
+    delete wf;
+    setCurrentWorkfile(previous);
+    setCurrentWorkfileWindow(previousWindow);
+}
 
 } // namespace
 
-void CommandInterpreter::createWorkfile(const vstring& givenName) {
+void CommandInterpreter::execWORKFILE() {
     if (errorPending()) return;
-    if (WorkfileList::count() >= MaxOpenWorkfiles) {
-        raiseError(ErrorTooManyWorkfiles);
-        return;
+    if (currentWorkfile() != nullptr && !args.empty()) {
+        const vstring name(args.nextToken());
+        WorkfileList::activateByName(name);
+        if (!errorPending()) return;
+        if (pendingErrorCode() != ErrorWorkfileNotLoaded) return;
+        // Not open: the line describes a workfile to create.
+        clearError();
+        args.rewind();
     }
+    createWorkfile(vstring());
+}
+
+void CommandInterpreter::createWorkfile(const vstring& givenName) {
+    if (!WorkfileList::hasRoom()) return;
     RangeDialogRecord& record = rangeDialogRecord;
     record.clearButtons();
     int frequency = 0;
@@ -156,11 +262,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
         const int code = record.checkedFrequency(frequency);
         if (wf->create(code, record.startText, record.endText) && !name.empty()) wf->setName(name);
         if (!errorPending()) break;
-        {
-            GlobalErrorHolder hold;
-            delete wf;
-            setCurrentWorkfile(previous);
-        }
+        dropNewWorkfile(wf, previous, currentWorkfileWindow());
         wf = nullptr;
         if (programRunning()) return;
         reportError();
@@ -168,13 +270,217 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     }
 
     ++workfileSwitchHold;
-    if (WorkfileList::add(wf)) {
-        setCurrentWorkfile(wf);
+    TBaseWindow* previousWindow = currentWorkfileWindow();
+    TBaseWindow* window = showObject(*wf, nullptr, 1);
+    setCurrentWorkfileWindow(window);
+    setCurrentWorkfile(wf);
+    if (window != nullptr) {
+        WorkfileList::add(wf, window);
+        if (!name.empty()) {
+            vstring path(name);
+            makeFullFileName(path, ".wf1");
+            window->setTitleName(path);
+        }
     } else {
-        GlobalErrorHolder hold;
-        delete wf;
-        setCurrentWorkfile(previous);
+        dropNewWorkfile(wf, previous, previousWindow);
     }
-    updateFrameWindow();
+    updateStatusAndFrame();
     --workfileSwitchHold;
+}
+
+// ---------------------------------------------------------------------------
+// LOAD
+
+namespace {
+
+enum class LoadForm { Native, Dos, Mac };
+
+// The Open dialog: the name of a workfile file, as typed; empty when the
+// dialog was cancelled.
+vstring askWorkfileToOpen() {
+    vstring answer;
+    if (editOneLine("FileOpen", answer, true, ui::NoWindow, true) != ui::IdOk) answer.clear();
+    return answer;
+}
+
+} // namespace
+
+void CommandInterpreter::execLOAD() {
+    if (!WorkfileList::hasRoom()) return;
+    vstring path(rawArgs.nextToken());
+    path.unquote();
+    int kind = FileKindWorkfile;
+    if (path.empty()) {
+        path = askWorkfileToOpen();
+        if (errorPending() || path.empty()) {
+            if (pendingErrorCode() == SilentStopError) clearError();
+            return;
+        }
+        kind = fileTypeOf(path);
+    }
+
+    LoadForm form = LoadForm::Native;
+    vstring extension;
+    const vstring& first = options[0];
+    if (std::strcmp(first.text(), "M") == 0 || kind == FileKindMacWorkfile) {
+        form = LoadForm::Mac;
+        extension = extensionPart(path);
+    } else if (std::strcmp(first.text(), "D") == 0 || kind == FileKindDosWorkfile) {
+        form = LoadForm::Dos;
+        extension = ".wf";
+    } else if (!extensionPart(path).empty()) {
+        const int named = fileTypeOf(path);
+        if (named == FileKindDosWorkfile) {
+            form = LoadForm::Dos;
+        } else if (named != FileKindWorkfile) {
+            raiseErrorArgs(ErrorCannotLoad, path, vstring());
+            return;
+        }
+    } else {
+        extension = ".wf1";
+    }
+    if (errorPending()) return;
+    makeFullFileName(path, extension.text());
+    if (errorPending()) return;
+
+    WorkfileFocusPreserver hold;
+    workfile* previous = currentWorkfile();
+    TBaseWindow* previousWindow = currentWorkfileWindow();
+    auto* wf = new workfile();
+    setCurrentWorkfile(wf);
+
+    BusyCursor::push();
+    if (form == LoadForm::Native)
+        readNative(*wf, path);
+    else
+        // The earlier product's DOS and Macintosh workfiles have no reader
+        // in this build.
+        raiseError(NotAvailableError);
+    BusyCursor::pop();
+
+    bool partial = false;
+    if (pendingErrorCode() == ErrorPartialLoad) {
+        clearError();
+        partial = true;
+    }
+
+    {
+        OneUntitledWorkfileOff oneUntitledOff;
+        TBaseWindow* window = nullptr;
+        if (!errorPending()) window = showObject(*wf, nullptr, 1);
+        if (!errorPending() && window != nullptr) {
+            setCurrentWorkfileWindow(window);
+            setCurrentWorkfile(wf);
+            if (!partial) window->setTitleName(path);
+            WorkfileList::add(wf, window);
+        } else {
+            dropNewWorkfile(wf, previous, previousWindow);
+            updateStatusAndFrame();
+        }
+    }
+    if (partial && !errorPending()) {
+        raiseError(ErrorPartialLoad);
+        reportError();
+    }
+    if (quarixIni != nullptr && !errorPending()) quarixIni->addRecentFile(path.text(), true);
+}
+
+// ---------------------------------------------------------------------------
+// SAVE
+
+void CommandInterpreter::execSAVE() {
+    if (requireWorkfile()) return;
+    vstring path(rawArgs.nextToken());
+    path.unquote();
+    if (!path.empty() && extensionPart(path).empty()) {
+        const vstring& first = options[0];
+        if (std::strcmp(first.text(), "D") == 0)
+            path.appendText(".wf");
+        else if (std::strcmp(first.text(), "M") == 0)
+            path.appendText(".mac");
+        else
+            path.appendText(".wf1");
+    }
+    if (errorPending()) return;
+    std::optional<SinglePrecisionSeriesRecords> singles;
+    if (hasOption("1")) singles.emplace();
+
+    TBaseWindow* window = currentWorkfileWindow();
+    if (window == nullptr) {
+        // A workfile made without its window (a test fixture, a helper of
+        // another command) is saved directly under the name given.
+        if (path.empty()) {
+            raiseError(NotAvailableError);
+            return;
+        }
+        makeFullFileName(path, ".wf1");
+        saveToFile(*currentWorkfile(), path);
+        return;
+    }
+    if (path.empty())
+        window->save();
+    else
+        window->saveAs(path);
+}
+
+// ---------------------------------------------------------------------------
+// RANGE and EXPAND
+
+void CommandInterpreter::execRANGE() {
+    if (requireWorkfile()) return;
+    workfile* wf = currentWorkfile();
+    vstring start(args.nextToken());
+    vstring end(args.nextToken());
+    if (errorPending()) return;
+    const basedate* base = wf->dateBase();
+    const int frequency = base != nullptr ? base->frequency : 0;
+    if (frequency == UndatedFrequency && end.empty() && !start.empty()) {
+        end = start;
+        start = "1";
+    }
+    if (end.empty()) {
+        RangeDialogRecord& record = rangeDialogRecord;
+        record.clearButtons();
+        record.checkFrequency(frequency);
+        if (base != nullptr) {
+            record.startText = base->formatObs(0);
+            record.endText = base->formatObs(wf->observationCount() - 1);
+        }
+        if (runModalDialog(new RangeDialog("Expand"), true) != ui::IdOk) {
+            raiseError(SilentStopError);
+            return;
+        }
+        // The frequency buttons are not read: a range change keeps the
+        // workfile's frequency.
+        start = record.startText;
+        end = record.endText;
+    }
+    if (errorPending()) return;
+    if (std::strcmp(word.text(), "RANGE") == 0)
+        wf->changeRange(start, end, 1);
+    else
+        wf->extendRange(start, end);
+}
+
+// ---------------------------------------------------------------------------
+// SORT
+
+void CommandInterpreter::execSORT() {
+    if (requireWorkfile()) return;
+    bool descending = std::strcmp(options[0].text(), "D") == 0;
+    while (args.empty() && !programRunning()) {
+        if (runModalDialog(new SortDialog(), true) != ui::IdOk) return;
+        vstring keys;
+        keys.assignUpper(sortDialogRecord.keys.text());
+        args = keys;
+        descending = sortDialogRecord.descending != 0;
+    }
+    if (args.empty()) {
+        raiseError(IncompleteInBatchError);
+        return;
+    }
+    (void)descending;
+    // Ordering the observations needs the sort index over observations,
+    // which this build does not have.
+    raiseError(NotAvailableError);
 }
