@@ -71,6 +71,26 @@ class CommandInterpreter {
     // error 80 "Incomplete command in batch mode" and 2.
     int promptArguments(const char* resource, int limit, const char* initialText);
 
+    // ---- object lines (object_views.h) ----
+    // Splits the next token of `args` into `objectName` and, after its last
+    // "." outside parentheses that a letter follows, `procWord` with its
+    // options (they replace `options`); the rest stays in `args`. Error 189
+    // for a line that begins with the ".".
+    void splitObjectProc();
+    // Runs the object line held in `args` (mode ObjectLine...): the object,
+    // its result view (null when none), the code run and the view number the
+    // object had before. With `created` the caller learns that the object is
+    // a temporary made from a list of names. Answers 1 for a procedure.
+    int runObjectProc(int mode, nobject*& object, nobject*& view, int& code, int& savedView,
+                      int* created = nullptr);
+    nobject* findProcObject(const vstring& wholeText, int& created);
+    void applyDisplayOptions(nobject* object, int first);
+    TBaseWindow* showResult(nobject*& object, nobject*& view, int code);
+    // True when option "P" is given (it is taken) or PON is on.
+    bool printRequested();
+    // DO while a program runs, SHOW otherwise.
+    void showOrDo();
+
     // ---- handlers ----
     // Carried out by the dispatch itself (command_dispatch.cpp).
     void execEXIT();
