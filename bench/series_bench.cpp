@@ -29,13 +29,13 @@ class BenchWorkfile {
     explicit BenchWorkfile(int n) {
         clearError();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         if (wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
             std::abort();
     }
     ~BenchWorkfile() {
-        WorkfileList::remove(wf_);
+        WorkfileList::forget(wf_);
         delete wf_;
     }
     workfile& operator*() const { return *wf_; }

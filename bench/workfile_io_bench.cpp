@@ -45,7 +45,7 @@ struct Fixture {
     Fixture() {
         clearError();
         wf = new workfile;
-        WorkfileList::add(wf);
+        WorkfileList::add(wf, nullptr);
         setCurrentWorkfile(wf);
         if (wf->create(FreqUndated, vstring("1"),
                        vstring(std::to_string(Observations).c_str())) != 1)
@@ -78,7 +78,7 @@ struct Fixture {
         setCurrentWorkfile(wf);
     }
     ~Fixture() {
-        WorkfileList::remove(wf);
+        WorkfileList::forget(wf);
         delete wf;
         std::error_code ec;
         std::filesystem::remove(path, ec);

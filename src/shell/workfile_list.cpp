@@ -6,22 +6,36 @@
 // the placeholders and scratch series of dependency records.
 #include "shell/workfile_list.h"
 
+#include "command/command_interpreter.h"
 #include "core/dependency.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
+#include "core/pending_error.h"
 #include "core/text_utils.h"
+#include "core/vstring.h"
+#include "shell/base_window.h"
+#include "shell/shell_services.h"
 #include "workfile/workfile.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+
+void (*workfileScopeSync)() = nullptr;
 
 namespace {
 
-std::array<workfile*, MaxOpenWorkfiles> openWorkfiles{};
+struct OpenWorkfile {
+    workfile* wf = nullptr;
+    TBaseWindow* window = nullptr;
+};
+
+std::array<OpenWorkfile, MaxOpenWorkfiles> openWorkfiles{};
 int openCount = 0;
 workfile* activeOne = nullptr;
+TBaseWindow* activeWindow = nullptr;
 
 objectList* activeLocalList() {
     return activeOne != nullptr ? activeOne->localList : nullptr;
@@ -37,7 +51,7 @@ bool isBuiltinOf(const workfile* wf, const nobject& item) {
 bool isAnyWorkfileBuiltin(const nobject& item) {
     if (isBuiltinOf(activeOne, item)) return true;
     for (int i = 0; i < openCount; ++i)
-        if (isBuiltinOf(openWorkfiles[i], item)) return true;
+        if (isBuiltinOf(openWorkfiles[i].wf, item)) return true;
     return false;
 }
 
@@ -55,6 +69,39 @@ nobject* activeScratch() {
     return activeOne != nullptr ? activeOne->scratchSeries() : nullptr;
 }
 
+bool sameNameNoCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) !=
+            std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == '\0' && *b == '\0';
+}
+
+void syncProgramScope() {
+    if (workfileScopeSync != nullptr && commandInterpreter.programRunning()) workfileScopeSync();
+}
+
+// After a workfile left the list: the workfile of the current object window
+// stays (or becomes) current when it is still open; otherwise the first
+// open workfile does, and the keyboard goes to the command window.
+void chooseCurrentAfter(const workfile* gone) {
+    if (openCount == 0) {
+        setCurrentWorkfile(nullptr);
+        setCurrentWorkfileWindow(nullptr);
+        return;
+    }
+    TBaseWindow* window = getCurrentWindow();
+    workfile* kept = window != nullptr ? window->workfileOf() : nullptr;
+    if (kept != nullptr && kept != gone && WorkfileList::windowOf(kept) != nullptr) {
+        setCurrentWorkfile(kept);
+        setCurrentWorkfileWindow(WorkfileList::windowOf(kept));
+        return;
+    }
+    setCurrentWorkfile(openWorkfiles[0].wf);
+    setCurrentWorkfileWindow(openWorkfiles[0].window);
+    focusCommandWindow();
+}
+
 bool collectActive(objectList& into, const char* pattern) {
     if (activeOne == nullptr || activeOne->objects() == nullptr) return false;
     objectList found;
@@ -65,24 +112,135 @@ bool collectActive(objectList& into, const char* pattern) {
 
 } // namespace
 
-int WorkfileList::add(workfile* wf) {
-    if (wf == nullptr || contains(wf)) return 1;
+bool WorkfileList::hasRoom() {
+    if (errorPending()) return false;
     if (openCount >= MaxOpenWorkfiles) {
         raiseError(ErrorTooManyWorkfiles);
-        return 0;
+        return false;
     }
-    openWorkfiles[openCount++] = wf;
-    return 1;
+    return true;
+}
+
+void WorkfileList::add(workfile* wf, TBaseWindow* window) {
+    if (wf == nullptr) return;
+    const int i = indexOf(wf);
+    if (i >= 0) {
+        openWorkfiles[i].window = window;
+    } else {
+        if (openCount >= MaxOpenWorkfiles) return; // callers ask hasRoom first
+        openWorkfiles[openCount++] = OpenWorkfile{wf, window};
+    }
+    if (currentWorkfile() == wf) setCurrentWorkfileWindow(window);
+    syncProgramScope();
 }
 
 void WorkfileList::remove(workfile* wf) {
-    auto* end = openWorkfiles.begin() + openCount;
-    auto* at = std::find(openWorkfiles.begin(), end, wf);
-    if (at != end) {
-        std::copy(at + 1, end, at);
-        openWorkfiles[--openCount] = nullptr;
+    if (wf == nullptr) return;
+    // The destructor takes the workfile out of the list (forget), closes its
+    // windows and picks the next current workfile.
+    BusyCursor::push();
+    pumpMessages();
+    delete wf;
+    BusyCursor::pop();
+}
+
+void WorkfileList::forget(const workfile* wf) {
+    if (wf == nullptr) return;
+    const int i = indexOf(wf);
+    TBaseWindow* own = i >= 0 ? openWorkfiles[i].window : nullptr;
+    if (i >= 0) {
+        std::copy(openWorkfiles.begin() + i + 1, openWorkfiles.begin() + openCount,
+                  openWorkfiles.begin() + i);
+        openWorkfiles[--openCount] = OpenWorkfile{};
     }
-    if (activeOne == wf) setCurrentWorkfile(nullptr);
+    // Windows that show the workfile's objects go before the objects do; the
+    // workfile's own window lets the workfile go instead of deleting it.
+    closeWindowsOf(wf);
+    if (i < 0 && activeOne != wf) return;
+    if (activeOne == wf || i >= 0) chooseCurrentAfter(wf);
+    if (activeWindow == own && own != nullptr) activeWindow = nullptr;
+    updateStatusAndFrame();
+    syncProgramScope();
+}
+
+void WorkfileList::activate(int index) {
+    if (index < 0 || index >= openCount) return;
+    setCurrentWorkfile(openWorkfiles[index].wf);
+    setCurrentWorkfileWindow(openWorkfiles[index].window);
+    updateStatusAndFrame();
+    syncProgramScope();
+}
+
+void WorkfileList::activateByName(const vstring& name) {
+    if (errorPending()) return;
+    for (int i = 0; i < openCount; ++i)
+        if (sameNameNoCase(openWorkfiles[i].wf->nameText(), name.text())) {
+            setCurrentWorkfile(openWorkfiles[i].wf);
+            setCurrentWorkfileWindow(openWorkfiles[i].window);
+            if (screenUpdatesOn() && openWorkfiles[i].window != nullptr)
+                openWorkfiles[i].window->bringToTop();
+            pumpMessages();
+            updateStatusAndFrame();
+            syncProgramScope();
+            return;
+        }
+    raiseErrorArgs(ErrorWorkfileNotLoaded, vstring(), name);
+}
+
+workfile* WorkfileList::findByName(const vstring& name) {
+    for (int i = 0; i < openCount; ++i)
+        if (sameNameNoCase(openWorkfiles[i].wf->nameText(), name.text()))
+            return openWorkfiles[i].wf;
+    return nullptr;
+}
+
+TBaseWindow* WorkfileList::windowByName(const vstring& name) {
+    return windowOf(findByName(name));
+}
+
+TBaseWindow* WorkfileList::windowOf(const workfile* wf) {
+    const int i = indexOf(wf);
+    return i >= 0 ? openWorkfiles[i].window : nullptr;
+}
+
+void WorkfileList::setWindowOf(const workfile* wf, TBaseWindow* window) {
+    const int i = indexOf(wf);
+    if (i < 0) return;
+    if (activeOne == wf && activeWindow == openWorkfiles[i].window) activeWindow = window;
+    openWorkfiles[i].window = window;
+}
+
+void WorkfileList::repaintWindows() {
+    for (int i = 0; i < openCount; ++i)
+        if (openWorkfiles[i].window != nullptr) openWorkfiles[i].window->refresh();
+}
+
+int WorkfileList::count() {
+    return openCount;
+}
+
+workfile* WorkfileList::at(int i) {
+    return i >= 0 && i < openCount ? openWorkfiles[i].wf : nullptr;
+}
+
+int WorkfileList::indexOf(const workfile* wf) {
+    if (wf == nullptr) return -1;
+    for (int i = 0; i < openCount; ++i)
+        if (openWorkfiles[i].wf == wf) return i;
+    return -1;
+}
+
+bool WorkfileList::contains(const workfile* wf) {
+    return indexOf(wf) >= 0;
+}
+
+void WorkfileList::closeAll() {
+    // Windows first: a workfile window deletes its workfile as it goes.
+    closeAllWindows();
+    while (openCount > 0)
+        delete openWorkfiles[openCount - 1].wf; // leaves the list through forget
+    setCurrentWorkfile(nullptr);
+    setCurrentWorkfileWindow(nullptr);
 }
 
 void setCurrentWorkfile(workfile* wf) {
@@ -101,25 +259,15 @@ workfile* currentWorkfile() {
     return activeOne;
 }
 
-int WorkfileList::count() {
-    return openCount;
+TBaseWindow* currentWorkfileWindow() {
+    return activeWindow;
 }
 
-workfile* WorkfileList::at(int i) {
-    return i >= 0 && i < openCount ? openWorkfiles[i] : nullptr;
+void setCurrentWorkfileWindow(TBaseWindow* w) {
+    activeWindow = w;
 }
 
-bool WorkfileList::contains(const workfile* wf) {
-    return std::find(openWorkfiles.begin(), openWorkfiles.begin() + openCount, wf) !=
-           openWorkfiles.begin() + openCount;
-}
-
-void WorkfileList::closeAll() {
-    // A workfile leaves the list as it is destroyed.
-    while (openCount > 0) {
-        workfile* wf = openWorkfiles[openCount - 1];
-        remove(wf);
-        delete wf;
-    }
-    setCurrentWorkfile(nullptr);
+void updateStatusAndFrame() {
+    redrawStatusLine(false);
+    updateFrameWindow();
 }

@@ -89,7 +89,7 @@ workfile::workfile() : wfName("UNTITLED") {
 }
 
 workfile::~workfile() {
-    WorkfileList::remove(this);
+    WorkfileList::forget(this);
     destroyContents();
 }
 
@@ -719,7 +719,7 @@ workfile* makeNewWorkfile(int frequency, const vstring& startText, const vstring
     auto* wf = new workfile();
     setCurrentWorkfile(wf);
     if (wf->create(frequency, startText, endText) && !name.empty()) wf->setName(name);
-    if (!errorPending()) WorkfileList::add(wf);
+    if (WorkfileList::hasRoom()) WorkfileList::add(wf, nullptr);
     if (errorPending()) {
         GlobalErrorHolder hold;
         delete wf;

@@ -203,13 +203,13 @@ class Builtin1Test : public ::testing::Test {
     void SetUp() override {
         clearError();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(0, vstring("1990"), vstring("1993")), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
-        WorkfileList::remove(wf_);
+        WorkfileList::forget(wf_);
         delete wf_;
         setCurrentWorkfile(nullptr);
         clearError();

@@ -286,14 +286,14 @@ class SampleConversions : public ::testing::Test {
     void SetUp() override {
         clearError();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2010")), 1)
             << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
-        WorkfileList::remove(wf_);
+        WorkfileList::forget(wf_);
         delete wf_;
         clearError();
     }

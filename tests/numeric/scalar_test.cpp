@@ -30,13 +30,13 @@ class ScalarTest : public ::testing::Test {
         ui::install(&ui_);
         setStatusLineText("");
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(0, vstring("1990"), vstring("1999")), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
-        WorkfileList::remove(wf_);
+        WorkfileList::forget(wf_);
         delete wf_;
         setCurrentWorkfile(nullptr);
         ui::install(nullptr);

@@ -175,7 +175,7 @@ class MemberListTest : public ::testing::Test {
     void open(int frequency, const char* start, const char* end) {
         clearError();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
     }
@@ -183,7 +183,7 @@ class MemberListTest : public ::testing::Test {
         clearError();
         lists_.clear();
         if (wf_ != nullptr) {
-            WorkfileList::remove(wf_);
+            WorkfileList::forget(wf_);
             delete wf_;
         }
         seriesServices.makeFormulaSeries = savedFormulaService_;
@@ -615,7 +615,7 @@ TEST_F(MemberListTest, StackingWithoutValuesRaises29) {
 TEST(MemberListStackLimit, MoreThanFourMillionCellsRaise627) {
     clearError();
     auto* wf = new workfile;
-    WorkfileList::add(wf);
+    WorkfileList::add(wf, nullptr);
     setCurrentWorkfile(wf);
     ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring("1500000")), 1);
     {
@@ -628,7 +628,7 @@ TEST(MemberListStackLimit, MoreThanFourMillionCellsRaise627) {
         EXPECT_EQ(pendingErrorCode(), ListErrorStackLimit);
         clearError();
     }
-    WorkfileList::remove(wf);
+    WorkfileList::forget(wf);
     delete wf;
     clearError();
 }

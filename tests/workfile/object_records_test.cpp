@@ -677,7 +677,7 @@ class GroupRecordsTest : public ObjectRecordsTest {
     void SetUp() override {
         ObjectRecordsTest::SetUp();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2004")), 1);
         x_ = new series(vstring("X"), 1, 1);
@@ -686,7 +686,7 @@ class GroupRecordsTest : public ObjectRecordsTest {
     }
     void TearDown() override {
         clearError();
-        WorkfileList::remove(wf_);
+        WorkfileList::forget(wf_);
         delete wf_;
         ObjectRecordsTest::TearDown();
     }

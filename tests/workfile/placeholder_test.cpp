@@ -38,7 +38,7 @@ class MemberTable : public nobject, public DependencyOperands {
 TEST(WorkfilePlaceholders, DeletedSeriesIsStoodForUntilTheNameReturns) {
     clearError();
     auto* wf = new workfile;
-    WorkfileList::add(wf);
+    WorkfileList::add(wf, nullptr);
     setCurrentWorkfile(wf);
     ASSERT_EQ(wf->create(0, vstring("1990"), vstring("1999")), 1) << pendingErrorCode();
 
@@ -71,7 +71,7 @@ TEST(WorkfilePlaceholders, DeletedSeriesIsStoodForUntilTheNameReturns) {
     EXPECT_EQ(wf->phantoms()->count, 0);
     EXPECT_EQ(dependentsCount(*back), 1);
 
-    WorkfileList::remove(wf);
+    WorkfileList::forget(wf);
     delete wf;
     clearError();
 }

@@ -27,14 +27,14 @@ class ActiveWorkfileFixture : public ::testing::Test {
     void open(int frequency, const char* start, const char* end) {
         clearError();
         wf_ = new workfile;
-        WorkfileList::add(wf_);
+        WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
         ASSERT_EQ(wf_->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();
         if (wf_ != nullptr) {
-            WorkfileList::remove(wf_);
+            WorkfileList::forget(wf_);
             delete wf_;
         }
         clearError();

@@ -69,7 +69,7 @@ class WorkfileIOTest : public ::testing::Test {
     void TearDown() override {
         clearError();
         for (workfile* wf : made_) {
-            WorkfileList::remove(wf);
+            WorkfileList::forget(wf);
             delete wf;
         }
         setCurrentWorkfile(nullptr);
@@ -80,7 +80,7 @@ class WorkfileIOTest : public ::testing::Test {
     workfile* newWorkfile(int frequency, const char* start, const char* end) {
         auto* wf = new workfile;
         made_.push_back(wf);
-        WorkfileList::add(wf);
+        WorkfileList::add(wf, nullptr);
         setCurrentWorkfile(wf);
         EXPECT_EQ(wf->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
         return wf;
@@ -89,7 +89,7 @@ class WorkfileIOTest : public ::testing::Test {
     int open(const std::string& path, workfile*& wf) {
         wf = new workfile;
         made_.push_back(wf);
-        WorkfileList::add(wf);
+        WorkfileList::add(wf, nullptr);
         setCurrentWorkfile(wf);
         readNative(*wf, vstring(path.c_str()));
         return pendingErrorCode();

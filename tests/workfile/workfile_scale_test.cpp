@@ -25,17 +25,17 @@ constexpr int Limit = 4000000;
 // Makes an undated workfile of n observations active; null when refused.
 workfile* openUndated(int n) {
     auto* wf = new workfile;
-    WorkfileList::add(wf);
+    WorkfileList::add(wf, nullptr);
     setCurrentWorkfile(wf);
     if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) == 1) return wf;
-    WorkfileList::remove(wf);
+    WorkfileList::forget(wf);
     delete wf;
     return nullptr;
 }
 
 void closeWorkfile(workfile* wf) {
     GlobalErrorHolder keep;
-    WorkfileList::remove(wf);
+    WorkfileList::forget(wf);
     delete wf;
 }
 

@@ -1,0 +1,166 @@
+// base_window.h - the engine side of every document window, and the window registry.
+//
+// A `TBaseWindow` is what the user sees as one window of the frame: a
+// caption made of a type title and a name, the workfile it belongs to, a
+// pane (`TSubWindow`) holding the view object currently shown, and the rules
+// for saving and closing (the question on an untitled or modified window).
+// The registry keeps every open window in opening order, as the frame's
+// list of document windows; the window with the focus is the current one.
+//
+// Drawing belongs to the user-interface layer: when a pane takes a view the
+// layer is told (ui::UserInterface::viewShown), and the headless layer
+// prints the view as text. A window is created on the heap and ends through
+// `closeWindow`, which deletes it.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/vstring.h"
+
+class workfile;
+class TBaseWindow;
+
+// What a pane shows, by the kind of its view.
+enum PaneKind : int {
+    PaneOther = 0,
+    PaneGraph = 1,
+    PaneTable = 2,
+    PaneText = 3,
+    PaneList = 4,
+};
+
+// The pane of a window: holds one view object (which it may own).
+class TSubWindow {
+  public:
+    TSubWindow(TBaseWindow* parent, nobject* view, bool ownsView);
+    virtual ~TSubWindow();
+    TSubWindow(const TSubWindow&) = delete;
+    TSubWindow& operator=(const TSubWindow&) = delete;
+
+    nobject* view() const { return view_; }
+    TBaseWindow* parent() const { return parent_; }
+    int kind() const { return kind_; }
+    // False when the view may not be replaced now (an edit in progress).
+    virtual bool canLetGo() const { return !holdView_; }
+    void setHoldView(bool hold) { holdView_ = hold; }
+    // Redraws the view (through the user-interface layer).
+    virtual void refresh();
+
+  private:
+    TBaseWindow* parent_;
+    nobject* view_;
+    bool ownsView_;
+    bool holdView_ = false;
+    int kind_ = PaneOther;
+};
+
+// The kind of pane a view needs.
+int paneKindOf(const nobject* view);
+
+class TBaseWindow {
+  public:
+    TBaseWindow(const vstring& typeTitle, const vstring& titleName, workfile* wf,
+                ButtonBar* bar = nullptr, int wantedWidth = 0);
+    virtual ~TBaseWindow();
+    TBaseWindow(const TBaseWindow&) = delete;
+    TBaseWindow& operator=(const TBaseWindow&) = delete;
+
+    workfile* workfileOf() const;
+    void setWorkfileOf(workfile* wf);
+    virtual vstring titleName() const;
+    virtual void setTitleName(const vstring& name);
+    const vstring& typeTitle() const { return typeTitle_; }
+    // Builds the caption from the type title, the name and the workfile.
+    virtual void updateCaption();
+    const vstring& caption() const;
+
+    // Saving: save asks for a name when untitled; saveAs takes a name
+    // (empty: asks); saveFile writes under titleName. True when saved.
+    virtual bool save();
+    virtual bool saveAs(const vstring& name);
+    virtual bool saveFile();
+    // Asks for a file name (the filter resource's file types) and saves under it.
+    bool saveToFile(const vstring& name, int filterResource);
+    // The question on closing a modified window; false when the user cancels.
+    virtual bool querySave();
+    // True when the window may close now.
+    virtual bool CanClose();
+    virtual bool isUntitled() const;
+    virtual bool isModified() const;
+    virtual bool warnOnCloseUntitled() const;
+    virtual bool oneUntitledOnly() const;
+    virtual TBaseWindow* untitledWindow() const;
+    virtual void setUntitledWindow(TBaseWindow* window);
+    virtual nobject* documentObject() const;
+    virtual nobject* linkedObject() const;
+    virtual int initialView() const;
+    virtual TSubWindow* showView(int viewNumber, bool quiet);
+    virtual bool isStale() const;
+    virtual void refresh();
+    virtual bool hasPane() const;
+    virtual const char* typeName() const; // "File"
+
+    // Enters the window in the registry and makes it current; false when
+    // creation failed.
+    bool Create();
+    // The window goes: its cleanup runs, the object's link is cleared and it is deleted.
+    void closeWindow(int code = 0);
+    void makeCurrent();
+    // Makes the window's workfile current (unless switching is held).
+    void switchWorkfile();
+    void activate();
+    void bringToTop();
+    // Notes that the window shows its object as it is now.
+    void markRefreshed();
+    void markStale() { stale_ = true; }
+    // Puts a view into the pane (a new pane when none); null when the pane
+    // keeps its view.
+    TSubWindow* setView(nobject* view);
+    TSubWindow* pane() const;
+    static void refreshViews(TBaseWindow* window);
+    static void refreshAllViews(TBaseWindow* w);
+    bool isCommandWindow() const;
+    bool isCreated() const { return created_; }
+    int wantedWidth() const { return wantedWidth_; }
+    int windowId() const { return id_; }
+    // The window's workfile is being deleted elsewhere: the window must not
+    // delete it as it closes.
+    virtual void letWorkfileGo() {}
+
+  protected:
+    // Runs before the window leaves the registry (links, untitled slot).
+    virtual void cleanupWindow();
+    // The stamp the window last showed its object at (for isStale).
+    const ModificationStamp& refreshedAt() const { return refreshed_; }
+    bool stale_ = false;
+    bool commandWindow_ = false;
+
+  private:
+    vstring typeTitle_;
+    vstring titleName_;
+    vstring caption_;
+    workfile* workfile_;
+    ButtonBar* bar_;
+    int wantedWidth_;
+    int id_;
+    bool created_ = false;
+    bool closing_ = false;
+    TSubWindow* pane_ = nullptr;
+    ModificationStamp refreshed_{};
+};
+
+TBaseWindow* getCurrentWindow();
+TBaseWindow* getFocusWindow();
+void setFocusWindow(TBaseWindow* window);
+TSubWindow* getCurrentSubWindow();
+// Every open TBaseWindow in opening order (the frame's document windows);
+// the command window is one.
+int openWindowCount();
+TBaseWindow* openWindowAt(int i);
+bool isOpenWindow(const TBaseWindow* window);
+// Closes every open window of the workfile (it is being deleted): the
+// workfile's own window lets it go instead of deleting it.
+void closeWindowsOf(const workfile* wf);
+// Closes every open window (the end of a run): no questions.
+void closeAllWindows();
+// Installs the window hooks of views (refresh, stale, close, repaint).
+void installWindowHooks();
