@@ -1,0 +1,44 @@
+// file_commands.h - OPEN, CD (CHDIR), CLOSE, READ and WRITE: files and the windows that show them.
+//
+// OPEN decides by the kind of a file name which command or window serves
+// it: a workfile goes to LOAD, a database to the database command, a
+// program to a program window, anything else to a text window. CD makes a
+// folder, relative to the data folder, the new data folder. CLOSE closes
+// the windows of objects of the active workfile, of open workfiles and of
+// databases by name. READ and WRITE move a list of series between the
+// active workfile and a foreign file. The handlers are members of the
+// interpreter (`CommandInterpreter::execOPEN`, `execCD`, `execCLOSE`,
+// `execREADWRITE`); this header holds what they share with the file dialog
+// and the tests.
+//
+// File names are taken from the argument text as typed, never lower- or
+// upper-cased: the file layer matches letter case on disk.
+#pragma once
+
+#include "core/vstring.h"
+
+// Error codes of the file commands.
+constexpr int ErrorNotFoundOnDisk = 9; // "not found on disk", the name in front
+constexpr int ErrorPathNotFound = 40;  // "Path or file not found", ": folder" behind
+constexpr int ErrorNoFileName = 465;   // "No file name specified"
+constexpr int ErrorProgramInUse = 222; // "is in use by the currently executing program"
+
+// The string resources of the Open dialog's file-type lists: the default,
+// and the lists that offer databases (option "E"), programs ("P") or text
+// files ("T") first.
+constexpr int OpenFilterDefault = 800;
+constexpr int OpenFilterDatabase = 820;
+constexpr int OpenFilterProgram = 821;
+constexpr int OpenFilterText = 822;
+
+// The filter resource OPEN's options choose: of "E", "P" and "T" the last
+// in that order that is given wins; none gives the default list.
+int openFilterResource(const vstring* options, int optionCount);
+// The text of a filter resource: pairs of a description and a pattern, each
+// ended by "|"; "" for another number.
+const char* openFilterText(int resource);
+
+// The data folder CD leaves: with a settings object, its data path (saved
+// as the "Path" setting and shown on the status line); in a run without one
+// (the headless runner), a data folder of the run that the file names use.
+void setDataFolder(const vstring& folder);
