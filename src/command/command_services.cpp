@@ -44,22 +44,14 @@ bool viewRefreshRunning() { return false; }
 
 // Handlers of the workfile, object, estimation and graph commands.
 void CommandInterpreter::runEstimation() { raiseNotAvailable(); }
-void CommandInterpreter::execEquationView() { raiseNotAvailable(); }
-void CommandInterpreter::execSeriesView() { raiseNotAvailable(); }
-void CommandInterpreter::execGroupView() { raiseNotAvailable(); }
 void CommandInterpreter::execGraph() { raiseNotAvailable(); }
 void CommandInterpreter::execCOPY() { raiseNotAvailable(); }
-void CommandInterpreter::execDO() { raiseNotAvailable(); }
-void CommandInterpreter::execObjectLine() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
 void CommandInterpreter::execDELETE() { raiseNotAvailable(); }
 void CommandInterpreter::declareObject() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
-void CommandInterpreter::execFREEZE() { raiseNotAvailable(); }
 void CommandInterpreter::execGENR() { raiseNotAvailable(); }
 void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
-void CommandInterpreter::execOUTPUT() { raiseNotAvailable(); }
-void CommandInterpreter::execPRINT() { raiseNotAvailable(); }
 void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
 void CommandInterpreter::execRUN() { raiseNotAvailable(); }
 void CommandInterpreter::execSMPL() { raiseNotAvailable(); }

@@ -14,8 +14,10 @@
 #include "core/na.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "core/vstring.h"
 #include "shell/shell_services.h"
+#include "ui/ui.h"
 
 #include <cstring>
 #include <ctime>
@@ -421,8 +423,27 @@ int nobject::isRemovable() const {
 // ---------------------------------------------------------------------------
 // viewObject
 
+// Printing hands the view's text to the window layer, which prints it (the
+// headless layer writes it to standard output). A view class that has no
+// text at all says so on the status line.
+void viewObject::print(const vstring& title, int, TBaseWindow*) {
+    if (errorPending()) return;
+    if (applyOutputRedirection(*this) != 0 || errorPending()) return;
+    if (viewHooks.viewOutputText == nullptr) {
+        setStatusLineText("This object does not print.");
+        return;
+    }
+    vstring text;
+    if (!viewHooks.viewOutputText(*this, text) || errorPending()) {
+        if (!errorPending()) raiseError(NotAvailableError);
+        return;
+    }
+    ui::current().showText(std::string_view(title.text(), static_cast<std::size_t>(title.length())),
+                           std::string_view(text.text(), static_cast<std::size_t>(text.length())));
+}
+
 void viewObject::print() {
-    setStatusLineText("This object does not print.");
+    print(vstring(nameText()), 0, nullptr);
 }
 
 int viewObject::queryClose() {

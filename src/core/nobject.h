@@ -217,7 +217,11 @@ class viewObject : public nobject {
     nobject* copy(const vstring& newName) override;                                 // slot 24
     virtual TBaseWindow* makeSubWindow(TBaseWindow* /*parent*/) { return nullptr; } // slot 44
     virtual void viewCommand(int /*command*/) {}                                    // slot 45
-    virtual void print();                                                           // slot 46
+    // Prints the view under the title (ask: the printer may be chosen first;
+    // the window: the one that shows it, or null). Redirected output goes to
+    // a frozen object or the output file instead.
+    virtual void print(const vstring& title, int ask, TBaseWindow* window); // slot 46
+    void print();
     virtual viewObject* freezeCopy() { return nullptr; }                            // slot 47
     virtual int queryClose();                                                       // slot 48
 

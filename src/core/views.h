@@ -34,13 +34,23 @@ constexpr int UnknownViewCode = -1;
 // A command's option array: this many strings, unused ones empty.
 constexpr int CommandOptionCount = 20;
 
-// The output settings of the printer object, set by the OUTPUT command.
+// The print-all-output flag: PON sets it in a program, POFF and the end of
+// the run clear it (command_dispatch.cpp keeps it).
+extern int printAllOutputFlag;
+
+// The output settings of the printer object, set by the OUTPUT command and
+// for one print by PRINT. At most one of the three destinations is on.
 struct TQuarixPrinter {
-    bool freezeOutput = false;
-    vstring freezeBaseName; // "OUTPUT" when empty
-    bool fileOutput = false;
-    vstring outputPath;
+    bool printToPrinter = true;  // printed output goes to the printer
+    bool freezeOutput = false;   // ... into frozen objects named after freezeBaseName
+    vstring freezeBaseName;      // an object name; "OUTPUT" when empty
+    bool fileOutput = false;     // ... appended to the text file outputPath
+    vstring outputPath;          // a full file name
     bool outputWriteFailed = false; // set when a write to the output file failed
+    vstring statusText;          // "Output(T) = FILE.TXT", "Output = NAME"; empty otherwise
+    int orientationOverride = 0; // 1 portrait, -1 landscape, 0 as set up
+    // Every view a program shows is printed too (PON).
+    static bool printAllOutput() { return printAllOutputFlag != 0; }
 };
 TQuarixPrinter& quarixPrinter();
 

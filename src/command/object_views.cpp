@@ -1,0 +1,717 @@
+// object_views.cpp - object lines and the commands DO, DO_, SHOW, PRINT, FREEZE, OUTPUT.
+//
+// The interpreter's part of an object line is routing only: each class
+// answers its own words (nobject::viewProcTable, runProc, makeView, view,
+// show). What happens here is taking the line apart, finding the object,
+// running the word under a hold on the object, and deciding whether the
+// result goes to a window, to the printer or into a new object, or is
+// dropped. Temporaries made on the way (formula series, groups from name
+// lists) are deleted as soon as nothing holds them.
+//
+// The window side (an object's window, showing a view in it, refreshing)
+// is reached through the few functions of the section "Windows" below.
+#include "command/object_views.h"
+
+#include "command/command_interpreter.h"
+#include "command/command_services.h"
+#include "core/file_names.h"
+#include "core/io_specification.h"
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/object_list.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "shell/shell_services.h"
+#include "shell/workfile_list.h"
+#include "workfile/member_list.h"
+#include "workfile/workfile.h"
+
+#include <cstring>
+
+nobject* defaultGroup = nullptr;
+
+namespace {
+
+// Error 25 "No equation in memory": DefaultEq without a default equation.
+constexpr int ErrorNoEquation = 25;
+// Errors that a failed series expression keeps pending.
+constexpr int ErrorNotFound = 182;
+constexpr int ErrorDatabase = 477;
+// Errors of adding a name that is not a series to a group (and 805, ErrorNotASeries).
+constexpr int ErrorWrongType = 83;
+
+// Room of a group made from a list of names.
+constexpr int NameListGroupRoom = 30;
+// The show prompt's suggestion stops growing at this length.
+constexpr int ShowSuggestionLimit = 2800;
+constexpr int ShowAnswerLimit = 0x6000;
+constexpr int SeriesAnswerLimit = 64;
+// Options of the command word copied into a rewritten object line.
+constexpr int CopiedOptionCount = 9;
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The position of the "." that splits an object name from its word, or -1.
+int objectWordSplit(const vstring& name) {
+    const char* s = name.text();
+    const int n = name.length();
+    int depth = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const char c = s[i];
+        if (c == ')') {
+            --depth;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == '.' && depth == 0) {
+            int j = i + 1;
+            while (j < n && isDigit(s[j]))
+                ++j;
+            if (j + 1 < n && (s[j] == 'E' || s[j] == 'e') && (s[j + 1] == '+' || s[j + 1] == '-'))
+                ++j;
+            if (j < n && isLetter(s[j])) return i;
+        }
+    }
+    return -1;
+}
+
+// Keeps only the pending errors of a series lookup that the user must see.
+void keepSeriesLookupError() {
+    const int code = pendingErrorCode();
+    if (code != ErrorNotFound && code != ErrorDatabase) clearError();
+}
+
+// Deletes an object made here that nobody else holds.
+void deleteMade(nobject* made) {
+    if (made != nullptr) made->discard();
+}
+
+// The one member of a temporary group, kept alive when the group goes: a
+// formula series that only the group held would go with it.
+nobject* takeOnlyMember(var_list* group) {
+    nobject* member = group->memberAt(0);
+    if (member != nullptr) member->addRef();
+    delete group;
+    if (member != nullptr) member->dropRef();
+    return member;
+}
+
+// Collects the workfile objects the names designate; false (and no error)
+// when a name designates nothing.
+bool collectNamed(objectList& found, const vstring& text) {
+    addMatchingObjects(found, text.text(), 0, true, true);
+    if (!errorPending()) return true;
+    clearError();
+    found.count = 0;
+    return false;
+}
+
+// Kinds of a mixed list: a series counts as a group.
+int listKind(const object* item) {
+    const int type = item->typeCode();
+    return type == TypeSeries ? TypeGroup : type;
+}
+
+bool isScalarLike(const nobject& object) {
+    return object.typeCode() == TypeScalar;
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+// The object's window among the object windows of the current workfile.
+TBaseWindow* objectWindow(nobject&) {
+    return nullptr;
+}
+
+void refreshWindow(TBaseWindow*) {}
+
+// Shows the view (the object's current view when null) in the object's
+// window; the window or null. A view that fails to show is deleted.
+TBaseWindow* showInWindow(nobject& object, nobject* view) {
+    if (view == nullptr || view == &object) {
+        object.show(0, 1);
+        return objectWindow(object);
+    }
+    deleteMade(view);
+    if (!errorPending()) raiseNotAvailable();
+    return nullptr;
+}
+
+void refreshWorkfileViews() {
+    refreshWorkfileWindow();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pure helpers
+
+int applyDisplayLetters(int byte, const vstring* options, int first) {
+    if (options == nullptr) return byte;
+    for (int i = first; i < first + 3 && i < MaxOptions; ++i) {
+        if (i < 0 || options[i].empty()) continue;
+        switch (options[i][0]) {
+        case 'A':
+        case 'a':
+            byte &= ~0x01;
+            break;
+        case 'S':
+        case 's':
+            byte |= 0x01;
+            break;
+        case 'L':
+        case 'l':
+            byte &= ~0x04;
+            break;
+        case 'N':
+        case 'n':
+            byte |= 0x04;
+            break;
+        case 'T':
+        case 't':
+            byte |= 0x08;
+            break;
+        default:
+            break;
+        }
+    }
+    return byte & 0xFF;
+}
+
+vstring objectLineText(const char* target, const vstring& word, const vstring* options,
+                       const vstring& rest) {
+    vstring text(target);
+    text.appendChar('.');
+    text.append(word);
+    text.appendChar('(');
+    for (int i = 0; options != nullptr && i < CopiedOptionCount; ++i) {
+        if (options[i].empty()) continue;
+        text.append(options[i]);
+        text.appendChar(',');
+    }
+    text.appendText(") ");
+    text.append(rest);
+    return text;
+}
+
+void splitCointArguments(const vstring& text, vstring& names, vstring& extra) {
+    names.clear();
+    extra.clear();
+    command reader(text);
+    while (!errorPending()) {
+        const vstring token(reader.nextToken(' ', true));
+        if (token.empty()) break;
+        if (compareText(token.text(), "@") == 0) break;
+        vstring& into = isIntegerText(token.text()) ? extra : names;
+        into.append(token);
+        into.appendChar(' ');
+    }
+    const char* at = std::strstr(text.text(), "@ ");
+    if (at != nullptr) extra.appendText(at);
+}
+
+// ---------------------------------------------------------------------------
+// Finding the object
+
+void CommandInterpreter::splitObjectProc() {
+    args.rewind();
+    objectName.assign(args.nextToken());
+    const vstring rest(args.remainder());
+    args.assign(rest);
+    procWord.clear();
+    if (errorPending()) return;
+
+    const int split = objectWordSplit(objectName);
+    if (split < 0) return;
+    procWord.assignUpper(objectName.text() + split + 1);
+    if (split == 0) {
+        raiseError(ErrorNoObjectForMethod);
+        return;
+    }
+    vstring name;
+    name.assignPart(objectName, 0, split);
+    objectName.takeFrom(name);
+    vstring split20[MaxOptions];
+    splitOptions(procWord, split20, MaxOptions);
+    for (int i = 0; i < MaxOptions; ++i)
+        options[i].takeFrom(split20[i]);
+}
+
+nobject* objectsFromNameList(const vstring& text, int& created) {
+    created = 1;
+    if (errorPending()) return nullptr;
+    const bool wildcards = text.findChar('*') >= 0 || text.findChar('?') >= 0;
+    if (!wildcards) {
+        objectList named(0, false);
+        if (collectNamed(named, text) && named.count == 1) {
+            created = 0;
+            return static_cast<nobject*>(named.at(0));
+        }
+    }
+
+    auto* group = new series_list(NameListGroupRoom);
+    group->addNames(text, 0, 0, 1, 1, 0);
+    if (!errorPending()) {
+        if (group->count() == 1 && group->memberLag(0) != 0) {
+            const vstring member(group->memberName(0));
+            delete group;
+            nobject* made = currentWorkfile()->findOrMakeAutoSeries(member, true, false, false);
+            keepSeriesLookupError();
+            created = 0;
+            return errorPending() ? nullptr : made;
+        }
+        if (group->count() == 1) {
+            created = 0;
+            return takeOnlyMember(group);
+        }
+        if (group->count() == 0) {
+            delete group;
+            created = 0;
+            return nullptr;
+        }
+        return group;
+    }
+
+    const int code = pendingErrorCode();
+    delete group;
+    if (code != ErrorWrongType && code != ErrorNotASeries) return nullptr;
+    clearError();
+    created = 0;
+    objectList named(0, false);
+    if (!collectNamed(named, text) || named.count == 0) return nullptr;
+    if (named.count == 1) return static_cast<nobject*>(named.at(0));
+    const int kind = listKind(named.at(0));
+    for (int i = 1; i < named.count; ++i) {
+        if (listKind(named.at(i)) != kind) {
+            raiseError(ErrorMixedObjectKinds);
+            return nullptr;
+        }
+    }
+    if (kind == TypeGraph) {
+        // A merged graph needs the graph subsystem, which is not in this build.
+        raiseNotAvailable();
+        return nullptr;
+    }
+    return static_cast<nobject*>(named.at(0));
+}
+
+nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& created) {
+    created = 0;
+    fromDatabase = 0;
+    if (errorPending()) return nullptr;
+    const int n = objectName.length();
+    if (n >= 2 && objectName[n - 1] == ':' && objectName[n - 2] == ':') {
+        // Open databases belong to the database subsystem, not in this build.
+        raiseNotAvailable();
+        return nullptr;
+    }
+    if (requireWorkfile() != 0) return nullptr;
+    workfile* wf = currentWorkfile();
+
+    nobject* found = nullptr;
+    if (!procWord.empty()) {
+        if (compareText(objectName.text(), "DefaultEq") == 0) {
+            // The workfile keeps no default equation while equations are not
+            // part of this build.
+            raiseError(ErrorNoEquation);
+            return nullptr;
+        }
+        if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
+            found = defaultGroup;
+        } else {
+            vstring bare(objectName);
+            vstring index[4];
+            splitOptions(bare, index, 3);
+            if (errorPending()) return nullptr;
+            found = wf->findObject(bare.text(), 0, false);
+            if (errorPending()) return nullptr;
+            if (found != nullptr && !index[0].empty()) {
+                nobject* member = nullptr;
+                if (found->typeCode() == TypeGroup) {
+                    auto* group = static_cast<var_list*>(found);
+                    const int i = index[0].toInt() - 1;
+                    if (i >= 0 && i < group->count() && group->memberLag(i) == 0) {
+                        member = group->memberAt(i);
+                        if (member != nullptr) objectName.assign(group->memberName(i));
+                    }
+                }
+                found = member;
+            }
+            if (found == nullptr) {
+                clearError();
+                found = wf->findOrMakeAutoSeries(objectName, true, false, false);
+                keepSeriesLookupError();
+            }
+        }
+    } else {
+        found = objectsFromNameList(wholeText, created);
+    }
+
+    if (found == nullptr && !errorPending()) {
+        if (!objectName.empty())
+            raiseErrorArgs(ListErrorNotDefined, objectName, vstring());
+        else
+            raiseError(ErrorNoObjectSpecified);
+    }
+    return errorPending() ? nullptr : found;
+}
+
+// ---------------------------------------------------------------------------
+// Running the line
+
+void CommandInterpreter::applyDisplayOptions(nobject* object, int first) {
+    if (errorPending() || object == nullptr) return;
+    const int byte = object->displayOption(0);
+    object->setDisplayOption(0, applyDisplayLetters(byte, options, first));
+}
+
+bool CommandInterpreter::printRequested() {
+    return takeOption("P") || TQuarixPrinter::printAllOutput();
+}
+
+int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view, int& code,
+                                      int& savedView, int* createdOut) {
+    object = nullptr;
+    view = nullptr;
+    code = UnknownViewCode;
+    savedView = 0;
+    if (createdOut != nullptr) *createdOut = 0;
+    if (errorPending()) return 0;
+    const bool freeze = mode == ObjectLineFreeze;
+    const bool print = mode == ObjectLinePrint;
+    int isProcedure = 0;
+    int created = 0;
+
+    const vstring whole(args);
+    splitObjectProc();
+    const bool printAsked = !errorPending() && printRequested();
+    object = findProcObject(whole, created);
+
+    if (!errorPending()) {
+        savedView = object->currentView();
+        code = viewCode(*object, procWord);
+        if (code == LabelProcCode && args.empty() && options[0].empty()) code = LabelViewCode;
+        if (code >= FirstProcedureCode) isProcedure = 1;
+    }
+    if (code == DefaultViewCode && !errorPending() && object->typeCode() > TypeMatrix)
+        applyDisplayOptions(object, freeze ? 1 : 0);
+
+    if (!errorPending() && !procWord.empty()) {
+        interactiveCallFlag = 1;
+        object->addRef();
+        const vstring arguments(args);
+        object->runProc(code, options, arguments);
+        object->dropRef();
+    }
+    if (fromDatabase) return 1;
+
+    if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode)
+        object->setCurrentView(code);
+
+    const bool wantsView = freeze || print || printAsked;
+    if (!errorPending() && view == nullptr && wantsView) {
+        object->addRef();
+        view = object->view(code);
+        object->dropRef();
+        // Printing or freezing that finds nothing to print or keep says so.
+        if (view == nullptr && !errorPending()) raiseNotAvailable();
+    }
+    if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable) {
+        // The frozen copy of a table view is a user table, a class that is
+        // not in this build.
+        raiseNotAvailable();
+    }
+    if (!errorPending() && view != nullptr && (print || (!freeze && printAsked))) {
+        auto* printable = dynamic_cast<viewObject*>(view);
+        if (printable == nullptr)
+            raiseNotAvailable();
+        else
+            printable->print(vstring(object->nameText()), 1, objectWindow(*object));
+    }
+    if ((freeze || print) && created) {
+        if (view != nullptr && view != object && !print && !errorPending()) {
+            // The frozen view outlives the temporary it was made from.
+            if (auto* frozen = dynamic_cast<viewObject*>(view)) frozen->sourceObject = nullptr;
+        }
+        deleteMade(object);
+        if (view == object) view = nullptr;
+        object = nullptr;
+        created = 0;
+    }
+    if (print || errorPending()) {
+        if (view != object) deleteMade(view);
+        view = nullptr;
+    }
+    if (createdOut != nullptr) *createdOut = created;
+    return isProcedure;
+}
+
+TBaseWindow* CommandInterpreter::showResult(nobject*& object, nobject*& view, int code) {
+    if (errorPending() || object == nullptr) {
+        interactiveCallFlag = 0;
+        return nullptr;
+    }
+    TBaseWindow* window = nullptr;
+    if ((view == nullptr && code >= FirstProcedureCode) || fromDatabase) {
+        window = objectWindow(*object);
+        if (window != nullptr) refreshWindow(window);
+    } else if (object->typeCode() != TypeSample) {
+        nobject* shown = view;
+        view = nullptr;
+        window = showInWindow(*object, shown);
+        // An object that shows nothing, neither in a window nor (a scalar) on
+        // the status line, has no view in this build.
+        if (window == nullptr && !errorPending() && !isScalarLike(*object)) raiseNotAvailable();
+    }
+    if (window != nullptr) updateFrameWindow();
+    interactiveCallFlag = 0;
+    return window;
+}
+
+void finishObjectResult(nobject*& object, nobject* discard, int viewNumber) {
+    interactiveCallFlag = 0;
+    if (object != nullptr) {
+        if (object->isUnnamedDependent() && object->references <= 0) {
+            if (discard == object) discard = nullptr;
+            delete object;
+            object = nullptr;
+        } else if (viewNumber >= -8 && viewNumber <= 99) {
+            object->setCurrentView(viewNumber);
+        }
+    }
+    if (discard != nullptr && discard != object) deleteMade(discard);
+}
+
+// ---------------------------------------------------------------------------
+// DO, DO_, SHOW
+
+void CommandInterpreter::execDO() {
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    int created = 0;
+    runObjectProc(ObjectLinePlain, object, view, code, savedView, &created);
+    if (object != nullptr && !errorPending() &&
+        (fromDatabase || objectWindow(*object) != nullptr)) {
+        showResult(object, view, code);
+        return;
+    }
+    finishObjectResult(object, view, savedView);
+    // A group made from a list of names that no window shows is held by nobody.
+    if (created && object != nullptr && object != defaultGroup) deleteMade(object);
+}
+
+void CommandInterpreter::execObjectLine() {
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    const int isProcedure = runObjectProc(ObjectLinePlain, object, view, code, savedView);
+    if (object == nullptr || errorPending()) {
+        finishObjectResult(object, view, savedView);
+        return;
+    }
+    if (!isProcedure || fromDatabase || objectWindow(*object) != nullptr) {
+        showResult(object, view, code);
+        if (errorPending()) finishObjectResult(object, nullptr, savedView);
+        return;
+    }
+    finishObjectResult(object, view, code);
+}
+
+void CommandInterpreter::execSHOW() {
+    if (errorPending()) return;
+    if (args.empty()) {
+        if (!programRunning() && requireWorkfile() != 0) return;
+        // The selection of the workfile window would be offered here; the
+        // headless window layer has none.
+        if (promptArguments("Show", ShowAnswerLimit, "") != 1) return;
+    }
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    int created = 0;
+    runObjectProc(ObjectLineShow, object, view, code, savedView, &created);
+    showResult(object, view, code);
+    if (errorPending()) {
+        finishObjectResult(object, view, savedView);
+        // A temporary group that could not be shown is held by nobody.
+        if (created && object != nullptr && object != defaultGroup) deleteMade(object);
+    }
+}
+
+void CommandInterpreter::showOrDo() {
+    if (programRunning())
+        execDO();
+    else
+        execSHOW();
+}
+
+// ---------------------------------------------------------------------------
+// PRINT, FREEZE, OUTPUT
+
+void CommandInterpreter::execPRINT() {
+    TQuarixPrinter& printer = quarixPrinter();
+    const bool portrait = hasOption("P");
+    const bool landscape = hasOption("L");
+    printer.orientationOverride = portrait == landscape ? 0 : (portrait ? 1 : -1);
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    runObjectProc(ObjectLinePrint, object, view, code, savedView);
+    finishObjectResult(object, nullptr, savedView);
+    printer.orientationOverride = 0;
+}
+
+void CommandInterpreter::execFREEZE() {
+    const vstring newName(options[0]);
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    runObjectProc(ObjectLineFreeze, object, view, code, savedView);
+    finishObjectResult(object, nullptr, savedView);
+    if (errorPending() || view == nullptr) return;
+
+    if (view->typeCode() == TypeGraph) {
+        // Binding a graph to its template is the graph subsystem's.
+        raiseNotAvailable();
+        if (view != object) deleteMade(view);
+        return;
+    }
+    if (auto* frozen = dynamic_cast<viewObject*>(view)) {
+        frozen->hostWindow = nullptr;
+        frozen->sourceObject = nullptr;
+    }
+    // The naming error is set aside while the unnamed view is shown, and put
+    // back afterwards unless showing raised an error of its own.
+    int namingCode = 0;
+    vstring namingFirst, namingSecond;
+    if (!newName.empty() && view->rename(newName, 1, 1) == 0 && errorPending()) {
+        namingCode = pendingErrorCode();
+        namingFirst.assign(pendingError.argument1);
+        namingSecond.assign(pendingError.argument2);
+        clearError();
+    }
+    if (!view->isNamed()) {
+        view->show(0, 1);
+        if (errorPending()) return;
+    }
+    if (namingCode != 0) {
+        raiseErrorArgs(namingCode, namingFirst, namingSecond);
+        return;
+    }
+    refreshWorkfileViews();
+}
+
+void CommandInterpreter::execOUTPUT() {
+    if (errorPending()) return;
+    TQuarixPrinter& printer = quarixPrinter();
+    // The target as typed: a file name keeps its letter case.
+    command typed(rawArgs);
+    const vstring target(typed.nextToken());
+    if (errorPending()) return;
+    if (compareText(upperTrimmed(target).text(), "OFF") == 0) {
+        printer.printToPrinter = true;
+        printer.freezeOutput = false;
+        printer.fileOutput = false;
+        printer.statusText.clear();
+    } else if (!options[0].empty() && options[0][0] == 'T') {
+        vstring path(target);
+        makeFullFileName(path, ".TXT");
+        if (errorPending()) return;
+        // Declined or not created: the redirection stays as it was.
+        if (!confirmOverwrite(path)) {
+            redrawStatusLine(false);
+            return;
+        }
+        FileSpecification file;
+        const int made = file.createNamed(path, true, true);
+        file.close();
+        if (errorPending() || made == 0) return;
+        printer.fileOutput = true;
+        printer.printToPrinter = false;
+        printer.freezeOutput = false;
+        printer.outputPath.takeFrom(path);
+        vstring shown(printer.outputPath);
+        toFileName(shown);
+        printer.statusText.assignText("Output(T) = ");
+        printer.statusText.append(shown);
+        printer.outputWriteFailed = false;
+    } else {
+        const vstring name(upperTrimmed(target));
+        if (checkObjectName(name, true) != 0) return;
+        printer.freezeOutput = true;
+        printer.printToPrinter = false;
+        printer.fileOutput = false;
+        printer.freezeBaseName.assign(name);
+        printer.statusText.assignText("Output = ");
+        printer.statusText.append(name);
+    }
+    if (!printer.statusText.empty()) setStatusLine(printer.statusText);
+    redrawStatusLine(false);
+}
+
+// ---------------------------------------------------------------------------
+// The view commands of the default equation, a series and a group
+
+void CommandInterpreter::execEquationView() {
+    if (errorPending()) return;
+    const bool optionless = options[0].empty();
+    const vstring commandWord(word);
+    args.assign(objectLineText("DefaultEq", word, options, args));
+    showOrDo();
+    if (!errorPending() && compareText(commandWord.text(), "TEST") == 0 && optionless &&
+        !programRunning()) {
+        updateFrameWindow();
+        // The view menu of the current window pops up here; the headless
+        // window layer has no menus.
+    }
+}
+
+void CommandInterpreter::execSeriesView() {
+    if (requireWorkfile() != 0) return;
+    if (args.empty() && promptArguments("Series", SeriesAnswerLimit, "") != 1) return;
+    args.rewind();
+    const vstring name(args.nextToken());
+    const vstring rest(args.remainder());
+    if (errorPending()) return;
+    args.assign(objectLineText(name.text(), word, options, rest));
+    showOrDo();
+}
+
+void CommandInterpreter::execGroupView() {
+    if (requireWorkfile() != 0) return;
+    vstring extra;
+    if (compareText(word.text(), "COINT") == 0) {
+        vstring names;
+        splitCointArguments(args, names, extra);
+        if (errorPending()) return;
+        args.assign(names);
+    }
+    if (args.empty() && promptArguments("SeriesList", ShowAnswerLimit, "") != 1) return;
+    auto* group = new series_list(NameListGroupRoom);
+    group->addNames(args, 0, 0, 1, 0, 0);
+    if (errorPending()) {
+        delete group;
+        return;
+    }
+    // The previous temporary group stays with the window that shows it.
+    defaultGroup = group;
+    args.assign(objectLineText("DefaultGroup", word, options, extra));
+    showOrDo();
+    // A group that no window took is held by nobody: it goes at once, so
+    // the pointer never outlives its group unless a window owns it.
+    if (defaultGroup == group && objectWindow(*group) == nullptr) {
+        delete group;
+        defaultGroup = nullptr;
+    }
+}
