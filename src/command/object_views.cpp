@@ -21,7 +21,10 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "shell/base_window.h"
+#include "shell/object_window.h"
 #include "shell/shell_services.h"
+#include "shell/window_list.h"
 #include "shell/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -124,26 +127,28 @@ bool isScalarLike(const nobject& object) {
 // Windows
 
 // The object's window among the object windows of the current workfile.
-TBaseWindow* objectWindow(nobject&) {
-    return nullptr;
+TBaseWindow* objectWindow(nobject& object) {
+    TWindowList windows;
+    return windows.findObjectWindow(currentWorkfile(), &object, WindowKindObject);
 }
 
-void refreshWindow(TBaseWindow*) {}
+void refreshWindow(TBaseWindow* window) {
+    if (window != nullptr) window->refresh();
+}
 
-// Shows the view (the object's current view when null) in the object's
-// window; the window or null. A view that fails to show is deleted.
+// Shows the view in the object's window (its current view when none is
+// given, through the object's own show, so that a scalar keeps its status
+// line); the window or null. A view that fails to show has been deleted.
 TBaseWindow* showInWindow(nobject& object, nobject* view) {
     if (view == nullptr || view == &object) {
         object.show(0, 1);
-        return objectWindow(object);
+        return errorPending() ? nullptr : objectWindow(object);
     }
-    deleteMade(view);
-    if (!errorPending()) raiseNotAvailable();
-    return nullptr;
+    return showObject(object, view, 1);
 }
 
 void refreshWorkfileViews() {
-    refreshWorkfileWindow();
+    TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
 } // namespace
