@@ -82,11 +82,23 @@ int objectWordSplit(const vstring& name) {
     return -1;
 }
 
-// Keeps only the pending errors of a series lookup that the user must see.
+// Keeps only the pending errors of a series lookup that the user must see:
+// a name not found in a database, a database error, and a series expression
+// that this build cannot compute (which is no unknown name).
 void keepSeriesLookupError() {
     const int code = pendingErrorCode();
-    if (code != ErrorNotFound && code != ErrorDatabase) clearError();
+    if (code != ErrorNotFound && code != ErrorDatabase && code != NotAvailableError) clearError();
 }
+
+// The procedures of an object line read their text as the user typed it
+// (a label keeps its letter case) from the line the interpreter runs.
+const vstring* typedObjectLine() {
+    return commandInterpreter.line.empty() ? nullptr : &commandInterpreter.line;
+}
+[[maybe_unused]] const bool typedLineHookInstalled = [] {
+    viewHooks.typedCommandLine = typedObjectLine;
+    return true;
+}();
 
 // Deletes an object made here that nobody else holds.
 void deleteMade(nobject* made) {

@@ -1,0 +1,396 @@
+// object_views_test.cpp - object lines: the split rule, display letters, rewritten view lines,
+// and DO, DO_, SHOW, PRINT, FREEZE and OUTPUT on the objects of a small workfile.
+//
+// The workfile is undated with ten observations and holds what every
+// workfile has (RESID, C) plus a scalar S = 5 and a 2x2 matrix M declared by
+// typed lines. Windows do not open in these tests, so a view that the class
+// cannot build ends in error 400; what is checked is the routing before it:
+// which object, which word, which error and what is left behind.
+#include "command/object_views.h"
+
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "core/file_names.h"
+#include "core/labels.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
+#include "shell/workfile_list.h"
+#include "ui/headless_ui.h"
+#include "workfile/member_list.h"
+#include "workfile/workfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The split of an object line
+
+struct SplitCase {
+    const char* line;
+    const char* objectName;
+    const char* procWord;
+    const char* firstOption;
+    const char* secondOption;
+    const char* rest;
+    int error;
+};
+
+TEST(SplitObjectProcTest, SplitsAtTheLastDotBeforeALetter) {
+    const SplitCase cases[] = {
+        {"EQ1.LS Y C X", "EQ1", "LS", "", "", "Y C X", 0},
+        {"eq1.ls y", "eq1", "LS", "", "", "y", 0},
+        // A dot before a number is part of a number.
+        {"X.1", "X.1", "", "OLD", "", "", 0},
+        {"2.5E+3", "2.5E+3", "", "OLD", "", "", 0},
+        {"2.5E-3 Z", "2.5E-3", "", "OLD", "", "Z", 0},
+        // Dots inside parentheses never split.
+        {"F(1.5)", "F(1.5)", "", "OLD", "", "", 0},
+        {"LOG(X).HIST", "LOG(X)", "HIST", "", "", "", 0},
+        {"G1(2).LABEL MY TEXT", "G1(2)", "LABEL", "", "", "MY TEXT", 0},
+        // The last qualifying dot wins.
+        {"DB::EQ.X.LS", "DB::EQ.X", "LS", "", "", "", 0},
+        // The word's options replace the command's.
+        {"X.HIST(H,N) REST", "X", "HIST", "H", "N", "REST", 0},
+        {"X", "X", "", "OLD", "", "", 0},
+        // A word without an object.
+        {".LS", "", "LS", "OLD", "", "", 189},
+    };
+    for (const SplitCase& c : cases) {
+        clearError();
+        CommandInterpreter ci;
+        ci.options[0].assignText("OLD");
+        ci.args.assign(vstring(c.line));
+        ci.splitObjectProc();
+        EXPECT_EQ(pendingErrorCode(), c.error) << c.line;
+        if (c.error == 0) {
+            EXPECT_STREQ(ci.objectName.text(), c.objectName) << c.line;
+        }
+        EXPECT_STREQ(ci.procWord.text(), c.procWord) << c.line;
+        EXPECT_STREQ(ci.options[0].text(), c.firstOption) << c.line;
+        EXPECT_STREQ(ci.options[1].text(), c.secondOption) << c.line;
+        EXPECT_STREQ(ci.args.text(), c.rest) << c.line;
+    }
+    clearError();
+}
+
+// ---------------------------------------------------------------------------
+// Display-option letters
+
+TEST(DisplayLettersTest, FirstLettersOfThreeOptions) {
+    struct Case {
+        int byte;
+        const char* options[5];
+        int first;
+        int expected;
+    };
+    const Case cases[] = {
+        {0x00, {"T"}, 0, 0x08},
+        {0x00, {"S", "N", "T"}, 0, 0x0D},
+        {0x0D, {"A", "L"}, 0, 0x08},
+        {0xF5, {"A"}, 0, 0xF4}, // other bits stay
+        // Only the first letter counts; other letters are ignored.
+        {0x00, {"TABLE", "Q", "s"}, 0, 0x09},
+        // Only three options are read, from the first one asked for.
+        {0x00, {"X", "X", "X", "T"}, 0, 0x00},
+        {0x00, {"T1", "T"}, 1, 0x08},
+        {0x00, {"T1", "", "", "", "N"}, 1, 0x00},
+    };
+    for (const Case& c : cases) {
+        vstring options[MaxOptions];
+        for (int i = 0; i < 5; ++i)
+            if (c.options[i] != nullptr) options[i].assignText(c.options[i]);
+        EXPECT_EQ(applyDisplayLetters(c.byte, options, c.first), c.expected)
+            << c.byte << " " << c.options[0];
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lines built by the view commands
+
+TEST(ViewLineTest, WordAndOptionsBecomeAnObjectLine) {
+    struct Case {
+        const char* target;
+        const char* word;
+        const char* options[10];
+        const char* rest;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"DefaultEq", "WALD", {}, "C(2)=0", "DefaultEq.WALD() C(2)=0"},
+        {"X", "HIST", {}, "", "X.HIST() "},
+        {"X", "HIST", {"H", "", "N"}, "", "X.HIST(H,N,) "},
+        // Only the first nine options are copied.
+        {"DefaultGroup",
+         "COV",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         "",
+         "DefaultGroup.COV(1,2,3,4,5,6,7,8,9,) "},
+    };
+    for (const Case& c : cases) {
+        vstring options[MaxOptions];
+        for (int i = 0; i < 10; ++i)
+            if (c.options[i] != nullptr) options[i].assignText(c.options[i]);
+        const vstring line = objectLineText(c.target, vstring(c.word), options, vstring(c.rest));
+        EXPECT_STREQ(line.text(), c.expected);
+    }
+}
+
+TEST(ViewLineTest, CointSplitsNamesFromLagsAndExogenous) {
+    struct Case {
+        const char* text;
+        const char* names;
+        const char* extra;
+    };
+    const Case cases[] = {
+        {"X Y 1 4", "X Y ", "1 4 "},
+        {"X 1 Y", "X Y ", "1 "},
+        {"X Y 2 @ Z W", "X Y ", "2 @ Z W"},
+        {"X Y", "X Y ", ""},
+        // A number with a fraction is not a lag count.
+        {"X 1.5", "X 1.5 ", ""},
+    };
+    for (const Case& c : cases) {
+        vstring names, extra;
+        splitCointArguments(vstring(c.text), names, extra);
+        EXPECT_STREQ(names.text(), c.names) << c.text;
+        EXPECT_STREQ(extra.text(), c.extra) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands on the objects of a workfile
+
+class ObjectViewsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startEngine(nullptr); }
+    void SetUp() override {
+        clearError();
+        ui::install(&ui_);
+        commandInterpreter.setProgramRunning(false);
+        quarixPrinter() = TQuarixPrinter{};
+        ASSERT_NE(makeNewWorkfile(6, "1", "10", ""), nullptr);
+        executeTypedLine(vstring("scalar s = 5"));
+        executeTypedLine(vstring("matrix(2,2) m"));
+        ASSERT_FALSE(errorPending());
+        out_.str("");
+    }
+    void TearDown() override {
+        commandInterpreter.setProgramRunning(false);
+        printAllOutputFlag = 0;
+        quarixPrinter() = TQuarixPrinter{};
+        WorkfileList::closeAll();
+        ui::install(nullptr);
+        clearError();
+    }
+
+    // Runs a command line (in a program when asked); the error code it left,
+    // which the interpreter has reported into out_.
+    int run(const char* text, bool inProgram = false) {
+        out_.str("");
+        clearError();
+        commandInterpreter.setProgramRunning(inProgram);
+        executeCommandLine(text);
+        commandInterpreter.setProgramRunning(false);
+        return reportedCode(out_.str());
+    }
+
+    // The code of the message printed, 0 when nothing was reported.
+    static int reportedCode(const std::string& printed) {
+        struct Message {
+            const char* text;
+            int code;
+        };
+        const Message messages[] = {
+            {"No object specified for method or view", 189},
+            {"is not a valid view for", 187},
+            {"Your list contains more than one type of Object", 73},
+            {"Incomplete command in batch mode", 80},
+            {"No equation in memory", 25},
+            {"No object specified", 91},
+            {"is an illegal or reserved name", 17},
+            {"Not yet implemented in this version", 400},
+            {"is not defined", 6},
+        };
+        for (const Message& m : messages)
+            if (printed.find(m.text) != std::string::npos) return m.code;
+        return 0;
+    }
+
+    static nobject* find(const char* name) { return currentWorkfile()->findObject(name, 0, false); }
+    static int formulaCount() { return currentWorkfile()->formulas()->count; }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+};
+
+TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
+    struct Case {
+        const char* line;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"do .ls", 189, "No object specified for method or view\n"},
+        {"do nothere.hist", 6, "NOTHERE is not defined\n"},
+        {"do s.hist", 187, "HIST is not a valid view for S\n"},
+        {"do resid.ls y c x", 187, "LS is not a valid view for RESID\n"},
+        // A series expression names no object, but cannot be computed yet.
+        {"do log(resid).hist", 400, "Not yet implemented in this version\n"},
+        // Series view commands put the series in front of their word.
+        {"hist resid", 187, "HIST is not a valid view for RESID\n"},
+        {"uroot(4) resid", 187, "UROOT is not a valid view for RESID\n"},
+        // Equation view commands need the default equation.
+        {"wald c(2)=0", 25, "No equation in memory\n"},
+        // A view not built in this version.
+        {"resid.label", 400, "Not yet implemented in this version\n"},
+        {"show m", 400, "Not yet implemented in this version\n"},
+    };
+    for (const Case& c : cases) {
+        const char* line = c.line;
+        vstring typed(line);
+        out_.str("");
+        clearError();
+        // Typed lines go through the line runner, which makes "x.word" a DO_ line.
+        if (std::string(line).find("do ") != 0 && std::string(line).find('.') != std::string::npos)
+            executeTypedLine(typed);
+        else
+            executeCommandLine(line);
+        EXPECT_EQ(reportedCode(out_.str()), c.code) << line;
+        EXPECT_EQ(out_.str(), c.message) << line;
+    }
+    EXPECT_EQ(formulaCount(), 0); // LOG(RESID) went with its line
+}
+
+TEST_F(ObjectViewsTest, ShowOfOneObjectAndOfLists) {
+    EXPECT_EQ(run("show s"), 0);
+    EXPECT_EQ(out_.str(), "Scalar S = 5\n");
+    EXPECT_EQ(run("show s m"), 73);
+    EXPECT_EQ(run("show s resid"), 73);
+    EXPECT_EQ(run("show nothere"), 6);
+    // A group of two series has no view in this version.
+    EXPECT_EQ(run("show resid resid(-1)"), 400);
+    // A list with an expression fails while expressions cannot be computed.
+    EXPECT_NE(run("show resid log(resid)"), 0);
+    EXPECT_EQ(formulaCount(), 0);
+    EXPECT_EQ(run("show", true), 80);
+}
+
+TEST_F(ObjectViewsTest, ShowWithTSetsBitThreeBeforeTheDefaultView) {
+    nobject* resid = find("RESID");
+    ASSERT_NE(resid, nullptr);
+    resid->setDisplayOption(0, 0x01);
+    run("show(t) resid");
+    EXPECT_EQ(resid->displayOption(0), 0x09);
+    // A scalar is no data object of that kind: its byte stays.
+    nobject* s = find("S");
+    const int before = s->displayOption(0);
+    EXPECT_EQ(run("show(t) s"), 0);
+    EXPECT_EQ(s->displayOption(0), before);
+}
+
+TEST_F(ObjectViewsTest, ProceduresRunWithoutAWindow) {
+    nobject* s = find("S");
+    ASSERT_NE(s, nullptr);
+    // Typed, as DO_, and through DO: the label procedures of every object.
+    executeTypedLine(vstring("s.displayname Five Units"));
+    EXPECT_FALSE(errorPending());
+    EXPECT_STREQ(displayName(*s).text(), "Five Units");
+    EXPECT_EQ(run("do m.displayname Matrix Two"), 0);
+    EXPECT_STREQ(displayName(*find("M")).text(), "Matrix Two");
+    EXPECT_EQ(out_.str(), "");
+    // DO of the label view without a window shows nothing and keeps the view number.
+    s->setCurrentView(3);
+    EXPECT_EQ(run("do s.label"), 0);
+    EXPECT_EQ(s->currentView(), 3);
+}
+
+TEST_F(ObjectViewsTest, GroupMembersByIndex) {
+    auto* group = new series_list(4);
+    group->addNames(vstring("RESID RESID(-1)"), 0, 1, 1, 0, 0);
+    ASSERT_FALSE(errorPending());
+    ASSERT_EQ(group->rename(vstring("G1"), 1, 1), 1);
+    ASSERT_EQ(group->count(), 2);
+    EXPECT_EQ(run("do g1(1).displayname First"), 0);
+    EXPECT_STREQ(displayName(*find("RESID")).text(), "First");
+    // A lagged member, or one beyond the members, is tried as an expression.
+    EXPECT_NE(run("do g1(2).displayname Lagged"), 0);
+    EXPECT_NE(run("do g1(3).displayname Beyond"), 0);
+    EXPECT_STREQ(displayName(*find("RESID")).text(), "First");
+}
+
+TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
+    EXPECT_EQ(run("cov resid resid(-1)"), 187);
+    EXPECT_EQ(out_.str(), "COV is not a valid view for\n"); // the group has no name
+    // No window took the group: it is gone.
+    EXPECT_EQ(defaultGroup, nullptr);
+    EXPECT_NE(run("cov resid log(resid)"), 0);
+    EXPECT_EQ(defaultGroup, nullptr);
+    EXPECT_EQ(formulaCount(), 0);
+    EXPECT_EQ(run("cor nothere"), 6);
+    EXPECT_EQ(defaultGroup, nullptr);
+    // In a program the group view runs through DO.
+    EXPECT_EQ(run("stats resid", true), 187);
+}
+
+TEST_F(ObjectViewsTest, PrintAndFreezeNeedAView) {
+    quarixPrinter().orientationOverride = 5;
+    EXPECT_EQ(run("print(l) m"), 400);
+    EXPECT_EQ(quarixPrinter().orientationOverride, 0);
+    // A temporary group made for PRINT is deleted afterwards (no leak).
+    EXPECT_EQ(run("print resid resid(-1)"), 400);
+    EXPECT_EQ(formulaCount(), 0);
+    EXPECT_EQ(run("freeze(tab1) m"), 400);
+    EXPECT_EQ(find("TAB1"), nullptr);
+    EXPECT_EQ(run("freeze(tab1) nothere"), 6);
+}
+
+TEST_F(ObjectViewsTest, PrintAllOutputAsksForTheView) {
+    // With PON every shown view is printed too: the view is built first.
+    printAllOutputFlag = 1;
+    EXPECT_EQ(run("do m.label"), 400);
+    printAllOutputFlag = 0;
+    EXPECT_EQ(run("do m.label"), 0);
+}
+
+TEST_F(ObjectViewsTest, OutputRedirection) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "object_views";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "RESULT").string();
+    const std::string line = "output(t) " + file;
+    EXPECT_EQ(run(line.c_str()), 0);
+    EXPECT_EQ(out_.str(), "Output(T) = RESULT.TXT\n");
+    TQuarixPrinter& printer = quarixPrinter();
+    EXPECT_TRUE(printer.fileOutput);
+    EXPECT_FALSE(printer.printToPrinter);
+    EXPECT_FALSE(printer.freezeOutput);
+    EXPECT_STREQ(printer.outputPath.text(), (file + ".TXT").c_str());
+    EXPECT_TRUE(std::filesystem::exists(file + ".TXT"));
+    EXPECT_EQ(std::filesystem::file_size(file + ".TXT"), 0u);
+
+    EXPECT_EQ(run("output mytab"), 0);
+    EXPECT_EQ(out_.str(), "Output = MYTAB\n");
+    EXPECT_TRUE(printer.freezeOutput);
+    EXPECT_FALSE(printer.fileOutput);
+    EXPECT_STREQ(printer.freezeBaseName.text(), "MYTAB");
+
+    // A bad name leaves the redirection as it was.
+    EXPECT_EQ(run("output 1bad"), 17);
+    EXPECT_TRUE(printer.freezeOutput);
+    EXPECT_STREQ(printer.freezeBaseName.text(), "MYTAB");
+
+    EXPECT_EQ(run("output off"), 0);
+    EXPECT_TRUE(printer.printToPrinter);
+    EXPECT_FALSE(printer.freezeOutput);
+    EXPECT_FALSE(printer.fileOutput);
+    EXPECT_TRUE(printer.statusText.empty());
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
