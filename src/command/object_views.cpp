@@ -425,7 +425,10 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         object->runProc(code, options, arguments);
         object->dropRef();
     }
-    if (fromDatabase) return 1;
+    if (fromDatabase) {
+        if (createdOut != nullptr) *createdOut = created;
+        return 1;
+    }
 
     if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode)
         object->setCurrentView(code);
@@ -595,13 +598,19 @@ void CommandInterpreter::execFREEZE() {
     int code = 0;
     int savedView = 0;
     runObjectProc(ObjectLineFreeze, object, view, code, savedView);
+    if (view != nullptr && view == object) {
+        // The class shows the object itself: there is no separate view to
+        // keep, and naming it would rename the object.
+        view = nullptr;
+        if (!errorPending()) raiseNotAvailable();
+    }
     finishObjectResult(object, nullptr, savedView);
     if (errorPending() || view == nullptr) return;
 
     if (view->typeCode() == TypeGraph) {
         // Binding a graph to its template is the graph subsystem's.
         raiseNotAvailable();
-        if (view != object) deleteMade(view);
+        deleteMade(view);
         return;
     }
     if (auto* frozen = dynamic_cast<viewObject*>(view)) {
@@ -619,7 +628,11 @@ void CommandInterpreter::execFREEZE() {
         clearError();
     }
     if (!view->isNamed()) {
-        view->show(0, 1);
+        // Unnamed and not shown, the view would be held by nobody.
+        if (view->show(0, 1) == 0 && errorPending()) {
+            deleteMade(view);
+            return;
+        }
         if (errorPending()) return;
     }
     if (namingCode != 0) {
