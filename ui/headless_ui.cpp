@@ -173,6 +173,27 @@ void HeadlessUi::showText(std::string_view title, std::string_view text) {
     writeLine(t);
 }
 
+void HeadlessUi::viewShown(int window, std::string_view caption, std::string_view text) {
+    (void)window;
+    ++viewsShown_;
+    lastViewCaption_.assign(caption);
+    lastViewText_.assign(text);
+    if (!caption.empty()) writeLine(caption);
+    std::string_view t = text;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    if (!t.empty()) writeLine(t);
+}
+
+int HeadlessUi::runFileDialog(int filterResource, std::string& name) {
+    (void)filterResource;
+    lastMessage_ = name;
+    Answer answer;
+    if (!takeAnswer(answer)) return IdCancel;
+    if (answer.hasText) name = answer.text;
+    return answer.button;
+}
+
 HeadlessUi& headless() {
     static HeadlessUi instance;
     return instance;

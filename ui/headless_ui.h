@@ -59,6 +59,10 @@ class HeadlessUi : public UserInterface {
     int runEditLine(const EditRequest& request, std::string& text) override;
     bool takeMessage(WindowRef window, Message& message) override;
     void dispatchMessage(const Message& message) override { dispatched_.push_back(message); }
+    // A shown view prints its window's caption and then its text.
+    void viewShown(int window, std::string_view caption, std::string_view text) override;
+    // Like a one-line edit: a queued edit answer gives the name and the button.
+    int runFileDialog(int filterResource, std::string& name) override;
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
@@ -91,6 +95,10 @@ class HeadlessUi : public UserInterface {
     int waitingMessages() const { return static_cast<int>(messages_.size()); }
     const std::vector<Message>& dispatched() const { return dispatched_; }
     void clearDispatched() { dispatched_.clear(); }
+    // The views shown so far and the last one's caption and text.
+    int viewsShown() const { return viewsShown_; }
+    const std::string& lastViewCaption() const { return lastViewCaption_; }
+    const std::string& lastViewText() const { return lastViewText_; }
 
   private:
     struct Answer {
@@ -122,6 +130,8 @@ class HeadlessUi : public UserInterface {
     std::string lastCaption_, lastMessage_;
     std::deque<Message> messages_;
     std::vector<Message> dispatched_;
+    int viewsShown_ = 0;
+    std::string lastViewCaption_, lastViewText_;
 };
 
 // The process-wide headless interface (the default one).

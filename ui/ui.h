@@ -200,6 +200,25 @@ class UserInterface {
         return runDialog(request.resource);
     }
 
+    // Document windows of the frame, named by the engine's window ids (100
+    // and up): opened with their kind word, closed, captioned, raised to the
+    // top. A pane that takes a view receives the view's text (what a user
+    // would read in it; a layer that draws ignores it); a refresh repaints.
+    virtual void documentWindowOpened(int, std::string_view) {}
+    virtual void documentWindowClosed(int) {}
+    virtual void documentCaptionChanged(int, std::string_view) {}
+    virtual void documentWindowRaised(int) {}
+    virtual void viewShown(int, std::string_view, std::string_view) {}
+    virtual void viewRefreshed(int) {}
+    // The save-file dialog with the file types of a string resource: the
+    // name comes in as the proposal and goes out as chosen; returns the
+    // button pressed (OK 1, Cancel 2).
+    virtual int runFileDialog(int filterResource, std::string& name) {
+        (void)filterResource;
+        (void)name;
+        return runDialog("FileSave");
+    }
+
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.
     virtual bool takeMessage(WindowRef, Message&) { return false; }

@@ -1,66 +1,654 @@
 // base_window.cpp - document windows, their registry and the global window state.
+//
+// The registry stands in for the frame's list of document windows: a window
+// enters it when it is created and leaves it when it closes or is deleted.
+// It also keeps the frame's current window and focus window (the command
+// window when no other is), the re-entry guards of the refresh passes and
+// of pane replacement, and the text windows' untitled-window record. The
+// command window is itself a registered window, made on first use; it
+// never asks to save and the "Close" rule leaves it alone.
+//
+// Deleting a window always runs the base cleanup (registry, current and
+// focus roles, pane), so a window deleted without closeWindow leaves no
+// dangling entry behind.
 #include "shell/base_window.h"
 
+#include "command/command_interpreter.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
+#include "core/views.h"
+#include "shell/object_window.h"
+#include "shell/shell_services.h"
+#include "shell/window_list.h"
+#include "shell/workfile_list.h"
+#include "ui/ui.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<TBaseWindow*>& registry() {
+    static std::vector<TBaseWindow*> windows;
+    return windows;
+}
+
+TBaseWindow* currentWindow = nullptr;
+TBaseWindow* focusWindow = nullptr;
+TBaseWindow* commandWindowObject = nullptr;
+TBaseWindow* textUntitledWindow = nullptr;
+bool refreshRunning = false;
+int closingAll = 0; // closeAllWindows runs: the run ends, nothing is shown
+bool settingView = false;
+int nextWindowId = 100; // below are the layer's fixed windows
+
+std::string caseOf(const char* text, bool upper) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int optionSetting(int TQuarixIni::*field, int fallback) {
+    return quarixIni != nullptr ? quarixIni->*field : fallback;
+}
+
+// The command window: its pane is the editing client, which holds no view
+// object here.
+class CommandWindow : public TBaseWindow {
+  public:
+    CommandWindow() : TBaseWindow("COMMAND", "", nullptr) { commandWindow_ = true; }
+    TSubWindow* showView(int, bool) override { return setView(nullptr); }
+    bool isModified() const override { return false; }
+    bool isUntitled() const override { return false; }
+    void updateCaption() override {}
+    void setTitleName(const vstring&) override {}
+};
+
+void unregister(TBaseWindow* window) {
+    auto& windows = registry();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    if (window == commandWindowObject) commandWindowObject = nullptr;
+    if (currentWindow == window) currentWindow = commandWindowObject;
+    if (focusWindow == window) focusWindow = commandWindowObject;
+    if (textUntitledWindow == window) textUntitledWindow = nullptr;
+    if (currentWorkfileWindow() == window) setCurrentWorkfileWindow(nullptr);
+}
+
+} // namespace
+
+TBaseWindow* openCommandWindow() {
+    if (commandWindowObject == nullptr) {
+        auto* window = new CommandWindow();
+        commandWindowObject = window;
+        if (!window->Create()) {
+            commandWindowObject = nullptr;
+            delete window;
+            return nullptr;
+        }
+        if (currentWindow == nullptr) currentWindow = window;
+        if (focusWindow == nullptr) focusWindow = window;
+    }
+    return commandWindowObject;
+}
+
+namespace {
+
+// ---- view hooks ----
+
+void hookRefreshIfStale(TBaseWindow* window) {
+    if (isOpenWindow(window) && !modalDialogUp && screenUpdatesOn() && window->hasPane() &&
+        window->isStale())
+        window->refresh();
+}
+
+void hookRefreshNow(TBaseWindow* window) {
+    if (isOpenWindow(window)) window->refresh();
+}
+
+void hookMarkStale(TBaseWindow* window) {
+    if (isOpenWindow(window)) window->markStale();
+}
+
+void hookMarkRefreshed(TBaseWindow* window) {
+    if (isOpenWindow(window)) window->markRefreshed();
+}
+
+void hookCloseWindow(TBaseWindow* window) {
+    if (isOpenWindow(window)) window->closeWindow();
+}
+
+void hookRepaintWorkfileWindow() {
+    TBaseWindow* window = currentWorkfileWindow();
+    if (isOpenWindow(window)) window->refresh();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The pane
 
 TSubWindow::TSubWindow(TBaseWindow* parent, nobject* view, bool ownsView)
     : parent_(parent), view_(view), ownsView_(ownsView), kind_(paneKindOf(view)) {}
-TSubWindow::~TSubWindow() = default;
-void TSubWindow::refresh() {}
-int paneKindOf(const nobject*) { return PaneOther; }
+
+TSubWindow::~TSubWindow() {
+    if (ownsView_ && view_ != nullptr) {
+        GlobalErrorHolder hold;
+        view_->discard();
+    }
+}
+
+void TSubWindow::refresh() {
+    if (parent_ != nullptr) ui::current().viewRefreshed(parent_->windowId());
+}
+
+int paneKindOf(const nobject* view) {
+    if (view == nullptr) return PaneOther;
+    switch (view->typeCode()) {
+    case TypeGraph: return PaneGraph;
+    case TypeTable: return PaneTable;
+    case TypeText:
+    case TypeProgram: return PaneText;
+    case TypeWorkfile:
+    case TypeDatabase:
+    case TypeGroup: return PaneList;
+    default: return PaneOther;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the caption
 
 TBaseWindow::TBaseWindow(const vstring& typeTitle, const vstring& titleName, workfile* wf,
                          ButtonBar* bar, int wantedWidth)
     : typeTitle_(typeTitle), titleName_(titleName), workfile_(wf), bar_(bar),
-      wantedWidth_(wantedWidth), id_(0) {}
-TBaseWindow::~TBaseWindow() = default;
-workfile* TBaseWindow::workfileOf() const { return workfile_; }
-void TBaseWindow::setWorkfileOf(workfile* wf) { workfile_ = wf; }
-vstring TBaseWindow::titleName() const { return titleName_; }
-void TBaseWindow::setTitleName(const vstring& name) { titleName_ = name; }
-void TBaseWindow::updateCaption() {}
-const vstring& TBaseWindow::caption() const { return caption_; }
-bool TBaseWindow::save() { raiseError(NotAvailableError); return false; }
-bool TBaseWindow::saveAs(const vstring&) { raiseError(NotAvailableError); return false; }
-bool TBaseWindow::saveFile() { raiseError(NotAvailableError); return false; }
-bool TBaseWindow::saveToFile(const vstring&, int) { raiseError(NotAvailableError); return false; }
-bool TBaseWindow::querySave() { return true; }
-bool TBaseWindow::CanClose() { return true; }
-bool TBaseWindow::isUntitled() const { return false; }
-bool TBaseWindow::isModified() const { return false; }
-bool TBaseWindow::warnOnCloseUntitled() const { return false; }
-bool TBaseWindow::oneUntitledOnly() const { return false; }
-TBaseWindow* TBaseWindow::untitledWindow() const { return nullptr; }
-void TBaseWindow::setUntitledWindow(TBaseWindow*) {}
-nobject* TBaseWindow::documentObject() const { return nullptr; }
-nobject* TBaseWindow::linkedObject() const { return nullptr; }
-int TBaseWindow::initialView() const { return 0; }
-TSubWindow* TBaseWindow::showView(int, bool) { return nullptr; }
-bool TBaseWindow::isStale() const { return stale_; }
-void TBaseWindow::refresh() {}
-bool TBaseWindow::hasPane() const { return pane_ != nullptr; }
-const char* TBaseWindow::typeName() const { return "File"; }
-bool TBaseWindow::Create() { return false; }
-void TBaseWindow::closeWindow(int) { delete this; }
-void TBaseWindow::makeCurrent() {}
-void TBaseWindow::switchWorkfile() {}
-void TBaseWindow::activate() {}
-void TBaseWindow::bringToTop() {}
-void TBaseWindow::markRefreshed() {}
-TSubWindow* TBaseWindow::setView(nobject*) { return nullptr; }
-TSubWindow* TBaseWindow::pane() const { return pane_; }
-void TBaseWindow::refreshViews(TBaseWindow*) {}
-void TBaseWindow::refreshAllViews(TBaseWindow*) {}
-bool TBaseWindow::isCommandWindow() const { return commandWindow_; }
-void TBaseWindow::cleanupWindow() {}
+      wantedWidth_(wantedWidth), id_(nextWindowId++) {
+    markRefreshed();
+}
 
-TBaseWindow* getCurrentWindow() { return nullptr; }
-TBaseWindow* getFocusWindow() { return nullptr; }
-void setFocusWindow(TBaseWindow*) {}
-TSubWindow* getCurrentSubWindow() { return nullptr; }
-int openWindowCount() { return 0; }
-TBaseWindow* openWindowAt(int) { return nullptr; }
-bool isOpenWindow(const TBaseWindow*) { return false; }
-void closeAllWindows() {}
-void closeWindowsOf(const workfile*) {}
-void installWindowHooks() {}
+TBaseWindow::~TBaseWindow() {
+    const bool wasOpen = isOpenWindow(this);
+    unregister(this);
+    delete std::exchange(pane_, nullptr);
+    if (wasOpen && closingAll == 0) ui::current().documentWindowClosed(id_);
+}
+
+workfile* TBaseWindow::workfileOf() const {
+    return workfile_;
+}
+
+void TBaseWindow::setWorkfileOf(workfile* wf) {
+    workfile_ = wf;
+}
+
+vstring TBaseWindow::titleName() const {
+    return titleName_;
+}
+
+void TBaseWindow::setTitleName(const vstring& name) {
+    titleName_ = name;
+    if (!isUntitled()) makeFullFileName(titleName_, "");
+    updateCaption();
+}
+
+void TBaseWindow::updateCaption() {
+    std::string text = caseOf(typeTitle_.text(), false);
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    text += " - (";
+    text += isUntitled() ? std::string("untitled") : caseOf(titleName_.text(), false);
+    text += ")";
+    setCaptionText(vstring(text.c_str()));
+    if (!isUntitled() && untitledWindow() == this) setUntitledWindow(nullptr);
+}
+
+void TBaseWindow::setCaptionText(const vstring& text) {
+    if (compareText(text.text(), caption_.text()) == 0) return;
+    caption_ = text;
+    if (isOpenWindow(this) && closingAll == 0)
+        ui::current().documentCaptionChanged(id_, caption_.text());
+}
+
+const vstring& TBaseWindow::caption() const {
+    return caption_;
+}
+
+const vstring& TBaseWindow::storedTitleName() const {
+    return titleName_;
+}
+
+void TBaseWindow::storeTitleName(const vstring& name) {
+    titleName_ = name;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool TBaseWindow::save() {
+    if (isUntitled()) return saveAs(vstring());
+    return saveFile();
+}
+
+bool TBaseWindow::saveAs(const vstring& name) {
+    return saveToFile(name, 809);
+}
+
+bool TBaseWindow::saveFile() {
+    return false;
+}
+
+bool TBaseWindow::askFileName(int filterResource, vstring& name) {
+    if (errorPending()) return false;
+    std::string text(name.text());
+    const int answer = ui::current().runFileDialog(filterResource, text);
+    if (answer != ui::IdOk || text.empty()) return false;
+    // A name picked under the old Macintosh file type comes back with the
+    // type's four letters appended.
+    if (text.size() >= 4 && caseOf(text.c_str() + text.size() - 4, false) == "macw")
+        text.resize(text.size() - 4);
+    name = vstring(text.c_str());
+    return !name.empty();
+}
+
+bool TBaseWindow::saveToFile(const vstring& name, int filterResource) {
+    if (errorPending()) return false;
+    const vstring oldName(titleName_);
+    if (!name.empty()) {
+        setTitleName(name);
+    } else {
+        vstring chosen(isUntitled() ? vstring() : titleName_);
+        if (!askFileName(filterResource, chosen)) return false;
+        setTitleName(chosen);
+    }
+    if (!errorPending() && confirmOverwrite(titleName())) return saveFile();
+    // The reason, if any, stays pending for the caller to report.
+    {
+        GlobalErrorHolder hold;
+        setTitleName(oldName);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool TBaseWindow::querySave() {
+    return querySaveNamed(isUntitled() ? vstring("Untitled") : titleName());
+}
+
+bool TBaseWindow::querySaveNamed(const vstring& shownName) {
+    bool answer = true;
+    if (!commandInterpreter.programRunning() && !isCommandWindow() && isModified()) {
+        bringToTop();
+        vstring message(typeName());
+        message.appendText(" \"");
+        message.append(shownName);
+        message.appendText("\" has changed!\r\n\r\nSave?");
+        const int reply = askQuestion("YNCExclamation", message);
+        if (reply == ui::IdYes) {
+            answer = save();
+        } else if (reply == ui::IdCancel) {
+            if (!errorPending()) raiseError(SilentStopError);
+            answer = false;
+        }
+    }
+    if (answer && untitledWindow() == this) setUntitledWindow(nullptr);
+    return answer;
+}
+
+bool TBaseWindow::CanClose() {
+    if (commandInterpreter.programRunning()) return true;
+    if (pane_ != nullptr && !pane_->canLetGo()) return false;
+    bool answer = true;
+    if (!(isUntitled() && !warnOnCloseUntitled())) answer = querySave();
+    if (answer && untitledWindow() == this) setUntitledWindow(nullptr);
+    return answer;
+}
+
+bool TBaseWindow::isUntitled() const {
+    return titleName_.empty() || caseOf(titleName_.text(), true) == "UNTITLED";
+}
+
+bool TBaseWindow::isModified() const {
+    return true;
+}
+
+bool TBaseWindow::warnOnCloseUntitled() const {
+    return optionSetting(&TQuarixIni::warnEdit, 1) != 0;
+}
+
+bool TBaseWindow::oneUntitledOnly() const {
+    return optionSetting(&TQuarixIni::oneUntitledEdit, 1) != 0;
+}
+
+TBaseWindow* TBaseWindow::untitledWindow() const {
+    return textUntitledWindow;
+}
+
+void TBaseWindow::setUntitledWindow(TBaseWindow* window) {
+    textUntitledWindow = window;
+}
+
+nobject* TBaseWindow::documentObject() const {
+    return nullptr;
+}
+
+nobject* TBaseWindow::linkedObject() const {
+    return nullptr;
+}
+
+int TBaseWindow::initialView() const {
+    return 0;
+}
+
+TSubWindow* TBaseWindow::showView(int, bool) {
+    return nullptr;
+}
+
+bool TBaseWindow::isStale() const {
+    return stale_;
+}
+
+void TBaseWindow::refresh() {
+    updateCaption();
+    markRefreshed();
+}
+
+bool TBaseWindow::hasPane() const {
+    return created_ && pane_ != nullptr;
+}
+
+const char* TBaseWindow::typeName() const {
+    return "File";
+}
+
+// ---------------------------------------------------------------------------
+// Life on screen
+
+bool TBaseWindow::Create() {
+    if (created_) return true;
+    created_ = true;
+    // The kind's single untitled window makes way for a new one, or the new
+    // one is not made.
+    if (isUntitled()) {
+        if (oneUntitledOnly()) {
+            TBaseWindow* previous = untitledWindow();
+            if (previous != nullptr && previous != this && isOpenWindow(previous)) {
+                if (!previous->CanClose()) {
+                    created_ = false;
+                    return false;
+                }
+                previous->closeWindow();
+            }
+            setUntitledWindow(this);
+        } else {
+            setUntitledWindow(nullptr);
+        }
+    }
+    registry().push_back(this);
+    ui::current().documentWindowOpened(id_, typeTitle_.text());
+    setTitleName(titleName_);
+    nobject* handed = std::exchange(viewToShow_, nullptr);
+    if (handed != nullptr)
+        setView(handed);
+    else
+        showView(initialView(), false);
+    if (pane_ == nullptr) {
+        created_ = false;
+        if (untitledWindow() == this) setUntitledWindow(nullptr);
+        unregister(this);
+        ui::current().documentWindowClosed(id_);
+        return false;
+    }
+    markRefreshed();
+    windowCreated();
+    return true;
+}
+
+void TBaseWindow::cleanupWindow() {
+    closeSubWindow();
+    if (untitledWindow() == this) setUntitledWindow(nullptr);
+}
+
+void TBaseWindow::closeWindow(int code) {
+    (void)code;
+    if (closing_) return;
+    closing_ = true;
+    created_ = false;
+    nobject* linked = linkedObject();
+    if (linked != nullptr && linked->header() != nullptr && linked->header()->window == this)
+        linked->header()->window = nullptr;
+    cleanupWindow();
+    delete this;
+}
+
+void TBaseWindow::makeCurrent() {
+    switchWorkfile();
+    currentWindow = this;
+}
+
+void TBaseWindow::switchWorkfile() {
+    workfile* wf = workfile_;
+    if (wf == nullptr || wf == currentWorkfile() || workfileSwitchHold > 0 ||
+        !WorkfileList::contains(wf))
+        return;
+    setCurrentWorkfile(wf);
+    setCurrentWorkfileWindow(WorkfileList::windowOf(wf));
+    redrawStatusLine(true);
+    refreshViews(this);
+}
+
+void TBaseWindow::activate() {
+    if (commandInterpreter.programRunning() && workfile_ != nullptr &&
+        workfile_ != currentWorkfile())
+        return;
+    if (refreshRunning || !hasPane()) return;
+    refreshViews(this);
+    makeCurrent();
+    const bool commandFocus = optionSetting(&TQuarixIni::commandFocus, 0) != 0;
+    if (!commandFocus || focusWindow == this)
+        focusWindow = this;
+    else
+        focusCommandWindowRole();
+}
+
+void TBaseWindow::bringToTop() {
+    if (!isOpenWindow(this)) return;
+    // The window comes to the top of the frame's children, which activates it.
+    ui::current().documentWindowRaised(id_);
+    activate();
+}
+
+void TBaseWindow::markRefreshed() {
+    stampTime(refreshed_);
+    stale_ = false;
+}
+
+TSubWindow* TBaseWindow::setView(nobject* view) {
+    if (settingView) return pane_;
+    if (view == nullptr && !commandWindow_) {
+        reportError();
+        return pane_;
+    }
+    vstring text;
+    if (view != nullptr && !renderView(*view, text)) {
+        // A view this build cannot show: reported, and the view goes unless
+        // it is named or is the window's own object.
+        reportError();
+        if (view != documentObject() && !view->isNamed() && view->typeCode() != TypeWorkfile)
+            view->discard();
+        return pane_;
+    }
+    settingView = true;
+    closeSubWindow();
+    const bool owns = view != nullptr && view != documentObject() && !view->isNamed() &&
+                      view->typeCode() != TypeWorkfile;
+    pane_ = new TSubWindow(this, view, owns);
+    if (auto* shown = dynamic_cast<viewObject*>(view);
+        shown != nullptr && shown->buttonBar != nullptr && documentObject() != nullptr)
+        documentObject()->setCurrentView(shown->viewNumber);
+    markRefreshed();
+    settingView = false;
+    if (view != nullptr) ui::current().viewShown(id_, caption_.text(), text.text());
+    refreshViews(this);
+    if (currentWindow == this) switchWorkfile();
+    return pane_;
+}
+
+bool TBaseWindow::renderView(nobject& view, vstring& text) {
+    return renderViewText(view, text);
+}
+
+void TBaseWindow::closeSubWindow() {
+    markRefreshed();
+    delete std::exchange(pane_, nullptr);
+}
+
+TSubWindow* TBaseWindow::pane() const {
+    return pane_;
+}
+
+void TBaseWindow::handOverView(nobject* view) {
+    viewToShow_ = view;
+}
+
+nobject* TBaseWindow::takeHandedView() {
+    return std::exchange(viewToShow_, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Refresh passes
+
+void TBaseWindow::refreshViews(TBaseWindow* window) {
+    if (modalDialogUp || refreshRunning || !screenUpdatesOn()) return;
+    ++workfileSwitchHold;
+    refreshRunning = true;
+    TBaseWindow* wfWindow = currentWorkfileWindow();
+    if (wfWindow != nullptr && isOpenWindow(wfWindow) && wfWindow->workfileOf() != nullptr) {
+        workfile* wf = wfWindow->workfileOf();
+        workfile* saved = currentWorkfile();
+        if (saved != wf) setCurrentWorkfile(wf);
+        TWindowList().refreshStaleWindows(wf);
+        if (saved != wf && (saved == nullptr || WorkfileList::contains(saved)))
+            setCurrentWorkfile(saved);
+    } else if (window != nullptr && isOpenWindow(window)) {
+        hookRefreshIfStale(window);
+    }
+    updateFrameWindow();
+    refreshRunning = false;
+    --workfileSwitchHold;
+}
+
+void TBaseWindow::refreshAllViews(TBaseWindow* w) {
+    if (modalDialogUp || refreshRunning || !screenUpdatesOn()) return;
+    ++workfileSwitchHold;
+    refreshRunning = true;
+    if (currentWorkfile() != nullptr)
+        TWindowList().refreshWindows(currentWorkfile());
+    else if (w != nullptr && isOpenWindow(w))
+        w->refresh();
+    updateFrameWindow();
+    refreshRunning = false;
+    --workfileSwitchHold;
+}
+
+void TBaseWindow::refreshIfStale() {
+    hookRefreshIfStale(this);
+}
+
+bool TBaseWindow::isCommandWindow() const {
+    return commandWindow_;
+}
+
+// ---------------------------------------------------------------------------
+// Window state
+
+TBaseWindow* getCurrentWindow() {
+    return currentWindow != nullptr ? currentWindow : commandWindowObject;
+}
+
+TBaseWindow* getFocusWindow() {
+    return focusWindow != nullptr ? focusWindow : commandWindowObject;
+}
+
+void setFocusWindow(TBaseWindow* window) {
+    focusWindow = window;
+}
+
+TSubWindow* getCurrentSubWindow() {
+    TBaseWindow* window = getCurrentWindow();
+    return window != nullptr ? window->pane() : nullptr;
+}
+
+void focusCommandWindowRole() {
+    focusCommandWindow();
+    focusWindow = commandWindowObject;
+}
+
+int openWindowCount() {
+    return static_cast<int>(registry().size());
+}
+
+TBaseWindow* openWindowAt(int i) {
+    const auto& windows = registry();
+    return i >= 0 && i < static_cast<int>(windows.size()) ? windows[static_cast<std::size_t>(i)]
+                                                          : nullptr;
+}
+
+bool isOpenWindow(const TBaseWindow* window) {
+    if (window == nullptr) return false;
+    const auto& windows = registry();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void closeWindowsOf(const workfile* wf) {
+    if (wf == nullptr) return;
+    // Newest first, so that views close before the windows they came from.
+    std::vector<TBaseWindow*> doomed;
+    for (TBaseWindow* window : registry())
+        if (window->workfileOf() == wf) doomed.push_back(window);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        if (!isOpenWindow(*it)) continue;
+        (*it)->letWorkfileGo();
+        (*it)->closeWindow();
+    }
+}
+
+bool closingEverything() {
+    return closingAll > 0;
+}
+
+EndOfRunScope::EndOfRunScope() {
+    ++closingAll;
+}
+
+EndOfRunScope::~EndOfRunScope() {
+    --closingAll;
+}
+
+void closeAllWindows() {
+    EndOfRunScope quiet;
+    GlobalErrorHolder hold;
+    while (!registry().empty()) {
+        TBaseWindow* window = registry().back();
+        window->closeWindow();
+        if (isOpenWindow(window)) unregister(window); // closing refused: drop it anyway
+    }
+    currentWindow = nullptr;
+    focusWindow = nullptr;
+    textUntitledWindow = nullptr;
+}
+
+void installWindowHooks() {
+    installShowHook();
+    viewHooks.refreshIfStale = hookRefreshIfStale;
+    viewHooks.refreshNow = hookRefreshNow;
+    viewHooks.markStale = hookMarkStale;
+    viewHooks.markRefreshed = hookMarkRefreshed;
+    viewHooks.closeWindow = hookCloseWindow;
+    viewHooks.repaintWorkfileWindow = hookRepaintWorkfileWindow;
+}

@@ -111,11 +111,19 @@ class TBaseWindow {
     void bringToTop();
     // Notes that the window shows its object as it is now.
     void markRefreshed();
+    // Refreshes the window when no dialog is up, screen updates are on, it
+    // has a pane and it is stale.
+    void refreshIfStale();
     void markStale() { stale_ = true; }
     // Puts a view into the pane (a new pane when none); null when the pane
     // keeps its view.
     TSubWindow* setView(nobject* view);
     TSubWindow* pane() const;
+    // Closes the pane (its view goes with it unless named or the window's object).
+    void closeSubWindow();
+    // The view the window shows when it is created (openWindow hands it over).
+    void handOverView(nobject* view);
+    nobject* takeHandedView();
     static void refreshViews(TBaseWindow* window);
     static void refreshAllViews(TBaseWindow* w);
     bool isCommandWindow() const;
@@ -129,6 +137,19 @@ class TBaseWindow {
   protected:
     // Runs before the window leaves the registry (links, untitled slot).
     virtual void cleanupWindow();
+    // Runs once Create has succeeded.
+    virtual void windowCreated() {}
+    // The text the user-interface layer receives for a view; false with an
+    // error pending when this build cannot show the view.
+    virtual bool renderView(nobject& view, vstring& text);
+    // The save question naming the window as given.
+    bool querySaveNamed(const vstring& shownName);
+    // Asks for a file name in the file dialog of the filter resource.
+    bool askFileName(int filterResource, vstring& name);
+    // Sets the caption (the layer is told when it changed).
+    void setCaptionText(const vstring& text);
+    const vstring& storedTitleName() const;
+    void storeTitleName(const vstring& name);
     // The stamp the window last showed its object at (for isStale).
     const ModificationStamp& refreshedAt() const { return refreshed_; }
     bool stale_ = false;
@@ -145,12 +166,26 @@ class TBaseWindow {
     bool created_ = false;
     bool closing_ = false;
     TSubWindow* pane_ = nullptr;
+    nobject* viewToShow_ = nullptr;
     ModificationStamp refreshed_{};
 };
 
+// The text of a view as the user-interface layer receives it: a workfile's
+// header and object list, a table or text through viewHooks.viewOutputText,
+// a graph as one line. False with error 400 pending for a view this build
+// cannot show.
+bool renderViewText(nobject& view, vstring& text);
+
+// The command window (made on first call): a registered window whose pane
+// is the command line; it is never asked to save.
+TBaseWindow* openCommandWindow();
+// The current window: the frame's current object window, else the command
+// window (null before it exists).
 TBaseWindow* getCurrentWindow();
 TBaseWindow* getFocusWindow();
 void setFocusWindow(TBaseWindow* window);
+// Gives the keyboard to the command window and records it as the focus window.
+void focusCommandWindowRole();
 TSubWindow* getCurrentSubWindow();
 // Every open TBaseWindow in opening order (the frame's document windows);
 // the command window is one.
@@ -160,7 +195,18 @@ bool isOpenWindow(const TBaseWindow* window);
 // Closes every open window of the workfile (it is being deleted): the
 // workfile's own window lets it go instead of deleting it.
 void closeWindowsOf(const workfile* wf);
-// Closes every open window (the end of a run): no questions.
+// Closes every open window (the end of a run): no questions, and nothing
+// reaches the user-interface layer meanwhile.
 void closeAllWindows();
-// Installs the window hooks of views (refresh, stale, close, repaint).
+// While one lives (they nest) the run is ending: windows and workfiles go
+// without telling the user-interface layer, the status line or the frame.
+class EndOfRunScope {
+  public:
+    EndOfRunScope();
+    ~EndOfRunScope();
+    EndOfRunScope(const EndOfRunScope&) = delete;
+    EndOfRunScope& operator=(const EndOfRunScope&) = delete;
+};
+bool closingEverything();
+// Installs the window hooks of views (show, refresh, stale, close, repaint).
 void installWindowHooks();

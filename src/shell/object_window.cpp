@@ -1,46 +1,562 @@
-// object_window.cpp - object windows and showing an object.
+// object_window.cpp - object windows, showing an object, naming it, and the view texts.
+//
+// Each object class has a pair of window settings (warn before an untitled
+// window closes, keep one untitled window only) and a cell naming its one
+// untitled window. A class descriptor that carries them (NobAttr) wins;
+// otherwise the table below, by type code, reads the settings object and
+// keeps the cells here. Showing an object follows the protocol's "show":
+// its window in the current workfile takes the view, or a new window opens
+// with it; opening a window when more than 40 are open warns with error 401
+// after the fact.
+//
+// The view text handed to the user-interface layer is made here too: a
+// workfile's header and object names, a table's or text's output text, a
+// graph's one line.
 #include "shell/object_window.h"
 
+#include "command/command_interpreter.h"
+#include "core/labels.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
+#include "core/views.h"
+#include "shell/shell_services.h"
+#include "shell/window_list.h"
+#include "shell/workfile_list.h"
+#include "shell/workfile_window.h"
+#include "workfile/workfile.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+enum UntitledCell : int {
+    CellWorkfile, // workfiles and databases
+    CellSeries,
+    CellMatrix,
+    CellGroup,
+    CellGraph,
+    CellTable,
+    CellEquation,
+    CellSystem,
+    CellVar,
+    CellPool,
+    CellModel, // models and likelihood objects
+    CellStateSpace,
+    CellText, // text views of objects: the text windows' own cell
+    CellNone,
+    CellCount
+};
+
+TBaseWindow* untitledCells[CellCount] = {};
+
+struct ClassWindowSettings {
+    int TQuarixIni::*warn;
+    int TQuarixIni::*one;
+    int warnDefault;
+    int oneDefault;
+    int cell;
+};
+
+ClassWindowSettings settingsOfType(int type) {
+    constexpr auto wf = ClassWindowSettings{&TQuarixIni::warnWorkfile,
+                                            &TQuarixIni::oneUntitledWorkfile, 1, 1, CellWorkfile};
+    constexpr auto matrix =
+        ClassWindowSettings{&TQuarixIni::warnMatrix, &TQuarixIni::oneUntitledMatrix, 1, 0, 0};
+    constexpr auto list =
+        ClassWindowSettings{&TQuarixIni::warnList, &TQuarixIni::oneUntitledList, 1, 1, CellGroup};
+    constexpr auto graph =
+        ClassWindowSettings{&TQuarixIni::warnGraph, &TQuarixIni::oneUntitledGraph, 1, 0, 0};
+    constexpr auto equation = ClassWindowSettings{&TQuarixIni::warnEquation,
+                                                  &TQuarixIni::oneUntitledEquation, 1, 1, 0};
+    auto with = [](ClassWindowSettings s, int cell) {
+        s.cell = cell;
+        return s;
+    };
+    switch (type) {
+    case TypeWorkfile:
+    case TypeDatabase: return wf;
+    case TypeSeries: return with(matrix, CellSeries);
+    case TypeAnyData:
+    case TypeMatrix:
+    case TypeVector:
+    case TypeCoef:
+    case TypeSym:
+    case TypeCoefList:
+    case TypeMatVecList: return with(matrix, CellMatrix);
+    case TypeGroup: return list;
+    case TypeGraph: return with(graph, CellGraph);
+    case TypeTable: return with(graph, CellTable);
+    case TypeText: return with(graph, CellText);
+    case TypeEquation: return with(equation, CellEquation);
+    case TypeSystem: return with(equation, CellSystem);
+    case TypeVar: return with(equation, CellVar);
+    case TypePool: return with(equation, CellPool);
+    case TypeModel:
+    case TypeLogl: return with(equation, CellModel);
+    case TypeSspace: return with(equation, CellStateSpace);
+    default: return ClassWindowSettings{nullptr, nullptr, 1, 1, CellNone};
+    }
+}
+
+int readSetting(int TQuarixIni::*field, int fallback) {
+    if (field == nullptr) return fallback;
+    return quarixIni != nullptr ? quarixIni->*field : fallback;
+}
+
+std::string lowerText(const char* text) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upperText(const char* text) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "SERIES" as the caption writes it: "Series".
+std::string kindWord(const char* typeWord) {
+    std::string s = lowerText(typeWord);
+    if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+// The object's window in the current workfile: a workfile's own window, or
+// the object window that shows it.
+TBaseWindow* existingWindowOf(nobject& object) {
+    if (object.typeCode() == TypeWorkfile) {
+        TBaseWindow* window = WorkfileList::windowOf(static_cast<workfile*>(&object));
+        if (window == nullptr && object.header() != nullptr) window = object.header()->window;
+        return isOpenWindow(window) ? window : nullptr;
+    }
+    return TWindowList().findObjectWindow(currentWorkfile(), &object, WindowKindObject);
+}
+
+// The class's own window, or the default one.
+TNOBWindow* makeObjectWindow(nobject& object) {
+    TBaseWindow* made = object.makeWindow(nullptr);
+    if (made != nullptr) {
+        if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
+        // A window of another kind cannot take a view here.
+        delete made;
+        if (!errorPending()) raiseError(NotAvailableError);
+        return nullptr;
+    }
+    if (errorPending()) return nullptr;
+    if (object.typeCode() == TypeWorkfile) return new TWFWindow(static_cast<workfile*>(&object));
+    return new TNOBWindow(&object, currentWorkfile());
+}
+
+int hookShowObject(nobject& object, int flag, int bringToTop) {
+    (void)flag;
+    (void)bringToTop;
+    return showObject(object, nullptr, 1) != nullptr ? 1 : 0;
+}
+
+bool graphLine(const nobject& view, vstring& text) {
+    text = "Graph: ";
+    text.appendText(view.isNamed() ? view.nameText() : "UNTITLED");
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The view texts
+
+bool renderViewText(nobject& view, vstring& text) {
+    if (errorPending()) return false;
+    switch (view.typeCode()) {
+    case TypeWorkfile: text = workfileViewText(static_cast<workfile&>(view)); return true;
+    case TypeGraph: return graphLine(view, text);
+    default: break;
+    }
+    auto* shown = dynamic_cast<viewObject*>(&view);
+    if (shown != nullptr && viewHooks.viewOutputText != nullptr) {
+        if (viewHooks.viewOutputText(*shown, text)) return true;
+        if (errorPending()) return false;
+    }
+    raiseError(NotAvailableError);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TNOBWindow
 
 TNOBWindow::TNOBWindow(nobject* object, workfile* wf, int wantedWidth)
-    : TBaseWindow("", "", wf, nullptr, wantedWidth), object_(object) {}
-TNOBWindow::~TNOBWindow() = default;
-nobject* TNOBWindow::documentObject() const { return object_; }
-nobject* TNOBWindow::linkedObject() const { return object_; }
-vstring TNOBWindow::titleName() const { return TBaseWindow::titleName(); }
-void TNOBWindow::setTitleName(const vstring& name) { TBaseWindow::setTitleName(name); }
-bool TNOBWindow::isUntitled() const { return false; }
-bool TNOBWindow::isModified() const { return false; }
-bool TNOBWindow::warnOnCloseUntitled() const { return false; }
-bool TNOBWindow::oneUntitledOnly() const { return false; }
-TBaseWindow* TNOBWindow::untitledWindow() const { return nullptr; }
-void TNOBWindow::setUntitledWindow(TBaseWindow*) {}
-int TNOBWindow::initialView() const { return 0; }
-TSubWindow* TNOBWindow::showView(int, bool) { return nullptr; }
-bool TNOBWindow::isStale() const { return false; }
-void TNOBWindow::refresh() {}
-bool TNOBWindow::hasPane() const { return true; }
-bool TNOBWindow::CanClose() { return true; }
-const char* TNOBWindow::typeName() const { return "File"; }
-TNOBWindow* TNOBWindow::openWindow(TNOBWindow* window, nobject*) {
-    delete window;
-    raiseError(NotAvailableError);
-    return nullptr;
+    : TBaseWindow(object != nullptr ? vstring(object->typeName()) : vstring("OBJECT"),
+                  object != nullptr ? vstring(object->nameText()) : vstring(), wf,
+                  object != nullptr ? object->viewProcTable().buttonBar : nullptr, wantedWidth),
+      object_(object) {
+    if (object_ != nullptr) object_->addRef();
 }
-void TNOBWindow::cleanupWindow() {}
 
-TBaseWindow* showObject(nobject&, nobject*, int) {
-    raiseError(NotAvailableError);
-    return nullptr;
+TNOBWindow::~TNOBWindow() {
+    markRefreshed();
+    nobject* object = std::exchange(object_, nullptr);
+    if (object == nullptr) return;
+    if (object->header() != nullptr && object->header()->window == this)
+        object->header()->window = nullptr;
+    GlobalErrorHolder hold;
+    // The window's hold on the object ends; an unnamed object goes with its
+    // window unless someone else still holds it.
+    if (!object->isNamed() && object->typeCode() != TypeWorkfile)
+        object->discard();
+    else
+        object->dropRef();
 }
-TBaseWindow* findObjectWindow(nobject&, workfile*, bool) { return nullptr; }
-void refreshOpenWindow(nobject&) {}
-void nameInDialog(nobject&) { raiseError(NotAvailableError); }
+
+nobject* TNOBWindow::documentObject() const {
+    return object_;
+}
+
+nobject* TNOBWindow::linkedObject() const {
+    return object_;
+}
+
+vstring TNOBWindow::titleName() const {
+    if (object_ == nullptr || !object_->isNamed()) return vstring("Untitled");
+    return vstring(object_->nameText());
+}
+
+void TNOBWindow::setTitleName(const vstring& name) {
+    // The object's own name is the title; the stored text only remembers
+    // what was given.
+    storeTitleName(name);
+    updateCaption();
+}
+
+void TNOBWindow::updateCaption() {
+    std::string text = kindWord(typeTitle().text());
+    text += ": ";
+    text += object_ != nullptr && object_->isNamed() ? object_->nameText() : "UNTITLED";
+    const workfile* wf = workfileOf();
+    if (wf != nullptr && wf->nameText()[0] != '\0') {
+        text += "   Workfile: ";
+        text += upperText(wf->nameText());
+    }
+    setCaptionText(vstring(text.c_str()));
+    if (object_ != nullptr && object_->isNamed() && untitledWindow() == this)
+        setUntitledWindow(nullptr);
+}
+
+bool TNOBWindow::save() {
+    TBaseWindow* window = currentWorkfileWindow();
+    if (window == nullptr || window == this || !isOpenWindow(window)) return false;
+    return window->save();
+}
+
+bool TNOBWindow::saveAs(const vstring& name) {
+    TBaseWindow* window = currentWorkfileWindow();
+    if (window == nullptr || window == this || !isOpenWindow(window)) return false;
+    return window->saveAs(name);
+}
+
+bool TNOBWindow::isUntitled() const {
+    return object_ == nullptr || !object_->isNamed();
+}
+
+bool TNOBWindow::isModified() const {
+    TBaseWindow* window = currentWorkfileWindow();
+    if (window == nullptr || window == this || !isOpenWindow(window)) return false;
+    return window->isModified();
+}
+
+bool TNOBWindow::warnOnCloseUntitled() const {
+    if (object_ == nullptr) return true;
+    const NobAttr& attr = object_->viewProcTable();
+    if (attr.windowSettings != nullptr) return attr.windowSettings[0] != 0;
+    const ClassWindowSettings s = settingsOfType(object_->typeCode());
+    return readSetting(s.warn, s.warnDefault) != 0;
+}
+
+bool TNOBWindow::oneUntitledOnly() const {
+    if (object_ == nullptr) return true;
+    const NobAttr& attr = object_->viewProcTable();
+    if (attr.windowSettings != nullptr) return attr.windowSettings[1] != 0;
+    const ClassWindowSettings s = settingsOfType(object_->typeCode());
+    return readSetting(s.one, s.oneDefault) != 0;
+}
+
+TBaseWindow* TNOBWindow::untitledWindow() const {
+    if (object_ == nullptr) return nullptr;
+    const NobAttr& attr = object_->viewProcTable();
+    if (attr.untitledWindow != nullptr) return *attr.untitledWindow;
+    const int cell = settingsOfType(object_->typeCode()).cell;
+    if (cell == CellText) return TBaseWindow::untitledWindow();
+    return cell == CellNone ? nullptr : untitledCells[cell];
+}
+
+void TNOBWindow::setUntitledWindow(TBaseWindow* window) {
+    if (object_ == nullptr) return;
+    const NobAttr& attr = object_->viewProcTable();
+    if (attr.untitledWindow != nullptr) {
+        *attr.untitledWindow = window;
+        return;
+    }
+    const int cell = settingsOfType(object_->typeCode()).cell;
+    if (cell == CellText)
+        TBaseWindow::setUntitledWindow(window);
+    else if (cell != CellNone)
+        untitledCells[cell] = window;
+}
+
+int TNOBWindow::initialView() const {
+    return object_ != nullptr ? object_->currentView() : 0;
+}
+
+TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
+    if (pane() != nullptr && !pane()->canLetGo()) return pane();
+    if (object_ == nullptr) return nullptr;
+    nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
+    if (view == nullptr && !errorPending()) raiseError(NotAvailableError);
+    return setView(view);
+}
+
+bool TNOBWindow::isStale() const {
+    if (object_ != nullptr && refreshedAt() < object_->modificationStamp()) return true;
+    return TBaseWindow::isStale();
+}
+
+void TNOBWindow::refresh() {
+    if (pane() != nullptr) pane()->refresh();
+    TBaseWindow::refresh();
+}
+
+bool TNOBWindow::hasPane() const {
+    return TBaseWindow::hasPane() && object_ != nullptr;
+}
+
+bool TNOBWindow::querySave() {
+    if (object_ == nullptr) return true;
+    bringToTop();
+    const int answer =
+        runModalDialog(new UntitledObDialog(ui::CommandWindowRef, "UntitledOb", object_), true);
+    if (answer != ui::IdYes && answer != ui::IdYesToAll) return false;
+    if (untitledWindow() == this) setUntitledWindow(nullptr);
+    clearObjectLink();
+    return true;
+}
+
+bool TNOBWindow::CanClose() {
+    if (pane() != nullptr && !pane()->canLetGo()) return false;
+    if (object_ != nullptr && !object_->isUnnamedDependent()) {
+        if (!commandInterpreter.programRunning() && isUntitled() && warnOnCloseUntitled()) {
+            if (!querySave()) return false;
+        } else if (untitledWindow() == this) {
+            setUntitledWindow(nullptr);
+        }
+    }
+    clearObjectLink();
+    return true;
+}
+
+const char* TNOBWindow::typeName() const {
+    return object_ != nullptr ? typeCodeText(object_->typeCode()) : "File";
+}
+
+void TNOBWindow::clearObjectLink() {
+    if (object_ != nullptr && object_->header() != nullptr && object_->header()->window == this)
+        object_->header()->window = nullptr;
+}
+
+void TNOBWindow::cleanupWindow() {
+    clearObjectLink();
+    TBaseWindow::cleanupWindow();
+}
+
+TNOBWindow* TNOBWindow::openWindow(TNOBWindow* window, nobject* view) {
+    if (window == nullptr) return nullptr;
+    auto dropView = [&]() {
+        if (view != nullptr && view != window->documentObject() && !view->isNamed() &&
+            view->typeCode() != TypeWorkfile) {
+            GlobalErrorHolder hold;
+            view->discard();
+        }
+    };
+    openCommandWindow();
+    if (window->isUntitled() && window->oneUntitledOnly()) {
+        TBaseWindow* previous = window->untitledWindow();
+        if (previous != nullptr && isOpenWindow(previous)) {
+            if (!previous->CanClose()) {
+                dropView();
+                delete window;
+                return nullptr;
+            }
+            previous->closeWindow();
+            window->setUntitledWindow(nullptr);
+        }
+    }
+    window->handOverView(view);
+    if (!window->Create()) {
+        // Create consumed the view only when it got as far as showing it.
+        if (window->takeHandedView() != nullptr) dropView();
+        delete window;
+        return nullptr;
+    }
+    if (!errorPending() && TWindowList().countWindows() > MaxWindowsBeforeWarning) {
+        raiseError(ErrorTooManyWindows);
+        reportError();
+    }
+    return window;
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+TBaseWindow* showObject(nobject& object, nobject* view, int report) {
+    if (errorPending()) return nullptr;
+    TBaseWindow* window = existingWindowOf(object);
+    if (view == nullptr) {
+        if (window != nullptr && window->pane() != nullptr && !window->pane()->canLetGo())
+            return window;
+        object.addRef();
+        const int n = object.currentView();
+        view = object.makeView(n, report);
+        if (view == nullptr && !errorPending() && n > 0) view = object.makeView(0, report);
+        object.dropRef();
+        if (view == nullptr && !errorPending()) raiseError(NotAvailableError);
+        if (errorPending()) {
+            if (view != nullptr && view != &object && !view->isNamed()) view->discard();
+            return nullptr;
+        }
+    }
+    if (window != nullptr) {
+        window->setView(view);
+        if (!errorPending()) window->bringToTop();
+        return window;
+    }
+    TNOBWindow* made = makeObjectWindow(object);
+    if (made == nullptr) {
+        if (view != &object && !view->isNamed()) view->discard();
+        return nullptr;
+    }
+    made = TNOBWindow::openWindow(made, view);
+    if (made == nullptr) return nullptr;
+    if (object.header() != nullptr) object.header()->window = made;
+    return made;
+}
+
+TBaseWindow* findObjectWindow(nobject& object, workfile* wf, bool show) {
+    TBaseWindow* window = TWindowList().findObjectWindow(wf, &object, WindowKindObject);
+    if (!show) return window;
+    if (window != nullptr) {
+        window->bringToTop();
+        return window;
+    }
+    return showObject(object, nullptr, 1);
+}
+
+void refreshOpenWindow(nobject& object) {
+    TBaseWindow* window =
+        TWindowList().findObjectWindow(currentWorkfile(), &object, WindowKindObject);
+    if (window != nullptr) window->refresh();
+}
+
+void installShowHook() {
+    viewHooks.showObject = hookShowObject;
+}
+
+void nameInDialog(nobject& object) {
+    if (errorPending()) return;
+    vstring name;
+    if (object.isNamed() && !object.isUnnamedDependent())
+        name = vstring(object.nameText());
+    else if (currentWorkfile() != nullptr)
+        name = vstring(defaultObjectName(object));
+    vstring displayName(labelField(object, 1));
+    const int answer =
+        runModalDialog(new NameDialog(ui::CommandWindowRef, name, displayName), true);
+    if (answer != ui::IdOk || name.empty()) return;
+    if (object.isUnnamedDependent()) {
+        // The named copy of a view series belongs to the series module.
+        raiseError(NotAvailableError);
+        reportError();
+        return;
+    }
+    object.rename(name, 1, 1);
+    if (errorPending()) {
+        reportError();
+        return;
+    }
+    setLabelField(object, 1, displayName);
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
 
 NameDialog::NameDialog(ui::WindowRef parent, vstring& name, vstring& displayName)
-    : ResourceDialog(parent, "NameDialog"), name_(name), displayName_(displayName) {}
-int NameDialog::execute() { return ui::IdCancel; }
-UntitledObDialog::UntitledObDialog(ui::WindowRef parent, const vstring& message)
-    : ResourceDialog(parent, "UntitledOb"), message_(message) {}
-int UntitledObDialog::execute() { return ui::IdCancel; }
+    : ResourceDialog(parent, "ObName"), name_(name), displayName_(displayName) {
+    title = "Object Name";
+}
+
+int NameDialog::execute() {
+    setupWindow();
+    ui::EditRequest request;
+    request.resource = resource_.text();
+    request.limit = MaxObjectNameLength;
+    request.place = place_;
+    vstring shown(name_);
+    shown.toDialogCase();
+    std::string text(shown.text());
+    const int result = ui::current().runEditLine(request, text);
+    if (result != ui::IdOk) return result;
+    vstring typed(text.c_str());
+    trimTextBlanks(typed);
+    name_ = upperTrimmed(typed);
+    // The display-name field keeps its proposal: this layer edits one field.
+    (void)displayName_;
+    return result;
+}
+
+namespace {
+
+constexpr ui::DialogButton UntitledObButtons[] = {
+    {ui::IdYes, "&Yes"},   {ui::IdYesToAll, "Yes to &All"}, {ui::IdNo, "&No"},
+    {ui::IdCancel, "&Cancel"}, {UntitledNameButton, "Na&me"}, {UntitledStoreButton, "&Store"},
+};
+
+} // namespace
+
+UntitledObDialog::UntitledObDialog(ui::WindowRef parent, const char* resource, nobject* object)
+    : ResourceDialog(parent, resource), object_(object) {
+    title = "Delete Untitled";
+    message_ = "Delete Untitled ";
+    if (object != nullptr) message_.appendText(typeCodeText(object->typeCode()));
+    message_.appendChar('?');
+}
+
+int UntitledObDialog::execute() {
+    setupWindow();
+    for (;;) {
+        ui::QuestionRequest request;
+        request.resource = resource_.text();
+        request.caption = title.text();
+        request.message = message_.text();
+        request.buttons = UntitledObButtons;
+        request.buttonCount = static_cast<int>(std::size(UntitledObButtons));
+        request.place = place_;
+        const int button = ui::current().runQuestion(request);
+        switch (button) {
+        case ui::IdYes:
+        case ui::IdYesToAll:
+        case ui::IdNo: return button;
+        case UntitledNameButton:
+            if (object_ == nullptr) return ui::IdYes;
+            nameInDialog(*object_);
+            if (object_->isNamed()) return ui::IdYes;
+            break;
+        case UntitledStoreButton:
+            // Storing into a database belongs to the database layer.
+            if (!errorPending()) raiseError(NotAvailableError);
+            reportError();
+            break;
+        default: return ui::IdCancel;
+        }
+    }
+}

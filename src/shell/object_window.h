@@ -25,6 +25,13 @@ class TNOBWindow : public TBaseWindow {
     nobject* linkedObject() const override;
     vstring titleName() const override;
     void setTitleName(const vstring& name) override;
+    void updateCaption() override;
+    // Saving from an object window saves its workfile (the current
+    // workfile's window); false without one.
+    bool save() override;
+    bool saveAs(const vstring& name) override;
+    // The untitled-object question; true for Yes and Yes to All.
+    bool querySave() override;
     bool isUntitled() const override;
     bool isModified() const override;
     bool warnOnCloseUntitled() const override;
@@ -46,6 +53,7 @@ class TNOBWindow : public TBaseWindow {
 
   protected:
     void cleanupWindow() override;
+    void clearObjectLink();
     nobject* object_;
 };
 
@@ -62,8 +70,12 @@ TBaseWindow* findObjectWindow(nobject& object, workfile* wf, bool show);
 void refreshOpenWindow(nobject& object);
 // The NAME button: asks for a name for the object and stores it under it.
 void nameInDialog(nobject& object);
+// Installs showObject as the protocol's show (viewHooks.showObject).
+void installShowHook();
 
-// The dialog that asks for an object's name (and, optionally, a display name).
+// The "ObName" dialog: the object's name (at most 24 characters, shown in
+// the dialog case and taken back upper-cased and trimmed) and its display
+// name. The display name is kept as proposed by layers that edit one field.
 class NameDialog : public ResourceDialog {
   public:
     NameDialog(ui::WindowRef parent, vstring& name, vstring& displayName);
@@ -74,14 +86,24 @@ class NameDialog : public ResourceDialog {
     vstring& displayName_;
 };
 
-// The question on closing an untitled object window: Yes (name it), No
-// (delete it), Cancel (keep the window).
+// The buttons of the untitled-object question besides Yes, Yes to All, No
+// and Cancel.
+constexpr int UntitledNameButton = 103;
+constexpr int UntitledStoreButton = 104;
+
+// The question on closing an untitled object's window ("UntitledOb" for one
+// window, "UntitledObAll" when several close): "Delete Untitled " and the
+// object's type name. Yes and Yes to All answer with their ids (the window
+// closes), No with 7 and Cancel with 2 (it stays); Name names the object and
+// answers Yes once it has a name; Store stores it and answers Yes. Name and
+// Store that fail show the question again.
 class UntitledObDialog : public ResourceDialog {
   public:
-    UntitledObDialog(ui::WindowRef parent, const vstring& message);
+    UntitledObDialog(ui::WindowRef parent, const char* resource, nobject* object);
     int execute() override;
     const vstring& message() const { return message_; }
 
   private:
+    nobject* object_;
     vstring message_;
 };

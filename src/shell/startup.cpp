@@ -8,6 +8,7 @@
 #include "numeric/scalar.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
+#include "shell/base_window.h"
 #include "shell/workfile_list.h"
 
 #include <string>
@@ -18,6 +19,10 @@ void startEngine(const char* executablePath) {
     installFpeHandler();
     installSeriesServices();
     installObjectRecordReaders();
+    // Objects show themselves in the shell's windows; the command window is
+    // the first of them.
+    installWindowHooks();
+    openCommandWindow();
     // The ring of temporary scalars that the evaluator hands out.
     nextTempScalar(0, 0);
     // The debugging log "log.out" goes to the program's folder.
@@ -29,7 +34,9 @@ void startEngine(const char* executablePath) {
 }
 
 void shutdownEngine() {
-    // Every object an open workfile holds goes with it.
+    // Every window closes first (no questions); then every object an open
+    // workfile holds goes with its workfile.
+    closeAllWindows();
     WorkfileList::closeAll();
     destroyTempScalars();
     freeTextScratch();

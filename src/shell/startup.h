@@ -6,9 +6,10 @@
 
 // Sizes the text scratch buffers, sets the missing value, installs the
 // floating-point trap handler, gives the workfile its series services and
-// the file layer its record readers, makes the ring of temporary scalars and
-// records the program folder.
+// the file layer its record readers, installs the window hooks, opens the
+// command window, makes the ring of temporary scalars and records the
+// program folder.
 void startEngine(const char* executablePath);
-// Closes the open workfiles, destroys the ring of temporary scalars and frees
+// Closes every window and the open workfiles, destroys the ring of temporary scalars and frees
 // the scratch buffers.
 void shutdownEngine();

@@ -99,7 +99,7 @@ void chooseCurrentAfter(const workfile* gone) {
     }
     setCurrentWorkfile(openWorkfiles[0].wf);
     setCurrentWorkfileWindow(openWorkfiles[0].window);
-    focusCommandWindow();
+    if (!closingEverything()) focusCommandWindow();
 }
 
 bool collectActive(objectList& into, const char* pattern) {
@@ -138,6 +138,10 @@ void WorkfileList::remove(workfile* wf) {
     if (wf == nullptr) return;
     // The destructor takes the workfile out of the list (forget), closes its
     // windows and picks the next current workfile.
+    if (closingEverything()) {
+        delete wf;
+        return;
+    }
     BusyCursor::push();
     pumpMessages();
     delete wf;
@@ -235,6 +239,7 @@ bool WorkfileList::contains(const workfile* wf) {
 }
 
 void WorkfileList::closeAll() {
+    EndOfRunScope quiet;
     // Windows first: a workfile window deletes its workfile as it goes.
     closeAllWindows();
     while (openCount > 0)
@@ -268,6 +273,7 @@ void setCurrentWorkfileWindow(TBaseWindow* w) {
 }
 
 void updateStatusAndFrame() {
+    if (closingEverything()) return;
     redrawStatusLine(false);
     updateFrameWindow();
 }

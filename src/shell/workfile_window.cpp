@@ -1,25 +1,262 @@
-// workfile_window.cpp - the window of a workfile.
+// workfile_window.cpp - the window of a workfile: creation, end, saving, closing, header text.
+//
+// The window and its workfile live and die together. The window is paired
+// with the workfile in the WorkfileList; once it has been created it owns
+// the workfile, and deleting it removes (deletes) the workfile. A workfile
+// deleted first tells its window to let go (letWorkfileGo) and closes it,
+// so neither path deletes twice. A window that never got on screen owns
+// nothing: whoever made the workfile still holds it.
+//
+// The window's title is the workfile's file name; its caption shows the
+// base name and the path, and a new base name renames the workfile, so
+// saving under a new file name renames the workfile.
 #include "shell/workfile_window.h"
 
+#include "core/dates.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/settings.h"
+#include "shell/shell_services.h"
+#include "shell/window_list.h"
+#include "shell/workfile_list.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 
-TWFWindow::TWFWindow(workfile* wf) : TNOBWindow(wf, wf, 66), owned_(wf) {}
-TWFWindow::~TWFWindow() = default;
-vstring TWFWindow::titleName() const { return TNOBWindow::titleName(); }
-void TWFWindow::setTitleName(const vstring& name) { TNOBWindow::setTitleName(name); }
-void TWFWindow::updateCaption() {}
-bool TWFWindow::saveAs(const vstring&) { raiseError(NotAvailableError); return false; }
-bool TWFWindow::saveFile() { raiseError(NotAvailableError); return false; }
-bool TWFWindow::CanClose() { return true; }
-bool TWFWindow::isModified() const { return false; }
-bool TWFWindow::isStale() const { return false; }
-bool TWFWindow::isUntitled() const { return false; }
-bool TWFWindow::warnOnCloseUntitled() const { return false; }
-bool TWFWindow::oneUntitledOnly() const { return false; }
-TBaseWindow* TWFWindow::untitledWindow() const { return nullptr; }
-void TWFWindow::setUntitledWindow(TBaseWindow*) {}
-void TWFWindow::refresh() {}
-const char* TWFWindow::typeName() const { return "File"; }
-void TWFWindow::cleanupWindow() {}
-vstring workfileHeaderText(const workfile&) { return vstring(); }
+#include <cctype>
+#include <string>
+
+namespace {
+
+// The string resource of the workfile file types.
+constexpr int WorkfileFilterResource = 801;
+// Longest line of the object names in the list view's text.
+constexpr int ListTextWidth = 79;
+
+bool workfileLowerCase() {
+    return quarixIni == nullptr || quarixIni->workfileLowerCase != 0;
+}
+
+std::string lowered(const char* text, bool lower) {
+    std::string s(text);
+    if (lower)
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string uppered(const char* text) {
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void trimRightBlanks(std::string& s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+}
+
+// The workfile's default equation; asking with an object that is no
+// equation changes nothing and answers the present one.
+nobject* defaultEquationOf(const workfile& wf) {
+    auto& holder = const_cast<workfile&>(wf);
+    return holder.setDefaultEquation(&holder);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Header and list text
+
+vstring workfileHeaderText(const workfile& wf) {
+    const bool lower = workfileLowerCase();
+    std::string range;
+    const basedate* base = wf.dateBase();
+    if (base != nullptr && wf.observationCount() > 0) {
+        range = base->formatObs(0).text();
+        range += " ";
+        range += base->formatObs(wf.observationCount() - 1).text();
+    }
+    std::string text = " Range:  " + range;
+    text += "  ";
+    // The display filter's caption: every name while no filter is set.
+    text += "Filter: ";
+    text += lowered("*", lower);
+    text += "  Default Eq: ";
+    if (nobject* equation = defaultEquationOf(wf)) {
+        std::string name =
+            equation->isNamed() ? lowered(equation->nameText(), lower) : std::string("Untitled");
+        if (name.size() < 8) name.resize(8, ' ');
+        text += name;
+    } else {
+        text += "None";
+    }
+    trimRightBlanks(text);
+    text += "\n Sample: ";
+    if (wf.currentSample() != nullptr)
+        text += sample::formatText(*wf.currentSample(), lower ? 1 : 0, nullptr).text();
+    trimRightBlanks(text);
+    text += "\n";
+    return vstring(text.c_str());
+}
+
+vstring workfileViewText(const workfile& wf) {
+    const bool lower = workfileLowerCase();
+    std::string text(workfileHeaderText(wf).text());
+    std::string line;
+    const int n = wf.countFiltered();
+    for (int i = 0; i < n; ++i) {
+        const nobject* item = wf.filteredAt(i);
+        if (item == nullptr) break;
+        const std::string name = lowered(item->nameText(), lower);
+        if (!line.empty() && static_cast<int>(line.size() + 2 + name.size()) > ListTextWidth) {
+            text += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += "  ";
+        line += name;
+    }
+    if (!line.empty()) text += line + "\n";
+    return vstring(text.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// TWFWindow
+
+TWFWindow::TWFWindow(workfile* wf) : TNOBWindow(wf, wf, 66), owned_(wf) {
+    // The title is the file name, which a new window does not have yet.
+    storeTitleName(vstring());
+    if (wf != nullptr) WorkfileList::setWindowOf(wf, this);
+    setCurrentWorkfileWindow(this);
+    updateStatusAndFrame();
+}
+
+TWFWindow::~TWFWindow() {
+    workfile* wf = std::exchange(owned_, nullptr);
+    if (wf == nullptr) wf = static_cast<workfile*>(object_);
+    if (wf != nullptr && wf->header() != nullptr && wf->header()->window == this)
+        wf->header()->window = nullptr;
+    // The object part must not touch the workfile once it is gone.
+    object_ = nullptr;
+    if (wf == nullptr) return;
+    if (WorkfileList::windowOf(wf) == this) WorkfileList::setWindowOf(wf, nullptr);
+    if (currentWorkfileWindow() == this) setCurrentWorkfileWindow(nullptr);
+    setWorkfileOf(nullptr);
+    if (ownsWorkfile_) {
+        GlobalErrorHolder hold;
+        WorkfileList::remove(wf);
+    }
+}
+
+void TWFWindow::letWorkfileGo() {
+    owned_ = nullptr;
+    ownsWorkfile_ = false;
+}
+
+vstring TWFWindow::titleName() const {
+    return storedTitleName();
+}
+
+void TWFWindow::setTitleName(const vstring& name) {
+    vstring title(name);
+    storeTitleName(title);
+    if (!TBaseWindow::isUntitled()) {
+        makeFullFileName(title, "");
+        if (!errorPending()) storeTitleName(title);
+    }
+    updateCaption();
+}
+
+void TWFWindow::updateCaption() {
+    const vstring& title = storedTitleName();
+    const bool titled = !TBaseWindow::isUntitled();
+    std::string baseText;
+    if (titled) {
+        vstring base(title);
+        toBaseName(base);
+        baseText = uppered(base.text());
+    } else {
+        baseText = isUntitled() ? std::string("UNTITLED") : uppered(owned_->nameText());
+    }
+    std::string text = "Workfile: " + baseText;
+    if (titled && baseText != title.text()) {
+        std::string lower(title.text());
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text += " - (" + lower + ")";
+    }
+    setCaptionText(vstring(text.c_str()));
+
+    workfile* wf = owned_;
+    if (wf == nullptr || errorPending() || !titled || uppered(wf->nameText()) == baseText) return;
+    // A new file name renames the workfile.
+    wf->rename(vstring(baseText.c_str()), 1, 1);
+    if (errorPending()) {
+        reportError();
+        return;
+    }
+    if (untitledWindow() == this) setUntitledWindow(nullptr);
+    TBaseWindow::refreshAllViews(this);
+    redrawStatusLine(false);
+}
+
+bool TWFWindow::save() {
+    return TBaseWindow::save();
+}
+
+bool TWFWindow::saveAs(const vstring& name) {
+    return saveToFile(name, WorkfileFilterResource);
+}
+
+bool TWFWindow::saveFile() {
+    if (owned_ == nullptr || errorPending()) return false;
+    // A failed save leaves its error pending for the command or menu that
+    // asked, which reports it with its own line.
+    return ::saveToFile(*owned_, titleName()) != 0;
+}
+
+bool TWFWindow::querySave() {
+    if (isUntitled()) return querySaveNamed(vstring("Untitled"));
+    const vstring& title = storedTitleName();
+    return querySaveNamed(title.empty() && owned_ != nullptr ? vstring(owned_->nameText()) : title);
+}
+
+bool TWFWindow::CanClose() {
+    int answer = 0;
+    if (!TWindowList().closeWorkfileWindows(owned_, answer)) return false;
+    return TBaseWindow::CanClose();
+}
+
+bool TWFWindow::isModified() const {
+    return owned_ != nullptr && owned_->modifiedFlag != 0;
+}
+
+bool TWFWindow::isStale() const {
+    if (pane() == nullptr || owned_ == nullptr) return false;
+    return refreshedAt() < owned_->modificationStamp();
+}
+
+bool TWFWindow::isUntitled() const {
+    // A named workfile without a file yet is titled by its name.
+    if (!TBaseWindow::isUntitled()) return false;
+    return owned_ == nullptr || owned_->nameText()[0] == '\0' ||
+           compareText(uppered(owned_->nameText()).c_str(), "UNTITLED") == 0;
+}
+
+void TWFWindow::refresh() {
+    if (owned_ != nullptr && pane() != nullptr) owned_->refreshContents();
+    TNOBWindow::refresh();
+}
+
+const char* TWFWindow::typeName() const {
+    return "Workfile";
+}
+
+void TWFWindow::cleanupWindow() {
+    TNOBWindow::cleanupWindow();
+}
+
+void TWFWindow::windowCreated() {
+    ownsWorkfile_ = owned_ != nullptr;
+}
