@@ -9,6 +9,7 @@
 #include "command/object_views.h"
 
 #include "command/command_interpreter.h"
+#include "command/keyword_table.h"
 #include "command/line_runner.h"
 #include "core/file_names.h"
 #include "core/labels.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -394,3 +396,134 @@ TEST_F(ObjectViewsTest, OutputRedirection) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Printing and freezing a view that a class builds
+
+// A view of two lines of text; the live count catches views left behind.
+class TextView : public viewObject {
+  public:
+    TextView() {
+        allocData(0);
+        ++live;
+    }
+    ~TextView() override { --live; }
+    int typeCode() const override { return TypeText; }
+    static inline int live = 0;
+};
+
+// An object with one view word (SHEET, view 1) and one procedure (MAKE, 100).
+class ViewSource : public nobject {
+  public:
+    ViewSource() { allocData(0); }
+    int typeCode() const override { return TypeObject; }
+    const NobAttr& viewProcTable() const override {
+        static const KeywordEntry words[] = {
+            {"SHEET", 1, 1}, {"MAKE", 100, 100}, {nullptr, -1, -1}};
+        static const NobAttr attributes(words, nullptr, 810, nullptr, nullptr, nullptr);
+        return attributes;
+    }
+    nobject* makeView(int n, int) override { return n == 1 ? new TextView : nullptr; }
+    int runProc(int& code, const vstring* options, const vstring& arguments) override {
+        if (code == 100) {
+            ++procedureRuns;
+            lastArguments.assign(arguments);
+            lastOption.assign(options[0]);
+        }
+        return nobject::runProc(code, options, arguments);
+    }
+    int procedureRuns = 0;
+    vstring lastArguments, lastOption;
+};
+
+bool twoLines(viewObject&, vstring& text) {
+    text.assignText("line one\r\nline two");
+    return true;
+}
+
+class ObjectViewsPrintTest : public ObjectViewsTest {
+  protected:
+    void SetUp() override {
+        ObjectViewsTest::SetUp();
+        source_ = new ViewSource;
+        ASSERT_EQ(source_->rename(vstring("T1"), 1, 1), 1);
+        savedText_ = viewHooks.viewOutputText;
+        viewHooks.viewOutputText = twoLines;
+        TextView::live = 0;
+    }
+    void TearDown() override {
+        viewHooks.viewOutputText = savedText_;
+        ObjectViewsTest::TearDown();
+    }
+    ViewSource* source_ = nullptr;
+    bool (*savedText_)(viewObject&, vstring&) = nullptr;
+};
+
+TEST_F(ObjectViewsPrintTest, PrintWritesTheViewAndDropsIt) {
+    EXPECT_EQ(run("print t1.sheet"), 0);
+    EXPECT_EQ(out_.str(), "line one\nline two\n");
+    EXPECT_EQ(TextView::live, 0);
+    // The default view of this class is none: nothing to print.
+    EXPECT_EQ(run("print t1"), 400);
+}
+
+TEST_F(ObjectViewsPrintTest, DoKeepsTheViewNumberAndPrintsUnderPon) {
+    EXPECT_EQ(run("do t1.sheet"), 0);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(source_->currentView(), 0);
+    printAllOutputFlag = 1;
+    EXPECT_EQ(run("do t1.sheet"), 0);
+    EXPECT_EQ(out_.str(), "line one\nline two\n");
+    EXPECT_EQ(run("do(p) t1.sheet"), 0); // "P" asks for the same
+    EXPECT_EQ(TextView::live, 0);
+}
+
+TEST_F(ObjectViewsPrintTest, ProceduresGetTheirOptionsAndArguments) {
+    EXPECT_EQ(run("do t1.make(a) x y"), 0);
+    EXPECT_EQ(source_->procedureRuns, 1);
+    EXPECT_STREQ(source_->lastArguments.text(), "X Y");
+    EXPECT_STREQ(source_->lastOption.text(), "A");
+    // Typed, the procedure line opens no window either.
+    executeTypedLine(vstring("t1.make z"));
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(source_->procedureRuns, 2);
+    EXPECT_STREQ(source_->lastArguments.text(), "Z");
+}
+
+TEST_F(ObjectViewsPrintTest, RedirectedPrintGoesToTheTextFile) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "object_print";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "OUT").string();
+    EXPECT_EQ(run(("output(t) " + file).c_str()), 0);
+    EXPECT_EQ(run("print t1.sheet"), 0);
+    EXPECT_EQ(run("print t1.sheet"), 0);
+    EXPECT_EQ(out_.str().find("line one"), std::string::npos); // not on the screen
+    std::string bytes;
+    if (std::FILE* f = std::fopen((file + ".TXT").c_str(), "rb")) {
+        char buffer[256];
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        bytes.assign(buffer, n);
+        std::fclose(f);
+    }
+    const std::string one = "line one\r\nline two\r\n\r\n\r\n";
+    EXPECT_EQ(bytes, one + one);
+    EXPECT_EQ(TextView::live, 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ObjectViewsPrintTest, FreezeNamesTheViewOrSetsTheNamingErrorAside) {
+    EXPECT_EQ(run("freeze(tab1) t1.sheet"), 0);
+    nobject* frozen = find("TAB1");
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(frozen->typeCode(), TypeText);
+    EXPECT_EQ(TextView::live, 1);
+    // TAB1 is taken: the new view cannot have the name and is shown untitled
+    // instead; showing is not available here, so that error is the one seen
+    // and the unnamed view is not left behind.
+    EXPECT_EQ(run("freeze(tab1) t1.sheet"), 400);
+    EXPECT_EQ(find("TAB1"), frozen);
+    EXPECT_EQ(TextView::live, 1);
+    // An illegal name with no way to show: the same.
+    EXPECT_EQ(run("freeze(1tab) t1.sheet"), 400);
+    EXPECT_EQ(TextView::live, 1);
+}
