@@ -17,6 +17,7 @@
 #include "core/views.h"
 #include "shell/shell_services.h"
 #include "shell/startup.h"
+#include "shell/window_list.h"
 #include "shell/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
@@ -525,5 +526,24 @@ TEST_F(ObjectViewsPrintTest, FreezeNamesTheViewOrSetsTheNamingErrorAside) {
     EXPECT_EQ(TextView::live, 1);
     // An illegal name with no way to show: the same.
     EXPECT_EQ(run("freeze(1tab) t1.sheet"), 400);
+    EXPECT_EQ(TextView::live, 1);
+}
+
+TEST_F(ObjectViewsPrintTest, ViewsOpenTheObjectsWindowAndDoUsesIt) {
+    TWindowList windows;
+    // Typed, a view word always shows: T1's window opens on view 1.
+    executeTypedLine(vstring("t1.sheet"));
+    EXPECT_FALSE(errorPending());
+    TBaseWindow* window = windows.findObjectWindow(currentWorkfile(), source_, WindowKindObject);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(source_->currentView(), 1);
+    EXPECT_EQ(TextView::live, 1);
+    // DO of an object with a window shows there; the pane keeps one view.
+    EXPECT_EQ(run("do t1.sheet"), 0);
+    EXPECT_EQ(windows.findObjectWindow(currentWorkfile(), source_, WindowKindObject), window);
+    EXPECT_EQ(TextView::live, 1);
+    // A procedure refreshes the window and leaves its view.
+    EXPECT_EQ(run("do t1.make q"), 0);
+    EXPECT_EQ(source_->procedureRuns, 1);
     EXPECT_EQ(TextView::live, 1);
 }
