@@ -45,8 +45,6 @@ constexpr int ErrorWrongType = 83;
 
 // Room of a group made from a list of names.
 constexpr int NameListGroupRoom = 30;
-// The show prompt's suggestion stops growing at this length.
-constexpr int ShowSuggestionLimit = 2800;
 constexpr int ShowAnswerLimit = 0x6000;
 constexpr int SeriesAnswerLimit = 64;
 // Options of the command word copied into a rewritten object line.
@@ -121,7 +119,7 @@ bool collectNamed(objectList& found, const vstring& text) {
     addMatchingObjects(found, text.text(), 0, true, true);
     if (!errorPending()) return true;
     clearError();
-    found.count = 0;
+    found.truncate(0);
     return false;
 }
 
