@@ -251,6 +251,8 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"uroot(4) resid", 187, "UROOT is not a valid view for RESID\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", 25, "No equation in memory\n"},
+        // Databases are not part of this version.
+        {"do db::.ls", 400, "Not yet implemented in this version\n"},
         // A view not built in this version.
         {"resid.label", 400, "Not yet implemented in this version\n"},
         {"show m", 400, "Not yet implemented in this version\n"},
@@ -291,6 +293,10 @@ TEST_F(ObjectViewsTest, ShowWithTSetsBitThreeBeforeTheDefaultView) {
     resid->setDisplayOption(0, 0x01);
     run("show(t) resid");
     EXPECT_EQ(resid->displayOption(0), 0x09);
+    // FREEZE takes its first option as the new name and reads letters after it.
+    resid->setDisplayOption(0, 0x00);
+    run("freeze(t,t) resid");
+    EXPECT_EQ(resid->displayOption(0), 0x08);
     // A scalar is no data object of that kind: its byte stays.
     nobject* s = find("S");
     const int before = s->displayOption(0);
