@@ -8,6 +8,7 @@
 #include "command/file_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/line_runner.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -28,6 +29,11 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -87,9 +93,13 @@ class FileCommandsTest : public ::testing::Test {
     // line, and the message of the error it raised, which is reported).
     std::string run(const std::string& text, bool inProgram = false) {
         out_.str("");
-        commandInterpreter.setProgramRunning(inProgram);
-        executeCommandLine(text.c_str());
-        commandInterpreter.setProgramRunning(false);
+        if (inProgram) {
+            commandInterpreter.setProgramRunning(true);
+            executeCommandLine(text.c_str());
+            commandInterpreter.setProgramRunning(false);
+        } else {
+            executeTypedLine(vstring(text.c_str()));
+        }
         return out_.str();
     }
 
@@ -172,11 +182,7 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         {"open NOTES.TXT", false, "Not yet implemented in this version"},
     };
     for (const Case& c : cases) {
-        out_.str("");
-        commandInterpreter.setProgramRunning(c.inProgram);
-        executeCommandLine(c.line);
-        commandInterpreter.setProgramRunning(false);
-        EXPECT_EQ(out_.str(), c.message + "\n") << c.line;
+        EXPECT_EQ(run(c.line, c.inProgram), c.message + "\n") << c.line;
         EXPECT_EQ(WorkfileList::count(), 0) << c.line;
     }
 }
@@ -248,4 +254,294 @@ TEST_F(FileCommandsTest, CdWithoutSettingsMovesTheDataFolderOfTheRun) {
     vstring name("x");
     makeFullFileName(name, ".wf1");
     EXPECT_EQ(std::string(name.text()), (data_ / "sub" / "x.wf1").string());
+}
+
+// ---- OPEN of workfiles ----
+
+// A workfile name opens through LOAD: from the data folder, with the
+// extension added, in the letter case the file has on disk, and in double
+// quotes for LOAD when the name holds a blank.
+TEST_F(FileCommandsTest, OpenLoadsWorkfiles) {
+    fs::create_directories(data_ / "sub");
+    run("create mydata a 1990 1999");
+    run("scalar x = 0.25");
+    run("save"); // under the workfile's name, upper case
+    run("save \"my data\"");
+    run("save sub/inner");
+    WorkfileList::closeAll();
+    ASSERT_TRUE(fs::exists(data_ / "MYDATA.wf1"));
+    ASSERT_TRUE(fs::exists(data_ / "my data.wf1"));
+    ASSERT_TRUE(fs::exists(data_ / "sub" / "inner.wf1"));
+    const std::string lines[] = {"open mydata",     "OPEN MYDATA",
+                                 "open mydata.wf1", "open \"my data\"",
+                                 "open sub/inner",  "open " + data_.string() + "/mydata"};
+    for (const std::string& line : lines) {
+        WorkfileList::closeAll();
+        run(line);
+        ASSERT_EQ(WorkfileList::count(), 1) << line;
+        workfile* wf = currentWorkfile();
+        ASSERT_NE(wf, nullptr) << line;
+        EXPECT_NE(wf->findObject("X", 0, false), nullptr) << line;
+        EXPECT_EQ(run("show x"), "Scalar X = 0.25\n") << line;
+    }
+}
+
+// ---- CLOSE ----
+
+// The window of an object whose own views this build cannot draw yet: its
+// pane shows the workfile's list instead.
+class ListShowingWindow : public TNOBWindow {
+  public:
+    using TNOBWindow::TNOBWindow;
+    TSubWindow* showView(int, bool) override { return setView(workfileOf()); }
+};
+
+class CloseTest : public FileCommandsTest {
+  protected:
+    // An object window for the named object of the current workfile.
+    static TBaseWindow* openWindowOf(const char* name) {
+        workfile* wf = currentWorkfile();
+        nobject* item = wf->findObject(name, 0, false);
+        if (item == nullptr) return nullptr;
+        auto* window = new ListShowingWindow(item, wf);
+        if (!window->Create()) {
+            delete window;
+            return nullptr;
+        }
+        return window;
+    }
+    static TBaseWindow* windowOf(const char* name, workfile* wf) {
+        nobject* item = wf->findObject(name, 0, false);
+        return item == nullptr ? nullptr : findObjectWindow(*item, wf, false);
+    }
+};
+
+// Every token is closed in turn; an object without a window, or a name
+// nothing has, is passed over without a message.
+TEST_F(CloseTest, ClosesTheWindowsOfEveryObjectNamed) {
+    run("create a 1990 1999");
+    run("matrix(2,2) a");
+    run("matrix(2,2) b");
+    run("scalar c = 1");
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(openWindowOf("A"), nullptr);
+    ASSERT_NE(openWindowOf("B"), nullptr);
+    const int windows = openWindowCount();
+    EXPECT_EQ(run("close a b c nothing"), "");
+    EXPECT_EQ(windowOf("A", wf), nullptr);
+    EXPECT_EQ(windowOf("B", wf), nullptr);
+    EXPECT_EQ(openWindowCount(), windows - 2);
+    // The objects stay in the workfile.
+    EXPECT_NE(wf->findObject("A", 0, false), nullptr);
+    EXPECT_NE(wf->findObject("B", 0, false), nullptr);
+    EXPECT_EQ(currentWorkfile(), wf);
+}
+
+// A name with an extension that begins ".W" names an open workfile only; a
+// bare name is an object of the active workfile first.
+TEST_F(CloseTest, AWorkfileExtensionLooksOnlyAtWorkfiles) {
+    run("create other a 1990 1999");
+    workfile* other = currentWorkfile();
+    run("create main a 1990 1999");
+    workfile* main = currentWorkfile();
+    run("matrix(2,2) other");
+    ASSERT_NE(openWindowOf("OTHER"), nullptr);
+
+    // The object OTHER of the active workfile, not the workfile OTHER.
+    EXPECT_EQ(run("close other"), "");
+    EXPECT_EQ(windowOf("OTHER", main), nullptr);
+    EXPECT_TRUE(WorkfileList::contains(other));
+
+    // The workfile OTHER, not the object (whose window is open again).
+    ASSERT_NE(openWindowOf("OTHER"), nullptr);
+    EXPECT_EQ(run("close other.wf1", true), "");
+    EXPECT_FALSE(WorkfileList::contains(other));
+    EXPECT_NE(windowOf("OTHER", main), nullptr);
+    EXPECT_EQ(currentWorkfile(), main);
+
+    // Any case, and the other workfile extensions.
+    run("create other a 1990 1999");
+    EXPECT_EQ(run("close OTHER.Wf", true), "");
+    EXPECT_EQ(WorkfileList::findByName("OTHER"), nullptr);
+    // An extension that is not a workfile's finds no workfile.
+    run("create other a 1990 1999");
+    EXPECT_EQ(run("close other.txt", true), "");
+    EXPECT_NE(WorkfileList::findByName("OTHER"), nullptr);
+}
+
+// Closing a workfile closes the windows of its objects, and the workfile
+// that stays open becomes the current one. (In a program no window asks
+// whether to save first.)
+TEST_F(CloseTest, ClosingAWorkfileClosesItsWindows) {
+    run("create first a 1990 1999");
+    workfile* first = currentWorkfile();
+    run("create second a 1990 1999");
+    run("matrix(2,2) m");
+    TBaseWindow* objectWindow = openWindowOf("M");
+    ASSERT_NE(objectWindow, nullptr);
+    EXPECT_EQ(run("close second.wf1", true), "");
+    EXPECT_EQ(WorkfileList::count(), 1);
+    EXPECT_FALSE(isOpenWindow(objectWindow));
+    EXPECT_EQ(currentWorkfile(), first);
+    EXPECT_EQ(currentWorkfileWindow(), WorkfileList::windowOf(first));
+    // The last one: no workfile is current afterwards.
+    EXPECT_EQ(run("close first.wf1", true), "");
+    EXPECT_EQ(WorkfileList::count(), 0);
+    EXPECT_EQ(currentWorkfile(), nullptr);
+    EXPECT_EQ(currentWorkfileWindow(), nullptr);
+}
+
+// Outside programs a modified workfile asks before it closes. No closes it
+// unsaved; Cancel keeps it open and stops the command silently, so the
+// tokens after it are not looked at.
+TEST_F(CloseTest, ModifiedWorkfilesAskFirst) {
+    run("create kept a 1990 1999");
+    run("scalar s = 1");
+    workfile* kept = currentWorkfile();
+    run("create gone a 1990 1999");
+    run("scalar s = 1");
+    workfile* gone = currentWorkfile();
+    const std::string question = "/GONE.wf1\" has changed!\n\nSave?\n";
+
+    ui_.queueAnswer(ui::IdCancel);
+    std::string asked = run("close gone.wf1 kept.wf1");
+    EXPECT_EQ(asked, "Workfile \"" + data_.string() + question);
+    EXPECT_TRUE(WorkfileList::contains(gone));
+    EXPECT_TRUE(WorkfileList::contains(kept));
+
+    ui_.queueAnswer(ui::IdNo);
+    asked = run("close gone.wf1");
+    EXPECT_EQ(asked, "Workfile \"" + data_.string() + question);
+    EXPECT_FALSE(WorkfileList::contains(gone));
+    EXPECT_EQ(currentWorkfile(), kept);
+    // Neither answer saved anything.
+    EXPECT_TRUE(fs::is_empty(data_));
+}
+
+// ---- READ and WRITE ----
+
+TEST_F(FileCommandsTest, ReadAndWriteNeedAWorkfile) {
+    const std::string noWorkfile =
+        "No workfile exists - Use NEW or OPEN to create or load a workfile.\n";
+    EXPECT_EQ(run("read data.txt x"), noWorkfile);
+    EXPECT_EQ(run("write data.txt x"), noWorkfile);
+    run("create a 1990 1999");
+    EXPECT_EQ(run("read data.txt x"), "Not yet implemented in this version\n");
+    EXPECT_EQ(run("write(t=xls) data.xls x"), "Not yet implemented in this version\n");
+}
+
+// ---- files that cannot be written or read ----
+
+// A workfile file cut short anywhere gives the file layer's error; the load
+// leaves no workfile behind and the workfile current before stays current
+// with its window.
+TEST_F(FileCommandsTest, OpenOfATruncatedWorkfileLeavesNothingOpen) {
+    run("create whole a 1990 1999");
+    run("scalar x = 0.1");
+    run("matrix(2,3) m = 1e-300");
+    run("save");
+    const std::string bytes = readBytes(data_ / "WHOLE.wf1");
+    ASSERT_GT(bytes.size(), 200u);
+    run("create other u 5");
+    workfile* current = currentWorkfile();
+    TBaseWindow* window = currentWorkfileWindow();
+    const std::size_t sizes[] = {0, 1, 100, 143, 144, 200, bytes.size() / 2, bytes.size() - 1};
+    for (std::size_t size : sizes) {
+        writeBytes(data_ / "cut.wf1", bytes.substr(0, size));
+        EXPECT_EQ(run("open cut"), "File does not meet .WF1 workfile specification\n") << size;
+        EXPECT_EQ(WorkfileList::count(), 2) << size;
+        EXPECT_EQ(currentWorkfile(), current) << size;
+        EXPECT_EQ(currentWorkfileWindow(), window) << size;
+    }
+    // The whole file still opens.
+    run("open whole");
+    EXPECT_EQ(WorkfileList::count(), 3);
+    EXPECT_EQ(run("show x"), "Scalar X = 0.1\n");
+}
+
+// A save that cannot make its file reports the file layer's error; the file
+// already saved stays byte for byte, and the workfile stays open as it is.
+TEST_F(FileCommandsTest, ASaveToAFolderThatCannotBeWrittenLeavesTheOldFile) {
+    run("create kept a 1990 1999");
+    run("scalar x = 1");
+    run("save");
+    const std::string before = readBytes(data_ / "KEPT.wf1");
+    workfile* wf = currentWorkfile();
+    run("scalar x = 2");
+    const std::string missing = (data_ / "nosuch" / "kept").string();
+    const std::string lines[][2] = {
+        {"save " + missing, "Unable to open file " + missing + ".wf1\n"},
+        {"save /proc/kept", "Unable to open file /proc/kept.wf1\n"},
+    };
+    for (const auto& line : lines) {
+        EXPECT_EQ(run(line[0]), line[1]);
+        EXPECT_EQ(readBytes(data_ / "KEPT.wf1"), before) << line[0];
+        EXPECT_EQ(currentWorkfile(), wf) << line[0];
+        EXPECT_EQ(run("show x"), "Scalar X = 2\n") << line[0];
+    }
+    EXPECT_FALSE(fs::exists(data_ / "nosuch"));
+}
+
+namespace {
+
+// A folder that takes no new entries, whoever asks: write permission off
+// and, for a process that is not held to permissions, the file system's
+// immutable flag where it has one. False when the folder still takes a file.
+bool refuseNewEntries(const fs::path& folder) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path probe = folder / "probe";
+    if (!std::ofstream(probe)) return true;
+    fs::remove(probe);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_IMMUTABLE_FL;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (set && !std::ofstream(probe)) return true;
+    fs::remove(probe);
+    return false;
+}
+
+void acceptNewEntries(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+} // namespace
+
+// SAVE over a file in a read-only folder: the old file stays as it was (no
+// backup is made of it either) and still opens with the old values.
+TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
+    const fs::path folder = data_ / "readonly";
+    fs::create_directories(folder);
+    run("create kept a 1990 1999");
+    run("scalar x = 1");
+    run("save readonly/kept");
+    const std::string before = readBytes(folder / "kept.wf1");
+    ASSERT_FALSE(before.empty());
+    run("scalar x = 2");
+    if (!refuseNewEntries(folder)) {
+        acceptNewEntries(folder);
+        GTEST_SKIP() << "no folder here refuses new files to this process";
+    }
+    // In a program, so that no question about the overwrite comes first.
+    const std::string printed = run("save readonly/kept", true);
+    acceptNewEntries(folder);
+    EXPECT_EQ(printed, "Unable to open file " + (folder / "kept.wf1").string() +
+                           " in \"SAVE READONLY/KEPT\"\n");
+    EXPECT_EQ(readBytes(folder / "kept.wf1"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    WorkfileList::closeAll();
+    run("open readonly/kept");
+    EXPECT_EQ(run("show x"), "Scalar X = 1\n");
 }
