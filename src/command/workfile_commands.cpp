@@ -163,24 +163,38 @@ int SortDialog::execute() {
 
 namespace {
 
-// The settings' "OneUnWorkfile", switched off for the lifetime of the scope
-// (LOAD opens the window of a workfile that gets its file name only after
-// the window is up, and it must not close another untitled workfile).
+// The settings' "OneUnWorkfile", switched off for the lifetime of the scope.
+// LOAD opens the window of a workfile that gets its file name only after
+// the window is up; a workfile read from a file that holds no name counts
+// as untitled meanwhile, and must not close another untitled workfile,
+// which may never have been saved. A run without a settings object (the
+// headless runner, tests) reads the setting's default, which is on; it gets
+// a settings object of defaults with the switch off for the time being.
 class OneUntitledWorkfileOff {
   public:
     OneUntitledWorkfileOff() {
-        if (quarixIni == nullptr) return;
+        if (quarixIni == nullptr) {
+            standIn_.emplace();
+            standIn_->oneUntitledWorkfile = 0;
+            quarixIni = &*standIn_;
+            return;
+        }
         saved_ = quarixIni->oneUntitledWorkfile;
         quarixIni->oneUntitledWorkfile = 0;
     }
     ~OneUntitledWorkfileOff() {
-        if (quarixIni != nullptr && saved_) quarixIni->oneUntitledWorkfile = *saved_;
+        if (standIn_) {
+            if (quarixIni == &*standIn_) quarixIni = nullptr;
+        } else if (quarixIni != nullptr && saved_) {
+            quarixIni->oneUntitledWorkfile = *saved_;
+        }
     }
     OneUntitledWorkfileOff(const OneUntitledWorkfileOff&) = delete;
     OneUntitledWorkfileOff& operator=(const OneUntitledWorkfileOff&) = delete;
 
   private:
     std::optional<int> saved_;
+    std::optional<TQuarixIni> standIn_;
 };
 
 // Deletes a workfile that did not make it into the list and makes the

@@ -1,26 +1,68 @@
-// workfile_commands_test.cpp - CREATE and SHOW through the command interpreter.
+// workfile_commands_test.cpp - the workfile commands run through the interpreter.
 //
-// Each case runs a command line the way a typed line or a program line runs
-// it, on a headless window layer whose dialog answers are queued by the
-// case. The workfile made is checked by its frequency, its first and last
-// observation and its name; the ranges are counted by hand.
+// Each case runs command lines the way a typed line or a program line runs
+// them, on a headless window layer whose dialog answers are queued (or
+// given by a small layer of the case's own). Files go to a fresh data folder
+// per case. Workfiles are checked by frequency, first and last observation,
+// name and window; ranges and float roundings are worked out by hand.
 #include "command/workfile_commands.h"
 
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "core/dates.h"
+#include "core/file_names.h"
+#include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/scalar.h"
+#include "shell/base_window.h"
 #include "shell/startup.h"
-#include "ui/headless_ui.h"
-#include "workfile/workfile.h"
 #include "shell/workfile_list.h"
+#include "ui/headless_ui.h"
+#include "workfile/object_records.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string dataFolderForTest;
+
+std::string upper(std::string s) {
+    for (char& ch : s)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+std::string lower(std::string s) {
+    for (char& ch : s)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 class WorkfileCommandsTest : public ::testing::Test {
   protected:
@@ -30,23 +72,45 @@ class WorkfileCommandsTest : public ::testing::Test {
         ui::install(&ui_);
         commandInterpreter.setProgramRunning(false);
         initRangeDialogRecord(rangeDialogRecord);
+        // Short and in lower case: error messages name paths in it, and a
+        // long token would be wrapped.
+        static int serial = 0;
+        dir_ = fs::path("/tmp") /
+               ("qx-wfc-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        dataFolderForTest = dir_.string();
+        fileNameHooks.dataFolder = [] { return dataFolderForTest; };
     }
     void TearDown() override {
         commandInterpreter.setProgramRunning(false);
-        while (WorkfileList::count() > 0)
-            delete WorkfileList::at(0);
-        setCurrentWorkfile(nullptr);
+        closeAll();
+        fileNameHooks = FileNameHooks{};
         ui::install(nullptr);
         clearError();
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
     }
 
-    // Runs the line; what it printed (status line and reported errors).
+    static void closeAll() {
+        clearError();
+        WorkfileList::closeAll();
+        setCurrentWorkfile(nullptr);
+        setCurrentWorkfileWindow(nullptr);
+    }
+
+    // Runs the line; what it printed (views, status line, reported errors).
     std::string run(const char* text, bool inProgram = false) {
         out_.str("");
         commandInterpreter.setProgramRunning(inProgram);
         executeCommandLine(text);
         commandInterpreter.setProgramRunning(false);
         return out_.str();
+    }
+    // The line must run without a reported error.
+    void runClean(const char* text) {
+        const std::string printed = run(text, true);
+        EXPECT_FALSE(contains(printed, " in \"" + upper(text) + "\"")) << text << ": " << printed;
     }
 
     static std::string firstDate() {
@@ -57,9 +121,35 @@ class WorkfileCommandsTest : public ::testing::Test {
         const workfile* wf = currentWorkfile();
         return wf->dateBase()->formatObs(wf->observationCount() - 1).text();
     }
+    static series* makeSeries(const char* name, const std::vector<double>& values) {
+        auto* s = new series(vstring(name), 1, 1);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->values()[i] = values[i];
+        return s;
+    }
+    static series* findSeries(const char* name) {
+        return static_cast<series*>(currentWorkfile()->findObject(name, TypeSeries, false));
+    }
 
+    fs::path dir_;
     std::ostringstream out_;
     ui::HeadlessUi ui_{&out_};
+};
+
+// A layer that answers the Range and Sort dialogs through a function of the
+// case, and counts them.
+struct DialogUi : ui::HeadlessUi {
+    using HeadlessUi::HeadlessUi;
+    int (*answer)(std::string_view resource, int call) = nullptr;
+    int calls = 0;
+    std::string resources;
+    int runDialog(std::string_view resource) override {
+        if (resource != "Range" && resource != "Expand" && resource != "Sort")
+            return HeadlessUi::runDialog(resource);
+        ++calls;
+        resources += std::string(resource) + " ";
+        return answer ? answer(resource, calls) : ui::IdCancel;
+    }
 };
 
 TEST_F(WorkfileCommandsTest, FrequencyLetters) {
@@ -73,7 +163,10 @@ TEST_F(WorkfileCommandsTest, FrequencyLetters) {
         EXPECT_EQ(frequencyOfToken(c.token), c.code) << c.token;
 }
 
-// The workfile a complete line makes: its frequency, range and name.
+// ---------------------------------------------------------------------------
+// CREATE
+
+// The workfile a complete line makes: its frequency, range, name and window.
 TEST_F(WorkfileCommandsTest, CreatesFromTheLine) {
     struct Case {
         const char* line;
@@ -89,23 +182,45 @@ TEST_F(WorkfileCommandsTest, CreatesFromTheLine) {
         {"create u 100", 6, 100, "1", "100", "UNTITLED"},
         {"create a 1950 2000", 0, 51, "1950", "2000", "UNTITLED"},
         {"create s 1990:1 1991:2", 7, 4, "1990:1", "1991:2", "UNTITLED"},
+        {"create w 1/3/2000 1/31/2000", 3, 5, "1/03/2000", "1/31/2000", "UNTITLED"},
+        {"create d 1/3/2000 1/14/2000", 4, 10, "1/03/2000", "1/14/2000", "UNTITLED"},
+        {"create 7 1/3/2000 1/14/2000", 5, 12, "1/03/2000", "1/14/2000", "UNTITLED"},
         {"create u 5 9", 6, 5, "5", "9", "UNTITLED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const int before = WorkfileList::count();
-        EXPECT_EQ(run(c.line), "");
+        closeAll();
+        runClean(c.line);
         ASSERT_FALSE(errorPending());
-        ASSERT_EQ(WorkfileList::count(), before + 1);
+        ASSERT_EQ(WorkfileList::count(), 1);
         workfile* wf = currentWorkfile();
         ASSERT_NE(wf, nullptr);
-        EXPECT_EQ(WorkfileList::at(before), wf);
+        EXPECT_EQ(WorkfileList::at(0), wf);
         EXPECT_EQ(wf->dateBase()->frequency, c.frequency);
         EXPECT_EQ(wf->observationCount(), c.count);
         EXPECT_EQ(firstDate(), c.first);
         EXPECT_EQ(lastDate(), c.last);
         EXPECT_STREQ(wf->nameText(), c.name);
+        // The workfile's window is current and paired with it.
+        TBaseWindow* window = currentWorkfileWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(WorkfileList::windowOf(wf), window);
+        EXPECT_EQ(window->workfileOf(), wf);
     }
+}
+
+// A named workfile's window carries the full path of NAME.wf1 in the data
+// folder; an untitled one has no file name.
+TEST_F(WorkfileCommandsTest, NamedWorkfileWindowHasItsFileName) {
+    runClean("create mywf m 1990:1 1999:12");
+    TBaseWindow* window = currentWorkfileWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(lower(window->titleName().text()), lower(dataFolderForTest + "/mywf.wf1"));
+    EXPECT_FALSE(window->isUntitled());
+    closeAll();
+    runClean("create a 1990 2000");
+    ASSERT_NE(currentWorkfileWindow(), nullptr);
+    EXPECT_TRUE(currentWorkfileWindow()->isUntitled());
 }
 
 // A line that lacks the frequency or the end asks: in a program it is
@@ -116,20 +231,15 @@ TEST_F(WorkfileCommandsTest, IncompleteLinesAsk) {
                            "create(?) a 1950 2000"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        const std::string upper = [&] {
-            std::string s(line);
-            for (char& ch : s)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            return s;
-        }();
         EXPECT_EQ(run(line), "");
         EXPECT_EQ(WorkfileList::count(), 0);
         const bool asksInProgram = std::string(line).find('?') != std::string::npos;
         const std::string expected =
-            asksInProgram ? "" : "Incomplete command in batch mode in \"" + upper + "\"\n";
+            asksInProgram ? "" : "Incomplete command in batch mode in \"" + upper(line) + "\"\n";
         EXPECT_EQ(run(line, true), expected);
         EXPECT_EQ(WorkfileList::count(), 0);
         EXPECT_EQ(currentWorkfile(), nullptr);
+        EXPECT_EQ(currentWorkfileWindow(), nullptr);
     }
 }
 
@@ -154,77 +264,555 @@ TEST_F(WorkfileCommandsTest, DialogRecordFromTheLine) {
 // The dialog's entries, confirmed with OK, make the workfile, named as the
 // line named it; the frequency is the last checked button in record order.
 TEST_F(WorkfileCommandsTest, DialogEntriesMakeTheWorkfile) {
-    struct Dialog : ui::HeadlessUi {
-        using HeadlessUi::HeadlessUi;
-        int runDialog(std::string_view resource) override {
-            EXPECT_EQ(resource, "Range");
-            EXPECT_EQ(rangeDialogRecord.buttons[0], 1);
-            rangeDialogRecord.buttons[2] = 1; // quarterly, after annual
-            rangeDialogRecord.startText = "1990:1";
-            rangeDialogRecord.endText = "1991:2";
-            return ui::IdOk;
-        }
+    DialogUi dialog(&out_);
+    dialog.answer = [](std::string_view, int) {
+        EXPECT_EQ(rangeDialogRecord.buttons[0], 1);
+        rangeDialogRecord.buttons[2] = 1; // quarterly, after annual
+        rangeDialogRecord.startText = "1990:1";
+        rangeDialogRecord.endText = "1991:2";
+        return int(ui::IdOk);
     };
-    Dialog dialog(&out_);
     ui::install(&dialog);
-    EXPECT_EQ(run("create(?) mine a 1950 2000", true), "");
+    runClean("create(?) mine a 1950 2000");
+    EXPECT_EQ(dialog.resources, "Range ");
     ASSERT_EQ(WorkfileList::count(), 1);
     EXPECT_EQ(currentWorkfile()->dateBase()->frequency, 1);
     EXPECT_EQ(currentWorkfile()->observationCount(), 6);
     EXPECT_EQ(firstDate(), "1990:1");
     EXPECT_STREQ(currentWorkfile()->nameText(), "MINE");
+    EXPECT_NE(currentWorkfileWindow(), nullptr);
 }
 
 // A creation that fails outside programs is reported and the dialog asked
 // again with the entries last made; OK on corrected entries makes it.
 TEST_F(WorkfileCommandsTest, FailedCreationAsksAgain) {
-    struct Dialog : ui::HeadlessUi {
-        using HeadlessUi::HeadlessUi;
-        int calls = 0;
-        int runDialog(std::string_view) override {
-            ++calls;
-            if (calls == 1) {
-                EXPECT_STREQ(rangeDialogRecord.startText.text(), "2000");
-                EXPECT_STREQ(rangeDialogRecord.endText.text(), "1990");
-                rangeDialogRecord.startText = "1990";
-                rangeDialogRecord.endText = "2000";
-                return ui::IdOk;
-            }
-            return ui::IdCancel;
-        }
+    DialogUi dialog(&out_);
+    dialog.answer = [](std::string_view, int call) {
+        if (call > 1) return int(ui::IdCancel);
+        EXPECT_STREQ(rangeDialogRecord.startText.text(), "2000");
+        EXPECT_STREQ(rangeDialogRecord.endText.text(), "1990");
+        rangeDialogRecord.startText = "1990";
+        rangeDialogRecord.endText = "2000";
+        return int(ui::IdOk);
     };
-    Dialog dialog(&out_);
     ui::install(&dialog);
     const std::string printed = run("create a 2000 1990");
     EXPECT_EQ(dialog.calls, 1);
-    EXPECT_NE(printed.find("Range error"), std::string::npos) << printed;
+    EXPECT_TRUE(contains(printed, "Range error")) << printed;
     ASSERT_EQ(WorkfileList::count(), 1);
     EXPECT_EQ(currentWorkfile()->observationCount(), 11);
     EXPECT_EQ(firstDate(), "1990");
 }
 
 // In a program the failure ends the command: nothing stays open and the
-// workfile that was active is active again.
+// workfile and window that were current are current again.
 TEST_F(WorkfileCommandsTest, FailureInProgramKeepsThePreviousWorkfile) {
-    run("create a 1990 1999");
+    runClean("create first a 1990 1999");
     workfile* first = currentWorkfile();
+    TBaseWindow* window = currentWorkfileWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(run("create a 2000 1990", true), "Range error in SMPL in \"CREATE A 2000 1990\"\n");
     EXPECT_EQ(WorkfileList::count(), 1);
     EXPECT_EQ(currentWorkfile(), first);
+    EXPECT_EQ(currentWorkfileWindow(), window);
 }
 
+// ---------------------------------------------------------------------------
+// The Range dialog
+
+TEST_F(WorkfileCommandsTest, RangeDialogLabelsFollowTheChoice) {
+    DialogUi dialog(&out_);
+    dialog.answer = [](std::string_view, int call) {
+        RangeDialog* up = RangeDialog::active();
+        EXPECT_NE(up, nullptr);
+        if (up == nullptr) return int(ui::IdCancel);
+        EXPECT_STREQ(up->caption(), "Workfile Range");
+        rangeDialogRecord.startText = "1990";
+        up->controlNotified(RangeUndatedButton);
+        EXPECT_STREQ(rangeDialogRecord.startText.text(), "1");
+        EXPECT_STREQ(rangeDialogRecord.startLabel.text(), "&Start observation");
+        EXPECT_STREQ(rangeDialogRecord.endLabel.text(), "&End observation");
+        if (call == 1) return int(ui::IdCancel);
+        // A dated button of the group: the labels speak of dates again,
+        // the texts stay.
+        up->controlNotified(302);
+        EXPECT_STREQ(rangeDialogRecord.startLabel.text(), "&Start date");
+        EXPECT_STREQ(rangeDialogRecord.endLabel.text(), "&End date");
+        EXPECT_STREQ(rangeDialogRecord.startText.text(), "1");
+        up->controlNotified(RangeUndatedButton);
+        rangeDialogRecord.clearButtons();
+        rangeDialogRecord.buttons[7] = 1;
+        rangeDialogRecord.endText = "25";
+        return int(ui::IdOk);
+    };
+    ui::install(&dialog);
+
+    // Cancel puts the record back as it was, labels included.
+    EXPECT_EQ(run("create"), "");
+    EXPECT_EQ(RangeDialog::active(), nullptr);
+    EXPECT_STREQ(rangeDialogRecord.startLabel.text(), "");
+    EXPECT_TRUE(rangeDialogRecord.startText.empty());
+
+    // OK keeps what the dialog left, and the next dialog starts from it.
+    initRangeDialogRecord(rangeDialogRecord);
+    run("create");
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_EQ(currentWorkfile()->dateBase()->frequency, UndatedFrequency);
+    EXPECT_EQ(currentWorkfile()->observationCount(), 25);
+    EXPECT_STREQ(rangeDialogRecord.startLabel.text(), "&Start observation");
+    EXPECT_STREQ(rangeDialogRecord.startText.text(), "1");
+}
+
+TEST_F(WorkfileCommandsTest, RangeDialogRecordAtStartUp) {
+    RangeDialogRecord record;
+    record.buttons[4] = 1;
+    record.startText = "x";
+    initRangeDialogRecord(record);
+    const std::int32_t expected[RangeButtonCount] = {1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(record.buttons, record.buttons + RangeButtonCount, expected));
+    EXPECT_TRUE(record.startText.empty());
+    EXPECT_TRUE(record.endText.empty());
+    EXPECT_STREQ(record.startLabel.text(), "&Start date");
+    EXPECT_STREQ(record.endLabel.text(), "&End date");
+    // Codes of the buttons in record order; an unknown code checks annual.
+    record.clearButtons();
+    record.checkFrequency(42);
+    EXPECT_EQ(record.buttons[0], 1);
+    record.clearButtons();
+    record.checkFrequency(7);
+    EXPECT_EQ(record.buttons[1], 1);
+    EXPECT_EQ(record.checkedFrequency(-1), 7);
+    record.clearButtons();
+    EXPECT_EQ(record.checkedFrequency(-1), -1);
+}
+
+// ---------------------------------------------------------------------------
+// WORKFILE
+
+TEST_F(WorkfileCommandsTest, WorkfileSwitchesOrCreates) {
+    runClean("create one a 1990 1999");
+    workfile* one = currentWorkfile();
+    TBaseWindow* oneWindow = currentWorkfileWindow();
+    runClean("wf two q 1990:1 1990:4");
+    workfile* two = currentWorkfile();
+    ASSERT_NE(two, one);
+    EXPECT_STREQ(two->nameText(), "TWO");
+    EXPECT_EQ(two->observationCount(), 4);
+
+    // An open workfile becomes current with its window; letter case does
+    // not matter.
+    runClean("workfile one");
+    EXPECT_EQ(currentWorkfile(), one);
+    EXPECT_EQ(currentWorkfileWindow(), oneWindow);
+    runClean("wf Two");
+    EXPECT_EQ(currentWorkfile(), two);
+
+    // A name that no open workfile has: error 22 is cleared and the line
+    // is a creation; without a frequency it asks, which a program cannot.
+    EXPECT_EQ(run("wf three", true), "Incomplete command in batch mode in \"WF THREE\"\n");
+    EXPECT_EQ(WorkfileList::count(), 2);
+    EXPECT_EQ(currentWorkfile(), two);
+    runClean("wf three u 7");
+    EXPECT_STREQ(currentWorkfile()->nameText(), "THREE");
+    EXPECT_EQ(WorkfileList::count(), 3);
+}
+
+// At most 31 workfiles: the 32nd, by CREATE, WORKFILE or LOAD, is refused
+// with error 21 and changes nothing.
 TEST_F(WorkfileCommandsTest, ThirtySecondWorkfileIsRefused) {
     for (int i = 0; i < MaxOpenWorkfiles; ++i)
-        ASSERT_EQ(run("create u 3"), "") << i;
+        runClean(("create w" + std::to_string(i) + " u 3").c_str());
+    ASSERT_EQ(WorkfileList::count(), MaxOpenWorkfiles);
+    runClean("save kept");
     workfile* last = currentWorkfile();
-    EXPECT_EQ(run("create u 3"), "Maximum number of Workfiles are already open\n");
-    EXPECT_EQ(WorkfileList::count(), MaxOpenWorkfiles);
-    EXPECT_EQ(currentWorkfile(), last);
+    TBaseWindow* lastWindow = currentWorkfileWindow();
+    const char* lines[] = {"create extra u 3", "wf extra u 3", "load kept", "create u 3"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(line, true),
+                  "Maximum number of Workfiles are already open in \"" + upper(line) + "\"\n");
+        EXPECT_EQ(WorkfileList::count(), MaxOpenWorkfiles);
+        EXPECT_EQ(currentWorkfile(), last);
+        EXPECT_EQ(currentWorkfileWindow(), lastWindow);
+    }
+    // Switching among the open ones still works.
+    runClean("wf w0");
+    EXPECT_STREQ(currentWorkfile()->nameText(), "W0");
 }
 
+// ---------------------------------------------------------------------------
+// SAVE and LOAD
+
+// The name SAVE writes: ".wf1" added to a name without an extension, ".wf"
+// with the option D and ".mac" with M (whose forms this build cannot
+// write); a name with an extension is kept, and one of no workfile kind is
+// refused.
+TEST_F(WorkfileCommandsTest, SaveExtensionRules) {
+    struct Case {
+        const char* line;
+        const char* file; // written, or "" when nothing is
+        int error;
+    };
+    const Case cases[] = {
+        {"save plain", "plain.wf1", 0},
+        {"save Mixed", "Mixed.wf1", 0},
+        {"save given.WF1", "given.WF1", 0},
+        {"save \"two words\"", "two words.wf1", 0},
+        {"save(1) single", "single.wf1", 0},
+        {"save(d) old", "", 400},
+        {"save old.wf", "", 400},
+        {"save(m) mac", "", 400},
+        {"save notes.txt", "", 47},
+    };
+    runClean("create a 1990 1999");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string printed = run(c.line, true);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            files.push_back(entry.path().filename().string());
+        if (c.error == 0) {
+            EXPECT_FALSE(contains(printed, " in \"")) << printed;
+            EXPECT_EQ(files.size(), 1u);
+            EXPECT_TRUE(fs::exists(dir_ / c.file));
+        } else {
+            EXPECT_TRUE(contains(printed, " in \"")) << printed;
+            EXPECT_TRUE(files.empty());
+        }
+        EXPECT_EQ(seriesRecordClass, RecordClassSeries);
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::remove(entry.path());
+    }
+}
+
+// What LOAD reads back is what SAVE wrote: values, names and the workfile's
+// file name on its window; SAVE(1) keeps series as singles, so they come
+// back as the nearest floats (0.1 is 0.100000001490116119384765625 as a
+// float; 0.5 and -3 are exact), while other objects keep doubles.
+TEST_F(WorkfileCommandsTest, SaveAndLoadRoundTrip) {
+    runClean("create keep a 2001 2003");
+    makeSeries("X", {0.1, NA, -3.0});
+    executeTypedLine(vstring("scalar s = 0.1"));
+    ASSERT_FALSE(errorPending());
+    runClean("save");
+    runClean("save(1) single");
+    closeAll();
+
+    runClean("load keep");
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_STREQ(currentWorkfile()->nameText(), "KEEP");
+    ASSERT_NE(currentWorkfileWindow(), nullptr);
+    EXPECT_EQ(lower(currentWorkfileWindow()->titleName().text()),
+              lower((dir_ / "keep.wf1").string()));
+    ASSERT_NE(findSeries("X"), nullptr);
+    EXPECT_EQ(findSeries("X")->values()[0], 0.1);
+    EXPECT_TRUE(isNA(findSeries("X")->values()[1]));
+
+    runClean("load single.wf1");
+    ASSERT_EQ(WorkfileList::count(), 2);
+    series* x = findSeries("X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->values()[0], 0.100000001490116119384765625);
+    EXPECT_TRUE(isNA(x->values()[1]));
+    EXPECT_EQ(x->values()[2], -3.0);
+    auto* s = static_cast<Scalar*>(currentWorkfile()->findObject("S", TypeScalar, false));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->value, 0.1);
+}
+
+// A LOAD that fails leaves no trace: no workfile added, the previous
+// workfile and window current again, nothing opened.
+TEST_F(WorkfileCommandsTest, FailedLoadLeavesNoTrace) {
+    fs::create_directory(dir_ / "folder.wf1");
+    writeBytes(dir_ / "bad.wf1", std::string(300, 'x'));
+    writeBytes(dir_ / "notes.txt", "text\n");
+    struct Case {
+        const char* line;
+        std::string message;
+    };
+    const std::string folder = dataFolderForTest;
+    const Case cases[] = {
+        {"load nothere", folder + "/nothere.wf1 not found on disk"},
+        {"load bad", "File does not meet .WF1 workfile specification"},
+        {"load folder", "Unable to open file " + folder + "/folder.wf1"},
+        {"load notes.txt", "notes.txt can not be LOADed. Use LOAD for workfiles, FETCH for .DB? "
+                           "files, and READ for other file types."},
+        {"load old.wf", "Not yet implemented in this version"},
+        {"load(d) old", "Not yet implemented in this version"},
+        {"load(m) old.mac", "Not yet implemented in this version"},
+    };
+    runClean("create first a 1990 1999");
+    workfile* first = currentWorkfile();
+    TBaseWindow* window = currentWorkfileWindow();
+    const int windows = openWindowCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string printed = run(c.line, true);
+        EXPECT_TRUE(contains(printed, c.message + " in \"" + upper(c.line) + "\"")) << printed;
+        EXPECT_EQ(WorkfileList::count(), 1);
+        EXPECT_EQ(currentWorkfile(), first);
+        EXPECT_EQ(currentWorkfileWindow(), window);
+        EXPECT_EQ(openWindowCount(), windows);
+    }
+    // With no workfile open, nothing is current afterwards.
+    closeAll();
+    run("load nothere", true);
+    EXPECT_EQ(WorkfileList::count(), 0);
+    EXPECT_EQ(currentWorkfile(), nullptr);
+    EXPECT_EQ(currentWorkfileWindow(), nullptr);
+}
+
+// LOAD without a name asks for one; a cancelled (or empty) answer ends the
+// command without a message, a typed name is loaded.
+TEST_F(WorkfileCommandsTest, LoadWithoutANameAsks) {
+    runClean("create asked a 1990 1999");
+    runClean("save");
+    closeAll();
+    EXPECT_EQ(run("load"), "");
+    EXPECT_EQ(WorkfileList::count(), 0);
+    ui_.queueEditAnswer(ui::IdOk, "");
+    EXPECT_EQ(run("load"), "");
+    EXPECT_EQ(WorkfileList::count(), 0);
+    ui_.queueEditAnswer(ui::IdOk, "asked.wf1");
+    run("load");
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_STREQ(currentWorkfile()->nameText(), "ASKED");
+}
+
+// With "OneUnWorkfile" a new untitled workfile takes the place of the
+// untitled one before it; a loaded workfile never does, even when its file
+// holds no name, so LOAD cannot close a workfile that was never saved.
+TEST_F(WorkfileCommandsTest, LoadedWorkfileLeavesTheUntitledOneOpen) {
+    runClean("create a 1990 1999");
+    workfile* first = currentWorkfile();
+    runClean("create u 5");
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_NE(currentWorkfile(), first);
+    workfile* untitled = currentWorkfile();
+    ASSERT_EQ(saveToFile(*untitled, vstring((dir_ / "noname.wf1").c_str())), 1);
+    executeTypedLine(vstring("scalar unsaved = 1"));
+
+    runClean("load noname");
+    ASSERT_EQ(WorkfileList::count(), 2);
+    EXPECT_EQ(WorkfileList::at(0), untitled);
+    EXPECT_NE(WorkfileList::windowOf(untitled), nullptr);
+    EXPECT_NE(currentWorkfile(), untitled);
+    EXPECT_NE(untitled->findObject("UNSAVED", 0, false), nullptr);
+}
+
+// An object this build cannot read is left out; the workfile opens with
+// the rest, error 456 is reported once its window is up, and the window
+// carries no file name (a save must not overwrite the file with less).
+TEST_F(WorkfileCommandsTest, PartialLoadIsReportedAfterTheWindowOpens) {
+    runClean("create part a 2001 2003");
+    makeSeries("X", {1, 2, 3});
+    executeTypedLine(vstring("scalar s = 1"));
+    runClean("save");
+    closeAll();
+    // Directory entry 3 (C, RESID, S, X) is S: give it a class nobody knows.
+    std::string bytes = readBytes(dir_ / "PART.wf1");
+    ASSERT_GT(bytes.size(), 400u);
+    ASSERT_STREQ(bytes.c_str() + 174 + 140 + 18, "S");
+    bytes[174 + 140] = 99;
+    writeBytes(dir_ / "PART.wf1", bytes);
+
+    struct Watch : ui::HeadlessUi {
+        using HeadlessUi::HeadlessUi;
+        bool windowWasUp = false;
+        int askQuestion(std::string_view dialog, std::string_view text) override {
+            check(text);
+            return HeadlessUi::askQuestion(dialog, text);
+        }
+        void setStatusLine(std::string_view text) override {
+            check(text);
+            HeadlessUi::setStatusLine(text);
+        }
+        void check(std::string_view text) {
+            if (text.find("A partial load was done.") != std::string_view::npos)
+                windowWasUp = currentWorkfileWindow() != nullptr &&
+                              WorkfileList::windowOf(currentWorkfile()) == currentWorkfileWindow();
+        }
+    };
+    Watch watch(&out_);
+    ui::install(&watch);
+    const std::string printed = run("load part");
+    EXPECT_TRUE(contains(printed, "File contains an object that can not be loaded. It may have "
+                                  "been saved by a another version of Quarix. A partial load "
+                                  "was done."))
+        << printed;
+    EXPECT_TRUE(watch.windowWasUp);
+    EXPECT_FALSE(errorPending());
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_EQ(currentWorkfile()->findObject("S", 0, false), nullptr);
+    ASSERT_NE(findSeries("X"), nullptr);
+    EXPECT_EQ(findSeries("X")->values()[2], 3.0);
+    ASSERT_NE(currentWorkfileWindow(), nullptr);
+    EXPECT_TRUE(currentWorkfileWindow()->titleName().empty());
+}
+
+// A save that cannot reach its folder gives the file error and leaves an
+// existing file of the name as it was.
+TEST_F(WorkfileCommandsTest, SaveToAFolderThatCannotTakeItKeepsTheOldFile) {
+    runClean("create a 1990 1999");
+    writeBytes(dir_ / "plain", "a file, not a folder");
+    const std::string missing = run("save nothere/x", true);
+    EXPECT_TRUE(contains(missing, " in \"SAVE NOTHERE/X\"")) << missing;
+    const std::string underFile = run("save plain/x", true);
+    EXPECT_TRUE(contains(underFile, " in \"SAVE PLAIN/X\"")) << underFile;
+    EXPECT_EQ(readBytes(dir_ / "plain"), "a file, not a folder");
+
+    fs::create_directory(dir_ / "locked");
+    runClean("save locked/kept");
+    const std::string before = readBytes(dir_ / "locked" / "kept.wf1");
+    ASSERT_FALSE(before.empty());
+    executeTypedLine(vstring("scalar grows = 1"));
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access((dir_ / "locked").c_str(), W_OK) == 0) {
+        fs::permissions(dir_ / "locked", fs::perms::owner_all);
+        GTEST_SKIP() << "the folder stays writable for this user";
+    }
+    const std::string printed = run("save locked/kept", true);
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(contains(printed, " in \"SAVE LOCKED/KEPT\"")) << printed;
+    EXPECT_EQ(readBytes(dir_ / "locked" / "kept.wf1"), before);
+}
+
+// ---------------------------------------------------------------------------
+// RANGE and EXPAND
+
+// EXPAND only grows the range: the start moves back only when it lies
+// before the first observation, the end forward only past the last; the
+// values stay at their dates.
+TEST_F(WorkfileCommandsTest, ExpandOnlyGrows) {
+    struct Case {
+        const char* line;
+        const char* first;
+        const char* last;
+        int count;
+        int offset; // observation number of 1980 afterwards
+    };
+    const Case cases[] = {
+        {"expand 1990 1995", "1980", "2000", 21, 0},  {"expand 1980 2000", "1980", "2000", 21, 0},
+        {"expand 1970 2010", "1970", "2010", 41, 10}, {"expand 1970 1990", "1970", "2000", 31, 10},
+        {"expand 1990 2010", "1980", "2010", 31, 0},  {"expand 1975 1975", "1975", "2000", 26, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        closeAll();
+        runClean("create a 1980 2000");
+        series* x = makeSeries("X", {});
+        x->values()[0] = 1980;
+        x->values()[20] = 2000;
+        runClean(c.line);
+        EXPECT_EQ(firstDate(), c.first);
+        EXPECT_EQ(lastDate(), c.last);
+        EXPECT_EQ(currentWorkfile()->observationCount(), c.count);
+        x = findSeries("X");
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->values()[c.offset], 1980);
+        EXPECT_EQ(x->values()[c.offset + 20], 2000);
+        if (c.offset > 0) EXPECT_TRUE(isNA(x->values()[0]));
+    }
+}
+
+// RANGE sets the range; inside a program data outside it is cut without a
+// question; a single number on an undated workfile is the last observation.
+TEST_F(WorkfileCommandsTest, RangeSetsTheRange) {
+    runClean("create a 1980 2000");
+    series* x = makeSeries("X", {});
+    x->values()[10] = 1990;
+    runClean("range 1985 1995");
+    EXPECT_EQ(firstDate(), "1985");
+    EXPECT_EQ(lastDate(), "1995");
+    EXPECT_EQ(findSeries("X")->values()[5], 1990);
+    EXPECT_TRUE(contains(run("range 1995 1985", true), "Range error"));
+    EXPECT_EQ(firstDate(), "1985");
+
+    runClean("create u 10");
+    runClean("range 50");
+    EXPECT_EQ(firstDate(), "1");
+    EXPECT_EQ(lastDate(), "50");
+    runClean("expand 60");
+    EXPECT_EQ(lastDate(), "60");
+    EXPECT_EQ(run("range", true), "");
+}
+
+// RANGE or EXPAND without an end shows the "Expand" dialog with the
+// workfile's frequency and its first and last dates, in a program too;
+// Cancel changes nothing and says nothing, OK applies the entries (the
+// frequency buttons are not read).
+TEST_F(WorkfileCommandsTest, RangeWithoutAnEndAsks) {
+    DialogUi dialog(&out_);
+    dialog.answer = [](std::string_view resource, int call) {
+        EXPECT_EQ(resource, "Expand");
+        EXPECT_STREQ(RangeDialog::active()->caption(), "Change Workfile Range");
+        EXPECT_EQ(rangeDialogRecord.checkedFrequency(-1), 1);
+        EXPECT_EQ(rangeDialogRecord.buttons[2], 1);
+        if (call == 1) {
+            EXPECT_STREQ(rangeDialogRecord.startText.text(), "1990:1");
+            EXPECT_STREQ(rangeDialogRecord.endText.text(), "1991:4");
+            rangeDialogRecord.startText = "1980:1";
+            return int(ui::IdCancel);
+        }
+        rangeDialogRecord.clearButtons();
+        rangeDialogRecord.buttons[0] = 1;
+        rangeDialogRecord.startText = "1989:1";
+        rangeDialogRecord.endText = "1990:4";
+        return int(ui::IdOk);
+    };
+    runClean("create q 1990:1 1991:4");
+    ui::install(&dialog);
+    EXPECT_EQ(run("range", true), "");
+    EXPECT_EQ(firstDate(), "1990:1");
+    EXPECT_STREQ(rangeDialogRecord.startText.text(), "1990:1");
+    run("expand 1989:1");
+    EXPECT_EQ(dialog.calls, 2);
+    EXPECT_EQ(currentWorkfile()->dateBase()->frequency, 1);
+    EXPECT_EQ(firstDate(), "1989:1");
+    EXPECT_EQ(lastDate(), "1991:4");
+}
+
+TEST_F(WorkfileCommandsTest, CommandsThatNeedAWorkfile) {
+    const char* lines[] = {"save x", "range 1990 2000", "expand 1990 2000", "sort x"};
+    for (const char* line : lines)
+        EXPECT_EQ(run(line, true),
+                  "No workfile exists - Use NEW or OPEN to create or load a workfile. in \"" +
+                      upper(line) + "\"\n");
+}
+
+// ---------------------------------------------------------------------------
+// SORT
+
+// Without keys SORT shows the Sort dialog (Ascending checked, no keys),
+// whose Cancel ends it without a message; in a program it is error 80. The
+// sort itself needs the observation index this build does not have.
+TEST_F(WorkfileCommandsTest, SortAsksForKeysThenIsNotAvailable) {
+    runClean("create a 1990 1999");
+    makeSeries("X", {});
+    EXPECT_EQ(run("sort", true), "Incomplete command in batch mode in \"SORT\"\n");
+
+    DialogUi dialog(&out_);
+    dialog.answer = [](std::string_view resource, int call) {
+        EXPECT_EQ(resource, "Sort");
+        EXPECT_EQ(sortDialogRecord.ascending, 1);
+        EXPECT_EQ(sortDialogRecord.descending, 0);
+        EXPECT_TRUE(sortDialogRecord.keys.empty());
+        sortDialogRecord.keys = "x";
+        return int(call == 1 ? ui::IdCancel : ui::IdOk);
+    };
+    ui::install(&dialog);
+    EXPECT_EQ(run("sort"), "");
+    EXPECT_EQ(dialog.calls, 1);
+    EXPECT_TRUE(contains(run("sort"), "Not yet implemented in this version"));
+    EXPECT_EQ(dialog.calls, 2);
+    EXPECT_EQ(run("sort(d) x", true), "Not yet implemented in this version in \"SORT(D) X\"\n");
+}
+
+// ---------------------------------------------------------------------------
+// SHOW in a workfile made by CREATE
+
 TEST_F(WorkfileCommandsTest, ShowOfAScalar) {
-    run("create u 10");
+    runClean("create u 10");
     ASSERT_NE(currentWorkfile(), nullptr);
     executeTypedLine(vstring("scalar x = 50"));
     ASSERT_FALSE(errorPending());
@@ -234,7 +822,7 @@ TEST_F(WorkfileCommandsTest, ShowOfAScalar) {
 TEST_F(WorkfileCommandsTest, ShowErrors) {
     EXPECT_EQ(run("show x", true),
               "No workfile exists - Use NEW or OPEN to create or load a workfile. in \"SHOW X\"\n");
-    run("create u 10");
+    runClean("create u 10");
     EXPECT_EQ(run("show nothere", true), "NOTHERE is not defined in \"SHOW NOTHERE\"\n");
     EXPECT_EQ(run("show", true), "Incomplete command in batch mode in \"SHOW\"\n");
     EXPECT_EQ(run("show"), ""); // the question is cancelled: silent
