@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -675,6 +677,35 @@ TEST_F(WorkfileCommandsTest, SaveToAFolderThatCannotTakeItKeepsTheOldFile) {
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
     EXPECT_TRUE(contains(printed, " in \"SAVE LOCKED/KEPT\"")) << printed;
     EXPECT_EQ(readBytes(dir_ / "locked" / "kept.wf1"), before);
+}
+
+// A save over an existing file that fails part way (the disk fills up:
+// writes past 64 KB fail) reports the write error and leaves the file as
+// it was, with no temporary or backup beside it.
+TEST_F(WorkfileCommandsTest, SaveThatFailsPartWayKeepsTheOldFile) {
+    runClean("create big u 20000");
+    runClean("save");
+    const std::string before = readBytes(dir_ / "BIG.wf1");
+    ASSERT_FALSE(before.empty());
+    for (const char* name : {"X1", "X2", "X3"})
+        makeSeries(name, {1, 2, 3});
+
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string printed = run("save", true);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(contains(printed, " in \"SAVE\"")) << printed;
+    EXPECT_EQ(readBytes(dir_ / "BIG.wf1"), before);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"BIG.wf1"});
 }
 
 // ---------------------------------------------------------------------------
