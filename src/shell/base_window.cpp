@@ -405,6 +405,7 @@ bool TBaseWindow::Create() {
         return false;
     }
     markRefreshed();
+    everCreated_ = true;
     windowCreated();
     return true;
 }
@@ -633,14 +634,26 @@ EndOfRunScope::~EndOfRunScope() {
 void closeAllWindows() {
     EndOfRunScope quiet;
     GlobalErrorHolder hold;
-    while (!registry().empty()) {
-        TBaseWindow* window = registry().back();
+    // Newest first; the command window stays for the next run of commands.
+    for (;;) {
+        auto& windows = registry();
+        auto it = std::find_if(windows.rbegin(), windows.rend(),
+                               [](TBaseWindow* w) { return w != commandWindowObject; });
+        if (it == windows.rend()) break;
+        TBaseWindow* window = *it;
         window->closeWindow();
-        if (isOpenWindow(window)) unregister(window); // closing refused: drop it anyway
+        if (isOpenWindow(window)) unregister(window); // a close already under way
     }
+    currentWindow = commandWindowObject;
+    focusWindow = commandWindowObject;
+    textUntitledWindow = nullptr;
+}
+
+void closeCommandWindow() {
+    EndOfRunScope quiet;
+    if (commandWindowObject != nullptr) commandWindowObject->closeWindow();
     currentWindow = nullptr;
     focusWindow = nullptr;
-    textUntitledWindow = nullptr;
 }
 
 void installWindowHooks() {

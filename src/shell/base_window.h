@@ -128,6 +128,8 @@ class TBaseWindow {
     static void refreshAllViews(TBaseWindow* w);
     bool isCommandWindow() const;
     bool isCreated() const { return created_; }
+    // True once Create has succeeded (also after the window closed).
+    bool wasCreated() const { return everCreated_; }
     int wantedWidth() const { return wantedWidth_; }
     int windowId() const { return id_; }
     // The window's workfile is being deleted elsewhere: the window must not
@@ -164,6 +166,7 @@ class TBaseWindow {
     int wantedWidth_;
     int id_;
     bool created_ = false;
+    bool everCreated_ = false;
     bool closing_ = false;
     TSubWindow* pane_ = nullptr;
     nobject* viewToShow_ = nullptr;
@@ -195,9 +198,12 @@ bool isOpenWindow(const TBaseWindow* window);
 // Closes every open window of the workfile (it is being deleted): the
 // workfile's own window lets it go instead of deleting it.
 void closeWindowsOf(const workfile* wf);
-// Closes every open window (the end of a run): no questions, and nothing
-// reaches the user-interface layer meanwhile.
+// Closes every open window but the command window (the end of a run, or of
+// a test): no questions, and nothing reaches the user-interface layer
+// meanwhile.
 void closeAllWindows();
+// Closes the command window too (shutdown).
+void closeCommandWindow();
 // While one lives (they nest) the run is ending: windows and workfiles go
 // without telling the user-interface layer, the status line or the frame.
 class EndOfRunScope {

@@ -202,9 +202,10 @@ TNOBWindow::~TNOBWindow() {
     if (object->header() != nullptr && object->header()->window == this)
         object->header()->window = nullptr;
     GlobalErrorHolder hold;
-    // The window's hold on the object ends; an unnamed object goes with its
-    // window unless someone else still holds it.
-    if (!object->isNamed() && object->typeCode() != TypeWorkfile)
+    // The window's hold on the object ends; an unnamed object it showed goes
+    // with it unless someone else still holds it. A window that never came
+    // up leaves the object to whoever asked for it to be shown.
+    if (wasCreated() && !object->isNamed() && object->typeCode() != TypeWorkfile)
         object->discard();
     else
         object->dropRef();
@@ -398,6 +399,8 @@ TNOBWindow* TNOBWindow::openWindow(TNOBWindow* window, nobject* view) {
         delete window;
         return nullptr;
     }
+    // A new window of the frame comes up active.
+    window->activate();
     if (!errorPending() && TWindowList().countWindows() > MaxWindowsBeforeWarning) {
         raiseError(ErrorTooManyWindows);
         reportError();

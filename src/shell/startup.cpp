@@ -38,6 +38,7 @@ void shutdownEngine() {
     // workfile holds goes with its workfile.
     closeAllWindows();
     WorkfileList::closeAll();
+    closeCommandWindow();
     destroyTempScalars();
     freeTextScratch();
 }
