@@ -1,0 +1,3 @@
+' OPEN without a name cannot ask for one in a program: error 465.
+' exit status 1
+open
