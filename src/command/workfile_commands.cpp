@@ -198,10 +198,19 @@ class OneUntitledWorkfileOff {
 };
 
 // Deletes a workfile that did not make it into the list and makes the
-// remembered workfile and window current again; a pending error stays.
+// remembered workfile and window current again; a pending error stays. The
+// remembered ones may have gone meanwhile (a new untitled workfile window
+// closes the untitled one before it, and the window may still fail to
+// open): then the first open workfile with its window takes their place.
 void dropNewWorkfile(workfile* wf, workfile* previous, TBaseWindow* previousWindow) {
     GlobalErrorHolder hold;
     delete wf;
+    if (previous != nullptr && !WorkfileList::contains(previous)) {
+        previous = WorkfileList::count() > 0 ? WorkfileList::at(0) : nullptr;
+        previousWindow = WorkfileList::windowOf(previous);
+    } else if (previousWindow != nullptr && !isOpenWindow(previousWindow)) {
+        previousWindow = WorkfileList::windowOf(previous);
+    }
     setCurrentWorkfile(previous);
     setCurrentWorkfileWindow(previousWindow);
 }
@@ -263,6 +272,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     if (!errorPending() && ask && programRunning()) raiseError(IncompleteInBatchError);
     if (hasOption("?")) ask = true;
     workfile* previous = currentWorkfile();
+    TBaseWindow* previousWindow = currentWorkfileWindow();
     if (errorPending()) return;
 
     workfile* wf = nullptr;
@@ -276,7 +286,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
         const int code = record.checkedFrequency(frequency);
         if (wf->create(code, record.startText, record.endText) && !name.empty()) wf->setName(name);
         if (!errorPending()) break;
-        dropNewWorkfile(wf, previous, currentWorkfileWindow());
+        dropNewWorkfile(wf, previous, previousWindow);
         wf = nullptr;
         if (programRunning()) return;
         reportError();
@@ -284,7 +294,6 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     }
 
     ++workfileSwitchHold;
-    TBaseWindow* previousWindow = currentWorkfileWindow();
     TBaseWindow* window = showObject(*wf, nullptr, 1);
     setCurrentWorkfileWindow(window);
     setCurrentWorkfile(wf);

@@ -652,9 +652,9 @@ TEST_F(WorkfileCommandsTest, PartialLoadIsReportedAfterTheWindowOpens) {
     EXPECT_TRUE(currentWorkfileWindow()->titleName().empty());
 }
 
-// A save that cannot reach its folder gives the file error and leaves an
-// existing file of the name as it was.
-TEST_F(WorkfileCommandsTest, SaveToAFolderThatCannotTakeItKeepsTheOldFile) {
+// A save into a folder that does not exist, or under a name that is a
+// file, gives the file error and touches nothing.
+TEST_F(WorkfileCommandsTest, SaveToAMissingFolderWritesNothing) {
     runClean("create a 1990 1999");
     writeBytes(dir_ / "plain", "a file, not a folder");
     const std::string missing = run("save nothere/x", true);
@@ -662,7 +662,14 @@ TEST_F(WorkfileCommandsTest, SaveToAFolderThatCannotTakeItKeepsTheOldFile) {
     const std::string underFile = run("save plain/x", true);
     EXPECT_TRUE(contains(underFile, " in \"SAVE PLAIN/X\"")) << underFile;
     EXPECT_EQ(readBytes(dir_ / "plain"), "a file, not a folder");
+    EXPECT_FALSE(fs::exists(dir_ / "nothere"));
+}
 
+// A save into a folder that cannot be written gives the file error and
+// leaves the file already there as it was. (A user whom permissions do not
+// stop, such as root, cannot show it.)
+TEST_F(WorkfileCommandsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+    runClean("create a 1990 1999");
     fs::create_directory(dir_ / "locked");
     runClean("save locked/kept");
     const std::string before = readBytes(dir_ / "locked" / "kept.wf1");
