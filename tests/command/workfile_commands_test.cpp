@@ -749,7 +749,9 @@ TEST_F(WorkfileCommandsTest, ExpandOnlyGrows) {
         ASSERT_NE(x, nullptr);
         EXPECT_EQ(x->values()[c.offset], 1980);
         EXPECT_EQ(x->values()[c.offset + 20], 2000);
-        if (c.offset > 0) EXPECT_TRUE(isNA(x->values()[0]));
+        if (c.offset > 0) {
+            EXPECT_TRUE(isNA(x->values()[0]));
+        }
     }
 }
 
