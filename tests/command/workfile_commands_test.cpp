@@ -652,6 +652,17 @@ TEST_F(WorkfileCommandsTest, PartialLoadIsReportedAfterTheWindowOpens) {
     EXPECT_TRUE(currentWorkfileWindow()->titleName().empty());
 }
 
+// A workfile made without its window (the NEW sequence of other commands)
+// is saved straight under the name given; without a name there is no
+// window to ask for one.
+TEST_F(WorkfileCommandsTest, WorkfileWithoutAWindowSavesUnderTheNameGiven) {
+    ASSERT_NE(makeNewWorkfile(0, "1990", "1999", ""), nullptr);
+    ASSERT_EQ(currentWorkfileWindow(), nullptr);
+    runClean("save bare");
+    EXPECT_TRUE(fs::exists(dir_ / "bare.wf1"));
+    EXPECT_EQ(run("save", true), "Not yet implemented in this version in \"SAVE\"\n");
+}
+
 // A save into a folder that does not exist, or under a name that is a
 // file, gives the file error and touches nothing.
 TEST_F(WorkfileCommandsTest, SaveToAMissingFolderWritesNothing) {
