@@ -15,6 +15,8 @@
 
 #include "command/command_interpreter.h"
 #include "core/file_names.h"
+#include "core/names.h"
+#include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/views.h"
@@ -121,6 +123,33 @@ void hookMarkRefreshed(TBaseWindow* window) {
 
 void hookCloseWindow(TBaseWindow* window) {
     if (isOpenWindow(window)) window->closeWindow();
+}
+
+// An object is about to be destroyed: every window that shows it goes first.
+void hookCloseObjectWindows(object* item) {
+    auto* shown = dynamic_cast<nobject*>(item);
+    if (shown == nullptr) return;
+    std::vector<TBaseWindow*> doomed;
+    for (TBaseWindow* window : registry())
+        if (window->documentObject() == shown) doomed.push_back(window);
+    TBaseWindow* linked = shown->header() != nullptr ? shown->header()->window : nullptr;
+    if (linked != nullptr && std::find(doomed.begin(), doomed.end(), linked) == doomed.end())
+        doomed.push_back(linked);
+    for (TBaseWindow* window : doomed) {
+        if (!isOpenWindow(window)) continue;
+        // The caller destroys the object; the window only lets go of it.
+        window->letObjectGo();
+        window->closeWindow();
+    }
+}
+
+// A named object leaves its workfile (it is being deleted, or moved by a
+// fetch): windows that show it must not outlive it, and the workfile's list
+// is to be repainted.
+void hookLeavesWorkfile(nobject& leaving) {
+    hookCloseObjectWindows(&leaving);
+    TBaseWindow* window = currentWorkfileWindow();
+    if (isOpenWindow(window)) window->markStale();
 }
 
 void hookRepaintWorkfileWindow() {
@@ -664,4 +693,6 @@ void installWindowHooks() {
     viewHooks.markRefreshed = hookMarkRefreshed;
     viewHooks.closeWindow = hookCloseWindow;
     viewHooks.repaintWorkfileWindow = hookRepaintWorkfileWindow;
+    objectListHooks.closeWindow = hookCloseObjectWindows;
+    nameHooks.removeFromWorkfileWindow = hookLeavesWorkfile;
 }

@@ -135,6 +135,9 @@ class TBaseWindow {
     // The window's workfile is being deleted elsewhere: the window must not
     // delete it as it closes.
     virtual void letWorkfileGo() {}
+    // The window's object is being destroyed elsewhere: the window forgets
+    // it without discarding it.
+    virtual void letObjectGo() {}
 
   protected:
     // Runs before the window leaves the registry (links, untitled slot).

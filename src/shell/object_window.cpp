@@ -360,6 +360,12 @@ const char* TNOBWindow::typeName() const {
     return object_ != nullptr ? typeCodeText(object_->typeCode()) : "File";
 }
 
+void TNOBWindow::letObjectGo() {
+    clearObjectLink();
+    nobject* object = std::exchange(object_, nullptr);
+    if (object != nullptr) object->dropRef();
+}
+
 void TNOBWindow::clearObjectLink() {
     if (object_ != nullptr && object_->header() != nullptr && object_->header()->window == this)
         object_->header()->window = nullptr;

@@ -45,6 +45,7 @@ class TNOBWindow : public TBaseWindow {
     bool hasPane() const override;
     bool CanClose() override;
     const char* typeName() const override;
+    void letObjectGo() override;
 
     // Opens the window for the view: warning 401 above 40 windows (the
     // window is deleted when the user declines), creates it and gives it

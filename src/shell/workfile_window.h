@@ -34,6 +34,7 @@ class TWFWindow : public TNOBWindow {
     void refresh() override;
     const char* typeName() const override;
     void letWorkfileGo() override;
+    void letObjectGo() override { letWorkfileGo(); }
 
   protected:
     void cleanupWindow() override;

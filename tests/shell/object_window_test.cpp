@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +122,29 @@ TEST_F(ObjectWindowTest, TheFortyFirstWindowOpensWithWarning401EachTime) {
         EXPECT_FALSE(errorPending()); // reported at once
     }
     EXPECT_EQ(TWindowList().countWindows(), 42);
+}
+
+// A named object destroyed while shown takes its window with it; so does a
+// workfile list that is destroyed with its objects.
+TEST_F(ObjectWindowTest, AWindowDoesNotOutliveItsObject) {
+    workfile* wf = openWorkfile("W");
+    TBaseWindow* window = show(*makeObject("G"));
+    ASSERT_NE(window, nullptr);
+    delete wf->findObject("G", 0, true);
+    EXPECT_FALSE(errorPending());
+    EXPECT_FALSE(isOpenWindow(window));
+    EXPECT_EQ(objectWindows(), 0);
+    // A refresh pass afterwards touches nothing that is gone.
+    TBaseWindow::refreshViews(WorkfileList::windowOf(wf));
+
+    auto* list = new objectList(0, true);
+    auto* held = new TestObject(TypeGroup);
+    std::snprintf(held->header()->name, ObjectNameBytes, "%s", "HELD");
+    list->insert(held);
+    window = show(*held);
+    ASSERT_NE(window, nullptr);
+    objectList::destroyWithObjects(list);
+    EXPECT_FALSE(isOpenWindow(window));
 }
 
 // ---- captions ----
