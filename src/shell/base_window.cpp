@@ -179,14 +179,19 @@ void TSubWindow::refresh() {
 int paneKindOf(const nobject* view) {
     if (view == nullptr) return PaneOther;
     switch (view->typeCode()) {
-    case TypeGraph: return PaneGraph;
-    case TypeTable: return PaneTable;
+    case TypeGraph:
+        return PaneGraph;
+    case TypeTable:
+        return PaneTable;
     case TypeText:
-    case TypeProgram: return PaneText;
+    case TypeProgram:
+        return PaneText;
     case TypeWorkfile:
     case TypeDatabase:
-    case TypeGroup: return PaneList;
-    default: return PaneOther;
+    case TypeGroup:
+        return PaneList;
+    default:
+        return PaneOther;
     }
 }
 
@@ -227,7 +232,8 @@ void TBaseWindow::setTitleName(const vstring& name) {
 
 void TBaseWindow::updateCaption() {
     std::string text = caseOf(typeTitle_.text(), false);
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     text += " - (";
     text += isUntitled() ? std::string("untitled") : caseOf(titleName_.text(), false);
     text += ")";

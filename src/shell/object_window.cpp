@@ -67,35 +67,49 @@ ClassWindowSettings settingsOfType(int type) {
         ClassWindowSettings{&TQuarixIni::warnList, &TQuarixIni::oneUntitledList, 1, 1, CellGroup};
     constexpr auto graph =
         ClassWindowSettings{&TQuarixIni::warnGraph, &TQuarixIni::oneUntitledGraph, 1, 0, 0};
-    constexpr auto equation = ClassWindowSettings{&TQuarixIni::warnEquation,
-                                                  &TQuarixIni::oneUntitledEquation, 1, 1, 0};
+    constexpr auto equation =
+        ClassWindowSettings{&TQuarixIni::warnEquation, &TQuarixIni::oneUntitledEquation, 1, 1, 0};
     auto with = [](ClassWindowSettings s, int cell) {
         s.cell = cell;
         return s;
     };
     switch (type) {
     case TypeWorkfile:
-    case TypeDatabase: return wf;
-    case TypeSeries: return with(matrix, CellSeries);
+    case TypeDatabase:
+        return wf;
+    case TypeSeries:
+        return with(matrix, CellSeries);
     case TypeAnyData:
     case TypeMatrix:
     case TypeVector:
     case TypeCoef:
     case TypeSym:
     case TypeCoefList:
-    case TypeMatVecList: return with(matrix, CellMatrix);
-    case TypeGroup: return list;
-    case TypeGraph: return with(graph, CellGraph);
-    case TypeTable: return with(graph, CellTable);
-    case TypeText: return with(graph, CellText);
-    case TypeEquation: return with(equation, CellEquation);
-    case TypeSystem: return with(equation, CellSystem);
-    case TypeVar: return with(equation, CellVar);
-    case TypePool: return with(equation, CellPool);
+    case TypeMatVecList:
+        return with(matrix, CellMatrix);
+    case TypeGroup:
+        return list;
+    case TypeGraph:
+        return with(graph, CellGraph);
+    case TypeTable:
+        return with(graph, CellTable);
+    case TypeText:
+        return with(graph, CellText);
+    case TypeEquation:
+        return with(equation, CellEquation);
+    case TypeSystem:
+        return with(equation, CellSystem);
+    case TypeVar:
+        return with(equation, CellVar);
+    case TypePool:
+        return with(equation, CellPool);
     case TypeModel:
-    case TypeLogl: return with(equation, CellModel);
-    case TypeSspace: return with(equation, CellStateSpace);
-    default: return ClassWindowSettings{nullptr, nullptr, 1, 1, CellNone};
+    case TypeLogl:
+        return with(equation, CellModel);
+    case TypeSspace:
+        return with(equation, CellStateSpace);
+    default:
+        return ClassWindowSettings{nullptr, nullptr, 1, 1, CellNone};
     }
 }
 
@@ -171,9 +185,13 @@ bool graphLine(const nobject& view, vstring& text) {
 bool renderViewText(nobject& view, vstring& text) {
     if (errorPending()) return false;
     switch (view.typeCode()) {
-    case TypeWorkfile: text = workfileViewText(static_cast<workfile&>(view)); return true;
-    case TypeGraph: return graphLine(view, text);
-    default: break;
+    case TypeWorkfile:
+        text = workfileViewText(static_cast<workfile&>(view));
+        return true;
+    case TypeGraph:
+        return graphLine(view, text);
+    default:
+        break;
     }
     auto* shown = dynamic_cast<viewObject*>(&view);
     if (shown != nullptr && viewHooks.viewOutputText != nullptr) {
@@ -526,8 +544,8 @@ int NameDialog::execute() {
 namespace {
 
 constexpr ui::DialogButton UntitledObButtons[] = {
-    {ui::IdYes, "&Yes"},   {ui::IdYesToAll, "Yes to &All"}, {ui::IdNo, "&No"},
-    {ui::IdCancel, "&Cancel"}, {UntitledNameButton, "Na&me"}, {UntitledStoreButton, "&Store"},
+    {ui::IdYes, "&Yes"},       {ui::IdYesToAll, "Yes to &All"}, {ui::IdNo, "&No"},
+    {ui::IdCancel, "&Cancel"}, {UntitledNameButton, "Na&me"},   {UntitledStoreButton, "&Store"},
 };
 
 } // namespace
@@ -554,7 +572,8 @@ int UntitledObDialog::execute() {
         switch (button) {
         case ui::IdYes:
         case ui::IdYesToAll:
-        case ui::IdNo: return button;
+        case ui::IdNo:
+            return button;
         case UntitledNameButton:
             if (object_ == nullptr) return ui::IdYes;
             nameInDialog(*object_);
@@ -565,7 +584,8 @@ int UntitledObDialog::execute() {
             if (!errorPending()) raiseError(NotAvailableError);
             reportError();
             break;
-        default: return ui::IdCancel;
+        default:
+            return ui::IdCancel;
         }
     }
 }

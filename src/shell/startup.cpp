@@ -6,10 +6,10 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/scalar.h"
-#include "workfile/object_records.h"
-#include "workfile/series.h"
 #include "shell/base_window.h"
 #include "shell/workfile_list.h"
+#include "workfile/object_records.h"
+#include "workfile/series.h"
 
 #include <string>
 

@@ -28,8 +28,10 @@ bool takes(const TBaseWindow* window, const workfile* filter, int kind) {
     case WindowKindObject:
         return objectWindow && !workfileWindow &&
                (filter == nullptr || window->workfileOf() == filter);
-    case WindowKindWorkfile: return workfileWindow;
-    case WindowKindText: return !objectWindow && !window->isCommandWindow();
+    case WindowKindWorkfile:
+        return workfileWindow;
+    case WindowKindText:
+        return !objectWindow && !window->isCommandWindow();
     default:
         return filter == nullptr || window->workfileOf() == filter || isDatabaseWindow(window);
     }

@@ -128,6 +128,7 @@ TWFWindow::TWFWindow(workfile* wf) : TNOBWindow(wf, wf, 66), owned_(wf) {
     // The title is the file name, which a new window does not have yet.
     storeTitleName(vstring());
     if (wf != nullptr) WorkfileList::setWindowOf(wf, this);
+    previousCurrent_ = currentWorkfileWindow();
     setCurrentWorkfileWindow(this);
     updateStatusAndFrame();
 }
@@ -141,7 +142,11 @@ TWFWindow::~TWFWindow() {
     object_ = nullptr;
     if (wf == nullptr) return;
     if (WorkfileList::windowOf(wf) == this) WorkfileList::setWindowOf(wf, nullptr);
-    if (currentWorkfileWindow() == this) setCurrentWorkfileWindow(nullptr);
+    if (currentWorkfileWindow() == this) {
+        // A window that never came up gives the role back.
+        const bool giveBack = !wasCreated() && isOpenWindow(previousCurrent_);
+        setCurrentWorkfileWindow(giveBack ? previousCurrent_ : nullptr);
+    }
     setWorkfileOf(nullptr);
     if (ownsWorkfile_) {
         GlobalErrorHolder hold;

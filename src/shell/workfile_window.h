@@ -43,6 +43,7 @@ class TWFWindow : public TNOBWindow {
   private:
     workfile* owned_;
     bool ownsWorkfile_ = false;
+    TBaseWindow* previousCurrent_ = nullptr; // the current workfile window before this one
 };
 
 // The two header lines of a workfile window (" Range: ...  Filter: *

@@ -205,7 +205,8 @@ TEST_F(ObjectWindowTest, ASecondUntitledWindowReplacesTheFirstWhenItAgrees) {
     TBaseWindow* second = show(*makeObject(nullptr));
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(isOpenWindow(first));
-    EXPECT_EQ(printed(), "Delete Untitled GROUP?\nGroup: UNTITLED   Workfile: W\ntext of untitled\n");
+    EXPECT_EQ(printed(),
+              "Delete Untitled GROUP?\nGroup: UNTITLED   Workfile: W\ntext of untitled\n");
     EXPECT_EQ(second->untitledWindow(), second);
 }
 

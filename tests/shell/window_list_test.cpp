@@ -21,7 +21,8 @@ class WindowListTest : public WindowTest {
     std::vector<TBaseWindow*> untitledWindows(int n) {
         ini_.oneUntitledEquation = 0;
         std::vector<TBaseWindow*> windows;
-        for (int i = 0; i < n; ++i) windows.push_back(show(*makeObject(nullptr, TypeEquation)));
+        for (int i = 0; i < n; ++i)
+            windows.push_back(show(*makeObject(nullptr, TypeEquation)));
         return windows;
     }
     static bool open(const TBaseWindow* window) { return isOpenWindow(window); }
@@ -58,7 +59,8 @@ TEST_F(WindowListTest, KindsAndFilters) {
         TWindowList list;
         list.collect(c.filter, c.kind);
         std::vector<TBaseWindow*> got;
-        for (int i = 0; i < list.count(); ++i) got.push_back(list.at(i));
+        for (int i = 0; i < list.count(); ++i)
+            got.push_back(list.at(i));
         EXPECT_EQ(got, c.expected);
     }
     // Without a filter every window counts, the command window included.

@@ -134,6 +134,48 @@ TEST_F(WorkfileListTest, EveryWayAWorkfileEndsLeavesOneCleanState) {
     }
 }
 
+// One untitled workfile window at a time: a second one closes the first,
+// whose workfile goes, when the first agrees to close.
+TEST_F(WorkfileListTest, ASecondUntitledWorkfileReplacesTheFirst) {
+    struct Case {
+        const char* what;
+        bool program;
+        int answer; // to the save question; 0: none queued
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a program runs: no question", true, 0, true},
+        {"not saved", false, ui::IdNo, true},
+        {"cancelled", false, ui::IdCancel, false},
+        // Yes wants a file name, and the file dialog is cancelled.
+        {"saving fails", false, ui::IdYes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workfile* first = openWorkfile();
+        TBaseWindow* firstWindow = WorkfileList::windowOf(first);
+        ASSERT_NE(firstWindow, nullptr);
+        first->modifiedFlag = 1;
+        if (c.answer != 0) ui_.queueAnswer(c.answer);
+        commandInterpreter.setProgramRunning(c.program);
+        workfile* second = makeWorkfile();
+        TBaseWindow* window = showObject(*second, nullptr, 1);
+        commandInterpreter.setProgramRunning(false);
+        clearError();
+        EXPECT_EQ(window != nullptr, c.replaced);
+        EXPECT_EQ(WorkfileList::contains(first), !c.replaced);
+        EXPECT_EQ(currentWorkfileWindow(), c.replaced ? window : firstWindow);
+        if (window == nullptr) delete second;
+        WorkfileList::closeAll();
+    }
+    // With "OneUnWorkfile" off both stay.
+    ini_.oneUntitledWorkfile = 0;
+    workfile* first = openWorkfile();
+    workfile* second = openWorkfile();
+    EXPECT_TRUE(WorkfileList::contains(first));
+    EXPECT_TRUE(WorkfileList::contains(second));
+}
+
 TEST_F(WorkfileListTest, CloseAllDeletesEveryWorkfileAndWindow) {
     openWorkfile("ONE");
     makeWorkfile("TWO"); // one without a window
