@@ -9,6 +9,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
+#include "command/program_variables.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -544,4 +545,32 @@ TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
     WorkfileList::closeAll();
     run("open readonly/kept");
     EXPECT_EQ(run("show x"), "Scalar X = 1\n");
+}
+
+// A running program remembers the object each name found; a workfile that
+// CLOSE ends takes its objects along, and the program forgets them, so the
+// name cannot hand out a dead object later (the next workfile may well be
+// made at the same address).
+TEST_F(FileCommandsTest, ClosingAWorkfileInAProgramForgetsItsObjects) {
+    run("create gone a 1990 1999");
+    run("matrix(2,2) m");
+    run("create kept a 1990 1999");
+    run("matrix(2,2) k");
+    workfile* gone = WorkfileList::findByName("GONE");
+    workfile* kept = currentWorkfile();
+    ExecutionHandler handler;
+    Symbol* inGone = handler.declareVariable("M", 0);
+    Symbol* inKept = handler.declareVariable("K", 0);
+    ASSERT_NE(inGone, nullptr);
+    ASSERT_NE(inKept, nullptr);
+    inGone->cachedObject = gone->findObject("M", 0, false);
+    inGone->cachedWorkfile = gone;
+    inKept->cachedObject = kept->findObject("K", 0, false);
+    inKept->cachedWorkfile = kept;
+    ASSERT_NE(inGone->cachedObject, nullptr);
+
+    EXPECT_EQ(run("close gone.wf1", true), "");
+    EXPECT_EQ(WorkfileList::findByName("GONE"), nullptr);
+    EXPECT_EQ(inGone->cachedObject, nullptr);
+    EXPECT_EQ(inKept->cachedObject, kept->findObject("K", 0, false));
 }
