@@ -64,8 +64,8 @@ vstring asArgumentText(const vstring& name) {
     return text;
 }
 
-// Gives a handler that reads its argument text the name, both as the
-// upper-case text and as typed (file names are read as typed).
+// Hands a name on as the argument text of the next handler: as typed, in
+// both `args` and `rawArgs`, whichever of them it reads a file name from.
 void setArguments(CommandInterpreter& ci, const vstring& text) {
     ci.args.assign(text);
     ci.rawArgs.assign(text);
