@@ -18,15 +18,12 @@
 // object of the active workfile (no extension), then an open workfile (no
 // extension or one beginning ".W"). Databases and programs keep no windows
 // in this build, so nothing of theirs can be found to close. A workfile
-// that closes takes its objects with it, and a running program must forget
-// them: the object list's forget hook (core/object_list.h) is installed here
-// to clear every running handler's cache of objects found by name.
+// that closes takes its objects with it; the line runner makes a running
+// program forget them.
 #include "command/file_commands.h"
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
-#include "command/line_runner.h"
-#include "command/program_variables.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
@@ -93,28 +90,6 @@ std::string runDataFolderAnswer() {
     return runDataFolder();
 }
 
-// ---- what a running program knows of objects that go ----
-
-// Every handler of a run keeps, per name, the object that name found last
-// and the workfile it was found in. CLOSE ends workfiles, with every object
-// they hold, while a program runs; each object that goes is forgotten by
-// every handler, so no later line (in a workfile that may well be made at
-// the same address) finds a dead object through its name.
-void forgetInRunningHandlers(object* item) {
-    auto* named = dynamic_cast<nobject*>(item);
-    if (named == nullptr) return;
-    for (ExecutionHandler* handler = runningHandler; handler != nullptr;
-         handler = handler->previous())
-        handler->variables().forgetObject(named);
-}
-
-// The hooks are constant-initialised (null), so setting one from this
-// dynamic initialiser is safe whatever the order of the modules.
-[[maybe_unused]] const bool forgetHookInstalled = [] {
-    if (objectListHooks.forgetObject == nullptr)
-        objectListHooks.forgetObject = forgetInRunningHandlers;
-    return true;
-}();
 
 } // namespace
 

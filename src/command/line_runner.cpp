@@ -22,6 +22,7 @@
 #include "command/scanner.h"
 #include "core/names.h"
 #include "core/nobject.h"
+#include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "shell/shell_services.h"
@@ -591,3 +592,30 @@ void releaseRunningHandlers() {
     for (ExecutionHandler* h = runningHandler; h != nullptr; h = h->previous())
         h->reset(true);
 }
+
+namespace {
+
+// What a running program knows of objects that go.
+//
+// Every handler of a run keeps, per name, the object that name found last
+// and the workfile it was found in. Objects go while a program runs (a
+// workfile that closes takes every object it holds with it); each object that
+// goes is forgotten by every handler, so no later line (in a workfile that may well be made at
+// the same address) finds a dead object through its name.
+void forgetInRunningHandlers(object* item) {
+    auto* named = dynamic_cast<nobject*>(item);
+    if (named == nullptr) return;
+    for (ExecutionHandler* handler = runningHandler; handler != nullptr;
+         handler = handler->previous())
+        handler->variables().forgetObject(named);
+}
+
+// The hooks are constant-initialised (null), so setting one from this
+// dynamic initialiser is safe whatever the order of the modules.
+[[maybe_unused]] const bool forgetHookInstalled = [] {
+    if (objectListHooks.forgetObject == nullptr)
+        objectListHooks.forgetObject = forgetInRunningHandlers;
+    return true;
+}();
+
+} // namespace

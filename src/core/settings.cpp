@@ -244,7 +244,10 @@ bool getSpecialFolder(int folderId, char* buffer) {
 
 TQuarixIni::TQuarixIni() : printerFont(makeFont(11, 18)) {}
 
+// Empty until the settings folder is known: a settings object that was never
+// set up reads defaults and writes nowhere, rather than into the current folder.
 std::string TQuarixIni::settingsFileName() const {
+    if (iniPath.empty()) return std::string();
     return joinPath(iniPath.text(), SettingsFileName);
 }
 
@@ -258,6 +261,7 @@ bool TQuarixIni::readValue(int section, int key, std::string& value) const {
 
 bool TQuarixIni::writeValue(int section, int key, std::string_view value) {
     if (section < 0 || section >= IniSectionCount || key < 0 || key >= IniKeyCount) return false;
+    if (iniPath.empty()) return false;
     return platform::writeProfileString(settingsFileName(), iniSectionName(section),
                                         iniKeyName(key), value);
 }
@@ -568,7 +572,7 @@ void TQuarixIni::loadRecentFiles() {
 
 void TQuarixIni::writeRecentFiles() {
     platform::ProfileFile file;
-    if (!file.load(settingsFileName())) return;
+    if (iniPath.empty() || !file.load(settingsFileName())) return;
     for (int i = 0; i < RecentFileCount; ++i)
         file.write(iniSectionName(SectionHistory), iniKeyName(KeyF0 + i), recentFiles[i].text());
     file.save(settingsFileName());

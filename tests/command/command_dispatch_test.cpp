@@ -116,6 +116,32 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the headless question is cancelled (999), a program refuses (80);
         // SHOW first needs a workfile (20).
         {"CREATE", 999, 80}, {"SHOW", 20, 80},
+        // WORKFILE without arguments creates, and asks like CREATE.
+        {"WF", 999, 80}, {"WORKFILE", 999, 80},
+        // LOAD without a name asks for one, and the headless answer ends it
+        // quietly; OPEN cannot ask without a file dialog, and a program may
+        // not ask (465). CD and CLOSE without names do nothing.
+        {"LOAD", 0, 0}, {"OPEN", 400, 465}, {"CD", 0, 0}, {"CHDIR", 0, 0}, {"CLOSE", 0, 0},
+        // OUTPUT without a target names no valid table (17).
+        {"OUTPUT", 17, 17},
+        // Everything else that works on the workfile or its objects first
+        // needs a workfile (20).
+        {"SAVE", 20, 20}, {"RANGE", 20, 20}, {"EXPAND", 20, 20}, {"SORT", 20, 20},
+        {"READ", 20, 20}, {"WRITE", 20, 20}, {"DO", 20, 20}, {"DO_", 20, 20},
+        {"PRINT", 20, 20}, {"FREEZE", 20, 20}, {"FIX", 20, 20},
+        // the equation views
+        {"ADD", 20, 20}, {"ARCHTEST", 20, 20}, {"AUTO", 20, 20}, {"BREAK", 20, 20},
+        {"CHOW", 20, 20}, {"COEFCOV", 20, 20}, {"DROP", 20, 20}, {"RESET", 20, 20},
+        {"RESIDS", 20, 20}, {"RLS", 20, 20}, {"SPEC", 20, 20}, {"TEST", 20, 20},
+        {"WALD", 20, 20}, {"WHITE", 20, 20}, {"FIT", 20, 20}, {"FORCST", 20, 20},
+        {"FORECAST", 20, 20},
+        // the series views
+        {"ADF", 20, 20}, {"HIST", 20, 20}, {"HPF", 20, 20}, {"IDENT", 20, 20},
+        {"ONEWAY", 20, 20}, {"SEAS", 20, 20}, {"SMOOTH", 20, 20}, {"TABULATE", 20, 20},
+        {"UROOT", 20, 20}, {"X11", 20, 20},
+        // the group views
+        {"CAUSE", 20, 20}, {"COINT", 20, 20}, {"COR", 20, 20}, {"COV", 20, 20},
+        {"CROSS", 20, 20}, {"CROSSTAB", 20, 20}, {"STATS", 20, 20}, {"XTAB", 20, 20},
     };
     for (int program = 0; program <= 1; ++program) {
         for (int i = 0; i < CommandKeywordCount; ++i) {
@@ -160,7 +186,8 @@ TEST_F(CommandDispatchTest, SynonymsShareTheirHandler) {
 }
 
 TEST_F(CommandDispatchTest, ObjectLineRunsAsDo) {
-    EXPECT_EQ(run("DO_ EQ1.LS Y C"), 400);
+    // Without a workfile the object line finds no object: error 20.
+    EXPECT_EQ(run("DO_ EQ1.LS Y C"), 20);
     EXPECT_STREQ(commandInterpreter.word.text(), "DO");
 }
 
@@ -273,6 +300,7 @@ TEST_F(CommandDispatchTest, ParamSetsCoefficientsAndReportsAtOnce) {
 
 TEST_F(CommandDispatchTest, ForecastReportsItsErrorAtOnce) {
     // Reported inside the handler, the error no longer names the program line.
+    makeWorkfile();
     commandInterpreter.setProgramRunning(true);
     errorLog.maximum = 5;
     EXPECT_EQ(run("FORECAST YF"), 0);
