@@ -238,6 +238,8 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     int frequency = 0;
     bool ask = false;
     vstring name(givenName);
+    // The window's file name keeps the letter case the name was typed in.
+    vstring typedName(givenName);
 
     const vstring first(args.nextToken());
     const vstring second(args.nextToken());
@@ -247,6 +249,9 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     bool named = true;
     if (secondCode >= 0) {
         name = first;
+        command typed(rawArgs);
+        typed.rewind();
+        typedName = typed.nextToken();
         frequency = secondCode;
         start = args.nextToken();
     } else if (firstCode >= 0) {
@@ -300,7 +305,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     if (window != nullptr) {
         WorkfileList::add(wf, window);
         if (!name.empty()) {
-            vstring path(name);
+            vstring path(typedName);
             makeFullFileName(path, ".wf1");
             window->setTitleName(path);
         }
