@@ -264,9 +264,9 @@ TEST_F(FileCommandsTest, CdWithoutSettingsMovesTheDataFolderOfTheRun) {
 // quotes for LOAD when the name holds a blank.
 TEST_F(FileCommandsTest, OpenLoadsWorkfiles) {
     fs::create_directories(data_ / "sub");
-    run("create mydata a 1990 1999");
+    run("create MYDATA a 1990 1999");
     run("scalar x = 0.25");
-    run("save"); // under the workfile's name, upper case
+    run("save"); // under the name as typed, upper case
     run("save \"my data\"");
     run("save sub/inner");
     WorkfileList::closeAll();
@@ -402,7 +402,7 @@ TEST_F(CloseTest, ModifiedWorkfilesAskFirst) {
     run("create gone a 1990 1999");
     run("scalar s = 1");
     workfile* gone = currentWorkfile();
-    const std::string question = "/GONE.wf1\" has changed!\n\nSave?\n";
+    const std::string question = "/gone.wf1\" has changed!\n\nSave?\n";
 
     ui_.queueAnswer(ui::IdCancel);
     std::string asked = run("close gone.wf1 kept.wf1");
@@ -441,7 +441,7 @@ TEST_F(FileCommandsTest, OpenOfATruncatedWorkfileLeavesNothingOpen) {
     run("scalar x = 0.1");
     run("matrix(2,3) m = 1e-300");
     run("save");
-    const std::string bytes = readBytes(data_ / "WHOLE.wf1");
+    const std::string bytes = readBytes(data_ / "whole.wf1");
     ASSERT_GT(bytes.size(), 200u);
     run("create other u 5");
     workfile* current = currentWorkfile();
@@ -466,7 +466,7 @@ TEST_F(FileCommandsTest, ASaveToAFolderThatCannotBeWrittenLeavesTheOldFile) {
     run("create kept a 1990 1999");
     run("scalar x = 1");
     run("save");
-    const std::string before = readBytes(data_ / "KEPT.wf1");
+    const std::string before = readBytes(data_ / "kept.wf1");
     workfile* wf = currentWorkfile();
     run("scalar x = 2");
     const std::string missing = (data_ / "nosuch" / "kept").string();
@@ -476,7 +476,7 @@ TEST_F(FileCommandsTest, ASaveToAFolderThatCannotBeWrittenLeavesTheOldFile) {
     };
     for (const auto& line : lines) {
         EXPECT_EQ(run(line[0]), line[1]);
-        EXPECT_EQ(readBytes(data_ / "KEPT.wf1"), before) << line[0];
+        EXPECT_EQ(readBytes(data_ / "kept.wf1"), before) << line[0];
         EXPECT_EQ(currentWorkfile(), wf) << line[0];
         EXPECT_EQ(run("show x"), "Scalar X = 2\n") << line[0];
     }

@@ -211,13 +211,14 @@ TEST_F(WorkfileCommandsTest, CreatesFromTheLine) {
     }
 }
 
-// A named workfile's window carries the full path of NAME.wf1 in the data
-// folder; an untitled one has no file name.
+// A named workfile's window carries the full path of its file in the data
+// folder, the name in the letter case it was typed in; an untitled one has
+// no file name.
 TEST_F(WorkfileCommandsTest, NamedWorkfileWindowHasItsFileName) {
     runClean("create mywf m 1990:1 1999:12");
     TBaseWindow* window = currentWorkfileWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(lower(window->titleName().text()), lower(dataFolderForTest + "/mywf.wf1"));
+    EXPECT_EQ(std::string(window->titleName().text()), dataFolderForTest + "/mywf.wf1");
     EXPECT_FALSE(window->isUntitled());
     closeAll();
     runClean("create a 1990 2000");
@@ -612,11 +613,11 @@ TEST_F(WorkfileCommandsTest, PartialLoadIsReportedAfterTheWindowOpens) {
     runClean("save");
     closeAll();
     // Directory entry 3 (C, RESID, S, X) is S: give it a class nobody knows.
-    std::string bytes = readBytes(dir_ / "PART.wf1");
+    std::string bytes = readBytes(dir_ / "part.wf1");
     ASSERT_GT(bytes.size(), 400u);
     ASSERT_STREQ(bytes.c_str() + 174 + 140 + 18, "S");
     bytes[174 + 140] = 99;
-    writeBytes(dir_ / "PART.wf1", bytes);
+    writeBytes(dir_ / "part.wf1", bytes);
 
     struct Watch : ui::HeadlessUi {
         using HeadlessUi::HeadlessUi;
@@ -703,7 +704,7 @@ TEST_F(WorkfileCommandsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
 TEST_F(WorkfileCommandsTest, SaveThatFailsPartWayKeepsTheOldFile) {
     runClean("create big u 20000");
     runClean("save");
-    const std::string before = readBytes(dir_ / "BIG.wf1");
+    const std::string before = readBytes(dir_ / "big.wf1");
     ASSERT_FALSE(before.empty());
     for (const char* name : {"X1", "X2", "X3"})
         makeSeries(name, {1, 2, 3});
@@ -719,11 +720,11 @@ TEST_F(WorkfileCommandsTest, SaveThatFailsPartWayKeepsTheOldFile) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(contains(printed, " in \"SAVE\"")) << printed;
-    EXPECT_EQ(readBytes(dir_ / "BIG.wf1"), before);
+    EXPECT_EQ(readBytes(dir_ / "big.wf1"), before);
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(dir_))
         files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"BIG.wf1"});
+    EXPECT_EQ(files, std::vector<std::string>{"big.wf1"});
 }
 
 // ---------------------------------------------------------------------------
