@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,14 +58,6 @@ std::string lower(std::string s) {
 }
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 class WorkfileCommandsTest : public ::testing::Test {
