@@ -39,7 +39,7 @@ show missing
 = b(2)
 = s(1,2)
 
-' Saved as RT.wf1 in the data folder, closed, and opened again.
+' Saved as rt.wf1 in the data folder, closed, and opened again.
 save
 close rt.wf1
 open rt
