@@ -194,6 +194,14 @@ int HeadlessUi::runFileDialog(int filterResource, std::string& name) {
     return answer.button;
 }
 
+int HeadlessUi::runOpenFileDialog(int filterResource, std::string_view filters,
+                                  std::string& name, int& filterIndex) {
+    (void)filterResource;
+    (void)filters;
+    filterIndex = 0;
+    return runFileDialog(filterResource, name);
+}
+
 HeadlessUi& headless() {
     static HeadlessUi instance;
     return instance;

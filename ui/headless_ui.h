@@ -63,6 +63,8 @@ class HeadlessUi : public UserInterface {
     void viewShown(int window, std::string_view caption, std::string_view text) override;
     // Like a one-line edit: a queued edit answer gives the name and the button.
     int runFileDialog(int filterResource, std::string& name) override;
+    int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
+                          int& filterIndex) override;
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }

@@ -218,6 +218,17 @@ class UserInterface {
         (void)name;
         return runDialog("FileSave");
     }
+    // The open-file dialog with the file types of a string resource (their
+    // text as `filters`): the name goes out as chosen, and filterIndex (from
+    // 0) says which file type was selected; returns the button pressed.
+    virtual int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
+                                  int& filterIndex) {
+        (void)filterResource;
+        (void)filters;
+        (void)name;
+        (void)filterIndex;
+        return runDialog("FileOpen");
+    }
 
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.

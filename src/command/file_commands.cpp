@@ -5,9 +5,9 @@
 // a name, a running program gets error 465 and a user the Open dialog; a
 // missing file is error 9 with the name. A workfile then loads through
 // LOAD, with the name as LOAD's argument text (in double quotes when it
-// holds a blank). Programs, text windows and the Open dialog belong to the
-// program object and the window layer, which this build does not have: they
-// raise the not-available error 400 after those checks.
+// holds a blank). Programs and text windows belong to the program object and
+// the window layer, which this build does not have: they raise the
+// not-available error 400 after those checks.
 //
 // CD goes from the data folder, not from whatever folder the process was
 // in, and reads the folder it reached back from the system, so the data
@@ -31,6 +31,7 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
+#include "shell/dialogs.h"
 #include "shell/object_window.h"
 #include "shell/workfile_list.h"
 #include "workfile/member_list.h"
@@ -68,17 +69,6 @@ void setArguments(CommandInterpreter& ci, const vstring& text) {
     ci.rawArgs.assign(text);
 }
 
-// ---- the Open dialog ----
-
-// The common Open dialog belongs to the window layer, which offers none in
-// this build: the command says so instead of pretending the user cancelled.
-vstring showOpenDialog(int filterResource, vstring& chosenPattern) {
-    (void)filterResource;
-    chosenPattern.clear();
-    raiseError(NotAvailableError);
-    return vstring();
-}
-
 // ---- the data folder of a run without a settings object ----
 
 std::string& runDataFolder() {
@@ -107,25 +97,6 @@ int openFilterResource(const vstring* options, int optionCount) {
     if (program) return OpenFilterProgram;
     if (database) return OpenFilterDatabase;
     return OpenFilterDefault;
-}
-
-const char* openFilterText(int resource) {
-    switch (resource) {
-    case OpenFilterDefault:
-        return "Workfile(*.wf1)|*.wf1|Database(*.qdb)|*.qdb|Old DOS Workfile(*.wf)|*.wf|"
-               "Old Mac Workfile(*.*)|*.*?|Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|";
-    case OpenFilterDatabase:
-        return "Database(*.qdb)|*.qdb|Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|"
-               "Old Mac Workfile|*.*?|Program(*.prg)|*.prg|Text-ASCII|*.*|";
-    case OpenFilterProgram:
-        return "Program(*.prg)|*.prg|Workfile(*.wf1)|*.wf1|Database(*.qdb)|*.qdb|"
-               "Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|Text-ASCII(*.*)|*.*|";
-    case OpenFilterText:
-        return "Text-ASCII|*.*|Workfile  (*.wf1)|*.wf1|Database  (*.qdb)|*.qdb|"
-               "Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|Program(*.prg)|*.prg|";
-    default:
-        return "";
-    }
 }
 
 // ---- the data folder ----
@@ -168,7 +139,7 @@ void CommandInterpreter::execOPEN() {
             return;
         }
         vstring pattern;
-        name = showOpenDialog(openFilterResource(options, MaxOptions), pattern);
+        name = showOpenFileDialog(openFilterResource(options, MaxOptions), &pattern);
         if (errorPending() || name.empty()) return;
         nameKind = fileTypeOf(name);
         decidingKind = fileTypeOf(pattern);

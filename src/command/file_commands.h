@@ -34,9 +34,7 @@ constexpr int OpenFilterText = 822;
 // The filter resource OPEN's options choose: of "E", "P" and "T" the last
 // in that order that is given wins; none gives the default list.
 int openFilterResource(const vstring* options, int optionCount);
-// The text of a filter resource: pairs of a description and a pattern, each
-// ended by "|"; "" for another number.
-const char* openFilterText(int resource);
+// (The filter texts themselves: fileFilterText in shell/dialogs.h.)
 
 // The data folder CD leaves: with a settings object, its data path (saved
 // as the "Path" setting and shown on the status line); in a run without one

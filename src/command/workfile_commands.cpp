@@ -20,6 +20,7 @@
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "shell/base_window.h"
+#include "shell/dialogs.h"
 #include "shell/object_window.h"
 #include "shell/shell_services.h"
 #include "shell/workfile_list.h"
@@ -323,14 +324,6 @@ namespace {
 
 enum class LoadForm { Native, Dos, Mac };
 
-// The Open dialog: the name of a workfile file, as typed; empty when the
-// dialog was cancelled.
-vstring askWorkfileToOpen() {
-    vstring answer;
-    if (editOneLine("FileOpen", answer, true, ui::NoWindow, true) != ui::IdOk) answer.clear();
-    return answer;
-}
-
 } // namespace
 
 void CommandInterpreter::execLOAD() {
@@ -339,11 +332,8 @@ void CommandInterpreter::execLOAD() {
     path.unquote();
     int kind = FileKindWorkfile;
     if (path.empty()) {
-        path = askWorkfileToOpen();
-        if (errorPending() || path.empty()) {
-            if (pendingErrorCode() == SilentStopError) clearError();
-            return;
-        }
+        path = showOpenFileDialog(WorkfileFilterResource);
+        if (errorPending() || path.empty()) return;
         kind = fileTypeOf(path);
     }
 

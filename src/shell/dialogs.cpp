@@ -4,10 +4,12 @@
 // the order the box shows them. The window layer draws the box from them.
 #include "shell/dialogs.h"
 
+#include "core/pending_error.h"
 #include "shell/shell_services.h"
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -192,4 +194,58 @@ void drawSunkenFrame(ui::DrawContext& dc, int left, int top, int right, int bott
     dc.frameRect(ui::Rect{left + 2, top + 2, right, bottom}, ui::StockBrush::Gray);
     dc.frameRect(ui::Rect{left + 1, top + 1, right - 1, bottom - 1}, ui::StockBrush::LightGray);
     dc.frameRect(ui::Rect{left, top, right - 2, bottom - 2}, ui::StockBrush::White);
+}
+
+// ---------------------------------------------------------------------------
+// File dialogs
+
+const char* fileFilterText(int resource) {
+    switch (resource) {
+    case 800:
+        return "Workfile(*.wf1)|*.wf1|Database(*.qdb)|*.qdb|Old DOS Workfile(*.wf)|*.wf|"
+               "Old Mac Workfile(*.*)|*.*?|Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|";
+    case 801:
+        return "Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|";
+    case 820:
+        return "Database(*.qdb)|*.qdb|Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|"
+               "Old Mac Workfile|*.*?|Program(*.prg)|*.prg|Text-ASCII|*.*|";
+    case 821:
+        return "Program(*.prg)|*.prg|Workfile(*.wf1)|*.wf1|Database(*.qdb)|*.qdb|"
+               "Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|Text-ASCII(*.*)|*.*|";
+    case 822:
+        return "Text-ASCII|*.*|Workfile  (*.wf1)|*.wf1|Database  (*.qdb)|*.qdb|"
+               "Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|Program(*.prg)|*.prg|";
+    default:
+        return "";
+    }
+}
+
+vstring filterPattern(const char* filters, int index) {
+    // Fields alternate description, pattern; the pattern of pair i is field 2i + 1.
+    std::string_view rest(filters);
+    for (int field = 0; !rest.empty(); ++field) {
+        const std::size_t end = rest.find('|');
+        const std::string_view text = rest.substr(0, end);
+        if (field == 2 * index + 1) return vstring(std::string(text).c_str());
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return vstring();
+}
+
+vstring showOpenFileDialog(int filterResource, vstring* chosenPattern) {
+    if (chosenPattern != nullptr) chosenPattern->clear();
+    if (errorPending()) return vstring();
+    const char* filters = fileFilterText(filterResource);
+    std::string name;
+    int filterIndex = 0;
+    int answer;
+    {
+        WorkfileFocusPreserver hold;
+        answer = ui::current().runOpenFileDialog(filterResource, filters, name, filterIndex);
+    }
+    updateFrameWindow();
+    if (answer != ui::IdOk || name.empty()) return vstring();
+    if (chosenPattern != nullptr) *chosenPattern = filterPattern(filters, filterIndex);
+    return vstring(name.c_str());
 }

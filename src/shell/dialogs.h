@@ -114,3 +114,23 @@ void drawSunkenFrame(ui::DrawContext& dc, int left, int top, int right, int bott
 
 // The length limit of editOneLine.
 inline constexpr int OneLineEditLimit = 1400;
+
+// ---- File dialogs ----------------------------------------------------------
+
+// The file types of workfiles, as LOAD and the workfile window's Save As offer them.
+inline constexpr int WorkfileFilterResource = 801;
+
+// The text of a file-type string resource: pairs of a description and a
+// pattern, each followed by "|" (800: what OPEN offers; 801: workfiles;
+// 820, 821, 822: OPEN with databases, programs or text first). "" for a
+// resource this build does not hold.
+const char* fileFilterText(int resource);
+
+// The pattern of the index-th pair (from 0) of a filter text; "" past the end.
+vstring filterPattern(const char* filters, int index);
+
+// Asks for a file to open with the file types of the resource. The chosen
+// name as the user gave it, empty when the dialog was cancelled; the pattern
+// of the file type the user selected goes to `chosenPattern` when given.
+// The current workfile does not switch while the dialog is up.
+vstring showOpenFileDialog(int filterResource, vstring* chosenPattern = nullptr);

@@ -17,6 +17,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
+#include "shell/dialogs.h"
 #include "shell/shell_services.h"
 #include "shell/window_list.h"
 #include "shell/workfile_list.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-// The string resource of the workfile file types.
-constexpr int WorkfileFilterResource = 801;
 // Longest line of the object names in the list view's text.
 constexpr int ListTextWidth = 79;
 

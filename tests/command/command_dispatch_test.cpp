@@ -118,10 +118,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"CREATE", 999, 80}, {"SHOW", 20, 80},
         // WORKFILE without arguments creates, and asks like CREATE.
         {"WF", 999, 80}, {"WORKFILE", 999, 80},
-        // LOAD without a name asks for one, and the headless answer ends it
-        // quietly; OPEN cannot ask without a file dialog, and a program may
-        // not ask (465). CD and CLOSE without names do nothing.
-        {"LOAD", 0, 0}, {"OPEN", 400, 465}, {"CD", 0, 0}, {"CHDIR", 0, 0}, {"CLOSE", 0, 0},
+        // LOAD and OPEN without a name ask for a file, and the headless
+        // answer (Cancel) ends them quietly; a program may not ask OPEN's
+        // question (465). CD and CLOSE without names do nothing.
+        {"LOAD", 0, 0}, {"OPEN", 0, 465}, {"CD", 0, 0}, {"CHDIR", 0, 0}, {"CLOSE", 0, 0},
         // OUTPUT without a target names no valid table (17).
         {"OUTPUT", 17, 17},
         // Everything else that works on the workfile or its objects first

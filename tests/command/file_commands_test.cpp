@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
+#include "shell/dialogs.h"
 #include "shell/object_window.h"
 #include "shell/startup.h"
 #include "shell/workfile_list.h"
@@ -141,8 +142,29 @@ TEST_F(FileCommandsTest, OptionsChooseTheFileTypesOfferedFirst) {
         EXPECT_EQ(openFilterResource(options, 3), c.resource)
             << c.options[0] << "," << c.options[1] << "," << c.options[2];
     }
-    EXPECT_EQ(std::string(openFilterText(OpenFilterText)).substr(0, 15), "Text-ASCII|*.*|");
-    EXPECT_STREQ(openFilterText(801), "");
+    EXPECT_EQ(std::string(fileFilterText(OpenFilterText)).substr(0, 15), "Text-ASCII|*.*|");
+    EXPECT_STREQ(fileFilterText(999), "");
+    // The pattern of each offered file type decides what the chosen file is.
+    EXPECT_EQ(std::string(filterPattern(fileFilterText(OpenFilterDefault), 0).text()), "*.wf1");
+    EXPECT_EQ(std::string(filterPattern(fileFilterText(OpenFilterDefault), 3).text()), "*.*?");
+    EXPECT_EQ(std::string(filterPattern(fileFilterText(OpenFilterText), 5).text()), "*.prg");
+    EXPECT_EQ(std::string(filterPattern(fileFilterText(OpenFilterText), 6).text()), "");
+}
+
+// Without a name a user is asked for the file: a cancelled dialog ends the
+// command quietly, a chosen workfile file is loaded.
+TEST_F(FileCommandsTest, OpenWithoutANameAsksTheUser) {
+    run("create asked a 1990 1999");
+    run("scalar x = 0.5");
+    run("save");
+    WorkfileList::closeAll();
+    EXPECT_EQ(run("open"), "");
+    EXPECT_EQ(run("open(t)"), "");
+    EXPECT_EQ(WorkfileList::count(), 0);
+    ui_.queueEditAnswer(ui::IdOk, (data_ / "asked.wf1").string());
+    run("open");
+    ASSERT_EQ(WorkfileList::count(), 1);
+    EXPECT_EQ(run("show x"), "Scalar X = 0.5\n");
 }
 
 // ---- OPEN: the checks before a file is opened ----
@@ -164,10 +186,9 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         {"open nosuch.prg", false, data + "/nosuch.prg not found on disk"},
         {"open nosuch.txt", false, data + "/nosuch.txt not found on disk"},
         // No name, or nothing in front of the extension: a program cannot
-        // be asked, a user would get the Open dialog.
+        // be asked (a user gets the Open dialog, below).
         {"open", true, "No file name specified in \"OPEN\""},
         {"open .wf1", true, "No file name specified in \"OPEN .WF1\""},
-        {"open(t)", false, "Not yet implemented in this version"},
         // A database goes to the database command before any existence test.
         {"open nosuch.qdb", false, "Not yet implemented in this version"},
         // Programs and text files exist, but their windows do not.
