@@ -25,6 +25,7 @@
 #include "shell/shell_services.h"
 #include "shell/workfile_list.h"
 #include "ui/ui.h"
+#include "workfile/earlier_workfiles.h"
 #include "workfile/object_records.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
@@ -370,10 +371,10 @@ void CommandInterpreter::execLOAD() {
     BusyCursor::push();
     if (form == LoadForm::Native)
         readNative(*wf, path);
+    else if (form == LoadForm::Dos)
+        readDosFile(*wf, path);
     else
-        // The earlier product's DOS and Macintosh workfiles have no reader
-        // in this build.
-        raiseError(NotAvailableError);
+        readMacFile(*wf, path);
     BusyCursor::pop();
 
     bool partial = false;

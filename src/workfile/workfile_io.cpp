@@ -30,6 +30,7 @@
 #include "numeric/scalar.h"
 #include "shell/shell_services.h"
 #include "workfile/disk_buffer.h"
+#include "workfile/earlier_workfiles.h"
 #include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
@@ -240,9 +241,10 @@ int saveToFile(workfile& wf, const vstring& path) {
             GlobalErrorHolder hold;
             restoreFromBackup(path);
         }
-    } else if (kind == FileKindDosWorkfile || kind == FileKindMacWorkfile) {
-        // The earlier product's layouts have their own writers.
-        raiseError(ErrorNotAvailable);
+    } else if (kind == FileKindDosWorkfile) {
+        writeDosFile(wf, path);
+    } else if (kind == FileKindMacWorkfile) {
+        writeMacFile(wf, path);
     } else {
         raiseErrorArgs(ErrorReadingFile, vstring(), path);
         return 0;

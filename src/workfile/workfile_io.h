@@ -41,8 +41,9 @@ constexpr int ErrorNotDatabankFile = 491;
 
 // The SAVE of a workfile by the kind of the path: ".WF1" writes the native
 // file (with the "Backup WF" setting the old file is kept under its backup
-// name); the earlier product's kinds are not available (400); any other
-// kind raises 47 and writes nothing. 1 done, 0 failed (error pending).
+// name); the earlier product's DOS and Macintosh kinds write those layouts
+// (earlier_workfiles.h); any other kind raises 47 and writes nothing. 1
+// done, 0 failed (error pending).
 int saveToFile(workfile& wf, const vstring& path);
 // Writes the native workfile file; the error stays pending on failure.
 void writeNative(workfile& wf, const vstring& path);
