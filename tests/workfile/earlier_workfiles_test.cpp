@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -415,6 +416,37 @@ TEST_F(EarlierWorkfilesTest, MacDamagedFilesGiveFileErrors) {
         SCOPED_TRACE(c.what);
         writeBytes(path("bad.mac"), macBytes(c.spec));
         EXPECT_EQ(readCode(path("bad.mac"), false), c.code);
+    }
+}
+
+// Every byte of a small file set to values that make counts huge,
+// negative or zero: each read ends in success or a file error, never in a
+// crash, a sanitizer report or an allocation beyond the workfile limit.
+TEST_F(EarlierWorkfilesTest, EveryDamagedByteEndsInAnError) {
+    const std::set<int> expected = {0, 7, 8, 17, 34, 39, 41, 47, 49, 51, 59};
+    MacSpec m;
+    m.k = 2;
+    m.values.resize(8, 0x3F800000);
+    m.names = {"A", "B"};
+    const std::string mac = macBytes(m);
+    const std::string header = "0,2,4,3,0,1,1,0,1.000000,\"##### \",0\n1,4\nA\nB\n";
+    writeBytes(path("d.wf"), "TABVXON" + std::string(4 + 48, '\x81'));
+    for (std::size_t at = 0; at < std::max(mac.size(), header.size()); ++at) {
+        for (const char byte : {'\xFF', '\x80', '\x00', '9', ',', '\n'}) {
+            SCOPED_TRACE(std::to_string(at) + " " + std::to_string(int(byte)));
+            if (at < mac.size()) {
+                std::string bad = mac;
+                bad[at] = byte;
+                writeBytes(path("x.mac"), bad);
+                EXPECT_TRUE(expected.count(readCode(path("x.mac"), false)));
+            }
+            if (at < header.size()) {
+                std::string bad = header;
+                bad[at] = byte;
+                writeBytes(path("d.h"), bad);
+                EXPECT_TRUE(expected.count(readCode(path("d.wf"), true)));
+            }
+        }
     }
 }
 
