@@ -274,6 +274,14 @@ std::vector<const series*> exportedSeries(const workfile& wf) {
     return out;
 }
 
+// A workfile read from a file is named after the file, as a native
+// workfile is: its base name, without folder or extension.
+void nameAfterFile(workfile& wf, const vstring& path) {
+    vstring name(path);
+    toBaseName(name);
+    wf.setName(name);
+}
+
 bool checkWritable(const workfile& wf) {
     if (errorPending()) return false;
     if (wf.objects() == nullptr || wf.currentSample() == nullptr) {
@@ -541,7 +549,7 @@ void readMacFile(workfile& wf, const vstring& path) {
     }
     if (!errorPending()) {
         wf.currentSample()->setFromText(sampleText, 0);
-        wf.setName(path);
+        nameAfterFile(wf, path);
     }
     wf.modifiedFlag = 0;
     file.close();
@@ -720,7 +728,7 @@ void readDosFile(workfile& wf, const vstring& path) {
         if (std::strcmp(line.text(), ResidualName) == 0) named = residualOf(wf);
         if (named == nullptr || !readBlock(*named)) break;
     }
-    if (!errorPending()) wf.setName(dataPath);
+    if (!errorPending()) nameAfterFile(wf, dataPath);
     wf.modifiedFlag = 0;
     in->closeBoth();
 }

@@ -80,8 +80,9 @@ bool isFloatNaN(const void* bytes);
 void readCountedString(vstring& text, IOSpecification& stream);
 void writeCountedString(const vstring& text, IOSpecification& stream);
 
-// The readers: the workfile must be new, empty and active. The DOS reader
-// takes the path without its extension and opens ".H" and ".wf" beside it.
+// The readers: the workfile must be new, empty and active; it is named
+// after the file's base name and left unmodified. The DOS reader takes the
+// path without its extension and opens ".H" and ".wf" beside it.
 void readMacFile(workfile& wf, const vstring& path);
 void readDosFile(workfile& wf, const vstring& path);
 // The writers. The DOS writer replaces the path's extension by ".H" and

@@ -50,11 +50,6 @@ std::string le32(std::uint32_t v) {
     return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
             static_cast<char>(v >> 24)};
 }
-std::string upperText(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 std::string counted(const std::string& s) {
     return be16(static_cast<std::uint16_t>(s.size())) + s;
 }
@@ -309,7 +304,7 @@ TEST_F(EarlierWorkfilesTest, MacReadBackGivesRangeSampleAndSingles) {
     EXPECT_TRUE(isNA(value(back, "X", 119)));
     EXPECT_NE(back->findObject("RESID", TypeSeries, false), nullptr);
     EXPECT_EQ(back->modifiedFlag, 0);
-    EXPECT_EQ(std::string(back->nameText()), upperText(path("m.mac")));
+    EXPECT_STREQ(back->nameText(), "M");
 }
 
 TEST_F(EarlierWorkfilesTest, MacHandMadeFiles) {
@@ -491,7 +486,7 @@ TEST_F(EarlierWorkfilesTest, DosReadBackGivesRangeSampleAndTruncatedSingles) {
     EXPECT_EQ(value(back, "A", 3), 0.0999999940395355224609375);
     EXPECT_EQ(value(back, "RESID", 1), 7.0);
     EXPECT_TRUE(isNA(value(back, "RESID", 0)));
-    EXPECT_EQ(std::string(back->nameText()), upperText(path("old.wf")));
+    EXPECT_STREQ(back->nameText(), "OLD");
     EXPECT_EQ(back->modifiedFlag, 0);
 }
 
