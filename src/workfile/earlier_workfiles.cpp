@@ -609,16 +609,22 @@ void writeMacFile(workfile& wf, const vstring& path) {
 namespace {
 
 // The header and data files of a DOS pair being read. A file error names
-// the file it arose on, so closing the other file must not rename it.
+// the file it arose on, and closing a stream writes its own path into a
+// pending file error, so the streams go in `closeBoth`, which keeps the name.
 struct DosInput {
-    FileSpecification header;
-    FileSpecification data;
+    std::unique_ptr<FileSpecification> header = std::make_unique<FileSpecification>();
+    std::unique_ptr<FileSpecification> data = std::make_unique<FileSpecification>();
+
+    DosInput() = default;
+    DosInput(const DosInput&) = delete;
+    DosInput& operator=(const DosInput&) = delete;
+    ~DosInput() { closeBoth(); }
 
     void closeBoth() {
         const bool fileError = pendingError.code >= 40 && pendingError.code <= 49;
         const vstring named = pendingError.argument2;
-        header.close();
-        data.close();
+        header.reset();
+        data.reset();
         if (fileError) pendingError.argument2 = named;
     }
 };
@@ -643,14 +649,11 @@ void readDosFile(workfile& wf, const vstring& path) {
     vstring dataPath(base);
     dataPath.appendText(".wf");
 
-    auto in = std::make_unique<DosInput>();
-    FileSpecification& header = in->header;
-    FileSpecification& data = in->data;
+    DosInput in;
+    FileSpecification& header = *in.header;
+    FileSpecification& data = *in.data;
     if (!header.openNamedRead(headerPath, false)) return;
-    if (!data.openNamedRead(dataPath, true)) {
-        in->closeBoth();
-        return;
-    }
+    if (!data.openNamedRead(dataPath, true)) return;
 
     std::int32_t status = 0, k = 0, n = 0, unused = 0, periods = 0, startYear = 0,
                  startPeriod = 0, r = 0;
@@ -730,7 +733,6 @@ void readDosFile(workfile& wf, const vstring& path) {
     }
     if (!errorPending()) nameAfterFile(wf, dataPath);
     wf.modifiedFlag = 0;
-    in->closeBoth();
 }
 
 void writeDosFile(workfile& wf, const vstring& path) {

@@ -517,7 +517,16 @@ TEST_F(EarlierWorkfilesTest, DosDamagedFilesGiveFileErrors) {
         SCOPED_TRACE(c.what);
         writeBytes(path("d.h"), c.header);
         writeBytes(path("d.wf"), data.substr(0, c.dataBytes));
-        EXPECT_EQ(readCode(path("d.wf"), true), c.code);
+        workfile* wf = nullptr;
+        EXPECT_EQ(read(path("d.wf"), true, wf), c.code);
+        // A file error names the file it arose on.
+        const std::string named = pendingError.argument2.text();
+        if (c.code == 47) {
+            EXPECT_EQ(named, path("d.wf"));
+        } else if (c.code == 49) {
+            EXPECT_EQ(named, path("d.H"));
+        }
+        clearError();
     }
     // Either file missing.
     fs::remove(path("d.wf"));
