@@ -297,8 +297,7 @@ bool checkWritable(const workfile& wf) {
 // 51 otherwise.
 void headerFault(FileSpecification& header) {
     if (errorPending()) return;
-    raiseErrorArgs(header.atEnd() ? ErrorEndOfFile : ErrorLegacyLayout, vstring(),
-                   header.path());
+    raiseErrorArgs(header.atEnd() ? ErrorEndOfFile : ErrorLegacyLayout, vstring(), header.path());
 }
 
 // One integer field, then (with a comma) everything up to and including its comma.
@@ -375,8 +374,8 @@ LegacyFrequency legacyFrequencyOf(const basedate& base, bool macintosh) {
     return f;
 }
 
-bool createFromLegacyHeader(workfile& wf, int n, int periodsPerYear, int startYear,
-                            int startPeriod, vstring& startText, vstring& endText) {
+bool createFromLegacyHeader(workfile& wf, int n, int periodsPerYear, int startYear, int startPeriod,
+                            vstring& startText, vstring& endText) {
     if (errorPending()) return false;
     int frequency = FreqUndated;
     if (periodsPerYear == 1) {
@@ -487,8 +486,7 @@ void readMacFile(workfile& wf, const vstring& path) {
     if (!in.holds(blockBytes(k, n))) return;
     vstring startText;
     vstring endText;
-    if (!createFromLegacyHeader(wf, n, periods, startYear, startPeriod, startText, endText))
-        return;
+    if (!createFromLegacyHeader(wf, n, periods, startYear, startPeriod, startText, endText)) return;
 
     const std::int32_t r = in.int32();
     if (errorPending()) return;
@@ -500,8 +498,10 @@ void readMacFile(workfile& wf, const vstring& path) {
     if (!in.holds(8 * ranges)) return;
     std::vector<std::int32_t> firsts(static_cast<std::size_t>(ranges));
     std::vector<std::int32_t> lasts(static_cast<std::size_t>(ranges));
-    for (auto& v : firsts) v = in.int32();
-    for (auto& v : lasts) v = in.int32();
+    for (auto& v : firsts)
+        v = in.int32();
+    for (auto& v : lasts)
+        v = in.int32();
     vstring sampleText;
     for (std::size_t i = 0; i < firsts.size() && !errorPending(); ++i) {
         appendFileObsDate(sampleText, wf, firsts[i]);
@@ -592,10 +592,12 @@ void writeMacFile(workfile& wf, const vstring& path) {
             storeBigEndian32(&buffer[4 * std::size_t(t)], macSingleBits(values[t]));
         out.write(buffer.data(), buffer.size());
     }
-    for (const series* s : exported) writeCountedString(vstring(s->nameText()), out);
+    for (const series* s : exported)
+        writeCountedString(vstring(s->nameText()), out);
 
     std::string tail;
-    for (std::int32_t i = 1; i <= k; ++i) putBigEndian32(tail, static_cast<std::uint32_t>(i));
+    for (std::int32_t i = 1; i <= k; ++i)
+        putBigEndian32(tail, static_cast<std::uint32_t>(i));
     putBigEndian32(tail, 0);
     putBigEndian16(tail, 0);
     putBigEndian16(tail, 0); // the empty string
@@ -655,8 +657,8 @@ void readDosFile(workfile& wf, const vstring& path) {
     if (!header.openNamedRead(headerPath, false)) return;
     if (!data.openNamedRead(dataPath, true)) return;
 
-    std::int32_t status = 0, k = 0, n = 0, unused = 0, periods = 0, startYear = 0,
-                 startPeriod = 0, r = 0;
+    std::int32_t status = 0, k = 0, n = 0, unused = 0, periods = 0, startYear = 0, startPeriod = 0,
+                 r = 0;
     readHeaderInteger(header, status, true);
     readHeaderInteger(header, k, true);
     readHeaderInteger(header, n, true);
@@ -705,7 +707,8 @@ void readDosFile(workfile& wf, const vstring& path) {
     auto readBlock = [&](series& into) {
         if (!readExactly(data, buffer.data(), buffer.size())) return false;
         double* values = into.values();
-        for (int t = 0; t < count; ++t) values[t] = mbfToDouble(littleEndian32(&buffer[4 * t]));
+        for (int t = 0; t < count; ++t)
+            values[t] = mbfToDouble(littleEndian32(&buffer[4 * t]));
         return true;
     };
     data.seekRead(DosHeadBytes, SeekFromStart);

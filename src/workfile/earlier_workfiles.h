@@ -55,8 +55,8 @@ LegacyFrequency legacyFrequencyOf(const basedate& base, bool macintosh);
 // count is error 51 and nothing is built. The start and end texts handed to
 // `workfile::create` come back in the two texts; create's errors stay
 // pending. True on success.
-bool createFromLegacyHeader(workfile& wf, int n, int periodsPerYear, int startYear,
-                            int startPeriod, vstring& startText, vstring& endText);
+bool createFromLegacyHeader(workfile& wf, int n, int periodsPerYear, int startYear, int startPeriod,
+                            vstring& startText, vstring& endText);
 
 // MBF singles: exponent E in the top byte, the sign in bit 23, a 23-bit
 // mantissa M below it; the value is (-1)^sign (1 + M / 2^23) 2^(E - 129).

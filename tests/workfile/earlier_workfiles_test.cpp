@@ -74,13 +74,17 @@ std::string macBytes(const MacSpec& m) {
         b += be32(static_cast<std::uint32_t>(v));
     b += be32(0x3F800000) + counted("##### ");
     b += be32(static_cast<std::uint32_t>(m.ranges.size()) - 1);
-    for (const auto& r : m.ranges) b += be32(static_cast<std::uint32_t>(r.first));
-    for (const auto& r : m.ranges) b += be32(static_cast<std::uint32_t>(r.second));
+    for (const auto& r : m.ranges)
+        b += be32(static_cast<std::uint32_t>(r.first));
+    for (const auto& r : m.ranges)
+        b += be32(static_cast<std::uint32_t>(r.second));
     b += be32(static_cast<std::uint32_t>(m.q));
     b += be32(1) + be32(static_cast<std::uint32_t>(m.n));
     b += counted(m.condition);
-    for (std::uint32_t v : m.values) b += be32(v);
-    for (const auto& name : m.names) b += counted(name);
+    for (std::uint32_t v : m.values)
+        b += be32(v);
+    for (const auto& name : m.names)
+        b += counted(name);
     return b;
 }
 
@@ -140,7 +144,8 @@ class EarlierWorkfilesTest : public ::testing::Test {
     }
     series* makeSeries(const char* name, const std::vector<double>& values) {
         auto* s = new series(vstring(name), 1, 1);
-        for (std::size_t i = 0; i < values.size(); ++i) s->values()[i] = values[i];
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->values()[i] = values[i];
         return s;
     }
     // A new active workfile read from the file; the pending code.
@@ -195,11 +200,11 @@ TEST(MbfSingles, EncodeByHand) {
         std::uint32_t word;
     };
     const Case cases[] = {
-        {1.0, 0x81000000},     // 0.5 x 2^1: E 129, mantissa 0
-        {-0.5, 0x80800000},    // 0.5 x 2^0: E 128, sign bit
-        {-2.5, 0x82A00000},    // 0.625 x 2^2: f = 0.25, top bits 0x20, sign 0x80
-        {0.1, 0x7D4CCCCC},     // 0.8 x 2^-3: f = 0.6, truncated 0x4CCCCC
-        {1e-37, mbfNACode},    // 0.53169... x 2^-122: E 6, bytes 08 1C EA
+        {1.0, 0x81000000},  // 0.5 x 2^1: E 129, mantissa 0
+        {-0.5, 0x80800000}, // 0.5 x 2^0: E 128, sign bit
+        {-2.5, 0x82A00000}, // 0.625 x 2^2: f = 0.25, top bits 0x20, sign 0x80
+        {0.1, 0x7D4CCCCC},  // 0.8 x 2^-3: f = 0.6, truncated 0x4CCCCC
+        {1e-37, mbfNACode}, // 0.53169... x 2^-122: E 6, bytes 08 1C EA
         {0.0, 0},
         {std::ldexp(1.0, 127), mbfNACode}, // E would be 256
         {-std::ldexp(1.0, 200), mbfNACode},
@@ -246,7 +251,7 @@ TEST(MbfSingles, FloatNaNIsAnyAllOnesExponent) {
         std::uint32_t bits;
         bool nan;
     };
-    const Case cases[] = {{0x7F800000, true}, {0x7FC000FF, true},  {0xFF800001, true},
+    const Case cases[] = {{0x7F800000, true},  {0x7FC000FF, true},  {0xFF800001, true},
                           {0x7F7FFFFF, false}, {0x00000000, false}, {0x80000001, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
@@ -275,12 +280,12 @@ TEST_F(EarlierWorkfilesTest, MacHeaderValuesAndNamesByHand) {
     EXPECT_EQ(b.substr(0, expected.size()), expected);
     // X first (the list is sorted by name): 1.5, NA, 0.1f, then NA.
     const std::size_t x = expected.size();
-    EXPECT_EQ(b.substr(x, 16), be32(0x3FC00000) + be32(0x7FC000FF) + be32(0x3DCCCCCD) +
-                                   be32(0x7FC000FF));
+    EXPECT_EQ(b.substr(x, 16),
+              be32(0x3FC00000) + be32(0x7FC000FF) + be32(0x3DCCCCCD) + be32(0x7FC000FF));
     const std::size_t y = x + 4 * n;
     EXPECT_EQ(b.substr(y, 4), be32(0xC0000000));
-    EXPECT_EQ(b.substr(y + 4 * n), counted("X") + counted("Y") + be32(1) + be32(2) + be32(0) +
-                                       be16(0) + be16(0));
+    EXPECT_EQ(b.substr(y + 4 * n),
+              counted("X") + counted("Y") + be32(1) + be32(2) + be32(0) + be16(0) + be16(0));
 }
 
 TEST_F(EarlierWorkfilesTest, MacReadBackGivesRangeSampleAndSingles) {
@@ -334,7 +339,8 @@ TEST_F(EarlierWorkfilesTest, MacHandMadeFiles) {
     m.year = 1990;
     m.period = 2;
     m.ranges = {{1, 2}, {5, 8}};
-        m.condition = "X>0\xA5" "junk";
+    m.condition = "X>0\xA5"
+                  "junk";
     m.values.assign(16, 0x3F800000);
     m.values[8] = 0x40400000; // 3.0
     m.names = {"LOG", "RESID"};
@@ -359,9 +365,9 @@ TEST_F(EarlierWorkfilesTest, MacDamagedFilesGiveFileErrors) {
     // format, 26 of ranges and condition, 2 x 32 of values, 6 of names.
     const std::size_t namesEnd = 59 + 26 + 64 + 6;
     ASSERT_EQ(good.size(), namesEnd + 16);
-    for (std::size_t cut : {std::size_t(0), std::size_t(20), std::size_t(30), std::size_t(52),
-                            std::size_t(57), std::size_t(70), std::size_t(86), std::size_t(100),
-                            std::size_t(149), namesEnd - 1}) {
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(20), std::size_t(30), std::size_t(52), std::size_t(57),
+          std::size_t(70), std::size_t(86), std::size_t(100), std::size_t(149), namesEnd - 1}) {
         SCOPED_TRACE(cut);
         writeBytes(path("cut.mac"), good.substr(0, cut));
         EXPECT_EQ(readCode(path("cut.mac"), false), 47);
@@ -382,16 +388,19 @@ TEST_F(EarlierWorkfilesTest, MacDamagedFilesGiveFileErrors) {
     const Case cases[] = {
         {"two periods a year", with([](MacSpec& m) { m.periods = 2; }), 51},
         {"negative series count", with([](MacSpec& m) { m.k = -1; }), 51},
-        {"counts far beyond the file",
-         with([](MacSpec& m) { m.n = m.k = 0x7FFFFFFF; }), 47},
+        {"counts far beyond the file", with([](MacSpec& m) { m.n = m.k = 0x7FFFFFFF; }), 47},
         {"more observations than the blocks hold", with([](MacSpec& m) { m.n = 5; }), 47},
         {"negative range count", with([](MacSpec& m) { m.ranges.clear(); }), 51},
         {"second range list beyond the file", with([](MacSpec& m) { m.q = 0x7FFFFFF; }), 47},
-        {"a range outside the workfile", with([](MacSpec& m) { m.ranges = {{0, 4}}; }), 59},
-        {"a range that ends before it starts", with([](MacSpec& m) { m.ranges = {{3, 2}}; }),
+        {"a range outside the workfile", with([](MacSpec& m) {
+             m.ranges = {{0, 4}};
+         }),
+         59},
+        {"a range that ends before it starts", with([](MacSpec& m) {
+             m.ranges = {{3, 2}};
+         }),
          7},
-        {"two series of one name",
-         with([](MacSpec& m) {
+        {"two series of one name", with([](MacSpec& m) {
              m.k = 2;
              m.values.resize(8);
              m.names = {"X", "X"};
@@ -460,7 +469,8 @@ TEST_F(EarlierWorkfilesTest, DosHeaderAndDataByHand) {
     const std::string d = readBytes(path("old.WF"));
     ASSERT_EQ(d.size(), 11u + 3 * 11 * 4 + 128);
     EXPECT_EQ(d.substr(0, 11), std::string("TABVXON") + std::string(4, '\0'));
-    for (int t = 0; t < 11; ++t) EXPECT_EQ(d.substr(11 + 4 * t, 4), le32(mbfNACode)) << t;
+    for (int t = 0; t < 11; ++t)
+        EXPECT_EQ(d.substr(11 + 4 * t, 4), le32(mbfNACode)) << t;
     EXPECT_EQ(d.substr(55, 16),
               le32(0x81000000) + le32(0x80800000) + le32(mbfNACode) + le32(0x82A00000));
     EXPECT_EQ(d.substr(99, 4), le32(0x7D4CCCCC));
@@ -508,10 +518,10 @@ TEST_F(EarlierWorkfilesTest, DosDamagedFilesGiveFileErrors) {
         {"a field that is no number", "0,x,4,3,0,1,1,0,1.0,\"x\",0\n1,4\n", data.size(), 51},
         {"data cut inside a block", header, data.size() - 1, 47},
         {"data without its head", header, 5, 47},
-        {"counts far beyond the data",
-         "0,2147483647,2147483647,3,0,1,1,0,1.0,\"x\",0\n1,4\n", data.size(), 47},
-        {"a range outside the workfile", "0,2,4,3,0,1,1,0,1.0,\"x\",0\n1,5\nA\nB\n",
-         data.size(), 59},
+        {"counts far beyond the data", "0,2147483647,2147483647,3,0,1,1,0,1.0,\"x\",0\n1,4\n",
+         data.size(), 47},
+        {"a range outside the workfile", "0,2,4,3,0,1,1,0,1.0,\"x\",0\n1,5\nA\nB\n", data.size(),
+         59},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -605,7 +615,8 @@ TEST_F(EarlierWorkfilesTest, LegacyHeaderRanges) {
         setCurrentWorkfile(wf);
         vstring start;
         vstring end;
-        const bool built = createFromLegacyHeader(*wf, c.n, c.periods, c.year, c.period, start, end);
+        const bool built =
+            createFromLegacyHeader(*wf, c.n, c.periods, c.year, c.period, start, end);
         EXPECT_EQ(pendingErrorCode(), c.code);
         EXPECT_EQ(built, c.code == 0);
         EXPECT_STREQ(start.text(), c.start);
