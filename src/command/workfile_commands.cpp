@@ -432,7 +432,8 @@ void CommandInterpreter::execSAVE() {
             raiseError(NotAvailableError);
             return;
         }
-        makeFullFileName(path, ".wf1");
+        // The name has its extension already (".wf1", or the one D or M asks for).
+        makeFullPath(path);
         saveToFile(*currentWorkfile(), path);
         return;
     }

@@ -254,7 +254,9 @@ int saveToFile(workfile& wf, const vstring& path) {
         quarixIni->addRecentFile(path.text(), false);
     }
     if (errorPending()) return 0;
-    wf.modifiedFlag = 0;
+    // The earlier product's layouts keep the series only: a workfile saved in
+    // them still holds work that no file has, and closing it asks again.
+    if (kind == FileKindWorkfile) wf.modifiedFlag = 0;
     return 1;
 }
 

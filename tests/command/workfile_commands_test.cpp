@@ -447,19 +447,20 @@ TEST_F(WorkfileCommandsTest, ThirtySecondWorkfileIsRefused) {
 TEST_F(WorkfileCommandsTest, SaveExtensionRules) {
     struct Case {
         const char* line;
-        const char* file; // written, or "" when nothing is
+        std::vector<std::string> files; // written, none when the save fails
         int error;
     };
+    // The DOS layout is a pair of files: the header ".H" and the data ".WF".
     const Case cases[] = {
-        {"save plain", "plain.wf1", 0},
-        {"save Mixed", "Mixed.wf1", 0},
-        {"save given.WF1", "given.WF1", 0},
-        {"save \"two words\"", "two words.wf1", 0},
-        {"save(1) single", "single.wf1", 0},
-        {"save(d) old", "", 400},
-        {"save old.wf", "", 400},
-        {"save(m) mac", "", 400},
-        {"save notes.txt", "", 47},
+        {"save plain", {"plain.wf1"}, 0},
+        {"save Mixed", {"Mixed.wf1"}, 0},
+        {"save given.WF1", {"given.WF1"}, 0},
+        {"save \"two words\"", {"two words.wf1"}, 0},
+        {"save(1) single", {"single.wf1"}, 0},
+        {"save(d) old", {"old.H", "old.WF"}, 0},
+        {"save old.wf", {"old.H", "old.WF"}, 0},
+        {"save(m) mac", {"mac.mac"}, 0},
+        {"save notes.txt", {}, 47},
     };
     runClean("create a 1990 1999");
     for (const Case& c : cases) {
@@ -468,18 +469,28 @@ TEST_F(WorkfileCommandsTest, SaveExtensionRules) {
         std::vector<std::string> files;
         for (const auto& entry : fs::directory_iterator(dir_))
             files.push_back(entry.path().filename().string());
-        if (c.error == 0) {
-            EXPECT_FALSE(contains(printed, " in \"")) << printed;
-            EXPECT_EQ(files.size(), 1u);
-            EXPECT_TRUE(fs::exists(dir_ / c.file));
-        } else {
-            EXPECT_TRUE(contains(printed, " in \"")) << printed;
-            EXPECT_TRUE(files.empty());
-        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(contains(printed, " in \""), c.error != 0) << printed;
         EXPECT_EQ(seriesRecordClass, RecordClassSeries);
         for (const auto& entry : fs::directory_iterator(dir_))
             fs::remove(entry.path());
     }
+}
+
+// The earlier product's layouts keep series only: after such a save the
+// workfile still counts as changed (its other objects were not written), so
+// closing it asks again; a native save leaves nothing unsaved.
+TEST_F(WorkfileCommandsTest, SaveInTheEarlierLayoutsKeepsTheWorkfileChanged) {
+    runClean("create a 1990 1999");
+    for (const char* line : {"save(m) mac", "save(d) old"}) {
+        SCOPED_TRACE(line);
+        currentWorkfile()->modifiedFlag = 1;
+        runClean(line);
+        EXPECT_EQ(currentWorkfile()->modifiedFlag, 1);
+    }
+    runClean("save native");
+    EXPECT_EQ(currentWorkfile()->modifiedFlag, 0);
 }
 
 // What LOAD reads back is what SAVE wrote: values, names and the workfile's
@@ -534,9 +545,10 @@ TEST_F(WorkfileCommandsTest, FailedLoadLeavesNoTrace) {
         {"load folder", "Unable to open file " + folder + "/folder.wf1"},
         {"load notes.txt", "notes.txt can not be LOADed. Use LOAD for workfiles, FETCH for .DB? "
                            "files, and READ for other file types."},
-        {"load old.wf", "Not yet implemented in this version"},
-        {"load(d) old", "Not yet implemented in this version"},
-        {"load(m) old.mac", "Not yet implemented in this version"},
+        // The DOS layout is found by its header file ".H".
+        {"load old.wf", folder + "/old.H not found on disk"},
+        {"load(d) old", folder + "/old.H not found on disk"},
+        {"load(m) old.mac", folder + "/old.mac not found on disk"},
     };
     runClean("create first a 1990 1999");
     workfile* first = currentWorkfile();
