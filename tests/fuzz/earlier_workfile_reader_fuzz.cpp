@@ -1,0 +1,78 @@
+// earlier_workfile_reader_fuzz.cpp - fuzz target of the readers of the earlier product's workfiles.
+//
+// The first byte of an input chooses the layout (even: Macintosh, odd: DOS).
+// A Macintosh input is the rest of the bytes as one file. A DOS input is a
+// pair of files: the next two bytes (little-endian) give the length of the
+// text header ".H", which follows, and the remaining bytes are the data file
+// ".WF". The reader must end every input with success or one of its errors;
+// a crash, a hang, a sanitizer report or an allocation out of proportion to
+// the input is a finding.
+#include "core/pending_error.h"
+#include "core/vstring.h"
+#include "shell/workfile_list.h"
+#include "workfile/earlier_workfiles.h"
+#include "workfile/workfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t MaxInputBytes = 1 << 20;
+
+struct ScratchFiles {
+    ScratchFiles() {
+        base = (std::filesystem::temp_directory_path() /
+                ("quarix-fuzz-earlier-" + std::to_string(::getpid())))
+                   .string();
+    }
+    ~ScratchFiles() {
+        std::error_code ec;
+        for (const char* extension : {".mac", ".H", ".WF"})
+            std::filesystem::remove(base + extension, ec);
+    }
+    std::string base;
+};
+
+void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void readInto(bool macintosh, const vstring& path) {
+    auto* wf = new workfile;
+    setCurrentWorkfile(wf);
+    if (macintosh)
+        readMacFile(*wf, path);
+    else
+        readDosFile(*wf, path);
+    clearError();
+    delete wf;
+    setCurrentWorkfile(nullptr);
+    clearError();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > MaxInputBytes) return 0;
+    static ScratchFiles scratch;
+    clearError();
+    if ((data[0] & 1) == 0) {
+        const std::string path = scratch.base + ".mac";
+        writeFile(path, data + 1, size - 1);
+        readInto(true, vstring(path.c_str()));
+        return 0;
+    }
+    if (size < 3) return 0;
+    std::size_t headerLength = data[1] | (static_cast<std::size_t>(data[2]) << 8);
+    if (headerLength > size - 3) headerLength = size - 3;
+    writeFile(scratch.base + ".H", data + 3, headerLength);
+    writeFile(scratch.base + ".WF", data + 3 + headerLength, size - 3 - headerLength);
+    readInto(false, vstring((scratch.base + ".WF").c_str()));
+    return 0;
+}
