@@ -300,26 +300,7 @@ void headerFault(FileSpecification& header) {
     raiseErrorArgs(header.atEnd() ? ErrorEndOfFile : ErrorLegacyLayout, vstring(), header.path());
 }
 
-// One integer field, then (with a comma) everything up to and including its comma.
-bool readHeaderInteger(FileSpecification& header, std::int32_t& value, bool comma) {
-    if (errorPending()) return false;
-    header.readLong(value);
-    if (errorPending()) return false;
-    if (!header.lastScanMatched()) {
-        headerFault(header);
-        return false;
-    }
-    if (!comma) return true;
-    char last = 0;
-    header.readUntilComma(last);
-    if (errorPending()) return false;
-    if (last != ',') {
-        headerFault(header);
-        return false;
-    }
-    return true;
-}
-
+// Everything up to and including the next comma; a field without one is a fault.
 bool skipHeaderField(FileSpecification& header) {
     if (errorPending()) return false;
     char last = 0;
@@ -330,6 +311,18 @@ bool skipHeaderField(FileSpecification& header) {
         return false;
     }
     return true;
+}
+
+// One integer field, then (with a comma) everything up to and including its comma.
+bool readHeaderInteger(FileSpecification& header, std::int32_t& value, bool comma) {
+    if (errorPending()) return false;
+    header.readLong(value);
+    if (errorPending()) return false;
+    if (!header.lastScanMatched()) {
+        headerFault(header);
+        return false;
+    }
+    return !comma || skipHeaderField(header);
 }
 
 // The observations (counted from 1) of the first date pair of the sample's
