@@ -413,7 +413,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         if (code == LabelProcCode && args.empty() && options[0].empty()) code = LabelViewCode;
         if (code >= FirstProcedureCode) isProcedure = 1;
     }
-    if (code == DefaultViewCode && !errorPending() && object->typeCode() > TypeMatrix)
+    if (code == DefaultViewCode && !errorPending() && object->typeCode() > TypeAnyData)
         applyDisplayOptions(object, freeze ? 1 : 0);
 
     if (!errorPending() && !procWord.empty()) {

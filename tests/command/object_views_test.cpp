@@ -297,6 +297,19 @@ TEST_F(ObjectViewsTest, ShowWithTSetsBitThreeBeforeTheDefaultView) {
     resid->setDisplayOption(0, 0x00);
     run("freeze(t,t) resid");
     EXPECT_EQ(resid->displayOption(0), 0x08);
+    // Every data object counts (type codes above 36), matrices and
+    // symmetric matrices as much as series: the letters act even when the
+    // view itself cannot be shown yet.
+    nobject* m = find("M");
+    m->setDisplayOption(0, 0x00);
+    run("show(t) m");
+    EXPECT_EQ(m->displayOption(0), 0x08);
+    executeTypedLine(vstring("sym(2) y"));
+    nobject* y = find("Y");
+    ASSERT_NE(y, nullptr);
+    y->setDisplayOption(0, 0x05);
+    run("show(a,l) y");
+    EXPECT_EQ(y->displayOption(0), 0x00);
     // A scalar is no data object of that kind: its byte stays.
     nobject* s = find("S");
     const int before = s->displayOption(0);
