@@ -73,7 +73,7 @@ std::int64_t packedIndex(std::int64_t n, std::int64_t column, std::int64_t row) 
 // BaseMatrix: construction and the storage header
 
 BaseMatrix::BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraBytes,
-                       int firstRowIndex) {
+                       int firstRowIndex, CellStart start) {
     if (!errorPending() && (cellCount < 0 || cellCount > MaxCells || extraBytes < 0 ||
                             extraBytes > std::numeric_limits<std::int32_t>::max() * TableSlot))
         raiseError(MatrixSizeError);
@@ -90,7 +90,7 @@ BaseMatrix::BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraByte
     constructed_ = true;
     setFlags(static_cast<std::uint16_t>(flags));
     setRowBase(firstRowIndex);
-    std::fill_n(cells(), cellCount, 0.0);
+    if (start == CellStart::Zero) std::fill_n(cells(), cellCount, 0.0);
     markModified();
 }
 
@@ -266,8 +266,11 @@ int BaseMatrix::fillFromText(const vstring&, const vstring&) {
 // Matrix
 
 Matrix::Matrix(int columns, int rows, int firstRowIndex, int flags)
+    : Matrix(columns, rows, firstRowIndex, flags, CellStart::Zero) {}
+
+Matrix::Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start)
     : BaseMatrix(fullCellCount(columns, rows), flags,
-                 columns < 0 ? -1 : std::int64_t(columns) * TableSlot, firstRowIndex) {
+                 columns < 0 ? -1 : std::int64_t(columns) * TableSlot, firstRowIndex, start) {
     if (constructed()) setDimensions(columns, rows, rows * columns);
 }
 
@@ -532,6 +535,10 @@ int orientedRows(int n, int orientation) {
 Vector::Vector(int n, int firstRowIndex, int orientation)
     : Matrix(orientedColumns(n, orientation), orientedRows(n, orientation), firstRowIndex, 0) {
     setOrientation(orientation ? 1 : 0);
+}
+
+Vector::Vector(int n, CellStart start) : Matrix(orientedColumns(n, 1), n, 0, 0, start) {
+    setOrientation(1);
 }
 
 Vector::Vector(const vstring& name, int n, int check, int listed, int firstRowIndex,

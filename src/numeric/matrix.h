@@ -118,9 +118,14 @@ class BaseMatrix : public nvMatrix {
     static int sameStorageKind(int sourceType, int targetType);
 
   protected:
-    // A block of cellCount x 8 + extraBytes bytes, all cells 0; flags and the
-    // first row index stored. The subclass stores the dimensions afterwards.
-    BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraBytes, int firstRowIndex);
+    // What a new block's cells hold: 0, or nothing yet for a maker that
+    // writes every cell itself before the object is used (a load).
+    enum class CellStart { Zero, Unset };
+    // A block of cellCount x 8 + extraBytes bytes, all cells 0 (or unset);
+    // flags and the first row index stored. The subclass stores the
+    // dimensions afterwards.
+    BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraBytes, int firstRowIndex,
+               CellStart start = CellStart::Zero);
     // Whether a constructor's block is in place: false leaves a 0 x 0 object.
     bool constructed() const { return constructed_; }
 
@@ -154,6 +159,8 @@ class Matrix : public BaseMatrix {
     void setIdentity(int n);
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
+  protected:
+    Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
 };
 
 class TriangularMatrix : public BaseMatrix {
@@ -205,6 +212,10 @@ class Vector : public Matrix {
     // Elements: max(rows, columns) of them, in order.
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
+
+  protected:
+    // An n x 1 column vector whose cells are unset: the maker writes them all.
+    Vector(int n, CellStart start);
 };
 
 class coefficient : public Vector {

@@ -87,6 +87,29 @@ bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64
     return false;
 }
 
+// The stored-data NA code of each double becomes NA. Only an exact 1e-37
+// matches (an NA never compares equal), so the test needs no NA check, and
+// the loop has no branch and no reload of NA, which lets it run at memory
+// speed.
+void storedCodesToNA(double* cells, std::int64_t n) {
+    const double na = NA;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = cells[i];
+        cells[i] = v == LegacyNA ? na : v;
+    }
+}
+
+// Reads n stored doubles from the file at position into cells, in the byte
+// order of the host and with NA codes replaced. The block is read in one
+// piece, straight into the object's cells.
+bool readStoredDoubles(workIOFile& file, std::int64_t position, std::int64_t n, double* cells) {
+    if (n == 0) return true;
+    if (!file.readAt(position, n * 8, cells)) return false;
+    if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(cells), n, 8);
+    storedCodesToNA(cells, n);
+    return true;
+}
+
 template <typename T> bool makeBuffer(std::vector<T>& out, std::int64_t n) {
     try {
         out.resize(static_cast<std::size_t>(n));
@@ -242,7 +265,8 @@ BaseMatrix* makeNumericObject(const NumericHead& h, int recordClass) {
         flags &= ~NumericShape::RowVectorFlag;
         break;
     default: // series, double or single precision
-        made = series::makeUnnamed(h.cells, NA);
+        // Every value is read from the record before the series is used.
+        made = series::makeUnnamedUnfilled(h.cells);
         flags &= ~NumericShape::RowVectorFlag;
         break;
     }
@@ -294,12 +318,10 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
     double* cells = made->cells();
     const std::int64_t n = h.cells;
     if (width == 8) {
-        if (n > 0 && !file.readAt(blockStart, cellBytes, cells)) {
+        if (!readStoredDoubles(file, blockStart, n, cells)) {
             delete made;
             return nullptr;
         }
-        if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(cells), n, 8);
-        legacyNAToNA(cells, n);
         return made;
     }
     std::vector<unsigned char> singles;
@@ -438,12 +460,10 @@ dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
         return nullptr;
     }
     double* values = made->elements();
-    if (n > 0 && !file.readAt(link.position, n * 8, values)) {
+    if (!readStoredDoubles(file, link.position, n, values)) {
         delete made;
         return nullptr;
     }
-    if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(values), n, 8);
-    legacyNAToNA(values, n);
     return made;
 }
 

@@ -212,8 +212,17 @@ series::series(SizedTag, int n, double value) : Vector(n) {
     initDisplayOption();
 }
 
+series::series(UnfilledTag, int n) : Vector(n, CellStart::Unset) {
+    if (errorPending()) return;
+    initDisplayOption();
+}
+
 series* series::makeUnnamed(int n, double value) {
     return new series(SizedTag{}, n, value);
+}
+
+series* series::makeUnnamedUnfilled(int n) {
+    return new series(UnfilledTag{}, n);
 }
 
 series::~series() {

@@ -57,6 +57,9 @@ class series : public Vector {
     series(int kind, const vstring& formula);
     // An unnamed series of n observations, every value `value`.
     static series* makeUnnamed(int n, double value);
+    // An unnamed series of n observations whose values are unset, for a
+    // maker that writes every one of them at once (a load from a file).
+    static series* makeUnnamedUnfilled(int n);
     // Leaves the workfile's formula list and every dependency link.
     ~series() override;
 
@@ -160,6 +163,8 @@ class series : public Vector {
   private:
     struct SizedTag {};
     series(SizedTag, int n, double value);
+    struct UnfilledTag {};
+    series(UnfilledTag, int n);
     // Gives the series n values, all NA (1.0 for the constant series).
     void makeValues(int n, double value);
     void initDisplayOption();
