@@ -159,6 +159,7 @@ class Matrix : public BaseMatrix {
     void setIdentity(int n);
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
+
   protected:
     Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
 };

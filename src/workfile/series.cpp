@@ -11,17 +11,17 @@
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
-#include "core/names.h"
 #include "core/na.h"
+#include "core/names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
-#include "shell/shell_services.h"
 #include "numeric/fill.h"
+#include "shell/shell_services.h"
+#include "shell/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series_sample.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -157,8 +157,8 @@ int series::rename(const vstring& newName, int check, int listed) {
     return 1;
 }
 
-
-series::series(const vstring& name, int check, int listed) : Vector(activeObservationCount()) {
+series::series(const vstring& name, int check, int listed)
+    : Vector(activeObservationCount(), CellStart::Unset) {
     if (errorPending()) return;
     const bool constant = std::strcmp(name.c_str(), ConstantSeriesName) == 0;
     makeValues(rowCount(), constant ? 1.0 : NA);
@@ -166,13 +166,13 @@ series::series(const vstring& name, int check, int listed) : Vector(activeObserv
     if (!errorPending()) rename(name, check, listed);
 }
 
-series::series(bool single) : Vector(single ? 1 : activeObservationCount()) {
+series::series(bool single) : Vector(single ? 1 : activeObservationCount(), CellStart::Unset) {
     if (errorPending()) return;
     makeValues(rowCount(), NA);
     if (!single) initDisplayOption();
 }
 
-series::series(const series& source) : Vector(activeObservationCount()) {
+series::series(const series& source) : Vector(activeObservationCount(), CellStart::Unset) {
     if (errorPending()) return;
     makeValues(rowCount(), NA);
     const int n = std::min(rowCount(), source.rowCount());
@@ -180,7 +180,8 @@ series::series(const series& source) : Vector(activeObservationCount()) {
     setConversionMethod(source.conversionMethod());
 }
 
-series::series(const series& source, int shift) : Vector(activeObservationCount()) {
+series::series(const series& source, int shift)
+    : Vector(activeObservationCount(), CellStart::Unset) {
     if (errorPending()) return;
     makeValues(rowCount(), NA);
     // Observation t takes source observation t + shift.
@@ -192,7 +193,8 @@ series::series(const series& source, int shift) : Vector(activeObservationCount(
                     std::size_t(hi - lo) * sizeof(double));
 }
 
-series::series(int kind, const vstring& formula) : Vector(activeObservationCount()) {
+series::series(int kind, const vstring& formula)
+    : Vector(activeObservationCount(), CellStart::Unset) {
     if (errorPending()) return;
     makeValues(rowCount(), NA);
     initDisplayOption();
@@ -206,7 +208,7 @@ series::series(int kind, const vstring& formula) : Vector(activeObservationCount
     if (!errorPending()) raiseError(NotAvailableError);
 }
 
-series::series(SizedTag, int n, double value) : Vector(n) {
+series::series(SizedTag, int n, double value) : Vector(n, CellStart::Unset) {
     if (errorPending()) return;
     makeValues(rowCount(), value);
     initDisplayOption();
