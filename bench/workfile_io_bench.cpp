@@ -7,7 +7,10 @@
 // The save is atomic and waits until the bytes are on disk (a flush to the
 // device before the rename), so its plain counterpart is fwrite followed by
 // fsync; the plain fwrite without fsync is shown too. Reads hit the page
-// cache after the first pass, as a reopened workfile does. The workfile is
+// cache after the first pass, as a reopened workfile does. The plain fread
+// runs twice: into one buffer reused by every pass, and into a buffer
+// allocated for each pass, which pays for first touching new pages as a
+// load does. The workfile is
 // made once with a fixed seed; save and load are checked once before timing.
 // Rates are per second of wall-clock time.
 #include "core/dates.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,10 +171,27 @@ void BM_PlainFread(benchmark::State& state) {
     reportRate(state, f.bytes);
 }
 
+// The same read into a buffer allocated for each pass and released after,
+// as a load must fill memory it has just taken: the first touch of each
+// page (a fault and the kernel's clearing of it) is part of the cost.
+void BM_PlainFreadFreshBuffer(benchmark::State& state) {
+    Fixture& f = fixture();
+    const auto size = static_cast<std::size_t>(f.bytes);
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buffer(new char[size]);
+        std::FILE* in = std::fopen(f.path.c_str(), "rb");
+        if (in == nullptr || std::fread(buffer.get(), 1, size, in) != size) std::abort();
+        std::fclose(in);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    reportRate(state, f.bytes);
+}
+
 BENCHMARK(BM_SaveWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainFwriteFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LoadWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainFreadFreshBuffer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
