@@ -19,7 +19,7 @@
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,11 @@
 //
 // Tests never touch the user's home folder or the clock: QUARIX_HOME points
 // at a fresh temporary folder and QUARIX_FIXED_TIME fixes the engine's clock
-// (CTest sets it; it is set here too for a binary run by hand).
+// (CTest sets it; it is set here too for a binary run by hand). Every layer's
+// services are installed before the first test, as the program's start-up
+// installs them.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +22,7 @@ int main(int argc, char** argv) {
     setenv("QUARIX_HOME", home.c_str(), 1);
     setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    installEngineServices();
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
     fs::remove_all(home, ec);

@@ -11,7 +11,7 @@
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
 #include "core/views.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/ui.h"
 
 #include <cstdlib>

@@ -12,18 +12,14 @@
 #include "command/command_services.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
-#include "shell/dialogs.h"
-#include "shell/shell_services.h"
-#include "shell/workfile_list.h"
+#include "core/dialogs.h"
+#include "core/shell_services.h"
+#include "workfile/workfile_list.h"
 
 #include <cfenv>
 
 CommandInterpreter commandInterpreter;
 
-int interactiveCallFlag = 0;
-int verboseProgramsFlag = 1;
-int modalDialogUp = 0;
-int workfileSwitchHold = 0;
 
 namespace {
 
@@ -178,35 +174,3 @@ void raiseIllegalCommand(const vstring& commandWord) {
     raiseErrorArgs(2, commandWord, vstring());
 }
 
-bool isInteractiveMenuCall() {
-    return interactiveCallFlag != 0 && !viewRefreshRunning() &&
-           !commandInterpreter.programRunning();
-}
-
-bool screenUpdatesOn() {
-    return !commandInterpreter.programRunning() || verboseProgramsFlag != 0 || errorPending();
-}
-
-int runModalDialog(ModalDialog* dialog, bool update) {
-    if (errorPending() || dialog == nullptr) {
-        delete dialog;
-        return ui::IdCancel;
-    }
-    ++workfileSwitchHold;
-    workfile* savedWorkfile = currentWorkfile();
-    const int savedUp = modalDialogUp;
-    modalDialogUp = 1;
-    const int result = dialog->execute();
-    delete dialog;
-    if (update) updateFrameWindow();
-    modalDialogUp = savedUp;
-    BusyCursor::apply();
-    // The workfile that was current becomes current again when the dialog
-    // changed it, provided it is still open (a dialog may have closed it).
-    // Nothing is touched when it did not change.
-    if (currentWorkfile() != savedWorkfile &&
-        (savedWorkfile == nullptr || WorkfileList::contains(savedWorkfile)))
-        setCurrentWorkfile(savedWorkfile);
-    --workfileSwitchHold;
-    return result;
-}

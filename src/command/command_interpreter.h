@@ -19,6 +19,7 @@
 
 #include "command/command_text.h"
 #include "command/options.h"
+#include "core/session.h"
 #include "core/vstring.h"
 
 class nobject;
@@ -40,8 +41,9 @@ class CommandInterpreter {
     int viewNumber = 0; // view of an object the command creates and shows; 0 per command
 
     // A program is running: set and cleared by the program runner.
-    bool programRunning() const { return programRunning_; }
-    void setProgramRunning(bool running) { programRunning_ = running; }
+    // (The session state of core/session.h, kept here for the handlers.)
+    bool programRunning() const { return ::programRunning(); }
+    void setProgramRunning(bool running) { ::setProgramRunning(running); }
 
     // Runs one command line with the object as its current object (a
     // workfile counts as none). Takes the text over: the caller's string is
@@ -132,9 +134,6 @@ class CommandInterpreter {
     void execSTOM(int keepNA);
     void execSYS();
     void execWORKFILE();
-
-  private:
-    bool programRunning_ = false;
 };
 
 extern CommandInterpreter commandInterpreter;
@@ -150,45 +149,5 @@ void executeCommandOn(const char* text, nobject* object);
 void runCommandWord(const char* commandWord);
 void runObjectCommandWord(const char* commandWord, TBaseWindow* window);
 
-// Error 80 "Incomplete command in batch mode": a command that would ask for
-// its input in a dialog while a program runs.
-constexpr int IncompleteInBatchError = 80;
-
 // Raises error 2 "Illegal command" naming the word.
 void raiseIllegalCommand(const vstring& commandWord);
-
-// Set while the interpreter (or a view or pane action started from a menu)
-// works for the user.
-extern int interactiveCallFlag;
-// Programs run verbose, with window and status-line updates (RUN sets it).
-extern int verboseProgramsFlag;
-
-// True when a menu call runs for the user: views and procedures may open
-// dialogs.
-bool isInteractiveMenuCall();
-// True when windows and the status line are updated: no program runs, or
-// it runs verbose, or an error is pending.
-bool screenUpdatesOn();
-
-// A modal dialog as the interpreter runs it: execute shows it and answers
-// the button that closed it (1 OK, 2 Cancel, or a button id).
-class ModalDialog {
-  public:
-    virtual ~ModalDialog() = default;
-    virtual int execute() = 0;
-};
-// Runs the dialog modally and deletes it; answers 2 at once, without showing
-// it, while an error is pending or when the dialog is null. With update set
-// the frame window is updated afterwards.
-int runModalDialog(ModalDialog* dialog, bool update);
-// Set while a modal dialog runs; windows activated meanwhile keep the
-// current workfile while the hold count is above 0.
-extern int modalDialogUp;
-extern int workfileSwitchHold;
-
-// The answer memory of the question whether to replace an object by a copy:
-// a command that copies several objects (wildcards) sets copyManyFlag and
-// resets replaceAnswer to Yes (6); storing a named result reads both and
-// remembers the last answer (ui::ButtonId codes: Yes 6, No 7, Yes to All 160).
-inline bool copyManyFlag = false;
-inline int replaceAnswer = 6;

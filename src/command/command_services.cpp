@@ -40,7 +40,6 @@ void doRndseed(CommandInterpreter&) { raiseNotAvailable(); }
 void releaseTemporaryDatabases() {}
 
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
-bool viewRefreshRunning() { return false; }
 
 // Handlers of the workfile, object, estimation and graph commands.
 void CommandInterpreter::runEstimation() { raiseNotAvailable(); }

@@ -46,5 +46,3 @@ void releaseTemporaryDatabases();
 
 // The object a window shows, or null (no window, or one without an object).
 nobject* objectOfWindow(TBaseWindow* window);
-// True while the windows' views are being refreshed.
-bool viewRefreshRunning();

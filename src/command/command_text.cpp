@@ -11,7 +11,7 @@
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cstring>
 

@@ -21,12 +21,12 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
-#include "numeric/conversions.h"
+#include "workfile/series_conversions.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cmath>
 #include <limits>

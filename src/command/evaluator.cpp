@@ -25,11 +25,11 @@
 #include "core/vstring.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cctype>
 #include <cmath>

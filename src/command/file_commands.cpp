@@ -31,9 +31,9 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 #include "shell/object_window.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
 

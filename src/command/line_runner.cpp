@@ -14,7 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/evaluator.h"
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"
 #include "command/program_runner.h"
@@ -25,9 +25,9 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cstring>
 

@@ -23,9 +23,9 @@
 #include "core/views.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
 

@@ -11,12 +11,12 @@
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "command/line_runner.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "command/program_variables.h"
 
 #include "command/command_text.h"
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "command/line_runner.h"
 #include "command/scanner.h"
 #include "core/na.h"
@@ -19,7 +19,7 @@
 #include "core/text_utils.h"
 #include "numeric/scalar.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cmath>
 #include <cstdio>

@@ -37,7 +37,7 @@
 // running handler's tables as they are met.
 #include "command/scanner.h"
 
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "command/line_runner.h"
 #include "command/program_variables.h"
 #include "core/na.h"
@@ -45,7 +45,7 @@
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,13 +6,13 @@
 // platform/files.
 #include "core/file_names.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -345,7 +345,7 @@ bool restoreFromBackup(const vstring& name) {
 
 bool confirmOverwrite(const vstring& name) {
     if (errorPending()) return false;
-    if (commandInterpreter.programRunning()) return true;
+    if (programRunning()) return true;
     if (!fileExists(name)) return true;
     vstring question = toVstring(unquoted(name));
     question.appendText(" already exists. Overwrite? ");

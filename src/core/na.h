@@ -38,3 +38,6 @@ int naAnd(double a, double b);
 
 // Rounds x to n significant digits; |x| <= threshold gives 0.
 double roundSignificant(double x, int n, double threshold);
+
+// The double that stored numeric data write for NA (bit pattern 0x3841039D428A8B8F).
+constexpr double LegacyNA = 1e-37;

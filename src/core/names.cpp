@@ -8,7 +8,7 @@
 
 #include "core/object_list.h"
 #include "core/pending_error.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // windows, graph and database modules are in their own files.
 #include "core/nobject.h"
 
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/engine_clock.h"
 #include "core/eval_value.h"
 #include "core/memory_manager.h"
@@ -16,7 +16,7 @@
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "core/vstring.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/ui.h"
 
 #include <cstring>
@@ -26,6 +26,10 @@
 #include <utility>
 
 ActiveWorkfile* activeWorkfile = nullptr;
+
+nobject* ActiveWorkfile::findObject(const char*, int, bool) const {
+    return nullptr;
+}
 bool (*workfileBuiltinTest)(const nobject& object) = nullptr;
 
 // ---------------------------------------------------------------------------

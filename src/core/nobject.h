@@ -31,6 +31,7 @@ class nobLabel;
 class objectList;
 class obHolder;
 class qxDatabase;
+class basedate;
 class sample;
 class vstring;
 class HelperWF;
@@ -203,6 +204,13 @@ class ActiveWorkfile {
     virtual void setModifiedFlag() = 0;
     // The workfile's constant series and its second scratch series.
     virtual bool keepsForItself(const nobject& object) const = 0;
+    // What samples read of the workfile: its length, its dates, its current
+    // sample and its named objects (cls 0: any class; with report set a
+    // missing name raises the lookup's error).
+    virtual int observationCount() const { return 0; }
+    virtual const basedate* dateBase() const { return nullptr; }
+    virtual sample* currentSample() const { return nullptr; }
+    virtual nobject* findObject(const char* name, int cls, bool report) const;
 };
 extern ActiveWorkfile* activeWorkfile;
 

@@ -6,7 +6,7 @@
 // object allocator when it is destroyed.
 #include "core/object.h"
 
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/eval_value.h"
 #include "core/memory_manager.h"
 #include "core/pending_error.h"

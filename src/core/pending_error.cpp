@@ -7,8 +7,8 @@
 // thread, so the globals carry no lock.
 #include "core/pending_error.h"
 
-#include "command/command_interpreter.h"
-#include "shell/shell_services.h"
+#include "core/session.h"
+#include "core/shell_services.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -56,7 +56,7 @@ void appendDecimal(vstring& s, int n) {
 }
 
 bool programIsRunning() {
-    return commandInterpreter.programRunning();
+    return programRunning();
 }
 
 } // namespace

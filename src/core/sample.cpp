@@ -7,14 +7,20 @@
 // text is refused; a condition that fails after the pairs were set brings
 // the previous text back (or, when that fails too, the whole range).
 #include "core/sample.h"
+#include "core/sample_runs.h"
 
-#include "command/keyword_table.h"
+#include "core/engine_services.h"
+
+#include "core/disk_buffer.h"
+
+#include "core/work_io_file.h"
+
+#include "core/record_classes.h"
+
+#include "core/keyword_table.h"
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "workfile/object_records.h"
-#include "workfile/workfile.h"
-#include "shell/workfile_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +30,6 @@
 #include <vector>
 
 CompileConditionFunction compileSampleCondition = nullptr;
-IntegerExpressionFunction integerExpressionEvaluator = nullptr;
 
 // ---------------------------------------------------------------------------
 // Integer offsets
@@ -161,7 +166,7 @@ int evalIntegerExpression(const vstring& given) {
         }
         return static_cast<int>(v);
     }
-    if (integerExpressionEvaluator != nullptr) return integerExpressionEvaluator(text);
+    if (expressionServices().evalInteger != nullptr) return expressionServices().evalInteger(text);
     ConstantExpression expression(text.text());
     const double v = expression.evaluate();
     if (expression.needsCompiler) {
@@ -253,7 +258,7 @@ vstring sample::conditionOf(const vstring& text) {
 // Construction
 
 sample::sample(int n, const basedate* base) {
-    workfile* wf = currentWorkfile();
+    ActiveWorkfile* wf = activeWorkfile;
     if (n < 0) n = wf != nullptr ? wf->observationCount() : 0;
     if (base == nullptr && wf != nullptr) base = wf->dateBase();
     if (base != nullptr) setDateBase(*base);
@@ -276,7 +281,7 @@ sample::~sample() {
 
 bool sample::allocateFlags(int n, int extra) {
     if (n < 0 || n > MaxWorkfileObservations) {
-        if (!errorPending()) raiseError(ErrorTooManyObservations);
+        if (!errorPending()) raiseError(34); // too many observations
         return false;
     }
     if (allocData((static_cast<std::int64_t>(n) + extra) * 2) == nullptr) return false;
@@ -290,7 +295,7 @@ void sample::setDateBase(const basedate& base) {
 
 void sample::markChanged() {
     markModified();
-    workfile* wf = currentWorkfile();
+    ActiveWorkfile* wf = activeWorkfile;
     if (wf != nullptr && wf->currentSample() == this) wf->setModifiedFlag();
 }
 
@@ -551,7 +556,7 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
             token = scanner.nextToken();
             if (!token.empty() && !tokenIs(token, "IF")) raiseError(ErrorRangeInSmpl);
         } else {
-            workfile* wf = currentWorkfile();
+            ActiveWorkfile* wf = activeWorkfile;
             nobject* found =
                 wf != nullptr ? wf->findObject(token.text(), TypeSample, true) : nullptr;
             if (wf == nullptr) raiseErrorArgs(6, token, vstring());
@@ -734,7 +739,7 @@ int sample::reapplyText() {
 }
 
 int sample::adjustToRange() {
-    workfile* wf = currentWorkfile();
+    ActiveWorkfile* wf = activeWorkfile;
     if (wf == nullptr || wf->currentSample() == nullptr || wf->currentSample() == this) return 1;
     const vstring own(text);
     copyFrom(*wf->currentSample());
@@ -778,7 +783,7 @@ vstring& displaySampleText(const vstring* given) {
     const char* t = given != nullptr ? given->text() : "";
     while (*t != '\0' && isBlankChar(*t))
         ++t;
-    workfile* wf = currentWorkfile();
+    ActiveWorkfile* wf = activeWorkfile;
     if (*t == '\0' || std::isdigit(static_cast<unsigned char>(*t))) {
         if (wf != nullptr && wf->currentSample() != nullptr) {
             const bool empty = given == nullptr || given->empty();
@@ -918,4 +923,120 @@ int sample::show(int, int) {
 
 int sample::save(workIOFile& file) {
     return saveSampleRecord(*this, file);
+}
+
+// ---------------------------------------------------------------------------
+// Samples
+
+namespace {
+constexpr int ErrorOutOfMemory = 4;
+}
+
+int saveSampleRecord(const sample& item, workIOFile& file) {
+    return saveSampleRecord(item, file, file.saveTarget());
+}
+
+int saveSampleRecord(const sample& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const std::int32_t n = item.flags() != nullptr ? item.obsCount : 0;
+    diskBuffer record(file, RecordClassSample, std::int64_t(n) + SampleRecordHeadSize);
+    DiskLink textLink;
+    writeTextRecord(file, item.text, RecordClassCommandString, textLink);
+    record.putLink(textLink);
+    record.putInt(n);
+    record.putInt(item.first);
+    record.putInt(item.last);
+    record.putInt(item.gaps);
+    record.putInt(item.includedCount);
+    record.putInt(item.excludedCount);
+    record.putDateBase(item);
+    if (errorPending()) return 0;
+    // One byte per observation: the low byte of its flag.
+    const std::int16_t* flags = item.flags();
+    unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
+    for (std::int32_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(flags[i]) & 0xFF);
+    record.writeRecord(out);
+    return errorPending() ? 0 : 1;
+}
+
+std::int32_t peekSampleObsCount(const diskBuffer& record) {
+    if (errorPending()) return 0;
+    constexpr int CountOffset = RecordLinkSize;
+    if (record.size() < CountOffset + 4) {
+        raiseError(ErrorRecordOverRead);
+        return 0;
+    }
+    return filebytes::load32(record.bytes() + CountOffset, record.swapped());
+}
+
+sample* readSampleRecord(diskBuffer& record, workIOFile&) {
+    if (errorPending()) return nullptr;
+    record.setPosition(0);
+    const std::int32_t n = peekSampleObsCount(record);
+    if (errorPending()) return nullptr;
+    if (n < 0 || n > MaxWorkfileObservations) {
+        raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    if (std::int64_t(n) + SampleRecordHeadSize > record.size()) {
+        raiseError(ErrorRecordOverRead);
+        return nullptr;
+    }
+    const vstring text = record.getString();
+    record.getInt(); // n, taken above
+    const std::int32_t first = record.getInt();
+    const std::int32_t last = record.getInt();
+    record.getInt(); // gaps and the included count: recounted below
+    record.getInt();
+    const std::int32_t excluded = record.getInt();
+    const basedate base = record.getDateBase();
+    if (errorPending()) return nullptr;
+
+    auto* made = new sample(n, &base);
+    if (errorPending() || (n > 0 && made->flags() == nullptr)) {
+        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        delete made;
+        return nullptr;
+    }
+    made->text = text;
+    made->excludedCount = excluded;
+    std::int16_t* flags = made->flags();
+    const unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
+    for (std::int32_t i = 0; i < n; ++i)
+        flags[i] = static_cast<std::int16_t>(static_cast<signed char>(bytes[i]));
+    // The span and counts follow from the flags, so a damaged record cannot
+    // leave a span or counts that disagree with them. An empty sample keeps
+    // the observation it was emptied at.
+    made->first = 0;
+    made->last = n > 0 ? n - 1 : 0;
+    made->recount();
+    if (made->includedCount == 0 && first == last && first >= 0 && first < n)
+        made->first = made->last = first;
+    return made;
+}
+
+// ---------------------------------------------------------------------------
+// What the series kernels read of a sample
+
+SampleSpan sampleSpan(const sample& s) {
+    SampleSpan span;
+    span.flags = s.flags();
+    span.first = s.first;
+    span.last = s.last;
+    span.included = s.includedCount;
+    span.count = span.flags != nullptr ? s.obsCount : 0;
+    return span;
+}
+
+const std::int16_t* sampleFlags(const sample& s) {
+    return s.flags();
+}
+
+const basedate* sampleDateBase(const sample& s) {
+    return &s;
+}
+
+const sample* activeSample() {
+    return activeWorkfile != nullptr ? activeWorkfile->currentSample() : nullptr;
 }

@@ -51,12 +51,6 @@ using CompileConditionFunction = SampleCondition* (*)(const vstring& condition,
                                                       const vstring& defaultSampleText);
 extern CompileConditionFunction compileSampleCondition;
 
-// Evaluates an offset or index text that is not a plain signed integer to an
-// integer (the expression compiler installs it). While null, offsets made of
-// numbers and + - * / ^ ( ) are evaluated here and a name raises 400.
-using IntegerExpressionFunction = int (*)(const vstring& text);
-extern IntegerExpressionFunction integerExpressionEvaluator;
-
 // The integer value of an offset text: a plain signed digit string directly,
 // "" as 0, anything else as an expression (NA gives 0; a value outside
 // -4194304 to 4194304 raises 65).
@@ -176,3 +170,21 @@ class sample : public nobject, public basedate {
 // starts with a digit (or an empty or absent text) is formatted against the
 // active workfile's current sample; any other is only re-cased.
 vstring& displaySampleText(const vstring* text);
+
+// ---- the sample record (class 5) ----
+
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
+
+// Writes the record: the text's link, the counts, the date base and one
+// byte per observation; 1 on success. The second form fills the file's
+// save target.
+int saveSampleRecord(const sample& item, workIOFile& file, DiskLink& out);
+int saveSampleRecord(const sample& item, workIOFile& file);
+// The observation count at offset 18, read without moving.
+std::int32_t peekSampleObsCount(const diskBuffer& record);
+sample* readSampleRecord(diskBuffer& record, workIOFile& file);
+
+// The active workfile's current sample, null without one.
+const sample* activeSample();

@@ -10,7 +10,7 @@
 
 #include "core/file_names.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/dates.h"
 #include "core/pending_error.h"
 #include "core/registry_access.h"
@@ -204,10 +204,6 @@ LogFont makeFont(int height, int pitchAndFamily) {
     font.pitchAndFamily = static_cast<std::uint8_t>(pitchAndFamily);
     setFontFace(font, "Arial");
     return font;
-}
-
-bool programRunning() {
-    return commandInterpreter.programRunning();
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 // object's settings and writes the output file through a file stream.
 #include "core/views.h"
 
-#include "command/command_interpreter.h"
-#include "command/keyword_table.h"
+#include "core/session.h"
+#include "core/keyword_table.h"
 #include "core/dependency.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
@@ -17,7 +17,7 @@
 #include "core/nobject_services.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/ui.h"
 
 #include <cctype>
@@ -262,7 +262,7 @@ nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name)
     const vstring wanted(cutToNameLength(name));
     result->rename(name, 1, 1);
     if (pendingErrorCode() == 8 &&
-        (!commandInterpreter.programRunning() || replaceAnswer == ui::IdYesToAll)) {
+        (!programRunning() || replaceAnswer == ui::IdYesToAll)) {
         objectList* objects = objectListHooks.activeWorkfileList;
         nobject* existing = nullptr;
         if (objects != nullptr) {

@@ -13,8 +13,8 @@
 // byte is at most 32 (control characters and the bytes 128 to 255).
 #include "core/vstring.h"
 
-#include "workfile/disk_buffer.h"
-#include "workfile/work_io_file.h"
+#include "core/disk_buffer.h"
+#include "core/work_io_file.h"
 
 #include "core/memory_manager.h"
 #include "core/na.h"

@@ -7,6 +7,7 @@
 // result never depends on the process locale.
 #include "expr/scalar_expression.h"
 
+#include "core/engine_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 
@@ -128,4 +129,8 @@ double evalScalarExpression(const char* text) {
     if (isNumberLiteral(s)) return literalValue(s);
     raiseError(NotAvailableError);
     return NA;
+}
+
+void installExpressionServices() {
+    expressionServices().evalScalar = evalScalarExpression;
 }

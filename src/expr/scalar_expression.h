@@ -23,5 +23,8 @@ inline double evalScalarExpression(const vstring& text) {
 // directly, an empty text gives 0, anything else is evaluated as an
 // expression (NA gives 0; a value outside -4194304..4194304 raises 65). The
 // sample module defines it beside the SMPL offset reader (core/sample.cpp);
-// the expression compiler takes it over through `integerExpressionEvaluator`.
+// the expression compiler takes it over through `expressionServices().evalInteger`.
 int evalIntegerExpression(const vstring& text);
+
+// Installs the expression layer's services (core/engine_services.h).
+void installExpressionServices();

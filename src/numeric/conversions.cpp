@@ -4,7 +4,7 @@
 // untouched), then either copies cell for cell between kinds of one storage
 // or hands the pair to its converter. The converters between matrix kinds
 // read and write the cells directly in storage order; those that involve a
-// sample walk the runs of included observations (workfile/series_sample.h)
+// sample walk the runs of included observations (core/sample_runs.h)
 // and move a run at a time, so a sample without gaps costs one block copy
 // per column. Members of a group are read through the group's column table,
 // taken once per call; a member's lag can reach outside the workfile range,
@@ -18,9 +18,7 @@
 #include "core/sample.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
-#include "workfile/member_list.h"
-#include "workfile/series.h"
-#include "workfile/series_sample.h"
+#include "core/sample_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +31,18 @@ using namespace ConversionError;
 
 // The sample a conversion runs over: the one given, else the active
 // workfile's current sample; error 41 when there is neither.
-const sample* sampleOrActive(const sample* s) {
+} // namespace
+
+const sample* conversionSample(const sample* s) {
     if (s == nullptr) s = activeSample();
     if (s == nullptr && !errorPending()) raiseError(IllegalSample);
     return s;
+}
+
+namespace {
+
+const sample* sampleOrActive(const sample* s) {
+    return conversionSample(s);
 }
 
 // The type name and, for a named object, a blank and the name.
@@ -123,7 +129,10 @@ BaseMatrix* asBaseMatrix(nobject* object) {
     return dynamic_cast<BaseMatrix*>(object);
 }
 
-// The conversions between kinds of different storage.
+
+// The conversions between kinds of different storage: those among matrix
+// kinds here, those that involve series and groups through the workfile
+// layer's converter.
 void convert(nobject& target, const nobject& source, const sample* s, const int* sourceLag,
              const int* targetLag, int dropNA) {
     const int from = source.typeCode();
@@ -136,36 +145,14 @@ void convert(nobject& target, const nobject& source, const sample* s, const int*
         expandToMatrix(static_cast<const TriangularMatrix&>(source), static_cast<Matrix*>(&target));
         return;
     }
-    if (from == TypeMatrix && to == TypeGroup) {
-        const sample* over = sampleOrActive(s);
-        if (over == nullptr) return;
-        static_cast<var_list&>(target).assignFromMatrix(static_cast<const Matrix&>(source), *over);
-        appendConversionHistory(&source, &target, over);
-        return;
-    }
     if (from == TypeMatrix && to == TypeSym) {
         toTriangularMatrix(static_cast<const Matrix&>(source),
                            static_cast<TriangularMatrix*>(&target), 0);
         return;
     }
-    if ((from == TypeMatrix || from == TypeVector) && to == TypeSeries) {
-        const sample* over = sampleOrActive(s);
-        if (over == nullptr) return;
-        toSeries(static_cast<const BaseMatrix&>(source), over, targetLag,
-                 static_cast<series*>(&target));
-        appendConversionHistory(&source, &target, over);
+    if (conversionServices().convertWithSeries != nullptr &&
+        conversionServices().convertWithSeries(target, source, s, sourceLag, targetLag, dropNA))
         return;
-    }
-    if (from == TypeSeries && (to == TypeVector || to == TypeMatrix)) {
-        const sample* over = sampleOrActive(s);
-        if (over == nullptr) return;
-        Vector* values = static_cast<const series&>(source).valuesInSample(
-            *over, dropNA ? 0 : 1, sourceLag != nullptr ? *sourceLag : 0);
-        if (values == nullptr) return;
-        assignFrom(&target, values, 1, activeSample(), nullptr, nullptr, 1);
-        delete values;
-        return;
-    }
     raiseAssignTypeError(source, target);
 }
 
@@ -304,44 +291,6 @@ Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result) {
     return result;
 }
 
-series* toSeries(const BaseMatrix& source, const sample* s, const int* targetLag, series* target) {
-    if (errorPending()) return target;
-    if (source.columnCount() > 1 && source.rowCount() > 1) {
-        raiseError(NotOneDimensional);
-        return target;
-    }
-    if (targetLag != nullptr) {
-        raiseError(LagInConversion);
-        return target;
-    }
-    s = sampleOrActive(s);
-    if (s == nullptr) return target;
-    const std::int64_t count = source.cellCount();
-    if (count > s->includedCount) {
-        raiseErrorArgs(NotSampleLength, vstring(source.nameText()), vstring());
-        return target;
-    }
-    series* made = nullptr;
-    if (target == nullptr) {
-        made = target = new series(false);
-        if (errorPending()) {
-            delete made;
-            return nullptr;
-        }
-    }
-    const double* from = source.cells();
-    double* to = target->values();
-    std::int64_t i = 0;
-    forEachRun(sampleSpan(*s), 0, target->rowCount(), [&](std::int64_t b, std::int64_t e) {
-        const std::int64_t take = std::min(e - b, count - i);
-        if (take <= 0) return false;
-        std::memcpy(to + b, from + i, std::size_t(take) * sizeof(double));
-        i += take;
-        return i < count;
-    });
-    target->markModified();
-    return target;
-}
 
 Matrix* fromVectorShape(const Vector& vector) {
     if (errorPending()) return nullptr;
@@ -443,27 +392,6 @@ BaseMatrix* asFullMatrix(nobject* object, int promoteSymmetric) {
     return itself;
 }
 
-void appendConversionHistory(const nobject* source, nobject* target, const sample* s) {
-    if (!autoLabelOn() || errorPending() || target == nullptr || s == nullptr) return;
-    vstring text(ConversionHistoryText);
-    if (source != nullptr && source->nameText()[0] != '\0') {
-        text.appendText("the matrix/vector ");
-        text.appendText(source->nameText());
-    } else {
-        text.appendText("a matrix or vector");
-    }
-    if (target->typeCode() == TypeSeries) {
-        appendLabelHistory(*target, text, s);
-        return;
-    }
-    if (target->typeCode() != TypeGroup) return;
-    const auto& group = static_cast<const var_list&>(*target);
-    for (int i = 0; i < group.count() && !errorPending(); ++i) {
-        nobject* member = group.memberAt(i);
-        if (member != nullptr && member->typeCode() == TypeSeries)
-            appendLabelHistory(*member, text, s);
-    }
-}
 
 void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s, int targetColumn,
                           int sourceColumn, int offset) {
@@ -522,4 +450,9 @@ void columnMeansOverSample(const vmatrix& matrix, dblArray* result, const sample
         });
         means[c] = sum / divisor;
     }
+}
+
+ConversionServices& conversionServices() {
+    static ConversionServices services;
+    return services;
 }

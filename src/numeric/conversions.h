@@ -87,13 +87,6 @@ TriangularMatrix* toTriangularMatrix(const BaseMatrix& source, TriangularMatrix*
 // The full n x n matrix of a symmetric one; without a result a new one.
 Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result);
 
-// Writes a one-dimensional matrix's values in order to the included
-// observations of the sample, stopping when the source is exhausted; the
-// other observations keep their values. Without a series a new unnamed one
-// of the active workfile's length, NA everywhere, is made. Errors 429 (two
-// dimensions), 135 (a target lag) and 129 (more values than included
-// observations).
-series* toSeries(const BaseMatrix& source, const sample* s, const int* targetLag, series* target);
 
 // A new n x 1 Matrix from a column vector, 1 x n from a row vector.
 Matrix* fromVectorShape(const Vector& vector);
@@ -118,10 +111,6 @@ void fillMatrixOverSample(Matrix& matrix, const nobject& list, const sample* s, 
 // the result when it differs from the object.
 BaseMatrix* asFullMatrix(nobject* object, int promoteSymmetric);
 
-// The line "Converted from the matrix/vector NAME" (or "... a matrix or
-// vector" for an unnamed source) in the history of a series target, or of
-// each member series of a group target, while the label-history setting is on.
-void appendConversionHistory(const nobject* source, nobject* target, const sample* s);
 
 // Rows (sample first - offset) to the sample's last observation of one source
 // column into the same rows of one target column (row numbers counted from
@@ -134,3 +123,16 @@ void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& 
 // min(columns, result length) columns; an NA value makes its column's mean
 // NA. Rows outside the matrix are error 19.
 void columnMeansOverSample(const vmatrix& matrix, dblArray* result, const sample* s);
+
+// The sample a conversion runs over: the one given, else the active
+// workfile's current sample; error 41 when there is neither.
+const sample* conversionSample(const sample* s);
+
+// The conversions of pairs of kinds that involve a series or a group: the
+// workfile layer installs them (installSeriesServices). The converter
+// answers false for a pair it does not convert.
+struct ConversionServices {
+    bool (*convertWithSeries)(nobject& target, const nobject& source, const sample* s,
+                              const int* sourceLag, const int* targetLag, int dropNA) = nullptr;
+};
+ConversionServices& conversionServices();

@@ -11,7 +11,7 @@
 #include "numeric/fill.h"
 
 #include "core/pending_error.h"
-#include "expr/scalar_expression.h"
+#include "core/engine_services.h"
 #include "numeric/matrix.h"
 
 #include <cstdint>
@@ -201,7 +201,12 @@ bool FillItems::next(double& value) {
         if (!loop_ || next_ == 0 || items_[0].empty()) return false;
         next_ = 0;
     }
-    value = evalScalarExpression(items_[next_++].c_str());
+    const char* item = items_[next_++].c_str();
+    if (expressionServices().evalScalar == nullptr) {
+        raiseError(NotAvailableError);
+        return false;
+    }
+    value = expressionServices().evalScalar(item);
     return !errorPending();
 }
 

@@ -10,7 +10,8 @@
 
 #include "numeric/conversions.h"
 #include "numeric/fill.h"
-#include "workfile/object_records.h"
+#include "core/record_classes.h"
+#include "core/work_io_file.h"
 
 #include "core/dependency.h"
 #include "core/na.h"
@@ -18,6 +19,10 @@
 #include "core/views.h"
 #include "core/vstring.h"
 
+#include <cmath>
+#include <exception>
+#include <vector>
+#include <bit>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -633,4 +638,84 @@ coefficient::coefficient(const nobject& source) : Vector(source) {}
 
 coefficient::~coefficient() {
     unlinkForDelete(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Numeric records (classes 10 to 15): the write side. The reader lives with
+// the object factory, since a record of class 10 or 11 makes a series.
+
+namespace {
+
+constexpr bool HostIsBigEndian = std::endian::native == std::endian::big;
+
+// The single a double cell is stored as. Magnitudes beyond the largest
+// single (after rounding) become infinities rather than an undefined cast.
+std::uint32_t narrowToStoredSingle(double x) {
+    if (isNA(x)) return LegacyNASingleBits;
+    constexpr double RoundsToInfinity = 0x1.ffffffp127;
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    float single;
+    if (std::fabs(x) >= RoundsToInfinity)
+        single = x > 0 ? Infinity : -Infinity;
+    else
+        single = static_cast<float>(x);
+    return std::bit_cast<std::uint32_t>(single);
+}
+
+bool makeStoreBuffer(std::vector<unsigned char>& out, std::int64_t n) {
+    try {
+        out.resize(static_cast<std::size_t>(n));
+        return true;
+    } catch (const std::exception&) {
+        raiseError(4);
+        return false;
+    }
+}
+
+} // namespace
+
+int numericRecordClassOf(const BaseMatrix& item) {
+    if (item.typeCode() == TypeSeries) return seriesRecordClass;
+    return item.dataRecordClass();
+}
+
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file) {
+    return saveNumericRecord(item, file, file.saveTarget());
+}
+
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const int recordClass = numericRecordClassOf(item);
+    if (errorPending()) return 0;
+    const std::int64_t cells = item.cells() != nullptr ? item.cellCount() : 0;
+    diskBuffer record(file, recordClass, NumericRecordHeadSize);
+    record.putInt(item.rowCount());
+    record.putInt(item.columnCount());
+    record.putInt(0);
+    record.putInt(item.rowBase());
+    record.putInt(static_cast<std::int32_t>(cells));
+    record.putShort(static_cast<std::int16_t>(item.flags()));
+    if (errorPending()) return 0;
+
+    const double* values = item.cells();
+    std::vector<unsigned char> stored;
+    if (recordClass == RecordClassSeriesSingle) {
+        if (!makeStoreBuffer(stored, cells * 4)) return 0;
+        for (std::int64_t i = 0; i < cells; ++i)
+            filebytes::store32(stored.data() + i * 4, narrowToStoredSingle(values[i]));
+    } else {
+        if (!makeStoreBuffer(stored, cells * 8)) return 0;
+        if (!HostIsBigEndian) {
+            if (cells > 0) std::memcpy(stored.data(), values, std::size_t(cells) * 8);
+            auto* copy = reinterpret_cast<double*>(stored.data());
+            naToLegacyNA(copy, cells);
+        } else {
+            for (std::int64_t i = 0; i < cells; ++i) {
+                const double v = isNA(values[i]) ? LegacyNA : values[i];
+                filebytes::store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
+            }
+        }
+    }
+    record.writeRecord(out, stored.data(), static_cast<std::int64_t>(stored.size()));
+    return errorPending() ? 0 : 1;
 }

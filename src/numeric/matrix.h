@@ -233,3 +233,17 @@ class coefficient : public Vector {
     virtual void restoreBaseValues() {}
     virtual int drawSimulatedValues(int /*draw*/) { return -1; } // not available
 };
+
+// ---- numeric records (classes 10 to 15) ----
+
+class workIOFile;
+struct DiskLink;
+
+// The class a numeric object is saved as: the object's own, except that a
+// series follows `seriesRecordClass`.
+int numericRecordClassOf(const BaseMatrix& item);
+// Writes the 22-byte head (rows, columns, 0, first row index, cell count,
+// flags) and the cells as the trailing block; 1 on success. The second form
+// fills the file's save target (what a save slot does).
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out);
+int saveNumericRecord(const BaseMatrix& item, workIOFile& file);

@@ -9,13 +9,17 @@
 // the foreign-file procedures and is not available here.
 #include "numeric/numeric_container.h"
 
-#include "workfile/object_records.h"
+#include "core/record_classes.h"
+#include "core/work_io_file.h"
 
 #include "core/memory_manager.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 
+#include <exception>
+#include <vector>
+#include <bit>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -348,4 +352,57 @@ void legacyNAToNA(double* cells, std::int64_t n) {
 
 int dblArray::save(workIOFile& file) {
     return saveDoubleArrayRecord(*this, file);
+}
+
+// ---------------------------------------------------------------------------
+// Double arrays
+
+namespace {
+constexpr int ErrorOutOfMemory = 4;
+}
+
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file) {
+    return saveDoubleArrayRecord(item, file, file.saveTarget());
+}
+
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out) {
+    if (errorPending()) return 0;
+    const std::int64_t n = item.count();
+    const double* values = item.elements();
+    std::vector<unsigned char> stored;
+    try {
+        stored.resize(static_cast<std::size_t>(n * 8));
+    } catch (const std::exception&) {
+        raiseError(ErrorOutOfMemory);
+        return 0;
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = isNA(values[i]) ? LegacyNA : values[i];
+        filebytes::store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
+    }
+    diskBuffer record(file, RecordClassDoubleArray, 0);
+    record.writeRecord(out, stored.data(), n * 8);
+    return errorPending() ? 0 : 1;
+}
+
+dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
+    if (errorPending()) return nullptr;
+    const DiskLink& link = record.link();
+    const std::int64_t n = std::int64_t(link.total) / 8;
+    if (link.total < 0 || !recordBytesInFile(file, link.position, n * 8)) {
+        if (!errorPending()) raiseError(ErrorFileFormat);
+        return nullptr;
+    }
+    auto* made = new dblArray(n);
+    if (errorPending() || (n > 0 && made->elements() == nullptr)) {
+        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        delete made;
+        return nullptr;
+    }
+    double* values = made->elements();
+    if (!readStoredDoubles(file, link.position, n, values)) {
+        delete made;
+        return nullptr;
+    }
+    return made;
 }

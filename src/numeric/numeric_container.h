@@ -20,6 +20,7 @@
 // themselves are in matrix.h.
 #pragma once
 
+#include "core/na.h"
 #include "core/nobject.h"
 #include "core/vstring.h"
 
@@ -187,8 +188,16 @@ class dblArray : public bufferObject, public vmatrix {
     void legacyNAToNA();
 };
 
-// The double that stored numeric data write for NA (bit pattern 0x3841039D428A8B8F).
-constexpr double LegacyNA = 1e-37;
 // Stored-data NA code over n doubles: NA becomes 1e-37, and back.
 void naToLegacyNA(double* cells, std::int64_t n);
 void legacyNAToNA(double* cells, std::int64_t n);
+
+// ---- the double-array record (class 16) ----
+
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
+
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out);
+int saveDoubleArrayRecord(const dblArray& item, workIOFile& file);
+dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file);

@@ -10,9 +10,9 @@
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/views.h"
-#include "shell/shell_services.h"
-#include "workfile/disk_buffer.h"
-#include "workfile/work_io_file.h"
+#include "core/shell_services.h"
+#include "core/disk_buffer.h"
+#include "core/work_io_file.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,7 +13,8 @@
 // dangling entry behind.
 #include "shell/base_window.h"
 
-#include "command/command_interpreter.h"
+#include "core/engine_services.h"
+#include "core/session.h"
 #include "core/file_names.h"
 #include "core/names.h"
 #include "core/object_list.h"
@@ -21,9 +22,10 @@
 #include "core/settings.h"
 #include "core/views.h"
 #include "shell/object_window.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -44,7 +46,6 @@ TBaseWindow* focusWindow = nullptr;
 TBaseWindow* commandWindowObject = nullptr;
 TBaseWindow* textUntitledWindow = nullptr;
 bool refreshRunning = false;
-int closingAll = 0; // closeAllWindows runs: the run ends, nothing is shown
 bool settingView = false;
 int nextWindowId = 100; // below are the layer's fixed windows
 
@@ -209,7 +210,7 @@ TBaseWindow::~TBaseWindow() {
     const bool wasOpen = isOpenWindow(this);
     unregister(this);
     delete std::exchange(pane_, nullptr);
-    if (wasOpen && closingAll == 0) ui::current().documentWindowClosed(id_);
+    if (wasOpen && !closingEverything()) ui::current().documentWindowClosed(id_);
 }
 
 workfile* TBaseWindow::workfileOf() const {
@@ -244,7 +245,7 @@ void TBaseWindow::updateCaption() {
 void TBaseWindow::setCaptionText(const vstring& text) {
     if (compareText(text.text(), caption_.text()) == 0) return;
     caption_ = text;
-    if (isOpenWindow(this) && closingAll == 0)
+    if (isOpenWindow(this) && !closingEverything())
         ui::current().documentCaptionChanged(id_, caption_.text());
 }
 
@@ -317,7 +318,7 @@ bool TBaseWindow::querySave() {
 
 bool TBaseWindow::querySaveNamed(const vstring& shownName) {
     bool answer = true;
-    if (!commandInterpreter.programRunning() && !isCommandWindow() && isModified()) {
+    if (!programRunning() && !isCommandWindow() && isModified()) {
         bringToTop();
         vstring message(typeName());
         message.appendText(" \"");
@@ -336,7 +337,7 @@ bool TBaseWindow::querySaveNamed(const vstring& shownName) {
 }
 
 bool TBaseWindow::CanClose() {
-    if (commandInterpreter.programRunning()) return true;
+    if (programRunning()) return true;
     if (pane_ != nullptr && !pane_->canLetGo()) return false;
     bool answer = true;
     if (!(isUntitled() && !warnOnCloseUntitled())) answer = querySave();
@@ -479,7 +480,7 @@ void TBaseWindow::switchWorkfile() {
 }
 
 void TBaseWindow::activate() {
-    if (commandInterpreter.programRunning() && workfile_ != nullptr &&
+    if (programRunning() && workfile_ != nullptr &&
         workfile_ != currentWorkfile())
         return;
     if (refreshRunning || !hasPane()) return;
@@ -654,18 +655,6 @@ void closeWindowsOf(const workfile* wf) {
     }
 }
 
-bool closingEverything() {
-    return closingAll > 0;
-}
-
-EndOfRunScope::EndOfRunScope() {
-    ++closingAll;
-}
-
-EndOfRunScope::~EndOfRunScope() {
-    --closingAll;
-}
-
 void closeAllWindows() {
     EndOfRunScope quiet;
     GlobalErrorHolder hold;
@@ -691,8 +680,35 @@ void closeCommandWindow() {
     focusWindow = nullptr;
 }
 
+namespace {
+
+ActiveWorkfile* currentWindowWorkfileService() {
+    TBaseWindow* window = getCurrentWindow();
+    return window != nullptr ? window->workfileOf() : nullptr;
+}
+
+void closeWindowsOfService(const ActiveWorkfile* wf) {
+    closeWindowsOf(dynamic_cast<const workfile*>(wf));
+}
+
+void refreshService(TBaseWindow* window) {
+    window->refresh();
+}
+
+void bringToTopService(TBaseWindow* window) {
+    window->bringToTop();
+}
+
+} // namespace
+
 void installWindowHooks() {
     installShowHook();
+    WindowServices& windows = windowServices();
+    windows.currentWindowWorkfile = currentWindowWorkfileService;
+    windows.closeWindowsOf = closeWindowsOfService;
+    windows.closeAllWindows = closeAllWindows;
+    windows.refresh = refreshService;
+    windows.bringToTop = bringToTopService;
     viewHooks.refreshIfStale = hookRefreshIfStale;
     viewHooks.refreshNow = hookRefreshNow;
     viewHooks.markStale = hookMarkStale;

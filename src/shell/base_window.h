@@ -13,6 +13,8 @@
 // `closeWindow`, which deletes it.
 #pragma once
 
+#include "core/session.h"
+
 #include "core/nobject.h"
 #include "core/vstring.h"
 
@@ -207,15 +209,5 @@ void closeWindowsOf(const workfile* wf);
 void closeAllWindows();
 // Closes the command window too (shutdown).
 void closeCommandWindow();
-// While one lives (they nest) the run is ending: windows and workfiles go
-// without telling the user-interface layer, the status line or the frame.
-class EndOfRunScope {
-  public:
-    EndOfRunScope();
-    ~EndOfRunScope();
-    EndOfRunScope(const EndOfRunScope&) = delete;
-    EndOfRunScope& operator=(const EndOfRunScope&) = delete;
-};
-bool closingEverything();
 // Installs the window hooks of views (show, refresh, stale, close, repaint).
 void installWindowHooks();

@@ -14,14 +14,14 @@
 // graph's one line.
 #include "shell/object_window.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/labels.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/views.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
 #include "workfile/workfile.h"
 
@@ -364,7 +364,7 @@ bool TNOBWindow::querySave() {
 bool TNOBWindow::CanClose() {
     if (pane() != nullptr && !pane()->canLetGo()) return false;
     if (object_ != nullptr && !object_->isUnnamedDependent()) {
-        if (!commandInterpreter.programRunning() && isUntitled() && warnOnCloseUntitled()) {
+        if (!programRunning() && isUntitled() && warnOnCloseUntitled()) {
             if (!querySave()) return false;
         } else if (untitledWindow() == this) {
             setUntitledWindow(nullptr);

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "shell/base_window.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 
 constexpr int MaxWindowsBeforeWarning = 40;
 constexpr int ErrorTooManyWindows = 401;

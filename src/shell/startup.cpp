@@ -5,23 +5,30 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "expr/scalar_expression.h"
 #include "numeric/scalar.h"
 #include "shell/base_window.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 
 #include <string>
 
-void startEngine(const char* executablePath) {
+void installEngineServices() {
     initTextScratch();
     initMissingValues();
-    installFpeHandler();
+    installExpressionServices();
     installSeriesServices();
     installObjectRecordReaders();
-    // Objects show themselves in the shell's windows; the command window is
-    // the first of them.
+    installWorkfileServices();
+    // Objects show themselves in the shell's windows.
     installWindowHooks();
+}
+
+void startEngine(const char* executablePath) {
+    installEngineServices();
+    installFpeHandler();
+    // The command window is the first window.
     openCommandWindow();
     // The ring of temporary scalars that the evaluator hands out.
     nextTempScalar(0, 0);

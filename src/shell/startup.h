@@ -10,6 +10,11 @@
 // command window, makes the ring of temporary scalars and records the
 // program folder.
 void startEngine(const char* executablePath);
+// The part of the start-up that opens nothing: the text scratch buffers, the
+// missing value, and every service a layer installs for the layers below it
+// (core/engine_services.h and the layers' own service tables). The unit
+// tests run it before their first test.
+void installEngineServices();
 // Closes every window and the open workfiles, destroys the ring of temporary scalars and frees
 // the scratch buffers.
 void shutdownEngine();

@@ -6,12 +6,12 @@
 // others (a workfile window takes its object windows with it).
 #include "shell/window_list.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/workfile_window.h"
 
 namespace {
@@ -104,7 +104,7 @@ int TWindowList::closeWorkfileWindows(workfile* wf, int& answer) {
         TBaseWindow* window = windows_[i];
         if (!isOpenWindow(window) || window->workfileOf() == nullptr) continue;
         bool close = false;
-        if (commandInterpreter.programRunning()) {
+        if (programRunning()) {
             close = true;
         } else if (answer != ui::IdYesToAll && window->isUntitled() &&
                    window->warnOnCloseUntitled()) {

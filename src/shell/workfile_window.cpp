@@ -17,10 +17,10 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
-#include "shell/dialogs.h"
-#include "shell/shell_services.h"
+#include "core/dialogs.h"
+#include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
 

@@ -22,7 +22,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "platform/files.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 

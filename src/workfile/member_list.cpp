@@ -21,9 +21,9 @@
 #include "core/views.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
-#include "workfile/series_sample.h"
+#include "core/sample_runs.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <new>

@@ -23,10 +23,10 @@
 #include "core/sample.h"
 #include "core/text_utils.h"
 #include "core/wildcard.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <cstdlib>

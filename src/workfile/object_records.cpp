@@ -15,7 +15,7 @@
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
-#include "workfile/work_io_file.h"
+#include "core/work_io_file.h"
 #include "workfile/workfile.h"
 
 #include <bit>
@@ -28,25 +28,12 @@
 
 using namespace filebytes;
 
-int seriesRecordClass = RecordClassSeries;
-
-SinglePrecisionSeriesRecords::SinglePrecisionSeriesRecords() : previous_(seriesRecordClass) {
-    seriesRecordClass = RecordClassSeriesSingle;
-}
-
-SinglePrecisionSeriesRecords::~SinglePrecisionSeriesRecords() {
-    seriesRecordClass = previous_;
-}
 
 namespace {
 
 constexpr int ErrorOutOfMemory = 4;
 constexpr bool HostIsBigEndian = std::endian::native == std::endian::big;
 
-// True when the file's numbers are in the other byte order than the host's.
-bool reversedOnHost(const workIOFile& file) {
-    return file.swapped() != HostIsBigEndian;
-}
 
 // A single read from a file is widened to a double; the stored-data NA code
 // and anything unordered read as NA.
@@ -56,59 +43,10 @@ double widenStoredSingle(std::uint32_t bits) {
     return static_cast<double>(single);
 }
 
-// The single a double cell is stored as. Magnitudes beyond the largest
-// single (after rounding) become infinities rather than an undefined cast.
-std::uint32_t narrowToStoredSingle(double x) {
-    if (isNA(x)) return LegacyNASingleBits;
-    constexpr double RoundsToInfinity = 0x1.ffffffp127;
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
-    float single;
-    if (std::fabs(x) >= RoundsToInfinity)
-        single = x > 0 ? Infinity : -Infinity;
-    else
-        single = static_cast<float>(x);
-    return std::bit_cast<std::uint32_t>(single);
-}
 
-void reverseEach(unsigned char* bytes, std::int64_t count, int width) {
-    for (std::int64_t i = 0; i < count; ++i) {
-        unsigned char* p = bytes + i * width;
-        for (int a = 0, b = width - 1; a < b; ++a, --b)
-            std::swap(p[a], p[b]);
-    }
-}
 
-// True when the bytes of a record (from its position, count of them) lie in
-// the file being read; error 51 otherwise. Always true while writing.
-bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64_t count) {
-    if (file.writing()) return true;
-    if (position >= 0 && count >= 0 && count <= file.fileSize() - position) return true;
-    raiseError(ErrorFileFormat);
-    return false;
-}
 
-// The stored-data NA code of each double becomes NA. Only an exact 1e-37
-// matches (an NA never compares equal), so the test needs no NA check, and
-// the loop has no branch and no reload of NA, which lets it run at memory
-// speed.
-void storedCodesToNA(double* cells, std::int64_t n) {
-    const double na = NA;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double v = cells[i];
-        cells[i] = v == LegacyNA ? na : v;
-    }
-}
 
-// Reads n stored doubles from the file at position into cells, in the byte
-// order of the host and with NA codes replaced. The block is read in one
-// piece, straight into the object's cells.
-bool readStoredDoubles(workIOFile& file, std::int64_t position, std::int64_t n, double* cells) {
-    if (n == 0) return true;
-    if (!file.readAt(position, n * 8, cells)) return false;
-    if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(cells), n, 8);
-    storedCodesToNA(cells, n);
-    return true;
-}
 
 template <typename T> bool makeBuffer(std::vector<T>& out, std::int64_t n) {
     try {
@@ -165,51 +103,6 @@ void installObjectRecordReaders() {
 // ---------------------------------------------------------------------------
 // Numeric objects
 
-int numericRecordClassOf(const BaseMatrix& item) {
-    if (item.typeCode() == TypeSeries) return seriesRecordClass;
-    return item.dataRecordClass();
-}
-
-int saveNumericRecord(const BaseMatrix& item, workIOFile& file) {
-    return saveNumericRecord(item, file, file.saveTarget());
-}
-
-int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out) {
-    if (errorPending()) return 0;
-    const int recordClass = numericRecordClassOf(item);
-    if (errorPending()) return 0;
-    const std::int64_t cells = item.cells() != nullptr ? item.cellCount() : 0;
-    diskBuffer record(file, recordClass, NumericRecordHeadSize);
-    record.putInt(item.rowCount());
-    record.putInt(item.columnCount());
-    record.putInt(0);
-    record.putInt(item.rowBase());
-    record.putInt(static_cast<std::int32_t>(cells));
-    record.putShort(static_cast<std::int16_t>(item.flags()));
-    if (errorPending()) return 0;
-
-    const double* values = item.cells();
-    std::vector<unsigned char> stored;
-    if (recordClass == RecordClassSeriesSingle) {
-        if (!makeBuffer(stored, cells * 4)) return 0;
-        for (std::int64_t i = 0; i < cells; ++i)
-            store32(stored.data() + i * 4, narrowToStoredSingle(values[i]));
-    } else {
-        if (!makeBuffer(stored, cells * 8)) return 0;
-        if (!HostIsBigEndian) {
-            if (cells > 0) std::memcpy(stored.data(), values, std::size_t(cells) * 8);
-            auto* copy = reinterpret_cast<double*>(stored.data());
-            naToLegacyNA(copy, cells);
-        } else {
-            for (std::int64_t i = 0; i < cells; ++i) {
-                const double v = isNA(values[i]) ? LegacyNA : values[i];
-                store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
-            }
-        }
-    }
-    record.writeRecord(out, stored.data(), static_cast<std::int64_t>(stored.size()));
-    return errorPending() ? 0 : 1;
-}
 
 namespace {
 
@@ -333,137 +226,6 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
     const bool swapped = file.swapped();
     for (std::int64_t i = 0; i < n; ++i)
         cells[i] = widenStoredSingle(load32u(singles.data() + i * 4, swapped));
-    return made;
-}
-
-// ---------------------------------------------------------------------------
-// Samples
-
-int saveSampleRecord(const sample& item, workIOFile& file) {
-    return saveSampleRecord(item, file, file.saveTarget());
-}
-
-int saveSampleRecord(const sample& item, workIOFile& file, DiskLink& out) {
-    if (errorPending()) return 0;
-    const std::int32_t n = item.flags() != nullptr ? item.obsCount : 0;
-    diskBuffer record(file, RecordClassSample, std::int64_t(n) + SampleRecordHeadSize);
-    DiskLink textLink;
-    writeTextRecord(file, item.text, RecordClassCommandString, textLink);
-    record.putLink(textLink);
-    record.putInt(n);
-    record.putInt(item.first);
-    record.putInt(item.last);
-    record.putInt(item.gaps);
-    record.putInt(item.includedCount);
-    record.putInt(item.excludedCount);
-    record.putDateBase(item);
-    if (errorPending()) return 0;
-    // One byte per observation: the low byte of its flag.
-    const std::int16_t* flags = item.flags();
-    unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
-    for (std::int32_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(flags[i]) & 0xFF);
-    record.writeRecord(out);
-    return errorPending() ? 0 : 1;
-}
-
-std::int32_t peekSampleObsCount(const diskBuffer& record) {
-    if (errorPending()) return 0;
-    constexpr int CountOffset = RecordLinkSize;
-    if (record.size() < CountOffset + 4) {
-        raiseError(ErrorRecordOverRead);
-        return 0;
-    }
-    return load32(record.bytes() + CountOffset, record.swapped());
-}
-
-sample* readSampleRecord(diskBuffer& record, workIOFile&) {
-    if (errorPending()) return nullptr;
-    record.setPosition(0);
-    const std::int32_t n = peekSampleObsCount(record);
-    if (errorPending()) return nullptr;
-    if (n < 0 || n > MaxWorkfileObservations) {
-        raiseError(ErrorFileFormat);
-        return nullptr;
-    }
-    if (std::int64_t(n) + SampleRecordHeadSize > record.size()) {
-        raiseError(ErrorRecordOverRead);
-        return nullptr;
-    }
-    const vstring text = record.getString();
-    record.getInt(); // n, taken above
-    const std::int32_t first = record.getInt();
-    const std::int32_t last = record.getInt();
-    record.getInt(); // gaps and the included count: recounted below
-    record.getInt();
-    const std::int32_t excluded = record.getInt();
-    const basedate base = record.getDateBase();
-    if (errorPending()) return nullptr;
-
-    auto* made = new sample(n, &base);
-    if (errorPending() || (n > 0 && made->flags() == nullptr)) {
-        if (!errorPending()) raiseError(ErrorOutOfMemory);
-        delete made;
-        return nullptr;
-    }
-    made->text = text;
-    made->excludedCount = excluded;
-    std::int16_t* flags = made->flags();
-    const unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
-    for (std::int32_t i = 0; i < n; ++i)
-        flags[i] = static_cast<std::int16_t>(static_cast<signed char>(bytes[i]));
-    // The span and counts follow from the flags, so a damaged record cannot
-    // leave a span or counts that disagree with them. An empty sample keeps
-    // the observation it was emptied at.
-    made->first = 0;
-    made->last = n > 0 ? n - 1 : 0;
-    made->recount();
-    if (made->includedCount == 0 && first == last && first >= 0 && first < n)
-        made->first = made->last = first;
-    return made;
-}
-
-// ---------------------------------------------------------------------------
-// Double arrays
-
-int saveDoubleArrayRecord(const dblArray& item, workIOFile& file) {
-    return saveDoubleArrayRecord(item, file, file.saveTarget());
-}
-
-int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out) {
-    if (errorPending()) return 0;
-    const std::int64_t n = item.count();
-    const double* values = item.elements();
-    std::vector<unsigned char> stored;
-    if (!makeBuffer(stored, n * 8)) return 0;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double v = isNA(values[i]) ? LegacyNA : values[i];
-        store64(stored.data() + i * 8, std::bit_cast<std::uint64_t>(v));
-    }
-    diskBuffer record(file, RecordClassDoubleArray, 0);
-    record.writeRecord(out, stored.data(), n * 8);
-    return errorPending() ? 0 : 1;
-}
-
-dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return nullptr;
-    const DiskLink& link = record.link();
-    const std::int64_t n = std::int64_t(link.total) / 8;
-    if (link.total < 0 || !recordBytesInFile(file, link.position, n * 8)) {
-        if (!errorPending()) raiseError(ErrorFileFormat);
-        return nullptr;
-    }
-    auto* made = new dblArray(n);
-    if (errorPending() || (n > 0 && made->elements() == nullptr)) {
-        if (!errorPending()) raiseError(ErrorOutOfMemory);
-        delete made;
-        return nullptr;
-    }
-    double* values = made->elements();
-    if (!readStoredDoubles(file, link.position, n, values)) {
-        delete made;
-        return nullptr;
-    }
     return made;
 }
 

@@ -22,7 +22,10 @@
 // yet raises error 400 in the factory; an unknown class raises 456.
 #pragma once
 
-#include "workfile/disk_buffer.h"
+#include "core/disk_buffer.h"
+#include "core/record_classes.h"
+#include "core/sample.h"
+#include "numeric/numeric_container.h"
 
 #include <cstdint>
 
@@ -34,106 +37,15 @@ class series_list;
 class var_list;
 class workIOFile;
 
-// ---- record classes ----
-// (Directory 1, string 3, command string 8, report specifications 40 and 41
-// and graph attributes 47 are named in disk_buffer.h; scalar 32 in scalar.h.)
-
-constexpr int RecordClassEmpty = 0;
-constexpr int RecordClassWorkfileRoot = 4;
-constexpr int RecordClassSample = 5;
-constexpr int RecordClassSeriesSingle = 10;
-constexpr int RecordClassSeries = 11;
-constexpr int RecordClassCoefficient = 12;
-constexpr int RecordClassMatrix = 13;
-constexpr int RecordClassVector = 14;
-constexpr int RecordClassSymmetric = 15;
-constexpr int RecordClassDoubleArray = 16;
-constexpr int RecordClassEqEstimates = 17;
-constexpr int RecordClassEstimationStats = 18;
-constexpr int RecordClassEquation = 19;
-constexpr int RecordClassGraphOld = 22;
-constexpr int RecordClassLegacyGraphLayout = 24;
-constexpr int RecordClassTable = 29;
-constexpr int RecordClassGroup = 30;
-constexpr int RecordClassGroupSpecWithMembers = 31;
-constexpr int RecordClassTextObject = 33;
-constexpr int RecordClassModel = 35;
-constexpr int RecordClassVar = 36;
-constexpr int RecordClassSystem = 37;
-constexpr int RecordClassPool = 38;
-constexpr int RecordClassStateSpace = 42;
-constexpr int RecordClassModelText = 43;
-constexpr int RecordClassLikelihood = 44;
-constexpr int RecordClassGroupSpec = 45;
-constexpr int RecordClassGraph = 46;
-constexpr int RecordClassGraphSeries = 48;
-constexpr int RecordClassStateSpaceNew = 49;
-constexpr int RecordClassJohansenSpec = 50;
-constexpr int RecordClassImpulseResponse = 51;
-constexpr int RecordClassSvarResults = 52;
-constexpr int RecordClassGraphLarge = 56; // a graph of more than 10 series
-
-// Sizes of the fixed parts.
-constexpr int NumericRecordHeadSize = 22;
-constexpr int SampleRecordHeadSize = 60; // followed by one byte per observation
-constexpr int GroupRecordBaseSize = 40;  // without report settings or saved objects
-
-// Files above these versions hold the group fields named.
-constexpr int FirstVersionWithGroupReportSpecs = 800014;
-constexpr int FirstVersionWithGroupSecondText = 800019;
-
-// The stored-data NA code of single-precision cells: the single nearest
-// 1e-37.
-constexpr std::uint32_t LegacyNASingleBits = 0x02081CEA;
-
-// The record class series are written with: 11, or 10 (single precision)
-// while a SAVE with option "1" or a single-precision database store runs.
-extern int seriesRecordClass;
-
-// Sets single-precision series records for its lifetime and restores the
-// previous class afterwards.
-class SinglePrecisionSeriesRecords {
-  public:
-    SinglePrecisionSeriesRecords();
-    ~SinglePrecisionSeriesRecords();
-    SinglePrecisionSeriesRecords(const SinglePrecisionSeriesRecords&) = delete;
-    SinglePrecisionSeriesRecords& operator=(const SinglePrecisionSeriesRecords&) = delete;
-
-  private:
-    int previous_;
-};
-
 // Installs the readers of the classes built in this file and of the scalar
 // in the object factory. Idempotent; it also runs when the program starts.
 void installObjectRecordReaders();
 
 // ---- numeric objects (classes 10 to 15) ----
 
-// The class a numeric object is saved as: the object's own, except that a
-// series follows `seriesRecordClass`.
-int numericRecordClassOf(const BaseMatrix& item);
-// Writes the 22-byte head (rows, columns, 0, first row index, cell count,
-// flags) and the cells as the trailing block; 1 on success. The second form
-// fills the file's save target (what a save slot does).
-int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out);
-int saveNumericRecord(const BaseMatrix& item, workIOFile& file);
 // The matrix, vector, coefficient, symmetric matrix or (unnamed) series a
 // record of class 10 to 15 holds; null with the error pending.
 BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file);
-
-// ---- samples (class 5) ----
-
-int saveSampleRecord(const sample& item, workIOFile& file, DiskLink& out);
-int saveSampleRecord(const sample& item, workIOFile& file);
-// The observation count at offset 18, read without moving.
-std::int32_t peekSampleObsCount(const diskBuffer& record);
-sample* readSampleRecord(diskBuffer& record, workIOFile& file);
-
-// ---- double arrays (class 16) ----
-
-int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out);
-int saveDoubleArrayRecord(const dblArray& item, workIOFile& file);
-dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file);
 
 // ---- groups (class 30) and stored group specifications (31, 45) ----
 

@@ -8,6 +8,8 @@
 // The statistics are in series_stats.cpp, term texts in series_terms.cpp.
 #include "workfile/series.h"
 
+#include "workfile/series_conversions.h"
+
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
@@ -17,10 +19,10 @@
 #include "core/sample.h"
 #include "core/settings.h"
 #include "numeric/fill.h"
-#include "shell/shell_services.h"
-#include "shell/workfile_list.h"
+#include "core/shell_services.h"
+#include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
-#include "workfile/series_sample.h"
+#include "core/sample_runs.h"
 #include "workfile/workfile.h"
 
 #include <algorithm>
@@ -60,29 +62,6 @@ int activeObservationCount() {
 const basedate* activeDateBase() {
     const workfile* wf = currentWorkfile();
     return wf != nullptr ? wf->dateBase() : nullptr;
-}
-
-const sample* activeSample() {
-    const workfile* wf = currentWorkfile();
-    return wf != nullptr ? wf->currentSample() : nullptr;
-}
-
-SampleSpan sampleSpan(const sample& s) {
-    SampleSpan span;
-    span.flags = s.flags();
-    span.first = s.first;
-    span.last = s.last;
-    span.included = s.includedCount;
-    span.count = span.flags != nullptr ? s.obsCount : 0;
-    return span;
-}
-
-const std::int16_t* sampleFlags(const sample& s) {
-    return s.flags();
-}
-
-const basedate* sampleDateBase(const sample& s) {
-    return &s;
 }
 
 const sample* findSampleObject(const vstring& name) {
@@ -132,6 +111,7 @@ void installSeriesServices() {
     seriesServices.makeSeries = makeSeriesService;
     seriesServices.fillSeries = fillSeriesService;
     seriesServices.makeFormulaSeries = makeFormulaSeriesService;
+    conversionServices().convertWithSeries = convertWithSeries;
 }
 
 namespace {

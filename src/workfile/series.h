@@ -21,6 +21,7 @@
 // evaluator, database store and fetch, views) raises error 400.
 #pragma once
 
+#include "core/sample.h"
 #include "numeric/matrix.h"
 
 #include <cstdint>
@@ -176,8 +177,6 @@ class series : public Vector {
 int activeObservationCount();
 // The date base of the active workfile, null without one.
 const basedate* activeDateBase();
-// The active workfile's current sample, null without one.
-const sample* activeSample();
 
 // ---- vector operations over a sample ----
 
@@ -216,3 +215,7 @@ vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seaso
 // The trend series "@TREND(date of observation 0)" holding 0, 1, 2, ...;
 // null when it cannot be named.
 series* makeTrendSeries();
+
+// The sample object of that name in the active workfile; null (error 6
+// pending) when there is none.
+const sample* findSampleObject(const vstring& name);

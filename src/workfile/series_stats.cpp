@@ -11,7 +11,7 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "workfile/series_sample.h"
+#include "core/sample_runs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 // `rangeChangeInProgress` describes the change.
 #include "workfile/workfile.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/dates.h"
 #include "core/file_names.h"
 #include "core/memory_manager.h"
@@ -23,8 +23,8 @@
 #include "core/sample.h"
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
-#include "shell/shell_services.h"
-#include "shell/workfile_list.h"
+#include "core/shell_services.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -524,7 +524,7 @@ int workfile::changeRange(const vstring& startText, const vstring& endText, int 
     const int a = sample_->parseDateWith(start, dayFirstSetting(), 'S');
     const int b = sample_->parseDateWith(end, dayFirstSetting(), 'E');
     if (errorPending()) return 0;
-    if ((a > 0 || b + 1 < obsCount) && !commandInterpreter.programRunning() && ask) {
+    if ((a > 0 || b + 1 < obsCount) && !programRunning() && ask) {
         vstring question(startText);
         question.appendText(" to ");
         question.append(endText);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/nobject.h"
+#include "core/record_classes.h"
 #include "core/object_list.h"
 #include "core/vstring.h"
 
@@ -30,7 +31,6 @@ class basedate;
 class coefficient;
 class sample;
 
-constexpr int MaxWorkfileObservations = 4000000;
 constexpr int ErrorTooManyObservations = 34;
 constexpr int ErrorNoWorkfile = 20;
 constexpr int ErrorNotASeries = 805;
@@ -91,11 +91,11 @@ class workfile : public obHolder, public ActiveWorkfile {
     // workfile then holds nothing).
     int create(int frequency, const vstring& startText, const vstring& endText);
     int setName(const vstring& newName);
-    const basedate* dateBase() const;
+    const basedate* dateBase() const override;
 
     // ---- look-up ----
     object** findEntry(const char* name, int cls, bool report) const;
-    nobject* findObject(const char* name, int cls, bool report) const;
+    nobject* findObject(const char* name, int cls, bool report) const override;
     // The series of a name ("NAME(3)" looks up NAME); with formulas allowed
     // an expression or a "db::name" becomes a formula series.
     nobject* findSeries(const vstring& text, bool allowFormula, bool report);
@@ -131,8 +131,8 @@ class workfile : public obHolder, public ActiveWorkfile {
     // The filter dialog belongs to the shell: error 400.
     int fillFilteredList(objectList& list);
 
-    sample* currentSample() const { return sample_; }
-    int observationCount() const { return obsCount; }
+    sample* currentSample() const override { return sample_; }
+    int observationCount() const override { return obsCount; }
     objectList* objects() const { return objectList_; }
     objectList* formulas() const { return formulaList_; }
     // The placeholders that stand for names formulas refer to (owning).

@@ -28,14 +28,14 @@
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
-#include "shell/shell_services.h"
-#include "workfile/disk_buffer.h"
+#include "core/shell_services.h"
+#include "core/disk_buffer.h"
 #include "workfile/earlier_workfiles.h"
 #include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
-#include "workfile/work_io_file.h"
-#include "shell/workfile_list.h"
+#include "core/work_io_file.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 // made by the fixture.
 #include "command/builtin_functions.h"
 
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -15,7 +15,7 @@
 #include "numeric/scalar.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 #include "command/command_dispatch.h"
 
 #include "command/command_interpreter.h"
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/dates.h"
 #include "core/engine_clock.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

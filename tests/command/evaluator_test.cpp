@@ -19,13 +19,13 @@
 #include "core/vstring.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

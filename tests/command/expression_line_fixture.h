@@ -17,11 +17,11 @@
 #include "command/scanner.h"
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "shell/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

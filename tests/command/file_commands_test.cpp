@@ -16,10 +16,10 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 #include "shell/object_window.h"
 #include "shell/startup.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
 

@@ -15,7 +15,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "numeric/scalar.h"
 #include "shell/base_window.h"
 #include "shell/startup.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"

@@ -5,7 +5,7 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/headless_ui.h"
 #include "ui/ui.h"
 

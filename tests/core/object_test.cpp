@@ -1,7 +1,7 @@
 // object_test.cpp - root objects, named objects, stamps, reference counts and type names.
 #include "core/nobject.h"
 
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/engine_clock.h"
 #include "core/eval_value.h"
 #include "core/pending_error.h"

@@ -2,7 +2,7 @@
 #include "core/pending_error.h"
 
 #include "command/command_interpreter.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "core/pending_error.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/views.h"
 
 #include "command/command_interpreter.h"
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 #include "core/dependency.h"
 #include "core/labels.h"
 #include "core/pending_error.h"

@@ -1,8 +1,8 @@
 // vstring_test.cpp - the engine string, its temporaries and the text scratch area.
 #include "core/vstring.h"
 
-#include "workfile/disk_buffer.h"
-#include "workfile/work_io_file.h"
+#include "core/disk_buffer.h"
+#include "core/work_io_file.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"

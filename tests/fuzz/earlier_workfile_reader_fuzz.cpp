@@ -9,7 +9,7 @@
 // the input is a finding.
 #include "core/pending_error.h"
 #include "core/vstring.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "workfile/earlier_workfiles.h"
 #include "workfile/workfile.h"
 

@@ -10,7 +10,7 @@
 #include "core/vstring.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <cstddef>
 #include <cstdint>

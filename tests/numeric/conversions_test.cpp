@@ -4,7 +4,7 @@
 // Matrices are written out by hand in storage order (column by column). The
 // workfile tests use an annual workfile 2001-2010: observation t is the year
 // 2001 + t.
-#include "numeric/conversions.h"
+#include "workfile/series_conversions.h"
 
 #include "core/dates.h"
 #include "core/labels.h"
@@ -15,7 +15,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "shell/object_window.h"
 #include "shell/startup.h"
 #include "shell/window_list.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"

@@ -15,7 +15,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "shell/startup.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"

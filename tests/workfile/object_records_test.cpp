@@ -9,9 +9,9 @@
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
-#include "workfile/work_io_file.h"
+#include "core/work_io_file.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

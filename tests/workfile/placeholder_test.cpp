@@ -7,7 +7,7 @@
 #include "core/pending_error.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

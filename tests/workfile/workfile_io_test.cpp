@@ -15,8 +15,8 @@
 #include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
-#include "workfile/work_io_file.h"
-#include "shell/workfile_list.h"
+#include "core/work_io_file.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "core/sample.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 // sees another's text.
 #pragma once
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/vstring.h"
 #include "ui/ui.h"
 

@@ -1,13 +1,13 @@
 // shell_services_test.cpp - busy cursor, dialog placement, question boxes, the
 // one-line edit, the status line, the message pump with its user break, and
 // the stopwatch, over a headless window layer that a test drives.
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
 #include "command/command_interpreter.h"
 #include "core/engine_clock.h"
 #include "core/pending_error.h"
 #include "platform/signals.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 #include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>

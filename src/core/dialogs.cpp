@@ -2,10 +2,10 @@
 //
 // The question resources are data: caption and buttons per resource name, in
 // the order the box shows them. The window layer draws the box from them.
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 
 #include "core/pending_error.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
 #include <cctype>
 #include <string>

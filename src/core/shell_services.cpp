@@ -7,14 +7,14 @@
 // without a display). The busy count of the pump and the maskers is separate
 // from the busy cursor's count: the first decides what input gets through,
 // the second which cursor shows.
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/engine_clock.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
-#include "shell/dialogs.h"
+#include "core/dialogs.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // work_io_file_test.cpp - the workfile file layer: header and directory bytes, loading, damaged and
 // big-endian files, atomic saves.
-#include "workfile/work_io_file.h"
+#include "core/work_io_file.h"
 
 #include "core/io_specification.h"
 #include "core/labels.h"

@@ -1,12 +1,11 @@
-// series_sample.h - how the series kernels walk a sample: runs of included observations.
+// sample_runs.h - how the series kernels walk a sample: runs of included observations.
 //
 // A sample keeps one 16-bit flag per observation (1 included). The series
 // kernels do not visit observations one by one through the sample: they ask
 // for the maximal runs of included observations and work on each run as one
 // contiguous block of doubles, so a sample without gaps is a single block
 // copy or a single summation loop. The run scan reads the flags sixteen at
-// a time. Also here: the few things the series needs of the workfile (its
-// current sample, a sample object by name, a sample's date base).
+// a time. Also here: a sample's date base.
 #pragma once
 
 #include <algorithm>
@@ -29,9 +28,6 @@ struct SampleSpan {
 SampleSpan sampleSpan(const sample& s);
 const std::int16_t* sampleFlags(const sample& s);
 const basedate* sampleDateBase(const sample& s);
-// The sample object of that name in the active workfile; null (error 6
-// pending) when there is none.
-const sample* findSampleObject(const vstring& name);
 
 namespace series_detail {
 

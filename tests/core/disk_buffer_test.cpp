@@ -1,10 +1,10 @@
 // disk_buffer_test.cpp - the record buffer: byte layout of the typed puts, bounds, links, strings,
 // date ranges.
-#include "workfile/disk_buffer.h"
+#include "core/disk_buffer.h"
 
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "workfile/work_io_file.h"
+#include "core/work_io_file.h"
 
 #include <gtest/gtest.h>
 

@@ -10,18 +10,20 @@
 // using it, and bounds the recursion of records that link records, so a
 // damaged or hostile file ends in error 51 instead of a wild read, a huge
 // allocation or a loop.
-#include "workfile/work_io_file.h"
+#include "core/work_io_file.h"
 
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
+#include "core/na.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "platform/files.h"
-#include "shell/shell_services.h"
+#include "core/shell_services.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -883,4 +885,53 @@ std::int64_t measureStoredSize(nobject& item, int singleObject) {
     saveRecords(item, file);
     if (errorPending()) return -1;
     return static_cast<DummySpec*>(file.stream())->highWater();
+}
+
+// ---------------------------------------------------------------------------
+// Stored numeric cells
+
+namespace {
+constexpr bool HostIsBigEndian = std::endian::native == std::endian::big;
+}
+
+bool reversedOnHost(const workIOFile& file) {
+    return file.swapped() != HostIsBigEndian;
+}
+
+void reverseEach(unsigned char* bytes, std::int64_t count, int width) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        unsigned char* p = bytes + i * width;
+        for (int a = 0, b = width - 1; a < b; ++a, --b)
+            std::swap(p[a], p[b]);
+    }
+}
+
+bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64_t count) {
+    if (file.writing()) return true;
+    if (position >= 0 && count >= 0 && count <= file.fileSize() - position) return true;
+    raiseError(ErrorFileFormat);
+    return false;
+}
+
+// The stored-data NA code of each double becomes NA. Only an exact 1e-37
+// matches (an NA never compares equal), so the test needs no NA check, and
+// the loop has no branch and no reload of NA, which lets it run at memory
+// speed.
+void storedCodesToNA(double* cells, std::int64_t n) {
+    const double na = NA;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = cells[i];
+        cells[i] = v == LegacyNA ? na : v;
+    }
+}
+
+// Reads n stored doubles from the file at position into cells, in the byte
+// order of the host and with NA codes replaced. The block is read in one
+// piece, straight into the object's cells.
+bool readStoredDoubles(workIOFile& file, std::int64_t position, std::int64_t n, double* cells) {
+    if (n == 0) return true;
+    if (!file.readAt(position, n * 8, cells)) return false;
+    if (reversedOnHost(file)) reverseEach(reinterpret_cast<unsigned char*>(cells), n, 8);
+    storedCodesToNA(cells, n);
+    return true;
 }

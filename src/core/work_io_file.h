@@ -36,7 +36,7 @@
 #include "core/file_names.h"
 #include "core/object.h"
 #include "core/vstring.h"
-#include "workfile/disk_buffer.h"
+#include "core/disk_buffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -294,3 +294,18 @@ int saveRecords(nobject& item, workIOFile& file);
 // The bytes the object's records take, measured on the counting stream; -1
 // when an error arose.
 std::int64_t measureStoredSize(nobject& item, int singleObject);
+
+// ---- stored numeric cells ----
+
+// True when the file's numbers are in the other byte order than the host's.
+bool reversedOnHost(const workIOFile& file);
+// Reverses the bytes of each of count items of the width.
+void reverseEach(unsigned char* bytes, std::int64_t count, int width);
+// True when the bytes of a record (from its position, count of them) lie in
+// the file being read; error 51 otherwise. Always true while writing.
+bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64_t count);
+// The stored-data NA code (the double 1e-37) of each cell becomes NA.
+void storedCodesToNA(double* cells, std::int64_t n);
+// Reads n stored doubles from the file at position into cells, in the byte
+// order of the host and with NA codes replaced.
+bool readStoredDoubles(workIOFile& file, std::int64_t position, std::int64_t n, double* cells);

@@ -4,9 +4,9 @@
 // workfile is active: the stamp interface, the object-list hook, the name
 // hooks of local scopes, the built-in object test, the name-taken test and
 // the placeholders and scratch series of dependency records.
-#include "shell/workfile_list.h"
+#include "workfile/workfile_list.h"
 
-#include "command/command_interpreter.h"
+#include "core/session.h"
 #include "core/dependency.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -14,8 +14,8 @@
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "core/vstring.h"
-#include "shell/base_window.h"
-#include "shell/shell_services.h"
+#include "core/engine_services.h"
+#include "core/shell_services.h"
 #include "workfile/workfile.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ bool sameNameNoCase(const char* a, const char* b) {
 }
 
 void syncProgramScope() {
-    if (workfileScopeSync != nullptr && commandInterpreter.programRunning()) workfileScopeSync();
+    if (workfileScopeSync != nullptr && programRunning()) workfileScopeSync();
 }
 
 // After a workfile left the list: the workfile of the current object window
@@ -90,8 +90,9 @@ void chooseCurrentAfter(const workfile* gone) {
         setCurrentWorkfileWindow(nullptr);
         return;
     }
-    TBaseWindow* window = getCurrentWindow();
-    workfile* kept = window != nullptr ? window->workfileOf() : nullptr;
+    workfile* kept = windowServices().currentWindowWorkfile != nullptr
+                         ? dynamic_cast<workfile*>(windowServices().currentWindowWorkfile())
+                         : nullptr;
     if (kept != nullptr && kept != gone && WorkfileList::windowOf(kept) != nullptr) {
         setCurrentWorkfile(kept);
         setCurrentWorkfileWindow(WorkfileList::windowOf(kept));
@@ -159,7 +160,7 @@ void WorkfileList::forget(const workfile* wf) {
     }
     // Windows that show the workfile's objects go before the objects do; the
     // workfile's own window lets the workfile go instead of deleting it.
-    closeWindowsOf(wf);
+    if (windowServices().closeWindowsOf != nullptr) windowServices().closeWindowsOf(wf);
     if (i < 0 && activeOne != wf) return;
     if (activeOne == wf || i >= 0) chooseCurrentAfter(wf);
     if (activeWindow == own && own != nullptr) activeWindow = nullptr;
@@ -181,8 +182,9 @@ void WorkfileList::activateByName(const vstring& name) {
         if (sameNameNoCase(openWorkfiles[i].wf->nameText(), name.text())) {
             setCurrentWorkfile(openWorkfiles[i].wf);
             setCurrentWorkfileWindow(openWorkfiles[i].window);
-            if (screenUpdatesOn() && openWorkfiles[i].window != nullptr)
-                openWorkfiles[i].window->bringToTop();
+            if (screenUpdatesOn() && openWorkfiles[i].window != nullptr &&
+                windowServices().bringToTop != nullptr)
+                windowServices().bringToTop(openWorkfiles[i].window);
             pumpMessages();
             updateStatusAndFrame();
             syncProgramScope();
@@ -216,7 +218,8 @@ void WorkfileList::setWindowOf(const workfile* wf, TBaseWindow* window) {
 
 void WorkfileList::repaintWindows() {
     for (int i = 0; i < openCount; ++i)
-        if (openWorkfiles[i].window != nullptr) openWorkfiles[i].window->refresh();
+        if (openWorkfiles[i].window != nullptr && windowServices().refresh != nullptr)
+            windowServices().refresh(openWorkfiles[i].window);
 }
 
 int WorkfileList::count() {
@@ -241,7 +244,7 @@ bool WorkfileList::contains(const workfile* wf) {
 void WorkfileList::closeAll() {
     EndOfRunScope quiet;
     // Windows first: a workfile window deletes its workfile as it goes.
-    closeAllWindows();
+    if (windowServices().closeAllWindows != nullptr) windowServices().closeAllWindows();
     while (openCount > 0)
         delete openWorkfiles[openCount - 1].wf; // leaves the list through forget
     setCurrentWorkfile(nullptr);
@@ -276,4 +279,17 @@ void updateStatusAndFrame() {
     if (closingEverything()) return;
     redrawStatusLine(false);
     updateFrameWindow();
+}
+
+namespace {
+
+void restoreCurrentService(ActiveWorkfile* wf) {
+    auto* target = dynamic_cast<workfile*>(wf);
+    if (target == nullptr || WorkfileList::contains(target)) setCurrentWorkfile(target);
+}
+
+} // namespace
+
+void installWorkfileServices() {
+    workfileServices().restoreCurrent = restoreCurrentService;
 }

@@ -72,3 +72,6 @@ extern void (*workfileScopeSync)();
 
 // Redraws the status line and updates the frame (after the current workfile changed).
 void updateStatusAndFrame();
+
+// Installs the workfile layer's services (core/engine_services.h).
+void installWorkfileServices();

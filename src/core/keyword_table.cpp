@@ -4,7 +4,7 @@
 // and a look-up must not allocate, since every program line is classified
 // through it. The rows come from resources/keyword_tables.inc, included once
 // per table with that table's row macro.
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 
 #include "core/vstring.h"
 

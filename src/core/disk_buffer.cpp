@@ -4,13 +4,13 @@
 // byte-swap flag set is read big-endian. The buffer's block comes from the
 // object allocator and is zeroed, so reserved bytes a writer leaves alone
 // are written as zeros.
-#include "workfile/disk_buffer.h"
+#include "core/disk_buffer.h"
 
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "workfile/object_records.h"
-#include "workfile/work_io_file.h"
+#include "core/record_classes.h"
+#include "core/work_io_file.h"
 
 #include <bit>
 #include <climits>

@@ -1,5 +1,5 @@
 // keyword_table_test.cpp - filling keyword tables and looking words up without regard to case.
-#include "command/keyword_table.h"
+#include "core/keyword_table.h"
 
 #include "core/vstring.h"
 

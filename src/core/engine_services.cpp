@@ -1,0 +1,17 @@
+// engine_services.cpp - the installed services.
+#include "core/engine_services.h"
+
+WorkfileServices& workfileServices() {
+    static WorkfileServices services;
+    return services;
+}
+
+WindowServices& windowServices() {
+    static WindowServices services;
+    return services;
+}
+
+ExpressionServices& expressionServices() {
+    static ExpressionServices services;
+    return services;
+}
