@@ -13,7 +13,7 @@
 #include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "platform/signals.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "command/command_interpreter.h"
 #include "command/program_runner.h"
 #include "core/pending_error.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "ui/headless_ui.h"
 
 #include <benchmark/benchmark.h>

@@ -610,12 +610,8 @@ void forgetInRunningHandlers(object* item) {
         handler->variables().forgetObject(named);
 }
 
-// The hooks are constant-initialised (null), so setting one from this
-// dynamic initialiser is safe whatever the order of the modules.
-[[maybe_unused]] const bool forgetHookInstalled = [] {
-    if (objectListHooks.forgetObject == nullptr)
-        objectListHooks.forgetObject = forgetInRunningHandlers;
-    return true;
-}();
-
 } // namespace
+
+void installLineRunnerHooks() {
+    objectListHooks.forgetObject = forgetInRunningHandlers;
+}

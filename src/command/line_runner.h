@@ -232,3 +232,6 @@ struct LineTarget {
     int next = 0;
 };
 LineTarget readLineTarget(const vstring& text);
+
+// Installs the line runner's hooks: running programs forget objects that go.
+void installLineRunnerHooks();

@@ -93,10 +93,6 @@ void keepSeriesLookupError() {
 const vstring* typedObjectLine() {
     return commandInterpreter.line.empty() ? nullptr : &commandInterpreter.line;
 }
-[[maybe_unused]] const bool typedLineHookInstalled = [] {
-    viewHooks.typedCommandLine = typedObjectLine;
-    return true;
-}();
 
 // Deletes an object made here that nobody else holds.
 void deleteMade(nobject* made) {
@@ -742,4 +738,8 @@ void CommandInterpreter::execGroupView() {
         delete group;
         defaultGroup = nullptr;
     }
+}
+
+void installObjectViewHooks() {
+    viewHooks.typedCommandLine = typedObjectLine;
 }

@@ -64,3 +64,6 @@ vstring objectLineText(const char* target, const vstring& word, const vstring* o
 // extra text (the whole numbers, each followed by a blank, then everything
 // from a lone "@" on).
 void splitCointArguments(const vstring& text, vstring& names, vstring& extra);
+
+// Installs the object views' hooks: procedures read the line as typed.
+void installObjectViewHooks();

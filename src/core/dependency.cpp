@@ -79,12 +79,9 @@ void tellRenamed(nobject& renamed) {
     forEachDependentRecord(renamed, [&](dependencySpec& record) { record.sourceRenamed(renamed); });
 }
 
-const bool hooksInstalled = (installDependencyHooks(), true);
-
 } // namespace
 
 void installDependencyHooks() {
-    (void)hooksInstalled;
     nameHooks.placeholderType = placeholderTypeOf;
     nameHooks.notifyRenamed = tellRenamed;
 }

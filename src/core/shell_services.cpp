@@ -38,15 +38,6 @@ void redrawStatusLineHook() {
     redrawStatusLine(false);
 }
 
-// The settings reach the status line and the frame through their hooks. The
-// hooks are constant-initialised (null), so setting them from this dynamic
-// initialiser is safe whatever the order of the modules.
-[[maybe_unused]] const bool shellHooksInstalled = [] {
-    settingsHooks.redrawStatusLine = redrawStatusLineHook;
-    settingsHooks.updateFrameWindow = updateFrameWindow;
-    return true;
-}();
-
 void lowerBusyCount() {
     if (busyMessageCount > 0) --busyMessageCount;
 }
@@ -291,4 +282,10 @@ void focusCommandWindow() {
 
 void beepDefault() {
     ui::current().beep();
+}
+
+// The settings reach the status line and the frame through their hooks.
+void installShellServiceHooks() {
+    settingsHooks.redrawStatusLine = redrawStatusLineHook;
+    settingsHooks.updateFrameWindow = updateFrameWindow;
 }

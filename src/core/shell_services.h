@@ -142,3 +142,6 @@ void resetStopwatch();
 
 void focusCommandWindow();
 void beepDefault();
+
+// Installs the settings' hooks to the status line and the frame.
+void installShellServiceHooks();

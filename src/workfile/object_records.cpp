@@ -86,9 +86,6 @@ object* scalarReader(diskBuffer& record, workIOFile&, object*) {
     return nullptr;
 }
 
-// The readers are in place before any file can be read.
-[[maybe_unused]] const bool readersInstalled = (installObjectRecordReaders(), true);
-
 } // namespace
 
 void installObjectRecordReaders() {

@@ -114,12 +114,6 @@ void installSeriesServices() {
     conversionServices().convertWithSeries = convertWithSeries;
 }
 
-namespace {
-// Also installed when this file is linked in, for binaries that skip the
-// engine's start-up (the unit tests).
-const bool seriesServicesInstalled = (installSeriesServices(), true);
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Construction
 

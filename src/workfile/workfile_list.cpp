@@ -255,12 +255,6 @@ void setCurrentWorkfile(workfile* wf) {
     activeOne = wf;
     activeWorkfile = wf;
     objectListHooks.activeWorkfileList = wf != nullptr ? wf->objects() : nullptr;
-    objectListHooks.collectWorkfileObjects = collectActive;
-    nameHooks.localList = activeLocalList;
-    workfileBuiltinTest = isAnyWorkfileBuiltin;
-    activeWorkfileHasName = activeHasName;
-    dependencyHooks.phantomList = activePhantoms;
-    dependencyHooks.scratchSeries = activeScratch;
 }
 
 workfile* currentWorkfile() {
@@ -292,4 +286,11 @@ void restoreCurrentService(ActiveWorkfile* wf) {
 
 void installWorkfileServices() {
     workfileServices().restoreCurrent = restoreCurrentService;
+    // What names, object lists and dependencies ask of the active workfile.
+    objectListHooks.collectWorkfileObjects = collectActive;
+    nameHooks.localList = activeLocalList;
+    workfileBuiltinTest = isAnyWorkfileBuiltin;
+    activeWorkfileHasName = activeHasName;
+    dependencyHooks.phantomList = activePhantoms;
+    dependencyHooks.scratchSeries = activeScratch;
 }

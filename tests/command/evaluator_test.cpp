@@ -20,7 +20,7 @@
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "core/shell_services.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"

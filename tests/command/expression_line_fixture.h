@@ -18,7 +18,7 @@
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
 #include "core/shell_services.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"

@@ -18,7 +18,7 @@
 #include "shell/base_window.h"
 #include "core/dialogs.h"
 #include "shell/object_window.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"

@@ -10,7 +10,7 @@
 #include "command/program_runner.h"
 #include "core/pending_error.h"
 #include "platform/signals.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"

@@ -16,7 +16,7 @@
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "core/shell_services.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"

@@ -9,7 +9,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"

@@ -8,7 +8,7 @@
 #include "command/scanner.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"

@@ -15,7 +15,7 @@
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
 #include "shell/base_window.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/object_records.h"

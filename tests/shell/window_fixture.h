@@ -16,7 +16,7 @@
 #include "core/views.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"

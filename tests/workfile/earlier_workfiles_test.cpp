@@ -14,7 +14,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "shell/startup.h"
+#include "command/startup.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"

@@ -1,7 +1,11 @@
 // startup.cpp - the engine's start-up and shutdown steps.
-#include "shell/startup.h"
+#include "command/startup.h"
 
+#include "command/line_runner.h"
+#include "command/object_views.h"
+#include "core/dependency.h"
 #include "core/math_errors.h"
+#include "core/shell_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -15,17 +19,21 @@
 #include <string>
 
 void installEngineServices() {
-    initTextScratch();
-    initMissingValues();
     installExpressionServices();
     installSeriesServices();
     installObjectRecordReaders();
     installWorkfileServices();
+    installDependencyHooks();
+    installShellServiceHooks();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
+    installLineRunnerHooks();
+    installObjectViewHooks();
 }
 
 void startEngine(const char* executablePath) {
+    initTextScratch();
+    initMissingValues();
     installEngineServices();
     installFpeHandler();
     // The command window is the first window.

@@ -10,10 +10,10 @@
 // command window, makes the ring of temporary scalars and records the
 // program folder.
 void startEngine(const char* executablePath);
-// The part of the start-up that opens nothing: the text scratch buffers, the
-// missing value, and every service a layer installs for the layers below it
-// (core/engine_services.h and the layers' own service tables). The unit
-// tests run it before their first test.
+// Installs every service a layer gives the layers below it
+// (core/engine_services.h and the layers' own hook tables), and opens
+// nothing. Idempotent; the unit tests run it before every test, so a test
+// that replaced a service leaves none of it to the next.
 void installEngineServices();
 // Closes every window and the open workfiles, destroys the ring of temporary scalars and frees
 // the scratch buffers.
