@@ -288,7 +288,7 @@ float charWidth(char c) {
 }
 
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 
 bool isBreakChar(char c) {
