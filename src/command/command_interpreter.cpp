@@ -6,6 +6,11 @@
 // error, and reports the error the command leaves. Only the first failing
 // line of a program run is recorded as the failing command, so a nested
 // command's report names the line that started it.
+//
+// The handler runs under the floating-point guard: a trap in any subsystem
+// (an integer division by zero, say) ends the command with the error the
+// trap handler raised, and the session goes on. Objects the command had
+// made by then are not destroyed; the guard spans one whole command.
 #include "command/command_interpreter.h"
 
 #include "command/command_dispatch.h"
@@ -14,6 +19,7 @@
 #include "core/pending_error.h"
 #include "core/dialogs.h"
 #include "core/shell_services.h"
+#include "platform/fpe.h"
 #include "workfile/workfile_list.h"
 
 #include <cfenv>
@@ -33,9 +39,26 @@ void assignUpperCase(vstring& target, const vstring& source) {
         if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
 }
 
+// "FP Exception - possible illegal operation on NA"
+constexpr int FloatingPointTrapError = 466;
+
 void resetFloatingPoint() {
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetenv(FE_DFL_ENV);
+}
+
+void dispatchGuarded(void* interpreter) {
+    dispatchCommand(*static_cast<CommandInterpreter*>(interpreter));
+}
+
+// Runs the command's handler; a floating-point trap ends it with an error.
+void runHandler(CommandInterpreter& interpreter) {
+    if (platform::runFpeGuarded(dispatchGuarded, &interpreter)) return;
+    // The trap left the floating-point unit as it was at the fault.
+    resetFloatingPoint();
+    // The trap handler raised the error of the trap; a trap it does not
+    // count as one (an underflow) still cut the command short.
+    if (!errorPending()) raiseError(FloatingPointTrapError);
 }
 
 } // namespace
@@ -79,7 +102,7 @@ void CommandInterpreter::execute(vstring& text, nobject* object) {
 
     viewNumber = 0;
     BusyCursor::push();
-    if (!errorPending()) dispatchCommand(*this);
+    if (!errorPending()) runHandler(*this);
     BusyCursor::pop();
 
     pumpMessages();

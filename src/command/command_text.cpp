@@ -1,9 +1,8 @@
 // command_text.cpp - the token readers of command texts, and the PARAM command.
 //
 // The readers work on the bytes of the text; a character counts as blank
-// when its code as a signed byte is at most 32, so bytes from 128 up (the
-// accented letters of the code page) separate tokens like blanks do, as the
-// language has always read them.
+// when its code is at most 32 (isTextBlank), so bytes from 128 up (the
+// accented letters of the code page) are part of the token they stand in.
 #include "command/command_text.h"
 
 #include "command/options.h"
@@ -18,7 +17,7 @@
 namespace {
 
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 
 bool isOperatorChar(char c) {
@@ -83,7 +82,9 @@ vstring& command::nextToken(char delimiter, bool raw) {
     const char* s = text();
     const int n = length();
     int i = position_ < n ? position_ : n;
-    const signed char stopLevel = delimiter == ' ' ? 32 : 0;
+    // With the blank as delimiter every blank ends the token; with another
+    // delimiter only that character (and the end) does.
+    const unsigned stopLevel = delimiter == ' ' ? 32 : 0;
     while (i < n && isBlankChar(s[i]))
         ++i;
     previous_ = i;
@@ -94,7 +95,7 @@ vstring& command::nextToken(char delimiter, bool raw) {
     while (i < n && i - start < MaxTokenLength) {
         const char c = s[i];
         const bool open = depth > 0 || quoted;
-        if (!((static_cast<signed char>(c) > stopLevel && c != delimiter) || (open && c != '\0')))
+        if (!((static_cast<unsigned char>(c) > stopLevel && c != delimiter) || (open && c != '\0')))
             break;
         if (!raw) {
             if (c == '@' && depth == 0 && !quoted && (i + 1 >= n || isBlankChar(s[i + 1]))) break;

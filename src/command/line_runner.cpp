@@ -30,6 +30,7 @@
 #include "workfile/workfile_list.h"
 
 #include <cstring>
+#include <string>
 
 const char* const linePrefixTable[8] = {"", "DO_ ",     "GENR ", "NEW ",
                                         "", "Exitloop", "Call",  "Return from call"};
@@ -50,6 +51,7 @@ constexpr int BadBraceNameError = 166;
 constexpr int FlowFromCommandLineError = 224;
 constexpr int IncludedTwiceError = 221;
 constexpr int InternalProgramError = 200;
+constexpr int LineTooLongError = 242; // "Maximum line length for matrix expression exceeded"
 
 // The longest text a line's source joins or its substitution makes.
 constexpr int MaxSubstitutedLength = 65535;
@@ -311,11 +313,17 @@ void ExecutionHandler::runLines() {
         vstring text;
         if (!record.tree || echo || record.needsSubstitution || !record.classified)
             text.assign(sourceLineText(record));
-        if (record.needsSubstitution || !record.classified) classify(record, text);
-        if (record.kind == LineCommand) {
-            runCommandRecord(record, text);
+        if (errorPending()) {
+            // The statement could not be read whole (its joined lines are
+            // too long): no part of it runs.
+            ++currentLine_;
         } else {
-            runOtherRecord(n, record, text, echo);
+            if (record.needsSubstitution || !record.classified) classify(record, text);
+            if (record.kind == LineCommand) {
+                runCommandRecord(record, text);
+            } else {
+                runOtherRecord(n, record, text, echo);
+            }
         }
         if (errorPending() && commandInterpreter.programRunning()) {
             vstring display(displayLineText(n));
@@ -465,16 +473,32 @@ vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
     vstring text;
     program.nextLine(text, record.textEnd);
     stripComment(text);
-    while (endsWithContinuation(text) && !errorPending()) {
+    // The program reader has found where the statement ends (textEnd, in its
+    // last line). A line ending in " _" is joined with the next one only
+    // while the statement goes on: a " _" the reader did not take for a
+    // continuation (inside an open double quote, say) is text, and the line
+    // after it is a statement of its own, which must not run twice. Blank
+    // lines inside a statement join nothing, as the reader skips them too.
+    auto statementGoesOn = [&record, &program] {
+        return record.textEnd == 0 || program.readPosition() <= record.textEnd;
+    };
+    while (endsWithContinuation(text) && !errorPending() && statementGoesOn()) {
         vstring next;
-        if (!program.nextLine(next, 0)) break;
+        if (!program.nextLine(next, record.textEnd)) break;
         stripComment(next);
         next.trim();
+        if (next.empty() && record.textEnd != 0 && statementGoesOn()) continue;
         vstring joined(leftString(text, text.length() - 2));
         joined.appendChar(' ');
         joined.append(next);
         text.takeFrom(joined);
-        if (text.length() > MaxSubstitutedLength) break;
+        if (text.length() > MaxSubstitutedLength) {
+            // Cut where the limit is, and say so: the rest of the statement
+            // is not run in silence.
+            text = leftString(text, MaxSubstitutedLength);
+            raiseError(LineTooLongError);
+            break;
+        }
     }
     stripComment(text);
     program.setReadPosition(keep);
@@ -519,11 +543,25 @@ vstring& ExecutionHandler::displayLineText(int n) {
         ++lead;
     vstring shown(leftString(text, k));
     shown.append(leftString(rest, lead));
-    substituteBraces(rest);
-    substitutePercents(rest);
-    // Errors of the substitution belong to the line's run, not to its display.
-    if (errorPending()) clearError();
-    shown.append(rest);
+    // The text as it runs: a command line is substituted whole; an
+    // expression line keeps its double-quoted literals as written, since
+    // the evaluator reads them so.
+    vstring substituted(rest);
+    trimTextBlanks(substituted);
+    const vstring written(substituted);
+    if (record.kind == LineCommand) {
+        substituteBraces(substituted);
+        substitutePercents(substituted);
+    } else {
+        substituteOutsideQuotes(substituted);
+    }
+    // Errors of the substitution belong to the line's run, not to its
+    // display, which then shows the line as written.
+    if (errorPending()) {
+        clearError();
+        substituted.assign(written);
+    }
+    shown.append(substituted);
     trimTextBlanks(shown);
     out.assignUpper(shown.text());
     return out;
@@ -551,6 +589,49 @@ void ExecutionHandler::substitutePercents(vstring& text) {
     variables_->substitute(text, SubstitutePlain);
     if (errorPending()) return;
     dropUndefinedPercents(text);
+}
+
+// Each stretch between double-quoted parts is substituted on its own, with
+// the blanks at its ends kept (substitution trims what it rewrites); the
+// quoted parts, an unclosed one to the end, stay as written.
+void ExecutionHandler::substituteOutsideQuotes(vstring& text) {
+    if (errorPending()) return;
+    const vstring source(text);
+    const char* s = source.text();
+    const int n = source.length();
+    std::string out;
+    int i = 0;
+    while (i < n && !errorPending()) {
+        int j = i;
+        if (s[i] == '"') {
+            j = i + 1;
+            while (j < n && s[j] != '"')
+                ++j;
+            if (j < n) ++j;
+            out.append(s + i, static_cast<std::size_t>(j - i));
+            i = j;
+            continue;
+        }
+        while (j < n && s[j] != '"')
+            ++j;
+        int from = i;
+        int to = j;
+        while (from < to && isTextBlank(s[from]))
+            ++from;
+        while (to > from && isTextBlank(s[to - 1]))
+            --to;
+        vstring part(s + from, to - from);
+        substituteBraces(part);
+        substitutePercents(part);
+        out.append(s + i, static_cast<std::size_t>(from - i));
+        out.append(part.text(), static_cast<std::size_t>(part.length()));
+        out.append(s + to, static_cast<std::size_t>(j - to));
+        if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength) && !errorPending())
+            raiseErrorArgs(UnmatchedBracesError, vstring(), source);
+        i = j;
+    }
+    if (errorPending()) return;
+    text = vstring(out.data(), static_cast<int>(out.size()));
 }
 
 void ExecutionHandler::setProgramArguments(const vstring& text) {

@@ -122,6 +122,8 @@ class ExecutionHandler {
     void compileLine(int n, const vstring* text);
 
     // The source text of a record, continuation lines joined, comments cut.
+    // Joined lines longer than 65535 characters are cut there and raise
+    // error 242.
     vstring& sourceLineText(const LineRecord& record);
     vstring& lineText(int n);
     // The text of record n as the status line and error messages show it.
@@ -133,6 +135,9 @@ class ExecutionHandler {
     // groups, and %name and !name words.
     void substituteBraces(vstring& text);
     void substitutePercents(vstring& text);
+    // Both, in place, outside the double-quoted parts of the text: the
+    // literals of an expression line, which run as written.
+    void substituteOutsideQuotes(vstring& text);
 
     // The program variables: the handler's table of symbols (257 buckets for
     // a program, 1 for a typed line).

@@ -40,7 +40,7 @@ vstring* splitOptions(vstring& text, vstring* options, int count) {
     }
     if (close < 0) return slots;
     for (int i = close + 1; i < n; ++i)
-        if (static_cast<signed char>(s[i]) > 32) return slots;
+        if (!isTextBlank(s[i])) return slots;
     int slot = 0;
     int pieceStart = open + 1;
     depth = 0;

@@ -18,8 +18,6 @@
 #include "command/program_variables.h"
 #include "core/pending_error.h"
 
-#include <cstdlib>
-#include <iostream>
 #include <new>
 
 Node* parserResult = nullptr;
@@ -39,9 +37,13 @@ namespace tables {
 constexpr int MinimumDepth = 20;
 constexpr int UndefinedSymbol = 2; // the symbol of a token code the grammar does not know
 
-[[noreturn]] void endProcess(const char* message) {
-    std::cerr << message << '\n';
-    std::exit(1);
+constexpr int OutOfMemoryError = 4;
+
+// A parser built or called the wrong way is a fault of the caller: it
+// fails with the internal error, which stops a running program, and parses
+// nothing; the session goes on.
+void raiseMisuse(const char* message) {
+    if (!errorPending()) raiseErrorTexts(InternalError, nullptr, message);
 }
 
 int symbolOf(int token) {
@@ -316,17 +318,25 @@ class ScannerTokens : public ParserTokenSource {
 } // namespace
 
 mp_parse::mp_parse(unsigned stackDepth) : ownsStacks(1), depth(static_cast<int>(stackDepth)) {
-    try {
-        stateBase_ = new std::int16_t[stackDepth + 1];
-        valueBase_ = new ParserValue[stackDepth + 1];
-    } catch (const std::bad_alloc&) {
-        endProcess("Not enough space for parser stacks");
+    stateBase_ = new (std::nothrow) std::int16_t[stackDepth + 1];
+    valueBase_ = new (std::nothrow) ParserValue[stackDepth + 1];
+    if (!stateBase_ || !valueBase_) {
+        // Without its stacks the parser fails every line with this error.
+        delete[] stateBase_;
+        delete[] valueBase_;
+        stateBase_ = nullptr;
+        valueBase_ = nullptr;
+        raiseError(OutOfMemoryError);
     }
 }
 
 mp_parse::mp_parse(unsigned stackDepth, std::int16_t* states, ParserValue* values)
     : depth(static_cast<int>(stackDepth)), stateBase_(states), valueBase_(values) {
-    if (stackDepth < MinimumDepth || !states || !values) endProcess("Bad state/stack given");
+    if (stackDepth < MinimumDepth || !states || !values) {
+        stateBase_ = nullptr;
+        valueBase_ = nullptr;
+        raiseMisuse("Bad state/stack given");
+    }
 }
 
 mp_parse::~mp_parse() {
@@ -370,7 +380,14 @@ int mp_parse::fail() {
 }
 
 int mp_parse::parse() {
-    if (!scanner) endProcess("No scanner");
+    if (!stateBase_ || !valueBase_) {
+        if (!errorPending()) raiseError(ownsStacks ? OutOfMemoryError : InternalError);
+        return 1;
+    }
+    if (!scanner) {
+        raiseMisuse("No scanner");
+        return 1;
+    }
     // A parse always runs to acceptance or failure, so every call begins anew.
     startOver();
     if (!push(0, ParserValue{})) return fail();

@@ -44,18 +44,20 @@ struct ParserValue {
 
 class mp_parse {
   public:
-    // Stacks of the given depth; without memory for them the process ends
-    // with "Not enough space for parser stacks".
+    // Stacks of the given depth; without memory for them error 4 "Out of
+    // memory" is raised, and every parse fails with it.
     explicit mp_parse(unsigned stackDepth);
     // Caller-supplied stacks of stackDepth + 1 entries each; a depth below 20
-    // or a missing stack ends the process with "Bad state/stack given".
+    // or a missing stack raises the internal error 500 with "Bad state/stack
+    // given", and every parse fails.
     mp_parse(unsigned stackDepth, std::int16_t* states, ParserValue* values);
     ~mp_parse();
     mp_parse(const mp_parse&) = delete;
     mp_parse& operator=(const mp_parse&) = delete;
 
     // Parses one line from `scanner`: 0 when it was accepted (its tree is in
-    // the result slot), 1 on failure.
+    // the result slot), 1 on failure. Without a scanner it fails with the
+    // internal error 500 "No scanner".
     int parse();
 
     int ownsStacks = 0;

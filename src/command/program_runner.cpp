@@ -19,6 +19,7 @@
 #include "core/shell_services.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int ReadError = 47;
 
 // Offsets of line records are 32-bit; a program text stays well below.
 constexpr std::int64_t MaxProgramBytes = std::int64_t(1) << 30;
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isLineEnd(unsigned char c) {
     return c == '\r' || c == '\n' || c == 0;
@@ -47,7 +50,7 @@ vstring subroutineName(const vstring& statement) {
     words.nextToken(' ', true);
     vstring rest(words.remainder());
     int end = 0;
-    while (end < rest.length() && rest[end] != '(' && static_cast<signed char>(rest[end]) > 32)
+    while (end < rest.length() && rest[end] != '(' && !isTextBlank(rest[end]))
         ++end;
     vstring name;
     name.assignUpper(leftString(rest, end).text());
@@ -87,6 +90,10 @@ bool Program::loadFile(const vstring& path) {
         text_.clear();
         return false;
     }
+    // An editor that saves in UTF-8 may put a byte-order mark in front of the
+    // first line; it is no part of the program's text.
+    if (text_.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0)
+        text_.erase(0, Utf8ByteOrderMark.size());
     return true;
 }
 

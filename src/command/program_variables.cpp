@@ -3,8 +3,11 @@
 // Symbols hang in hash buckets; a new symbol goes to the head of its bucket.
 // Substitution works on one table at a time; the line runner runs it over the
 // handler's tables and then removes what no table knows. A value that holds
-// its own name would be replaced without end, so one text takes at most
-// MaxReplacements replacements and error 103 ends a longer run.
+// its own name would be replaced without end: a replacement that would make
+// the text longer than the string limit (65535 characters) ends the run at
+// once with error 103, and so does the replacement after MaxReplacements
+// (for a value that does not grow). The error names the text as it was
+// before the substitution began.
 #include "command/program_variables.h"
 
 #include "command/command_text.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -53,25 +57,28 @@ vstring numberText(double x, int mode) {
     return vstring(buffer);
 }
 
-// Replaces every occurrence of search in text by value, within the length limit.
-void replaceAll(vstring& text, const vstring& search, const vstring& value) {
-    std::string s(text.text(), static_cast<std::size_t>(text.length()));
-    const std::string from(search.text(), static_cast<std::size_t>(search.length()));
-    const std::string to(value.text(), static_cast<std::size_t>(value.length()));
-    if (from.empty()) return;
+// Replaces every occurrence of search in text by value. False, with the
+// text unchanged, as soon as the result grows past the string limit.
+bool replaceAll(vstring& text, const vstring& search, const vstring& value) {
+    const std::string_view s(text.text(), static_cast<std::size_t>(text.length()));
+    const std::string_view from(search.text(), static_cast<std::size_t>(search.length()));
+    const std::string_view to(value.text(), static_cast<std::size_t>(value.length()));
+    if (from.empty()) return true;
+    constexpr auto limit = static_cast<std::size_t>(MaxSubstitutedLength);
     std::string out;
     std::size_t at = 0;
     for (;;) {
         std::size_t hit = s.find(from, at);
-        if (hit == std::string::npos) break;
+        if (hit == std::string_view::npos) break;
         out.append(s, at, hit - at);
         out.append(to);
+        if (out.size() > limit) return false;
         at = hit + from.size();
     }
-    out.append(s, at, std::string::npos);
-    if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength))
-        out.resize(static_cast<std::size_t>(MaxSubstitutedLength));
+    out.append(s, at, std::string_view::npos);
+    if (out.size() > limit) return false;
     text = vstring(out.data(), static_cast<int>(out.size()));
+    return true;
 }
 
 // 1-based position of the n-th occurrence of c, 0 when there is none.
@@ -91,9 +98,14 @@ void raiseNameError(int code, const vstring& name) {
     raiseErrorArgs(code, shown, vstring());
 }
 
-bool runawayReplacement(int& count, const vstring& text) {
+// Error 103 for a replacement that runs away, naming the text as written.
+void raiseRunawayReplacement(const vstring& original) {
+    raiseErrorArgs(UnmatchedBracesError, vstring(), original);
+}
+
+bool runawayReplacement(int& count, const vstring& original) {
     if (++count <= MaxReplacements) return false;
-    raiseErrorArgs(UnmatchedBracesError, vstring(), text);
+    raiseRunawayReplacement(original);
     return true;
 }
 
@@ -208,6 +220,7 @@ void SymbolTable::substitute(vstring& text, int mode) const {
 }
 
 void SymbolTable::substituteBraceGroups(vstring& text) const {
+    const vstring original(text);
     int n = 1;
     int replacements = 0;
     for (;;) {
@@ -240,14 +253,18 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
             ++n;
             continue;
         }
-        if (runawayReplacement(replacements, text)) return;
+        if (runawayReplacement(replacements, original)) return;
         vstring group(text.text() + p - 1, q - p + 1);
-        replaceAll(text, group, value);
+        if (!replaceAll(text, group, value)) {
+            raiseRunawayReplacement(original);
+            return;
+        }
     }
     trimTextBlanks(text);
 }
 
 void SymbolTable::substitutePlainWords(vstring& text) const {
+    const vstring original(text);
     int nb = 1;
     int np = 1;
     int replacements = 0;
@@ -280,8 +297,11 @@ void SymbolTable::substitutePlainWords(vstring& text) const {
                 ++np;
             continue;
         }
-        if (runawayReplacement(replacements, text)) return;
-        replaceAll(text, written, value);
+        if (runawayReplacement(replacements, original)) return;
+        if (!replaceAll(text, written, value)) {
+            raiseRunawayReplacement(original);
+            return;
+        }
     }
     trimTextBlanks(text);
 }

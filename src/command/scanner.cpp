@@ -31,10 +31,11 @@
 //   41  blanks: skipped
 //   42  anything else: error 14
 //
-// Words are plain (a letter, then name characters), with variable parts
-// (!name, %name, {!name} or {%name} after the first character), variable
-// words (starting with such a part) and @-words. Names become symbols of the
-// running handler's tables as they are met.
+// Letters are A to Z, a to z, "_" and the bytes from 128 up; name characters
+// add the digits and "$". Words are plain (a letter, then name characters),
+// with variable parts (!name, %name, {!name} or {%name} after the first
+// character), variable words (starting with such a part) and @-words. Names
+// become symbols of the running handler's tables as they are met.
 #include "command/scanner.h"
 
 #include "core/keyword_table.h"
@@ -105,9 +106,11 @@ enum WordKind : int {
     PlainWord = 3
 };
 
+// Letters: A to Z, a to z, "_" and every byte from 128 up, the letters and
+// signs of the code page; the same rule as every other reader of engine text,
+// so an accented letter is part of the word it stands in.
 bool isLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 154) ||
-           (c >= 160 && c <= 167);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128;
 }
 
 bool isNameChar(unsigned char c) {
@@ -248,7 +251,7 @@ bool looksLikeAssignment(const std::string& text) {
     for (;;) {
         while (i < n && i < MaxAssignmentWord) {
             unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c <= 32 || c == '@' || c >= 128 || (c == '=' && depth == 0)) break;
+            if (c <= 32 || c == '@' || (c == '=' && depth == 0)) break;
             if (c == '(') ++depth;
             if (c == ')') --depth;
             ++i;

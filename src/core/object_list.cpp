@@ -397,11 +397,11 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
     int inserted = 0;
     const char* p = text;
     while (!errorPending()) {
-        while (*p && static_cast<signed char>(*p) <= 32)
+        while (*p && isTextBlank(*p))
             ++p;
         if (!*p) break;
         const char* start = p;
-        while (*p && static_cast<signed char>(*p) > 32)
+        while (*p && !isTextBlank(*p))
             ++p;
         vstring pattern(start, static_cast<int>(p - start));
         objectList matches(0, false);

@@ -9,12 +9,13 @@
 
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "platform/debug_log.h"
+#include "platform/folders.h"
 
 #include <algorithm>
 #include <cfenv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 PendingError pendingError;
 ErrorLog errorLog;
@@ -288,7 +289,7 @@ float charWidth(char c) {
 }
 
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 
 bool isBreakChar(char c) {
@@ -344,15 +345,11 @@ vstring wrapErrorText(const vstring& text) {
 
 // ---- debugging aid ----
 
+// The log goes to the program folder; before start-up has set it, to the
+// per-user settings folder, never to whatever folder the process is in.
 void debugLog(const char* text) {
     if (!text) return;
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-    std::filesystem::path path = programFolder.empty()
-                                     ? std::filesystem::path("log.out")
-                                     : std::filesystem::path(programFolder) / "log.out";
-    if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
-        std::fputs(text, file);
-        std::fclose(file);
-    }
+    std::string folder = programFolder;
+    if (folder.empty()) folder = platform::specialFolder(platform::SpecialFolder::ApplicationData);
+    platform::appendDebugLog(folder, text);
 }

@@ -109,9 +109,10 @@ vstring wrapErrorText(const vstring& text);
 // box, 0 puts them on the status line. The settings set it when they load.
 extern int errorBoxSetting;
 
-// The folder of the program file ("" is the current folder); start-up sets it.
+// The folder of the program file ("" until start-up sets it).
 extern std::string programFolder;
 
-// Writes the text to the console (standard error) and appends it to
-// "log.out" in the program folder.
+// Appends the text to "log.out" in the program folder (in the per-user
+// settings folder while that is not known), and writes it to standard error
+// when the environment variable QUARIX_DEBUG_LOG asks for it.
 void debugLog(const char* text);

@@ -39,7 +39,7 @@ namespace {
 constexpr double IntegerExpressionLimit = 4194304.0;
 
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 
 bool isOperatorChar(char c) {

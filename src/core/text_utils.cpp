@@ -23,10 +23,10 @@ NameTakenFunction activeWorkfileHasName = nullptr;
 namespace {
 
 bool isBlank(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 bool isControlOrBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
+    return isTextBlank(c);
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -53,10 +53,10 @@ vstring typedText(const vstring& arguments) {
 
 vstring firstWord(const vstring& text) {
     const char* p = text.text();
-    while (*p != '\0' && static_cast<signed char>(*p) <= 32)
+    while (*p != '\0' && isTextBlank(*p))
         ++p;
     const char* end = p;
-    while (*end != '\0' && static_cast<signed char>(*end) > 32)
+    while (*end != '\0' && !isTextBlank(*end))
         ++end;
     return vstring(p, static_cast<int>(end - p));
 }

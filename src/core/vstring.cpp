@@ -9,8 +9,8 @@
 // cell it raises error 4 and the string is left empty.
 //
 // Characters are bytes of the Windows-1252 code page; case changes touch the
-// ASCII letters only, and a character is blank when its code as a signed
-// byte is at most 32 (control characters and the bytes 128 to 255).
+// ASCII letters only, and a character is blank when its code is at most 32
+// (isTextBlank): bytes from 128 up are text.
 #include "core/vstring.h"
 
 #include "core/disk_buffer.h"
@@ -48,7 +48,7 @@ constexpr int WordSize = 4;
 char EmptyText[1] = {0};
 
 bool isBlankChar(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 // A blank that is not the terminator, for the skip loops of the parsers.
 bool isInnerBlank(char c) {

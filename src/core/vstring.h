@@ -6,8 +6,9 @@
 // counted. Routines that compute a text return a temporary from a per-thread
 // ring of 96 strings; a temporary stays valid until 95 further temporaries
 // have been taken on the same thread, so a caller that keeps one copies it.
-// Text is bytes (Windows-1252); a character counts as blank when its code as
-// a signed byte is at most 32.
+// Text is bytes (Windows-1252); a character counts as blank when its code is
+// at most 32 (the control characters and the space). Bytes from 128 up are
+// characters of text, never blanks.
 #pragma once
 
 #include "core/object.h"
@@ -103,9 +104,10 @@ extern int sheetLowerCase;
 int compareText(const char* a, const char* b);
 int compareTextN(const char* a, const char* b, int count);
 
-// Blanks of command text: the control characters and the space only. Bytes
-// from 128 up are letters of the code page here, so trimming a word or a
-// line never eats an accented letter (trimString's rule counts them blank).
+// The one rule for blanks in every text of the engine: the control
+// characters and the space. Bytes from 128 up are letters of the code page,
+// so trimming or splitting a text never eats an accented letter. (A plain
+// char is signed here: compare its code as unsigned, never as char.)
 inline bool isTextBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }

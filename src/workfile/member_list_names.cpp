@@ -54,7 +54,7 @@ bool keepsScratch(const nobject* item) {
 }
 
 bool isBlank(char c) {
-    return static_cast<signed char>(c) <= 32;
+    return isTextBlank(c);
 }
 
 // Searching the registered databases for a name that the workfile lacks is

@@ -4,6 +4,7 @@
 
 #include "command/command_dispatch.h"
 #include "core/dates.h"
+#include "core/math_errors.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +211,40 @@ TEST_F(CommandInterpreterTest, BreakKeyDuringACommandIsReportedAfterIt) {
     EXPECT_EQ(BusyCursor::count(), 0);
     EXPECT_EQ(ui_.cursor(), ui::CursorShape::Arrow);
     EXPECT_EQ(run("POFF"), 0);
+}
+
+// Command handlers that trap: EXIT hands over to the process-exit hook,
+// which these replace with a division by zero.
+__attribute__((no_sanitize("undefined"))) void integerDivisionByZero(int) {
+    volatile int numerator = 7;
+    volatile int zero = 0;
+    volatile int result = numerator / zero;
+    (void)result;
+}
+void floatDivisionByZero(int) {
+    feenableexcept(FE_DIVBYZERO);
+    volatile double zero = 0.0;
+    volatile double result = 1.0 / zero;
+    (void)result;
+}
+
+TEST_F(CommandInterpreterTest, FloatingPointTrapInACommandIsItsErrorAndTheSessionGoesOn) {
+    installFpeHandler();
+    for (ProcessExitHook trap : {integerDivisionByZero, floatDivisionByZero}) {
+        ProcessExitHook previous = setProcessExitHook(trap);
+        out_.str("");
+        EXPECT_EQ(run("exit"), 66);
+        setProcessExitHook(previous);
+        EXPECT_EQ(output(), "Division by zero\n");
+        EXPECT_EQ(BusyCursor::count(), 0);
+        // The next command runs, with the traps of the floating-point unit
+        // masked again.
+        EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
+        volatile double zero = 0.0;
+        EXPECT_TRUE(std::isinf(1.0 / zero));
+        EXPECT_EQ(run("statusline after"), 0);
+        EXPECT_EQ(output(), "Division by zero\nafter\n");
+    }
 }
 
 TEST_F(CommandInterpreterTest, FinalLineFeedLeavesTheArguments) {

@@ -28,6 +28,9 @@ TEST(CommandTextTest, TokensKeepGroupsAndQuotesTogether) {
         {"A , B(1,2) ,C", ',', {"A", "B(1,2)", "C"}},
         {"Y @ X", ' ', {"Y"}}, // a lone at sign ends the list
         {"   ", ' ', {}},
+        // Bytes from 128 up are text, at either end of a token and alone.
+        {"\xE9t\xE9 \xE0 caf\xE9", ' ', {"\xE9t\xE9", "\xE0", "caf\xE9"}},
+        {"\xE9,b\xFF ,\xA0", ',', {"\xE9", "b\xFF", "\xA0"}},
     };
     for (const TokenCase& c : cases) {
         command text(c.text);

@@ -182,6 +182,24 @@ TEST_F(LineRunnerTest, ProgramArgumentsBecomeStringVariables) {
     EXPECT_EQ(take(), "statusline  and\nand\n");
 }
 
+TEST_F(LineRunnerTest, EchoOfAnExpressionLineShowsItsLiteralsAsTheyRun) {
+    // A double-quoted literal of an expression line is text as written, so
+    // "%0" stores %0; its echo shows the literal so too. Outside the quotes
+    // the echo shows the variables' values. A command line is substituted
+    // whole, quotes and all, before it runs.
+    Program program;
+    const char* text = "%a = \"%0\" + \"x\"\r\n"
+                       "!n = %0 = \"hello\"\r\n"
+                       "!m = %a = \"%\" + \"0x\"\r\n"
+                       "statusline !n !m \"%0\"\r\n";
+    program.setText(text, static_cast<int>(std::strlen(text)));
+    EXPECT_FALSE(program.run(vstring("hello")));
+    EXPECT_EQ(take(), "%A = \"%0\" + \"X\"\n%A successfully computed\n"
+                      "!N = HELLO = \"HELLO\"\n!N successfully computed\n"
+                      "!M = HELLOX = \"%\" + \"0X\"\n!M successfully computed\n"
+                      "statusline 1 1 \"hello\"\n1 1 \"hello\"\n");
+}
+
 TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
     raiseError(2);
     EXPECT_EQ(typed("statusline shown"), "Illegal command\n");
@@ -286,9 +304,9 @@ TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
         {"statusline { %x}",
          "%X is not a valid string or automatic scalar name in \"STATUSLINE { %X}\""},
         {"statusline {!n}", "!N is not defined in \"STATUSLINE {!N}\""},
-        {"statusline {%x", "Unmatched curly braces or bad replacement in  statusline {%x in "
+        {"statusline {%x", "Unmatched curly braces or bad replacement in statusline {%x in "
                            "\"STATUSLINE {%X\""},
-        {"statusline }{%x}", "Unmatched curly braces or bad replacement in  statusline }{%x} in "
+        {"statusline }{%x}", "Unmatched curly braces or bad replacement in statusline }{%x} in "
                              "\"STATUSLINE }{%X}\""},
     };
     for (const Case& c : cases) {
@@ -451,6 +469,45 @@ TEST(ProgramStatementTest, FirstWordAndFirstCharacter) {
 TEST_F(LineRunnerTest, ContinuedProgramLinesAreJoinedWithOneBlank) {
     EXPECT_EQ(runProgram("statusline a _\r\n   b ' note\r\nstatusline c\r\n"),
               "statusline a b\na b\nstatusline c\nc\n");
+}
+
+TEST_F(LineRunnerTest, ContinuationGoesAsFarAsTheStatementAndNoFurther) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"inside an open quote", "statusline \"a _\r\nstatusline b\r\n",
+         "statusline \"a _\n\"a _\nstatusline b\nb\n"},
+        {"a blank line between", "statusline a _\r\n\r\n  b\r\nstatusline c\r\n",
+         "statusline a b\na b\nstatusline c\nc\n"},
+        {"a comment line after", "statusline a _\r\n' note\r\nstatusline c\r\n",
+         "statusline a\na\nstatusline c\nc\n"},
+        {"the last line", "statusline a _", "statusline a _\na _\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runProgram(c.text), c.shown) << c.what;
+}
+
+TEST_F(LineRunnerTest, JoinedLinesLongerThanTheLimitAreALineLengthError) {
+    // Joined with one blank: "statusline " (11), 30000 letters, a blank and
+    // the next line make exactly 65535 characters, which run.
+    auto program = [](int secondLength) {
+        return "statusline " + std::string(30000, 'a') + " _\r\n" +
+               std::string(static_cast<std::size_t>(secondLength), 'b') +
+               "\r\nstatusline after\r\n";
+    };
+    bool stopped = true;
+    std::string shown = runProgram(program(65535 - 11 - 30000 - 1), &stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_NE(shown.find("bb\nstatusline after\nafter\n"), std::string::npos);
+    // One more and the statement fails whole: nothing of it runs, nor what follows.
+    shown = runProgram(program(65535 - 11 - 30000), &stopped);
+    EXPECT_TRUE(stopped);
+    const std::string message =
+        "Maximum line length for matrix expression exceeded in \"STATUSLINE ";
+    ASSERT_EQ(shown.compare(0, message.size(), message), 0) << shown.substr(0, 200);
+    EXPECT_EQ(shown.find("after"), std::string::npos);
 }
 
 TEST_F(LineRunnerTest, BadBytesInProgramsGiveErrorsNotCrashes) {

@@ -508,19 +508,39 @@ TEST_F(ParsedTextTest, DeepNestingInTextOverflowsTheStack) {
     EXPECT_EQ(parseText(text.c_str()), "error 14");
 }
 
-TEST(ParserStacks, BadDepthOrStacksEndTheProcess) {
-    std::int16_t states[11];
-    ParserValue values[11];
-    EXPECT_EXIT(mp_parse(10, states, values), ::testing::ExitedWithCode(1),
-                "Bad state/stack given");
-    EXPECT_EXIT(mp_parse(30, nullptr, values), ::testing::ExitedWithCode(1),
-                "Bad state/stack given");
-    EXPECT_EXIT(
-        {
-            mp_parse p(150);
-            p.parse();
-        },
-        ::testing::ExitedWithCode(1), "No scanner");
+TEST(ParserStacks, BadDepthOrStacksOrNoScannerFailWithTheInternalError) {
+    // A parser built or called the wrong way fails every parse with error
+    // 500 naming the fault; the process goes on.
+    std::int16_t states[31];
+    ParserValue values[31];
+    struct Case {
+        const char* what;
+        unsigned depth;
+        std::int16_t* states;
+        ParserValue* values;
+    } cases[] = {
+        {"depth below 20", 10, states, values},
+        {"no state stack", 30, nullptr, values},
+        {"no value stack", 30, states, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearError();
+        mp_parse p(c.depth, c.states, c.values);
+        EXPECT_STREQ(errorMessageText().text(), "Internal Error 500 Bad state/stack given");
+        TokenFeeder feeder(tokensOf("NAME:X = NUM:1"));
+        EXPECT_EQ(runParser(p, feeder), 1);
+        EXPECT_EQ(pendingErrorCode(), 500);
+        clearError();
+        EXPECT_EQ(runParser(p, feeder), 1); // and again, with no error pending before
+        EXPECT_EQ(pendingErrorCode(), 500);
+        EXPECT_EQ(feeder.reads, 0);
+    }
+    clearError();
+    mp_parse p(150);
+    EXPECT_EQ(p.parse(), 1);
+    EXPECT_STREQ(errorMessageText().text(), "Internal Error 500 No scanner");
+    clearError();
 }
 
 TEST(ParserStacks, CallerStacksOfTheMinimumDepthParse) {

@@ -178,8 +178,8 @@ TEST_F(ProgramVariablesTest, BadBraces) {
         const char* message;
     } cases[] = {
         {"{x}", 166, "X is not a valid string or automatic scalar name"},
-        {"}{%v}", 103, "Unmatched curly braces or bad replacement in  }{%v}"},
-        {"{%v", 103, "Unmatched curly braces or bad replacement in  {%v"},
+        {"}{%v}", 103, "Unmatched curly braces or bad replacement in }{%v}"},
+        {"{%v", 103, "Unmatched curly braces or bad replacement in {%v"},
     };
     for (const Case& c : cases) {
         braces(c.text);
@@ -196,6 +196,28 @@ TEST_F(ProgramVariablesTest, AValueHoldingItsOwnNameEnds) {
     EXPECT_EQ(pendingErrorCode(), 103);
     clearError();
     braces("{%R}");
+    EXPECT_EQ(pendingErrorCode(), 103);
+}
+
+TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
+    // Each pass doubles the text; the pass that would go past 65535
+    // characters ends the substitution with error 103, which names the text
+    // as it was written, not the 64 KB it had grown to.
+    setString("%A", "%a%a");
+    plain("x %a");
+    EXPECT_EQ(pendingErrorCode(), 103);
+    EXPECT_STREQ(errorMessageText().text(), "Unmatched curly braces or bad replacement in x %a");
+    clearError();
+    setString("%B", "{%b}{%b}");
+    braces("y {%b}");
+    EXPECT_STREQ(errorMessageText().text(), "Unmatched curly braces or bad replacement in y {%b}");
+    clearError();
+    // Growing up to the limit itself is fine.
+    setString("%C", std::string(65535 - 2, 'c').c_str());
+    EXPECT_EQ(plain("%c").size(), 65533u);
+    EXPECT_EQ(plain("ab%c").size(), 65535u);
+    EXPECT_FALSE(errorPending());
+    plain("abc%c");
     EXPECT_EQ(pendingErrorCode(), 103);
 }
 

@@ -210,11 +210,17 @@ TEST_F(ScannerTest, MemberWords) {
 }
 
 TEST_F(ScannerTest, BytesNoRuleTakes) {
-    // Letters of the code page are name characters; other high bytes are errors.
+    // Every byte from 128 up is a letter of the code page, inside a word or
+    // at its start.
     EXPECT_EQ(scan("= \x80x"), "T267(267) NAME(\x80X) EOL END");
-    EXPECT_EQ(scan("= \xE9"), "T267(267) ERR(14) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 14);
-    clearError();
+    EXPECT_EQ(scan("= \xE9"), "T267(267) NAME(\xE9) EOL END");
+    // In a string and in a comment they are kept and skipped like any text.
+    EXPECT_EQ(scan("= \"\xE9t\xE9 \xA0\" ' caf\xE9"),
+              "T267(267) STR(SLITERAL*\xE9t\xE9 \xA0*) EOL END");
+    EXPECT_EQ(scan("FOR %c \xE9 b\xE9 ' \xE9"),
+              "T282(282) STR(SLITERAL*%c*) STR(SLITERAL*\xE9 b\xE9 *) EOL END");
+    EXPECT_EQ(scan("= caf\xE9 + \xFFt\x9B"), "T267(267) NAME(CAF\xE9) + NAME(\xFFT\x9B) EOL END");
+    EXPECT_FALSE(errorPending());
     EXPECT_EQ(scan("= 1 ; 2"), "T267(267) NUM(1) ERR(14) EOL END");
     clearError();
     // A NUL byte reads as the end of a line.

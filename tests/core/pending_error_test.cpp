@@ -388,3 +388,38 @@ TEST_F(PendingErrorTest, DebugLogAppendsToLogFileInProgramFolder) {
     EXPECT_EQ(text.str(), "first\nsecond\n");
     fs::remove_all(folder);
 }
+
+std::string fileText(const std::filesystem::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(PendingErrorTest, DebugLogNeverWritesIntoTheCurrentFolder) {
+    // Before start-up knows the program folder the log goes to the settings
+    // folder; standard error stays quiet unless QUARIX_DEBUG_LOG asks.
+    namespace fs = std::filesystem;
+    const fs::path home(std::getenv("QUARIX_HOME"));
+    const fs::path work = home / "debuglog-work";
+    fs::create_directories(work);
+    const fs::path savedCurrent = fs::current_path();
+    fs::current_path(work);
+    const std::string savedFolder = programFolder;
+    programFolder.clear();
+    fs::remove(home / "config" / "log.out");
+    unsetenv("QUARIX_DEBUG_LOG");
+    ::testing::internal::CaptureStderr();
+    debugLog("quiet\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    setenv("QUARIX_DEBUG_LOG", "1", 1);
+    ::testing::internal::CaptureStderr();
+    debugLog("asked\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "asked\n");
+    unsetenv("QUARIX_DEBUG_LOG");
+    programFolder = savedFolder;
+    fs::current_path(savedCurrent);
+    EXPECT_FALSE(fs::exists(work / "log.out"));
+    EXPECT_EQ(fileText(home / "config" / "log.out"), "quiet\nasked\n");
+    fs::remove_all(work);
+}

@@ -248,10 +248,18 @@ TEST(Vstring, TrimStringReturnsArgumentWhenNothingToTrim) {
     } cases[] = {
         {" a b\t", "a b", "a b\t", " a b"},
         {"\x01"
-         "a\xA0",
-         "a", "a\xA0",
+         "a\x01",
+         "a", "a\x01",
          "\x01"
-         "a"}, // control bytes and 128..255 are blank
+         "a"}, // control bytes are blank
+        {" \xA0"
+         "a\xE9 ",
+         "\xA0"
+         "a\xE9",
+         "\xA0"
+         "a\xE9 ",
+         " \xA0"
+         "a\xE9"}, // bytes from 128 up are text
         {"   ", "", "", ""},
         {"ab", "ab", "ab", "ab"},
     };
@@ -267,10 +275,11 @@ TEST(Vstring, TrimStringReturnsArgumentWhenNothingToTrim) {
 
 TEST(Vstring, BlanksAndQuotesInPlace) {
     vstring s(" a\tb \xFF"
-              "c ");
+              "c\x01 ");
     s.removeBlanks();
-    EXPECT_STREQ(s.text(), "abc");
-    EXPECT_EQ(s.length(), 3);
+    EXPECT_STREQ(s.text(), "ab\xFF"
+                           "c"); // bytes from 128 up are text
+    EXPECT_EQ(s.length(), 4);
     vstring t("a\tb\t");
     t.tabsToBlanks();
     EXPECT_STREQ(t.text(), "a b ");

@@ -11,3 +11,14 @@ statusline three _
 
 statusline not_
 statusline joined
+
+' A blank and an underscore inside an open double quote are text: the line
+' does not go on, and the next line runs once, as a line of its own.
+statusline "quoted _
+statusline second
+
+' A blank line inside a continued statement joins nothing; the statement
+' goes on with the line after it.
+statusline four _
+
+  lines
