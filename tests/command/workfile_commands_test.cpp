@@ -751,8 +751,8 @@ TEST_F(WorkfileCommandsTest, SaveOverTheFileSizeLimitIsAnErrorNotAKill) {
         small.rlim_cur = 64 * 1024;
         setrlimit(RLIMIT_FSIZE, &small);
         const std::string printed = run("save", true);
-        const bool reported = contains(printed, "Error writing file") &&
-                              readBytes(dir_ / "big.wf1") == before;
+        const bool reported =
+            contains(printed, "Error writing file") && readBytes(dir_ / "big.wf1") == before;
         _exit(reported ? 0 : 1);
     }
     int status = 0;

@@ -271,8 +271,8 @@ TEST_F(FileNamesTest, NamesWithoutABaseName) {
         const char* name;
         bool hasBase;
     } cases[] = {
-        {"bdir/", false}, {"bdir\\", false},   {".wf1", false},  {"C:", false},
-        {"\"\"", false},  {"a.wf1", true},      {"a:b", true},    {"dir/.profile", true},
+        {"bdir/", false}, {"bdir\\", false},        {".wf1", false}, {"C:", false},
+        {"\"\"", false},  {"a.wf1", true},          {"a:b", true},   {"dir/.profile", true},
         {"x", true},      {"\"dir\\x.wf1\"", true},
     };
     for (const Case& k : cases)

@@ -698,7 +698,8 @@ TEST_F(WorkfileIOTest, SaveKilledHalfWayLeavesTheOldFileUnderItsName) {
     makeSeries("Y", {4});
     save(*wf, p); // keep.~f1 now holds the first file
     const Bytes before = readBytes(p);
-    for (int i = 0; i < 5; ++i) makeSeries(("Z" + std::to_string(i)).c_str(), {double(i)});
+    for (int i = 0; i < 5; ++i)
+        makeSeries(("Z" + std::to_string(i)).c_str(), {double(i)});
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
