@@ -5,7 +5,9 @@
 // box, status-line text and error message on standard output, one a line, in
 // the order they occur. The words after FILE become %0, %1 and so on. The
 // exit status is 0 when no error stopped the run, 1 when one did, and 2 when
-// FILE cannot be read. The interrupt signal (Ctrl-C) breaks the run as the
+// FILE cannot be read or there is no data folder (the message then goes to
+// standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is
+// read to its end. The interrupt signal (Ctrl-C) breaks the run as the
 // user break does; EXIT ends it at once with status 0. The desktop program
 // arrives with the window layer; until then quarix without -b says how to
 // run it and ends with status 2.
@@ -40,11 +42,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quarix -b program.prg [args...]\n");
         return 2;
     }
-    startEngine(argv[0]);
-    platform::installBreakSignalHandler();
+    std::string problem;
+    if (!startEngine(argv[0], &problem)) {
+        std::fprintf(stderr, "quarix: %s\n", problem.c_str());
+        shutdownEngine();
+        return 2;
+    }
     setProcessExitHook(exitProcess);
     std::vector<std::string> arguments(argv + 3, argv + argc);
-    int status = runProgramFile(argv[2], arguments);
+    // Ctrl-C becomes the user break once the program is read: until then
+    // (a named pipe that waits for its writer) it ends the process as usual.
+    int status = runProgramFile(argv[2], arguments, platform::installBreakSignalHandler);
     platform::removeBreakSignalHandler();
     shutdownEngine();
     return status;

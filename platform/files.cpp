@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,6 +275,8 @@ const char* fileErrorText(FileError error) {
         return "already exists";
     case FileError::Locked:
         return "file in use";
+    case FileError::NotAFile:
+        return "not a regular file";
     case FileError::Other:
         break;
     }
@@ -362,6 +366,14 @@ bool File::fail(int systemError) {
     return false;
 }
 
+bool File::refuse(FileError kind) {
+    if (error_ == FileError::None) {
+        error_ = kind;
+        systemError_ = 0;
+    }
+    return false;
+}
+
 void File::clearError() {
     error_ = FileError::None;
     systemError_ = 0;
@@ -394,17 +406,30 @@ bool File::openSystemName(const std::string& systemName, OpenMode mode, ShareMod
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     }
+    // A reader takes regular files only. Opening a named pipe would wait for
+    // a writer, and a device may never end, so neither is opened at all; the
+    // open itself does not block either, for what changes in between.
+    const bool reading = mode == OpenMode::Read;
+    struct stat st;
+    if (reading && stat(systemName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode))
+        return refuse(FileError::NotAFile);
+    if (reading) flags |= O_NONBLOCK | O_NOCTTY;
     int fd;
     do {
         fd = ::open(systemName.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return fail(errno);
-    struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         return fail(e);
     }
+    if (reading && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(FileError::NotAFile);
+    }
+    if (reading) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (share != ShareMode::Any) {
         int op = (share == ShareMode::ReadShare ? LOCK_SH : LOCK_EX) | LOCK_NB;
         int r;
@@ -589,6 +614,127 @@ FileError readWholeFile(std::string_view name, std::string& out, std::size_t max
     return FileError::None;
 }
 
+FileError readStreamToEnd(std::string_view name, std::string& out, std::size_t maxBytes,
+                          bool* truncated, bool* openFailed) {
+    out.clear();
+    if (truncated) *truncated = false;
+    if (openFailed) *openFailed = false;
+    std::string systemName = systemPath(name);
+    int fd;
+    do {
+        fd = ::open(systemName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
+    if (fd < 0) {
+        if (openFailed) *openFailed = true;
+        return lastError();
+    }
+    // A regular file's size is only a hint: a stream has none, and a file
+    // of /proc reports 0. The end is where a read returns nothing.
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes));
+    std::vector<char> chunk(BufferSize);
+    FileError error = FileError::None;
+    while (out.size() < maxBytes) {
+        ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), maxBytes - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = lastError();
+            break;
+        }
+        if (n == 0) break;
+        out.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    if (error == FileError::None && truncated && out.size() == maxBytes) {
+        ssize_t n;
+        do {
+            n = ::read(fd, chunk.data(), 1);
+        } while (n < 0 && errno == EINTR);
+        *truncated = n > 0;
+    }
+    ::close(fd);
+    return error;
+}
+
+namespace {
+
+// Saves and backups of this process make and sweep their temporary names one
+// at a time, so the sweep never sees a temporary of this process between its
+// creation and its lock.
+std::mutex& temporaryNamesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// FNV-1a: ties a temporary to its target's name in eight hex digits.
+std::uint32_t nameHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The temporaries of a target: ".qx" HASH "-" PID "-" UNIQUE ".tmp", each
+// part eight hex digits, whatever the length of the target's own name.
+constexpr std::size_t TempPidAt = 12, TempNameLength = 33;
+
+std::string temporaryPrefix(const std::string& targetBase) {
+    return ".qx" + hex8(nameHash(targetBase)) + "-";
+}
+
+std::string temporaryName(const std::string& folder, const std::string& prefix) {
+    return joinPath(folder, prefix + hex8(static_cast<std::uint64_t>(getpid())) + "-" +
+                                hex8(uniqueNumber()) + ".tmp");
+}
+
+// The process number in a temporary's name, or 0 when the name is not one.
+pid_t temporaryOwner(std::string_view entry, const std::string& prefix) {
+    if (entry.size() != TempNameLength || entry.substr(0, prefix.size()) != prefix ||
+        entry[TempPidAt + 8] != '-' || entry.substr(TempNameLength - 4) != ".tmp")
+        return 0;
+    std::uint32_t pid = 0;
+    for (std::size_t i = TempPidAt; i < TempPidAt + 8; ++i) {
+        char c = entry[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return 0;
+        pid = pid * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes what killed saves of the same target left behind: temporaries whose
+// process no longer runs (or is this process, which has none open outside the
+// mutex) and whose writer's lock is gone. A live writer elsewhere (a process
+// of another machine or namespace that shares the folder) still holds its
+// lock, so its temporary stays.
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (dirent* e = readdir(dir)) {
+        pid_t owner = temporaryOwner(e->d_name, prefix);
+        if (owner == 0) continue;
+        if (owner != self && (kill(owner, 0) == 0 || errno == EPERM)) continue;
+        int fd =
+            openat(dirfd(dir), e->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirfd(dir), e->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
 AtomicFile::~AtomicFile() {
     abort();
 }
@@ -612,9 +758,17 @@ bool AtomicFile::begin(std::string_view name) {
     }
     std::string folder, base;
     splitLast(targetSystemName_, folder, base);
+    if (base.empty()) {
+        error_ = FileError::IsFolder;
+        return false;
+    }
+    const std::string prefix = temporaryPrefix(base);
+    std::lock_guard<std::mutex> hold(temporaryNamesMutex());
+    removeStaleTemporaries(folder, prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempSystemName_ = joinPath(folder, "." + base + "." + hex8(uniqueNumber()) + ".tmp");
-        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Any)) return true;
+        tempSystemName_ = temporaryName(folder, prefix);
+        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Exclusive))
+            return true;
         if (file_.error() != FileError::AlreadyExists) break;
     }
     error_ = file_.error();
@@ -631,25 +785,30 @@ bool AtomicFile::commit() {
     struct stat st;
     if (stat(targetSystemName_.c_str(), &st) == 0) fchmod(file_.fd_, st.st_mode & 07777);
     file_.sync();
-    if (!file_.close()) {
+    if (file_.failed()) {
         error_ = file_.error();
         abort();
         return false;
     }
+    // The temporary is renamed while it is still open, so its lock lasts as
+    // long as its name and no sweep takes it for a leftover.
     if (rename(tempSystemName_.c_str(), targetSystemName_.c_str()) != 0) {
         error_ = lastError();
         abort();
         return false;
     }
     tempSystemName_.clear();
+    file_.close(); // the bytes are on disk already
     syncFolderOf(targetSystemName_);
     return true;
 }
 
 void AtomicFile::abort() {
-    file_.close();
+    // Nothing buffered is worth writing into a file about to go.
+    file_.writeBuffer_.clear();
     if (!tempSystemName_.empty()) unlink(tempSystemName_.c_str());
     tempSystemName_.clear();
+    file_.close();
 }
 
 FileError writeFileAtomically(std::string_view name, std::string_view contents) {
@@ -811,6 +970,54 @@ FileError copyFile(std::string_view from, std::string_view to, bool overwrite) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     utimensat(AT_FDCWD, written.c_str(), times, 0);
     return FileError::None;
+}
+
+namespace {
+
+bool hardLinksUnavailable(int e) {
+    return e == EPERM || e == EXDEV || e == EMLINK || e == EOPNOTSUPP || e == ENOSYS;
+}
+
+} // namespace
+
+FileError linkOrCopyFile(std::string_view from, std::string_view to) {
+    std::string source = systemPath(from);
+    struct stat st;
+    if (stat(source.c_str(), &st) != 0) return lastError();
+    if (S_ISDIR(st.st_mode)) return FileError::IsFolder;
+    if (!S_ISREG(st.st_mode)) return FileError::NotAFile;
+    std::string target = targetSystemName(to);
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return FileError::IsFolder;
+        if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return FileError::None;
+    }
+    std::string folder, base;
+    splitLast(target, folder, base);
+    int linkError = 0;
+    {
+        // The second name is made under a temporary name and renamed over the
+        // target, so the target never goes missing either.
+        std::lock_guard<std::mutex> hold(temporaryNamesMutex());
+        const std::string prefix = temporaryPrefix(base);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string temp = temporaryName(folder, prefix);
+            if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                linkError = errno;
+                if (linkError == EEXIST) continue;
+                break;
+            }
+            FileError result = FileError::None;
+            if (rename(temp.c_str(), target.c_str()) != 0) result = lastError();
+            // Gone after a rename, unless the target was already the same file,
+            // where rename leaves both names.
+            unlink(temp.c_str());
+            if (result == FileError::None) syncFolderOf(target);
+            return result;
+        }
+    }
+    if (!hardLinksUnavailable(linkError)) return fileErrorFromErrno(linkError);
+    return copyFile(fromSystemName(source), fromSystemName(target), true);
 }
 
 FileError makeFolder(std::string_view name) {

@@ -43,6 +43,7 @@ enum class FileError {
     IsFolder,      // a folder where a file was expected
     AlreadyExists, // creating something that exists, or a rename without replace
     Locked,        // another open of the file holds a conflicting lock
+    NotAFile,      // a pipe, device or socket where a regular file was expected
     Other,
 };
 
@@ -99,7 +100,9 @@ class File {
     File& operator=(const File&) = delete;
 
     // Opens a file, closing one that is open. False with `error()` set on
-    // failure; a folder gives IsFolder.
+    // failure; a folder gives IsFolder. Read opens regular files only: a
+    // pipe, a device or a socket gives NotAFile without blocking, since a
+    // reader of a file would wait on it forever or read without end.
     bool open(std::string_view name, OpenMode mode, ShareMode share = ShareMode::Any);
     // Writes buffered bytes and closes; false when that or any earlier
     // operation failed. Closing a closed file returns true.
@@ -139,6 +142,7 @@ class File {
     friend class AtomicFile;
     bool openSystemName(const std::string& systemName, OpenMode mode, ShareMode share);
     bool fail(int systemError);
+    bool refuse(FileError kind);
     bool flushWrites();
     void dropReadBuffer() { readLength_ = 0; }
 
@@ -164,12 +168,31 @@ FileError readWholeFile(std::string_view name, std::string& out,
                         std::size_t maxBytes = static_cast<std::size_t>(1) << 30,
                         bool* truncated = nullptr);
 
+// Reads whatever a file, a pipe or a character device yields until it reports
+// its end, at most maxBytes (truncated is set when more was there). This is
+// for a name that may stand for a stream (a program given as /dev/stdin or as
+// a shell's <(...)); data files go through `File`, which reads regular files
+// only. Opening a named pipe waits for its writer, as a shell does.
+// openFailed, when given, tells a failed open from a failed read.
+FileError readStreamToEnd(std::string_view name, std::string& out,
+                          std::size_t maxBytes = static_cast<std::size_t>(1) << 30,
+                          bool* truncated = nullptr, bool* openFailed = nullptr);
+
 // A save that either replaces the file whole or leaves the old one as it was.
 // `begin` opens a temporary file in the target's folder; the caller writes
 // through `file()`; `commit` flushes it to disk, gives it the old file's
 // permissions and renames it over the target. Without `commit` (a failed
 // write, an early return) the temporary is removed and the target is
 // untouched. A target that is a symbolic link is replaced at the link's end.
+//
+// At every instant the target's name holds either the old file or the new
+// one, whole. The temporary's name has a fixed length whatever the target's
+// (".qx", a hash of the target's name, the process number, a unique number,
+// ".tmp"), so any name the system allows can be saved, and the writer holds
+// an exclusive lock on it until it is renamed or removed. A process killed
+// mid-save leaves its temporary behind; `begin` removes every such leftover
+// of the same target whose lock it can take and whose process no longer
+// runs (or is this one).
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -248,6 +271,11 @@ FileError renameFile(std::string_view from, std::string_view to, bool replace = 
 // Copies a file with its permissions and modification time; the target is
 // written atomically.
 FileError copyFile(std::string_view from, std::string_view to, bool overwrite = true);
+// Gives the contents of the file `from` a second name `to`, replacing what
+// `to` named in one step, while `from` stays as it is: a hard link to the
+// same file when the file system allows one, else a copy. A `from` that is
+// a symbolic link gives its end's contents.
+FileError linkOrCopyFile(std::string_view from, std::string_view to);
 
 FileError makeFolder(std::string_view name);   // one level; AlreadyExists when present
 FileError makeFolders(std::string_view name);  // every missing level; fine when present

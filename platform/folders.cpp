@@ -85,48 +85,75 @@ std::string homeFolder() {
     return fromSystemName(systemHome());
 }
 
-std::string specialFolder(SpecialFolder which) {
+namespace {
+
+const char* quarixHomeSubfolder(SpecialFolder which) {
+    return which == SpecialFolder::ApplicationData ? "/config"
+           : which == SpecialFolder::LocalData     ? "/data"
+           : which == SpecialFolder::Documents     ? "/Documents"
+                                                   : "/temp";
+}
+
+// Where a folder is looked for, in order (system names; empty ones are
+// skipped). With `make` the first is the folder, made when missing;
+// otherwise the first that exists is.
+struct FolderCandidates {
+    std::vector<std::string> names;
+    bool make = false;
+};
+
+FolderCandidates candidatesOf(SpecialFolder which) {
     std::string quarixHome = absoluteVariable("QUARIX_HOME");
-    if (!quarixHome.empty()) {
-        const char* sub = which == SpecialFolder::ApplicationData ? "/config"
-                          : which == SpecialFolder::LocalData     ? "/data"
-                          : which == SpecialFolder::Documents     ? "/Documents"
-                                                                  : "/temp";
-        return madeFolder(withoutFinalSlash(quarixHome) + sub);
-    }
+    if (!quarixHome.empty())
+        return {{withoutFinalSlash(quarixHome) + quarixHomeSubfolder(which)}, true};
     std::string home = systemHome();
     switch (which) {
     case SpecialFolder::ApplicationData: {
         std::string config = absoluteVariable("XDG_CONFIG_HOME");
         if (config.empty() && !home.empty()) config = home + "/.config";
-        return madeFolder(config);
+        return {{config}, true};
     }
     case SpecialFolder::LocalData: {
         std::string data = absoluteVariable("XDG_DATA_HOME");
         if (data.empty() && !home.empty()) data = home + "/.local/share";
-        return madeFolder(data);
+        return {{data}, true};
     }
     case SpecialFolder::Documents: {
         std::string config = absoluteVariable("XDG_CONFIG_HOME");
         if (config.empty() && !home.empty()) config = home + "/.config";
-        std::vector<std::string> candidates = {
-            withoutFinalSlash(absoluteVariable("XDG_DOCUMENTS_DIR"))};
-        if (!config.empty()) candidates.push_back(documentsFromUserDirs(config, home));
-        if (!home.empty()) candidates.push_back(home + "/Documents");
-        candidates.push_back(home);
-        for (const std::string& candidate : candidates) {
-            if (candidate.empty()) continue;
-            std::string name = fromSystemName(candidate);
-            if (isDirectory(name)) return name;
-        }
-        return {};
+        FolderCandidates found;
+        found.names.push_back(withoutFinalSlash(absoluteVariable("XDG_DOCUMENTS_DIR")));
+        if (!config.empty()) found.names.push_back(documentsFromUserDirs(config, home));
+        if (!home.empty()) found.names.push_back(home + "/Documents");
+        found.names.push_back(home);
+        return found;
     }
     case SpecialFolder::Temporary: {
         std::string temp = withoutFinalSlash(absoluteVariable("TMPDIR"));
-        if (!temp.empty() && isDirectory(fromSystemName(temp))) return fromSystemName(temp);
-        return "/tmp";
+        if (!temp.empty() && isDirectory(fromSystemName(temp))) return {{temp}, false};
+        return {{"/tmp"}, false};
     }
     }
+    return {};
+}
+
+} // namespace
+
+std::string specialFolder(SpecialFolder which) {
+    FolderCandidates candidates = candidatesOf(which);
+    if (candidates.make) return madeFolder(candidates.names.front());
+    if (which == SpecialFolder::Temporary) return fromSystemName(candidates.names.front());
+    for (const std::string& candidate : candidates.names) {
+        if (candidate.empty()) continue;
+        std::string name = fromSystemName(candidate);
+        if (isDirectory(name)) return name;
+    }
+    return {};
+}
+
+std::string specialFolderName(SpecialFolder which) {
+    for (const std::string& candidate : candidatesOf(which).names)
+        if (!candidate.empty()) return fromSystemName(withoutFinalSlash(candidate));
     return {};
 }
 

@@ -26,6 +26,10 @@ namespace platform {
 enum class SpecialFolder { ApplicationData, LocalData, Documents, Temporary };
 
 std::string specialFolder(SpecialFolder which);
+// The name `specialFolder` tries first, whether or not it exists or can be
+// made (for a message that says which folder is missing); "" when none is
+// known.
+std::string specialFolderName(SpecialFolder which);
 // The user's home folder: $HOME, else the password database's entry.
 std::string homeFolder();
 // The full name of the running program, and its folder.

@@ -2,7 +2,8 @@
 //
 // The handler does only what is safe inside a signal handler: it reads and
 // sets one lock-free atomic flag and, on a second untaken interrupt, restores
-// the default action and raises the signal again.
+// the default action and raises the signal again. The file-size signal is
+// simply ignored.
 #include "platform/signals.h"
 
 #include <atomic>
@@ -48,6 +49,10 @@ bool takeBreakSignal() {
 
 void noteBreakSignal() {
     breakFlag.store(true);
+}
+
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace platform

@@ -6,6 +6,11 @@
 // raises the engine's user break there. A second interrupt that arrives
 // while the first is still untaken ends the process with the signal's default
 // action, so a loop that never pumps can still be stopped.
+//
+// The file-size signal (SIGXFSZ, sent when a write passes the process's file
+// size limit) is ignored from start-up on, so such a write fails with its
+// error and the save that made it reports it, instead of the signal killing
+// the process in the middle of the save.
 #pragma once
 
 namespace platform {
@@ -18,5 +23,7 @@ void removeBreakSignalHandler();
 bool takeBreakSignal();
 // Sets the flag as the handler does (for tests and for other break sources).
 void noteBreakSignal();
+// Ignores the file-size signal (idempotent); the engine's start-up calls it.
+void ignoreFileSizeSignal();
 
 } // namespace platform

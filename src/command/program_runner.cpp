@@ -17,6 +17,7 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "core/shell_services.h"
+#include "platform/files.h"
 
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,8 @@ namespace {
 constexpr int EndsubOutsideError = 153;
 constexpr int NestedSubroutineError = 154;
 constexpr int SubroutineNotEndedError = 155;
+constexpr int NotFoundOnDiskError = 9;
+constexpr int UnableToOpenError = 46;
 constexpr int ReadError = 47;
 
 // Offsets of line records are 32-bit; a program text stays well below.
@@ -72,20 +75,17 @@ bool Program::loadFile(const vstring& path) {
     text_.clear();
     position_ = 0;
     if (errorPending()) return false;
-    FileSpecification file;
-    if (!file.openNamedRead(path, true) || errorPending()) {
-        if (!errorPending()) raiseErrorArgs(46, vstring(), path);
-        return false;
-    }
-    std::int64_t size = file.seekEnd();
-    if (!errorPending() && size > MaxProgramBytes) raiseErrorArgs(ReadError, vstring(), path);
-    file.seekRead(0, SeekFromStart);
-    if (!errorPending() && size > 0) {
-        text_.resize(static_cast<std::size_t>(size));
-        std::size_t got = file.read(text_.data(), text_.size());
-        if (!errorPending() && got != text_.size()) raiseErrorArgs(ReadError, vstring(), path);
-    }
-    file.close();
+    // Read to the end, not to a size: a program may come through a pipe
+    // (/dev/stdin, a shell's <(...)), which has none.
+    bool truncated = false, openFailed = false;
+    const platform::FileError error =
+        platform::readStreamToEnd(path.text(), text_, MaxProgramBytes, &truncated, &openFailed);
+    if (error == platform::FileError::NotFound)
+        raiseErrorArgs(NotFoundOnDiskError, path, vstring());
+    else if (error != platform::FileError::None)
+        raiseErrorArgs(openFailed ? UnableToOpenError : ReadError, vstring(), path);
+    else if (truncated)
+        raiseErrorArgs(ReadError, vstring(), path);
     if (errorPending()) {
         text_.clear();
         return false;
@@ -389,13 +389,15 @@ bool Program::run(const vstring& arguments) {
     return stopped;
 }
 
-int runProgramFile(const char* path, const std::vector<std::string>& arguments) {
+int runProgramFile(const char* path, const std::vector<std::string>& arguments,
+                   void (*onLoaded)()) {
     Program program;
     program.setNameText(path);
     if (!program.loadFile(vstring(path ? path : ""))) {
         reportError();
         return 2;
     }
+    if (onLoaded) onLoaded();
     vstring text;
     for (const std::string& argument : arguments) {
         if (!text.empty()) text.appendChar(' ');

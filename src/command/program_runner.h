@@ -48,7 +48,8 @@ class Program {
     void setNameText(const char* name);
     bool isEncrypted() const { return encrypted_; }
 
-    // Reads the file into the text; false with the file error pending.
+    // Reads the file, or the pipe, to its end into the text; false with the
+    // file error pending.
     bool loadFile(const vstring& path);
     void setText(const char* bytes, int count);
     const std::string& text() const { return text_; }
@@ -94,5 +95,7 @@ class Program {
 };
 
 // Runs a program file without a display: `quarix -b FILE [args]`. The
-// arguments become %0, %1 and so on. Answers the exit status.
-int runProgramFile(const char* path, const std::vector<std::string>& arguments);
+// arguments become %0, %1 and so on; onLoaded, when given, is called once the
+// file has been read, before the run. Answers the exit status.
+int runProgramFile(const char* path, const std::vector<std::string>& arguments,
+                   void (*onLoaded)() = nullptr);

@@ -4,6 +4,7 @@
 #include "command/line_runner.h"
 #include "command/object_views.h"
 #include "core/dependency.h"
+#include "core/file_names.h"
 #include "core/math_errors.h"
 #include "core/shell_services.h"
 #include "core/na.h"
@@ -11,6 +12,8 @@
 #include "core/vstring.h"
 #include "expr/scalar_expression.h"
 #include "numeric/scalar.h"
+#include "platform/folders.h"
+#include "platform/signals.h"
 #include "shell/base_window.h"
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
@@ -31,11 +34,14 @@ void installEngineServices() {
     installObjectViewHooks();
 }
 
-void startEngine(const char* executablePath) {
+bool startEngine(const char* executablePath, std::string* problem) {
     initTextScratch();
     initMissingValues();
     installEngineServices();
     installFpeHandler();
+    // A write past the file size limit then fails with its error, and the
+    // save reports it, instead of the signal ending the run mid-save.
+    platform::ignoreFileSizeSignal();
     // The command window is the first window.
     openCommandWindow();
     // The ring of temporary scalars that the evaluator hands out.
@@ -46,6 +52,17 @@ void startEngine(const char* executablePath) {
         std::string::size_type slash = path.find_last_of('/');
         programFolder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     }
+    // Without a data folder a relative name would land in the root or in the
+    // process's current folder.
+    if (!currentDataFolder().empty()) return true;
+    if (problem) {
+        std::string wanted = platform::specialFolderName(platform::SpecialFolder::Documents);
+        *problem = wanted.empty()
+                       ? "no data folder: neither a documents folder nor a home folder "
+                         "is known"
+                       : "no data folder: " + wanted + " is not a folder and cannot be made";
+    }
+    return false;
 }
 
 void shutdownEngine() {

@@ -4,12 +4,17 @@
 // routine, object or computation, and the shutdown steps after the last one.
 #pragma once
 
+#include <string>
+
 // Sizes the text scratch buffers, sets the missing value, installs the
-// floating-point trap handler, gives the workfile its series services and
-// the file layer its record readers, installs the window hooks, opens the
-// command window, makes the ring of temporary scalars and records the
-// program folder.
-void startEngine(const char* executablePath);
+// floating-point trap handler, ignores the file-size signal, gives the
+// workfile its series services and the file layer its record readers,
+// installs the window hooks, opens the command window, makes the ring of
+// temporary scalars and records the program folder. Then checks that there
+// is a data folder, where relative names go: false, with the reason in
+// problem when given, when it neither exists nor can be made. The engine is
+// started either way and wants shutdownEngine.
+bool startEngine(const char* executablePath, std::string* problem = nullptr);
 // Installs every service a layer gives the layers below it
 // (core/engine_services.h and the layers' own hook tables), and opens
 // nothing. Idempotent; the unit tests run it before every test, so a test

@@ -411,6 +411,11 @@ void CommandInterpreter::execSAVE() {
     if (requireWorkfile()) return;
     vstring path(rawArgs.nextToken());
     path.unquote();
+    // "dir/" names no file: with the extension added it would be a hidden ".wf1".
+    if (!path.empty() && !hasBaseName(path)) {
+        raiseErrorArgs(ErrorIllegalPath, vstring(), path);
+        return;
+    }
     if (!path.empty() && extensionPart(path).empty()) {
         const vstring& first = options[0];
         if (std::strcmp(first.text(), "D") == 0)

@@ -24,6 +24,7 @@ FileNameHooks fileNameHooks;
 
 namespace {
 
+constexpr int PathNotFoundError = 40;
 constexpr int IllegalPathError = 415;
 constexpr int UnexpectedEndError = 49;
 constexpr int ReadError = 47;
@@ -127,8 +128,10 @@ vstring& currentDataFolder() {
     } else if (quarixIni != nullptr && !quarixIni->dataPath.empty()) {
         folder = quarixIni->dataPath.text();
     } else {
+        // Empty when the documents folder is gone: names are then refused
+        // (makeFullPath) rather than taken from the root or the process's
+        // own folder.
         folder = platform::specialFolder(platform::SpecialFolder::Documents);
-        if (folder.empty()) folder = "/";
     }
     return tempFrom(folder);
 }
@@ -159,6 +162,12 @@ void toBaseName(vstring& name) {
     std::size_t dot = extensionStart(s);
     if (dot != std::string::npos) s.erase(dot);
     name = toVstring(s);
+}
+
+bool hasBaseName(const vstring& name) {
+    vstring base(name);
+    toBaseName(base);
+    return !base.empty();
 }
 
 void toFileName(vstring& name) {
@@ -235,7 +244,14 @@ void resolveParentDirs(vstring& name, const vstring& folderText) {
 }
 
 void makeFullPath(vstring& name) {
-    makeFullPath(name, currentDataFolder());
+    if (errorPending()) return;
+    const vstring folder(currentDataFolder());
+    std::string n = unquoted(name);
+    if (folder.empty() && !(n.size() >= 1 && isPathSeparator(n[0]))) {
+        raiseErrorArgs(PathNotFoundError, vstring(), toVstring(n));
+        return;
+    }
+    makeFullPath(name, folder);
 }
 
 void makeFullPath(vstring& name, const vstring& folderText) {
@@ -262,7 +278,10 @@ void makeFullPath(vstring& name, const vstring& folderText) {
             n = f.substr(0, end) + n;
         }
         // A folder of this system has no drive: the name stands from the root.
-    } else if (!(hasDrive(n) || isNetworkPath(n) || f.empty())) {
+    } else if (!((hasDrive(n) && (hasDrive(f) || isNetworkPath(f))) || isNetworkPath(n) ||
+                 f.empty())) {
+        // A drive is a text rule of drive folders only: beside a folder of
+        // this system, "a:b" is a relative name like any other.
         if (!isPathSeparator(f.back())) f.push_back(separatorOf(f));
         n = f + n;
     }
@@ -333,6 +352,13 @@ bool renameToBackup(const vstring& name) {
     std::string backup(backupFileName(name).text());
     if (platform::fileExists(backup)) platform::deleteFile(backup);
     return platform::renameFile(s, backup, true) == platform::FileError::None;
+}
+
+bool backUpFile(const vstring& name) {
+    std::string s = unquoted(name);
+    if (s.empty() || !platform::fileExists(s)) return false;
+    std::string backup(backupFileName(name).text());
+    return platform::linkOrCopyFile(s, backup) == platform::FileError::None;
 }
 
 bool restoreFromBackup(const vstring& name) {

@@ -18,9 +18,10 @@
 // already uses ("/" when it has none). A drive is a letter and ":" at the
 // start ("C:"); a network path begins with two separators. A folder without
 // a drive (a path of this system) gives a name that begins with one
-// separator the root of the file system. No name is ever lower- or
-// upper-cased: platform/files finds a name that does not exist as given by
-// its unique case-blind match.
+// separator the root of the file system, and takes a name with a drive as
+// relative to it: drives are text rules only, with no place on this system.
+// No name is ever lower- or upper-cased: platform/files finds a name that
+// does not exist as given by its unique case-blind match.
 #pragma once
 
 #include "core/vstring.h"
@@ -41,7 +42,8 @@ inline bool isPathSeparator(char c) {
 
 // The data folder is the settings object's data path; before the settings
 // are loaded (or when the path is empty) it is the user's documents folder,
-// "/" when there is none. A test or a tool may install its own answer.
+// empty when there is none (the start-up refuses to run without one). A
+// test or a tool may install its own answer.
 struct FileNameHooks {
     std::string (*dataFolder)() = nullptr;
 };
@@ -65,6 +67,12 @@ vstring& directoryPart(const vstring& name);
 vstring& extensionPart(const vstring& name);
 // In place: unquoted, ".." steps resolved, no folder, no drive, no extension.
 void toBaseName(vstring& name);
+// "Illegal path specification": too many ".." steps, or a file name without
+// a base name where a file is to be written.
+constexpr int ErrorIllegalPath = 415;
+// Whether toBaseName leaves anything: "dir/", ".wf1" and "C:" have no base
+// name, and a file saved under one would be hidden or no file at all.
+bool hasBaseName(const vstring& name);
 // In place: no folder, the extension kept; quotes around the name stay.
 void toFileName(vstring& name);
 // In place: no extension, the folder kept; quotes around the name stay.
@@ -85,7 +93,8 @@ vstring& actualFileName(const vstring& name);
 void resolveParentDirs(vstring& name);
 void resolveParentDirs(vstring& name, const vstring& folder);
 // In place: the name completed against the folder (the data folder when
-// none is given). Nothing while an error is pending.
+// none is given). Nothing while an error is pending. Without a data folder
+// a relative name raises error 40 ("Path or file not found").
 void makeFullPath(vstring& name);
 void makeFullPath(vstring& name, const vstring& folder);
 // In place: unquoted; the extension appended when the name's differs from
@@ -109,8 +118,14 @@ bool removeFileByName(const vstring& name);
 // name ends with ".".
 vstring& backupFileName(const vstring& name);
 // Renames an existing file to its backup name, replacing an older backup;
-// true when the file got the backup name.
+// true when the file got the backup name. The file's name is empty until
+// something is written under it again, so a save uses backUpFile instead.
 bool renameToBackup(const vstring& name);
+// Keeps the contents of an existing file under its backup name too (a hard
+// link, or a copy where links are not possible), replacing an older backup
+// in one step; the file itself stays under its name. True when the backup
+// was made.
+bool backUpFile(const vstring& name);
 // Renames the backup back, deleting the file first when it exists.
 bool restoreFromBackup(const vstring& name);
 // False while an error is pending; true without asking while a program runs

@@ -447,9 +447,9 @@ void TQuarixIni::load() {
 
     std::string path;
     if (!readValue(SectionPosition, KeyPath, path)) path = "none";
-    if (isNoneText(path) || path.empty()) {
-        if (!getSpecialFolder(FolderDocuments, path)) path = "/";
-    }
+    // Without a documents folder the data path stays empty, and names that
+    // need it are refused rather than taken from the root.
+    if (isNoneText(path) || path.empty()) getSpecialFolder(FolderDocuments, path);
     setDataPath(path.c_str(), false);
 
     loadRecentFiles();

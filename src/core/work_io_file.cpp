@@ -4,7 +4,8 @@
 // file, the empty directory, then every record in the order it is written.
 // `finish` rewrites the directory in place and the header last. A disk save
 // goes through `AtomicSaveStream`, which writes a temporary file beside the
-// target and renames it over the target only when the save completed.
+// target and renames it over the target only when the save completed; the
+// backup of the old file, when asked for, is a second name made just before.
 //
 // Reading checks every position and size against the file's size before
 // using it, and bounds the recursion of records that link records, so a
@@ -98,6 +99,7 @@ class AtomicSaveStream : public IOSpecification {
     }
 
     void requestCommit() { commit_ = true; }
+    void backUpOnCommit() { backUp_ = true; }
 
     int close() override {
         if (!open_) return 0;
@@ -107,6 +109,10 @@ class AtomicSaveStream : public IOSpecification {
             return 0;
         }
         commit_ = false;
+        // The old file gets its second name while it still has its own, and
+        // the rename of the new file replaces it in one step: at no moment
+        // is the name empty, even for a process killed between the two.
+        if (backUp_) backUpFile(path_);
         if (file_.commit()) return 0;
         raiseErrorArgs(ErrorWriting, vstring(), path_);
         return -1;
@@ -130,6 +136,7 @@ class AtomicSaveStream : public IOSpecification {
     platform::AtomicFile file_;
     bool open_ = false;
     bool commit_ = false;
+    bool backUp_ = false;
 };
 
 // ---- the readers of record classes ----
@@ -496,6 +503,10 @@ int workIOFile::finish() {
     }
     finished_ = true;
     return stream_->close();
+}
+
+void workIOFile::backUpOnCommit() {
+    if (auto* atomic = dynamic_cast<AtomicSaveStream*>(stream_.get())) atomic->backUpOnCommit();
 }
 
 int workIOFile::close() {

@@ -199,6 +199,11 @@ class workIOFile {
     // unless no error was pending at the end.
     int finish();
     int close();
+    // A disk save keeps the file it replaces under its backup name (see
+    // backUpFile), made once the new file is complete, just before the new
+    // file takes the name; a save that fails leaves the old file and any
+    // older backup as they were.
+    void backUpOnCommit();
 
     // False (error 51, nothing read) when the bytes are not all in the file.
     bool readAt(std::int64_t position, std::int64_t count, void* buffer);

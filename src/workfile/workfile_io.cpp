@@ -232,15 +232,15 @@ bool entryNameIs(const DirectoryEntry& entry, const vstring& name) {
 
 int saveToFile(workfile& wf, const vstring& path) {
     if (errorPending()) return 0;
+    // "dir/" or ".wf1" would write a hidden file, or fail on a folder.
+    if (!hasBaseName(path)) {
+        raiseErrorArgs(ErrorIllegalPath, vstring(), path);
+        return 0;
+    }
     const int kind = fileTypeOf(path);
     if (kind == FileKindWorkfile) {
         const bool backup = quarixIni == nullptr || quarixIni->backupWorkfiles != 0;
-        const bool backedUp = backup && renameToBackup(path);
-        writeNative(wf, path);
-        if (errorPending() && backedUp) {
-            GlobalErrorHolder hold;
-            restoreFromBackup(path);
-        }
+        writeNative(wf, path, backup);
     } else if (kind == FileKindDosWorkfile) {
         writeDosFile(wf, path);
     } else if (kind == FileKindMacWorkfile) {
@@ -260,7 +260,7 @@ int saveToFile(workfile& wf, const vstring& path) {
     return 1;
 }
 
-void writeNative(workfile& wf, const vstring& path) {
+void writeNative(workfile& wf, const vstring& path, bool keepBackup) {
     if (errorPending()) return;
     objectList* objects = wf.objects();
     const sample* smpl = wf.currentSample();
@@ -272,6 +272,7 @@ void writeNative(workfile& wf, const vstring& path) {
     ActiveScope active(&wf);
     workIOFile file(path, 2, objects->count + 5, nullptr, &wf, 0);
     if (errorPending()) return;
+    if (keepBackup) file.backUpOnCommit();
     file.setDateRange(*smpl);
     file.setObservationCount(wf.observationCount());
 

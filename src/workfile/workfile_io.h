@@ -42,11 +42,13 @@ constexpr int ErrorNotDatabankFile = 491;
 // The SAVE of a workfile by the kind of the path: ".WF1" writes the native
 // file (with the "Backup WF" setting the old file is kept under its backup
 // name); the earlier product's DOS and Macintosh kinds write those layouts
-// (earlier_workfiles.h); any other kind raises 47 and writes nothing. 1
-// done, 0 failed (error pending).
+// (earlier_workfiles.h); any other kind raises 47 and writes nothing; a
+// path without a base name ("dir/") raises 415. 1 done, 0 failed (error
+// pending).
 int saveToFile(workfile& wf, const vstring& path);
-// Writes the native workfile file; the error stays pending on failure.
-void writeNative(workfile& wf, const vstring& path);
+// Writes the native workfile file; the error stays pending on failure. With
+// keepBackup the file it replaces stays under its backup name.
+void writeNative(workfile& wf, const vstring& path, bool keepBackup = false);
 // Reads a native workfile file into a new, empty workfile that is active.
 // Errors: 412 above 4,000,000 observations, 51 for a file that is not a
 // workfile file, 456 (after everything else was loaded) for an object this

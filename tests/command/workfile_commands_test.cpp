@@ -28,6 +28,7 @@
 #include "file_bytes.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -731,6 +732,32 @@ TEST_F(WorkfileCommandsTest, SaveThatFailsPartWayKeepsTheOldFile) {
     for (const auto& entry : fs::directory_iterator(dir_))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"big.wf1"});
+}
+
+// The engine's start-up ignores the file-size signal, so a save that passes
+// the process's file size limit is the write error, not the end of the run.
+// The child runs the save with the start-up's own signal setting.
+TEST_F(WorkfileCommandsTest, SaveOverTheFileSizeLimitIsAnErrorNotAKill) {
+    runClean("create big u 20000");
+    runClean("save");
+    const std::string before = readBytes(dir_ / "big.wf1");
+    for (const char* name : {"X1", "X2", "X3"})
+        makeSeries(name, {1, 2, 3});
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit small {};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const std::string printed = run("save", true);
+        const bool reported =
+            contains(printed, "Error writing file") && readBytes(dir_ / "big.wf1") == before;
+        _exit(reported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // ---------------------------------------------------------------------------

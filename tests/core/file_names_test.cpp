@@ -179,6 +179,9 @@ TEST_F(FileNamesTest, MakeFullPathCompletesRelativeNames) {
         {"/home/u/Documents", "\\abs.wf1", "\\abs.wf1"},
         {"/home/u/Documents", "/abs.wf1", "/abs.wf1"},
         {"/home/u/Documents", "ab:c.txt", "/home/u/Documents/ab:c.txt"},
+        // Drives are text rules of drive folders: here they are relative names.
+        {"/home/u/Documents", "a:b.wf1", "/home/u/Documents/a:b.wf1"},
+        {"/home/u/Documents", "C:\\x.wf1", "/home/u/Documents/C:\\x.wf1"},
     };
     for (const Case& k : cases) {
         dataFolderForTest = k.folder;
@@ -238,6 +241,44 @@ TEST_F(FileNamesTest, DataFolderIsTheSettingsDataPathElseTheDocumentsFolder) {
     quarixIni = saved;
 }
 
+// Without a documents folder (QUARIX_HOME a file) there is no data folder,
+// never the root; a relative name then has nowhere to go and is an error.
+TEST_F(FileNamesTest, NoDataFolderRefusesRelativeNames) {
+    fileNameHooks.dataFolder = nullptr;
+    TQuarixIni* saved = quarixIni;
+    quarixIni = nullptr;
+    const std::string home = std::getenv("QUARIX_HOME");
+    makeFile("home-file", "");
+    setenv("QUARIX_HOME", pathOf("home-file").c_str(), 1);
+    const std::string folderText = currentDataFolder().c_str();
+    vstring relative("x.wf1");
+    makeFullPath(relative);
+    const int code = pendingErrorCode();
+    clearError();
+    vstring absolute("/srv/x.wf1");
+    makeFullPath(absolute);
+    setenv("QUARIX_HOME", home.c_str(), 1);
+    quarixIni = saved;
+
+    EXPECT_EQ(folderText, "");
+    EXPECT_EQ(code, 40); // "Path or file not found"
+    EXPECT_STREQ(absolute.c_str(), "/srv/x.wf1");
+    EXPECT_FALSE(errorPending());
+}
+
+TEST_F(FileNamesTest, NamesWithoutABaseName) {
+    struct Case {
+        const char* name;
+        bool hasBase;
+    } cases[] = {
+        {"bdir/", false}, {"bdir\\", false},        {".wf1", false}, {"C:", false},
+        {"\"\"", false},  {"a.wf1", true},          {"a:b", true},   {"dir/.profile", true},
+        {"x", true},      {"\"dir\\x.wf1\"", true},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(hasBaseName(k.name), k.hasBase) << k.name;
+}
+
 // ---- files on disk ----
 
 TEST_F(FileNamesTest, FileExistsForFilesOnlyAndAsksTheDatabaseLayerForQdb) {
@@ -281,6 +322,21 @@ TEST_F(FileNamesTest, RenameToBackupReplacesAnOlderBackupAndRestoresIt) {
     EXPECT_EQ(contents("DATA.WF1"), "new");
     EXPECT_FALSE(fs::exists(folder / "DATA.~F1"));
     EXPECT_FALSE(restoreFromBackup(name));
+}
+
+// The backup made before a save is a second name of the file: the file
+// keeps its own name and contents the whole time.
+TEST_F(FileNamesTest, BackUpFileKeepsTheFileWhereItIs) {
+    makeFile("DATA.WF1", "current");
+    makeFile("DATA.~F1", "older");
+    vstring name(pathOf("DATA.WF1").c_str());
+    EXPECT_TRUE(backUpFile(name));
+    EXPECT_EQ(contents("DATA.WF1"), "current");
+    EXPECT_EQ(contents("DATA.~F1"), "current");
+    EXPECT_TRUE(backUpFile(name)); // again: already the same file
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_FALSE(backUpFile(pathOf("none.wf1").c_str()));
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(FileNamesTest, DeleteAndRemoveFiles) {

@@ -6,11 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -266,6 +273,135 @@ TEST_F(FilesTest, AtomicSaveThroughALinkKeepsTheLink) {
     EXPECT_EQ(get("real.txt"), "two");
     fs::create_directories(root_ / "dir");
     EXPECT_EQ(writeFileAtomically(at("dir"), "x"), FileError::IsFolder);
+}
+
+// The temporary of a save has a short name of its own, so every name the
+// system allows (255 bytes) can be saved, not only those 14 shorter.
+TEST_F(FilesTest, AtomicSaveTakesNamesUpToTheSystemLimit) {
+    for (std::size_t length : {242u, 255u}) {
+        const std::string name(length, 'n');
+        EXPECT_EQ(writeFileAtomically(at(name), "v1"), FileError::None) << length;
+        EXPECT_EQ(writeFileAtomically(at(name), "v2"), FileError::None) << length;
+        EXPECT_EQ(get(name), "v2");
+        fs::remove(root_ / name);
+    }
+    EXPECT_TRUE(fs::is_empty(root_)); // no temporary left behind
+}
+
+// A save killed half-way (here by the file-size signal, which ends a process
+// unless ignored) leaves the old file whole under its name and a temporary
+// beside it; the next save of the same file removes that leftover, but not
+// a temporary whose writer still runs or still holds its lock.
+TEST_F(FilesTest, KilledSaveLeavesTheOldFileAndTheNextSaveSweepsItsTemporary) {
+    put("k.wf1", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        writeFileAtomically(at("k.wf1"), std::string(200000, 'z'));
+        _exit(0); // not reached when the signal kills
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(get("k.wf1"), "old");
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root_))
+        if (entry.path().filename() != "k.wf1") left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string leftover = left[0];
+    ASSERT_EQ(leftover.size(), 33u) << leftover;
+    EXPECT_EQ(leftover.substr(0, 3), ".qx");
+
+    // Two more temporaries of k.wf1: one whose process runs (this test's
+    // parent), one of the dead child that someone still holds locked.
+    char parent[9];
+    std::snprintf(parent, sizeof parent, "%08X", static_cast<unsigned>(getppid()));
+    std::string live = leftover;
+    live.replace(12, 8, parent);
+    std::string locked = leftover;
+    locked.replace(21, 8, "ABCDEF01");
+    put(live, "");
+    put(locked, "");
+    int lockFd = ::open(at(locked).c_str(), O_RDWR);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+
+    EXPECT_EQ(writeFileAtomically(at("k.wf1"), "new"), FileError::None);
+    ::close(lockFd);
+    EXPECT_EQ(get("k.wf1"), "new");
+    EXPECT_FALSE(fs::exists(root_ / leftover));
+    EXPECT_TRUE(fs::exists(root_ / live));
+    EXPECT_TRUE(fs::exists(root_ / locked));
+}
+
+// A backup is a second name of the old file; the old name is never empty.
+TEST_F(FilesTest, LinkOrCopyGivesTheFileASecondName) {
+    put("d.wf1", "current");
+    put("d.~f1", "older");
+    EXPECT_EQ(linkOrCopyFile(at("D.WF1"), at("d.~f1")), FileError::None);
+    EXPECT_EQ(get("d.wf1"), "current");
+    EXPECT_EQ(get("d.~f1"), "current");
+    EXPECT_EQ(fs::hard_link_count(root_ / "d.wf1"), 2u);
+    EXPECT_EQ(linkOrCopyFile(at("d.wf1"), at("d.~f1")), FileError::None); // the same file
+    fs::create_symlink(root_ / "d.wf1", root_ / "link.wf1");
+    EXPECT_EQ(linkOrCopyFile(at("link.wf1"), at("link.~f1")), FileError::None);
+    EXPECT_FALSE(fs::is_symlink(root_ / "link.~f1"));
+    EXPECT_EQ(get("link.~f1"), "current");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 4);
+    EXPECT_EQ(linkOrCopyFile(at("none.wf1"), at("none.~f1")), FileError::NotFound);
+}
+
+// Readers open regular files only: a named pipe would block the open until
+// a writer comes (for ever, when none does) and a device may never end.
+TEST_F(FilesTest, ReadRefusesPipesAndDevices) {
+    ASSERT_EQ(mkfifo(at("p.wf1").c_str(), 0600), 0);
+    // A writer is there, so even an open that took the pipe would not block.
+    int writer = ::open(at("p.wf1").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const std::string& name : {at("p.wf1"), std::string("/dev/null")}) {
+        File file;
+        EXPECT_FALSE(file.open(name, OpenMode::Read)) << name;
+        EXPECT_EQ(file.error(), FileError::NotAFile) << name;
+        std::string out;
+        EXPECT_EQ(readWholeFile(name, out), FileError::NotAFile) << name;
+    }
+    ::close(writer);
+}
+
+// A stream read goes on until the end, whatever size the name reports.
+TEST_F(FilesTest, StreamReadGoesToTheEndOfAPipe) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text = "line one\nline two\n";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    std::string out;
+    bool truncated = true, openFailed = true;
+    EXPECT_EQ(readStreamToEnd("/dev/fd/" + std::to_string(ends[0]), out, 1 << 20, &truncated,
+                              &openFailed),
+              FileError::None);
+    ::close(ends[0]);
+    EXPECT_EQ(out, text);
+    EXPECT_FALSE(truncated);
+    EXPECT_FALSE(openFailed);
+
+    put("ten.txt", "0123456789");
+    EXPECT_EQ(readStreamToEnd(at("TEN.TXT"), out, 4, &truncated), FileError::None);
+    EXPECT_EQ(out, "0123");
+    EXPECT_TRUE(truncated);
+    fs::create_directories(root_ / "folder");
+    for (const auto& [name, error] : {std::pair{std::string("missing"), FileError::NotFound},
+                                      std::pair{std::string("folder"), FileError::IsFolder}}) {
+        openFailed = false;
+        EXPECT_EQ(readStreamToEnd(at(name), out, 100, nullptr, &openFailed), error) << name;
+        EXPECT_TRUE(openFailed) << name;
+    }
 }
 
 TEST_F(FilesTest, RenameDeleteAndCopy) {

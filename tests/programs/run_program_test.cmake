@@ -9,7 +9,11 @@
 #
 # For runs on a file that cannot be read, RUN_NAME is the name given to
 # quarix instead (nothing is copied), RUN_FOLDER asks for a folder of that
-# name, and EXPECTED_STATUS is the status.
+# name, and EXPECTED_STATUS is the status (it also overrides the program's
+# own status line). RUN_FROM_PIPE runs PROGRAM as
+# `cat NAME.prg | QUARIX -b /dev/stdin`, so that the program file is a pipe.
+# HOME_IS_FILE makes QUARIX_HOME a file rather than a folder, and
+# STDERR_MATCH is a regular expression standard error must match.
 foreach(var QUARIX EXPECTED SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_program_test: ${var} is not set")
@@ -17,7 +21,12 @@ foreach(var QUARIX EXPECTED SCRATCH)
 endforeach()
 
 file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/home)
+if(HOME_IS_FILE)
+  file(MAKE_DIRECTORY ${SCRATCH}/work)
+  file(WRITE ${SCRATCH}/home "")
+else()
+  file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/home)
+endif()
 set(expected_status 0)
 if(DEFINED RUN_NAME)
   set(program_file ${RUN_NAME})
@@ -34,11 +43,18 @@ else()
     string(REGEX REPLACE "^' exit status ([0-9]+).*" "\\1" expected_status "${status_line}")
   endif()
 endif()
+if(DEFINED EXPECTED_STATUS)
+  set(expected_status ${EXPECTED_STATUS})
+endif()
 
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
 set(ENV{QUARIX_FIXED_TIME} 2000-01-01T12:00:00)
+set(command ${QUARIX} -b ${program_file})
+if(RUN_FROM_PIPE)
+  set(command /bin/sh -c "cat \"$1\" | \"$0\" -b /dev/stdin" ${QUARIX} ${program_file})
+endif()
 execute_process(
-  COMMAND ${QUARIX} -b ${program_file}
+  COMMAND ${command}
   WORKING_DIRECTORY ${SCRATCH}/work
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
@@ -49,6 +65,10 @@ file(READ ${EXPECTED} expected)
 set(failed FALSE)
 if(NOT "${status}" STREQUAL "${expected_status}")
   message(SEND_ERROR "exit status ${status}, expected ${expected_status}")
+  set(failed TRUE)
+endif()
+if(DEFINED STDERR_MATCH AND NOT "${errors}" MATCHES "${STDERR_MATCH}")
+  message(SEND_ERROR "standard error does not match \"${STDERR_MATCH}\"")
   set(failed TRUE)
 endif()
 if(NOT "${actual}" STREQUAL "${expected}")

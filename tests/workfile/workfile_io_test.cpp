@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -681,6 +682,49 @@ TEST_F(WorkfileIOTest, SuccessfulSaveKeepsThePreviousFileAsItsBackup) {
     save(*wf, p);
     EXPECT_TRUE(readBytes(path("kept.~f1")) == first || readBytes(path("kept.~F1")) == first);
     EXPECT_GT(readBytes(p).size(), first.size());
+}
+
+// A save killed half-way (the file-size signal ends the process unless it
+// is ignored) leaves the old file whole under its own name, and the older
+// backup as it was: the name never goes missing, for a second process that
+// opens it meanwhile or for the next run. The next save clears what the
+// killed one left behind.
+TEST_F(WorkfileIOTest, SaveKilledHalfWayLeavesTheOldFileUnderItsName) {
+    workfile* wf = newWorkfile(FreqUndated, "1", "20000");
+    makeSeries("X", {1, 2, 3});
+    const std::string p = path("keep.wf1");
+    save(*wf, p);
+    const Bytes older = readBytes(p);
+    makeSeries("Y", {4});
+    save(*wf, p); // keep.~f1 now holds the first file
+    const Bytes before = readBytes(p);
+    for (int i = 0; i < 5; ++i)
+        makeSeries(("Z" + std::to_string(i)).c_str(), {double(i)});
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 300 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        saveToFile(*wf, vstring(p.c_str()));
+        _exit(0); // not reached when the signal kills
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_TRUE(readBytes(p) == before);
+    EXPECT_TRUE(readBytes(path("keep.~f1")) == older);
+
+    save(*wf, p);
+    EXPECT_TRUE(readBytes(path("keep.~f1")) == before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keep.wf1", "keep.~f1"}));
 }
 
 // ---------------------------------------------------------------------------
