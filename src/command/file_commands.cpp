@@ -24,6 +24,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
@@ -107,7 +108,7 @@ void setDataFolder(const vstring& folder) {
         return;
     }
     runDataFolder() = folder.text();
-    fileNameHooks.dataFolder = runDataFolderAnswer;
+    commandServices().dataFolder = runDataFolderAnswer;
 }
 
 // ---- OPEN ----

@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/evaluator.h"
+#include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"
@@ -694,5 +695,5 @@ void forgetInRunningHandlers(object* item) {
 } // namespace
 
 void installLineRunnerHooks() {
-    objectListHooks.forgetObject = forgetInRunningHandlers;
+    commandServices().forgetObject = forgetInRunningHandlers;
 }

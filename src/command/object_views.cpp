@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/names.h"
@@ -741,5 +742,5 @@ void CommandInterpreter::execGroupView() {
 }
 
 void installObjectViewHooks() {
-    viewHooks.typedCommandLine = typedObjectLine;
+    commandServices().typedCommandLine = typedObjectLine;
 }

@@ -8,6 +8,7 @@
 // leave every list even when the cause of its end is still to be reported.
 #include "core/dependency.h"
 
+#include "core/engine_services.h"
 #include "core/names.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-DependencyHooks dependencyHooks;
 
 namespace {
 
@@ -26,11 +26,11 @@ bool isPlaceholder(const object* item) {
 }
 
 nobject* scratchSeries() {
-    return dependencyHooks.scratchSeries ? dependencyHooks.scratchSeries() : nullptr;
+    return workfileServices().scratchSeries ? workfileServices().scratchSeries() : nullptr;
 }
 
 objectList* phantomList(bool create) {
-    return dependencyHooks.phantomList ? dependencyHooks.phantomList(create) : nullptr;
+    return workfileServices().phantomList ? workfileServices().phantomList(create) : nullptr;
 }
 
 // Inserts into an unsorted list; the pending error is held aside, since a
@@ -236,13 +236,13 @@ void dependencySpec::refreshViews(int now) {
     TBaseWindow* own = owner->header() != nullptr ? owner->header()->window : nullptr;
     if (now) {
         if (own != nullptr) {
-            if (viewHooks.refreshIfStale) viewHooks.refreshIfStale(own);
+            if (windowServices().refreshIfStale) windowServices().refreshIfStale(own);
         } else if (view != nullptr && view->hostWindow != nullptr) {
-            if (viewHooks.refreshNow) viewHooks.refreshNow(view->hostWindow);
+            if (windowServices().refreshNow) windowServices().refreshNow(view->hostWindow);
         }
         return;
     }
-    if (TBaseWindow* w = window(); w != nullptr && viewHooks.markStale) viewHooks.markStale(w);
+    if (TBaseWindow* w = window(); w != nullptr && windowServices().markStale) windowServices().markStale(w);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,7 +555,7 @@ void markWindowRefreshed(nobject& object) {
     TBaseWindow* window = object.header() != nullptr ? object.header()->window : nullptr;
     if (window == nullptr)
         if (const dependencySpec* record = dependencyRecord(object)) window = record->window();
-    if (window != nullptr && viewHooks.markRefreshed) viewHooks.markRefreshed(window);
+    if (window != nullptr && windowServices().markRefreshed) windowServices().markRefreshed(window);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,15 +57,7 @@ class DependencyOperands {
     virtual int operandLag(int /*i*/) const { return 0; }
 };
 
-// What the records need of the workfile, which installs it.
-struct DependencyHooks {
-    // The active workfile's phantom list (sorted by name, owning); with
-    // create set it is made when missing. Null without an active workfile.
-    objectList* (*phantomList)(bool create) = nullptr;
-    // The active workfile's scratch series, made on first use; null without one.
-    nobject* (*scratchSeries)() = nullptr;
-};
-extern DependencyHooks dependencyHooks;
+// (What the records need of the workfile is a service: core/engine_services.h.)
 
 // Installs the placeholder type test and the rename notice into nameHooks
 // (names.h). Runs once at start-up by itself; calling it again is harmless.

@@ -15,3 +15,8 @@ ExpressionServices& expressionServices() {
     static ExpressionServices services;
     return services;
 }
+
+CommandServices& commandServices() {
+    static CommandServices services;
+    return services;
+}

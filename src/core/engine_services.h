@@ -3,20 +3,45 @@
 // The engine is layered: core, numeric, workfile, the model subsystems, the
 // shell's windows and the command language, each using only those below it.
 // Where lower code must reach up (a dialog that restores the current
-// workfile, a window that runs a typed line, FILL evaluating an expression),
-// it calls a service here, which the higher layer installs once at start-up
-// (shell/startup.cpp, `startEngine`). A service that is not installed is a
-// null member; callers treat it as "not available in this build".
+// workfile, a name that must not clash with the active workfile's objects, a
+// deleted object that a running program forgets, FILL evaluating an
+// expression), it calls one of these services, which the higher layer
+// installs once at start-up (`installEngineServices`, command/startup.h).
+// A service that is not installed is a null member; callers treat it as not
+// available in this build. The tests install every service before each test.
 #pragma once
 
-class ActiveWorkfile;
-class TBaseWindow;
+#include <string>
 
-// The open-workfile list (installed by the workfile layer).
+class ActiveWorkfile;
+class SampleCondition;
+class TBaseWindow;
+class nobject;
+class object;
+class objectList;
+class vstring;
+
+// The active workfile and the open-workfile list (installed by the workfile
+// layer).
 struct WorkfileServices {
     // Makes the workfile current again when it is still open; null makes no
     // workfile current.
     void (*restoreCurrent)(ActiveWorkfile* wf) = nullptr;
+    // Fills `into` with the active workfile's objects whose names match the
+    // pattern, built-in objects included; false when no workfile is active.
+    bool (*collectObjects)(objectList& into, const char* pattern) = nullptr;
+    // The local list of the running subroutine's scope in the active
+    // workfile; null when there is none.
+    objectList* (*localList)() = nullptr;
+    // True for the residual series or coefficient vector of any open workfile.
+    bool (*isBuiltin)(const nobject& object) = nullptr;
+    // True when the active workfile has an object of that name.
+    bool (*hasName)(const char* name) = nullptr;
+    // The active workfile's phantom list (sorted by name, owning); with
+    // create set it is made when missing. Null without an active workfile.
+    objectList* (*phantomList)(bool create) = nullptr;
+    // The active workfile's scratch series, made on first use; null without one.
+    nobject* (*scratchSeries)() = nullptr;
 };
 WorkfileServices& workfileServices();
 
@@ -32,8 +57,43 @@ struct WindowServices {
     // Repaints a window; brings a window to the top.
     void (*refresh)(TBaseWindow* window) = nullptr;
     void (*bringToTop)(TBaseWindow* window) = nullptr;
+    // Shows an object in its window (nobject::show).
+    int (*showObject)(nobject& object, int flag, int bringToTop) = nullptr;
+    // Refreshes a window when stale, at once, or marks it stale; notes a
+    // refresh; closes a window; repaints the workfile window when open.
+    void (*refreshIfStale)(TBaseWindow* window) = nullptr;
+    void (*refreshNow)(TBaseWindow* window) = nullptr;
+    void (*markStale)(TBaseWindow* window) = nullptr;
+    void (*markRefreshed)(TBaseWindow* window) = nullptr;
+    void (*closeWindow)(TBaseWindow* window) = nullptr;
+    void (*repaintWorkfileWindow)() = nullptr;
+    // Closes the object's windows when one is open.
+    void (*closeObjectWindows)(object* named) = nullptr;
+    // Removes the object from the open workfile window's list.
+    void (*removeFromWorkfileWindow)(nobject& object) = nullptr;
 };
 WindowServices& windowServices();
+
+// The command language (installed by the command layer).
+struct CommandServices {
+    // A running program takes a named object that is being deleted: inside a
+    // subroutine call it leaves the call frame, otherwise it is deleted.
+    // Answers false (object untouched) when no program runs.
+    bool (*releaseToProgram)(object* named) = nullptr;
+    // A running program forgets every reference to the object.
+    void (*forgetObject)(object* named) = nullptr;
+    // Rebinds a running program's local scope to the current workfile;
+    // called whenever the open workfiles or the current one change while a
+    // program runs.
+    void (*scopeSync)() = nullptr;
+    // The command line as typed (null when there is none) and the flag set
+    // while a view or procedure runs from an object window's menu.
+    const vstring* (*typedCommandLine)() = nullptr;
+    bool* interactiveMenuCall = nullptr;
+    // The data folder a CD set while no settings object exists.
+    std::string (*dataFolder)() = nullptr;
+};
+CommandServices& commandServices();
 
 // Expressions (installed by the expression layer).
 struct ExpressionServices {
@@ -43,6 +103,11 @@ struct ExpressionServices {
     // An offset or index text that is not a plain signed integer, evaluated
     // to an integer. While null, offsets made of numbers and + - * / ^ ( )
     // are evaluated by the sample module and a name raises 400.
-    int (*evalInteger)(const class vstring& text) = nullptr;
+    int (*evalInteger)(const vstring& text) = nullptr;
+    // Compiles the condition of SMPL ... IF (with the date part of the
+    // sample text as its default sample); null with the error pending. While
+    // null, a condition raises 400.
+    SampleCondition* (*compileSampleCondition)(const vstring& condition,
+                                               const vstring& defaultSampleText) = nullptr;
 };
 ExpressionServices& expressionServices();

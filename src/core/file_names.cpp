@@ -4,6 +4,7 @@
 // back a vstring, in place or as a temporary. They know both separators and
 // never change the letter case of a name; what reaches the disk goes through
 // platform/files.
+#include "core/engine_services.h"
 #include "core/file_names.h"
 
 #include "core/session.h"
@@ -20,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-FileNameHooks fileNameHooks;
 
 namespace {
 
@@ -123,8 +123,8 @@ std::string resolvedSteps(const std::string& name, bool& changed) {
 
 vstring& currentDataFolder() {
     std::string folder;
-    if (fileNameHooks.dataFolder) {
-        folder = fileNameHooks.dataFolder();
+    if (commandServices().dataFolder) {
+        folder = commandServices().dataFolder();
     } else if (quarixIni != nullptr && !quarixIni->dataPath.empty()) {
         folder = quarixIni->dataPath.text();
     } else {

@@ -42,12 +42,9 @@ inline bool isPathSeparator(char c) {
 
 // The data folder is the settings object's data path; before the settings
 // are loaded (or when the path is empty) it is the user's documents folder,
-// empty when there is none (the start-up refuses to run without one). A
-// test or a tool may install its own answer.
-struct FileNameHooks {
-    std::string (*dataFolder)() = nullptr;
-};
-extern FileNameHooks fileNameHooks;
+// empty when there is none (the start-up refuses to run without one). A CD
+// without a settings object, a test or a tool installs its own answer as
+// `commandServices().dataFolder` (core/engine_services.h).
 
 // The current data folder as a temporary.
 vstring& currentDataFolder();

@@ -4,6 +4,7 @@
 // that a failure never loses an object: take the entry out of its list,
 // store the new name, insert again, and on failure put the object back under
 // its old name with the pending error held aside while the list works.
+#include "core/engine_services.h"
 #include "core/names.h"
 
 #include "core/object_list.h"
@@ -106,7 +107,7 @@ vstring lowerCase(const vstring& text) {
 }
 
 void forgetInProgram(nobject& obj) {
-    if (objectListHooks.forgetObject) objectListHooks.forgetObject(&obj);
+    if (commandServices().forgetObject) commandServices().forgetObject(&obj);
 }
 
 // Inserts a named object into a list of the workfile: 0 with error 8 when
@@ -164,7 +165,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
         raiseError(20); // no workfile to hold the name
         return 0;
     }
-    objectList* local = nameHooks.localList ? nameHooks.localList() : nullptr;
+    objectList* local = workfileServices().localList ? workfileServices().localList() : nullptr;
     h->listed = static_cast<std::int8_t>(listed);
 
     if (!obj.isNamed()) {
@@ -262,8 +263,8 @@ int nobject::removeFromWorkfile() {
     if (object** slot = entryOf(objects, *this)) {
         objects->removeEntry(slot);
         removed = 1;
-        if (nameHooks.removeFromWorkfileWindow) nameHooks.removeFromWorkfileWindow(*this);
-    } else if (objectList* local = nameHooks.localList ? nameHooks.localList() : nullptr) {
+        if (windowServices().removeFromWorkfileWindow) windowServices().removeFromWorkfileWindow(*this);
+    } else if (objectList* local = workfileServices().localList ? workfileServices().localList() : nullptr) {
         if (object** localSlot = entryOf(local, *this)) {
             local->removeEntry(localSlot);
             removed = 1;

@@ -53,18 +53,13 @@ void clearName(nobject& object);
 // What renaming and removal need of the workfile, its phantom list, the
 // dependency records and the workfile window. The active workfile's object
 // list is `objectListHooks.activeWorkfileList` and a running program forgets
-// objects through `objectListHooks.forgetObject` (object_list.h).
+// objects through `commandServices().forgetObject` (core/engine_services.h).
 struct NameHooks {
-    // The local list of the running subroutine's scope in the active
-    // workfile; null when there is none.
-    objectList* (*localList)() = nullptr;
     // The type code recorded by the active workfile's placeholder of that
     // name; -1 when there is no placeholder.
     int (*placeholderType)(const char* name) = nullptr;
     // Tells every object that depends on the renamed object its new name.
     void (*notifyRenamed)(nobject& renamed) = nullptr;
-    // Removes the object from the open workfile window's list.
-    void (*removeFromWorkfileWindow)(nobject& object) = nullptr;
 };
 extern NameHooks nameHooks;
 

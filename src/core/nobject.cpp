@@ -5,6 +5,7 @@
 // without a block. The stamp counter is one run-wide word used by the
 // user-interface thread. Operations that belong to the names, links, views,
 // windows, graph and database modules are in their own files.
+#include "core/engine_services.h"
 #include "core/nobject.h"
 
 #include "core/keyword_table.h"
@@ -30,7 +31,6 @@ ActiveWorkfile* activeWorkfile = nullptr;
 nobject* ActiveWorkfile::findObject(const char*, int, bool) const {
     return nullptr;
 }
-bool (*workfileBuiltinTest)(const nobject& object) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Time stamps
@@ -295,7 +295,7 @@ const NobAttr& nobject::viewProcTable() const {
 }
 
 int nobject::isWorkfileBuiltin() const {
-    return workfileBuiltinTest != nullptr && workfileBuiltinTest(*this) ? 1 : 0;
+    return workfileServices().isBuiltin != nullptr && workfileServices().isBuiltin(*this) ? 1 : 0;
 }
 
 nobject* nobject::copy(const vstring&) {

@@ -214,9 +214,6 @@ class ActiveWorkfile {
 };
 extern ActiveWorkfile* activeWorkfile;
 
-// True for the residual series or coefficient vector of any open workfile;
-// the workfile list installs the test (null answers false).
-extern bool (*workfileBuiltinTest)(const nobject& object);
 
 class viewObject : public nobject {
   public:

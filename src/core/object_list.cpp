@@ -3,6 +3,7 @@
 // A sorted list is searched by bisection over compareText; an unsorted one
 // from first to last. Name texts are built in the shared text scratch buffer
 // and handed back as temporaries.
+#include "core/engine_services.h"
 #include "core/object_list.h"
 
 #include "core/nobject.h"
@@ -238,8 +239,8 @@ int objectList::deleteByName(const char* name, int cls, bool report) {
         return 0;
     }
     removeEntry(slot);
-    if (item->isNamedObject() && objectListHooks.releaseToProgram &&
-        objectListHooks.releaseToProgram(item))
+    if (item->isNamedObject() && commandServices().releaseToProgram &&
+        commandServices().releaseToProgram(item))
         return 1;
     delete item;
     return 1;
@@ -252,11 +253,11 @@ void objectList::destroyWithObjects(objectList* list) {
         list->items()[i] = nullptr;
         if (!item) continue;
         if (item->isNamedObject()) {
-            if (objectListHooks.forgetObject) objectListHooks.forgetObject(item);
+            if (commandServices().forgetObject) commandServices().forgetObject(item);
             nobject* named = dynamic_cast<nobject*>(item);
             if (named && named->header()) {
-                if (named->header()->window && objectListHooks.closeWindow)
-                    objectListHooks.closeWindow(item);
+                if (named->header()->window && windowServices().closeObjectWindows)
+                    windowServices().closeObjectWindows(item);
                 // Unnamed, it no longer looks for itself in the workfile.
                 named->header()->name[0] = '\0';
             }
@@ -390,7 +391,7 @@ void objectList::addMatches(objectList& destination, const char* pattern) const 
 int addMatchingObjects(objectList& destination, const char* text, int type, bool allowDuplicate,
                        bool report) {
     if (errorPending() || !text) return 0;
-    if (!objectListHooks.collectWorkfileObjects) {
+    if (!workfileServices().collectObjects) {
         raiseError(20);
         return 0;
     }
@@ -405,7 +406,7 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
             ++p;
         vstring pattern(start, static_cast<int>(p - start));
         objectList matches(0, false);
-        if (!objectListHooks.collectWorkfileObjects(matches, pattern.text())) {
+        if (!workfileServices().collectObjects(matches, pattern.text())) {
             if (!errorPending()) raiseError(20);
             break;
         }

@@ -29,17 +29,8 @@ struct ObjectListHooks {
     objectList* activeWorkfileList = nullptr;
     // The object an alias stands for; null when the target is gone.
     object* (*resolveAlias)(object* alias) = nullptr;
-    // A running program takes a named object that is being deleted: inside a
-    // subroutine call it leaves the call frame, otherwise it is deleted.
-    // Answers false (object untouched) when no program runs.
-    bool (*releaseToProgram)(object* named) = nullptr;
-    // A running program forgets every reference to the object.
-    void (*forgetObject)(object* named) = nullptr;
-    // Closes the object's window when one is open.
-    void (*closeWindow)(object* named) = nullptr;
-    // Fills `into` with the objects of the active workfile whose names match
-    // the pattern, built-in objects included; false when no workfile exists.
-    bool (*collectWorkfileObjects)(objectList& into, const char* pattern) = nullptr;
+    // (What object lists ask of the workfile, the windows and a running
+    // program are services: core/engine_services.h.)
 };
 extern ObjectListHooks objectListHooks;
 

@@ -29,7 +29,6 @@
 #include <cstring>
 #include <vector>
 
-CompileConditionFunction compileSampleCondition = nullptr;
 
 // ---------------------------------------------------------------------------
 // Integer offsets
@@ -692,11 +691,11 @@ void sample::setFromSampleObject(const sample& other, const vstring& rest) {
 
 void sample::applyCondition(vstring& condition, int recountAfter) {
     if (errorPending()) return;
-    if (compileSampleCondition == nullptr) {
+    if (expressionServices().compileSampleCondition == nullptr) {
         raiseError(NotAvailableError);
         return;
     }
-    std::unique_ptr<SampleCondition> compiled(compileSampleCondition(condition, datePartOf(text)));
+    std::unique_ptr<SampleCondition> compiled(expressionServices().compileSampleCondition(condition, datePartOf(text)));
     if (compiled == nullptr || errorPending()) return;
     condition = compiled->normalizedText();
     const int m = -compiled->minLag();

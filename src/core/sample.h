@@ -16,7 +16,8 @@
 // A SMPL text is date pairs ("1990:1 1995:4 1997:1 @LAST"), "@ALL", or the
 // name of a sample object, each optionally followed by "IF" and a condition.
 // Conditions are compiled and evaluated by the expression compiler through
-// `compileSampleCondition`; until it is installed a condition raises 400.
+// `expressionServices().compileSampleCondition` (core/engine_services.h);
+// until it is installed a condition raises 400.
 // Every operation that changes flags is linear in the observation count and
 // allocates nothing per observation.
 #pragma once
@@ -43,13 +44,6 @@ class SampleCondition {
     virtual double evaluateAt(int obs) = 0;
 };
 
-// Compiles a condition over a workfile; `defaultSampleText` is the sample
-// over which statistics in the condition without their own sample are
-// computed. Null (error pending) when the text does not compile. The
-// expression compiler installs it; while null, conditions raise 400.
-using CompileConditionFunction = SampleCondition* (*)(const vstring& condition,
-                                                      const vstring& defaultSampleText);
-extern CompileConditionFunction compileSampleCondition;
 
 // The integer value of an offset text: a plain signed digit string directly,
 // "" as 0, anything else as an expression (NA gives 0; a value outside

@@ -5,6 +5,7 @@
 // text of a number format, say) is never overwritten while it is read. Texts
 // that grow without bound are cut at the scratch capacity, the limit every
 // text of the engine keeps.
+#include "core/engine_services.h"
 #include "core/text_utils.h"
 
 #include "ui/ui.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-NameTakenFunction activeWorkfileHasName = nullptr;
 
 namespace {
 
@@ -122,7 +122,7 @@ std::string newUniqueName(std::string base) {
         std::snprintf(digits, sizeof digits, "%02d", number);
         const size_t room = MaxNameLength - std::strlen(digits);
         std::string name = base.substr(0, room) + digits;
-        if (!activeWorkfileHasName || !activeWorkfileHasName(name.c_str())) return name;
+        if (!workfileServices().hasName || !workfileServices().hasName(name.c_str())) return name;
     }
     return base.substr(0, MaxNameLength);
 }

@@ -52,10 +52,6 @@ vstring& removeParentheses(const vstring& text);
 vstring& textAfterEquals(const vstring& text);
 vstring& textBeforeEquals(const vstring& text);
 
-// Answers whether the active workfile holds an object of a name. The
-// workfile installs it when it opens; without one no name is taken.
-using NameTakenFunction = bool (*)(const char* name);
-extern NameTakenFunction activeWorkfileHasName;
 // In place: turns an outside text (a column heading, say) into an object
 // name: upper case, "NUM" before an integer, "_" for characters a name
 // cannot hold; a changed or empty text becomes the first free name of the

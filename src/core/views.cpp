@@ -6,6 +6,7 @@
 // remembered in the command interpreter's globals so that a copy of many
 // objects asks once for "Yes to All". Output redirection reads the printer
 // object's settings and writes the output file through a file stream.
+#include "core/engine_services.h"
 #include "core/views.h"
 
 #include "core/session.h"
@@ -46,7 +47,7 @@ bool equalsNoCase(const vstring& word, const char* text) {
 
 // The argument text as the user typed it, letter case kept.
 vstring typedText(const vstring& arguments) {
-    const vstring* line = viewHooks.typedCommandLine ? viewHooks.typedCommandLine() : nullptr;
+    const vstring* line = commandServices().typedCommandLine ? commandServices().typedCommandLine() : nullptr;
     if (line == nullptr) return arguments;
     return labelTextAsTyped(*line, arguments);
 }
@@ -101,11 +102,11 @@ int nobject::runProc(int& code, const vstring* options, const vstring& arguments
 
 int nobject::show(int flag, int bringToTop) {
     if (errorPending()) return 0;
-    if (viewHooks.showObject == nullptr) {
+    if (windowServices().showObject == nullptr) {
         notAvailable();
         return 0;
     }
-    return viewHooks.showObject(*this, flag, bringToTop);
+    return windowServices().showObject(*this, flag, bringToTop);
 }
 
 nobject* viewObject::copy(const vstring& newName) {
@@ -238,10 +239,10 @@ nobject* replaceExisting(nobject* source, nobject* result, nobject* existing, co
         return existing;
     }
     if (existing->header()->window != nullptr) {
-        if (viewHooks.closeWindow != nullptr)
-            viewHooks.closeWindow(existing->header()->window);
-        else if (objectListHooks.closeWindow != nullptr)
-            objectListHooks.closeWindow(existing);
+        if (windowServices().closeWindow != nullptr)
+            windowServices().closeWindow(existing->header()->window);
+        else if (windowServices().closeObjectWindows != nullptr)
+            windowServices().closeObjectWindows(existing);
     }
     delete existing;
     result->rename(name, 1, 1);
@@ -395,7 +396,7 @@ int showSource(viewObject& view, nobject* source) {
     if (source == nullptr || activeWorkfile == nullptr) return 0;
     view.hostWindow = nullptr;
     view.sourceObject = nullptr;
-    bool* menuCall = viewHooks.interactiveMenuCall;
+    bool* menuCall = commandServices().interactiveMenuCall;
     const bool saved = menuCall != nullptr && *menuCall;
     if (menuCall != nullptr) *menuCall = false;
     source->show(0, 1);
@@ -420,11 +421,11 @@ void releaseOwnerLink(viewObject& view) {
 
 void refreshWindowIfStale(nobject& object) {
     TBaseWindow* window = object.header() != nullptr ? object.header()->window : nullptr;
-    if (window != nullptr && viewHooks.refreshIfStale != nullptr) viewHooks.refreshIfStale(window);
+    if (window != nullptr && windowServices().refreshIfStale != nullptr) windowServices().refreshIfStale(window);
 }
 
 void refreshWorkfileWindow() {
-    if (viewHooks.repaintWorkfileWindow == nullptr) return;
+    if (windowServices().repaintWorkfileWindow == nullptr) return;
     GlobalErrorHolder hold;
-    viewHooks.repaintWorkfileWindow();
+    windowServices().repaintWorkfileWindow();
 }

@@ -57,16 +57,8 @@ TQuarixPrinter& quarixPrinter();
 // What views need of the windows, tables, text objects, models and the
 // command line; the owning modules install them.
 struct ViewHooks {
-    // Windows: shows an object in its window (nobject::show); refreshes a
-    // window when stale, at once, or marks it stale; notes a refresh;
-    // closes a window; repaints the workfile window when open.
-    int (*showObject)(nobject& object, int flag, int bringToTop) = nullptr;
-    void (*refreshIfStale)(TBaseWindow* window) = nullptr;
-    void (*refreshNow)(TBaseWindow* window) = nullptr;
-    void (*markStale)(TBaseWindow* window) = nullptr;
-    void (*markRefreshed)(TBaseWindow* window) = nullptr;
-    void (*closeWindow)(TBaseWindow* window) = nullptr;
-    void (*repaintWorkfileWindow)() = nullptr;
+    // (Windows and the typed command line are services:
+    // core/engine_services.h.)
     // Tables: the label view (a LabelTable) of an object and its button bar.
     nobject* (*makeLabelTable)(nobject& object) = nullptr;
     ButtonBar* labelViewBar = nullptr;
@@ -80,10 +72,6 @@ struct ViewHooks {
     // Series values: the target takes the source's values over the sample
     // (BaseMatrix::assignOverSample).
     void (*assignOverSample)(nobject& target, nobject& source) = nullptr;
-    // The command line as typed (null when there is none) and the flag set
-    // while a view or procedure runs from an object window's menu.
-    const vstring* (*typedCommandLine)() = nullptr;
-    bool* interactiveMenuCall = nullptr;
 };
 extern ViewHooks viewHooks;
 

@@ -709,12 +709,12 @@ void installWindowHooks() {
     windows.closeAllWindows = closeAllWindows;
     windows.refresh = refreshService;
     windows.bringToTop = bringToTopService;
-    viewHooks.refreshIfStale = hookRefreshIfStale;
-    viewHooks.refreshNow = hookRefreshNow;
-    viewHooks.markStale = hookMarkStale;
-    viewHooks.markRefreshed = hookMarkRefreshed;
-    viewHooks.closeWindow = hookCloseWindow;
-    viewHooks.repaintWorkfileWindow = hookRepaintWorkfileWindow;
-    objectListHooks.closeWindow = hookCloseObjectWindows;
-    nameHooks.removeFromWorkfileWindow = hookLeavesWorkfile;
+    windowServices().refreshIfStale = hookRefreshIfStale;
+    windowServices().refreshNow = hookRefreshNow;
+    windowServices().markStale = hookMarkStale;
+    windowServices().markRefreshed = hookMarkRefreshed;
+    windowServices().closeWindow = hookCloseWindow;
+    windowServices().repaintWorkfileWindow = hookRepaintWorkfileWindow;
+    windowServices().closeObjectWindows = hookCloseObjectWindows;
+    windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
 }

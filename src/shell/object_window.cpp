@@ -14,6 +14,7 @@
 // graph's one line.
 #include "shell/object_window.h"
 
+#include "core/engine_services.h"
 #include "core/session.h"
 #include "core/labels.h"
 #include "core/pending_error.h"
@@ -485,7 +486,7 @@ void refreshOpenWindow(nobject& object) {
 }
 
 void installShowHook() {
-    viewHooks.showObject = hookShowObject;
+    windowServices().showObject = hookShowObject;
 }
 
 void nameInDialog(nobject& object) {

@@ -71,7 +71,7 @@ TBaseWindow* findObjectWindow(nobject& object, workfile* wf, bool show);
 void refreshOpenWindow(nobject& object);
 // The NAME button: asks for a name for the object and stores it under it.
 void nameInDialog(nobject& object);
-// Installs showObject as the protocol's show (viewHooks.showObject).
+// Installs showObject as the protocol's show (windowServices().showObject).
 void installShowHook();
 
 // The "ObName" dialog: the object's name (at most 24 characters, shown in

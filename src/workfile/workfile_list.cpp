@@ -23,8 +23,6 @@
 #include <cctype>
 #include <cstring>
 
-void (*workfileScopeSync)() = nullptr;
-
 namespace {
 
 struct OpenWorkfile {
@@ -78,7 +76,7 @@ bool sameNameNoCase(const char* a, const char* b) {
 }
 
 void syncProgramScope() {
-    if (workfileScopeSync != nullptr && programRunning()) workfileScopeSync();
+    if (commandServices().scopeSync != nullptr && programRunning()) commandServices().scopeSync();
 }
 
 // After a workfile left the list: the workfile of the current object window
@@ -287,10 +285,10 @@ void restoreCurrentService(ActiveWorkfile* wf) {
 void installWorkfileServices() {
     workfileServices().restoreCurrent = restoreCurrentService;
     // What names, object lists and dependencies ask of the active workfile.
-    objectListHooks.collectWorkfileObjects = collectActive;
-    nameHooks.localList = activeLocalList;
-    workfileBuiltinTest = isAnyWorkfileBuiltin;
-    activeWorkfileHasName = activeHasName;
-    dependencyHooks.phantomList = activePhantoms;
-    dependencyHooks.scratchSeries = activeScratch;
+    workfileServices().collectObjects = collectActive;
+    workfileServices().localList = activeLocalList;
+    workfileServices().isBuiltin = isAnyWorkfileBuiltin;
+    workfileServices().hasName = activeHasName;
+    workfileServices().phantomList = activePhantoms;
+    workfileServices().scratchSeries = activeScratch;
 }

@@ -65,10 +65,6 @@ void setCurrentWorkfile(workfile* wf);
 // The window of the current workfile, null when none.
 TBaseWindow* currentWorkfileWindow();
 void setCurrentWorkfileWindow(TBaseWindow* w);
-// Installed by the program runner: rebinds the running program's local
-// scope to the current workfile. Called whenever the list or the current
-// workfile changes while a program runs.
-extern void (*workfileScopeSync)();
 
 // Redraws the status line and updates the frame (after the current workfile changed).
 void updateStatusAndFrame();

@@ -23,16 +23,15 @@ void clearEveryService() {
     expressionServices() = {};
     conversionServices() = {};
     seriesServices = {};
-    objectListHooks.collectWorkfileObjects = nullptr;
-    objectListHooks.forgetObject = nullptr;
-    objectListHooks.closeWindow = nullptr;
+    workfileServices().collectObjects = nullptr;
+    commandServices().forgetObject = nullptr;
+    windowServices().closeObjectWindows = nullptr;
     nameHooks = {};
-    dependencyHooks = {};
     viewHooks = {};
     settingsHooks.redrawStatusLine = nullptr;
     settingsHooks.updateFrameWindow = nullptr;
-    workfileBuiltinTest = nullptr;
-    activeWorkfileHasName = nullptr;
+    workfileServices().isBuiltin = nullptr;
+    workfileServices().hasName = nullptr;
 }
 
 TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
@@ -54,27 +53,27 @@ TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
         {"series: makeSeries", seriesServices.makeSeries != nullptr},
         {"series: fillSeries", seriesServices.fillSeries != nullptr},
         {"series: makeFormulaSeries", seriesServices.makeFormulaSeries != nullptr},
-        {"object list: collectWorkfileObjects", objectListHooks.collectWorkfileObjects != nullptr},
-        {"object list: forgetObject", objectListHooks.forgetObject != nullptr},
-        {"object list: closeWindow", objectListHooks.closeWindow != nullptr},
-        {"names: localList", nameHooks.localList != nullptr},
+        {"object list: collectWorkfileObjects", workfileServices().collectObjects != nullptr},
+        {"object list: forgetObject", commandServices().forgetObject != nullptr},
+        {"object list: closeWindow", windowServices().closeObjectWindows != nullptr},
+        {"names: localList", workfileServices().localList != nullptr},
         {"names: placeholderType", nameHooks.placeholderType != nullptr},
         {"names: notifyRenamed", nameHooks.notifyRenamed != nullptr},
-        {"names: removeFromWorkfileWindow", nameHooks.removeFromWorkfileWindow != nullptr},
-        {"dependencies: phantomList", dependencyHooks.phantomList != nullptr},
-        {"dependencies: scratchSeries", dependencyHooks.scratchSeries != nullptr},
-        {"views: showObject", viewHooks.showObject != nullptr},
-        {"views: refreshIfStale", viewHooks.refreshIfStale != nullptr},
-        {"views: refreshNow", viewHooks.refreshNow != nullptr},
-        {"views: markStale", viewHooks.markStale != nullptr},
-        {"views: markRefreshed", viewHooks.markRefreshed != nullptr},
-        {"views: closeWindow", viewHooks.closeWindow != nullptr},
-        {"views: repaintWorkfileWindow", viewHooks.repaintWorkfileWindow != nullptr},
-        {"views: typedCommandLine", viewHooks.typedCommandLine != nullptr},
+        {"names: removeFromWorkfileWindow", windowServices().removeFromWorkfileWindow != nullptr},
+        {"dependencies: phantomList", workfileServices().phantomList != nullptr},
+        {"dependencies: scratchSeries", workfileServices().scratchSeries != nullptr},
+        {"views: showObject", windowServices().showObject != nullptr},
+        {"views: refreshIfStale", windowServices().refreshIfStale != nullptr},
+        {"views: refreshNow", windowServices().refreshNow != nullptr},
+        {"views: markStale", windowServices().markStale != nullptr},
+        {"views: markRefreshed", windowServices().markRefreshed != nullptr},
+        {"views: closeWindow", windowServices().closeWindow != nullptr},
+        {"views: repaintWorkfileWindow", windowServices().repaintWorkfileWindow != nullptr},
+        {"views: typedCommandLine", commandServices().typedCommandLine != nullptr},
         {"settings: redrawStatusLine", settingsHooks.redrawStatusLine != nullptr},
         {"settings: updateFrameWindow", settingsHooks.updateFrameWindow != nullptr},
-        {"workfileBuiltinTest", workfileBuiltinTest != nullptr},
-        {"activeWorkfileHasName", activeWorkfileHasName != nullptr},
+        {"workfileServices().isBuiltin", workfileServices().isBuiltin != nullptr},
+        {"workfileServices().hasName", workfileServices().hasName != nullptr},
     };
     for (const Entry& e : entries)
         EXPECT_TRUE(e.installed) << e.name;
@@ -83,10 +82,10 @@ TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
 TEST(EngineServicesTest, InstallingTwiceChangesNothing) {
     installEngineServices();
     const auto restore = workfileServices().restoreCurrent;
-    const auto show = viewHooks.showObject;
+    const auto show = windowServices().showObject;
     installEngineServices();
     EXPECT_EQ(workfileServices().restoreCurrent, restore);
-    EXPECT_EQ(viewHooks.showObject, show);
+    EXPECT_EQ(windowServices().showObject, show);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/program_variables.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -63,7 +64,7 @@ class FileCommandsTest : public ::testing::Test {
         settings_.dataPath = data_.c_str();
         savedSettings_ = quarixIni;
         quarixIni = &settings_;
-        fileNameHooks.dataFolder = nullptr;
+        commandServices().dataFolder = nullptr;
         // Messages go to the status line whole, not wrapped in an error box.
         savedErrorBox_ = errorBoxSetting;
         errorBoxSetting = 0;
@@ -76,7 +77,7 @@ class FileCommandsTest : public ::testing::Test {
         WorkfileList::closeAll();
         quarixIni = savedSettings_;
         errorBoxSetting = savedErrorBox_;
-        fileNameHooks.dataFolder = nullptr;
+        commandServices().dataFolder = nullptr;
         platform::setCurrentFolder(startFolder_);
         ui::install(nullptr);
         clearError();

@@ -10,6 +10,7 @@
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "core/dates.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -77,12 +78,12 @@ class WorkfileCommandsTest : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         dataFolderForTest = dir_.string();
-        fileNameHooks.dataFolder = [] { return dataFolderForTest; };
+        commandServices().dataFolder = [] { return dataFolderForTest; };
     }
     void TearDown() override {
         commandInterpreter.setProgramRunning(false);
         closeAll();
-        fileNameHooks = FileNameHooks{};
+        commandServices().dataFolder = nullptr;
         ui::install(nullptr);
         clearError();
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);

@@ -7,6 +7,7 @@
 // member table.
 #include "core/dependency.h"
 
+#include "core/engine_services.h"
 #include "core/names.h"
 #include "core/pending_error.h"
 
@@ -99,8 +100,8 @@ class DependencyTest : public ::testing::Test {
         workfile = wf.get();
         activeWorkfile = wf.get();
         objectListHooks.activeWorkfileList = &wf->objects;
-        dependencyHooks.phantomList = testPhantomList;
-        dependencyHooks.scratchSeries = testScratch;
+        workfileServices().phantomList = testPhantomList;
+        workfileServices().scratchSeries = testScratch;
     }
     void TearDown() override {
         clearError();
@@ -108,7 +109,8 @@ class DependencyTest : public ::testing::Test {
         for (int i = wf->objects.count - 1; i >= 0; --i)
             delete wf->objects.at(i);
         wf->phantoms.reset();
-        dependencyHooks = {};
+        workfileServices().phantomList = nullptr;
+        workfileServices().scratchSeries = nullptr;
         objectListHooks.activeWorkfileList = nullptr;
         activeWorkfile = nullptr;
         workfile = nullptr;
@@ -357,7 +359,7 @@ TEST_F(DependencyTest, DeletingASeriesWithAnErrorPendingStillUnlinksIt) {
 }
 
 TEST_F(DependencyTest, WithoutAPhantomListNoPlaceholderIsMade) {
-    dependencyHooks.phantomList = nullptr;
+    workfileServices().phantomList = nullptr;
     TestSeries* x = series("X");
     TestGroup* g = group("G");
     g->add(x, "X");

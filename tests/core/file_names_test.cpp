@@ -1,5 +1,6 @@
 // file_names_test.cpp - parts of names, ".." steps, completion against the data folder,
 // backups, the overwrite question, file kinds and byte swaps.
+#include "core/engine_services.h"
 #include "core/file_names.h"
 
 #include "command/command_interpreter.h"
@@ -29,7 +30,7 @@ class FileNamesTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         dataFolderForTest = "C:\\A\\B";
-        fileNameHooks.dataFolder = [] { return dataFolderForTest; };
+        commandServices().dataFolder = [] { return dataFolderForTest; };
         folder = fs::path(std::getenv("QUARIX_HOME")) /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -37,7 +38,7 @@ class FileNamesTest : public ::testing::Test {
     }
     void TearDown() override {
         clearError();
-        fileNameHooks = FileNameHooks{};
+        commandServices().dataFolder = nullptr;
         commandInterpreter.setProgramRunning(false);
         fs::remove_all(folder);
     }
@@ -226,7 +227,7 @@ TEST_F(FileNamesTest, DefaultExtensionIsAddedUnlessTheNameHasIt) {
 }
 
 TEST_F(FileNamesTest, DataFolderIsTheSettingsDataPathElseTheDocumentsFolder) {
-    fileNameHooks.dataFolder = nullptr;
+    commandServices().dataFolder = nullptr;
     TQuarixIni* saved = quarixIni;
     quarixIni = nullptr;
     std::string documents = (fs::path(std::getenv("QUARIX_HOME")) / "Documents").string();
@@ -244,7 +245,7 @@ TEST_F(FileNamesTest, DataFolderIsTheSettingsDataPathElseTheDocumentsFolder) {
 // Without a documents folder (QUARIX_HOME a file) there is no data folder,
 // never the root; a relative name then has nowhere to go and is an error.
 TEST_F(FileNamesTest, NoDataFolderRefusesRelativeNames) {
-    fileNameHooks.dataFolder = nullptr;
+    commandServices().dataFolder = nullptr;
     TQuarixIni* saved = quarixIni;
     quarixIni = nullptr;
     const std::string home = std::getenv("QUARIX_HOME");

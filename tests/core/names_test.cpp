@@ -1,4 +1,5 @@
 // names_test.cpp - legal names, reserved words, renaming within the workfile's lists, removal.
+#include "core/engine_services.h"
 #include "core/names.h"
 
 #include "core/nobject.h"
@@ -154,7 +155,7 @@ class RenameTest : public ::testing::Test {
         ui::install(&ui_);
         objectListHooks = ObjectListHooks{};
         objectListHooks.activeWorkfileList = &objects_;
-        objectListHooks.forgetObject = [](object* o) { forgotten().push_back(o); };
+        commandServices().forgetObject = [](object* o) { forgotten().push_back(o); };
         nameHooks = NameHooks{};
         nameHooks.notifyRenamed = [](nobject& o) { notified().push_back(o.nameText()); };
         forgotten().clear();
@@ -166,7 +167,7 @@ class RenameTest : public ::testing::Test {
             objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
         objectListHooks = ObjectListHooks{};
         nameHooks = NameHooks{};
-        workfileBuiltinTest = nullptr;
+        workfileServices().isBuiltin = nullptr;
         clearError();
         ui::install(nullptr);
     }
@@ -284,7 +285,7 @@ TEST_F(RenameTest, TwentyFiveCharacterNameIsCutAndAccepted) {
 TEST_F(RenameTest, WorkfileBuiltinObjectCannotBeRenamed) {
     TestObject resid(TypeSeries);
     resid.rename("RESID", 1, 1);
-    workfileBuiltinTest = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
+    workfileServices().isBuiltin = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
     EXPECT_EQ(resid.rename("U", 1, 1), 0);
     EXPECT_EQ(pendingErrorCode(), 11);
     EXPECT_EQ(messageOfPendingError(), "RESID cannot be renamed or deleted");
@@ -320,7 +321,7 @@ TEST_F(RenameTest, ObjectOfTheLocalScopeStaysInTheLocalList) {
     static objectList local(10, true);
     TestObject inLocal, global;
     global.rename("G", 1, 1); // before the subroutine's scope opens
-    nameHooks.localList = [] { return &local; };
+    workfileServices().localList = [] { return &local; };
     inLocal.rename("L", 1, 1); // a new name goes into the local scope
     EXPECT_EQ(lookUp(local, "L"), &inLocal);
     EXPECT_EQ(inLocal.rename("M", 1, 1), 1);
@@ -335,7 +336,7 @@ TEST_F(RenameTest, ObjectOfTheLocalScopeStaysInTheLocalList) {
 
 TEST_F(RenameTest, NameInUseIsRefusedInAListKeptInInsertionOrder) {
     static objectList local(10, false);
-    nameHooks.localList = [] { return &local; };
+    workfileServices().localList = [] { return &local; };
     TestObject a, b;
     a.rename("A", 1, 1);
     b.rename("B", 1, 1);
@@ -389,7 +390,7 @@ TEST_F(RenameTest, NameFromAnOldFileGetsAnXWhenIllegal) {
 TEST_F(RenameTest, RemovalTakesTheObjectOutAndClearsItsName) {
     static int windowRemovals = 0;
     windowRemovals = 0;
-    nameHooks.removeFromWorkfileWindow = [](nobject&) { ++windowRemovals; };
+    windowServices().removeFromWorkfileWindow = [](nobject&) { ++windowRemovals; };
     TestObject obj, unnamed;
     obj.rename("GDP", 1, 1);
     forgotten().clear();

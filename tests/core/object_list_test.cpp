@@ -1,4 +1,5 @@
 // object_list_test.cpp - sorted insertion, look-up by name and class, removal and name texts.
+#include "core/engine_services.h"
 #include "core/object_list.h"
 
 #include "core/nobject.h"
@@ -94,7 +95,7 @@ class ObjectListTest : public ::testing::Test {
         clearError();
         objectListHooks = ObjectListHooks{};
         activeWorkfile = nullptr;
-        workfileBuiltinTest = nullptr;
+        workfileServices().isBuiltin = nullptr;
     }
     Item* make(const char* name, int type = TypeSeries, bool listed = true) {
         pool_.push_back(std::make_unique<Item>(name, type, listed));
@@ -323,7 +324,7 @@ TEST_F(ObjectListTest, RemovingNeverDestroysAndDeletingDoes) {
 TEST_F(ObjectListTest, ARunningProgramTakesDeletedNamedObjects) {
     static std::vector<object*> released;
     released.clear();
-    objectListHooks.releaseToProgram = [](object* o) {
+    commandServices().releaseToProgram = [](object* o) {
         released.push_back(o);
         return true;
     };
@@ -364,7 +365,7 @@ TEST_F(ObjectListTest, ChangesToTheActiveWorkfileListStampTheWorkfile) {
 }
 
 TEST_F(ObjectListTest, AWorkfileBuiltinIsNotDeleted) {
-    workfileBuiltinTest = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
+    workfileServices().isBuiltin = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
     int deaths = 0;
     objectList list(0, true);
     list.insert(new Named("RESID", TypeSeries, &deaths));
@@ -376,7 +377,7 @@ TEST_F(ObjectListTest, AWorkfileBuiltinIsNotDeleted) {
     clearError();
     EXPECT_EQ(list.deleteByName("GDP"), 1);
     EXPECT_EQ(deaths, 1);
-    workfileBuiltinTest = nullptr;
+    workfileServices().isBuiltin = nullptr;
     EXPECT_EQ(list.deleteByName("RESID"), 1);
     EXPECT_EQ(deaths, 2);
 }
@@ -526,7 +527,7 @@ TEST_F(ObjectListTest, AddMatchingObjectsReadsTheActiveWorkfile) {
     workfile = &contents;
     for (auto [name, type] : {std::pair{"X1", TypeSeries}, {"X2", TypeMatrix}, {"Y", TypeSeries}})
         contents.insert(make(name, type));
-    objectListHooks.collectWorkfileObjects = [](objectList& into, const char* pattern) {
+    workfileServices().collectObjects = [](objectList& into, const char* pattern) {
         into.clear();
         workfile->addMatches(into, pattern);
         return true;
@@ -551,7 +552,7 @@ TEST_F(ObjectListTest, AddMatchingObjectsReadsTheActiveWorkfile) {
 TEST_F(ObjectListTest, DestroyingWithObjectsForgetsAndDeletesEveryOne) {
     static std::vector<std::string> forgotten;
     forgotten.clear();
-    objectListHooks.forgetObject = [](object* o) { forgotten.push_back(o->nameText()); };
+    commandServices().forgetObject = [](object* o) { forgotten.push_back(o->nameText()); };
     int deaths = 0;
     auto* list = new objectList(0, true);
     for (const char* name : {"A", "B"})

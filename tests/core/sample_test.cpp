@@ -5,6 +5,7 @@
 // whose conditions read fixed columns of values, so that the sample's own
 // handling of lags, NA and failures is what is tested. A stand-in series
 // lets the workfile be created.
+#include "core/engine_services.h"
 #include "core/sample.h"
 
 #include "core/eval_value.h"
@@ -81,7 +82,7 @@ class SampleTest : public ::testing::Test {
     }
     void TearDown() override {
         delete wf_;
-        compileSampleCondition = nullptr;
+        expressionServices().compileSampleCondition = nullptr;
         seriesServices = {};
         ui::install(nullptr);
         clearError();
@@ -218,7 +219,7 @@ TEST_F(SampleTest, ConditionsNeedTheExpressionCompiler) {
 }
 
 TEST_F(SampleTest, ConditionsExcludeWhereNotTrue) {
-    compileSampleCondition = compileTest;
+    expressionServices().compileSampleCondition = compileTest;
     columnX[21] = 0;
     columnX[22] = NA;
     columnX[23] = -1;
@@ -241,7 +242,7 @@ TEST_F(SampleTest, ConditionsExcludeWhereNotTrue) {
 }
 
 TEST_F(SampleTest, LaggedConditionExcludesTheFirstObservations) {
-    compileSampleCondition = compileTest;
+    expressionServices().compileSampleCondition = compileTest;
     ASSERT_EQ(current_->setFromText("@all if x(-2)>0", 0), 1);
     EXPECT_EQ(current_->flags()[0], 0);
     EXPECT_EQ(current_->flags()[1], 0);
@@ -250,7 +251,7 @@ TEST_F(SampleTest, LaggedConditionExcludesTheFirstObservations) {
 }
 
 TEST_F(SampleTest, ConditionZeroEverywhereGivesAnEmptySample) {
-    compileSampleCondition = compileTest;
+    expressionServices().compileSampleCondition = compileTest;
     columnX.assign(44, 0.0);
     ASSERT_EQ(current_->setFromText("@all if x", 0), 1);
     EXPECT_FALSE(errorPending());
@@ -261,7 +262,7 @@ TEST_F(SampleTest, ConditionZeroEverywhereGivesAnEmptySample) {
 }
 
 TEST_F(SampleTest, FailingConditionRestoresThePreviousText) {
-    compileSampleCondition = compileTest;
+    expressionServices().compileSampleCondition = compileTest;
     ASSERT_EQ(current_->setFromText("1992:1 1993:4", 0), 1);
     for (const char* text : {"1995:1 1996:4 IF NOPE", "@ALL IF FAILS"}) {
         SCOPED_TRACE(text);
@@ -276,7 +277,7 @@ TEST_F(SampleTest, FailingConditionRestoresThePreviousText) {
 }
 
 TEST_F(SampleTest, SampleObjectWithAFurtherCondition) {
-    compileSampleCondition = compileTest;
+    expressionServices().compileSampleCondition = compileTest;
     for (int i = 0; i < 44; ++i) {
         columnX[i] = i % 2; // odd observations
         columnZ[i] = i < 30 ? 2 : 0;

@@ -1,4 +1,5 @@
 // text_utils_test.cpp - expression-text rewrites, valid names, date and time texts.
+#include "core/engine_services.h"
 #include "core/text_utils.h"
 
 #include "core/pending_error.h"
@@ -165,7 +166,7 @@ bool nameTaken(const char* name) {
 
 TEST(TextUtils, MakeValidName) {
     takenNames = {"GDP", "X_101", "X_102"};
-    activeWorkfileHasName = nameTaken;
+    workfileServices().hasName = nameTaken;
     const struct {
         const char* in;
         const char* out;
@@ -182,7 +183,7 @@ TEST(TextUtils, MakeValidName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rewritten(c.in, [](vstring& s) { makeValidName(s); }), c.out) << c.in;
-    activeWorkfileHasName = nullptr;
+    workfileServices().hasName = nullptr;
 }
 
 TEST(TextUtils, CaptionsAndBraces) {

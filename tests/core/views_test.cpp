@@ -4,6 +4,7 @@
 // views are small viewObject classes whose frozen copy is another view.
 // Questions go to the headless window layer, whose output is captured so
 // the question text can be read and whose answers are queued by the tests.
+#include "core/engine_services.h"
 #include "core/views.h"
 
 #include "command/command_interpreter.h"
@@ -181,7 +182,7 @@ TEST_F(ViewsTest, LabelWithoutTextShowsTheLabelView) {
 
 TEST_F(ViewsTest, LabelAndDisplayNameKeepTheTypedLetterCase) {
     viewHooks.makeLabelTable = testLabelTable;
-    viewHooks.typedCommandLine = testTypedLine;
+    commandServices().typedCommandLine = testTypedLine;
     TestObject* m = named(new TestObject, "M1");
 
     typedLine = "m1.label Gross Product";

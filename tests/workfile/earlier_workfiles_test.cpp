@@ -10,6 +10,7 @@
 #include "workfile/earlier_workfiles.h"
 
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -117,7 +118,7 @@ class EarlierWorkfilesTest : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         dataFolderForTest = dir_.string();
-        fileNameHooks.dataFolder = [] { return dataFolderForTest; };
+        commandServices().dataFolder = [] { return dataFolderForTest; };
     }
     void TearDown() override {
         clearError();
@@ -128,8 +129,8 @@ class EarlierWorkfilesTest : public ::testing::Test {
         WorkfileList::closeAll();
         setCurrentWorkfile(nullptr);
         setCurrentWorkfileWindow(nullptr);
-        compileSampleCondition = nullptr;
-        fileNameHooks = FileNameHooks{};
+        expressionServices().compileSampleCondition = nullptr;
+        commandServices().dataFolder = nullptr;
         ui::install(nullptr);
         clearError();
         fs::remove_all(dir_);
@@ -329,7 +330,7 @@ TEST_F(EarlierWorkfilesTest, MacHandMadeFiles) {
     // Several ranges, a quarterly start, a condition cut at the byte 0xA5,
     // an illegal name that gets "X" and a block named RESID that fills the
     // workfile's own residual series.
-    compileSampleCondition = [](const vstring& text, const vstring&) -> SampleCondition* {
+    expressionServices().compileSampleCondition = [](const vstring& text, const vstring&) -> SampleCondition* {
         return new PassingCondition(text);
     };
     MacSpec m;
