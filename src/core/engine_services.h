@@ -11,6 +11,7 @@
 
 class ActiveWorkfile;
 class TBaseWindow;
+class object;
 
 // The open-workfile list (installed by the workfile layer).
 struct WorkfileServices {
@@ -34,6 +35,13 @@ struct WindowServices {
     void (*bringToTop)(TBaseWindow* window) = nullptr;
 };
 WindowServices& windowServices();
+
+// Numbers as objects (installed by the numeric layer).
+struct NumericServices {
+    // A new unnamed scalar object holding the value; the caller owns it.
+    object* (*makeScalar)(double value) = nullptr;
+};
+NumericServices& numericServices();
 
 // Expressions (installed by the expression layer).
 struct ExpressionServices {
