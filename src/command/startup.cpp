@@ -9,8 +9,10 @@
 #include "core/shell_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/vstring.h"
 #include "expr/scalar_expression.h"
+#include "numeric/numeric_services.h"
 #include "numeric/scalar.h"
 #include "platform/folders.h"
 #include "platform/signals.h"
@@ -22,6 +24,8 @@
 #include <string>
 
 void installEngineServices() {
+    installSampleLabelHooks();
+    installNumericServices();
     installExpressionServices();
     installSeriesServices();
     installObjectRecordReaders();

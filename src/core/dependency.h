@@ -160,7 +160,8 @@ int sourcesCount(const nobject& object);
 int dependentsCount(const nobject& object);
 // Sets the record's text when there is a record.
 void setDependencyText(nobject& object, const vstring& text);
-// Makes the owner's record when missing (its slot 43, empty text) and links the source.
+// Makes the owner's record when missing (its makeDependencySpec, empty text)
+// and links the source.
 void dependOn(nobject& owner, nobject& source);
 
 // A group's record: relinked (made when missing) and given a live view.
@@ -180,7 +181,7 @@ phantomDep* placeholderForName(const vstring& name, nobject& dependent);
 // without dependents are destroyed.
 void dropFromPlaceholders(nobject& object);
 // After an object has been named into the workfile: the placeholder of its
-// name passes its dependents to it (each record's slot 6) and is destroyed.
+// name passes its dependents to it (each record's placeholderResolved) and is destroyed.
 // 1 when there was a placeholder.
 int resolvePlaceholder(nobject& object);
 // The name text without a trailing "(...)": X(-1) gives X.
@@ -188,14 +189,14 @@ vstring nameWithoutLag(const vstring& text);
 
 // ---- telling the dependents ----
 
-// Stamps the object modified, then tells every dependent's record (slot 2)
-// with the object's stamp and the code as refresh flag.
+// Stamps the object modified, then tells every dependent's record
+// (sourceChanged) with the object's stamp and the code as refresh flag.
 void notifyDependents(nobject& object, int code);
 // Refreshes the object's views at once, then tells every dependent's record
-// (slot 3) which observation changed.
+// (sourceValueChanged) which observation changed.
 void notifyValueChanged(nobject& object, int observation, int refreshNow);
 // Before an object goes: unlinks its sources, takes it out of the workfile's
-// lists, tells its dependents (slot 5) and clears its name. Called by the
+// lists, tells its dependents (sourceDeleted) and clears its name. Called by the
 // destructors of series, coefficients and lists.
 void unlinkForDelete(nobject& object);
 // The object's window (or its record's) notes that it was just refreshed.
@@ -203,11 +204,11 @@ void markWindowRefreshed(nobject& object);
 
 // ---- collecting ----
 
-// A member list's slot 42: each member's own dependencies; a member at the
+// A member list's collectDependencies: each member's own dependencies; a member at the
 // scratch series contributes, when asked, the placeholder of its name.
 // 1 when anything was added.
 int collectOperandDependencies(const DependencyOperands& operands, objectList& list, int flag,
                                int includePlaceholders);
-// The names of what the object's slot 42 collects, blank-separated,
+// The names of what the object's collectDependencies collects, blank-separated,
 // reserved names included (a temporary).
 vstring& dependencyNames(nobject& object, int flag);

@@ -11,6 +11,11 @@ WindowServices& windowServices() {
     return services;
 }
 
+NumericServices& numericServices() {
+    static NumericServices services;
+    return services;
+}
+
 ExpressionServices& expressionServices() {
     static ExpressionServices services;
     return services;

@@ -95,6 +95,13 @@ struct CommandServices {
 };
 CommandServices& commandServices();
 
+// Numbers as objects (installed by the numeric layer).
+struct NumericServices {
+    // A new unnamed scalar object holding the value; the caller owns it.
+    object* (*makeScalar)(double value) = nullptr;
+};
+NumericServices& numericServices();
+
 // Expressions (installed by the expression layer).
 struct ExpressionServices {
     // The value of a scalar expression text at the active workfile's current

@@ -18,6 +18,7 @@
 #include "core/record_classes.h"
 
 #include "core/keyword_table.h"
+#include "core/labels.h"
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -879,9 +880,14 @@ EvalValue sample::evalMember(const vstring& word) {
     int value = 0;
     lookupKeyword(sampleMemberTable(), word, &value);
     if (value == SampleObsMemberValue) {
-        // The count is answered as a scalar object, a class still to come.
-        raiseError(NotAvailableError);
-        return {};
+        // The count of included observations, as a new scalar object.
+        if (numericServices().makeScalar == nullptr) {
+            raiseError(NotAvailableError);
+            return {};
+        }
+        object* count = numericServices().makeScalar(includedCount);
+        if (count == nullptr) return {};
+        return {count, true};
     }
     raiseErrorArgs(105, word, name());
     return {};
@@ -1038,4 +1044,17 @@ const basedate* sampleDateBase(const sample& s) {
 
 const sample* activeSample() {
     return activeWorkfile != nullptr ? activeWorkfile->currentSample() : nullptr;
+}
+
+namespace {
+
+vstring& historySampleText(const sample& s, int extra) {
+    return sample::formatText(s, extra, nullptr);
+}
+
+} // namespace
+
+void installSampleLabelHooks() {
+    labelHooks.activeSample = activeSample;
+    labelHooks.formatSampleText = historySampleText;
 }

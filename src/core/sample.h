@@ -182,3 +182,7 @@ sample* readSampleRecord(diskBuffer& record, workIOFile& file);
 
 // The active workfile's current sample, null without one.
 const sample* activeSample();
+// Gives labels the active sample and a sample's display text
+// (`sample::formatText`, the extra argument as its lower-case flag), so
+// that history lines carry the sample they were made over.
+void installSampleLabelHooks();

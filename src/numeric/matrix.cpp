@@ -240,7 +240,10 @@ nobject* BaseMatrix::copy(const vstring& newName) {
         made = new coefficient(*this);
         break;
     default:
-        return nullptr; // the series copies itself
+        // Every kind of its own (the series) overrides copy; a kind that
+        // reaches here has no copy, which must not pass for a refused one.
+        raiseError(InternalError);
+        return nullptr;
     }
     if (errorPending()) {
         delete made;

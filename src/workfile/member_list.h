@@ -71,6 +71,34 @@ struct ReportSpecServices {
 };
 extern ReportSpecServices reportSpecServices;
 
+// How `var_list::addName` reads one word of a name list. The defaults read
+// a plain word: no series made, no repeats, at the end, "C" allowed, no
+// expressions, lag ranges allowed, no wildcards.
+struct AddNameOptions {
+    // A valid name that nothing holds becomes a new series.
+    bool create = false;
+    // A member already in the list (same object and lag) is added again;
+    // without it the index of the one there is answered.
+    bool allowDuplicates = false;
+    // Where the member goes (successive places for several); AtListEnd or
+    // any place past the end appends.
+    int position = AtListEnd;
+    // "C" names the workfile's constant series; without it "C" adds nothing.
+    bool allowC = true;
+    // 0: names only; 1: a series expression becomes a formula series;
+    // 2: as 1, and a database reference may load its series.
+    int formulaMode = 0;
+    // X(-1 TO -4) adds each lag of the range.
+    bool allowRanges = true;
+    // A series that `create` makes belongs to the list.
+    bool own = false;
+    // X* adds every series whose name matches the pattern.
+    bool wildcards = false;
+    // A valid name that nothing holds stands as the workfile's scratch
+    // series (a member deleted or not yet made).
+    bool keepMissing = false;
+};
+
 // One member of a list.
 struct MemberEntry {
     nobject* object = nullptr;
@@ -193,8 +221,10 @@ class var_list : public nvMatrix, public DependencyOperands {
     int addEntry(const vstring& word, int create, int allowDuplicates, int position, int allowC,
                  int formulaMode);
     int addObjectName(const vstring& word, int create, int allowDuplicates, int position);
-    int addName(const vstring& word, int create, int allowDuplicates, int position, int allowC,
-                int formulaMode, int allowRanges, int own, int wildcards, int keepMissing);
+    // One word: a name, a lag, a lag range, a group or group element, a
+    // pattern or an expression. The index of the (last) member added or
+    // found; 0 with the error pending on failure.
+    int addName(const vstring& word, const AddNameOptions& options = {});
 
   protected:
     // Inserts at position (clamped; negative is the end), taking the
@@ -204,6 +234,16 @@ class var_list : public nvMatrix, public DependencyOperands {
     int findMember(const nobject* item, int offset) const;
 
   private:
+    // The cases of addName (member_list_names.cpp).
+    struct ParsedName;
+    int addGroupName(var_list& group, const ParsedName& word, const AddNameOptions& options);
+    int addLagRange(const ParsedName& word, const AddNameOptions& options);
+    int addFoundSeries(nobject* member, const ParsedName& word, const AddNameOptions& options,
+                       bool rangesAllowed);
+    int addUnknownName(const ParsedName& word, const AddNameOptions& options, bool triedDatabases);
+    int insertNamed(nobject* member, const vstring& label, int lag, int own,
+                    const AddNameOptions& options);
+
     void releaseEntry(MemberEntry& entry);
     void linkMember(nobject& item);
     void unlinkMember(nobject& item);

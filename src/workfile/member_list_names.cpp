@@ -21,9 +21,9 @@
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "core/wildcard.h"
-#include "core/shell_services.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -216,8 +216,13 @@ void var_list::addNames(const vstring& text, int create, int allowDuplicates, in
     while (!errorPending()) {
         const vstring word = nextListWord(text, position);
         if (errorPending() || word.empty()) break;
-        addName(word, create, allowDuplicates, AtListEnd, 1, formulaMode, 1, 0, wildcards,
-                keepMissing);
+        AddNameOptions options;
+        options.create = create != 0;
+        options.allowDuplicates = allowDuplicates != 0;
+        options.formulaMode = formulaMode;
+        options.wildcards = wildcards != 0;
+        options.keepMissing = keepMissing != 0;
+        addName(word, options);
         if (++words % NameListPumpInterval == 0) pumpMessages();
     }
     if (!errorPending()) shrinkToFit();
@@ -225,8 +230,15 @@ void var_list::addNames(const vstring& text, int create, int allowDuplicates, in
 
 int var_list::addEntry(const vstring& word, int create, int allowDuplicates, int position,
                        int allowC, int formulaMode) {
-    if (memberClass() == TypeSeries)
-        return addName(word, create, allowDuplicates, position, allowC, formulaMode, 1, 0, 0, 0);
+    if (memberClass() == TypeSeries) {
+        AddNameOptions options;
+        options.create = create != 0;
+        options.allowDuplicates = allowDuplicates != 0;
+        options.position = position;
+        options.allowC = allowC != 0;
+        options.formulaMode = formulaMode;
+        return addName(word, options);
+    }
     return addObjectName(word, create, allowDuplicates, position);
 }
 
@@ -301,229 +313,275 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
 
 // ---------------------------------------------------------------------------
 // Names and expressions
+//
+// addName takes the word apart (name, trailing group, lag), then goes by
+// what the name stands for: the constant C, a group, a series found by name
+// (perhaps with a lag range), or nothing yet (a pattern, an expression, a
+// series to make or to keep as missing).
 
-int var_list::addName(const vstring& word, int create, int allowDuplicates, int position,
-                      int allowC, int formulaMode, int allowRanges, int own, int wildcards,
-                      int keepMissing) {
+// A word taken apart: the whole word, the name before a trailing group, the
+// group's text and, when it evaluates to an integer, the lag it gives.
+struct var_list::ParsedName {
+    vstring whole;
+    vstring name;
+    vstring groupText;
+    bool hasGroup = false;
+    bool groupInteger = true; // no group, or one that is an integer
+    int lag = 0;
+};
+
+namespace {
+
+// The options a word inside another word's expansion (a group member, a
+// term of a lag range) is read with: the caller's, without patterns,
+// missing names or ownership, at the given place.
+AddNameOptions nestedOptions(const AddNameOptions& options, int position) {
+    AddNameOptions nested;
+    nested.create = options.create;
+    nested.allowDuplicates = options.allowDuplicates;
+    nested.position = position;
+    nested.allowC = options.allowC;
+    nested.formulaMode = options.formulaMode;
+    return nested;
+}
+
+} // namespace
+
+int var_list::addName(const vstring& word, const AddNameOptions& options) {
     if (errorPending() || requireWorkfile()) return 0;
     workfile* wf = currentWorkfile();
 
     // The name and its trailing group.
-    vstring whole(word);
-    whole.trim();
-    vstring name(whole);
-    std::vector<vstring> options;
-    bool hasGroup = splitTrailingOptions(name, options, MaxGroupOptions);
+    ParsedName parsed;
+    parsed.whole = word;
+    parsed.whole.trim();
+    parsed.name = parsed.whole;
+    std::vector<vstring> groups;
+    parsed.hasGroup = splitTrailingOptions(parsed.name, groups, MaxGroupOptions);
     if (errorPending()) return 0;
-    vstring groupText = hasGroup ? options.front() : vstring();
-    if (hasGroup && name.empty()) {
+    if (parsed.hasGroup) parsed.groupText = groups.front();
+    if (parsed.hasGroup && parsed.name.empty()) {
         // A word that is only a parenthesised group.
-        vstring inner(groupText);
+        vstring inner(parsed.groupText);
         spaceAndOr(inner);
         if (errorPending()) return 0;
-        name = inner.hasBlank() ? whole : inner;
-        hasGroup = false;
-        groupText.clear();
+        parsed.name = inner.hasBlank() ? parsed.whole : inner;
+        parsed.hasGroup = false;
+        parsed.groupText.clear();
     }
 
     // The lag.
-    int lag = 0;
-    bool groupInteger = true;
-    if (hasGroup) {
-        lag = evalIntegerExpression(groupText);
+    if (parsed.hasGroup) {
+        parsed.lag = evalIntegerExpression(parsed.groupText);
         if (errorPending()) {
             clearError();
-            groupInteger = false;
-            lag = 0;
+            parsed.groupInteger = false;
+            parsed.lag = 0;
         }
     }
 
-    nobject* member = nullptr;
-    bool foundByName = false;
-    bool isConstant = false;
-    int ownEntry = 0;
-    if (compareText(name.text(), ConstantName) == 0) {
-        if (!allowC) return count() - 1;
-        member = static_cast<nobject*>(wf->objects()->findByName(ConstantSeriesName, 0, false));
-        if (member == nullptr) {
-            raiseErrorArgs(ListErrorNotDefined, name, vstring());
+    if (compareText(parsed.name.text(), ConstantName) == 0) {
+        if (!options.allowC) return count() - 1;
+        nobject* constant =
+            static_cast<nobject*>(wf->objects()->findByName(ConstantSeriesName, 0, false));
+        if (constant == nullptr) {
+            raiseErrorArgs(ListErrorNotDefined, parsed.name, vstring());
             return 0;
         }
-        foundByName = true;
-        isConstant = true;
-    } else {
-        member = wf->findObject(name.text(), 0, false);
-        if (member != nullptr) {
-            const int type = member->typeCode();
-            if (type != TypeSeries && type != TypeGroup) {
-                raiseErrorArgs(ErrorNotASeries, name, vstring());
-                return 0;
-            }
-            if (type == TypeGroup) {
-                auto* group = dynamic_cast<var_list*>(member);
-                if (group == nullptr) {
-                    raiseError(InternalError);
-                    return 0;
-                }
-                if (hasGroup) {
-                    const int k = lag - 1;
-                    if (!groupInteger || k < 0 || k >= group->count()) {
-                        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
-                        return 0;
-                    }
-                    nobject* element = group->memberAt(k);
-                    if (element == nullptr || keepsScratch(element)) {
-                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(k));
-                        return 0;
-                    }
-                    return addMember(element, group->memberLag(k), 0, AtListEnd, 1, nullptr);
-                }
-                // Every member by its label, in order; the labels are taken
-                // first, so a group may even be added to itself.
-                std::vector<vstring> labels;
-                for (int i = 0; i < group->count(); ++i) {
-                    if (keepsScratch(group->memberAt(i))) {
-                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(i));
-                        return 0;
-                    }
-                    labels.push_back(group->memberName(i));
-                }
-                int at = position;
-                for (const vstring& label : labels) {
-                    const int before = count();
-                    const int index = addName(label, create, allowDuplicates, at, allowC,
-                                              formulaMode, 1, 0, 0, 0);
-                    if (errorPending()) return 0;
-                    at = nextPosition(at, index, before);
-                }
-                return count() - 1;
-            }
-            foundByName = true;
-        }
+        return addFoundSeries(constant, parsed, options, false);
     }
 
+    if (nobject* member = wf->findObject(parsed.name.text(), 0, false)) {
+        const int type = member->typeCode();
+        if (type != TypeSeries && type != TypeGroup) {
+            raiseErrorArgs(ErrorNotASeries, parsed.name, vstring());
+            return 0;
+        }
+        if (type == TypeGroup) {
+            auto* group = dynamic_cast<var_list*>(member);
+            if (group == nullptr) {
+                raiseError(InternalError);
+                return 0;
+            }
+            return addGroupName(*group, parsed, options);
+        }
+        return addFoundSeries(member, parsed, options, true);
+    }
+
+    // A name the workfile lacks may come from the registered databases.
+    const bool validName = checkObjectName(parsed.name, false) == 0;
+    if (options.formulaMode != 0 && parsed.groupInteger &&
+        (validDatabaseReference(parsed.name) || validName) && !options.create &&
+        databaseAutoSearch()) {
+        nobject* member =
+            wf->findOrMakeAutoSeries(parsed.name, false, options.formulaMode == 2, false);
+        if (member != nullptr) {
+            parsed.name = member->name();
+            return addFoundSeries(member, parsed, options, true);
+        }
+        return addUnknownName(parsed, options, true);
+    }
+    return addUnknownName(parsed, options, false);
+}
+
+// A group by its name adds every member by its label, in order; with an
+// index G(2), the one member.
+int var_list::addGroupName(var_list& group, const ParsedName& word, const AddNameOptions& options) {
+    if (word.hasGroup) {
+        const int k = word.lag - 1;
+        if (!word.groupInteger || k < 0 || k >= group.count()) {
+            raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+            return 0;
+        }
+        nobject* element = group.memberAt(k);
+        if (element == nullptr || keepsScratch(element)) {
+            raiseErrorArgs(ListErrorDeletedSeries, word.name, group.memberName(k));
+            return 0;
+        }
+        return addMember(element, group.memberLag(k), 0, AtListEnd, 1, nullptr);
+    }
+    // The labels are taken first, so a group may even be added to itself.
+    std::vector<vstring> labels;
+    for (int i = 0; i < group.count(); ++i) {
+        if (keepsScratch(group.memberAt(i))) {
+            raiseErrorArgs(ListErrorDeletedSeries, word.name, group.memberName(i));
+            return 0;
+        }
+        labels.push_back(group.memberName(i));
+    }
+    int at = options.position;
+    for (const vstring& label : labels) {
+        const int before = count();
+        const int index = addName(label, nestedOptions(options, at));
+        if (errorPending()) return 0;
+        at = nextPosition(at, index, before);
+    }
+    return count() - 1;
+}
+
+// A series found by name (or the constant): with a lag range X(-1 TO -4)
+// each lag in turn, else the series at its lag.
+int var_list::addFoundSeries(nobject* member, const ParsedName& word, const AddNameOptions& options,
+                             bool rangesAllowed) {
+    if (rangesAllowed && options.allowRanges && word.hasGroup && !word.groupInteger)
+        return addLagRange(word, options);
+    if (!word.groupInteger) {
+        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+        return 0;
+    }
+    return insertNamed(member, word.name, word.lag, 0, options);
+}
+
+int var_list::addLagRange(const ParsedName& word, const AddNameOptions& options) {
+    const char* text = word.groupText.text();
+    const char* to = std::strstr(text, "TO");
+    if (to == nullptr) {
+        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+        return 0;
+    }
+    const long from = to == text ? 0 : std::atol(std::string(text, to).c_str());
+    const long until = std::atol(to + 2);
+    const long step = from < until ? 1 : -1;
+    int last = 0;
+    int at = options.position;
+    int terms = 0;
+    for (long k = from;; k += step) {
+        const int before = count();
+        AddNameOptions term = nestedOptions(options, at);
+        term.formulaMode = 1;
+        last = addName(lagDiffTermText(word.name, static_cast<int>(k), 0, 0), term);
+        if (errorPending()) return 0;
+        at = nextPosition(at, last, before);
+        if (k == until) break;
+        if (++terms % NameListPumpInterval == 0 && pumpMessages() != 0) return 0;
+    }
+    return last;
+}
+
+// A name the workfile does not hold: a wildcard pattern, a series
+// expression (a formula series), a series to make, the scratch series for a
+// missing one, or an error.
+int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& options,
+                             bool triedDatabases) {
+    workfile* wf = currentWorkfile();
+    const vstring& name = word.name;
     const bool validName = checkObjectName(name, false) == 0;
     const bool hasDatabasePart = std::strstr(name.text(), "::") != nullptr;
 
-    // A name the workfile lacks may come from the registered databases.
-    bool triedDatabases = false;
-    if (member == nullptr && formulaMode != 0 && groupInteger &&
-        (validDatabaseReference(name) || validName) && !create && databaseAutoSearch()) {
-        triedDatabases = true;
-        member = wf->findOrMakeAutoSeries(name, false, formulaMode == 2, false);
-        if (member != nullptr) {
-            name = member->name();
-            foundByName = true;
-        }
-    }
-
-    // Lag ranges: X(-1 TO -4).
-    if (member != nullptr && !isConstant && allowRanges && hasGroup && !groupInteger) {
-        const char* text = groupText.text();
-        const char* to = std::strstr(text, "TO");
-        if (to == nullptr) {
-            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
-            return 0;
-        }
-        const long from = to == text ? 0 : std::atol(std::string(text, to).c_str());
-        const long until = std::atol(to + 2);
-        const long step = from < until ? 1 : -1;
-        int last = 0;
-        int at = position;
-        int terms = 0;
-        for (long k = from;; k += step) {
-            const int before = count();
-            last = addName(lagDiffTermText(name, static_cast<int>(k), 0, 0), create,
-                           allowDuplicates, at, allowC, 1, 1, 0, 0, 0);
-            if (errorPending()) return 0;
-            at = nextPosition(at, last, before);
-            if (k == until) break;
-            if (++terms % NameListPumpInterval == 0 && pumpMessages() != 0) return 0;
-        }
-        return last;
-    }
-
-    // Wildcard patterns and series expressions.
     objectList matches(0, false);
-    bool formulaMade = false;
-    if (member == nullptr) {
-        if (wildcards && hasWildcardChars(name.text()))
-            wf->collectObjects(matches, name.text(), true, true);
-        if (formulaMode != 0 &&
-            ((hasDatabasePart && !triedDatabases) || !validName || !groupInteger)) {
-            member = wf->findOrMakeAutoSeries(whole, true, formulaMode == 2 && hasDatabasePart,
-                                              keepMissing != 0);
-            if (member != nullptr) {
-                name = member->name();
-                formulaMade = true;
-                ownEntry = 1;
-                lag = 0;
-            } else if (errorPending()) {
-                const int code = pendingErrorCode();
-                if (code == NotAvailableError && hasDatabasePart && matches.count == 0 &&
-                    validDatabaseReference(name)) {
-                    reportUnreachableDatabase(name);
-                    return 0;
-                }
-                const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
-                                   code == ErrorFrequencyFunction) &&
-                                  matches.count == 0;
-                if (keep) return 0;
-                clearError();
+    if (options.wildcards && hasWildcardChars(name.text()))
+        wf->collectObjects(matches, name.text(), true, true);
+    if (options.formulaMode != 0 &&
+        ((hasDatabasePart && !triedDatabases) || !validName || !word.groupInteger)) {
+        nobject* formula = wf->findOrMakeAutoSeries(
+            word.whole, true, options.formulaMode == 2 && hasDatabasePart, options.keepMissing);
+        if (formula != nullptr) {
+            const vstring label(formula->name());
+            return insertNamed(formula, label, 0, 1, options);
+        }
+        if (errorPending()) {
+            const int code = pendingErrorCode();
+            if (code == NotAvailableError && hasDatabasePart && matches.count == 0 &&
+                validDatabaseReference(name)) {
+                reportUnreachableDatabase(name);
+                return 0;
             }
+            const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
+                               code == ErrorFrequencyFunction) &&
+                              matches.count == 0;
+            if (keep) return 0;
+            clearError();
         }
     }
 
-    if (member == nullptr && matches.count > 0) {
-        if (!groupInteger) {
-            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+    if (matches.count > 0) {
+        if (!word.groupInteger) {
+            raiseErrorArgs(ListErrorNotValidIndex, word.groupText, name);
             return 0;
         }
         int last = 0;
         for (int i = 0; i < matches.count; ++i) {
-            last = addMember(static_cast<nobject*>(matches.at(i)), lag, 0, AtListEnd, 1, nullptr);
+            last =
+                addMember(static_cast<nobject*>(matches.at(i)), word.lag, 0, AtListEnd, 1, nullptr);
             if (errorPending()) return 0;
         }
         return last;
     }
 
-    // A name that nothing holds: made, kept as missing, or an error.
-    if (member == nullptr) {
-        if (validName && (create || keepMissing)) {
-            if (!groupInteger) {
-                raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
-                return 0;
-            }
-            if (create) {
-                auto* made = new series(name, 1, 1);
-                if (errorPending()) {
-                    delete made;
-                    return 0;
-                }
-                member = made;
-                ownEntry = own;
-            } else {
-                member = wf->scratchSeries();
-                if (member == nullptr) return 0;
-            }
-        } else {
-            const int code = validName || !create ? ListErrorNotDefined : ListErrorIllegalName;
-            raiseErrorArgs(code, !name.empty() && groupInteger ? name : whole, vstring());
-            return 0;
-        }
-    }
-
-    if (foundByName && !formulaMade && !groupInteger) {
-        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+    if (!validName || (!options.create && !options.keepMissing)) {
+        const int code = validName || !options.create ? ListErrorNotDefined : ListErrorIllegalName;
+        raiseErrorArgs(code, !name.empty() && word.groupInteger ? name : word.whole, vstring());
         return 0;
     }
+    if (!word.groupInteger) {
+        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, name);
+        return 0;
+    }
+    if (!options.create) {
+        nobject* scratch = wf->scratchSeries();
+        if (scratch == nullptr) return 0;
+        return insertNamed(scratch, name, word.lag, 0, options);
+    }
+    auto* made = new series(name, 1, 1);
+    if (errorPending()) {
+        delete made;
+        return 0;
+    }
+    return insertNamed(made, name, word.lag, options.own ? 1 : 0, options);
+}
 
+// The member at its lag under the label NAME or NAME(lag); without
+// allowDuplicates, an entry of the same object and lag is answered instead
+// when the member would go at the end.
+int var_list::insertNamed(nobject* member, const vstring& name, int lag, int own,
+                          const AddNameOptions& options) {
     ensureRoom();
-    if (!allowDuplicates && (position < 0 || position >= count())) {
+    const int position = options.position;
+    if (!options.allowDuplicates && (position < 0 || position >= count())) {
         const int found = findMember(member, lag);
         if (found >= 0) return found;
     }
     vstring label(name);
     if (lag != 0) label.appendIndex(lag);
-    return insertEntry(member, lag, label, ownEntry, position);
+    return insertEntry(member, lag, label, own, position);
 }

@@ -18,6 +18,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
+#include "core/views.h"
 #include "numeric/fill.h"
 #include "core/shell_services.h"
 #include "workfile/workfile_list.h"
@@ -374,6 +375,16 @@ BaseMatrix* series::assignOverSample(const nobject& source) {
     }
     if (autoLabelOn()) appendLabelHistory(*this, history, s);
     return this;
+}
+
+nobject* series::copy(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    auto* made = new series(*this);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return storeNamedResult(this, made, newName);
 }
 
 void series::copyOver(const series& source, const sample& s, int lag) {

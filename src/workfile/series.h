@@ -128,6 +128,10 @@ class series : public Vector {
     // Series are assigned from a series (the whole length) or from a
     // one-dimensional matrix or vector (over the current sample).
     BaseMatrix* assignOverSample(const nobject& source) override;
+    // A new series with every value, the conversion method and the label
+    // (history included), stored under the name with the replace question
+    // on a clash; an empty name hands the unnamed copy back.
+    nobject* copy(const vstring& newName) override;
     // FILL: values separated by commas; options separated by commas and
     // matched by their first letter: L (loop), B (refused, 285), S or S=name
     // (only observations of that sample), O=date (start there).

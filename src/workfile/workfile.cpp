@@ -311,7 +311,7 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         if (report) raiseErrorArgs(6, text, vstring());
         return nullptr;
     }
-    // Formula series are unnamed: their name is their formula text (slot 3),
+    // Formula series are unnamed: their name is their formula text (`name`),
     // so the cache is searched by that, not by the header's name.
     for (int i = 0; i < formulaList_->count; ++i) {
         auto* item = static_cast<nobject*>(formulaList_->at(i));

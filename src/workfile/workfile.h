@@ -12,7 +12,7 @@
 //
 // The series class is reached through `seriesServices`, which the series
 // module installs; without it a workfile cannot be created (error 400). A
-// range change tells every object to adjust (slot 26); while it runs,
+// range change tells every object to adjust (`adjustToRange`); while it runs,
 // `rangeChangeInProgress` describes the old and new ranges, and
 // `shiftToNewRange` moves a column of values across (cut, or padded with NA).
 //

@@ -11,6 +11,7 @@
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/scalar.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -438,9 +439,18 @@ TEST_F(SampleTest, MembersAndProcedures) {
     s->evalMember("@NOPE");
     EXPECT_EQ(pendingErrorCode(), 105);
     clearError();
-    s->evalMember("@obs");
-    EXPECT_EQ(pendingErrorCode(), 400) << "the scalar class answers @OBS";
-    clearError();
+    // @OBS is the count of included observations as a new scalar the
+    // caller owns: 2 + 3 here, not the 7 quarters from first to last.
+    sample* gaps = namedSample("GAPS", "1991:1 1991:2 1992:1 1992:3");
+    for (const char* word : {"@OBS", "@obs"}) {
+        EvalValue obs = gaps->evalMember(word);
+        EXPECT_EQ(pendingErrorCode(), 0) << word;
+        ASSERT_NE(obs.value, nullptr) << word;
+        EXPECT_TRUE(obs.owned) << word;
+        ASSERT_EQ(obs.value->typeCode(), TypeScalar) << word;
+        EXPECT_EQ(static_cast<Scalar*>(obs.value)->value, 5.0) << word;
+        delete obs.value;
+    }
     nobject* copy = s->copy("S2");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(wf_->findObject("S2", TypeSample, false), copy);

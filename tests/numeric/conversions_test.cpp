@@ -310,6 +310,14 @@ class SampleConversions : public ::testing::Test {
         setCells(*v, values);
         return v;
     }
+    // Every history line of the object's label, oldest first.
+    static std::vector<std::string> historyLines(nobject& object) {
+        std::vector<std::string> lines;
+        if (const nobLabel* label = labelRecord(object, false))
+            for (int i = 0; i < label->history.count(); ++i)
+                lines.emplace_back(label->history.at(i).text());
+        return lines;
+    }
     sample& current() { return *wf_->currentSample(); }
     void smpl(const char* text) { ASSERT_EQ(current().setFromText(vstring(text), 0), 1); }
 
@@ -324,9 +332,11 @@ TEST_F(SampleConversions, VectorFillsTheIncludedObservationsInOrder) {
     assignFrom(y, five, 1, nullptr, nullptr, nullptr, 1);
     EXPECT_EQ(pendingErrorCode(), 0);
     expectCells(y->values(), {1, 2, 3, NA, NA, 4, 5, NA, NA, NA});
-    EXPECT_NE(std::string(lastHistoryLine(*y).text()).find("Converted from the matrix/vector V5"),
-              std::string::npos)
-        << lastHistoryLine(*y).text();
+    // The sample's text (two blanks between its pairs) and the line make 55
+    // characters, so the sample takes a line of its own, continued by the
+    // command.
+    EXPECT_EQ(historyLines(*y), (std::vector<std::string>{"Modified: 2001 2003  2006 2010 =>",
+                                                          "Converted from the matrix/vector V5"}));
 
     // A row matrix goes the same way, into a new series when none is given.
     Matrix row(2, 1);
@@ -477,9 +487,9 @@ TEST_F(SampleConversions, MatrixColumnsGoIntoTheMembersOfAGroup) {
     expectCells(a->values(), {NA, NA, NA, NA, NA, NA, NA, NA, 1, 2});
     expectCells(b->values(), {NA, NA, NA, NA, NA, NA, NA, NA, 3, 4});
     for (series* s : {a, b}) {
-        EXPECT_NE(std::string(lastHistoryLine(*s).text()).find("Converted from a matrix or vector"),
-                  std::string::npos)
-            << lastHistoryLine(*s).text();
+        EXPECT_EQ(
+            historyLines(*s),
+            (std::vector<std::string>{"Modified: 2009 2010 // Converted from a matrix or vector"}));
     }
 }
 

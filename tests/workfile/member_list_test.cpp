@@ -237,16 +237,16 @@ nobject* makeTestFormulaSeries(const vstring& text, int kind) {
 TEST_F(MemberListTest, ALaggedNameAddsTheSeriesWithItsLagOnce) {
     series* x = makeSeries("X");
     var_list& list = newList();
-    EXPECT_EQ(list.addName(vstring("X(-1)"), 0, 0, AtListEnd, 1, 0, 1, 0, 0, 0), 0);
+    EXPECT_EQ(list.addName(vstring("X(-1)")), 0);
     EXPECT_EQ(list.memberAt(0), x);
     EXPECT_EQ(list.memberLag(0), -1);
     EXPECT_EQ(labels(list), std::vector<std::string>{"X(-1)"});
     // Without duplicates the same word answers the first index.
-    EXPECT_EQ(list.addName(vstring("X(-1)"), 0, 0, AtListEnd, 1, 0, 1, 0, 0, 0), 0);
+    EXPECT_EQ(list.addName(vstring("X(-1)")), 0);
     EXPECT_EQ(list.count(), 1);
     // With duplicates it is added again; X(-2) is another member.
-    EXPECT_EQ(list.addName(vstring("X(-1)"), 0, 1, AtListEnd, 1, 0, 1, 0, 0, 0), 1);
-    EXPECT_EQ(list.addName(vstring("X(-2)"), 0, 0, AtListEnd, 1, 0, 1, 0, 0, 0), 2);
+    EXPECT_EQ(list.addName(vstring("X(-1)"), {.allowDuplicates = true}), 1);
+    EXPECT_EQ(list.addName(vstring("X(-2)")), 2);
     EXPECT_FALSE(errorPending());
 }
 
@@ -278,7 +278,7 @@ TEST_F(MemberListTest, SeveralMembersAddedAtAPositionKeepTheirOrder) {
     makeSeries("X");
     var_list& list = newList();
     list.addNames(vstring("A B"), 0, 0, 0, 0, 0);
-    list.addName(vstring("X(1 TO 2)"), 0, 0, 1, 1, 0, 1, 0, 0, 0);
+    list.addName(vstring("X(1 TO 2)"), {.position = 1});
     EXPECT_EQ(labels(list), (std::vector<std::string>{"A", "X(1)", "X(2)", "B"}));
 }
 
@@ -286,9 +286,9 @@ TEST_F(MemberListTest, TheConstantIsAddedOnlyWhenAllowed) {
     makeSeries("X");
     var_list& list = newList();
     list.addNames(vstring("X"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(list.addName(vstring("C"), 0, 0, AtListEnd, 0, 0, 1, 0, 0, 0), 0);
+    EXPECT_EQ(list.addName(vstring("C"), {.allowC = false}), 0);
     EXPECT_EQ(list.count(), 1);
-    EXPECT_EQ(list.addName(vstring("C"), 0, 0, AtListEnd, 1, 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(list.addName(vstring("C")), 1);
     EXPECT_EQ(list.memberAt(1), constantSeries());
     EXPECT_EQ(labels(list), (std::vector<std::string>{"X", "C"}));
     // addMember labels the constant "C" too.
@@ -337,7 +337,7 @@ TEST_F(GroupNames, AnElementOfAGroupAddsThatMemberOnly) {
 }
 
 TEST_F(GroupNames, AGroupHoldingTheScratchSeriesRaises1036) {
-    group_->addName(vstring("GONE"), 0, 0, AtListEnd, 1, 0, 1, 0, 0, 1);
+    group_->addName(vstring("GONE"), {.keepMissing = true});
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     ASSERT_EQ(group_->memberAt(2), wf_->scratchSeries());
     var_list& list = newList();
@@ -371,7 +371,7 @@ TEST_F(MemberListTest, UnknownAndWrongNamesRaiseTheirErrors) {
     for (const auto& c : cases) {
         clearError();
         var_list& list = newList();
-        EXPECT_EQ(list.addName(vstring(c.word), c.create, 0, AtListEnd, 1, 0, 1, 0, 0, 0), 0);
+        EXPECT_EQ(list.addName(vstring(c.word), {.create = c.create != 0}), 0);
         EXPECT_EQ(pendingErrorCode(), c.code) << c.word;
         EXPECT_STREQ(pendingError.argument1.text(), c.argument1) << c.word;
         EXPECT_EQ(list.count(), 0) << c.word;
@@ -825,10 +825,10 @@ TEST_F(MemberListTest, RoomGrowsByAFifthAndShrinksAfterAList) {
     makeSeries("X");
     var_list& list = newList();
     EXPECT_EQ(list.capacity(), 0);
-    list.addName(vstring("X"), 0, 1, AtListEnd, 1, 0, 1, 0, 0, 0);
+    list.addName(vstring("X"), {.allowDuplicates = true});
     EXPECT_EQ(list.capacity(), 24);
     for (int i = 1; i < 30; ++i)
-        list.addName(vstring("X"), 0, 1, AtListEnd, 1, 0, 1, 0, 0, 0);
+        list.addName(vstring("X"), {.allowDuplicates = true});
     EXPECT_EQ(list.capacity(), 48); // 24 + max(24 / 5, 24)
     list.addNames(vstring("X"), 0, 1, 0, 0, 0);
     EXPECT_EQ(list.capacity(), 31);

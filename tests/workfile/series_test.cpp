@@ -7,6 +7,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/views.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -398,6 +399,51 @@ TEST_F(SeriesCopies, GenrCopyAsksFirstAndCopiesOverTheSample) {
     EXPECT_EQ(wf_->findObject("Z", TypeSeries, false), z);
     expectValues(*z, {N_A, 2, 3, 4, N_A});
     EXPECT_STREQ(displayName(*z).c_str(), "Copy of x");
+}
+
+// The COPY procedure (X.COPY NAME) on a series.
+TEST_F(SeriesCopies, CopyMakesANamedSeriesWithTheValuesAndTheLabel) {
+    open(FreqAnnual, "1990", "1994");
+    series* x = makeSeries("X", {1, 2, N_A, 4, 5});
+    setLabelField(*x, LabelDescription, vstring("Output gap"));
+    addHistoryLine(*x, vstring("Modified: 1990 1994 // x=1"));
+    smpl("1991 1993"); // a copy takes every observation, not the sample's
+
+    int code = CopyProcCode;
+    EXPECT_EQ(runCommonProc(*x, code, nullptr, vstring("Y")), nullptr);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    auto* y = dynamic_cast<series*>(wf_->findObject("Y", TypeSeries, false));
+    ASSERT_NE(y, nullptr);
+    EXPECT_NE(y, x);
+    expectValues(*y, {1, 2, N_A, 4, 5});
+    EXPECT_STREQ(labelField(*y, LabelDescription).text(), "Output gap");
+    EXPECT_STREQ(lastHistoryLine(*y).text(), "Modified: 1990 1994 // x=1");
+    // The two are separate series.
+    x->values()[0] = 7;
+    EXPECT_EQ(y->values()[0], 1);
+}
+
+// Outside a program a copy onto an existing plain series asks; Yes pours
+// the values into that series, which stays the same object, and gives it
+// the source's label; No leaves it as it was.
+TEST_F(SeriesCopies, CopyOntoAnExistingSeriesAsksAndAssignsIntoIt) {
+    open(FreqAnnual, "1990", "1994");
+    series* x = makeSeries("X", {1, 2, 3, 4, 5});
+    setLabelField(*x, LabelDescription, vstring("From X"));
+    series* y = makeSeries("Y", {9, 9, 9, 9, 9});
+
+    ui::headless().queueAnswer(ui::IdNo);
+    EXPECT_EQ(x->copy(vstring("Y")), nullptr);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(wf_->findObject("Y", TypeSeries, false), y);
+    expectValues(*y, {9, 9, 9, 9, 9});
+
+    ui::headless().queueAnswer(ui::IdYes);
+    EXPECT_EQ(x->copy(vstring("Y")), y);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(wf_->findObject("Y", TypeSeries, false), y);
+    expectValues(*y, {1, 2, 3, 4, 5});
+    EXPECT_STREQ(labelField(*y, LabelDescription).text(), "From X");
 }
 
 // ---------------------------------------------------------------------------
