@@ -20,7 +20,6 @@
 
 CommandInterpreter commandInterpreter;
 
-
 namespace {
 
 // The text upper-cased, every byte kept (ASCII letters change).
@@ -132,7 +131,7 @@ int CommandInterpreter::promptArguments(const char* resource, int limit, const c
     // A running program has nobody to answer the dialog: the command is
     // incomplete, and says so instead of stopping the run silently.
     if (programRunning() && !errorPending()) {
-        raiseError(IncompleteInBatchError);
+        raiseError(err::IncompleteCommandInBatch);
         return ui::IdCancel;
     }
     vstring answer;

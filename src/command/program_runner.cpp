@@ -22,11 +22,6 @@
 
 namespace {
 
-constexpr int EndsubOutsideError = 153;
-constexpr int NestedSubroutineError = 154;
-constexpr int SubroutineNotEndedError = 155;
-constexpr int ReadError = 47;
-
 // Offsets of line records are 32-bit; a program text stays well below.
 constexpr std::int64_t MaxProgramBytes = std::int64_t(1) << 30;
 
@@ -75,12 +70,14 @@ bool Program::loadFile(const vstring& path) {
         return false;
     }
     std::int64_t size = file.seekEnd();
-    if (!errorPending() && size > MaxProgramBytes) raiseErrorArgs(ReadError, vstring(), path);
+    if (!errorPending() && size > MaxProgramBytes)
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), path);
     file.seekRead(0, SeekFromStart);
     if (!errorPending() && size > 0) {
         text_.resize(static_cast<std::size_t>(size));
         std::size_t got = file.read(text_.data(), text_.size());
-        if (!errorPending() && got != text_.size()) raiseErrorArgs(ReadError, vstring(), path);
+        if (!errorPending() && got != text_.size())
+            raiseErrorArgs(err::ErrorReadingFile, vstring(), path);
     }
     file.close();
     if (errorPending()) {
@@ -304,7 +301,7 @@ void Program::compile(ExecutionHandler& handler) {
                 handler.closeFlowBlock(std::move(record), FlowEndsub);
                 insideSubroutine_ = false;
             } else {
-                raiseError(EndsubOutsideError);
+                raiseError(err::EndsubOutsideSubroutine);
                 nameFailingStatement(handler.sourceLineText(record));
             }
         } else if (is("EXITLOOP")) {
@@ -318,7 +315,7 @@ void Program::compile(ExecutionHandler& handler) {
             handler.addFlowLine(std::move(record), FlowIf);
         } else if (is("INCLUDE")) {
             // Including another program's statements needs the program list.
-            raiseError(insideSubroutine_ ? NestedSubroutineError : NotAvailableError);
+            raiseError(insideSubroutine_ ? err::NestedSubroutine : NotAvailableError);
             nameFailingStatement(handler.sourceLineText(record));
         } else if (is("NEXT")) {
             handler.closeFlowBlock(std::move(record), FlowNext);
@@ -329,7 +326,7 @@ void Program::compile(ExecutionHandler& handler) {
             handler.addFlowLine(std::move(record), FlowStop);
         } else if (is("SUBROUTINE")) {
             if (insideSubroutine_) {
-                raiseError(NestedSubroutineError);
+                raiseError(err::NestedSubroutine);
                 nameFailingStatement(handler.sourceLineText(record));
             } else {
                 routine = subroutineName(handler.sourceLineText(record));
@@ -353,8 +350,8 @@ void Program::compile(ExecutionHandler& handler) {
         }
     }
     if (insideSubroutine_ && !errorPending())
-        raiseErrorArgs(SubroutineNotEndedError, routine.empty() ? vstring("Subroutine") : routine,
-                       vstring());
+        raiseErrorArgs(err::DoesNotEndBeforeFileEnds,
+                       routine.empty() ? vstring("Subroutine") : routine, vstring());
     insideSubroutine_ = false;
     position_ = keep;
 }

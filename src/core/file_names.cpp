@@ -24,10 +24,6 @@ FileNameHooks fileNameHooks;
 
 namespace {
 
-constexpr int IllegalPathError = 415;
-constexpr int UnexpectedEndError = 49;
-constexpr int ReadError = 47;
-
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -223,7 +219,7 @@ void resolveParentDirs(vstring& name, const vstring& folderText) {
     for (int i = 0; i < steps; ++i) {
         std::size_t sep = lastSeparator(kept);
         if (sep == std::string::npos) {
-            raiseErrorArgs(IllegalPathError, vstring(), name);
+            raiseErrorArgs(err::IllegalPath, vstring(), name);
             return;
         }
         kept.erase(sep);
@@ -394,8 +390,9 @@ int readTextLine(FileSpecification& file, vstring& line, bool reportEnd) {
     }
     line = toVstring(text);
     if (reportEnd && file.atEnd() && text.empty() && !errorPending())
-        raiseErrorArgs(UnexpectedEndError, vstring(), file.path());
-    if (file.streamFailed() && !errorPending()) raiseErrorArgs(ReadError, vstring(), file.path());
+        raiseErrorArgs(err::UnexpectedEndOfFile, vstring(), file.path());
+    if (file.streamFailed() && !errorPending())
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), file.path());
     if (errorPending() || file.atEnd()) return -1;
     file.getChar(); // the line feed
     if (!file.streamFailed() && !file.atEnd() && file.peekChar() == '\r') return file.getChar();

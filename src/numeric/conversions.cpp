@@ -129,7 +129,6 @@ BaseMatrix* asBaseMatrix(nobject* object) {
     return dynamic_cast<BaseMatrix*>(object);
 }
 
-
 // The conversions between kinds of different storage: those among matrix
 // kinds here, those that involve series and groups through the workfile
 // layer's converter.
@@ -291,7 +290,6 @@ Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result) {
     return result;
 }
 
-
 Matrix* fromVectorShape(const Vector& vector) {
     if (errorPending()) return nullptr;
     const int n = vector.length();
@@ -388,10 +386,9 @@ BaseMatrix* asFullMatrix(nobject* object, int promoteSymmetric) {
         return full;
     }
     BaseMatrix* itself = asBaseMatrix(object);
-    if (itself == nullptr && !errorPending()) raiseError(NumericUnsupportedError);
+    if (itself == nullptr && !errorPending()) raiseError(err::BadFunctionArgument);
     return itself;
 }
-
 
 void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s, int targetColumn,
                           int sourceColumn, int offset) {

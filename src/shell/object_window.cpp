@@ -426,7 +426,7 @@ TNOBWindow* TNOBWindow::openWindow(TNOBWindow* window, nobject* view) {
     // A new window of the frame comes up active.
     window->activate();
     if (!errorPending() && TWindowList().countWindows() > MaxWindowsBeforeWarning) {
-        raiseError(ErrorTooManyWindows);
+        raiseError(err::TooManyWindows);
         reportError();
     }
     return window;

@@ -35,12 +35,6 @@
 
 namespace {
 
-constexpr int ErrorSyntaxParenthesis = 23;
-constexpr int ErrorUnmatchedQuotes = 102;
-constexpr int ErrorTooManyArguments = 216;
-constexpr int ErrorWasNotFound = 182;
-constexpr int ErrorDatabase = 477;
-constexpr int ErrorFrequencyFunction = 807;
 constexpr int MaxWordLength = 2000;
 constexpr int MaxGroupOptions = 20;
 constexpr const char* ConstantName = "C";
@@ -114,7 +108,7 @@ vstring nextListWord(const vstring& text, int& position) {
             ++depth;
         } else if (c == ')') {
             if (depth == 0) {
-                raiseError(ErrorSyntaxParenthesis);
+                raiseError(err::UnmatchedParenthesis);
                 break;
             }
             --depth;
@@ -134,9 +128,9 @@ vstring nextListWord(const vstring& text, int& position) {
     position = p;
     if (!errorPending()) {
         if (depth > 0)
-            raiseError(ErrorSyntaxParenthesis);
+            raiseError(err::UnmatchedParenthesis);
         else if (quoted)
-            raiseError(ErrorUnmatchedQuotes);
+            raiseError(err::UnmatchedQuotes);
     }
     return vstring(word.data(), static_cast<int>(word.size()));
 }
@@ -179,7 +173,7 @@ bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limi
     if (static_cast<int>(parts.size()) > limit) {
         vstring where("in ");
         where.append(word);
-        raiseErrorArgs(ErrorTooManyArguments, vstring(), where);
+        raiseErrorArgs(err::TooManyArguments, vstring(), where);
         return false;
     }
     options.swap(parts);
@@ -253,7 +247,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
             item = made;
     }
     if (item == nullptr) {
-        if (!errorPending()) raiseErrorArgs(ListErrorNotDefined, name.empty() ? whole : name, {});
+        if (!errorPending()) raiseErrorArgs(err::NotDefined, name.empty() ? whole : name, {});
         return 0;
     }
 
@@ -263,7 +257,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
     int column = 0;
     if (type == TypeSeries) {
         if (parts.size() == 2) {
-            raiseErrorArgs(ListErrorIllegalLag, vstring(), whole);
+            raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), whole);
             return 0;
         }
         if (parts.size() == 1) offset = evalIntegerExpression(parts[0]);
@@ -273,7 +267,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
         if (parts.size() > 1) column = evalIntegerExpression(parts[1]) - 1;
         if (errorPending()) return 0;
         if (!numeric->checkIndex(column, row, 1)) {
-            if (!errorPending()) raiseErrorArgs(ListErrorNotValidIndex, whole, vstring());
+            if (!errorPending()) raiseErrorArgs(err::NotValidIndex, whole, vstring());
             return 0;
         }
         // A vector's element is its index; a matrix cell lies by columns.
@@ -346,7 +340,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
         if (!allowC) return count() - 1;
         member = static_cast<nobject*>(wf->objects()->findByName(ConstantSeriesName, 0, false));
         if (member == nullptr) {
-            raiseErrorArgs(ListErrorNotDefined, name, vstring());
+            raiseErrorArgs(err::NotDefined, name, vstring());
             return 0;
         }
         foundByName = true;
@@ -356,7 +350,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
         if (member != nullptr) {
             const int type = member->typeCode();
             if (type != TypeSeries && type != TypeGroup) {
-                raiseErrorArgs(ErrorNotASeries, name, vstring());
+                raiseErrorArgs(err::NotASeries, name, vstring());
                 return 0;
             }
             if (type == TypeGroup) {
@@ -368,12 +362,12 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
                 if (hasGroup) {
                     const int k = lag - 1;
                     if (!groupInteger || k < 0 || k >= group->count()) {
-                        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+                        raiseErrorArgs(err::NotValidIndex, groupText, name);
                         return 0;
                     }
                     nobject* element = group->memberAt(k);
                     if (element == nullptr || keepsScratch(element)) {
-                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(k));
+                        raiseErrorArgs(err::ContainsDeletedSeries, name, group->memberName(k));
                         return 0;
                     }
                     return addMember(element, group->memberLag(k), 0, AtListEnd, 1, nullptr);
@@ -383,7 +377,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
                 std::vector<vstring> labels;
                 for (int i = 0; i < group->count(); ++i) {
                     if (keepsScratch(group->memberAt(i))) {
-                        raiseErrorArgs(ListErrorDeletedSeries, name, group->memberName(i));
+                        raiseErrorArgs(err::ContainsDeletedSeries, name, group->memberName(i));
                         return 0;
                     }
                     labels.push_back(group->memberName(i));
@@ -422,7 +416,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
         const char* text = groupText.text();
         const char* to = std::strstr(text, "TO");
         if (to == nullptr) {
-            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+            raiseErrorArgs(err::NotValidIndex, groupText, name);
             return 0;
         }
         const long from = to == text ? 0 : std::atol(std::string(text, to).c_str());
@@ -465,8 +459,8 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
                     reportUnreachableDatabase(name);
                     return 0;
                 }
-                const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
-                                   code == ErrorFrequencyFunction) &&
+                const bool keep = (code == err::WasNotFound || code == err::DatabaseError ||
+                                   code == err::FrequencyFunction) &&
                                   matches.count == 0;
                 if (keep) return 0;
                 clearError();
@@ -476,7 +470,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
 
     if (member == nullptr && matches.count > 0) {
         if (!groupInteger) {
-            raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+            raiseErrorArgs(err::NotValidIndex, groupText, name);
             return 0;
         }
         int last = 0;
@@ -491,7 +485,7 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
     if (member == nullptr) {
         if (validName && (create || keepMissing)) {
             if (!groupInteger) {
-                raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+                raiseErrorArgs(err::NotValidIndex, groupText, name);
                 return 0;
             }
             if (create) {
@@ -507,14 +501,14 @@ int var_list::addName(const vstring& word, int create, int allowDuplicates, int 
                 if (member == nullptr) return 0;
             }
         } else {
-            const int code = validName || !create ? ListErrorNotDefined : ListErrorIllegalName;
+            const int code = validName || !create ? err::NotDefined : err::IllegalOrReservedName;
             raiseErrorArgs(code, !name.empty() && groupInteger ? name : whole, vstring());
             return 0;
         }
     }
 
     if (foundByName && !formulaMade && !groupInteger) {
-        raiseErrorArgs(ListErrorNotValidIndex, groupText, name);
+        raiseErrorArgs(err::NotValidIndex, groupText, name);
         return 0;
     }
 

@@ -34,14 +34,6 @@
 
 namespace {
 
-constexpr int UndefinedError = 6;
-constexpr int FillIndexError = 33;
-constexpr int IllegalSampleError = 41;
-constexpr int AssignTypeError = 174;   // "assigned to"
-constexpr int SampleLengthError = 129; // "is not the same length as the sample"
-constexpr int OneDimensionalError = 429;
-constexpr int FillOptionError = 285; // "Fill option not available for this type of object"
-constexpr int FillStartError = 286;  // "Starting observation or date invalid"
 // The column table's room behind the values: one pointer for one column.
 constexpr std::int64_t TableRoom = sizeof(double*);
 
@@ -67,7 +59,7 @@ const basedate* activeDateBase() {
 const sample* findSampleObject(const vstring& name) {
     const workfile* wf = currentWorkfile();
     if (wf == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return nullptr;
     }
     vstring upper;
@@ -342,22 +334,22 @@ BaseMatrix* series::assignOverSample(const nobject& source) {
             target.appendChar(' ');
             target.appendText(nameText());
         }
-        raiseErrorArgs(AssignTypeError, what, target);
+        raiseErrorArgs(err::AssignedTo, what, target);
         return this;
     }
     if (matrix->columnCount() > 1 && matrix->rowCount() > 1) {
-        raiseError(OneDimensionalError);
+        raiseError(err::NotOneDimensional);
         return this;
     }
     const sample* s = activeSample();
     if (s == nullptr) {
-        raiseError(IllegalSampleError);
+        raiseError(err::IllegalSampleSpecification);
         return this;
     }
     const SampleSpan span = sampleSpan(*s);
     const std::int64_t count = matrix->cellCount();
     if (count > span.included) {
-        raiseErrorArgs(SampleLengthError, vstring(source.nameText()), vstring());
+        raiseErrorArgs(err::NotSampleLength, vstring(source.nameText()), vstring());
         return this;
     }
     // The values go in order to the included observations.
@@ -412,7 +404,7 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
     if (errorPending()) return 0;
     // The order of the cells belongs to matrices: a series fills observations.
     if (hasFillOption('B', optionsText)) {
-        raiseError(FillOptionError);
+        raiseError(err::FillOptionNotAvailable);
         return 0;
     }
     const bool loop = hasFillOption('L', optionsText) != 0;
@@ -423,9 +415,9 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         if (chosen == nullptr) {
             if (errorPending()) return 0;
             if (name.empty())
-                raiseError(IllegalSampleError);
+                raiseError(err::IllegalSampleSpecification);
             else
-                raiseErrorArgs(UndefinedError, name, vstring());
+                raiseErrorArgs(err::NotDefined, name, vstring());
             return 0;
         }
     }
@@ -435,13 +427,13 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         const vstring startText = fillOptionValue('O', optionsText);
         const basedate* base = chosen != nullptr ? sampleDateBase(*chosen) : activeDateBase();
         if (startText.empty() || base == nullptr) {
-            raiseError(FillStartError);
+            raiseError(err::InvalidStartingObservation);
             return 0;
         }
         start = base->parseDateText(startText.text());
         if (errorPending()) return 0;
         if (start < 0 || start >= n) {
-            raiseError(FillIndexError);
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
             return 0;
         }
     }
@@ -468,7 +460,7 @@ series* makeTrendSeries() {
     if (errorPending()) return nullptr;
     const basedate* base = activeDateBase();
     if (base == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return nullptr;
     }
     auto* trend = new series(false);
@@ -515,7 +507,7 @@ series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName
     }
     const sample* s = activeSample();
     if (s == nullptr) {
-        raiseError(IllegalSampleError);
+        raiseError(err::IllegalSampleSpecification);
         delete made;
         return nullptr;
     }

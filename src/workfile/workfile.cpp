@@ -186,9 +186,9 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
         const int k = base.parseDateWith(end, dayFirstSetting(), 'E');
         if (!errorPending()) {
             if (k < 0)
-                raiseError(ErrorRangeInSmpl);
+                raiseError(err::RangeErrorInSmpl);
             else if (k >= MaxWorkfileObservations)
-                raiseError(ErrorTooManyObservations);
+                raiseError(err::TooManyObservations);
             count = k + 1;
         }
     }
@@ -224,7 +224,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
 int requireWorkfile() {
     if (errorPending()) return 1;
     if (currentWorkfile() != nullptr) return 0;
-    raiseError(ErrorNoWorkfile);
+    raiseError(err::NoWorkfile);
     return 1;
 }
 
@@ -276,7 +276,7 @@ nobject* workfile::findSeries(const vstring& text, bool allowFormula, bool repor
         } else if (allowFormula) {
             toFormula = true;
         } else {
-            if (report) raiseErrorArgs(ErrorNotASeries, name, vstring());
+            if (report) raiseErrorArgs(err::NotASeries, name, vstring());
             return nullptr;
         }
     }
@@ -433,7 +433,7 @@ vstring& defaultObjectName(const nobject& item) {
     workfile* wf = currentWorkfile();
     vstring& out = nextTempString();
     if (wf == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return out.clear();
     }
     int number = 1;
@@ -533,7 +533,7 @@ int workfile::changeRange(const vstring& startText, const vstring& endText, int 
         if (askQuestion("YNQuestion", question) != 6) return 0;
     }
     if (b < a) {
-        raiseError(ErrorRangeInSmpl);
+        raiseError(err::RangeErrorInSmpl);
         return 0;
     }
     return resize(start, b - a + 1);
@@ -554,17 +554,17 @@ int workfile::extendRange(const vstring& startText, const vstring& endText) {
     const std::int64_t count = static_cast<std::int64_t>(b) - a + 1;
     if (count <= obsCount) return 1;
     if (count > MaxWorkfileObservations) {
-        raiseError(ErrorTooManyObservations);
+        raiseError(err::TooManyObservations);
         return 0;
     }
     return resize(start, static_cast<int>(count));
 }
 
 int workfile::resize(const vstring& startText, int n) {
-    if (n > MaxWorkfileObservations || n < 0) raiseError(ErrorTooManyObservations);
+    if (n > MaxWorkfileObservations || n < 0) raiseError(err::TooManyObservations);
     if (errorPending() || sample_ == nullptr) return 0;
     if (n == 0) {
-        raiseError(ErrorRangeInSmpl);
+        raiseError(err::RangeErrorInSmpl);
         return 0;
     }
     sample fresh(sample_->frequency, startText.text(), n);
