@@ -170,6 +170,6 @@ void runObjectCommandWord(const char* commandWord, TBaseWindow* window) {
 }
 
 void raiseIllegalCommand(const vstring& commandWord) {
-    raiseErrorArgs(2, commandWord, vstring());
+    raiseErrorArgs(err::IllegalCommand, commandWord, vstring());
 }
 

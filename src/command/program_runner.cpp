@@ -66,7 +66,7 @@ bool Program::loadFile(const vstring& path) {
     if (errorPending()) return false;
     FileSpecification file;
     if (!file.openNamedRead(path, true) || errorPending()) {
-        if (!errorPending()) raiseErrorArgs(46, vstring(), path);
+        if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, vstring(), path);
         return false;
     }
     std::int64_t size = file.seekEnd();

@@ -161,7 +161,7 @@ int evalIntegerExpression(const vstring& given) {
     if (isPlainSignedInteger(text.text())) {
         const long long v = std::strtoll(text.text(), nullptr, 10);
         if (v < INT_MIN || v > INT_MAX) {
-            raiseError(65);
+            raiseError(err::OverflowOrIllegalFunctionCall);
             return 0;
         }
         return static_cast<int>(v);
@@ -175,7 +175,7 @@ int evalIntegerExpression(const vstring& given) {
     }
     if (isNA(v)) return 0;
     if (v < -IntegerExpressionLimit || v > IntegerExpressionLimit) {
-        raiseError(65);
+        raiseError(err::OverflowOrIllegalFunctionCall);
         return 0;
     }
     return static_cast<int>(v);
@@ -281,7 +281,7 @@ sample::~sample() {
 
 bool sample::allocateFlags(int n, int extra) {
     if (n < 0 || n > MaxWorkfileObservations) {
-        if (!errorPending()) raiseError(34); // too many observations
+        if (!errorPending()) raiseError(err::TooManyObservations); // too many observations
         return false;
     }
     if (allocData((static_cast<std::int64_t>(n) + extra) * 2) == nullptr) return false;
@@ -559,7 +559,7 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
             ActiveWorkfile* wf = activeWorkfile;
             nobject* found =
                 wf != nullptr ? wf->findObject(token.text(), TypeSample, true) : nullptr;
-            if (wf == nullptr) raiseErrorArgs(6, token, vstring());
+            if (wf == nullptr) raiseErrorArgs(err::NotDefined, token, vstring());
             if (found == nullptr) return 0;
             setFromSampleObject(*static_cast<sample*>(found), scanner.rest());
             return errorPending() ? 0 : 1;
@@ -884,7 +884,7 @@ EvalValue sample::evalMember(const vstring& word) {
         raiseError(NotAvailableError);
         return {};
     }
-    raiseErrorArgs(105, word, name());
+    raiseErrorArgs(err::NotMemberOrProcedure, word, name());
     return {};
 }
 

@@ -633,7 +633,7 @@ vstring* workIOFile::readLabelText(const DirectoryEntry& entry) {
         auto* text = new vstring;
         char* chars = text->allocate(length);
         if (text->length() != length || !readAt(position, length, chars)) {
-            if (!errorPending()) raiseError(4);
+            if (!errorPending()) raiseError(err::OutOfMemory);
             delete text;
             return nullptr;
         }

@@ -351,7 +351,7 @@ int Matrix::resize(int columns, int rows, double fillValue, int keep) {
         }
         if (resizeData(newCells * std::int64_t(sizeof(double)) + columns * TableSlot) == nullptr) {
             delete saved;
-            if (!errorPending()) raiseError(4);
+            if (!errorPending()) raiseError(err::OutOfMemory);
             return 0;
         }
         setDimensions(columns, rows, static_cast<int>(newCells));
@@ -472,7 +472,7 @@ int TriangularMatrix::resizePacked(int n, double fillValue, int keep) {
     }
     if (dataCellCount() < count && resizeData(count * std::int64_t(sizeof(double))) == nullptr) {
         delete saved;
-        if (!errorPending()) raiseError(4);
+        if (!errorPending()) raiseError(err::OutOfMemory);
         return pendingErrorCode();
     }
     setDimensions(n);
@@ -656,7 +656,7 @@ bool makeStoreBuffer(std::vector<unsigned char>& out, std::int64_t n) {
         out.resize(static_cast<std::size_t>(n));
         return true;
     } catch (const std::exception&) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return false;
     }
 }

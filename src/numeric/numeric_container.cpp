@@ -275,7 +275,7 @@ void dblArray::allocate(std::int64_t n) {
     constexpr std::int64_t Largest =
         (std::numeric_limits<std::int64_t>::max() - HeadBytes) / std::int64_t(sizeof(double));
     if (n < 0 || n > Largest) {
-        if (!errorPending()) raiseError(4);
+        if (!errorPending()) raiseError(err::OutOfMemory);
         return;
     }
     objectAllocator().allocateBuffer(n * std::int64_t(sizeof(double)) + HeadBytes, *this);

@@ -269,7 +269,7 @@ int series::adjustToRange() {
     const std::int64_t hi = std::min<std::int64_t>(oldN, newN - k);
     // A longer block is made before the values move, a shorter one after.
     if (newN > oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        if (!errorPending()) raiseError(err::OutOfMemory);
         return 0;
     }
     double* v = values();
@@ -281,7 +281,7 @@ int series::adjustToRange() {
         std::fill_n(v, newN, NA);
     }
     if (newN < oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        if (!errorPending()) raiseError(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -294,7 +294,7 @@ int series::refitFormulaToRange() {
     const RangeChange* change = rangeChangeInProgress();
     const std::int64_t newN = change != nullptr ? change->newCount : activeObservationCount();
     if (resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        if (!errorPending()) raiseError(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -314,7 +314,7 @@ BaseMatrix* series::assignOverSample(const nobject& source) {
     if (type == TypeSeries) {
         const auto& from = static_cast<const series&>(source);
         if (from.rowCount() != rowCount()) {
-            raiseError(116);
+            raiseError(err::MatrixResizeNotAllowed);
             return this;
         }
         if (rowCount() > 0)

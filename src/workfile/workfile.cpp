@@ -241,7 +241,7 @@ object** workfile::findEntry(const char* name, int cls, bool report) const {
 nobject* workfile::findObject(const char* name, int cls, bool report) const {
     if (errorPending()) return nullptr;
     if (objectList_ == nullptr) {
-        if (report) raiseErrorTexts(6, name, nullptr);
+        if (report) raiseErrorTexts(err::NotDefined, name, nullptr);
         return nullptr;
     }
     object** slot = findEntry(name, 0, false);
@@ -253,7 +253,7 @@ nobject* workfile::findObject(const char* name, int cls, bool report) const {
         const bool passes = cls == TypeAnyData ? type >= TypeAnyData : typePassesClass(type, cls);
         if (!passes) item = nullptr;
     }
-    if (item == nullptr && report) raiseErrorTexts(6, name, nullptr);
+    if (item == nullptr && report) raiseErrorTexts(err::NotDefined, name, nullptr);
     return static_cast<nobject*>(item);
 }
 
@@ -268,7 +268,7 @@ nobject* workfile::findSeries(const vstring& text, bool allowFormula, bool repor
             if (allowFormula && checkObjectName(name, false) != 0) {
                 toFormula = true;
             } else {
-                if (report) raiseErrorArgs(6, name, vstring());
+                if (report) raiseErrorArgs(err::NotDefined, name, vstring());
                 return nullptr;
             }
         } else if (item->typeCode() == TypeSeries) {
@@ -281,7 +281,7 @@ nobject* workfile::findSeries(const vstring& text, bool allowFormula, bool repor
         }
     }
     if (allowFormula) return findOrMakeAutoSeries(text, report, false, false);
-    if (report) raiseErrorArgs(6, name, vstring());
+    if (report) raiseErrorArgs(err::NotDefined, name, vstring());
     return nullptr;
 }
 
@@ -308,7 +308,7 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
     // Searching the registered databases for a plain name belongs to the
     // database registry, which does not exist yet: the option is off.
     if (text.empty() || validName) {
-        if (report) raiseErrorArgs(6, text, vstring());
+        if (report) raiseErrorArgs(err::NotDefined, text, vstring());
         return nullptr;
     }
     // Formula series are unnamed: their name is their formula text (slot 3),
@@ -375,7 +375,7 @@ object** workfile::entryOf(const nobject& item, bool report, bool alsoFormulas) 
     if (object** slot = activeList()->findEntry(&item, false)) return slot;
     if (alsoFormulas)
         if (object** slot = formulaList_->findEntry(&item, false)) return slot;
-    if (report) raiseErrorTexts(6, item.nameText(), nullptr);
+    if (report) raiseErrorTexts(err::NotDefined, item.nameText(), nullptr);
     return nullptr;
 }
 
@@ -388,7 +388,7 @@ object** workfile::entryOfAny(const nobject& item, bool report, bool alsoFormula
     if (object** slot = objectList_->findEntry(&item, false)) return slot;
     if (alsoFormulas)
         if (object** slot = formulaList_->findEntry(&item, false)) return slot;
-    if (report) raiseErrorTexts(6, item.nameText(), nullptr);
+    if (report) raiseErrorTexts(err::NotDefined, item.nameText(), nullptr);
     return nullptr;
 }
 
@@ -581,7 +581,7 @@ int workfile::resize(const vstring& startText, int n) {
             8 * (static_cast<std::int64_t>(n) + objectsHeld * (n - oldCount + 1));
         void* probe = objectAllocator().allocate(bytes);
         if (probe == nullptr) {
-            if (!errorPending()) raiseError(4);
+            if (!errorPending()) raiseError(err::OutOfMemory);
             return 0;
         }
         objectAllocator().release(probe);

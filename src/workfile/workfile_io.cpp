@@ -467,7 +467,7 @@ void HelperWF::hold(nobject* item, const vstring& name) {
     }
     const int listed = item->header() != nullptr ? item->header()->listed : 1;
     if (!item->rename(name, 1, listed) || errorPending()) {
-        if (!errorPending()) raiseErrorArgs(17, name, vstring());
+        if (!errorPending()) raiseErrorArgs(err::IllegalOrReservedName, name, vstring());
         destroyUnlisted(item);
         return;
     }
