@@ -135,8 +135,7 @@ double evalBuiltinOneArg(double x, int code) {
 
 EvalValue evalBuiltin1(int code, EvalValue* arguments, int count) {
     if (errorPending() || count != 1 || arguments[0].value == nullptr) {
-        if (!errorPending())
-            raiseError(count > 1 ? err::TooManyArguments : err::MoreArgumentsRequired);
+        raiseErrorIfNone(count > 1 ? err::TooManyArguments : err::MoreArgumentsRequired);
         releaseAll(arguments, count);
         return {};
     }

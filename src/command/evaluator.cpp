@@ -77,7 +77,7 @@ bool isMatrixKind(const object* value) {
 }
 
 EvalResult failWith(int code) {
-    if (!errorPending()) raiseError(code);
+    raiseErrorIfNone(code);
     return {};
 }
 
@@ -298,7 +298,7 @@ double valueAsNumber(const object* value) {
     }
     const vstring* s = asString(value);
     if (s != nullptr && isNumberText(s->text())) return parseNumberWithCommas(s->text());
-    if (!errorPending()) raiseError(err::NonNumericalArgument);
+    raiseErrorIfNone(err::NonNumericalArgument);
     return NA;
 }
 

@@ -298,7 +298,7 @@ void MyScan::restart() {
 void MyScan::error(const char* message) {
     (void)message; // the message of a scanner failure is always the syntax error
     parenDepth = 0;
-    if (!errorPending()) raiseError(err::SyntaxError);
+    raiseErrorIfNone(err::SyntaxError);
     source_.clear();
     skipLine();
 }

@@ -95,7 +95,7 @@ bool diskBuffer::allocate(std::int64_t size) {
     }
     objectAllocator().allocateBuffer(size, *this);
     if (block == nullptr) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
     std::memset(block, 0, static_cast<std::size_t>(size));
@@ -389,7 +389,7 @@ bool readTextRecord(workIOFile& file, const DiskLink& link, vstring& out) {
     char* chars = out.allocate(static_cast<int>(total - 1));
     if (errorPending() || (total > 1 && out.length() != total - 1)) {
         out.clear();
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
     if (total > 1 && !file.readAt(link.position, total - 1, chars)) {

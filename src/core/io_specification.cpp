@@ -84,7 +84,7 @@ int FileSpecification::close() {
         file_.clearError();
         if (!file_.close()) {
             result = -1;
-            if (!errorPending()) raiseError(err::ErrorWritingFile);
+            raiseErrorIfNone(err::ErrorWritingFile);
         }
     }
     if (pendingError.code >= 40 && pendingError.code <= 49) pendingError.argument2 = path_;

@@ -131,7 +131,7 @@ bool prepareNewName(const vstring& given, int check, vstring& out) {
 void storeNameText(nobject& obj, const char* text) {
     if (!obj.header()) {
         // An object gets its block when it is made; one without can hold no name.
-        if (!errorPending()) raiseError(InternalError);
+        raiseErrorIfNone(InternalError);
         return;
     }
     obj.markModified();

@@ -406,7 +406,7 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
         vstring pattern(start, static_cast<int>(p - start));
         objectList matches(0, false);
         if (!objectListHooks.collectWorkfileObjects(matches, pattern.text())) {
-            if (!errorPending()) raiseError(err::NoWorkfile);
+            raiseErrorIfNone(err::NoWorkfile);
             break;
         }
         if (matches.count == 0 && report) {

@@ -991,7 +991,7 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
 
     auto* made = new sample(n, &base);
     if (errorPending() || (n > 0 && made->flags() == nullptr)) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         delete made;
         return nullptr;
     }

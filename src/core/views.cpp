@@ -32,7 +32,7 @@ TQuarixPrinter& quarixPrinter() {
 namespace {
 
 void notAvailable() {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 bool equalsNoCase(const vstring& word, const char* text) {

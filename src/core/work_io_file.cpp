@@ -333,7 +333,7 @@ void workIOFile::readHeader() {
     fileSize_ = stream_->seekEnd();
     if (errorPending()) return;
     if (fileSize_ < FileHeaderSize || !readAt(0, FileHeaderSize, header_)) {
-        if (!errorPending()) raiseError(err::NotWorkfileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         stream_->close();
         return;
     }
@@ -633,7 +633,7 @@ vstring* workIOFile::readLabelText(const DirectoryEntry& entry) {
         auto* text = new vstring;
         char* chars = text->allocate(length);
         if (text->length() != length || !readAt(position, length, chars)) {
-            if (!errorPending()) raiseError(err::OutOfMemory);
+            raiseErrorIfNone(err::OutOfMemory);
             delete text;
             return nullptr;
         }
@@ -737,7 +737,7 @@ nobject* workIOFile::loadObjectAt(int index) {
     object* built = readObject(entry.link, nullptr);
     if (built == nullptr) return nullptr;
     if (errorPending() || !built->isNamedObject()) {
-        if (!errorPending()) raiseError(err::NotWorkfileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         delete built;
         return nullptr;
     }

@@ -159,7 +159,7 @@ void convert(nobject& target, const nobject& source, const sample* s, const int*
 void assignFrom(nobject* target, const nobject* source, int resizeAllowed, const sample* s,
                 const int* sourceLag, const int* targetLag, int dropNA) {
     if (source == nullptr) {
-        if (!errorPending()) raiseError(err::NoSourceToAssign);
+        raiseErrorIfNone(err::NoSourceToAssign);
         return;
     }
     if (errorPending() || target == nullptr || target == source) return;

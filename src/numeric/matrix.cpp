@@ -252,7 +252,7 @@ BaseMatrix* BaseMatrix::assignOverSample(const nobject& source) {
 }
 
 int BaseMatrix::fillFromText(const vstring&, const vstring&) {
-    if (!errorPending()) raiseError(err::BadFunctionArgument);
+    raiseErrorIfNone(err::BadFunctionArgument);
     return 0;
 }
 
@@ -351,7 +351,7 @@ int Matrix::resize(int columns, int rows, double fillValue, int keep) {
         }
         if (resizeData(newCells * std::int64_t(sizeof(double)) + columns * TableSlot) == nullptr) {
             delete saved;
-            if (!errorPending()) raiseError(err::OutOfMemory);
+            raiseErrorIfNone(err::OutOfMemory);
             return 0;
         }
         setDimensions(columns, rows, static_cast<int>(newCells));
@@ -472,7 +472,7 @@ int TriangularMatrix::resizePacked(int n, double fillValue, int keep) {
     }
     if (dataCellCount() < count && resizeData(count * std::int64_t(sizeof(double))) == nullptr) {
         delete saved;
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return pendingErrorCode();
     }
     setDimensions(n);

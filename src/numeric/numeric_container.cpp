@@ -38,22 +38,22 @@ void setUnsupported(int code) {
 // vmatrix
 
 double** vmatrix::columnTable(int) const {
-    if (!errorPending()) raiseError(err::InternalFault);
+    raiseErrorIfNone(err::InternalFault);
     return nullptr;
 }
 
 double** vmatrix::columnTableVirtual(int) const {
-    if (!errorPending()) raiseError(err::InternalFault);
+    raiseErrorIfNone(err::InternalFault);
     return nullptr;
 }
 
 int vmatrix::columnCount() const {
-    if (!errorPending()) raiseError(err::InternalFault);
+    raiseErrorIfNone(err::InternalFault);
     return 0;
 }
 
 int vmatrix::rowCount() const {
-    if (!errorPending()) raiseError(err::InternalFault);
+    raiseErrorIfNone(err::InternalFault);
     return 0;
 }
 
@@ -159,7 +159,7 @@ vstring& nvMatrix::displayName() const {
 
 TriangularMatrix* nvMatrix::covarianceMatrix() const {
     // Listwise covariance is computed by the statistics module.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return nullptr;
 }
 
@@ -192,12 +192,12 @@ vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
 }
 
 int nvMatrix::readWriteFile(ReadWriteRequest&, int) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 
 void nvMatrix::writeCell(ReadWriteRequest&, CellPosition) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 void nvMatrix::fillBeforeRead(double value) {
@@ -275,7 +275,7 @@ void dblArray::allocate(std::int64_t n) {
     constexpr std::int64_t Largest =
         (std::numeric_limits<std::int64_t>::max() - HeadBytes) / std::int64_t(sizeof(double));
     if (n < 0 || n > Largest) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return;
     }
     objectAllocator().allocateBuffer(n * std::int64_t(sizeof(double)) + HeadBytes, *this);
@@ -385,12 +385,12 @@ dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
     const DiskLink& link = record.link();
     const std::int64_t n = std::int64_t(link.total) / 8;
     if (link.total < 0 || !recordBytesInFile(file, link.position, n * 8)) {
-        if (!errorPending()) raiseError(err::NotWorkfileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         return nullptr;
     }
     auto* made = new dblArray(n);
     if (errorPending() || (n > 0 && made->elements() == nullptr)) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         delete made;
         return nullptr;
     }

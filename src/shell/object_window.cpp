@@ -157,7 +157,7 @@ TNOBWindow* makeObjectWindow(nobject& object) {
         if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
         // A window of another kind cannot take a view here.
         delete made;
-        if (!errorPending()) raiseError(NotAvailableError);
+        raiseErrorIfNone(NotAvailableError);
         return nullptr;
     }
     if (errorPending()) return nullptr;
@@ -581,7 +581,7 @@ int UntitledObDialog::execute() {
             break;
         case UntitledStoreButton:
             // Storing into a database belongs to the database layer.
-            if (!errorPending()) raiseError(NotAvailableError);
+            raiseErrorIfNone(NotAvailableError);
             reportError();
             break;
         default:

@@ -83,7 +83,7 @@ void reportUnreachableDatabase(const vstring& reference) {
     vstring objectName, database;
     splitDatabaseName(reference, objectName, database);
     DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 } // namespace

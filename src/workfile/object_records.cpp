@@ -294,7 +294,7 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
             // factory says when they are not part of this build.
             object* settings = record.getObject();
             delete settings;
-            if (!errorPending()) raiseError(NotAvailableError);
+            raiseErrorIfNone(NotAvailableError);
         }
     }
     if (errorPending()) {

@@ -177,7 +177,7 @@ series::series(int kind, const vstring& formula)
     makeDependencySpec(formula, kind);
     // The record holds the formula; computing the values from it needs the
     // expression evaluator, so the series cannot be used yet.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 series::series(SizedTag, int n, double value) : Vector(n, CellStart::Unset) {
@@ -269,7 +269,7 @@ int series::adjustToRange() {
     const std::int64_t hi = std::min<std::int64_t>(oldN, newN - k);
     // A longer block is made before the values move, a shorter one after.
     if (newN > oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     double* v = values();
@@ -281,7 +281,7 @@ int series::adjustToRange() {
         std::fill_n(v, newN, NA);
     }
     if (newN < oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -294,7 +294,7 @@ int series::refitFormulaToRange() {
     const RangeChange* change = rangeChangeInProgress();
     const std::int64_t newN = change != nullptr ? change->newCount : activeObservationCount();
     if (resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(err::OutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -482,7 +482,7 @@ series* makeTrendSeries() {
 
 int series::refreshFromDatabase(vstring&) {
     // Fetching the linked object needs the database layer.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 

@@ -581,7 +581,7 @@ int workfile::resize(const vstring& startText, int n) {
             8 * (static_cast<std::int64_t>(n) + objectsHeld * (n - oldCount + 1));
         void* probe = objectAllocator().allocate(bytes);
         if (probe == nullptr) {
-            if (!errorPending()) raiseError(err::OutOfMemory);
+            raiseErrorIfNone(err::OutOfMemory);
             return 0;
         }
         objectAllocator().release(probe);
@@ -708,7 +708,7 @@ nobject* workfile::filteredAt(int n) const {
 }
 
 int workfile::fillFilteredList(objectList&) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 

@@ -627,7 +627,7 @@ void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
         return;
     }
     if (errorPending() || !built->isNamedObject()) {
-        if (!errorPending()) raiseError(err::NotWorkfileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         delete built;
         return;
     }
@@ -674,7 +674,7 @@ nobject* copyForHolding(const nobject& item) {
                         : const_cast<nobject&>(item).copy(vstring());
     if (copy == nullptr || errorPending()) {
         destroyUnlisted(copy);
-        if (!errorPending()) raiseError(err::NotYetImplemented);
+        raiseErrorIfNone(err::NotYetImplemented);
         return nullptr;
     }
     const vstring label(formattedLabel(item));
