@@ -129,13 +129,13 @@ double evalBuiltinOneArg(double x, int code) {
     vstring detail("distribution(");
     detail.append(intToString(code));
     detail.appendChar(')');
-    raiseErrorArgs(281, vstring(), detail);
+    raiseErrorArgs(err::BadDistribution, vstring(), detail);
     return NA;
 }
 
 EvalValue evalBuiltin1(int code, EvalValue* arguments, int count) {
     if (errorPending() || count != 1 || arguments[0].value == nullptr) {
-        if (!errorPending()) raiseError(count > 1 ? 216 : 215);
+        raiseErrorIfNone(count > 1 ? err::TooManyArguments : err::MoreArgumentsRequired);
         releaseAll(arguments, count);
         return {};
     }

@@ -28,9 +28,6 @@ bool childWindowsClosed() {
     return closeChildWindows == nullptr || closeChildWindows();
 }
 
-// Error 424 "PON can only be used in programs".
-constexpr int PonOutsideProgramError = 424;
-
 // ---- commands carried out here ----
 
 void closeAllWindows(CommandInterpreter&) {
@@ -52,7 +49,7 @@ void memoryReport(CommandInterpreter&) {
 
 void printOn(CommandInterpreter& ci) {
     if (!ci.programRunning()) {
-        raiseError(PonOutsideProgramError);
+        raiseError(err::PonOutsideProgram);
         return;
     }
     printAllOutputFlag = 1;

@@ -26,7 +26,6 @@
 
 CommandInterpreter commandInterpreter;
 
-
 namespace {
 
 // The text upper-cased, every byte kept (ASCII letters change).
@@ -38,9 +37,6 @@ void assignUpperCase(vstring& target, const vstring& source) {
     for (int i = 0; i < n; ++i)
         if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
 }
-
-// "FP Exception - possible illegal operation on NA"
-constexpr int FloatingPointTrapError = 466;
 
 void resetFloatingPoint() {
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -58,7 +54,7 @@ void runHandler(CommandInterpreter& interpreter) {
     resetFloatingPoint();
     // The trap handler raised the error of the trap; a trap it does not
     // count as one (an underflow) still cut the command short.
-    if (!errorPending()) raiseError(FloatingPointTrapError);
+    raiseErrorIfNone(err::FloatingPointException);
 }
 
 } // namespace
@@ -155,7 +151,7 @@ int CommandInterpreter::promptArguments(const char* resource, int limit, const c
     // A running program has nobody to answer the dialog: the command is
     // incomplete, and says so instead of stopping the run silently.
     if (programRunning() && !errorPending()) {
-        raiseError(IncompleteInBatchError);
+        raiseError(err::IncompleteCommandInBatch);
         return ui::IdCancel;
     }
     vstring answer;
@@ -194,6 +190,6 @@ void runObjectCommandWord(const char* commandWord, TBaseWindow* window) {
 }
 
 void raiseIllegalCommand(const vstring& commandWord) {
-    raiseErrorArgs(2, commandWord, vstring());
+    raiseErrorArgs(err::IllegalCommand, commandWord, vstring());
 }
 

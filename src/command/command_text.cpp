@@ -134,9 +134,9 @@ vstring& command::nextToken(char delimiter, bool raw) {
     out.assignPart(*this, start, end - start);
     if (!raw) {
         if (unmatchedClose || depth > 0)
-            raiseError(23);
+            raiseError(err::UnmatchedParenthesis);
         else if (quoted)
-            raiseError(102);
+            raiseError(err::UnmatchedQuotes);
     }
     return out;
 }
@@ -204,7 +204,7 @@ vstring& command::nextField() {
     position_ = i;
     vstring& out = nextTempString();
     out.assignPart(field, 0, count);
-    if (quoted) raiseError(102);
+    if (quoted) raiseError(err::UnmatchedQuotes);
     return out;
 }
 
@@ -247,19 +247,19 @@ void paramCommand(const vstring& text) {
             vectorName = token;
             indexText = parts[0];
             if (!isIntegerText(indexText.text())) {
-                raiseError(88);
+                raiseError(err::ParamStatementError);
                 return;
             }
         }
         const vstring value(line.nextToken(' ', false));
         if (errorPending()) return;
         if (!isNumberText(value.text())) {
-            raiseError(88);
+            raiseError(err::ParamStatementError);
             return;
         }
         workfile* wf = currentWorkfile();
         if (wf == nullptr) {
-            raiseErrorTexts(6, vectorName.text(), nullptr);
+            raiseErrorTexts(err::NotDefined, vectorName.text(), nullptr);
             return;
         }
         nobject* found = wf->findObject(vectorName.text(), TypeCoef, true);
@@ -267,7 +267,7 @@ void paramCommand(const vstring& text) {
         auto* vector = static_cast<BaseMatrix*>(found);
         const long index = indexText.toLong();
         if (index < 1 || index > vector->dataCellCount()) {
-            raiseErrorTexts(119, nullptr, "in Param statement");
+            raiseErrorTexts(err::MatrixIndexOutOfRange, nullptr, "in Param statement");
             return;
         }
         vector->cells()[index - 1] = parseNumberWithCommas(value.text());

@@ -74,10 +74,10 @@ nobject* makeDeclaredObject(int word, const vstring& name) {
         raiseError(NotAvailableError);
         return nullptr;
     case DeclarationWord::None:
-        raiseErrorArgs(DeclarationError::NotDefined, name, vstring());
+        raiseErrorArgs(err::NotDefinedOrIllegalCommand, name, vstring());
         return nullptr;
     default:
-        raiseErrorArgs(DeclarationError::InvalidType, name, vstring(std::to_string(word).c_str()));
+        raiseErrorArgs(err::InvalidTypeForCreate, name, vstring(std::to_string(word).c_str()));
         return nullptr;
     }
 }
@@ -97,7 +97,7 @@ int sizeArgument(double value) {
     if (errorPending()) return 0;
     if (isNA(value) || !std::isfinite(value) ||
         std::fabs(value) > double(std::numeric_limits<int>::max())) {
-        raiseError(DeclarationError::MatrixSize);
+        raiseError(err::MatrixSizeError);
         return 0;
     }
     return static_cast<int>(value);
@@ -168,11 +168,11 @@ void assignElement(Node* node, object* target, object* source, int i, int j) {
     if (type == TypeString) {
         const Node* targetNode = node->child(0);
         const Symbol* symbol = targetSymbol(targetNode);
-        raiseErrorArgs(DeclarationError::StringElements, vstring(),
+        raiseErrorArgs(err::StringElementAccess, vstring(),
                        symbol ? symbol->name : vstring());
         return;
     }
-    raiseErrorArgs(DeclarationError::NoElements, vstring(), vstring(target->nameText()));
+    raiseErrorArgs(err::NoIndividualElements, vstring(), vstring(target->nameText()));
 }
 
 // The whole target receives the source's value.
@@ -199,7 +199,7 @@ void assignWhole(object* target, object* source, bool resizeAllowed) {
         static_cast<vstring*>(target)->assign(*static_cast<vstring*>(source));
         return;
     case TypeSeries:
-        raiseError(DeclarationError::SeriesFromMatrix);
+        raiseError(err::SeriesFromMatrix);
         return;
     case TypeSym:
     case TypeMatrix:
@@ -258,7 +258,7 @@ int checkDeclaredType(const nobject* value, int typeWord) {
         break;
     }
     if (agrees) return 1;
-    raiseError(DeclarationError::DifferentType);
+    raiseError(err::ExistsWithDifferentType);
     return 0;
 }
 
@@ -269,7 +269,7 @@ EvalResult declareNamedObject(Node* nameNode) {
     const vstring name = declaredName(symbol);
     if (errorPending()) return {};
     if (name.empty()) {
-        raiseErrorArgs(DeclarationError::EmptySubstitution, symbol.name, vstring());
+        raiseErrorArgs(err::EmptySubstitution, symbol.name, vstring());
         return {};
     }
     if (checkObjectName(name, true) != 0) return {};
@@ -302,7 +302,7 @@ EvalResult declareNamedObject(Node* nameNode) {
 EvalResult evalSizedDeclaration(Node* node) {
     if (errorPending() || !node) return {};
     if (node->argumentCount() > 3) {
-        raiseError(DeclarationError::TooManyArguments);
+        raiseError(err::TooManyArguments);
         return {};
     }
     const int rows = sizeArgument(evaluateNumericArgument(node, 1, 1.0, false));
@@ -331,7 +331,7 @@ EvalResult evalAssignment(Node* node) {
     if (errorPending() || !node) return {};
     const int count = node->argumentCount();
     if (count > 4) {
-        raiseError(DeclarationError::TooManyArguments);
+        raiseError(err::TooManyArguments);
         return {};
     }
     // The target's symbol type as the line was compiled, before evaluating

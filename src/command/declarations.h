@@ -26,16 +26,3 @@ constexpr int Table = 1420;
 constexpr int None = 261; // a name without a type word
 } // namespace DeclarationWord
 
-// Errors raised by declarations and assignments.
-namespace DeclarationError {
-constexpr int IllegalName = 17;
-constexpr int MatrixSize = 19;         // "Matrix size error"
-constexpr int DifferentType = 72;      // "already exists and is a different type"
-constexpr int SeriesFromMatrix = 128;  // "A group/series may not be set equal to a matrix/vector"
-constexpr int StringElements = 137;    // "Attempt to access individual elements of string"
-constexpr int NoElements = 138;        // "Unable to reference individual elements of"
-constexpr int NotDefined = 169;        // "is not defined or is an illegal command"
-constexpr int InvalidType = 178;       // "can not be created with the invalid type"
-constexpr int TooManyArguments = 216;  // "Too many arguments"
-constexpr int EmptySubstitution = 239; // "Substitutes to an empty string"
-} // namespace DeclarationError

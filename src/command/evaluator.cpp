@@ -77,14 +77,14 @@ bool isMatrixKind(const object* value) {
 }
 
 EvalResult failWith(int code) {
-    if (!errorPending()) raiseError(code);
+    raiseErrorIfNone(code);
     return {};
 }
 
 // The checks of a count of arguments: more than the maximum raises 216.
 bool tooManyArguments(const Node* node, int maximum) {
     if (node->argumentCount() <= maximum) return false;
-    raiseError(216);
+    raiseError(err::TooManyArguments);
     return true;
 }
 
@@ -104,7 +104,7 @@ double scalarArithmetic(int op, double left, double right) {
     case '/':
         if (isNA(right)) return NA;
         if (right == 0) {
-            raiseError(66);
+            raiseError(err::DivisionByZero);
             return NA;
         }
         result = isNA(left) ? NA : left / right;
@@ -120,7 +120,7 @@ double scalarArithmetic(int op, double left, double right) {
     }
     if (isNA(result) && !std::isinf(result)) return result;
     if (std::fabs(result) > OverflowLimit) {
-        raiseError(60);
+        raiseError(err::Overflow);
         return NA;
     }
     if (std::fabs(result) < UnderflowLimit) return 0.0;
@@ -298,7 +298,7 @@ double valueAsNumber(const object* value) {
     }
     const vstring* s = asString(value);
     if (s != nullptr && isNumberText(s->text())) return parseNumberWithCommas(s->text());
-    if (!errorPending()) raiseError(193);
+    raiseErrorIfNone(err::NonNumericalArgument);
     return NA;
 }
 
@@ -314,35 +314,35 @@ void raiseOperandTypeError(int op, int leftType, int rightType, const char* left
     int code = 0;
     switch (op) {
     case OperandOp::FunctionOperand:
-        code = 247;
+        code = err::SentToFunctionOperatingOn;
         break;
     case OperandOp::FunctionArgument:
-        code = 601;
+        code = err::SentToFunctionExpecting;
         break;
     case '*':
     case OperandOp::Kronecker:
-        code = 172;
+        code = err::MultipliedBy;
         break;
     case '+':
-        code = 170;
+        code = err::AddedTo;
         break;
     case '-':
-        code = 171;
+        code = err::SubtractedFrom;
         break;
     case '/':
-        code = 173;
+        code = err::DividedBy;
         break;
     case '=':
-        code = 174;
+        code = err::AssignedTo;
         break;
     case '^':
-        code = 115;
+        code = err::RaisedTo;
         break;
     case OperandOp::Convert:
-        code = 151;
+        code = err::ConvertedTo;
         break;
     default:
-        if (op >= NodeKind::GreaterEqual && op <= NodeKind::And) code = 217;
+        if (op >= NodeKind::GreaterEqual && op <= NodeKind::And) code = err::ComparedWith;
         break;
     }
     if (code == 0) return;
@@ -421,7 +421,7 @@ EvalResult evaluateArgument(Node* node, int n, bool required) {
         if (required) {
             vstring first("Required argument ");
             first.append(decimalText(n + 1));
-            raiseErrorArgs(214, first, vstring());
+            raiseErrorArgs(err::Missing, first, vstring());
         }
         return {};
     }
@@ -488,7 +488,7 @@ EvalResult invalidNode(int kind) {
     vstring second("node type(");
     second.append(decimalText(kind));
     second.appendChar(')');
-    raiseErrorArgs(150, vstring(), second);
+    raiseErrorArgs(err::InvalidParseTreeNode, vstring(), second);
     return {};
 }
 
@@ -569,19 +569,19 @@ EvalResult evalName(Node* node) {
 
     if (symbol->type == SymbolNumberVariable) {
         if (typed) {
-            raiseErrorArgs(17, symbol->name, vstring());
+            raiseErrorArgs(err::IllegalOrReservedName, symbol->name, vstring());
             return {};
         }
         if (node->flag != 0) symbol->flags |= SymbolHoldsNumber;
         if ((symbol->flags & SymbolHoldsNumber) == 0 || symbol->valueObject == nullptr) {
-            raiseErrorArgs(6, symbol->name, vstring());
+            raiseErrorArgs(err::NotDefined, symbol->name, vstring());
             return {};
         }
         return {symbol->valueObject, false};
     }
     if (symbol->type == SymbolStringVariable) {
         if (typed) {
-            raiseErrorArgs(17, symbol->name, vstring());
+            raiseErrorArgs(err::IllegalOrReservedName, symbol->name, vstring());
             return {};
         }
         if (symbol->valueObject == nullptr) return failWith(6);
@@ -614,7 +614,8 @@ EvalResult evalName(Node* node) {
     }
     if (found != nullptr) {
         if (checkDeclaredType(found, node->subtype) == 0) {
-            if (pendingErrorCode() == 72) raiseErrorArgs(72, name, vstring());
+            if (pendingErrorCode() == 72)
+                raiseErrorArgs(err::ExistsWithDifferentType, name, vstring());
             return {};
         }
         symbol->cachedObject = found;
@@ -622,11 +623,11 @@ EvalResult evalName(Node* node) {
         return {found, false};
     }
     if (name.empty()) {
-        raiseErrorArgs(239, symbol->name, vstring());
+        raiseErrorArgs(err::EmptySubstitution, symbol->name, vstring());
         return {};
     }
     if (node->flag != 0) return declareNamedObject(node);
-    raiseErrorArgs(6, name, vstring());
+    raiseErrorArgs(err::NotDefined, name, vstring());
     return {};
 }
 
@@ -657,7 +658,7 @@ EvalResult evalElementReference(Node* node) {
     if (type == TypeGroup && count == 2) {
         auto* group = dynamic_cast<var_list*>(value);
         if (group == nullptr || row < 0 || row >= group->count()) {
-            raiseErrorArgs(33, vstring(), numberToString(i));
+            raiseErrorArgs(err::InvalidCoefficientOrMatrixIndex, vstring(), numberToString(i));
         } else if (group->entryAt(row).offset == 0) {
             result = {group->memberAt(row), false};
         } else {
@@ -684,7 +685,7 @@ EvalResult evalElementReference(Node* node) {
         const char* written = "";
         if (Node* object = node->child(0); object != nullptr && object->data != nullptr)
             written = object->data->name.text();
-        raiseErrorTexts(137, "", written);
+        raiseErrorTexts(err::StringElementAccess, "", written);
     } else {
         const double x = valueAsNumber(value);
         if (!errorPending()) result = {nextTempScalar(x), false};
@@ -745,7 +746,7 @@ EvalResult evalLogical(Node* node) {
         const int rightType = r != nullptr ? r->typeCode() : 0;
         if (isMatrixKind(l) && !left.numeric) {
             if (!isRelation(token)) {
-                raiseError(130);
+                raiseError(err::LogicalFunctionsNotAvailable);
             } else if (r != nullptr && right.numeric) {
                 result = truthValue(
                     allCellsCompare(*dynamic_cast<const BaseMatrix*>(l), right.number, token));

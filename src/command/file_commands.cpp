@@ -81,7 +81,6 @@ std::string runDataFolderAnswer() {
     return runDataFolder();
 }
 
-
 } // namespace
 
 // ---- filters ----
@@ -136,7 +135,7 @@ void CommandInterpreter::execOPEN() {
     int decidingKind = nameKind;
     if (baseName.empty()) {
         if (programRunning()) {
-            raiseError(ErrorNoFileName);
+            raiseError(err::NoFileName);
             return;
         }
         vstring pattern;
@@ -161,7 +160,7 @@ void CommandInterpreter::execOPEN() {
 
     name.unquote();
     if (!fileExists(name)) {
-        if (!errorPending()) raiseErrorArgs(ErrorNotFoundOnDisk, name, vstring());
+        if (!errorPending()) raiseErrorArgs(err::NotFoundOnDisk, name, vstring());
         return;
     }
     const vstring argumentText(asArgumentText(name));
@@ -204,12 +203,12 @@ void CommandInterpreter::execCD() {
     vstring shown(": ");
     shown.append(folder);
     if (platform::setCurrentFolder(target) != platform::FileError::None) {
-        raiseErrorArgs(ErrorPathNotFound, vstring(), shown);
+        raiseErrorArgs(err::PathOrFileNotFound, vstring(), shown);
         return;
     }
     const std::string reached = platform::currentFolder();
     if (reached.empty()) {
-        raiseErrorArgs(ErrorPathNotFound, vstring(), shown);
+        raiseErrorArgs(err::PathOrFileNotFound, vstring(), shown);
         return;
     }
     setDataFolder(vstring(reached.c_str()));

@@ -17,12 +17,6 @@
 
 #include "core/vstring.h"
 
-// Error codes of the file commands.
-constexpr int ErrorNotFoundOnDisk = 9; // "not found on disk", the name in front
-constexpr int ErrorPathNotFound = 40;  // "Path or file not found", ": folder" behind
-constexpr int ErrorNoFileName = 465;   // "No file name specified"
-constexpr int ErrorProgramInUse = 222; // "is in use by the currently executing program"
-
 // The string resources of the Open dialog's file-type lists: the default,
 // and the lists that offer databases (option "E"), programs ("P") or text
 // files ("T") first.

@@ -41,18 +41,7 @@ EvalValue lastLineResult;
 
 namespace {
 
-constexpr int SyntaxError = 14;
-constexpr int NotDefinedOrIllegalError = 169; // "is not defined or is an illegal command"
-
 // Error codes raised here.
-constexpr int NotDefinedError = 6;
-constexpr int UnmatchedParenthesisError = 23;
-constexpr int UnmatchedBracesError = 103;
-constexpr int BadBraceNameError = 166;
-constexpr int FlowFromCommandLineError = 224;
-constexpr int IncludedTwiceError = 221;
-constexpr int InternalProgramError = 200;
-constexpr int LineTooLongError = 242; // "Maximum line length for matrix expression exceeded"
 
 // The longest text a line's source joins or its substitution makes.
 constexpr int MaxSubstitutedLength = 65535;
@@ -86,13 +75,14 @@ void checkBraceGroups(vstring& text) {
         int close = text.findChar('}');
         if (close == 0 || close < open) {
             vstring whole(text);
-            raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
+            raiseErrorArgs(err::UnmatchedBraces, vstring(), whole);
             return;
         }
         char after = text[open]; // the character behind "{" (0-based open)
         if (after != '%') {
             vstring inner = upperTrimmed(midString(text, open + 1, close - open - 1));
-            raiseErrorArgs(after == '!' ? NotDefinedError : BadBraceNameError, inner, vstring());
+            raiseErrorArgs(after == '!' ? err::NotDefined : err::NotValidStringOrScalarName, inner,
+                           vstring());
             return;
         }
         vstring group(midString(text, open, close - open + 1));
@@ -268,7 +258,7 @@ void ExecutionHandler::runTypedLine(const vstring& text) {
     } else if (isCommandWord(word)) {
         record.kind = LineCommand;
     } else if (isRefusedTypedWord(word)) {
-        raiseError(FlowFromCommandLineError);
+        raiseError(err::FlowControlFromCommandLine);
     } else {
         record.kind = LineExpression;
     }
@@ -377,7 +367,7 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
         rest.setPosition(target.next);
         vstring first(rest.nextToken(' ', false));
         vstring second(rest.nextToken(' ', false));
-        if (errorPending() && pendingErrorCode() == UnmatchedParenthesisError) clearError();
+        if (errorPending() && pendingErrorCode() == err::UnmatchedParenthesis) clearError();
         if (first.empty() || (isParenthesizedGroup(first.text()) && second.empty())) {
             record.prefix = PrefixNew;
             record.kind = LineCommand;
@@ -423,7 +413,7 @@ void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, 
     // A line of one name is neither a statement nor an expression to run.
     if (tree->kind == NodeKind::Name && tree->subtype == NodeKind::Name) {
         vstring name(tree->data ? tree->data->name : vstring());
-        raiseErrorArgs(NotDefinedOrIllegalError, name, vstring());
+        raiseErrorArgs(err::NotDefinedOrIllegalCommand, name, vstring());
     }
     lastLineResult = evaluateNode(tree);
     releaseEvalResult(lastLineResult);
@@ -449,14 +439,14 @@ void ExecutionHandler::compileLine(int n, const vstring* text) {
     runParser(*parser_, *scanner_);
     record.tree = takeParserResult();
     if (errorPending()) freeLineParseTree(record.tree);
-    if (!errorPending() || pendingErrorCode() != SyntaxError) return;
+    if (!errorPending() || pendingErrorCode() != err::SyntaxError) return;
     // A syntax error on a line whose first word is nothing the language or
     // the workfile knows says that the word is the fault.
     vstring word = upperTrimmed(readLineTarget(source).word);
     if (word.empty() || lookupKeyword(programKeywords, word) != 0) return;
     workfile* wf = currentWorkfile();
     if (wf && wf->findObject(word.text(), 0, false)) return;
-    raiseErrorArgs(NotDefinedOrIllegalError, word, vstring());
+    raiseErrorArgs(err::NotDefinedOrIllegalCommand, word, vstring());
 }
 
 // ---- texts of records --------------------------------------------------------
@@ -497,7 +487,7 @@ vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
             // Cut where the limit is, and say so: the rest of the statement
             // is not run in silence.
             text = leftString(text, MaxSubstitutedLength);
-            raiseError(LineTooLongError);
+            raiseError(err::LineTooLong);
             break;
         }
     }
@@ -628,7 +618,7 @@ void ExecutionHandler::substituteOutsideQuotes(vstring& text) {
         out.append(part.text(), static_cast<std::size_t>(part.length()));
         out.append(s + to, static_cast<std::size_t>(j - to));
         if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength) && !errorPending())
-            raiseErrorArgs(UnmatchedBracesError, vstring(), source);
+            raiseErrorArgs(err::UnmatchedBraces, vstring(), source);
         i = j;
     }
     if (errorPending()) return;
@@ -653,12 +643,12 @@ void ExecutionHandler::reset(bool clearVariables) {
 
 int ExecutionHandler::addCompiledProgram(Program* program) {
     if (!program) {
-        raiseError(InternalProgramError);
+        raiseError(err::InternalFault);
         return 1;
     }
     for (Program* compiled : compiledPrograms_) {
         if (compiled == program) {
-            raiseErrorArgs(IncludedTwiceError, program->name(), vstring());
+            raiseErrorArgs(err::IncludedMoreThanOnce, program->name(), vstring());
             return 1;
         }
     }

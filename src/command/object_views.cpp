@@ -36,14 +36,6 @@ nobject* defaultGroup = nullptr;
 
 namespace {
 
-// Error 25 "No equation in memory": DefaultEq without a default equation.
-constexpr int ErrorNoEquation = 25;
-// Errors that a failed series expression keeps pending.
-constexpr int ErrorNotFound = 182;
-constexpr int ErrorDatabase = 477;
-// Errors of adding a name that is not a series to a group (and 805, ErrorNotASeries).
-constexpr int ErrorWrongType = 83;
-
 // Room of a group made from a list of names.
 constexpr int NameListGroupRoom = 30;
 constexpr int ShowAnswerLimit = 0x6000;
@@ -86,7 +78,8 @@ int objectWordSplit(const vstring& name) {
 // that this build cannot compute (which is no unknown name).
 void keepSeriesLookupError() {
     const int code = pendingErrorCode();
-    if (code != ErrorNotFound && code != ErrorDatabase && code != NotAvailableError) clearError();
+    if (code != err::WasNotFound && code != err::DatabaseError && code != NotAvailableError)
+        clearError();
 }
 
 // The procedures of an object line read their text as the user typed it
@@ -242,7 +235,7 @@ void CommandInterpreter::splitObjectProc() {
     if (split < 0) return;
     procWord.assignUpper(objectName.text() + split + 1);
     if (split == 0) {
-        raiseError(ErrorNoObjectForMethod);
+        raiseError(err::NoObjectForMethod);
         return;
     }
     vstring name;
@@ -291,7 +284,7 @@ nobject* objectsFromNameList(const vstring& text, int& created) {
 
     const int code = pendingErrorCode();
     delete group;
-    if (code != ErrorWrongType && code != ErrorNotASeries) return nullptr;
+    if (code != err::ExistsWithWrongType && code != err::NotASeries) return nullptr;
     clearError();
     created = 0;
     objectList named(0, false);
@@ -300,7 +293,7 @@ nobject* objectsFromNameList(const vstring& text, int& created) {
     const int kind = listKind(named.at(0));
     for (int i = 1; i < named.count; ++i) {
         if (listKind(named.at(i)) != kind) {
-            raiseError(ErrorMixedObjectKinds);
+            raiseError(err::MixedObjectTypes);
             return nullptr;
         }
     }
@@ -330,7 +323,7 @@ nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& creat
         if (compareText(objectName.text(), "DefaultEq") == 0) {
             // The workfile keeps no default equation while equations are not
             // part of this build.
-            raiseError(ErrorNoEquation);
+            raiseError(err::NoEquationInMemory);
             return nullptr;
         }
         if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
@@ -366,9 +359,9 @@ nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& creat
 
     if (found == nullptr && !errorPending()) {
         if (!objectName.empty())
-            raiseErrorArgs(ListErrorNotDefined, objectName, vstring());
+            raiseErrorArgs(err::NotDefined, objectName, vstring());
         else
-            raiseError(ErrorNoObjectSpecified);
+            raiseError(err::NoObjectSpecified);
     }
     return errorPending() ? nullptr : found;
 }

@@ -33,12 +33,6 @@ constexpr int ObjectLineShow = 1;   // SHOW
 constexpr int ObjectLinePrint = 2;  // PRINT
 constexpr int ObjectLineFreeze = 3; // FREEZE, FIX
 
-// Error codes of object lines.
-constexpr int ErrorNoObjectForMethod = 189; // "No object specified for method or view"
-constexpr int ErrorNoObjectSpecified = 91;  // "No object specified"
-constexpr int ErrorMixedObjectKinds = 73;   // "Your list contains more than one type of Object"
-constexpr int ErrorNotOpenDatabase = 479;   // "is not an open database"
-
 // One object for one name; for several names a new group of their series
 // and groups (created set), or the first object when all are of one kind
 // (a series counting as a group). Null with an error pending, or null when

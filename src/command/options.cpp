@@ -56,7 +56,7 @@ vstring* splitOptions(vstring& text, vstring* options, int count) {
         }
         if (!(c == ',' && depth == 0) && i != close) continue;
         if (slot >= slotCount) {
-            raiseErrorArgs(216, vstring(), joinTextString("in ", text));
+            raiseErrorArgs(err::TooManyArguments, vstring(), joinTextString("in ", text));
             return slots;
         }
         vstring piece;

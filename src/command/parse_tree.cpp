@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-constexpr int MissingArgumentError = 214;
-} // namespace
-
 Node::Node(std::int32_t nodeKind, Node* a, Node* b, Node* c, Node* d, Node* e)
     : kind(nodeKind), subtype(nodeKind) {
     Node* given[] = {a, b, c, d, e};
@@ -84,7 +80,7 @@ Node* Node::child(int n) const {
 Node* NodeArray::argumentAt(int n) const {
     if (n < 0 || n >= count) {
         std::string which = "Argument " + std::to_string(n + 1);
-        raiseErrorTexts(MissingArgumentError, which.c_str(), "");
+        raiseErrorTexts(err::Missing, which.c_str(), "");
         return nullptr;
     }
     return at(n);

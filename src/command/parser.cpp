@@ -37,7 +37,6 @@ namespace tables {
 constexpr int MinimumDepth = 20;
 constexpr int UndefinedSymbol = 2; // the symbol of a token code the grammar does not know
 
-constexpr int OutOfMemoryError = 4;
 
 // A parser built or called the wrong way is a fault of the caller: it
 // fails with the internal error, which stops a running program, and parses
@@ -326,7 +325,7 @@ mp_parse::mp_parse(unsigned stackDepth) : ownsStacks(1), depth(static_cast<int>(
         delete[] valueBase_;
         stateBase_ = nullptr;
         valueBase_ = nullptr;
-        raiseError(OutOfMemoryError);
+        raiseError(err::OutOfMemory);
     }
 }
 
@@ -381,7 +380,7 @@ int mp_parse::fail() {
 
 int mp_parse::parse() {
     if (!stateBase_ || !valueBase_) {
-        if (!errorPending()) raiseError(ownsStacks ? OutOfMemoryError : InternalError);
+        if (!errorPending()) raiseError(ownsStacks ? err::OutOfMemory : InternalError);
         return 1;
     }
     if (!scanner) {

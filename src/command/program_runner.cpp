@@ -24,13 +24,6 @@
 
 namespace {
 
-constexpr int EndsubOutsideError = 153;
-constexpr int NestedSubroutineError = 154;
-constexpr int SubroutineNotEndedError = 155;
-constexpr int NotFoundOnDiskError = 9;
-constexpr int UnableToOpenError = 46;
-constexpr int ReadError = 47;
-
 // Offsets of line records are 32-bit; a program text stays well below.
 constexpr std::int64_t MaxProgramBytes = std::int64_t(1) << 30;
 
@@ -81,11 +74,11 @@ bool Program::loadFile(const vstring& path) {
     const platform::FileError error =
         platform::readStreamToEnd(path.text(), text_, MaxProgramBytes, &truncated, &openFailed);
     if (error == platform::FileError::NotFound)
-        raiseErrorArgs(NotFoundOnDiskError, path, vstring());
+        raiseErrorArgs(err::NotFoundOnDisk, path, vstring());
     else if (error != platform::FileError::None)
-        raiseErrorArgs(openFailed ? UnableToOpenError : ReadError, vstring(), path);
+        raiseErrorArgs(openFailed ? err::UnableToOpenFile : err::ErrorReadingFile, vstring(), path);
     else if (truncated)
-        raiseErrorArgs(ReadError, vstring(), path);
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), path);
     if (errorPending()) {
         text_.clear();
         return false;
@@ -311,7 +304,7 @@ void Program::compile(ExecutionHandler& handler) {
                 handler.closeFlowBlock(std::move(record), FlowEndsub);
                 insideSubroutine_ = false;
             } else {
-                raiseError(EndsubOutsideError);
+                raiseError(err::EndsubOutsideSubroutine);
                 nameFailingStatement(handler.sourceLineText(record));
             }
         } else if (is("EXITLOOP")) {
@@ -325,7 +318,7 @@ void Program::compile(ExecutionHandler& handler) {
             handler.addFlowLine(std::move(record), FlowIf);
         } else if (is("INCLUDE")) {
             // Including another program's statements needs the program list.
-            raiseError(insideSubroutine_ ? NestedSubroutineError : NotAvailableError);
+            raiseError(insideSubroutine_ ? err::NestedSubroutine : NotAvailableError);
             nameFailingStatement(handler.sourceLineText(record));
         } else if (is("NEXT")) {
             handler.closeFlowBlock(std::move(record), FlowNext);
@@ -336,7 +329,7 @@ void Program::compile(ExecutionHandler& handler) {
             handler.addFlowLine(std::move(record), FlowStop);
         } else if (is("SUBROUTINE")) {
             if (insideSubroutine_) {
-                raiseError(NestedSubroutineError);
+                raiseError(err::NestedSubroutine);
                 nameFailingStatement(handler.sourceLineText(record));
             } else {
                 routine = subroutineName(handler.sourceLineText(record));
@@ -360,8 +353,8 @@ void Program::compile(ExecutionHandler& handler) {
         }
     }
     if (insideSubroutine_ && !errorPending())
-        raiseErrorArgs(SubroutineNotEndedError, routine.empty() ? vstring("Subroutine") : routine,
-                       vstring());
+        raiseErrorArgs(err::DoesNotEndBeforeFileEnds,
+                       routine.empty() ? vstring("Subroutine") : routine, vstring());
     insideSubroutine_ = false;
     position_ = keep;
 }

@@ -32,15 +32,9 @@
 
 namespace {
 
-constexpr int NotDefinedError = 6;
-constexpr int IllegalNameError = 17;
-constexpr int UnmatchedBracesError = 103;
-constexpr int BadBraceNameError = 166;
-constexpr int UnrecognizedNameError = 201;
 constexpr int MaxNameLength = 24;
 constexpr int MaxSubstitutedLength = 65535;
 constexpr int MaxReplacements = 1000;
-
 
 // The text of a number variable: NA, a whole number in 32-bit range as a
 // decimal integer, otherwise under the mode's format.
@@ -100,7 +94,7 @@ void raiseNameError(int code, const vstring& name) {
 
 // Error 103 for a replacement that runs away, naming the text as written.
 void raiseRunawayReplacement(const vstring& original) {
-    raiseErrorArgs(UnmatchedBracesError, vstring(), original);
+    raiseErrorArgs(err::UnmatchedBraces, vstring(), original);
 }
 
 bool runawayReplacement(int& count, const vstring& original) {
@@ -118,7 +112,7 @@ int plainNameType(const vstring& name) {
     if (isNumberText(name.text())) return SymbolNumberText;
     if (name.length() <= MaxNameLength) return SymbolNewName;
     if (!errorPending())
-        raiseNameError(atStatementStart ? IllegalNameError : UnrecognizedNameError, name);
+        raiseNameError(atStatementStart ? err::IllegalOrReservedName : err::UnrecognizedName, name);
     return 0;
 }
 
@@ -229,7 +223,7 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
         int q = nthChar(text, '}', n);
         if (q == 0 || q < p) {
             vstring whole(text);
-            raiseErrorArgs(UnmatchedBracesError, vstring(), whole);
+            raiseErrorArgs(err::UnmatchedBraces, vstring(), whole);
             return;
         }
         vstring inner = upperTrimmed(vstring(text.text() + p, q - p - 1));
@@ -246,7 +240,7 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
                 found = true;
             }
         } else {
-            raiseErrorArgs(BadBraceNameError, inner, vstring());
+            raiseErrorArgs(err::NotValidStringOrScalarName, inner, vstring());
             return;
         }
         if (!found) {
@@ -326,7 +320,7 @@ int isValidVariableName(const vstring& name, int kind, bool silent) {
         if (errorPending()) clearError();
         return valid ? 1 : 0;
     }
-    if (!valid && !errorPending()) raiseNameError(IllegalNameError, name);
+    if (!valid && !errorPending()) raiseNameError(err::IllegalOrReservedName, name);
     return valid ? 1 : 0;
 }
 
@@ -412,7 +406,7 @@ Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& 
         symbol = variables_->add(upperTrimmed(name), SymbolStringVariable);
     if (!symbol->valueObject) symbol->valueObject = new vstring;
     if (symbol->valueObject->typeCode() != TypeString) {
-        raiseErrorArgs(NotDefinedError, symbol->name, vstring());
+        raiseErrorArgs(err::NotDefined, symbol->name, vstring());
         return symbol;
     }
     *static_cast<vstring*>(symbol->valueObject) = text;

@@ -59,12 +59,6 @@ Symbol* memberObject = nullptr;
 
 namespace {
 
-constexpr int SyntaxError = 14;
-constexpr int UnmatchedParenthesisError = 23;
-constexpr int NoWorkfileError = 20;
-constexpr int UnmatchedQuotesError = 102;
-constexpr int NotDefinedCommandError = 169;
-constexpr int LineTooLongError = 242;
 constexpr int NotMemberToken = 1401;
 constexpr int MaxAssignmentWord = 255;
 
@@ -286,7 +280,7 @@ void MyScan::setText(const vstring& text) {
     if (text.length() > size_) {
         source_.clear();
         buffer_.clear();
-        raiseError(LineTooLongError);
+        raiseError(err::LineTooLong);
         return;
     }
     source_ = text;
@@ -307,7 +301,7 @@ void MyScan::restart() {
 void MyScan::error(const char* message) {
     (void)message; // the message of a scanner failure is always the syntax error
     parenDepth = 0;
-    if (!errorPending()) raiseError(SyntaxError);
+    raiseErrorIfNone(err::SyntaxError);
     source_.clear();
     skipLine();
 }
@@ -326,7 +320,7 @@ void MyScan::skipLine() {
 }
 
 void MyScan::parenthesesCheck() {
-    if (parenDepth != 0 && !errorPending()) raiseError(UnmatchedParenthesisError);
+    if (parenDepth != 0 && !errorPending()) raiseError(err::UnmatchedParenthesis);
     parenDepth = 0;
 }
 
@@ -511,7 +505,7 @@ int MyScan::runAction(const Match& match, int start) {
             ++position_;
             ++charCount_;
         } else if (!errorPending()) {
-            raiseError(UnmatchedQuotesError);
+            raiseError(err::UnmatchedQuotes);
             parenthesesCheck();
         }
         return token;
@@ -608,7 +602,7 @@ int MyScan::wordToken(const vstring& text, bool member) {
     } else {
         workfile* wf = currentWorkfile();
         if (!wf) {
-            tokenValue.code = NoWorkfileError;
+            tokenValue.code = err::NoWorkfile;
             return Token::SCANERROR;
         }
         nobject* owner = nullptr;
@@ -654,8 +648,8 @@ int MyScan::lineStartWordToken(const vstring& text, bool assignment, int start) 
             if (symbol->type == SymbolNewName ||
                 (symbol->type == SymbolComputedName && symbol->extra == SymbolNewName)) {
                 const vstring word = upperTrimmed(text);
-                raiseErrorArgs(NotDefinedCommandError, word, vstring());
-                tokenValue.code = NotDefinedCommandError;
+                raiseErrorArgs(err::NotDefinedOrIllegalCommand, word, vstring());
+                tokenValue.code = err::NotDefinedOrIllegalCommand;
                 token = Token::SCANERROR;
             }
         }

@@ -225,7 +225,7 @@ void CommandInterpreter::execWORKFILE() {
         const vstring name(args.nextToken());
         WorkfileList::activateByName(name);
         if (!errorPending()) return;
-        if (pendingErrorCode() != ErrorWorkfileNotLoaded) return;
+        if (pendingErrorCode() != err::WorkfileNotLoaded) return;
         // Not open: the line describes a workfile to create.
         clearError();
         args.rewind();
@@ -276,7 +276,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     }
     record.checkFrequency(frequency);
 
-    if (!errorPending() && ask && programRunning()) raiseError(IncompleteInBatchError);
+    if (!errorPending() && ask && programRunning()) raiseError(err::IncompleteCommandInBatch);
     if (hasOption("?")) ask = true;
     workfile* previous = currentWorkfile();
     TBaseWindow* previousWindow = currentWorkfileWindow();
@@ -352,7 +352,7 @@ void CommandInterpreter::execLOAD() {
         if (named == FileKindDosWorkfile) {
             form = LoadForm::Dos;
         } else if (named != FileKindWorkfile) {
-            raiseErrorArgs(ErrorCannotLoad, path, vstring());
+            raiseErrorArgs(err::CannotLoad, path, vstring());
             return;
         }
     } else {
@@ -378,7 +378,7 @@ void CommandInterpreter::execLOAD() {
     BusyCursor::pop();
 
     bool partial = false;
-    if (pendingErrorCode() == ErrorPartialLoad) {
+    if (pendingErrorCode() == err::PartialLoad) {
         clearError();
         partial = true;
     }
@@ -398,7 +398,7 @@ void CommandInterpreter::execLOAD() {
         }
     }
     if (partial && !errorPending()) {
-        raiseError(ErrorPartialLoad);
+        raiseError(err::PartialLoad);
         reportError();
     }
     if (quarixIni != nullptr && !errorPending()) quarixIni->addRecentFile(path.text(), true);
@@ -413,7 +413,7 @@ void CommandInterpreter::execSAVE() {
     path.unquote();
     // "dir/" names no file: with the extension added it would be a hidden ".wf1".
     if (!path.empty() && !hasBaseName(path)) {
-        raiseErrorArgs(ErrorIllegalPath, vstring(), path);
+        raiseErrorArgs(err::IllegalPath, vstring(), path);
         return;
     }
     if (!path.empty() && extensionPart(path).empty()) {
@@ -501,7 +501,7 @@ void CommandInterpreter::execSORT() {
         descending = sortDialogRecord.descending != 0;
     }
     if (args.empty()) {
-        raiseError(IncompleteInBatchError);
+        raiseError(err::IncompleteCommandInBatch);
         return;
     }
     (void)descending;

@@ -38,8 +38,6 @@ constexpr int RangeUndatedButton = 307;
 constexpr int RangeFrequencyGroup = 308;
 
 // Errors the workfile commands raise themselves.
-constexpr int ErrorCannotLoad = 425;  // "can not be LOADed. Use LOAD for workfiles, ..."
-constexpr int ErrorPartialLoad = 456; // "File contains an object that can not be loaded. ..."
 
 // The frequency code of a command-line token: a single character "A", "S",
 // "Q", "M", "W", "D", "7" or "U" (upper case); -1 for any other token.

@@ -196,7 +196,7 @@ void* SingleBlockListAllocator::allocate(std::int64_t n) {
     void* p = nullptr;
     if (n >= 0 && n <= MultiBlockListAllocator::MaxRequest)
         p = allocateCell(cellSizeFor(n), CurrentBlockProbes);
-    if (!p) raiseError(4);
+    if (!p) raiseError(err::OutOfMemory);
     return p;
 }
 
@@ -297,13 +297,13 @@ void* MultiBlockListAllocator::cutFromNewBlock(std::int64_t size, std::int64_t c
 void* MultiBlockListAllocator::allocate(std::int64_t n) {
     platform::CriticalGuard guard(space_.lock());
     if (n < 0 || n > MaxRequest) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return nullptr;
     }
     bool raised = false;
     const bool mayGrow = blocks_.items && blocks_.count < capacity_;
     if (!mayGrow) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         raised = true;
     }
     const std::int64_t c = cellSizeFor(n);
@@ -333,11 +333,11 @@ void* MultiBlockListAllocator::allocate(std::int64_t n) {
                 return p;
             }
         }
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         raised = true;
         if (void* p = cutFromNewBlock(c + BlockSlack, c)) return p;
     }
-    if (!raised) raiseError(4);
+    if (!raised) raiseError(err::OutOfMemory);
     return nullptr;
 }
 

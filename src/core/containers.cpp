@@ -27,7 +27,7 @@ bool resizeBlock(bufferObject& owner, std::int64_t bytes) {
 
 std::int64_t List<void*>::growByOne() {
     if (count == INT_MAX) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return capacity();
     }
     if (count + 1 > capacity() && !setCapacity(containers_detail::grownCapacity(count + 1)))
@@ -189,7 +189,7 @@ int PtrList<void>::sortByClass() {
 
 void ptrArray::removeAt(int i) {
     if (i < 0 || i >= count) {
-        raiseError(500);
+        raiseError(err::InternalError);
         return;
     }
     void* element = items()[i];

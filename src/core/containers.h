@@ -65,7 +65,7 @@ template <class T> class Array : public bufferObject {
     // clearing the rest; n = 0 frees it. False on error 4 (block unchanged).
     bool setCapacity(std::int64_t n) {
         if (n < 0 || n > INT64_MAX / std::int64_t(sizeof(T))) {
-            raiseError(4);
+            raiseError(err::OutOfMemory);
             return false;
         }
         return containers_detail::resizeBlock(*this, n * std::int64_t(sizeof(T)));
@@ -82,7 +82,7 @@ template <class T> class List : public Array<T> {
     // stays as it was.
     std::int64_t growByOne() {
         if (count == INT_MAX) {
-            raiseError(4);
+            raiseError(err::OutOfMemory);
             return this->capacity();
         }
         if (count + 1 > this->capacity() &&
@@ -121,7 +121,7 @@ template <class T> class Stack : public List<T> {
     // The top element, removed; popping an empty stack is an internal error.
     T pop() {
         if (this->count == 0) {
-            raiseError(500);
+            raiseError(err::InternalError);
             return T{};
         }
         return this->items()[--this->count];

@@ -58,7 +58,7 @@ bool isBlankCode(unsigned char c) {
 
 void raiseIllegalDate(const char* text) {
     if (errorPending()) return;
-    raiseErrorTexts(ErrorIllegalDate, text ? text : "", "");
+    raiseErrorTexts(err::IllegalDate, text ? text : "", "");
 }
 
 vstring& tempText(const char* text) {
@@ -316,7 +316,7 @@ CalendarDate* basedate::readDateText(const char* text, CalendarDate& date, int d
 int basedate::obsOfDateFromText(const CalendarDate& date, const char* text) const {
     int obs = obsOfDate(date);
     if (!errorPending()) return obs;
-    if (pendingErrorCode() == ErrorIllegalDate && pendingError.argument1.empty())
+    if (pendingErrorCode() == err::IllegalDate && pendingError.argument1.empty())
         pendingError.argument1.assignText(text ? text : "");
     return 0;
 }
@@ -345,7 +345,7 @@ int basedate::parseDateWith(vstring& text, int dayFirst, char fillChar) const {
 bool basedate::setFrequency(int code, vstring& startText, char fillChar) {
     if (errorPending()) return false;
     if (!isFrequencyCode(code)) {
-        raiseError(ErrorFrequencyMismatch);
+        raiseError(err::FrequencyMismatch);
         return false;
     }
     basedate next = *this;
@@ -430,7 +430,7 @@ int basedate::obsOfDate(const CalendarDate& date) const {
         break;
     case DateKindCalendar: {
         if (date.period < 1 || date.period > 12 || start.period < 1 || start.period > 12) {
-            raiseError(ErrorIllegalDate);
+            raiseError(err::IllegalDate);
             return 0;
         }
         std::int64_t n = civilDayNumber(date.year, date.period, date.day) - startDayNumber();
@@ -442,7 +442,7 @@ int basedate::obsOfDate(const CalendarDate& date) const {
         break;
     }
     if (!fitsInt(obs)) {
-        raiseError(ErrorIllegalDate);
+        raiseError(err::IllegalDate);
         return 0;
     }
     return static_cast<int>(obs);
@@ -484,12 +484,12 @@ const CalendarDate& basedate::obsDate(int obs) {
 int basedate::daysFromStart(const CalendarDate& date) const {
     if (errorPending()) return 0;
     if (date.period < 1 || date.period > 12 || start.period < 1 || start.period > 12) {
-        raiseError(ErrorIllegalDate);
+        raiseError(err::IllegalDate);
         return 0;
     }
     std::int64_t n = civilDayNumber(date.year, date.period, date.day) - startDayNumber();
     if (!fitsInt(n)) {
-        raiseError(ErrorIllegalDate);
+        raiseError(err::IllegalDate);
         return 0;
     }
     return static_cast<int>(n);
@@ -680,7 +680,7 @@ int basedate::dayNumberOfObs(const basedate& source, int obs, int atStart) const
     if (errorPending()) return 0;
     if (frequency != FreqDaily7 || !isFrequencyCode(source.frequency) ||
         source.frequency == FreqUndated) {
-        raiseError(ErrorFrequencyMismatch);
+        raiseError(err::FrequencyMismatch);
         return 0;
     }
     if (source.frequency == FreqDaily5 || source.frequency == FreqDaily7) atStart = 1;
@@ -705,12 +705,12 @@ int basedate::dayNumberOfObs(const basedate& source, int obs, int atStart) const
         break;
     }
     if (start.period < 1 || start.period > 12) {
-        raiseError(ErrorIllegalDate);
+        raiseError(err::IllegalDate);
         return 0;
     }
     std::int64_t n = civilDayNumber(d.year, d.period, d.day) - startDayNumber() - (atStart ? 0 : 1);
     if (!fitsInt(n)) {
-        raiseError(ErrorIllegalDate);
+        raiseError(err::IllegalDate);
         return 0;
     }
     return static_cast<int>(n);

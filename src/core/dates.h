@@ -15,6 +15,7 @@
 // an error is pending.
 #pragma once
 
+#include "core/error_codes.h"
 #include "core/vstring.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ enum DateKind : int {
     DateKindCalendar = 2,
 };
 
-constexpr int ErrorIllegalDate = 39;
-constexpr int ErrorFrequencyMismatch = 250;
+constexpr int ErrorIllegalDate = err::IllegalDate;
+constexpr int ErrorFrequencyMismatch = err::FrequencyMismatch;
 
 // The frequency table. Weekly data carry 5 periods per year, a value that
 // weekly arithmetic never uses. The rank orders frequencies from lowest

@@ -375,7 +375,7 @@ void clearDependencyViewReference(dependencySpec& spec, const viewObject& view) 
 dependencySpec* nobject::makeDependencySpec(const vstring& specText, int) {
     ObjectHeader* h = header();
     if (h == nullptr) {
-        if (!errorPending()) raiseError(InternalError);
+        raiseErrorIfNone(InternalError);
         return nullptr;
     }
     if (h->dependencies != nullptr) {

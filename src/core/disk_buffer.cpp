@@ -57,7 +57,7 @@ bool decodeDateRange(const unsigned char* in, bool swapped, basedate& base) {
     if (errorPending()) return false;
     const int frequency = load16(in, swapped);
     if (frequency != FreqUnset && !isFrequencyCode(frequency)) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     basedate read;
@@ -90,12 +90,12 @@ bool diskBuffer::allocate(std::int64_t size) {
     position_ = 0;
     if (size <= 0) return true;
     if (size > INT32_MAX) {
-        raiseError(ErrorRecordOverflow);
+        raiseError(err::RecordOverflow);
         return false;
     }
     objectAllocator().allocateBuffer(size, *this);
     if (block == nullptr) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
     std::memset(block, 0, static_cast<std::size_t>(size));
@@ -113,14 +113,14 @@ void diskBuffer::openRecord(const DiskLink& link, workIOFile& file, std::int64_t
     link_ = link;
     const std::int64_t fixed = size < 0 ? link.fixedSize() : size;
     if (link.total < 0 || link.blockSize < 0 || fixed < 0 || fixed > link.total) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         allocate(0);
         return;
     }
     // Checked before allocating, so a damaged link cannot ask for memory
     // the file does not back.
     if (!file.writing() && link.position + fixed > file.fileSize()) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         allocate(0);
         return;
     }
@@ -145,13 +145,13 @@ bool diskBuffer::fits(std::int64_t n, int code) const {
 }
 
 void diskBuffer::putBytes(const void* bytesIn, std::int64_t n) {
-    if (errorPending() || !fits(n, ErrorRecordOverflow)) return;
+    if (errorPending() || !fits(n, err::RecordOverflow)) return;
     if (n > 0) std::memcpy(bytes() + position_, bytesIn, static_cast<std::size_t>(n));
     position_ += n;
 }
 
 bool diskBuffer::getBytes(void* out, std::int64_t n) {
-    if (errorPending() || !fits(n, ErrorRecordOverRead)) return false;
+    if (errorPending() || !fits(n, err::RecordOverRead)) return false;
     if (n > 0) std::memcpy(out, bytes() + position_, static_cast<std::size_t>(n));
     position_ += n;
     return true;
@@ -307,7 +307,7 @@ sample* diskBuffer::getSample() {
     const DiskLink link = getLink();
     if (errorPending() || link.isEmpty()) return nullptr;
     if (link.recordClass != RecordClassSample) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     diskBuffer record;
@@ -335,7 +335,7 @@ void diskBuffer::peekBytes(void* out, std::int64_t n, std::int64_t offset) const
     if (errorPending()) return;
     const std::int64_t start = position_ + offset;
     if (n < 0 || start < 0 || n > size_ - start) {
-        raiseError(ErrorRecordOverRead);
+        raiseError(err::RecordOverRead);
         return;
     }
     if (n > 0) std::memcpy(out, bytes() + start, static_cast<std::size_t>(n));
@@ -352,7 +352,7 @@ std::int64_t diskBuffer::matrixDataSize() {
     const std::int32_t columns = load32(head + 4, swapped());
     const std::int32_t cells = load32(head + 16, swapped());
     if (columns < 0 || cells < 0) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return 0;
     }
     constexpr int SymmetricClass = 15;
@@ -376,20 +376,20 @@ bool readTextRecord(workIOFile& file, const DiskLink& link, vstring& out) {
     if (errorPending()) return false;
     if (link.isEmpty() || link.total <= 0) return true;
     if (link.blockSize < 0 || link.blockSize > link.total) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     // The whole record is the text and its NUL; its size is checked against
     // the file before the string is allocated.
     const std::int64_t total = link.total;
     if (!file.writing() && std::int64_t(link.position) + total > file.fileSize()) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     char* chars = out.allocate(static_cast<int>(total - 1));
     if (errorPending() || (total > 1 && out.length() != total - 1)) {
         out.clear();
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
     if (total > 1 && !file.readAt(link.position, total - 1, chars)) {

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int PathNotFoundError = 40;
-constexpr int IllegalPathError = 415;
-constexpr int UnexpectedEndError = 49;
-constexpr int ReadError = 47;
-
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -232,7 +227,7 @@ void resolveParentDirs(vstring& name, const vstring& folderText) {
     for (int i = 0; i < steps; ++i) {
         std::size_t sep = lastSeparator(kept);
         if (sep == std::string::npos) {
-            raiseErrorArgs(IllegalPathError, vstring(), name);
+            raiseErrorArgs(err::IllegalPath, vstring(), name);
             return;
         }
         kept.erase(sep);
@@ -248,7 +243,7 @@ void makeFullPath(vstring& name) {
     const vstring folder(currentDataFolder());
     std::string n = unquoted(name);
     if (folder.empty() && !(n.size() >= 1 && isPathSeparator(n[0]))) {
-        raiseErrorArgs(PathNotFoundError, vstring(), toVstring(n));
+        raiseErrorArgs(err::PathOrFileNotFound, vstring(), toVstring(n));
         return;
     }
     makeFullPath(name, folder);
@@ -420,8 +415,9 @@ int readTextLine(FileSpecification& file, vstring& line, bool reportEnd) {
     }
     line = toVstring(text);
     if (reportEnd && file.atEnd() && text.empty() && !errorPending())
-        raiseErrorArgs(UnexpectedEndError, vstring(), file.path());
-    if (file.streamFailed() && !errorPending()) raiseErrorArgs(ReadError, vstring(), file.path());
+        raiseErrorArgs(err::UnexpectedEndOfFile, vstring(), file.path());
+    if (file.streamFailed() && !errorPending())
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), file.path());
     if (errorPending() || file.atEnd()) return -1;
     file.getChar(); // the line feed
     if (!file.streamFailed() && !file.atEnd() && file.peekChar() == '\r') return file.getChar();

@@ -64,9 +64,8 @@ vstring& directoryPart(const vstring& name);
 vstring& extensionPart(const vstring& name);
 // In place: unquoted, ".." steps resolved, no folder, no drive, no extension.
 void toBaseName(vstring& name);
-// "Illegal path specification": too many ".." steps, or a file name without
-// a base name where a file is to be written.
-constexpr int ErrorIllegalPath = 415;
+// (err::IllegalPath, "Illegal path specification": too many ".." steps, or a
+// file name without a base name where a file is to be written.)
 // Whether toBaseName leaves anything: "dir/", ".wf1" and "C:" have no base
 // name, and a file saved under one would be hidden or no file at all.
 bool hasBaseName(const vstring& name);

@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr int FileNotFoundError = 9;
-constexpr int UnableToOpenError = 46;
-constexpr int ReadError = 47;
-constexpr int WriteError = 48;
-constexpr int AlreadyExistsError = 802;
-constexpr int DatabaseAccessError = 251;
-
 platform::SeekOrigin toSeekOrigin(int origin) {
     if (origin == SeekFromCurrent) return platform::SeekOrigin::Current;
     if (origin == SeekFromEnd) return platform::SeekOrigin::End;
@@ -91,7 +84,7 @@ int FileSpecification::close() {
         file_.clearError();
         if (!file_.close()) {
             result = -1;
-            if (!errorPending()) raiseError(WriteError);
+            raiseErrorIfNone(err::ErrorWritingFile);
         }
     }
     if (pendingError.code >= 40 && pendingError.code <= 49) pendingError.argument2 = path_;
@@ -111,7 +104,7 @@ int FileSpecification::openRead(bool binary) {
     // A folder exists but is no file: it cannot be opened, which says more
     // than "not found".
     if (!::isDirectory(path_) && !::fileExists(path_)) {
-        if (!errorPending()) raiseErrorArgs(FileNotFoundError, path_, vstring());
+        if (!errorPending()) raiseErrorArgs(err::NotFoundOnDisk, path_, vstring());
         return 0;
     }
     if (errorPending()) return 0;
@@ -126,7 +119,7 @@ int FileSpecification::openWrite(bool create, bool binary, bool overwriteAllowed
     close();
     if (errorPending()) return 0;
     if (!overwriteAllowed && ::fileExists(path_)) {
-        if (!errorPending()) raiseErrorArgs(AlreadyExistsError, vstring(), path_);
+        if (!errorPending()) raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
         return 0;
     }
     if (errorPending()) return 0;
@@ -141,7 +134,7 @@ int FileSpecification::openWrite(bool create, bool binary, bool overwriteAllowed
 int FileSpecification::create(bool binary, bool overwriteAllowed) {
     if (errorPending()) return 0;
     if (!overwriteAllowed && ::fileExists(path_)) {
-        if (!errorPending()) raiseErrorArgs(AlreadyExistsError, vstring(), path_);
+        if (!errorPending()) raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
         return 0;
     }
     close();
@@ -166,11 +159,13 @@ bool FileSpecification::checkStream(int kind) {
     }
     if (!file_.isOpen()) {
         // The path goes with the error, so a failed open names its file.
-        raiseErrorArgs(UnableToOpenError, vstring(), path_);
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
         return true;
     }
     if (!file_.failed()) return false;
-    int code = kind == CheckRead ? ReadError : kind == CheckWrite ? WriteError : UnableToOpenError;
+    int code = kind == CheckRead    ? err::ErrorReadingFile
+               : kind == CheckWrite ? err::ErrorWritingFile
+                                    : err::UnableToOpenFile;
     raiseError(code);
     close();
     return true;
@@ -529,7 +524,7 @@ DBIOSpecification::DBIOSpecification(const vstring& database, std::int64_t) : da
     if (errorPending()) return;
     vstring detail(database);
     detail.appendText(" (this build has no database layer)");
-    raiseErrorArgs(DatabaseAccessError, vstring(), detail);
+    raiseErrorArgs(err::UnableToAccessDatabase, vstring(), detail);
 }
 
 void DBIOSpecification::describe(const vstring& text) {

@@ -142,7 +142,7 @@ nobLabel* nobLabel::fromText(const vstring& text) {
     if (pieces.empty() || pieces.front().empty()) return nullptr;
     nobLabel* label = new (std::nothrow) nobLabel;
     if (!label) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return nullptr;
     }
     enum class Mode { None, Remarks, History } mode = Mode::None;
@@ -248,7 +248,7 @@ nobLabel* labelRecord(nobject& obj, bool create) {
     if (!h) return nullptr;
     if (!h->label && create && !errorPending()) {
         h->label = new (std::nothrow) nobLabel;
-        if (!h->label) raiseError(4);
+        if (!h->label) raiseError(err::OutOfMemory);
     }
     return h->label;
 }
@@ -266,7 +266,7 @@ void setLabelRecord(nobject& obj, const nobLabel* label) {
     destroyLabelRecord(std::exchange(h->label, nullptr));
     if (!label || errorPending()) return;
     h->label = new (std::nothrow) nobLabel(*label);
-    if (!h->label) raiseError(4);
+    if (!h->label) raiseError(err::OutOfMemory);
 }
 
 vstring& labelField(const nobject& obj, int index) {
@@ -468,7 +468,7 @@ void labelProcedure(nobject& obj, const vstring* options, int optionCount, const
     } else if (labelHooks.showLabelView) {
         labelHooks.showLabelView(obj);
     } else {
-        raiseError(461); // the label view belongs to the tables layer
+        raiseError(err::NotSupportedInVersion); // the label view belongs to the tables layer
     }
 }
 

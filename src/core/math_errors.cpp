@@ -82,29 +82,29 @@ bool mathErrorHandlerLong(MathErrorKind kind, const char* name, long double x, l
 void mathErrorCode(MathErrorKind kind, const char* name, double x, double y) {
     switch (kind) {
     case MathErrorKind::Overflow:
-        raiseError(60);
+        raiseError(err::Overflow);
         return;
     case MathErrorKind::StackFault:
-        raiseError(62);
+        raiseError(err::StackError);
         return;
     case MathErrorKind::Domain:
     case MathErrorKind::Singularity:
         break;
     default:
-        raiseError(63);
+        raiseError(err::LossOfPrecision);
         return;
     }
     const char* fn = name ? name : "";
-    int code = 61;
+    int code = err::IllegalFunctionArgument;
     if (!(x > 0.0)) {
         if (std::strcmp(fn, "log") == 0)
-            code = 64;
+            code = err::LogOfNonPositive;
         else if (std::strcmp(fn, "sqrt") == 0)
-            code = 67;
+            code = err::SquareRootOfNegative;
         else if (std::strcmp(fn, "pow") == 0 && y != std::floor(y))
-            code = 471;
+            code = err::NegativeToNonIntegerPower;
     }
-    if (code != 61) {
+    if (code != err::IllegalFunctionArgument) {
         raiseError(code);
         return;
     }
@@ -114,39 +114,39 @@ void mathErrorCode(MathErrorKind kind, const char* name, double x, double y) {
         upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(fn[n])));
     upper[n] = '\0';
     if (n == 0) {
-        raiseError(61);
+        raiseError(err::IllegalFunctionArgument);
         return;
     }
-    raiseErrorTexts(68, languageName(upper), nullptr);
+    raiseErrorTexts(err::FunctionGivenOutOfRangeArgument, languageName(upper), nullptr);
 }
 
 // Runs inside a signal handler: it only stores the code. The arguments of
 // the pending error are already empty when no error is pending.
 void fpeSignalHandler(int signalNumber, int subcode) {
     if (pendingError.code == 0) {
-        int code = 63;
+        int code = err::LossOfPrecision;
         if (signalNumber != platform::floatingPointSignal()) {
-            code = 1;
+            code = err::UserBreak;
         } else {
             switch (subcode) {
             case platform::FpeIntDivideByZero:
             case platform::FpeFloatDivideByZero:
-                code = 66;
+                code = err::DivisionByZero;
                 break;
             case platform::FpeFloatInvalid:
-                code = 466;
+                code = err::FloatingPointException;
                 break;
             case platform::FpeFloatOverflow:
-                code = 60;
+                code = err::Overflow;
                 break;
             case platform::FpeFloatUnderflow:
                 code = 0;
                 break;
             case platform::FpeStackFault:
-                code = 62;
+                code = err::StackError;
                 break;
             default:
-                code = 63;
+                code = err::LossOfPrecision;
                 break;
             }
         }

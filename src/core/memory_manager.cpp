@@ -71,7 +71,7 @@ MultiBlockListAllocator& QuarixObjectAllocator::classFor(std::int64_t n) {
 
 void* QuarixObjectAllocator::allocate(std::int64_t n) {
     if (n < 0) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return nullptr;
     }
     if (n > LargeLimit) return allocateSingle(n);
@@ -91,7 +91,7 @@ void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
         b = nullptr;
     }
     if (!b) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return nullptr;
     }
     b->used = n;
@@ -134,7 +134,7 @@ void* QuarixObjectAllocator::reallocate(void* p, std::int64_t n) {
 
 void QuarixObjectAllocator::allocateBuffer(std::int64_t n, bufferObject& object) {
     if (n < 0) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return;
     }
     release(object.block);

@@ -42,7 +42,7 @@ void reportIllegalName(const char* name) {
             visible = true;
             break;
         }
-    raiseErrorTexts(17, visible ? name : "An empty string", nullptr);
+    raiseErrorTexts(err::IllegalOrReservedName, visible ? name : "An empty string", nullptr);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ void forgetInProgram(nobject& obj) {
 // the name is in use, also in a list kept in insertion order.
 int insertNamed(objectList& list, nobject& obj) {
     if (!list.sorted && list.findByName(obj.nameText())) {
-        raiseErrorTexts(8, obj.nameText(), nullptr);
+        raiseErrorTexts(err::AlreadyExists, obj.nameText(), nullptr);
         return 0;
     }
     return list.insert(&obj, true);
@@ -132,7 +132,7 @@ bool prepareNewName(const vstring& given, int check, vstring& out) {
 void storeNameText(nobject& obj, const char* text) {
     if (!obj.header()) {
         // An object gets its block when it is made; one without can hold no name.
-        if (!errorPending()) raiseError(InternalError);
+        raiseErrorIfNone(InternalError);
         return;
     }
     obj.markModified();
@@ -162,7 +162,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
     }
     objectList* objects = objectListHooks.activeWorkfileList;
     if (!objects) {
-        raiseError(20); // no workfile to hold the name
+        raiseError(err::NoWorkfile); // no workfile to hold the name
         return 0;
     }
     objectList* local = workfileServices().localList ? workfileServices().localList() : nullptr;
@@ -177,7 +177,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
 
     const vstring oldName(obj.nameText());
     if (obj.isWorkfileBuiltin()) {
-        raiseErrorArgs(11, oldName, vstring());
+        raiseErrorArgs(err::CannotRenameOrDelete, oldName, vstring());
         return 0;
     }
     objectList* holder = nullptr;
@@ -225,7 +225,7 @@ int nobject::rename(const vstring& newName, int check, int listed) {
             message.append(lowerCase(typeCodeName(type)));
             message.appendText(" named ");
             message.append(name);
-            raiseErrorArgs(998, message, vstring());
+            raiseErrorArgs(err::MessageInArgument, message, vstring());
             return 0;
         }
     }

@@ -151,7 +151,7 @@ nobject::~nobject() {
 
 char* nobject::allocData(std::int64_t n) {
     if (n < 0 || n > std::numeric_limits<std::int64_t>::max() - ObjectHeaderSize) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return nullptr;
     }
     // The new block is made before the old one goes, so a failure leaves
@@ -180,7 +180,7 @@ char* nobject::allocData(std::int64_t n) {
 char* nobject::resizeData(std::int64_t n) {
     if (block == nullptr) return allocData(n);
     if (n < 0 || n > std::numeric_limits<std::int64_t>::max() - ObjectHeaderSize) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return nullptr;
     }
     objectAllocator().reallocateBuffer(ObjectHeaderSize + n, *this);
@@ -283,7 +283,7 @@ EvalValue nobject::evalMember(const vstring& word) {
     int value = 0;
     lookupKeyword(nobject::memberTable(), word, &value);
     if (value == NameMemberValue) return {new vstring(nameText()), true};
-    raiseErrorArgs(105, word, name());
+    raiseErrorArgs(err::NotMemberOrProcedure, word, name());
     return {};
 }
 
@@ -439,7 +439,7 @@ void viewObject::print(const vstring& title, int, TBaseWindow*) {
     }
     vstring text;
     if (!viewHooks.viewOutputText(*this, text) || errorPending()) {
-        if (!errorPending()) raiseError(NotAvailableError);
+        raiseErrorIfNone(NotAvailableError);
         return;
     }
     ui::current().showText(std::string_view(title.text(), static_cast<std::size_t>(title.length())),

@@ -8,7 +8,7 @@
 namespace {
 
 void notAvailable() {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 } // namespace

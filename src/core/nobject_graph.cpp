@@ -14,14 +14,14 @@ int grAttributesState(const GrAttributes&) {
 void setGrAttributesState(GrAttributes&, int) {}
 
 GrAttributes* copyDefaultGrAttributes() {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return nullptr;
 }
 
 void destroyGrAttributes(GrAttributes*) {}
 
 int writeGrAttributesRecord(GrAttributes&, workIOFile&) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 

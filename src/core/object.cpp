@@ -15,7 +15,7 @@
 namespace {
 
 void raiseIfClear(int code) {
-    if (!errorPending()) raiseError(code);
+    raiseErrorIfNone(code);
 }
 
 } // namespace

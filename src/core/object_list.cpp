@@ -126,14 +126,14 @@ int objectList::insert(object* item, bool allowDuplicate) {
         const int equal = bisect(item->nameText(), &position);
         if (equal >= 0) {
             if (!allowDuplicate && at(equal) == item) return 1;
-            raiseErrorTexts(8, item->nameText(), nullptr);
+            raiseErrorTexts(err::AlreadyExists, item->nameText(), nullptr);
             return 0;
         }
     } else if (!allowDuplicate && find(item) >= 0) {
         return 1;
     }
     if (count == INT_MAX) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return 0;
     }
     if (count + 1 > capacity() && !setCapacity(containers_detail::grownCapacity(count + 1)))
@@ -165,7 +165,7 @@ object** objectList::findEntryByName(const char* name, int cls, bool report) con
     }
     if (found >= 0 && cls != 0 && !typePassesClass(selectionType(slots[found]), cls)) found = -1;
     if (found >= 0) return slots + found;
-    if (report) raiseErrorTexts(6, name, nullptr);
+    if (report) raiseErrorTexts(err::NotDefined, name, nullptr);
     return nullptr;
 }
 
@@ -180,7 +180,7 @@ object* objectList::findByName(const char* name, int cls, bool report) const {
 object** objectList::findEntry(const object* item, bool report) const {
     const int i = find(item);
     if (i >= 0) return reinterpret_cast<object**>(const_cast<void**>(items())) + i;
-    if (report && !errorPending()) raiseErrorTexts(6, "Object", nullptr);
+    if (report && !errorPending()) raiseErrorTexts(err::NotDefined, "Object", nullptr);
     return nullptr;
 }
 
@@ -194,7 +194,7 @@ object* objectList::objectAt(int n, bool listedOnly, bool report) const {
     } else if (n >= 0 && n < count) {
         result = at(n);
     }
-    if (!result && report) raiseErrorTexts(6, "Object", nullptr);
+    if (!result && report) raiseErrorTexts(err::NotDefined, "Object", nullptr);
     return result;
 }
 
@@ -235,7 +235,7 @@ int objectList::deleteByName(const char* name, int cls, bool report) {
     object* item = *slot;
     const nobject* named = dynamic_cast<const nobject*>(item);
     if (named && named->isWorkfileBuiltin()) {
-        raiseErrorTexts(11, item->nameText(), nullptr);
+        raiseErrorTexts(err::CannotRenameOrDelete, item->nameText(), nullptr);
         return 0;
     }
     removeEntry(slot);
@@ -392,7 +392,7 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
                        bool report) {
     if (errorPending() || !text) return 0;
     if (!workfileServices().collectObjects) {
-        raiseError(20);
+        raiseError(err::NoWorkfile);
         return 0;
     }
     int inserted = 0;
@@ -407,11 +407,11 @@ int addMatchingObjects(objectList& destination, const char* text, int type, bool
         vstring pattern(start, static_cast<int>(p - start));
         objectList matches(0, false);
         if (!workfileServices().collectObjects(matches, pattern.text())) {
-            if (!errorPending()) raiseError(20);
+            raiseErrorIfNone(err::NoWorkfile);
             break;
         }
         if (matches.count == 0 && report) {
-            raiseErrorArgs(6, pattern, vstring());
+            raiseErrorArgs(err::NotDefined, pattern, vstring());
             break;
         }
         for (int i = 0; i < matches.count && !errorPending(); ++i) {

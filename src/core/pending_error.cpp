@@ -22,8 +22,26 @@ ErrorLog errorLog;
 int errorBoxSetting = 1;
 std::string programFolder;
 
-const int alwaysStopCodes[20] = {1,   4,   20,  150, 153, 154, 155, 157, 198, 199,
-                                 200, 210, 212, 213, 219, 220, 221, 401, 414, 500};
+const int alwaysStopCodes[20] = {err::UserBreak,
+                                 err::OutOfMemory,
+                                 err::NoWorkfile,
+                                 err::InvalidParseTreeNode,
+                                 err::EndsubOutsideSubroutine,
+                                 err::NestedSubroutine,
+                                 err::DoesNotEndBeforeFileEnds,
+                                 err::LineStartsNotSet,
+                                 err::TopExecute,
+                                 err::ProgramBreak,
+                                 err::InternalFault,
+                                 err::IllegalLoopCounter,
+                                 err::StatementUnterminated,
+                                 err::OutsideLoopOrIf,
+                                 err::TooManySubroutines,
+                                 err::InvalidReturn,
+                                 err::IncludedMoreThanOnce,
+                                 err::TooManyWindows,
+                                 err::MemoryDangerouslyLow,
+                                 err::InternalError};
 
 namespace {
 
@@ -33,7 +51,9 @@ struct MessageRow {
 };
 
 constexpr MessageRow messageTable[] = {
+#define ERROR_MESSAGE(code, name, text) {code, text},
 #include "resources/error_messages.inc"
+#undef ERROR_MESSAGE
 };
 
 // The longest message text a lookup gives (the resource buffer holds 192

@@ -14,6 +14,7 @@
 // math-library failures are turned into codes by core/math_errors.h.
 #pragma once
 
+#include "core/error_codes.h"
 #include "core/vstring.h"
 #include "ui/ui.h"
 
@@ -23,7 +24,7 @@
 
 // Raised by an operation whose subsystem this build does not have yet:
 // "Not yet implemented in this version". It never pretends to succeed.
-constexpr int NotAvailableError = 400;
+constexpr int NotAvailableError = err::NotYetImplemented;
 
 struct PendingError {
     int code = 0;
@@ -42,15 +43,20 @@ inline int pendingErrorCode() {
 }
 
 // Codes with a meaning of their own.
-constexpr int UserBreakError = 1;
-constexpr int InternalError = 500;
-constexpr int SilentStopError = 999;
+constexpr int UserBreakError = err::UserBreak;
+constexpr int InternalError = err::InternalError;
+constexpr int SilentStopError = err::SilentStop;
 
 // The text the program runner stores as the failing command of a line of an
 // encrypted program; the report then names no part of the line.
 inline constexpr const char* EncryptedLineMarker = "Encrypted program line";
 
 void raiseError(int code);
+// Raises the code unless an error is already pending, so the first cause
+// of a failure is the one reported.
+inline void raiseErrorIfNone(int code) {
+    if (!errorPending()) raiseError(code);
+}
 void raiseErrorArgs(int code, const vstring& argument1, const vstring& argument2);
 void raiseErrorTexts(int code, const char* text1, const char* text2);
 void addErrorDetail(const vstring& detail);

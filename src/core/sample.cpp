@@ -161,7 +161,7 @@ int evalIntegerExpression(const vstring& given) {
     if (isPlainSignedInteger(text.text())) {
         const long long v = std::strtoll(text.text(), nullptr, 10);
         if (v < INT_MIN || v > INT_MAX) {
-            raiseError(65);
+            raiseError(err::OverflowOrIllegalFunctionCall);
             return 0;
         }
         return static_cast<int>(v);
@@ -175,7 +175,7 @@ int evalIntegerExpression(const vstring& given) {
     }
     if (isNA(v)) return 0;
     if (v < -IntegerExpressionLimit || v > IntegerExpressionLimit) {
-        raiseError(65);
+        raiseError(err::OverflowOrIllegalFunctionCall);
         return 0;
     }
     return static_cast<int>(v);
@@ -281,7 +281,7 @@ sample::~sample() {
 
 bool sample::allocateFlags(int n, int extra) {
     if (n < 0 || n > MaxWorkfileObservations) {
-        if (!errorPending()) raiseError(34); // too many observations
+        if (!errorPending()) raiseError(err::TooManyObservations); // too many observations
         return false;
     }
     if (allocData((static_cast<std::int64_t>(n) + extra) * 2) == nullptr) return false;
@@ -517,7 +517,7 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
     vstring trimmed(given);
     trimmed.trim();
     if (trimmed.empty()) {
-        raiseError(ErrorIllegalSample);
+        raiseError(err::IllegalSampleSpecification);
         return 0;
     }
     vstring upper = upperCased(trimmed);
@@ -554,12 +554,12 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
             normalized.appendChar(' ');
             normalized.append(formatObs(obsCount - 1));
             token = scanner.nextToken();
-            if (!token.empty() && !tokenIs(token, "IF")) raiseError(ErrorRangeInSmpl);
+            if (!token.empty() && !tokenIs(token, "IF")) raiseError(err::RangeErrorInSmpl);
         } else {
             ActiveWorkfile* wf = activeWorkfile;
             nobject* found =
                 wf != nullptr ? wf->findObject(token.text(), TypeSample, true) : nullptr;
-            if (wf == nullptr) raiseErrorArgs(6, token, vstring());
+            if (wf == nullptr) raiseErrorArgs(err::NotDefined, token, vstring());
             if (found == nullptr) return 0;
             setFromSampleObject(*static_cast<sample*>(found), scanner.rest());
             return errorPending() ? 0 : 1;
@@ -568,19 +568,19 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
         int previousEnd = -1;
         while (!token.empty() && !tokenIs(token, "IF") && !errorPending()) {
             if (static_cast<int>(pairs.size()) >= MaxSampleDatePairs) {
-                raiseError(ErrorIllegalSample);
+                raiseError(err::IllegalSampleSpecification);
                 break;
             }
             const int d = readSampleDate(scanner, token);
             if (errorPending()) break;
             lastStart = lastEnd = d;
             if (d <= previousEnd) {
-                raiseError(ErrorRangeInSmpl);
+                raiseError(err::RangeErrorInSmpl);
                 break;
             }
             const vstring second = nextSampleToken(scanner);
             if (second.empty()) {
-                raiseError(ErrorRangeInSmpl);
+                raiseError(err::RangeErrorInSmpl);
                 break;
             }
             const int c = readSampleDate(scanner, second);
@@ -591,22 +591,22 @@ int sample::applyText(const vstring& given, int ignoreCondition, bool restoreOnF
             normalized.append(formatObs(c));
             normalized.appendText("  ");
             if (c < d || c >= obsCount) {
-                raiseError(ErrorRangeInSmpl);
+                raiseError(err::RangeErrorInSmpl);
                 break;
             }
             pairs.push_back({d, c});
             previousEnd = c;
             token = nextSampleToken(scanner);
         }
-        if (pendingErrorCode() == ErrorRangeInSmpl &&
+        if (pendingErrorCode() == err::RangeErrorInSmpl &&
             (lastStart < 0 || lastEnd >= obsCount || lastStart >= obsCount)) {
             clearError();
-            raiseError(ErrorSampleOutsideRange);
+            raiseError(err::SampleOutsideRange);
         }
     }
     if (errorPending()) return 0;
     if (pairs.empty()) {
-        raiseError(ErrorIllegalSample);
+        raiseError(err::IllegalSampleSpecification);
         return 0;
     }
 
@@ -729,7 +729,7 @@ int sample::reapplyText() {
     if (errorPending()) return 0;
     const vstring own(text);
     if (applyText(own, 0, false)) return 1;
-    if (pendingErrorCode() == ErrorSampleOutsideRange)
+    if (pendingErrorCode() == err::SampleOutsideRange)
         clearError();
     else
         reportError();
@@ -889,7 +889,7 @@ EvalValue sample::evalMember(const vstring& word) {
         if (count == nullptr) return {};
         return {count, true};
     }
-    raiseErrorArgs(105, word, name());
+    raiseErrorArgs(err::NotMemberOrProcedure, word, name());
     return {};
 }
 
@@ -933,10 +933,6 @@ int sample::save(workIOFile& file) {
 // ---------------------------------------------------------------------------
 // Samples
 
-namespace {
-constexpr int ErrorOutOfMemory = 4;
-}
-
 int saveSampleRecord(const sample& item, workIOFile& file) {
     return saveSampleRecord(item, file, file.saveTarget());
 }
@@ -969,7 +965,7 @@ std::int32_t peekSampleObsCount(const diskBuffer& record) {
     if (errorPending()) return 0;
     constexpr int CountOffset = RecordLinkSize;
     if (record.size() < CountOffset + 4) {
-        raiseError(ErrorRecordOverRead);
+        raiseError(err::RecordOverRead);
         return 0;
     }
     return filebytes::load32(record.bytes() + CountOffset, record.swapped());
@@ -981,11 +977,11 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
     const std::int32_t n = peekSampleObsCount(record);
     if (errorPending()) return nullptr;
     if (n < 0 || n > MaxWorkfileObservations) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     if (std::int64_t(n) + SampleRecordHeadSize > record.size()) {
-        raiseError(ErrorRecordOverRead);
+        raiseError(err::RecordOverRead);
         return nullptr;
     }
     const vstring text = record.getString();
@@ -1000,7 +996,7 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
 
     auto* made = new sample(n, &base);
     if (errorPending() || (n > 0 && made->flags() == nullptr)) {
-        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         delete made;
         return nullptr;
     }

@@ -50,9 +50,6 @@ class SampleCondition {
 // -4194304 to 4194304 raises 65).
 int evalIntegerExpression(const vstring& text);
 
-constexpr int ErrorRangeInSmpl = 7;
-constexpr int ErrorIllegalSample = 41;
-constexpr int ErrorSampleOutsideRange = 59;
 constexpr int MaxSampleDatePairs = 100;
 // The sample procedure SET.
 constexpr int SampleSetProcedure = 120;

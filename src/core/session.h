@@ -28,10 +28,6 @@ bool isInteractiveMenuCall();
 // it runs verbose, or an error is pending.
 bool screenUpdatesOn();
 
-// Error 80 "Incomplete command in batch mode": a command that would ask for
-// its input in a dialog while a program runs.
-constexpr int IncompleteInBatchError = 80;
-
 // A modal dialog as the engine runs it: execute shows it and answers the
 // button that closed it (1 OK, 2 Cancel, or a button id).
 class ModalDialog {

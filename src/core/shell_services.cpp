@@ -71,7 +71,7 @@ int filterBusyMessage(unsigned message, std::uintptr_t first, std::intptr_t seco
     if (isKeyMessage(message)) {
         if (!isBreakKey(message, first)) return 0;
         // The first cause stays: a break does not overwrite another error.
-        if (!errorPending()) raiseError(UserBreakError);
+        raiseErrorIfNone(UserBreakError);
         return 1;
     }
     if (message >= ui::msg::DdeFirst && message <= ui::msg::DdeLast) return 0;

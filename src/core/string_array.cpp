@@ -11,7 +11,7 @@ constexpr int MinimumRoom = 10;
 
 vstring* newString(const vstring& text) {
     vstring* s = new (std::nothrow) vstring(text);
-    if (!s) raiseError(4);
+    if (!s) raiseError(err::OutOfMemory);
     return s;
 }
 } // namespace
@@ -20,7 +20,7 @@ bool vstringArray::makeStrings(int room) {
     if (errorPending()) return false;
     strings = new (std::nothrow) ptrArray(room < MinimumRoom ? MinimumRoom : room, false);
     if (!strings) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return false;
     }
     if (errorPending()) { // the block could not be had
@@ -75,7 +75,7 @@ void vstringArray::truncate(int n) {
 
 void vstringArray::set(const vstring& text, int i) {
     if (i < 0 || i >= count()) {
-        raiseError(119);
+        raiseError(err::MatrixIndexOutOfRange);
         return;
     }
     at(i).assign(text);

@@ -102,7 +102,7 @@ std::string nextExpressionToken(const char* text, size_t& pos) {
         while (isLetter(text[pos]) || isDigit(text[pos]) || text[pos] == '_' || text[pos] == '$')
             ++pos;
         if (pos - start > MaxWordLength) {
-            raiseError(14);
+            raiseError(err::SyntaxError);
             return std::string();
         }
     } else {

@@ -33,7 +33,7 @@ TQuarixPrinter& quarixPrinter() {
 namespace {
 
 void notAvailable() {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 bool equalsNoCase(const vstring& word, const char* text) {
@@ -139,7 +139,7 @@ int viewCode(const nobject& object, const vstring& given) {
             code = DefaultViewCode;
     }
     if (code == UnknownViewCode && !errorPending())
-        raiseErrorArgs(187, word, vstring(object.nameText()));
+        raiseErrorArgs(err::NotValidView, word, vstring(object.nameText()));
     return code;
 }
 
@@ -333,7 +333,7 @@ int freezeOutput(viewObject& view, TQuarixPrinter& printer) {
     objectList* objects = objectListHooks.activeWorkfileList;
     if (objects == nullptr) {
         destroyMade(frozen);
-        raiseError(20);
+        raiseError(err::NoWorkfile);
         return 0;
     }
     vstring base(printer.freezeBaseName.empty() ? vstring("OUTPUT") : printer.freezeBaseName);

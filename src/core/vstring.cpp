@@ -99,7 +99,7 @@ void caseOutsideQuotes(char* p, int n, bool lower) {
 void concatenate(vstring& target, const char* a, int na, const char* b, int nb) {
     vstring joined;
     if (std::int64_t(na) + nb > INT_MAX - WordSize - 1) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         target.takeFrom(joined);
         return;
     }
@@ -219,7 +219,7 @@ vstring& vstring::assignText(const char* text) {
     if (!text || !*text) return clear();
     std::size_t n = std::strlen(text);
     if (n > std::size_t(INT_MAX - WordSize - 1)) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return clear();
     }
     // Built apart and taken over: the text may lie inside this string's own.
@@ -452,7 +452,7 @@ void vstring::quote() {
     vstring result;
     int n = length();
     if (n > INT_MAX - WordSize - 3) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         clear();
         return;
     }
@@ -684,7 +684,7 @@ void initTextScratch() {
     }
     if (!textScratch.second)
         textScratch.second = new (std::nothrow) char[TextScratch::SecondSize]();
-    if (!textScratch.buffer || !textScratch.second) raiseError(4);
+    if (!textScratch.buffer || !textScratch.second) raiseError(err::OutOfMemory);
 }
 
 bool ensureScratchBuffer(int needed, int extra) {
@@ -697,7 +697,7 @@ bool ensureScratchBuffer(int needed, int extra) {
     int capacity = static_cast<int>(wanted);
     char* block = new (std::nothrow) char[std::size_t(capacity) + 8]();
     if (!block) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return false;
     }
     if (textScratch.buffer)

@@ -34,10 +34,6 @@ using namespace filebytes;
 
 namespace {
 
-constexpr int ErrorIllegalName = 17;
-constexpr int ErrorUnableToOpen = 46;
-constexpr int ErrorWriting = 48;
-constexpr int ErrorAlreadyExists = 802;
 // Records nest (an object's record links sub-objects' records); real files
 // nest a few levels. A file that nests deeper links records in a cycle.
 constexpr int MaxRecordDepth = 64;
@@ -66,12 +62,12 @@ class AtomicSaveStream : public IOSpecification {
         close();
         if (errorPending()) return 0;
         if (!overwriteAllowed && ::fileExists(path_)) {
-            if (!errorPending()) raiseErrorArgs(ErrorAlreadyExists, vstring(), path_);
+            if (!errorPending()) raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
             return 0;
         }
         if (errorPending()) return 0;
         if (!file_.begin(path_.text())) {
-            raiseErrorArgs(ErrorUnableToOpen, vstring(), path_);
+            raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
             return 0;
         }
         open_ = true;
@@ -114,7 +110,7 @@ class AtomicSaveStream : public IOSpecification {
         // is the name empty, even for a process killed between the two.
         if (backUp_) backUpFile(path_);
         if (file_.commit()) return 0;
-        raiseErrorArgs(ErrorWriting, vstring(), path_);
+        raiseErrorArgs(err::ErrorWritingFile, vstring(), path_);
         return -1;
     }
 
@@ -128,7 +124,7 @@ class AtomicSaveStream : public IOSpecification {
     }
 
     void fail() {
-        raiseErrorArgs(ErrorWriting, vstring(), path_);
+        raiseErrorArgs(err::ErrorWritingFile, vstring(), path_);
         file_.abort();
         open_ = false;
     }
@@ -197,7 +193,7 @@ void clearDirectoryEntry(DirectoryEntry& entry) {
 void setEntryName(DirectoryEntry& entry, const vstring& name) {
     if (errorPending()) return;
     if (name.length() >= EntryNameBytes) {
-        raiseErrorArgs(ErrorEntryNameTooLong, name, vstring());
+        raiseErrorArgs(err::EntryNameTooLong, name, vstring());
         return;
     }
     std::memset(entry.name, 0, sizeof entry.name);
@@ -344,13 +340,13 @@ void workIOFile::readHeader() {
     fileSize_ = stream_->seekEnd();
     if (errorPending()) return;
     if (fileSize_ < FileHeaderSize || !readAt(0, FileHeaderSize, header_)) {
-        if (!errorPending()) raiseError(ErrorFileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         stream_->close();
         return;
     }
     if (!isNulTerminatedText(header_, 32, WorkfileMagic) &&
         !isNulTerminatedText(header_, 32, SingleObjectMagic)) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         stream_->close();
         return;
     }
@@ -398,7 +394,7 @@ std::unique_ptr<NobTable> workIOFile::readDirectory(std::int64_t position) {
     const std::int64_t count = std::int64_t(last) - first + 1;
     // The entries must lie in the file before any room is made for them.
     if (count < 0 || count > (fileSize_ - position - DirectoryHeadBytes) / DirectoryEntryBytes) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     auto table = std::make_unique<NobTable>(first, last);
@@ -516,7 +512,7 @@ int workIOFile::close() {
 bool workIOFile::readAt(std::int64_t position, std::int64_t count, void* buffer) {
     if (errorPending()) return false;
     if (position < 0 || count < 0 || (!writing_ && count > fileSize_ - position)) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     if (count == 0) return true;
@@ -525,7 +521,7 @@ bool workIOFile::readAt(std::int64_t position, std::int64_t count, void* buffer)
     const std::size_t got = stream_->read(buffer, static_cast<std::size_t>(count));
     if (errorPending()) return false;
     if (got != static_cast<std::size_t>(count)) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     return true;
@@ -546,12 +542,12 @@ std::int32_t workIOFile::writeRecordData(DiskLink& out, int recordClass, const v
                                          std::int64_t blockSize) {
     if (errorPending()) return 0;
     if (fixedSize < 0 || blockSize < 0) {
-        raiseError(ErrorRecordOverflow);
+        raiseError(err::RecordOverflow);
         return 0;
     }
     const std::int64_t total = fixedSize + blockSize;
     if (total > INT32_MAX) {
-        raiseError(ErrorFileTooLarge);
+        raiseError(err::WorkfileTooLarge);
         return 0;
     }
     out.recordClass = static_cast<std::int16_t>(recordClass);
@@ -563,7 +559,7 @@ std::int32_t workIOFile::writeRecordData(DiskLink& out, int recordClass, const v
     if (errorPending()) return 0;
     // Positions are 32-bit in the file.
     if (position + total > std::int64_t(UINT32_MAX)) {
-        raiseError(ErrorFileTooLarge);
+        raiseError(err::WorkfileTooLarge);
         return 0;
     }
     out.position = static_cast<std::uint32_t>(position);
@@ -592,7 +588,7 @@ DirectoryEntry workIOFile::directoryEntry(int index) const {
         return entry;
     }
     if (!directory_ || index < directory_->first() || index > directory_->last()) {
-        raiseError(ErrorDirectoryIndex);
+        raiseError(err::DirectoryIndex);
         return entry;
     }
     return directory_->entry(static_cast<int>(std::int64_t(index) - directory_->first()));
@@ -609,7 +605,7 @@ int workIOFile::addDirectoryEntry(const DirectoryEntry& entry) {
         nextFreeSlot_ = slot + 1;
         return static_cast<int>(slot + std::int64_t(directory_->first()));
     }
-    raiseError(ErrorDirectoryFull);
+    raiseError(err::DirectoryFull);
     return 0;
 }
 
@@ -642,13 +638,13 @@ vstring* workIOFile::readLabelText(const DirectoryEntry& entry) {
         if (length <= 0) return nullptr;
         const std::int64_t position = headerInt(headerfield::LabelPosition);
         if (position < 0 || length > fileSize_ - position) {
-            raiseError(ErrorFileFormat);
+            raiseError(err::NotWorkfileFormat);
             return nullptr;
         }
         auto* text = new vstring;
         char* chars = text->allocate(length);
         if (text->length() != length || !readAt(position, length, chars)) {
-            if (!errorPending()) raiseError(4);
+            raiseErrorIfNone(err::OutOfMemory);
             delete text;
             return nullptr;
         }
@@ -695,7 +691,7 @@ DiskLink& workIOFile::saveTarget() {
 object* workIOFile::readObject(const DiskLink& link, object* parent) {
     if (errorPending() || link.isEmpty()) return nullptr;
     if (readDepth_ >= MaxRecordDepth) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     diskBuffer record;
@@ -703,8 +699,7 @@ object* workIOFile::readObject(const DiskLink& link, object* parent) {
     if (errorPending()) return nullptr;
     RecordReader reader = recordReaderOf(link.recordClass);
     if (reader == nullptr) {
-        raiseError(isDefinedRecordClass(link.recordClass) ? NotAvailableError
-                                                          : ErrorUnknownRecordClass);
+        raiseError(isDefinedRecordClass(link.recordClass) ? NotAvailableError : err::PartialLoad);
         return nullptr;
     }
     ++readDepth_;
@@ -733,7 +728,7 @@ void workIOFile::readAttachedRecords(object& owner, std::int64_t position) {
         if (!readAt(position, RecordLinkSize, bytes)) return;
         const DiskLink link = decodeDiskLink(bytes, swapped());
         object* built = readObject(link, &owner);
-        if (pendingErrorCode() == ErrorUnknownRecordClass) clearError();
+        if (pendingErrorCode() == err::PartialLoad) clearError();
         if (built != nullptr) {
             if (link.recordClass == RecordClassGraphAttributes &&
                 attachGraphAttributes != nullptr && !errorPending())
@@ -743,7 +738,7 @@ void workIOFile::readAttachedRecords(object& owner, std::int64_t position) {
         }
         position = link.attached;
     }
-    if (steps < 0 && position >= 1 && !errorPending()) raiseError(ErrorFileFormat);
+    if (steps < 0 && position >= 1 && !errorPending()) raiseError(err::NotWorkfileFormat);
 }
 
 nobject* workIOFile::loadObjectAt(int index) {
@@ -753,7 +748,7 @@ nobject* workIOFile::loadObjectAt(int index) {
     object* built = readObject(entry.link, nullptr);
     if (built == nullptr) return nullptr;
     if (errorPending() || !built->isNamedObject()) {
-        if (!errorPending()) raiseError(ErrorFileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         delete built;
         return nullptr;
     }
@@ -825,23 +820,23 @@ namespace {
 // then the first free default name. Error 17 with the stored name when none
 // of them can be taken.
 void renameFromEntry(nobject& item, const vstring& stored) {
-    if (item.rename(stored, 1, 1) || pendingErrorCode() != ErrorIllegalName) return;
+    if (item.rename(stored, 1, 1) || pendingErrorCode() != err::IllegalOrReservedName) return;
     clearError();
     vstring withX(stored);
     withX.appendChar('X');
     bool named = item.rename(withX, 1, 1) != 0;
-    if (!named && pendingErrorCode() == ErrorIllegalName) {
+    if (!named && pendingErrorCode() == err::IllegalOrReservedName) {
         clearError();
         if (objectList* list = objectListHooks.activeWorkfileList) {
             vstring base;
             vstring fresh(list->newUniqueName(base));
             named = !errorPending() && item.rename(fresh, 1, 1) != 0;
         } else {
-            raiseError(ErrorIllegalName);
+            raiseError(err::IllegalOrReservedName);
         }
     }
     if (!named) {
-        if (pendingErrorCode() == ErrorIllegalName) pendingError.argument1.assign(stored);
+        if (pendingErrorCode() == err::IllegalOrReservedName) pendingError.argument1.assign(stored);
         return;
     }
     vstring status(stored);
@@ -920,7 +915,7 @@ void reverseEach(unsigned char* bytes, std::int64_t count, int width) {
 bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64_t count) {
     if (file.writing()) return true;
     if (position >= 0 && count >= 0 && count <= file.fileSize() - position) return true;
-    raiseError(ErrorFileFormat);
+    raiseError(err::NotWorkfileFormat);
     return false;
 }
 

@@ -87,16 +87,6 @@ constexpr int DateRange = 122;
 constexpr int Observations = 140;
 } // namespace headerfield
 
-// Errors of the file layer.
-constexpr int ErrorFileFormat = 51;
-constexpr int ErrorRecordOverflow = 501;
-constexpr int ErrorRecordOverRead = 502;
-constexpr int ErrorEntryNameTooLong = 503;
-constexpr int ErrorDirectoryIndex = 504;
-constexpr int ErrorDirectoryFull = 509;
-constexpr int ErrorUnknownRecordClass = 456;
-constexpr int ErrorFileTooLarge = 412;
-
 // ---- directory entries ----
 
 struct DirectoryEntry {

@@ -27,7 +27,6 @@
 
 namespace {
 
-using namespace ConversionError;
 
 // The sample a conversion runs over: the one given, else the active
 // workfile's current sample; error 41 when there is neither.
@@ -35,7 +34,7 @@ using namespace ConversionError;
 
 const sample* conversionSample(const sample* s) {
     if (s == nullptr) s = activeSample();
-    if (s == nullptr && !errorPending()) raiseError(IllegalSample);
+    if (s == nullptr && !errorPending()) raiseError(err::IllegalSampleSpecification);
     return s;
 }
 
@@ -56,7 +55,7 @@ vstring operandText(const nobject& object) {
 }
 
 void raiseAssignTypeError(const nobject& source, const nobject& target) {
-    raiseErrorArgs(AssignedTo, operandText(source), operandText(target));
+    raiseErrorArgs(err::AssignedTo, operandText(source), operandText(target));
 }
 
 // Mirror cells agree within (|lower| + 1) x 1e-10 of the lower-triangle
@@ -129,7 +128,6 @@ BaseMatrix* asBaseMatrix(nobject* object) {
     return dynamic_cast<BaseMatrix*>(object);
 }
 
-
 // The conversions between kinds of different storage: those among matrix
 // kinds here, those that involve series and groups through the workfile
 // layer's converter.
@@ -161,7 +159,7 @@ void convert(nobject& target, const nobject& source, const sample* s, const int*
 void assignFrom(nobject* target, const nobject* source, int resizeAllowed, const sample* s,
                 const int* sourceLag, const int* targetLag, int dropNA) {
     if (source == nullptr) {
-        if (!errorPending()) raiseError(NoSource);
+        raiseErrorIfNone(err::NoSourceToAssign);
         return;
     }
     if (errorPending() || target == nullptr || target == source) return;
@@ -178,15 +176,15 @@ void assignFrom(nobject* target, const nobject* source, int resizeAllowed, const
     const bool reshape = columns != to->columnCount() || rows != to->rowCount();
     if (reshape) {
         if (!resizeAllowed) {
-            raiseError(ResizeNotAllowed);
+            raiseError(err::MatrixResizeNotAllowed);
             return;
         }
         if (targetType == TypeSym && columns != rows) {
-            raiseError(NotSymmetric);
+            raiseError(err::TriangularOrAsymmetric);
             return;
         }
         if ((targetType == TypeVector || targetType == TypeCoef) && columns > 1 && rows > 1) {
-            raiseError(TwoDimensional);
+            raiseError(err::MatrixIsTwoDimensional);
             return;
         }
     }
@@ -219,7 +217,7 @@ Vector* toVector(const BaseMatrix& source) {
     const int columns = source.columnCount();
     const int rows = source.rowCount();
     if (columns > 1 && rows > 1) {
-        raiseError(TwoDimensional);
+        raiseError(err::MatrixIsTwoDimensional);
         return nullptr;
     }
     auto* result = new Vector(std::max(columns, rows), 0, columns == 1 ? 1 : 0);
@@ -238,7 +236,7 @@ TriangularMatrix* toTriangularMatrix(const BaseMatrix& source, TriangularMatrix*
     if (errorPending()) return result;
     const int n = source.rowCount();
     if ((check && !isSymmetric(source)) || source.columnCount() != n) {
-        raiseError(NotSymmetric);
+        raiseError(err::TriangularOrAsymmetric);
         return result;
     }
     if (result == nullptr) {
@@ -291,7 +289,6 @@ Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result) {
     return result;
 }
 
-
 Matrix* fromVectorShape(const Vector& vector) {
     if (errorPending()) return nullptr;
     const int n = vector.length();
@@ -315,7 +312,7 @@ void toMatrixOverSample(Matrix& matrix, const nobject& group, const sample* s, i
     }
     const auto* list = dynamic_cast<const nvMatrix*>(&group);
     if (list == nullptr) {
-        raiseError(NeedsSeriesOrGroup);
+        raiseError(err::NeedsSeriesOrGroup);
         return;
     }
     ListColumns columns;
@@ -332,19 +329,19 @@ void fillMatrixOverSample(Matrix& matrix, const nobject& list, const sample* s, 
     if (s == nullptr) return;
     const SampleSpan span = sampleSpan(*s);
     if (span.included <= 0) {
-        raiseError(TooFewObservations);
+        raiseError(err::InsufficientObservations);
         return;
     }
     const auto* source = dynamic_cast<const nvMatrix*>(&list);
     const int type = list.typeCode();
     if (source == nullptr || (type != TypeSeries && type != TypeGroup)) {
-        raiseError(NeedsSeriesOrGroup);
+        raiseError(err::NeedsSeriesOrGroup);
         return;
     }
     const int rows = static_cast<int>(span.included);
     const int firstColumn = append ? matrix.columnCount() : 0;
     if (append && matrix.rowCount() != rows) {
-        raiseError(AppendSize);
+        raiseError(err::MatrixSizeErrorOnAppend);
         return;
     }
     matrix.resize(firstColumn + source->columnCount(), rows, 0, append);
@@ -388,10 +385,9 @@ BaseMatrix* asFullMatrix(nobject* object, int promoteSymmetric) {
         return full;
     }
     BaseMatrix* itself = asBaseMatrix(object);
-    if (itself == nullptr && !errorPending()) raiseError(NumericUnsupportedError);
+    if (itself == nullptr && !errorPending()) raiseError(err::BadFunctionArgument);
     return itself;
 }
-
 
 void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& s, int targetColumn,
                           int sourceColumn, int offset) {
@@ -405,7 +401,7 @@ void copyColumnOverSample(vmatrix& target, const vmatrix& source, const sample& 
         return first + lag - m.rowBase() >= 0 && last + lag - m.rowBase() < m.rowCount();
     };
     if (!fits(target, targetColumn) || !fits(source, sourceColumn)) {
-        raiseError(MatrixSize);
+        raiseError(err::MatrixSizeError);
         return;
     }
     if (last < first) return;
@@ -433,7 +429,7 @@ void columnMeansOverSample(const vmatrix& matrix, dblArray* result, const sample
         const std::int64_t lag = matrix.columnRowOffset(c);
         if (span.first + lag - matrix.rowBase() < 0 ||
             span.last + lag - matrix.rowBase() >= matrix.rowCount()) {
-            raiseError(MatrixSize);
+            raiseError(err::MatrixSizeError);
             return;
         }
     }

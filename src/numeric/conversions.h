@@ -38,24 +38,6 @@ class Vector;
 class series;
 class sample;
 
-// Error codes of the conversions.
-namespace ConversionError {
-constexpr int OutOfMemory = 4;
-constexpr int MatrixSize = 19;         // "Matrix size error"
-constexpr int TooFewObservations = 29; // "Insufficient number of observations"
-constexpr int IllegalSample = 41;      // "Illegal sample specification"
-constexpr int NeedsSeriesOrGroup = 75; // "Procedure requires a Series or Group"
-constexpr int ResizeNotAllowed = 116;  // "Matrix resize not allowed in assignment"
-constexpr int NotSymmetric = 124;      // "Triangular matrix too small or source matrix asymmetric"
-constexpr int AppendSize = 125;        // "Matrix size error"
-constexpr int NotSampleLength = 129;   // "is not the same length as the sample"
-constexpr int TwoDimensional = 134;    // "Matrix is two dimensional and cannot be converted..."
-constexpr int LagInConversion = 135;   // "Leads / lags not allowed during a conversion to a series"
-constexpr int NoSource = 158;          // "No source passed to assign"
-constexpr int AssignedTo = 174;        // "assigned to"
-constexpr int NotOneDimensional = 429; // "Vectors, series and coefficients must be one dimensional"
-} // namespace ConversionError
-
 // The history text given to series filled from a matrix or vector.
 inline constexpr const char* ConversionHistoryText = "Converted from ";
 
@@ -87,7 +69,6 @@ TriangularMatrix* toTriangularMatrix(const BaseMatrix& source, TriangularMatrix*
 // The full n x n matrix of a symmetric one; without a result a new one.
 Matrix* expandToMatrix(const TriangularMatrix& source, Matrix* result);
 
-
 // A new n x 1 Matrix from a column vector, 1 x n from a row vector.
 Matrix* fromVectorShape(const Vector& vector);
 
@@ -110,7 +91,6 @@ void fillMatrixOverSample(Matrix& matrix, const nobject& list, const sample* s, 
 // without promotion) is returned itself. Null on error. A caller destroys
 // the result when it differs from the object.
 BaseMatrix* asFullMatrix(nobject* object, int promoteSymmetric);
-
 
 // Rows (sample first - offset) to the sample's last observation of one source
 // column into the same rows of one target column (row numbers counted from

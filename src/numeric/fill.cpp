@@ -73,7 +73,7 @@ bool readOptions(const vstring& options, bool packed, std::int64_t cellCount, Fi
     plan.loop = hasFillOption('L', options) != 0;
     if (hasFillOption('B', options)) {
         if (packed) {
-            raiseError(FillError::BadOption);
+            raiseError(err::FillOptionNotAvailable);
             return false;
         }
         const vstring order = fillOptionValue('B', options);
@@ -81,12 +81,12 @@ bool readOptions(const vstring& options, bool packed, std::int64_t cellCount, Fi
         if (first == 'R') {
             plan.byRows = true;
         } else if (first != 'C' && first != '\0') {
-            raiseError(FillError::BadOption);
+            raiseError(err::FillOptionNotAvailable);
             return false;
         }
     }
     if (hasFillOption('S', options)) {
-        raiseError(FillError::BadOption);
+        raiseError(err::FillOptionNotAvailable);
         return false;
     }
     if (hasFillOption('O', options)) {
@@ -98,20 +98,20 @@ bool readOptions(const vstring& options, bool packed, std::int64_t cellCount, Fi
             s.remove_prefix(1);
         }
         if (s.empty()) {
-            raiseError(FillError::BadStart);
+            raiseError(err::InvalidStartingObservation);
             return false;
         }
         std::int64_t n = 0;
         for (char c : s) {
             if (c < '0' || c > '9') {
-                raiseError(FillError::BadStart);
+                raiseError(err::InvalidStartingObservation);
                 return false;
             }
             if (n <= cellCount) n = n * 10 + (c - '0'); // beyond the count is all one
         }
         if (negative) n = -n;
         if (n < 1 || n - 1 >= cellCount) {
-            raiseError(FillError::BadIndex);
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
             return false;
         }
         plan.start = n - 1;
@@ -187,7 +187,7 @@ vstring fillOptionValue(char letter, const vstring& options) {
 FillItems::FillItems(const vstring& text, bool loop) : loop_(loop) {
     if (errorPending()) return;
     if (trim(text.text()).empty()) {
-        raiseError(FillError::ItemCount);
+        raiseError(err::FillItemCount);
         return;
     }
     for (std::string_view item : splitAtCommas(text.text()))
@@ -212,7 +212,7 @@ bool FillItems::next(double& value) {
 
 void FillItems::finish() {
     if (!loop_ && !errorPending() && next_ < items_.size() && !items_[next_].empty())
-        raiseError(FillError::ItemCount);
+        raiseError(err::FillItemCount);
 }
 
 int fillFromText(Matrix& target, const vstring& text, const vstring& options) {

@@ -12,6 +12,7 @@
 // 282. A series has a FILL of its own over observations (workfile/series.h).
 #pragma once
 
+#include "core/error_codes.h"
 #include "core/vstring.h"
 
 #include <cstddef>
@@ -23,10 +24,10 @@ class TriangularMatrix;
 
 // Error codes of FILL.
 namespace FillError {
-constexpr int BadIndex = 33;   // "Invalid (or out of range) coefficient or matrix index"
-constexpr int ItemCount = 282; // "Incorrect number of elements provided for fill"
-constexpr int BadOption = 285; // "Fill option not available for this type of object"
-constexpr int BadStart = 286;  // "Starting observation or date invalid"
+constexpr int BadIndex = err::InvalidCoefficientOrMatrixIndex;
+constexpr int ItemCount = err::FillItemCount;
+constexpr int BadOption = err::FillOptionNotAvailable;
+constexpr int BadStart = err::InvalidStartingObservation;
 } // namespace FillError
 
 // The items of a FILL list, handed out in turn, each evaluated as a scalar

@@ -30,17 +30,6 @@
 
 namespace {
 
-constexpr int ObjectInUseError = 11;     // "cannot be renamed or deleted"
-constexpr int MatrixSizeError = 19;      // "Matrix size error"
-constexpr int OutOfRangeIndexError = 33; // "Invalid (or out of range) coefficient or matrix index"
-constexpr int NonPositiveDimensionError = 113;
-constexpr int AssignResizeError = 116; // "Matrix resize not allowed in assignment"
-constexpr int TriangularShapeError = 124;
-constexpr int BadIndexError = 132; // "is not a valid index for"
-constexpr int NAFoundError = 265;
-constexpr int NotOneDimensionalError = 429;
-constexpr int BareRecordClassError = 10001;
-
 constexpr std::int64_t TableSlot = sizeof(double*);
 constexpr std::int64_t MaxCells = std::numeric_limits<std::int32_t>::max();
 
@@ -81,7 +70,7 @@ BaseMatrix::BaseMatrix(std::int64_t cellCount, int flags, std::int64_t extraByte
                        int firstRowIndex, CellStart start) {
     if (!errorPending() && (cellCount < 0 || cellCount > MaxCells || extraBytes < 0 ||
                             extraBytes > std::numeric_limits<std::int32_t>::max() * TableSlot))
-        raiseError(MatrixSizeError);
+        raiseError(err::MatrixSizeError);
     if (!errorPending()) allocData(cellCount * std::int64_t(sizeof(double)) + extraBytes);
     if (errorPending()) {
         // A header of its own, so that the failed object still reads as 0 x 0.
@@ -139,7 +128,7 @@ void BaseMatrix::setDimensions(int columns, int rows, int count) {
 }
 
 int BaseMatrix::dataRecordClass() const {
-    if (!errorPending()) pendingError.code = BareRecordClassError;
+    if (!errorPending()) pendingError.code = err::BareRecordClass;
     return 9;
 }
 
@@ -173,7 +162,7 @@ int BaseMatrix::checkIndex(int column, int row, int report) const {
         where.appendIndexPair(row + 1, column + 1);
         vstring what("matrix ");
         what.appendText(nameText());
-        raiseErrorArgs(BadIndexError, where, what);
+        raiseErrorArgs(err::NotValidIndex, where, what);
     }
     return 0;
 }
@@ -203,7 +192,7 @@ int BaseMatrix::checkNoNA() const {
     const std::int64_t n = cellCount();
     for (std::int64_t i = 0; i < n; ++i) {
         if (isNA(x[i])) {
-            raiseError(NAFoundError);
+            raiseError(err::NAFoundInMatrix);
             return 1;
         }
     }
@@ -266,7 +255,7 @@ BaseMatrix* BaseMatrix::assignOverSample(const nobject& source) {
 }
 
 int BaseMatrix::fillFromText(const vstring&, const vstring&) {
-    if (!errorPending()) raiseError(NumericUnsupportedError);
+    raiseErrorIfNone(err::BadFunctionArgument);
     return 0;
 }
 
@@ -335,12 +324,12 @@ double** Matrix::columnTable(int firstRow) const {
 int Matrix::resize(int columns, int rows, double fillValue, int keep) {
     if (errorPending()) return 0;
     if (columns <= 0 || rows <= 0) {
-        raiseError(NonPositiveDimensionError);
+        raiseError(err::NonPositiveMatrixDimension);
         return 0;
     }
     const std::int64_t newCells = fullCellCount(columns, rows);
     if (newCells < 0) {
-        raiseError(MatrixSizeError);
+        raiseError(err::MatrixSizeError);
         return 0;
     }
     const int oldColumns = columnCount();
@@ -360,12 +349,12 @@ int Matrix::resize(int columns, int rows, double fillValue, int keep) {
     if (!sameShape) {
         if ((block != nullptr && header()->window != nullptr) || typeCode() == TypeSeries) {
             delete saved;
-            raiseErrorArgs(ObjectInUseError, name(), vstring());
+            raiseErrorArgs(err::CannotRenameOrDelete, name(), vstring());
             return 0;
         }
         if (resizeData(newCells * std::int64_t(sizeof(double)) + columns * TableSlot) == nullptr) {
             delete saved;
-            if (!errorPending()) raiseError(4);
+            raiseErrorIfNone(err::OutOfMemory);
             return 0;
         }
         setDimensions(columns, rows, static_cast<int>(newCells));
@@ -450,11 +439,11 @@ double* TriangularMatrix::cellAddress(int column, int row) const {
 int TriangularMatrix::resize(int columns, int rows, double fillValue, int keep) {
     if (errorPending()) return 0;
     if (columns != rows) {
-        raiseError(TriangularShapeError);
+        raiseError(err::TriangularOrAsymmetric);
         return 0;
     }
     if (columns <= 0) {
-        raiseError(NonPositiveDimensionError);
+        raiseError(err::NonPositiveMatrixDimension);
         return 0;
     }
     const int outcome = resizePacked(columns, fillValue, keep);
@@ -467,11 +456,11 @@ int TriangularMatrix::resizePacked(int n, double fillValue, int keep) {
     if (keep && n == oldN) return 1;
     const std::int64_t count = packedCellCount(n);
     if (n < 0) {
-        raiseError(NonPositiveDimensionError);
+        raiseError(err::NonPositiveMatrixDimension);
         return pendingErrorCode();
     }
     if (count < 0) {
-        raiseError(MatrixSizeError);
+        raiseError(err::MatrixSizeError);
         return pendingErrorCode();
     }
     TriangularMatrix* saved = nullptr;
@@ -486,7 +475,7 @@ int TriangularMatrix::resizePacked(int n, double fillValue, int keep) {
     }
     if (dataCellCount() < count && resizeData(count * std::int64_t(sizeof(double))) == nullptr) {
         delete saved;
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return pendingErrorCode();
     }
     setDimensions(n);
@@ -562,7 +551,7 @@ namespace {
 SourceShape vectorShapeOf(const nobject& source) {
     SourceShape shape = shapeOf(source);
     if (shape.columns > 1 && shape.rows > 1) {
-        raiseError(NotOneDimensionalError);
+        raiseError(err::NotOneDimensional);
         shape = {};
     }
     return shape;
@@ -585,7 +574,7 @@ int Vector::checkIndex(int a, int b, int report) const {
         where.appendText(std::to_string(index + 1).c_str());
         vstring what("vector-series-coefficient ");
         what.appendText(nameText());
-        raiseErrorArgs(BadIndexError, where, what);
+        raiseErrorArgs(err::NotValidIndex, where, what);
     }
     return 0;
 }
@@ -593,7 +582,7 @@ int Vector::checkIndex(int a, int b, int report) const {
 int Vector::resize(int columns, int rows, double fillValue, int keep) {
     if (errorPending()) return 0;
     if (columns != 1 && rows != 1) {
-        raiseError(NotOneDimensionalError);
+        raiseError(err::NotOneDimensional);
         return 0;
     }
     const int result = Matrix::resize(columns, rows, fillValue, keep);
@@ -605,11 +594,11 @@ Vector* Vector::makeUnitVector(Vector* result, int n, int i) {
     if (errorPending()) return nullptr;
     Vector* target = result != nullptr ? result : this;
     if (n <= 0) {
-        raiseError(NonPositiveDimensionError);
+        raiseError(err::NonPositiveMatrixDimension);
         return target;
     }
     if (i < 1 || i > n) {
-        raiseError(OutOfRangeIndexError);
+        raiseError(err::InvalidCoefficientOrMatrixIndex);
         return target;
     }
     if (target->rowCount() != n) target->resize(1, n, 0.0, 0);
@@ -670,7 +659,7 @@ bool makeStoreBuffer(std::vector<unsigned char>& out, std::int64_t n) {
         out.resize(static_cast<std::size_t>(n));
         return true;
     } catch (const std::exception&) {
-        raiseError(4);
+        raiseError(err::OutOfMemory);
         return false;
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 
 void notAvailable() {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 } // namespace

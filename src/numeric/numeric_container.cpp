@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // The default answer of an unsupported operation: the code only.
 void setUnsupported(int code) {
     if (!errorPending()) pendingError.code = code;
@@ -39,22 +38,22 @@ void setUnsupported(int code) {
 // vmatrix
 
 double** vmatrix::columnTable(int) const {
-    if (!errorPending()) raiseError(NoColumnTableError);
+    raiseErrorIfNone(err::InternalFault);
     return nullptr;
 }
 
 double** vmatrix::columnTableVirtual(int) const {
-    if (!errorPending()) raiseError(NoColumnTableError);
+    raiseErrorIfNone(err::InternalFault);
     return nullptr;
 }
 
 int vmatrix::columnCount() const {
-    if (!errorPending()) raiseError(NoColumnTableError);
+    raiseErrorIfNone(err::InternalFault);
     return 0;
 }
 
 int vmatrix::rowCount() const {
-    if (!errorPending()) raiseError(NoColumnTableError);
+    raiseErrorIfNone(err::InternalFault);
     return 0;
 }
 
@@ -64,7 +63,7 @@ int vmatrix::isValidCell(int column, int row, int report) const {
     const int rows = rowCount();
     if (errorPending()) return 0;
     if (column >= 0 && column < columns && row >= 0 && row < rows) return 1;
-    if (report) raiseError(CellOutOfRangeError);
+    if (report) raiseError(err::MatrixIndexOutOfRange);
     return 0;
 }
 
@@ -84,7 +83,7 @@ double* vmatrix::cellAddress(int column, int row) const {
 // nvMatrix defaults
 
 int nvMatrix::checkIndex(int, int, int) const {
-    setUnsupported(NumericUnsupportedError);
+    setUnsupported(err::BadFunctionArgument);
     return 0;
 }
 
@@ -94,44 +93,44 @@ int nvMatrix::checkIndex(int, int, int) const {
         return result;                                                                             \
     }
 
-NV_DEFAULT(int nvMatrix::columnCount() const, NumericUnsupportedError, 0)
-NV_DEFAULT(int nvMatrix::rowCount() const, NumericUnsupportedError, 0)
-NV_DEFAULT(double nvMatrix::maxValue(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(int nvMatrix::isSingular() const, NumericUnsupportedError, 0)
-NV_DEFAULT(double nvMatrix::minValue(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::mean(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::median(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::countNonNA(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::stdev(int) const, NumericUnsupportedError, NA)
-NV_DEFAULT(double nvMatrix::sum(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::sumOfSquares(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::variance(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::quantile(double, int, int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(int nvMatrix::resize(int, int, double, int), NumericUnsupportedError, 0)
-NV_DEFAULT(Vector* nvMatrix::extractColumn(int) const, NotSubmatrixSourceError, nullptr)
-NV_DEFAULT(double nvMatrix::conditionNumber(int) const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(double nvMatrix::determinant() const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(Vector* nvMatrix::vec() const, NotSubmatrixSourceError, nullptr)
-NV_DEFAULT(Vector* nvMatrix::vech() const, NotSubmatrixSourceError, nullptr)
-NV_DEFAULT(Vector* nvMatrix::mainDiagonal() const, NumericUnsupportedError, nullptr)
+NV_DEFAULT(int nvMatrix::columnCount() const, err::BadFunctionArgument, 0)
+NV_DEFAULT(int nvMatrix::rowCount() const, err::BadFunctionArgument, 0)
+NV_DEFAULT(double nvMatrix::maxValue(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(int nvMatrix::isSingular() const, err::BadFunctionArgument, 0)
+NV_DEFAULT(double nvMatrix::minValue(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::mean(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::median(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::countNonNA(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::stdev(int) const, err::BadFunctionArgument, NA)
+NV_DEFAULT(double nvMatrix::sum(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::sumOfSquares(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::variance(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::quantile(double, int, int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(int nvMatrix::resize(int, int, double, int), err::BadFunctionArgument, 0)
+NV_DEFAULT(Vector* nvMatrix::extractColumn(int) const, err::SubmatrixFromNonMatrix, nullptr)
+NV_DEFAULT(double nvMatrix::conditionNumber(int) const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(double nvMatrix::determinant() const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(Vector* nvMatrix::vec() const, err::SubmatrixFromNonMatrix, nullptr)
+NV_DEFAULT(Vector* nvMatrix::vech() const, err::SubmatrixFromNonMatrix, nullptr)
+NV_DEFAULT(Vector* nvMatrix::mainDiagonal() const, err::BadFunctionArgument, nullptr)
 NV_DEFAULT(TriangularMatrix* nvMatrix::crossProduct(TriangularMatrix*) const,
-           NumericUnsupportedError, nullptr)
-NV_DEFAULT(nvMatrix* nvMatrix::inverse() const, NumericUnsupportedError, nullptr)
-NV_DEFAULT(nvMatrix* nvMatrix::kronecker(const nvMatrix&, nvMatrix*) const, NumericUnsupportedError,
-           nullptr)
-NV_DEFAULT(Vector* nvMatrix::toVector() const, NumericUnsupportedError, nullptr)
-NV_DEFAULT(double nvMatrix::norm(int) const, NumericUnsupportedError, NA)
-NV_DEFAULT(int nvMatrix::rank(double) const, NumericUnsupportedError, 0)
-NV_DEFAULT(Vector* nvMatrix::extractRow(int) const, NotSubmatrixSourceError, nullptr)
-NV_DEFAULT(nvMatrix* nvMatrix::extractSubmatrix(int, int, int, int) const, NotSubmatrixSourceError,
-           nullptr)
-NV_DEFAULT(double nvMatrix::trace() const, NumericUnsupportedError, 0.0)
-NV_DEFAULT(Vector* nvMatrix::makeUnitVector(Vector*, int, int), NumericUnsupportedError, nullptr)
+           err::BadFunctionArgument, nullptr)
+NV_DEFAULT(nvMatrix* nvMatrix::inverse() const, err::BadFunctionArgument, nullptr)
+NV_DEFAULT(nvMatrix* nvMatrix::kronecker(const nvMatrix&, nvMatrix*) const,
+           err::BadFunctionArgument, nullptr)
+NV_DEFAULT(Vector* nvMatrix::toVector() const, err::BadFunctionArgument, nullptr)
+NV_DEFAULT(double nvMatrix::norm(int) const, err::BadFunctionArgument, NA)
+NV_DEFAULT(int nvMatrix::rank(double) const, err::BadFunctionArgument, 0)
+NV_DEFAULT(Vector* nvMatrix::extractRow(int) const, err::SubmatrixFromNonMatrix, nullptr)
+NV_DEFAULT(nvMatrix* nvMatrix::extractSubmatrix(int, int, int, int) const,
+           err::SubmatrixFromNonMatrix, nullptr)
+NV_DEFAULT(double nvMatrix::trace() const, err::BadFunctionArgument, 0.0)
+NV_DEFAULT(Vector* nvMatrix::makeUnitVector(Vector*, int, int), err::BadFunctionArgument, nullptr)
 
 #undef NV_DEFAULT
 
 void nvMatrix::fill(double) {
-    setUnsupported(NumericUnsupportedError);
+    setUnsupported(err::BadFunctionArgument);
 }
 
 void nvMatrix::fillNA() {
@@ -139,19 +138,19 @@ void nvMatrix::fillNA() {
 }
 
 void nvMatrix::setColumn(const Vector&, int) {
-    setUnsupported(NotSubmatrixSourceError);
+    setUnsupported(err::SubmatrixFromNonMatrix);
 }
 
 void nvMatrix::setRow(const Vector&, int) {
-    setUnsupported(NotSubmatrixSourceError);
+    setUnsupported(err::SubmatrixFromNonMatrix);
 }
 
 void nvMatrix::placeSubmatrix(const nvMatrix&, int, int) {
-    setUnsupported(NotSubmatrixSourceError);
+    setUnsupported(err::SubmatrixFromNonMatrix);
 }
 
 void nvMatrix::solveSystem(const nvMatrix&, nvMatrix&) const {
-    setUnsupported(NumericUnsupportedError);
+    setUnsupported(err::BadFunctionArgument);
 }
 
 vstring& nvMatrix::displayName() const {
@@ -160,7 +159,7 @@ vstring& nvMatrix::displayName() const {
 
 TriangularMatrix* nvMatrix::covarianceMatrix() const {
     // Listwise covariance is computed by the statistics module.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return nullptr;
 }
 
@@ -193,12 +192,12 @@ vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
 }
 
 int nvMatrix::readWriteFile(ReadWriteRequest&, int) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 
 void nvMatrix::writeCell(ReadWriteRequest&, CellPosition) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 void nvMatrix::fillBeforeRead(double value) {
@@ -276,7 +275,7 @@ void dblArray::allocate(std::int64_t n) {
     constexpr std::int64_t Largest =
         (std::numeric_limits<std::int64_t>::max() - HeadBytes) / std::int64_t(sizeof(double));
     if (n < 0 || n > Largest) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return;
     }
     objectAllocator().allocateBuffer(n * std::int64_t(sizeof(double)) + HeadBytes, *this);
@@ -357,10 +356,6 @@ int dblArray::save(workIOFile& file) {
 // ---------------------------------------------------------------------------
 // Double arrays
 
-namespace {
-constexpr int ErrorOutOfMemory = 4;
-}
-
 int saveDoubleArrayRecord(const dblArray& item, workIOFile& file) {
     return saveDoubleArrayRecord(item, file, file.saveTarget());
 }
@@ -373,7 +368,7 @@ int saveDoubleArrayRecord(const dblArray& item, workIOFile& file, DiskLink& out)
     try {
         stored.resize(static_cast<std::size_t>(n * 8));
     } catch (const std::exception&) {
-        raiseError(ErrorOutOfMemory);
+        raiseError(err::OutOfMemory);
         return 0;
     }
     for (std::int64_t i = 0; i < n; ++i) {
@@ -390,12 +385,12 @@ dblArray* readDoubleArrayRecord(diskBuffer& record, workIOFile& file) {
     const DiskLink& link = record.link();
     const std::int64_t n = std::int64_t(link.total) / 8;
     if (link.total < 0 || !recordBytesInFile(file, link.position, n * 8)) {
-        if (!errorPending()) raiseError(ErrorFileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         return nullptr;
     }
     auto* made = new dblArray(n);
     if (errorPending() || (n > 0 && made->elements() == nullptr)) {
-        if (!errorPending()) raiseError(ErrorOutOfMemory);
+        raiseErrorIfNone(err::OutOfMemory);
         delete made;
         return nullptr;
     }

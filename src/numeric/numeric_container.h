@@ -43,12 +43,6 @@ constexpr int FlagsWord = 4;     // the low 16 bits; bit 0 marks a row vector
 constexpr std::uint16_t RowVectorFlag = 1;
 } // namespace NumericShape
 
-// Error codes of the numeric containers.
-constexpr int NumericUnsupportedError = 156; // "Bad argument to function"
-constexpr int NotSubmatrixSourceError = 117; // "Submatrix extracted from non matrix / vector"
-constexpr int CellOutOfRangeError = 119;     // "Matrix-Vector index is out of range"
-constexpr int NoColumnTableError = 200;      // internal: a class lacks an override
-
 // ---------------------------------------------------------------------------
 
 class vmatrix {

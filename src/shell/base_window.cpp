@@ -328,7 +328,7 @@ bool TBaseWindow::querySaveNamed(const vstring& shownName) {
         if (reply == ui::IdYes) {
             answer = save();
         } else if (reply == ui::IdCancel) {
-            if (!errorPending()) raiseError(SilentStopError);
+            raiseErrorIfNone(SilentStopError);
             answer = false;
         }
     }

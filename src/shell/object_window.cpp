@@ -158,7 +158,7 @@ TNOBWindow* makeObjectWindow(nobject& object) {
         if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
         // A window of another kind cannot take a view here.
         delete made;
-        if (!errorPending()) raiseError(NotAvailableError);
+        raiseErrorIfNone(NotAvailableError);
         return nullptr;
     }
     if (errorPending()) return nullptr;
@@ -427,7 +427,7 @@ TNOBWindow* TNOBWindow::openWindow(TNOBWindow* window, nobject* view) {
     // A new window of the frame comes up active.
     window->activate();
     if (!errorPending() && TWindowList().countWindows() > MaxWindowsBeforeWarning) {
-        raiseError(ErrorTooManyWindows);
+        raiseError(err::TooManyWindows);
         reportError();
     }
     return window;
@@ -582,7 +582,7 @@ int UntitledObDialog::execute() {
             break;
         case UntitledStoreButton:
             // Storing into a database belongs to the database layer.
-            if (!errorPending()) raiseError(NotAvailableError);
+            raiseErrorIfNone(NotAvailableError);
             reportError();
             break;
         default:

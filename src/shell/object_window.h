@@ -14,7 +14,6 @@
 #include "core/dialogs.h"
 
 constexpr int MaxWindowsBeforeWarning = 40;
-constexpr int ErrorTooManyWindows = 401;
 
 class TNOBWindow : public TBaseWindow {
   public:

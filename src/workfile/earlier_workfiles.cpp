@@ -37,10 +37,6 @@
 
 namespace {
 
-constexpr int ErrorUnableToOpen = 46;
-constexpr int ErrorReading = 47;
-constexpr int ErrorWriting = 48;
-constexpr int ErrorEndOfFile = 49;
 constexpr const char* ResidualName = "RESID";
 
 constexpr char MacMagic[] = "Tabvexon workfile"; // 17 characters, no terminator stored
@@ -131,7 +127,7 @@ class LegacyOutput : public IOSpecification {
         path_ = target;
         path_.unquote();
         if (!file_.begin(path_.text())) {
-            raiseErrorArgs(ErrorUnableToOpen, vstring(), path_);
+            raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
             return false;
         }
         open_ = true;
@@ -141,7 +137,7 @@ class LegacyOutput : public IOSpecification {
     void write(const void* bytes, std::size_t count) override {
         if (errorPending() || !open_) return;
         if (!file_.file().write(bytes, count)) {
-            raiseErrorArgs(ErrorWriting, vstring(), path_);
+            raiseErrorArgs(err::ErrorWritingFile, vstring(), path_);
             abort();
         }
     }
@@ -154,7 +150,7 @@ class LegacyOutput : public IOSpecification {
         }
         open_ = false;
         if (file_.commit()) return true;
-        raiseErrorArgs(ErrorWriting, vstring(), path_);
+        raiseErrorArgs(err::ErrorWritingFile, vstring(), path_);
         return false;
     }
 
@@ -176,7 +172,7 @@ bool readExactly(IOSpecification& stream, void* buffer, std::size_t count) {
     const std::size_t done = stream.read(buffer, count);
     if (errorPending()) return false;
     if (done != count) {
-        raiseErrorArgs(ErrorReading, vstring(), stream.path());
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), stream.path());
         return false;
     }
     return true;
@@ -200,7 +196,7 @@ class MacInput {
     bool holds(std::int64_t bytes) {
         if (errorPending()) return false;
         if (bytes <= remaining()) return true;
-        raiseErrorArgs(ErrorReading, vstring(), file_.path());
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), file_.path());
         return false;
     }
 
@@ -227,7 +223,7 @@ vstring numberText(std::int64_t value) {
 bool appendFileObsDate(vstring& text, const workfile& wf, std::int64_t obs) {
     if (errorPending()) return false;
     if (obs < 1 || obs > wf.observationCount()) {
-        raiseError(ErrorSampleOutsideRange);
+        raiseError(err::SampleOutsideRange);
         return false;
     }
     text.append(wf.dateBase()->formatObs(static_cast<int>(obs - 1)));
@@ -285,7 +281,7 @@ void nameAfterFile(workfile& wf, const vstring& path) {
 bool checkWritable(const workfile& wf) {
     if (errorPending()) return false;
     if (wf.objects() == nullptr || wf.currentSample() == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return false;
     }
     return true;
@@ -297,7 +293,8 @@ bool checkWritable(const workfile& wf) {
 // 51 otherwise.
 void headerFault(FileSpecification& header) {
     if (errorPending()) return;
-    raiseErrorArgs(header.atEnd() ? ErrorEndOfFile : ErrorLegacyLayout, vstring(), header.path());
+    raiseErrorArgs(header.atEnd() ? err::UnexpectedEndOfFile : err::NotWorkfileFormat, vstring(),
+                   header.path());
 }
 
 // Everything up to and including the next comma; a field without one is a fault.
@@ -391,7 +388,7 @@ bool createFromLegacyHeader(workfile& wf, int n, int periodsPerYear, int startYe
         // A count below 1 gives the date before the start, which create refuses.
         endText = base.formatObs(std::max(n, 0) - 1);
     } else {
-        raiseError(ErrorLegacyLayout);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     return wf.create(frequency, startText, endText) == 1;
@@ -472,7 +469,7 @@ void readMacFile(workfile& wf, const vstring& path) {
     readCountedString(format, file);
     if (errorPending()) return;
     if (k < 0) {
-        raiseErrorArgs(ErrorLegacyLayout, vstring(), file.path());
+        raiseErrorArgs(err::NotWorkfileFormat, vstring(), file.path());
         return;
     }
     // The value blocks must be there before a workfile is made for them.
@@ -484,7 +481,7 @@ void readMacFile(workfile& wf, const vstring& path) {
     const std::int32_t r = in.int32();
     if (errorPending()) return;
     if (r < 0) {
-        raiseErrorArgs(ErrorLegacyLayout, vstring(), file.path());
+        raiseErrorArgs(err::NotWorkfileFormat, vstring(), file.path());
         return;
     }
     const std::int64_t ranges = std::int64_t(r) + 1;
@@ -505,7 +502,7 @@ void readMacFile(workfile& wf, const vstring& path) {
     const std::int32_t q = in.int32();
     if (errorPending()) return;
     if (q < 0) {
-        raiseErrorArgs(ErrorLegacyLayout, vstring(), file.path());
+        raiseErrorArgs(err::NotWorkfileFormat, vstring(), file.path());
         return;
     }
     if (!in.holds(8 * (std::int64_t(q) + 1))) return;
@@ -669,13 +666,13 @@ void readDosFile(workfile& wf, const vstring& path) {
     skipHeaderField(header);                      // the display format
     readHeaderInteger(header, r, false);
     if (!errorPending() && (status != 0 || k < 0 || r < 0))
-        raiseErrorArgs(ErrorLegacyLayout, vstring(), header.path());
+        raiseErrorArgs(err::NotWorkfileFormat, vstring(), header.path());
 
     // RESID and the k blocks must be there before a workfile is made for them.
     if (!errorPending()) {
         const std::int64_t size = data.seekEnd();
         const std::int64_t needed = DosHeadBytes + blockBytes(std::int64_t(k) + 1, n);
-        if (!errorPending() && size < needed) failOn(data, ErrorReading);
+        if (!errorPending() && size < needed) failOn(data, err::ErrorReadingFile);
     }
     vstring startText;
     vstring endText;
@@ -708,7 +705,7 @@ void readDosFile(workfile& wf, const vstring& path) {
     if (!errorPending()) {
         series* resid = residualOf(wf);
         if (resid == nullptr || resid->observationCount() != count)
-            raiseError(ErrorLegacyLayout);
+            raiseError(err::NotWorkfileFormat);
         else
             readBlock(*resid);
     }

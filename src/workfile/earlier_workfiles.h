@@ -33,7 +33,6 @@ constexpr std::uint32_t mbfNACode = 0x06081CEA;
 // The single the Macintosh writer stores for NA.
 constexpr std::uint32_t MacSingleNA = 0x7FC000FF;
 // "File does not meet .WF1 workfile specification".
-constexpr int ErrorLegacyLayout = 51;
 
 // What a writer stores for a frequency: periods per year, start year and
 // period, the display step and the display format (unquoted).

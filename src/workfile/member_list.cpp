@@ -35,7 +35,6 @@ ReportSpecServices reportSpecServices;
 
 namespace {
 
-constexpr int OutOfMemoryError = 4;
 constexpr int MinimumGrowth = 24;
 constexpr const char* ResidualName = "RESID";
 
@@ -90,7 +89,7 @@ void var_list::setCapacity(int n) {
         columnPointers_.swap(pointers);
         capacity_ = n;
     } catch (const std::bad_alloc&) {
-        raiseError(OutOfMemoryError);
+        raiseError(err::OutOfMemory);
     }
 }
 
@@ -110,7 +109,7 @@ void var_list::shrinkToFit() {
         columnPointers_.swap(pointers);
         capacity_ = count();
     } catch (const std::bad_alloc&) {
-        raiseError(OutOfMemoryError);
+        raiseError(err::OutOfMemory);
     }
 }
 
@@ -290,7 +289,7 @@ int var_list::insertEntry(nobject* item, int offset, const vstring& label, int o
         entry.label = label;
         entries_.insert(entries_.begin() + at, std::move(entry));
     } catch (const std::bad_alloc&) {
-        raiseError(OutOfMemoryError);
+        raiseError(err::OutOfMemory);
         return 0;
     }
     if (own || item->counted) {
@@ -420,7 +419,7 @@ int var_list::containsResidual(int raise) const {
     if (residual == nullptr) return 0;
     for (const MemberEntry& e : entries_) {
         if (e.object != residual) continue;
-        if (raise) raiseError(ListErrorResidNotAllowed);
+        if (raise) raiseError(err::ResidNotAllowed);
         return 1;
     }
     return 0;
@@ -535,11 +534,11 @@ Vector* var_list::stackValues(const sample& s, int keepNA, Vector* counts,
     const SampleSpan span = sampleSpan(s);
     const std::int64_t cells = std::int64_t(count()) * span.included;
     if (cells == 0) {
-        raiseError(ListErrorTooFewObservations);
+        raiseError(err::InsufficientObservations);
         return nullptr;
     }
     if (cells > MaxStackedObservations) {
-        raiseError(ListErrorStackLimit);
+        raiseError(err::TooManyObservationsToJoin);
         return nullptr;
     }
     std::vector<double> perMember(static_cast<std::size_t>(count()), 0.0);
@@ -569,7 +568,7 @@ Vector* var_list::stackValues(const sample& s, int keepNA, Vector* counts,
         });
         perMember[static_cast<std::size_t>(i)] = double(taken);
     }
-    if (k == 0) raiseError(ListErrorTooFewObservations);
+    if (k == 0) raiseError(err::InsufficientObservations);
     if (!errorPending()) stacked->resize(1, static_cast<int>(k), NA, 1);
     if (!errorPending() && counts != nullptr) {
         counts->resize(1, count(), NA, 0);
@@ -587,8 +586,8 @@ void var_list::assignFromMatrix(const nvMatrix& matrix, const sample& s) {
     const SampleSpan span = sampleSpan(s);
     const bool rowsMatch = matrix.rowCount() == span.included;
     if (!rowsMatch || matrix.columnCount() != count()) {
-        raiseErrorArgs(rowsMatch ? ListErrorColumnsNotSeries : ListErrorNotSameLength,
-                       matrix.name(), vstring());
+        raiseErrorArgs(rowsMatch ? err::ColumnsNotSeriesCount : err::NotSampleLength, matrix.name(),
+                       vstring());
         return;
     }
     int j = 0;

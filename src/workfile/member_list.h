@@ -29,6 +29,7 @@
 #pragma once
 
 #include "core/dependency.h"
+#include "core/error_codes.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
 
@@ -41,16 +42,16 @@ class sample;
 class vstringArray;
 
 // Error codes of member lists and name lists.
-constexpr int ListErrorNotDefined = 6;
-constexpr int ListErrorIllegalName = 17;
-constexpr int ListErrorTooFewObservations = 29;
-constexpr int ListErrorNotSameLength = 129;
-constexpr int ListErrorColumnsNotSeries = 131;
-constexpr int ListErrorNotValidIndex = 132;
-constexpr int ListErrorResidNotAllowed = 406;
-constexpr int ListErrorIllegalLag = 428;
-constexpr int ListErrorStackLimit = 627;
-constexpr int ListErrorDeletedSeries = 1036;
+constexpr int ListErrorNotDefined = err::NotDefined;
+constexpr int ListErrorIllegalName = err::IllegalOrReservedName;
+constexpr int ListErrorTooFewObservations = err::InsufficientObservations;
+constexpr int ListErrorNotSameLength = err::NotSampleLength;
+constexpr int ListErrorColumnsNotSeries = err::ColumnsNotSeriesCount;
+constexpr int ListErrorNotValidIndex = err::NotValidIndex;
+constexpr int ListErrorResidNotAllowed = err::ResidNotAllowed;
+constexpr int ListErrorIllegalLag = err::IllegalLagSpecificationNamed;
+constexpr int ListErrorStackLimit = err::TooManyObservationsToJoin;
+constexpr int ListErrorDeletedSeries = err::ContainsDeletedSeries;
 
 // The most cells `var_list::stackValues` joins into one vector.
 constexpr std::int64_t MaxStackedObservations = 4000000;

@@ -35,12 +35,6 @@
 
 namespace {
 
-constexpr int ErrorSyntaxParenthesis = 23;
-constexpr int ErrorUnmatchedQuotes = 102;
-constexpr int ErrorTooManyArguments = 216;
-constexpr int ErrorWasNotFound = 182;
-constexpr int ErrorDatabase = 477;
-constexpr int ErrorFrequencyFunction = 807;
 constexpr int MaxWordLength = 2000;
 constexpr int MaxGroupOptions = 20;
 constexpr const char* ConstantName = "C";
@@ -89,7 +83,7 @@ void reportUnreachableDatabase(const vstring& reference) {
     vstring objectName, database;
     splitDatabaseName(reference, objectName, database);
     DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 } // namespace
@@ -114,7 +108,7 @@ vstring nextListWord(const vstring& text, int& position) {
             ++depth;
         } else if (c == ')') {
             if (depth == 0) {
-                raiseError(ErrorSyntaxParenthesis);
+                raiseError(err::UnmatchedParenthesis);
                 break;
             }
             --depth;
@@ -134,9 +128,9 @@ vstring nextListWord(const vstring& text, int& position) {
     position = p;
     if (!errorPending()) {
         if (depth > 0)
-            raiseError(ErrorSyntaxParenthesis);
+            raiseError(err::UnmatchedParenthesis);
         else if (quoted)
-            raiseError(ErrorUnmatchedQuotes);
+            raiseError(err::UnmatchedQuotes);
     }
     return vstring(word.data(), static_cast<int>(word.size()));
 }
@@ -179,7 +173,7 @@ bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limi
     if (static_cast<int>(parts.size()) > limit) {
         vstring where("in ");
         where.append(word);
-        raiseErrorArgs(ErrorTooManyArguments, vstring(), where);
+        raiseErrorArgs(err::TooManyArguments, vstring(), where);
         return false;
     }
     options.swap(parts);
@@ -265,7 +259,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
             item = made;
     }
     if (item == nullptr) {
-        if (!errorPending()) raiseErrorArgs(ListErrorNotDefined, name.empty() ? whole : name, {});
+        if (!errorPending()) raiseErrorArgs(err::NotDefined, name.empty() ? whole : name, {});
         return 0;
     }
 
@@ -275,7 +269,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
     int column = 0;
     if (type == TypeSeries) {
         if (parts.size() == 2) {
-            raiseErrorArgs(ListErrorIllegalLag, vstring(), whole);
+            raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), whole);
             return 0;
         }
         if (parts.size() == 1) offset = evalIntegerExpression(parts[0]);
@@ -285,7 +279,7 @@ int var_list::addObjectName(const vstring& word, int create, int allowDuplicates
         if (parts.size() > 1) column = evalIntegerExpression(parts[1]) - 1;
         if (errorPending()) return 0;
         if (!numeric->checkIndex(column, row, 1)) {
-            if (!errorPending()) raiseErrorArgs(ListErrorNotValidIndex, whole, vstring());
+            if (!errorPending()) raiseErrorArgs(err::NotValidIndex, whole, vstring());
             return 0;
         }
         // A vector's element is its index; a matrix cell lies by columns.
@@ -526,8 +520,8 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
                 reportUnreachableDatabase(name);
                 return 0;
             }
-            const bool keep = (code == ErrorWasNotFound || code == ErrorDatabase ||
-                               code == ErrorFrequencyFunction) &&
+            const bool keep = (code == err::WasNotFound || code == err::DatabaseError ||
+                               code == err::FrequencyFunction) &&
                               matches.count == 0;
             if (keep) return 0;
             clearError();

@@ -28,12 +28,9 @@
 
 using namespace filebytes;
 
-
 namespace {
 
-constexpr int ErrorOutOfMemory = 4;
 constexpr bool HostIsBigEndian = std::endian::native == std::endian::big;
-
 
 // A single read from a file is widened to a double; the stored-data NA code
 // and anything unordered read as NA.
@@ -43,20 +40,15 @@ double widenStoredSingle(std::uint32_t bits) {
     return static_cast<double>(single);
 }
 
-
-
-
-
-
 template <typename T> bool makeBuffer(std::vector<T>& out, std::int64_t n) {
     try {
         out.resize(static_cast<std::size_t>(n));
         return true;
     } catch (const std::bad_alloc&) {
-        raiseError(ErrorOutOfMemory);
+        raiseError(err::OutOfMemory);
         return false;
     } catch (const std::length_error&) {
-        raiseError(ErrorOutOfMemory);
+        raiseError(err::OutOfMemory);
         return false;
     }
 }
@@ -99,7 +91,6 @@ void installObjectRecordReaders() {
 
 // ---------------------------------------------------------------------------
 // Numeric objects
-
 
 namespace {
 
@@ -168,7 +159,7 @@ BaseMatrix* makeNumericObject(const NumericHead& h, int recordClass) {
     made->setFlags(flags);
     if (made->cellCount() != h.cells || (h.cells > 0 && made->cells() == nullptr)) {
         delete made;
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     return made;
@@ -180,7 +171,7 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
     if (errorPending()) return nullptr;
     const int recordClass = record.recordClass();
     if (recordClass < RecordClassSeriesSingle || recordClass > RecordClassSymmetric) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     record.setPosition(0);
@@ -198,7 +189,7 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
     const std::int64_t cellBytes = std::int64_t(link.total) - NumericRecordHeadSize;
     const std::int64_t blockStart = std::int64_t(link.position) + NumericRecordHeadSize;
     if (!headFitsClass(h, recordClass) || cellBytes != std::int64_t(h.cells) * width) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return nullptr;
     }
     if (!recordBytesInFile(file, blockStart, cellBytes)) return nullptr;
@@ -230,7 +221,6 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file) {
 // Groups
 
 namespace {
-
 
 void putTextLink(diskBuffer& record, workIOFile& file, const vstring& text) {
     DiskLink link;
@@ -301,7 +291,7 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
             // factory says when they are not part of this build.
             object* settings = record.getObject();
             delete settings;
-            if (!errorPending()) raiseError(NotAvailableError);
+            raiseErrorIfNone(NotAvailableError);
         }
     }
     if (errorPending()) {

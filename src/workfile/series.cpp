@@ -35,14 +35,6 @@
 
 namespace {
 
-constexpr int UndefinedError = 6;
-constexpr int FillIndexError = 33;
-constexpr int IllegalSampleError = 41;
-constexpr int AssignTypeError = 174;   // "assigned to"
-constexpr int SampleLengthError = 129; // "is not the same length as the sample"
-constexpr int OneDimensionalError = 429;
-constexpr int FillOptionError = 285; // "Fill option not available for this type of object"
-constexpr int FillStartError = 286;  // "Starting observation or date invalid"
 // The column table's room behind the values: one pointer for one column.
 constexpr std::int64_t TableRoom = sizeof(double*);
 
@@ -68,7 +60,7 @@ const basedate* activeDateBase() {
 const sample* findSampleObject(const vstring& name) {
     const workfile* wf = currentWorkfile();
     if (wf == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return nullptr;
     }
     vstring upper;
@@ -180,7 +172,7 @@ series::series(int kind, const vstring& formula)
     makeDependencySpec(formula, kind);
     // The record holds the formula; computing the values from it needs the
     // expression evaluator, so the series cannot be used yet.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
 }
 
 series::series(SizedTag, int n, double value) : Vector(n, CellStart::Unset) {
@@ -272,7 +264,7 @@ int series::adjustToRange() {
     const std::int64_t hi = std::min<std::int64_t>(oldN, newN - k);
     // A longer block is made before the values move, a shorter one after.
     if (newN > oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     double* v = values();
@@ -284,7 +276,7 @@ int series::adjustToRange() {
         std::fill_n(v, newN, NA);
     }
     if (newN < oldN && resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -297,7 +289,7 @@ int series::refitFormulaToRange() {
     const RangeChange* change = rangeChangeInProgress();
     const std::int64_t newN = change != nullptr ? change->newCount : activeObservationCount();
     if (resizeData(valueBytes(newN)) == nullptr) {
-        if (!errorPending()) raiseError(4);
+        raiseErrorIfNone(err::OutOfMemory);
         return 0;
     }
     setDimensions(1, int(newN), int(newN));
@@ -317,7 +309,7 @@ BaseMatrix* series::assignOverSample(const nobject& source) {
     if (type == TypeSeries) {
         const auto& from = static_cast<const series&>(source);
         if (from.rowCount() != rowCount()) {
-            raiseError(116);
+            raiseError(err::MatrixResizeNotAllowed);
             return this;
         }
         if (rowCount() > 0)
@@ -337,22 +329,22 @@ BaseMatrix* series::assignOverSample(const nobject& source) {
             target.appendChar(' ');
             target.appendText(nameText());
         }
-        raiseErrorArgs(AssignTypeError, what, target);
+        raiseErrorArgs(err::AssignedTo, what, target);
         return this;
     }
     if (matrix->columnCount() > 1 && matrix->rowCount() > 1) {
-        raiseError(OneDimensionalError);
+        raiseError(err::NotOneDimensional);
         return this;
     }
     const sample* s = activeSample();
     if (s == nullptr) {
-        raiseError(IllegalSampleError);
+        raiseError(err::IllegalSampleSpecification);
         return this;
     }
     const SampleSpan span = sampleSpan(*s);
     const std::int64_t count = matrix->cellCount();
     if (count > span.included) {
-        raiseErrorArgs(SampleLengthError, vstring(source.nameText()), vstring());
+        raiseErrorArgs(err::NotSampleLength, vstring(source.nameText()), vstring());
         return this;
     }
     // The values go in order to the included observations.
@@ -417,7 +409,7 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
     if (errorPending()) return 0;
     // The order of the cells belongs to matrices: a series fills observations.
     if (hasFillOption('B', optionsText)) {
-        raiseError(FillOptionError);
+        raiseError(err::FillOptionNotAvailable);
         return 0;
     }
     const bool loop = hasFillOption('L', optionsText) != 0;
@@ -428,9 +420,9 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         if (chosen == nullptr) {
             if (errorPending()) return 0;
             if (name.empty())
-                raiseError(IllegalSampleError);
+                raiseError(err::IllegalSampleSpecification);
             else
-                raiseErrorArgs(UndefinedError, name, vstring());
+                raiseErrorArgs(err::NotDefined, name, vstring());
             return 0;
         }
     }
@@ -440,13 +432,13 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         const vstring startText = fillOptionValue('O', optionsText);
         const basedate* base = chosen != nullptr ? sampleDateBase(*chosen) : activeDateBase();
         if (startText.empty() || base == nullptr) {
-            raiseError(FillStartError);
+            raiseError(err::InvalidStartingObservation);
             return 0;
         }
         start = base->parseDateText(startText.text());
         if (errorPending()) return 0;
         if (start < 0 || start >= n) {
-            raiseError(FillIndexError);
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
             return 0;
         }
     }
@@ -473,7 +465,7 @@ series* makeTrendSeries() {
     if (errorPending()) return nullptr;
     const basedate* base = activeDateBase();
     if (base == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return nullptr;
     }
     auto* trend = new series(false);
@@ -495,7 +487,7 @@ series* makeTrendSeries() {
 
 int series::refreshFromDatabase(vstring&) {
     // Fetching the linked object needs the database layer.
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 
@@ -520,7 +512,7 @@ series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName
     }
     const sample* s = activeSample();
     if (s == nullptr) {
-        raiseError(IllegalSampleError);
+        raiseError(err::IllegalSampleSpecification);
         delete made;
         return nullptr;
     }

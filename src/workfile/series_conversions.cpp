@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace ConversionError;
 
 namespace {
 
@@ -68,18 +67,18 @@ bool convertWithSeries(nobject& target, const nobject& source, const sample* s,
 series* toSeries(const BaseMatrix& source, const sample* s, const int* targetLag, series* target) {
     if (errorPending()) return target;
     if (source.columnCount() > 1 && source.rowCount() > 1) {
-        raiseError(NotOneDimensional);
+        raiseError(err::NotOneDimensional);
         return target;
     }
     if (targetLag != nullptr) {
-        raiseError(LagInConversion);
+        raiseError(err::LagInConversion);
         return target;
     }
     s = sampleOrActive(s);
     if (s == nullptr) return target;
     const std::int64_t count = source.cellCount();
     if (count > s->includedCount) {
-        raiseErrorArgs(NotSampleLength, vstring(source.nameText()), vstring());
+        raiseErrorArgs(err::NotSampleLength, vstring(source.nameText()), vstring());
         return target;
     }
     series* made = nullptr;

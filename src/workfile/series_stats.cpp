@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int IllegalSampleError = 41;
-constexpr int ProbabilityError = 605; // "Probabilities must be between 0 and 1"
-constexpr int NotSeriesArgumentError = 247;
-
 struct Moments {
     std::int64_t count = 0;
     double sum = 0;
@@ -124,7 +120,7 @@ double medianOfValues(std::vector<double>& v) {
 
 const sample* currentSampleOrError() {
     const sample* s = activeSample();
-    if (s == nullptr && !errorPending()) raiseError(IllegalSampleError);
+    if (s == nullptr && !errorPending()) raiseError(err::IllegalSampleSpecification);
     return s;
 }
 
@@ -205,7 +201,7 @@ double series::medianOver(const sample& s, int lag) const {
 double series::quantileOver(const sample& s, double p, int method, int lag) const {
     if (errorPending()) return NA;
     if (!(p >= 0 && p <= 1)) {
-        raiseError(ProbabilityError);
+        raiseError(err::ProbabilityOutOfRange);
         return NA;
     }
     std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
@@ -349,7 +345,8 @@ double series::covarianceWith(const nobject& other, int lag, int otherLag, const
 double dotOver(const Vector& v, const nobject& other, const sample& s) {
     if (errorPending()) return NA;
     if (v.typeCode() != TypeSeries || other.typeCode() != TypeSeries) {
-        raiseErrorArgs(NotSeriesArgumentError, vstring(other.typeName()), vstring("SERIES"));
+        raiseErrorArgs(err::SentToFunctionOperatingOn, vstring(other.typeName()),
+                       vstring("SERIES"));
         return NA;
     }
     const auto& x = static_cast<const series&>(v);

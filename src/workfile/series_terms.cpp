@@ -18,7 +18,6 @@
 
 namespace {
 
-
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
@@ -105,7 +104,7 @@ vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seaso
         std::vector<std::string> parts;
         const basedate* base = activeDateBase();
         if (!splitTrailingGroup(t, head, parts) || base == nullptr) {
-            raiseError(ErrorIllegalDate);
+            raiseError(err::IllegalDate);
             return out;
         }
         const int obs = base->parseDateText(parts[0].c_str());

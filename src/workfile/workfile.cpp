@@ -186,9 +186,9 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
         const int k = base.parseDateWith(end, dayFirstSetting(), 'E');
         if (!errorPending()) {
             if (k < 0)
-                raiseError(ErrorRangeInSmpl);
+                raiseError(err::RangeErrorInSmpl);
             else if (k >= MaxWorkfileObservations)
-                raiseError(ErrorTooManyObservations);
+                raiseError(err::TooManyObservations);
             count = k + 1;
         }
     }
@@ -224,7 +224,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
 int requireWorkfile() {
     if (errorPending()) return 1;
     if (currentWorkfile() != nullptr) return 0;
-    raiseError(ErrorNoWorkfile);
+    raiseError(err::NoWorkfile);
     return 1;
 }
 
@@ -241,7 +241,7 @@ object** workfile::findEntry(const char* name, int cls, bool report) const {
 nobject* workfile::findObject(const char* name, int cls, bool report) const {
     if (errorPending()) return nullptr;
     if (objectList_ == nullptr) {
-        if (report) raiseErrorTexts(6, name, nullptr);
+        if (report) raiseErrorTexts(err::NotDefined, name, nullptr);
         return nullptr;
     }
     object** slot = findEntry(name, 0, false);
@@ -253,7 +253,7 @@ nobject* workfile::findObject(const char* name, int cls, bool report) const {
         const bool passes = cls == TypeAnyData ? type >= TypeAnyData : typePassesClass(type, cls);
         if (!passes) item = nullptr;
     }
-    if (item == nullptr && report) raiseErrorTexts(6, name, nullptr);
+    if (item == nullptr && report) raiseErrorTexts(err::NotDefined, name, nullptr);
     return static_cast<nobject*>(item);
 }
 
@@ -268,7 +268,7 @@ nobject* workfile::findSeries(const vstring& text, bool allowFormula, bool repor
             if (allowFormula && checkObjectName(name, false) != 0) {
                 toFormula = true;
             } else {
-                if (report) raiseErrorArgs(6, name, vstring());
+                if (report) raiseErrorArgs(err::NotDefined, name, vstring());
                 return nullptr;
             }
         } else if (item->typeCode() == TypeSeries) {
@@ -276,12 +276,12 @@ nobject* workfile::findSeries(const vstring& text, bool allowFormula, bool repor
         } else if (allowFormula) {
             toFormula = true;
         } else {
-            if (report) raiseErrorArgs(ErrorNotASeries, name, vstring());
+            if (report) raiseErrorArgs(err::NotASeries, name, vstring());
             return nullptr;
         }
     }
     if (allowFormula) return findOrMakeAutoSeries(text, report, false, false);
-    if (report) raiseErrorArgs(6, name, vstring());
+    if (report) raiseErrorArgs(err::NotDefined, name, vstring());
     return nullptr;
 }
 
@@ -308,7 +308,7 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
     // Searching the registered databases for a plain name belongs to the
     // database registry, which does not exist yet: the option is off.
     if (text.empty() || validName) {
-        if (report) raiseErrorArgs(6, text, vstring());
+        if (report) raiseErrorArgs(err::NotDefined, text, vstring());
         return nullptr;
     }
     // Formula series are unnamed: their name is their formula text (`name`),
@@ -375,7 +375,7 @@ object** workfile::entryOf(const nobject& item, bool report, bool alsoFormulas) 
     if (object** slot = activeList()->findEntry(&item, false)) return slot;
     if (alsoFormulas)
         if (object** slot = formulaList_->findEntry(&item, false)) return slot;
-    if (report) raiseErrorTexts(6, item.nameText(), nullptr);
+    if (report) raiseErrorTexts(err::NotDefined, item.nameText(), nullptr);
     return nullptr;
 }
 
@@ -388,7 +388,7 @@ object** workfile::entryOfAny(const nobject& item, bool report, bool alsoFormula
     if (object** slot = objectList_->findEntry(&item, false)) return slot;
     if (alsoFormulas)
         if (object** slot = formulaList_->findEntry(&item, false)) return slot;
-    if (report) raiseErrorTexts(6, item.nameText(), nullptr);
+    if (report) raiseErrorTexts(err::NotDefined, item.nameText(), nullptr);
     return nullptr;
 }
 
@@ -433,7 +433,7 @@ vstring& defaultObjectName(const nobject& item) {
     workfile* wf = currentWorkfile();
     vstring& out = nextTempString();
     if (wf == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return out.clear();
     }
     int number = 1;
@@ -533,7 +533,7 @@ int workfile::changeRange(const vstring& startText, const vstring& endText, int 
         if (askQuestion("YNQuestion", question) != 6) return 0;
     }
     if (b < a) {
-        raiseError(ErrorRangeInSmpl);
+        raiseError(err::RangeErrorInSmpl);
         return 0;
     }
     return resize(start, b - a + 1);
@@ -554,17 +554,17 @@ int workfile::extendRange(const vstring& startText, const vstring& endText) {
     const std::int64_t count = static_cast<std::int64_t>(b) - a + 1;
     if (count <= obsCount) return 1;
     if (count > MaxWorkfileObservations) {
-        raiseError(ErrorTooManyObservations);
+        raiseError(err::TooManyObservations);
         return 0;
     }
     return resize(start, static_cast<int>(count));
 }
 
 int workfile::resize(const vstring& startText, int n) {
-    if (n > MaxWorkfileObservations || n < 0) raiseError(ErrorTooManyObservations);
+    if (n > MaxWorkfileObservations || n < 0) raiseError(err::TooManyObservations);
     if (errorPending() || sample_ == nullptr) return 0;
     if (n == 0) {
-        raiseError(ErrorRangeInSmpl);
+        raiseError(err::RangeErrorInSmpl);
         return 0;
     }
     sample fresh(sample_->frequency, startText.text(), n);
@@ -581,7 +581,7 @@ int workfile::resize(const vstring& startText, int n) {
             8 * (static_cast<std::int64_t>(n) + objectsHeld * (n - oldCount + 1));
         void* probe = objectAllocator().allocate(bytes);
         if (probe == nullptr) {
-            if (!errorPending()) raiseError(4);
+            raiseErrorIfNone(err::OutOfMemory);
             return 0;
         }
         objectAllocator().release(probe);
@@ -708,7 +708,7 @@ nobject* workfile::filteredAt(int n) const {
 }
 
 int workfile::fillFilteredList(objectList&) {
-    if (!errorPending()) raiseError(NotAvailableError);
+    raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 // lists and names of the engine reach it through the hooks it installs.
 #pragma once
 
+#include "core/error_codes.h"
 #include "core/nobject.h"
 #include "core/record_classes.h"
 #include "core/object_list.h"
@@ -31,9 +32,8 @@ class basedate;
 class coefficient;
 class sample;
 
-constexpr int ErrorTooManyObservations = 34;
-constexpr int ErrorNoWorkfile = 20;
-constexpr int ErrorNotASeries = 805;
+constexpr int ErrorTooManyObservations = err::TooManyObservations;
+constexpr int ErrorNotASeries = err::NotASeries;
 constexpr int CoefficientVectorLength = 751;
 
 // What the workfile needs of the series class. The series module installs

@@ -44,8 +44,6 @@
 
 namespace {
 
-constexpr int ErrorReadingFile = 47;
-constexpr int ErrorNotAvailable = 400;
 constexpr int MinimumCoefficientLength = 750;
 constexpr int VersionWithWorkfileLabel = 800009;
 constexpr const char* ResidualName = "RESID";
@@ -89,26 +87,26 @@ bool savedInFirstPass(const nobject& item) {
 // A file stops loading at the first error, except an object this build
 // cannot read: that one is left out and its error raised at the end.
 bool isSkippableLoadError(int code) {
-    return code == ErrorUnknownRecordClass || code == ErrorNotAvailable;
+    return code == err::PartialLoad || code == err::NotYetImplemented;
 }
 
 // Creates the workfile over a stored date base and observation count.
 bool createOverBase(workfile& wf, const basedate& base, int n) {
     if (errorPending()) return false;
     if (n < 1 || n > MaxWorkfileObservations || !isFrequencyCode(base.frequency)) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     const vstring start(base.formatObs(0));
     const vstring end(base.formatObs(n - 1));
     if (errorPending()) {
         clearError();
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     if (!wf.create(base.frequency, start, end)) return false;
     if (wf.observationCount() != n) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     return true;
@@ -128,7 +126,7 @@ void fillBuiltin(nobject& own, const DirectoryEntry& entry, workIOFile& file, in
     std::unique_ptr<object> holder(built);
     if (errorPending()) return;
     if (built->typeCode() != own.typeCode()) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return;
     }
     auto& stored = static_cast<BaseMatrix&>(*built);
@@ -136,7 +134,7 @@ void fillBuiltin(nobject& own, const DirectoryEntry& entry, workIOFile& file, in
     const int count = stored.cellCount();
     if (own.typeCode() == TypeSeries) {
         if (count != n) {
-            raiseError(ErrorFileFormat);
+            raiseError(err::NotWorkfileFormat);
             return;
         }
     } else {
@@ -166,14 +164,14 @@ void loadSavedObject(workfile& wf, workIOFile& file, int index) {
     // An entry without a name leaves its object in no list: damage.
     if (!item->isNamed()) {
         delete item;
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return;
     }
     // Everything that works on a series relies on its having the workfile's length.
     if (item->typeCode() == TypeSeries &&
         static_cast<const series*>(item)->observationCount() != wf.observationCount()) {
         wf.deleteObject(item->nameText(), 0, false);
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
     }
 }
 
@@ -188,7 +186,7 @@ bool readRootIndices(diskBuffer& root, std::vector<std::int32_t>& indices) {
     const std::int32_t n = root.getInt();
     if (errorPending()) return false;
     if (n < 0 || rootRecordSize(n) > root.size()) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     indices.resize(static_cast<std::size_t>(n));
@@ -201,7 +199,7 @@ bool openRootRecord(workIOFile& file, diskBuffer& root) {
     const DirectoryEntry entry = file.directoryEntry(file.rootIndex());
     if (errorPending()) return false;
     if (entry.link.recordClass != RecordClassWorkfileRoot) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     root.openRecord(entry.link, file, -1);
@@ -213,7 +211,7 @@ bool readRootSampleBase(diskBuffer& root, basedate& base) {
     std::unique_ptr<sample> stored(root.getSample());
     if (errorPending()) return false;
     if (!stored) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         return false;
     }
     base = *stored;
@@ -234,7 +232,7 @@ int saveToFile(workfile& wf, const vstring& path) {
     if (errorPending()) return 0;
     // "dir/" or ".wf1" would write a hidden file, or fail on a folder.
     if (!hasBaseName(path)) {
-        raiseErrorArgs(ErrorIllegalPath, vstring(), path);
+        raiseErrorArgs(err::IllegalPath, vstring(), path);
         return 0;
     }
     const int kind = fileTypeOf(path);
@@ -246,7 +244,7 @@ int saveToFile(workfile& wf, const vstring& path) {
     } else if (kind == FileKindMacWorkfile) {
         writeMacFile(wf, path);
     } else {
-        raiseErrorArgs(ErrorReadingFile, vstring(), path);
+        raiseErrorArgs(err::ErrorReadingFile, vstring(), path);
         return 0;
     }
     if (quarixIni != nullptr) {
@@ -265,7 +263,7 @@ void writeNative(workfile& wf, const vstring& path, bool keepBackup) {
     objectList* objects = wf.objects();
     const sample* smpl = wf.currentSample();
     if (objects == nullptr || smpl == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return;
     }
     // Objects look for the active workfile while they save.
@@ -323,17 +321,17 @@ workIOFile* openNativeFile(const vstring& path) {
     if (errorPending()) return nullptr;
     const std::int32_t n = file->observationCount();
     if (n > MaxWorkfileObservations) {
-        raiseError(ErrorFileTooLarge);
+        raiseError(err::WorkfileTooLarge);
     } else if (n < 1 || file->rootIndex() == 0 || file->singleObject() ||
                std::int64_t(n) + SampleRecordHeadSize > file->fileSize()) {
         // Every workfile file holds its sample, one byte per observation, so
         // a count the file cannot back is damage, and the workfile made for
         // it stays in proportion to the file.
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
     } else {
         const DirectoryEntry entry = file->directoryEntry(file->rootIndex());
         if (!errorPending() && entry.link.recordClass != RecordClassWorkfileRoot)
-            raiseError(ErrorFileFormat);
+            raiseError(err::NotWorkfileFormat);
     }
     if (errorPending()) {
         file->close();
@@ -372,7 +370,7 @@ void readNative(workfile& wf, const vstring& path) {
     std::unique_ptr<sample> stored(root.getSample());
     if (!errorPending() && (!stored || stored->obsCount != wf.observationCount() ||
                             stored->frequency != base.frequency))
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
     if (!errorPending()) {
         wf.currentSample()->copyFrom(*stored);
         wf.setName(root.getString());
@@ -396,9 +394,10 @@ void readNative(workfile& wf, const vstring& path) {
 HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/) : base_(base) {
     if (errorPending()) return;
     ActiveScope active(this);
-    if (!createOverBase(*this, base, observations) && pendingErrorCode() == ErrorFileFormat) {
+    if (!createOverBase(*this, base, observations) &&
+        pendingErrorCode() == err::NotWorkfileFormat) {
         clearError();
-        raiseError(ErrorNotAvailable);
+        raiseError(err::NotYetImplemented);
     }
 }
 
@@ -469,7 +468,7 @@ void HelperWF::hold(nobject* item, const vstring& name) {
     }
     const int listed = item->header() != nullptr ? item->header()->listed : 1;
     if (!item->rename(name, 1, listed) || errorPending()) {
-        if (!errorPending()) raiseErrorArgs(17, name, vstring());
+        if (!errorPending()) raiseErrorArgs(err::IllegalOrReservedName, name, vstring());
         destroyUnlisted(item);
         return;
     }
@@ -563,12 +562,12 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
     holding->optionText = options;
     workfile* target = currentWorkfile();
     if (target == nullptr || target == holding || target->currentSample() == nullptr) {
-        raiseError(ErrorNoWorkfile);
+        raiseError(err::NoWorkfile);
         return;
     }
     if (holding->base_.frequency != target->currentSample()->frequency) {
         // Conversion between frequencies has its own module, not part of this build.
-        raiseError(ErrorNotAvailable);
+        raiseError(err::NotYetImplemented);
         return;
     }
     // Out of the holding workfile while it is active: groups first, as they
@@ -625,18 +624,18 @@ void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
     if (errorPending()) return;
     object* built = file.readObject(entry.link, nullptr);
     if (built == nullptr) {
-        if (!errorPending()) raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+        if (!errorPending()) raiseErrorArgs(err::WasNotFound, name, vstring());
         return;
     }
     if (errorPending() || !built->isNamedObject()) {
-        if (!errorPending()) raiseError(ErrorFileFormat);
+        raiseErrorIfNone(err::NotWorkfileFormat);
         delete built;
         return;
     }
     auto* item = static_cast<nobject*>(built);
     if (item->typeCode() == TypeSeries &&
         static_cast<const series*>(item)->observationCount() != holding.observationCount()) {
-        raiseError(ErrorFileFormat);
+        raiseError(err::NotWorkfileFormat);
         destroyUnlisted(item);
         return;
     }
@@ -652,7 +651,7 @@ int findEntryIndex(workIOFile& file, const std::vector<std::int32_t>& indices,
         if (errorPending()) return 0;
         if (entryNameIs(entry, name)) return index;
     }
-    raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+    raiseErrorArgs(err::WasNotFound, name, vstring());
     return 0;
 }
 
@@ -676,7 +675,7 @@ nobject* copyForHolding(const nobject& item) {
                         : const_cast<nobject&>(item).copy(vstring());
     if (copy == nullptr || errorPending()) {
         destroyUnlisted(copy);
-        if (!errorPending()) raiseError(ErrorNotAvailable);
+        raiseErrorIfNone(err::NotYetImplemented);
         return nullptr;
     }
     const vstring label(formattedLabel(item));
@@ -752,7 +751,7 @@ HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNa
 
     nobject* item = source->findObject(name.text(), 0, false);
     if (item == nullptr) {
-        raiseErrorArgs(ErrorObjectNotFound, name, vstring());
+        raiseErrorArgs(err::WasNotFound, name, vstring());
         return nullptr;
     }
     auto holding = std::make_unique<HelperWF>(*source->currentSample(),
@@ -793,7 +792,7 @@ vstring askFetchName(const vstring& name, const vstring* /*database*/) {
     const vstring upper(upperText(kept));
     if (!isInvalidOrReservedName(upper.text())) return upper;
     // Asking for another name takes the "FetchName" dialog of the shell.
-    raiseError(ErrorNotAvailable);
+    raiseError(err::NotYetImplemented);
     return vstring();
 }
 
@@ -808,9 +807,9 @@ HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
     if (errorPending()) return nullptr;
 
     workIOFile file(nameOrPath, 0, 100, hasDatabase ? database : nullptr);
-    if (pendingErrorCode() == ErrorFileFormat) {
+    if (pendingErrorCode() == err::NotWorkfileFormat) {
         clearError();
-        raiseErrorArgs(ErrorNotDatabankFile, nameOrPath, vstring());
+        raiseErrorArgs(err::NotDatabankFile, nameOrPath, vstring());
     }
     if (errorPending()) return nullptr;
     basedate base;
@@ -830,7 +829,7 @@ HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
 HelperWF* fetchDbTextFile(const vstring& /*path*/) {
     if (errorPending()) return nullptr;
     // The header of a databank text file is read by the database layer.
-    raiseError(ErrorNotAvailable);
+    raiseError(err::NotYetImplemented);
     return nullptr;
 }
 

@@ -34,9 +34,6 @@
 
 class workIOFile;
 
-constexpr int ErrorObjectNotFound = 182;
-constexpr int ErrorNotDatabankFile = 491;
-
 // ---- whole workfiles ----
 
 // The SAVE of a workfile by the kind of the path: ".WF1" writes the native

@@ -114,7 +114,7 @@ bool collectActive(objectList& into, const char* pattern) {
 bool WorkfileList::hasRoom() {
     if (errorPending()) return false;
     if (openCount >= MaxOpenWorkfiles) {
-        raiseError(ErrorTooManyWorkfiles);
+        raiseError(err::TooManyWorkfiles);
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ void WorkfileList::activateByName(const vstring& name) {
             syncProgramScope();
             return;
         }
-    raiseErrorArgs(ErrorWorkfileNotLoaded, vstring(), name);
+    raiseErrorArgs(err::WorkfileNotLoaded, vstring(), name);
 }
 
 workfile* WorkfileList::findByName(const vstring& name) {

@@ -12,13 +12,15 @@
 // destructor calls, so the three ways a workfile ends meet in one state.
 #pragma once
 
+#include "core/error_codes.h"
+
 class TBaseWindow;
 class workfile;
 class vstring;
 
 constexpr int MaxOpenWorkfiles = 31;
-constexpr int ErrorTooManyWorkfiles = 21;
-constexpr int ErrorWorkfileNotLoaded = 22;
+constexpr int ErrorTooManyWorkfiles = err::TooManyWorkfiles;
+constexpr int ErrorWorkfileNotLoaded = err::WorkfileNotLoaded;
 
 class WorkfileList {
   public:
