@@ -21,6 +21,10 @@ void clearEveryService() {
     workfileServices() = {};
     windowServices() = {};
     expressionServices() = {};
+    numericServices() = {};
+    labelHooks.formatSampleText = nullptr;
+    labelHooks.activeSample = nullptr;
+    viewHooks.assignOverSample = nullptr;
     conversionServices() = {};
     seriesServices = {};
     workfileServices().collectObjects = nullptr;
@@ -49,6 +53,10 @@ TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
         {"window: refresh", windowServices().refresh != nullptr},
         {"window: bringToTop", windowServices().bringToTop != nullptr},
         {"expression: evalScalar", expressionServices().evalScalar != nullptr},
+        {"numeric: makeScalar", numericServices().makeScalar != nullptr},
+        {"labels: formatSampleText", labelHooks.formatSampleText != nullptr},
+        {"labels: activeSample", labelHooks.activeSample != nullptr},
+        {"views: assignOverSample", viewHooks.assignOverSample != nullptr},
         {"conversion: convertWithSeries", conversionServices().convertWithSeries != nullptr},
         {"series: makeSeries", seriesServices.makeSeries != nullptr},
         {"series: fillSeries", seriesServices.fillSeries != nullptr},
