@@ -18,6 +18,7 @@
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "numeric/scalar.h"
@@ -46,9 +47,7 @@ vstring numberText(double x, int mode) {
         return vstring(buffer);
     }
     if (mode == SubstituteBraces) return vstring(numberToString(x));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.12G", x);
-    return vstring(buffer);
+    return vstring(printDouble("%.12G", x).c_str());
 }
 
 // Replaces every occurrence of search in text by value. False, with the

@@ -43,6 +43,7 @@
 #include "command/program_variables.h"
 #include "core/na.h"
 #include "core/nobject.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "workfile/workfile.h"
@@ -550,7 +551,7 @@ int MyScan::runAction(const Match& match, int start) {
     }
     case RuleNumber: {
         std::string digits(text.text(), static_cast<std::size_t>(text.length()));
-        tokenValue.number = std::strtod(digits.c_str(), nullptr);
+        tokenValue.number = readDouble(digits.c_str());
         return Token::NUMBER;
     }
     case RuleChar:

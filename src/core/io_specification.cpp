@@ -10,6 +10,7 @@
 
 #include "core/file_names.h"
 #include "core/na.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 
 #include <climits>
@@ -266,8 +267,8 @@ void FileSpecification::writeText(const char* text, std::size_t length) {
 
 namespace {
 
-// printf into a small buffer; the formats below never come near its size
-// except "%f" of a huge value, which gets a buffer of its own.
+// printf of an integer into a small buffer; the formats below never come
+// near its size. Doubles go through printDouble, which no locale changes.
 template <typename T> std::string formatValue(const char* format, T value) {
     char small[64];
     int n = std::snprintf(small, sizeof small, format, value);
@@ -304,14 +305,14 @@ FileSpecification& FileSpecification::writeULong(std::uint32_t value) {
 
 FileSpecification& FileSpecification::writeFloat(float value) {
     if (errorPending()) return *this;
-    std::string text = formatValue("%f", static_cast<double>(value));
+    std::string text = printDouble("%f", static_cast<double>(value));
     writeText(text.data(), text.size());
     return *this;
 }
 
 FileSpecification& FileSpecification::writeDouble(double value) {
     if (errorPending()) return *this;
-    std::string text = formatValue("%f", value);
+    std::string text = printDouble("%f", value);
     writeText(text.data(), text.size());
     return *this;
 }
@@ -336,7 +337,7 @@ FileSpecification& FileSpecification::writeLine(const vstring& text) {
 }
 
 FileSpecification& FileSpecification::writeNumberText(double value) {
-    std::string text = formatValue("%.12g", value);
+    std::string text = printDouble("%.12g", value);
     writeText(text.data(), text.size());
     return *this;
 }
@@ -409,7 +410,7 @@ FileSpecification& FileSpecification::readShort(std::int16_t& value) {
     if (errorPending()) return *this;
     std::string text;
     if (scanNumberText(false, text)) {
-        value = clampInteger<std::int16_t>(std::strtoll(text.c_str(), nullptr, 10));
+        value = clampInteger<std::int16_t>(readInteger(text.c_str()));
         lastScanMatched_ = true;
     }
     checkStream(CheckRead);
@@ -421,7 +422,7 @@ FileSpecification& FileSpecification::readLong(std::int32_t& value) {
     if (errorPending()) return *this;
     std::string text;
     if (scanNumberText(false, text)) {
-        value = clampInteger<std::int32_t>(std::strtoll(text.c_str(), nullptr, 10));
+        value = clampInteger<std::int32_t>(readInteger(text.c_str()));
         lastScanMatched_ = true;
     }
     checkStream(CheckRead);
@@ -436,7 +437,7 @@ FileSpecification& FileSpecification::readULong(std::uint32_t& value) {
         // As "%lu": a minus sign negates modulo 2^32.
         bool negative = text[0] == '-';
         unsigned long long magnitude =
-            std::strtoull(text.c_str() + (negative || text[0] == '+' ? 1 : 0), nullptr, 10);
+            readUnsigned(text.c_str() + (negative || text[0] == '+' ? 1 : 0));
         if (magnitude > UINT32_MAX) magnitude = UINT32_MAX;
         auto v = static_cast<std::uint32_t>(magnitude);
         value = negative ? static_cast<std::uint32_t>(0u - v) : v;
@@ -451,7 +452,7 @@ FileSpecification& FileSpecification::readDouble(double& value) {
     if (errorPending()) return *this;
     std::string text;
     if (scanNumberText(true, text)) {
-        value = std::strtod(text.c_str(), nullptr);
+        value = ::readDouble(text.c_str());
         lastScanMatched_ = true;
     }
     checkStream(CheckRead);
@@ -463,7 +464,7 @@ FileSpecification& FileSpecification::readFloat(float& value) {
     if (errorPending()) return *this;
     std::string text;
     if (scanNumberText(true, text)) {
-        value = std::strtof(text.c_str(), nullptr);
+        value = ::readFloat(text.c_str());
         lastScanMatched_ = true;
     }
     checkStream(CheckRead);
@@ -540,8 +541,8 @@ bool parseDoubleOrNA(const char* text, double& value) {
     const char* p = text;
     while (isScanBlank(static_cast<unsigned char>(*p)))
         ++p;
-    char* end = nullptr;
-    double v = std::strtod(p, &end);
+    const char* end = nullptr;
+    double v = readDouble(p, &end);
     if (end != p) {
         value = v;
         return true;

@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 
 #include "core/na.h"
+#include "core/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,13 +90,22 @@ const char* pictureText(PictureState& s) {
         return out;
     }
 
-    const char* format =
-        s.exponent ? (s.point ? "%#*.*E" : "%*.*E") : (s.point ? "%#*.*f" : "%*.*f");
+    // "%#*.*E" or "%*.*f" (with "#" when the point stays); a negative
+    // field width left-aligns, as printf takes it.
+    NumberFormat format;
+    format.conversion = s.exponent ? 'E' : 'f';
+    format.alternate = s.point;
     const int fieldWidth = width - (s.exponent ? 4 : 0);
+    format.leftAlign = fieldWidth < 0;
+    format.width = fieldWidth < 0 ? -fieldWidth : fieldWidth;
     for (;;) {
         const int decimals = std::max(s.decimals, 0);
-        const int length =
-            std::snprintf(out, static_cast<size_t>(room), format, fieldWidth, decimals, s.x);
+        format.precision = decimals;
+        const std::string text = formatDouble(s.x, format);
+        const int length = static_cast<int>(text.size());
+        const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(room) - 1);
+        std::memcpy(out, text.data(), kept);
+        out[kept] = '\0';
         const int over = length - width;
         if (over > 0 && over < decimals) {
             s.decimals = decimals - over;
@@ -119,7 +129,7 @@ const char* pictureText(PictureState& s) {
 
 const char* shortestText(const char* format, double x) {
     char* out = scratchText();
-    std::snprintf(out, static_cast<size_t>(scratchRoom()), format, x);
+    printDouble(out, static_cast<size_t>(scratchRoom()), format, x);
     return out;
 }
 
@@ -184,18 +194,14 @@ vstring& shortHexString(std::uint32_t value) {
 vstring& numberToString(double x) {
     if (isNA(x)) return temporaryText("NA");
     char text[40];
-    std::snprintf(text, sizeof text, "%.10g", x);
+    printDouble(text, sizeof text, "%.10g", x);
     return temporaryText(text);
 }
 
 vstring& formatValue(double x, const char* format) {
     if (isNA(x)) return temporaryText("NA");
     if (!format || !isSingleDoubleFormat(format)) return numberToString(x);
-    const int needed = std::snprintf(nullptr, 0, format, x);
-    if (needed < 0) return numberToString(x);
-    std::vector<char> text(static_cast<size_t>(needed) + 1);
-    std::snprintf(text.data(), text.size(), format, x);
-    return temporaryText(text.data());
+    return temporaryText(printDouble(format, x).c_str());
 }
 
 const char* formatNumber(double x, float digits) {

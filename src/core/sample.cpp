@@ -21,6 +21,7 @@
 #include "core/labels.h"
 #include "core/eval_value.h"
 #include "core/na.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 
 #include <algorithm>
@@ -130,8 +131,8 @@ class ConstantExpression {
             return v;
         }
         if (std::isdigit(static_cast<unsigned char>(*p_)) || *p_ == '.') {
-            char* end = nullptr;
-            const double v = std::strtod(p_, &end);
+            const char* end = nullptr;
+            const double v = readDouble(p_, &end);
             p_ = end;
             return v;
         }
@@ -159,7 +160,7 @@ int evalIntegerExpression(const vstring& given) {
     text.trim();
     if (text.empty()) return 0;
     if (isPlainSignedInteger(text.text())) {
-        const long long v = std::strtoll(text.text(), nullptr, 10);
+        const long long v = readInteger(text.text());
         if (v < INT_MIN || v > INT_MAX) {
             raiseError(err::OverflowOrIllegalFunctionCall);
             return 0;

@@ -12,6 +12,7 @@
 
 #include "core/session.h"
 #include "core/dates.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/registry_access.h"
 #include "platform/files.h"
@@ -86,7 +87,7 @@ bool parseWholeNumber(const std::string& text, double& value) {
     if (result.ec == std::errc::result_out_of_range) {
         // Too large or too small for a double: its magnitude still counts.
         std::string digits(first, last);
-        value = std::strtod(digits.c_str(), nullptr);
+        value = readDouble(digits.c_str());
         return true;
     }
     return result.ec == std::errc() && std::isfinite(value);

@@ -18,6 +18,7 @@
 
 #include "core/memory_manager.h"
 #include "core/na.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 
 #include <climits>
@@ -561,7 +562,7 @@ vstring& vstring::appendIndexPair(int i, int j) {
 long vstring::toLong() const {
     // The conversion answers as a 32-bit long would: out-of-range texts
     // saturate at the 32-bit limits.
-    long v = std::strtol(text(), nullptr, 10);
+    long long v = readInteger(text());
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
     return v;
@@ -573,7 +574,7 @@ int vstring::toInt() const {
 
 double vstring::toDouble() const {
     if (std::strcmp(text(), "NA") == 0) return NA;
-    return std::strtod(text(), nullptr);
+    return readDouble(text());
 }
 
 double parseNumberWithCommas(const char* text) {
@@ -602,7 +603,7 @@ double parseNumberWithCommas(const char* text) {
         if (*p == '.') pointSeen = true;
         work += *p;
     }
-    return std::strtod(work.c_str(), nullptr);
+    return readDouble(work.c_str());
 }
 
 bool isNumberText(const char* text) {

@@ -18,6 +18,7 @@
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/names.h"
+#include "core/number_text.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -750,9 +751,9 @@ void writeDosFile(workfile& wf, const vstring& path) {
     std::int64_t last = n;
     dosSampleRange(smpl, n, first, last);
     char line[256];
-    std::snprintf(line, sizeof line, "0,%d,%d,3,0,%d,%d,%d,%f,\"%s\",0\n%lld,%lld\n",
+    std::snprintf(line, sizeof line, "0,%d,%d,3,0,%d,%d,%d,%s,\"%s\",0\n%lld,%lld\n",
                   static_cast<int>(exported.size()), n, f.periodsPerYear, f.startYear,
-                  f.startPeriod, static_cast<double>(f.step), f.format,
+                  f.startPeriod, printDouble("%f", static_cast<double>(f.step)).c_str(), f.format,
                   static_cast<long long>(first), static_cast<long long>(last));
     std::string headerText(line);
 

@@ -19,6 +19,7 @@
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/names.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
@@ -473,8 +474,9 @@ int var_list::addLagRange(const ParsedName& word, const AddNameOptions& options)
         raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
         return 0;
     }
-    const long from = to == text ? 0 : std::atol(std::string(text, to).c_str());
-    const long until = std::atol(to + 2);
+    const long from =
+        to == text ? 0 : static_cast<long>(readInteger(std::string(text, to).c_str()));
+    const long until = static_cast<long>(readInteger(to + 2));
     const long step = from < until ? 1 : -1;
     int last = 0;
     int at = options.position;
