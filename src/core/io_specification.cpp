@@ -13,11 +13,13 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -516,6 +518,113 @@ void DummySpec::seekRead(std::int64_t offset, int origin) {
 
 std::int64_t DummySpec::seekEnd() {
     position_ = highWater_;
+    return position_;
+}
+
+// ---- MemorySpecification ----
+
+MemorySpecification::MemorySpecification(const void* bytes, std::size_t count)
+    : view_(static_cast<const unsigned char*>(bytes)), viewSize_(bytes != nullptr ? count : 0) {}
+
+MemorySpecification::MemorySpecification(std::vector<unsigned char>& bytes) : bytes_(&bytes) {}
+
+MemorySpecification::~MemorySpecification() {
+    MemorySpecification::close();
+}
+
+int MemorySpecification::close() {
+    open_ = false;
+    position_ = 0;
+    if (pendingError.code >= 40 && pendingError.code <= 49) pendingError.argument2 = path_;
+    return 0;
+}
+
+int MemorySpecification::openRead(bool) {
+    close();
+    if (errorPending()) return 0;
+    open_ = true;
+    return 1;
+}
+
+int MemorySpecification::openWrite(bool create, bool, bool overwriteAllowed) {
+    close();
+    if (errorPending()) return 0;
+    if (bytes_ == nullptr) {
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
+        return 0;
+    }
+    if (!overwriteAllowed && !bytes_->empty()) {
+        raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
+        return 0;
+    }
+    if (create) bytes_->clear();
+    open_ = true;
+    return 1;
+}
+
+bool MemorySpecification::checkOpen() {
+    if (errorPending()) return false;
+    if (open_) return true;
+    raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
+    return false;
+}
+
+void MemorySpecification::write(const void* bytes, std::size_t count) {
+    if (!checkOpen()) return;
+    if (bytes_ == nullptr) {
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
+        close();
+        return;
+    }
+    const auto at = static_cast<std::size_t>(position_);
+    if (count > 0) {
+        try {
+            if (at + count < at) throw std::length_error("memory stream");
+            if (bytes_->size() < at + count) bytes_->resize(at + count);
+        } catch (const std::exception&) { // bad_alloc or length_error
+            raiseError(err::ErrorWritingFile);
+            close();
+            return;
+        }
+        std::memcpy(bytes_->data() + at, bytes, count);
+    }
+    position_ += static_cast<std::int64_t>(count);
+}
+
+std::size_t MemorySpecification::read(void* buffer, std::size_t count) {
+    if (!checkOpen()) return 0;
+    const std::size_t total = size();
+    const auto at = static_cast<std::size_t>(position_);
+    const std::size_t done = at < total ? std::min(count, total - at) : 0;
+    if (done > 0) std::memcpy(buffer, data() + at, done);
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+void MemorySpecification::moveTo(std::int64_t offset, int origin, int failure) {
+    if (!checkOpen()) return;
+    const std::int64_t base = origin == SeekFromCurrent ? position_
+                              : origin == SeekFromEnd   ? static_cast<std::int64_t>(size())
+                                                        : 0;
+    if (offset < -base || offset > INT64_MAX - base) {
+        raiseError(failure);
+        close();
+        return;
+    }
+    position_ = base + offset;
+}
+
+void MemorySpecification::seekWrite(std::int64_t offset, int origin) {
+    moveTo(offset, origin, err::ErrorWritingFile);
+}
+
+void MemorySpecification::seekRead(std::int64_t offset, int origin) {
+    moveTo(offset, origin, err::ErrorReadingFile);
+}
+
+std::int64_t MemorySpecification::seekEnd() {
+    seekWrite(0, SeekFromEnd);
+    if (errorPending()) return 0;
     return position_;
 }
 

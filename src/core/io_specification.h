@@ -4,8 +4,9 @@
 // they talk to an `IOSpecification`, a stream of bytes with open, close,
 // read, write and seek. Behind it stands a file (`FileSpecification`), a
 // counter that only measures what a write would produce (`DummySpec`), or a
-// blob of a database (`DBIOSpecification`). The workfile layer picks one per
-// transfer. `FileSpecification` also carries the formatted text input and
+// blob of a database (`DBIOSpecification`) or bytes in memory
+// (`MemorySpecification`). The workfile layer picks one per transfer, or is
+// handed one by its caller. `FileSpecification` also carries the formatted text input and
 // output that the readers of foreign and older files use.
 //
 // Errors go through the pending error: 9 for a missing file, 46 when a file
@@ -27,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Origins of the seek operations.
 enum SeekOriginCode : int { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
@@ -182,6 +184,47 @@ class DummySpec : public IOSpecification {
     void moveTo(std::int64_t offset, int origin);
     std::int64_t position_ = 0;
     std::int64_t highWater_ = 0;
+};
+
+// A stream over bytes in memory: a reader over bytes the caller keeps alive
+// (a view, never copied), or a reader and writer over a vector the caller
+// owns, which holds what was written after the stream is closed or gone.
+// Positions behave as in a binary file: a read at or past the end gets the
+// bytes there are, a write past the end first fills the gap with zero bytes.
+// The binary flag changes nothing. The path only names the stream in
+// messages. The errors are the file stream's: 46 for an operation without
+// an open stream or a write to a view, 47 and 48 for a seek before the
+// start, 802 when a writer may not replace bytes already there.
+class MemorySpecification : public IOSpecification {
+  public:
+    MemorySpecification(const void* bytes, std::size_t count);
+    explicit MemorySpecification(std::vector<unsigned char>& bytes);
+    ~MemorySpecification() override;
+
+    int close() override;
+    int openRead(bool binary) override;
+    int openWrite(bool create, bool binary, bool overwriteAllowed) override;
+    void write(const void* bytes, std::size_t count) override;
+    std::size_t read(void* buffer, std::size_t count) override;
+    void seekWrite(std::int64_t offset, int origin) override;
+    void seekRead(std::int64_t offset, int origin) override;
+    std::int64_t seekEnd() override;
+    void setPath(const vstring& path) override { path_ = path; }
+
+    bool isOpen() const { return open_; }
+    std::int64_t position() const { return position_; }
+    std::size_t size() const { return bytes_ != nullptr ? bytes_->size() : viewSize_; }
+
+  private:
+    bool checkOpen();
+    void moveTo(std::int64_t offset, int origin, int failure);
+    const unsigned char* data() const { return bytes_ != nullptr ? bytes_->data() : view_; }
+
+    const unsigned char* view_ = nullptr;
+    std::size_t viewSize_ = 0;
+    std::vector<unsigned char>* bytes_ = nullptr;
+    std::int64_t position_ = 0;
+    bool open_ = false;
 };
 
 // The stream over a blob of a database. This build has no database layer:

@@ -249,27 +249,43 @@ std::int64_t NobTable::byteSize() const {
 
 // ---- workIOFile: opening ----
 
+namespace {
+// The stream a transfer by path and back end uses: the file (written
+// atomically), or the database blob; null while an error is pending.
+std::unique_ptr<IOSpecification> streamFor(int mode, const vstring* backEnd, nobject* root,
+                                           int singleObjectRequest) {
+    if (errorPending()) return nullptr;
+    const bool writing = mode >= 1;
+    if (backEnd == nullptr || backEnd->empty()) {
+        if (writing) return std::make_unique<AtomicSaveStream>();
+        return std::make_unique<FileSpecification>();
+    }
+    std::int64_t expected = -1;
+    if (writing && root != nullptr) expected = root->storedSize(singleObjectRequest);
+    return std::make_unique<DBIOSpecification>(*backEnd, expected);
+}
+
+bool hasText(const vstring* text) {
+    return text != nullptr && !text->empty();
+}
+} // namespace
+
 workIOFile::workIOFile(const vstring& path, int mode, int capacity, const vstring* backEnd,
                        nobject* root, int singleObjectRequest)
+    : workIOFile(streamFor(mode, backEnd, root, singleObjectRequest), path, mode, capacity, root,
+                 hasText(backEnd) ? singleObjectRequest : 0) {
+    if (hasText(backEnd)) backEnd_ = *backEnd;
+}
+
+workIOFile::workIOFile(std::unique_ptr<IOSpecification> stream, const vstring& path, int mode,
+                       int capacity, nobject* root, int singleObjectRequest)
     : root_(root) {
-    if (errorPending()) return;
-    const bool hasBackEnd = backEnd != nullptr && !backEnd->empty();
-    if (hasBackEnd) backEnd_ = *backEnd;
+    // No stream: an error was pending when the path constructor chose one.
+    if (stream == nullptr) return;
     writing_ = mode >= 1;
     overwrite_ = mode >= 2 ? 1 : 0;
-    if (!hasBackEnd) {
-        if (writing_)
-            stream_ = std::make_unique<AtomicSaveStream>();
-        else
-            stream_ = std::make_unique<FileSpecification>();
-    } else if (compareText(backEnd_.text(), CountingStreamName) == 0) {
-        stream_ = std::make_unique<DummySpec>();
-    } else {
-        std::int64_t expected = -1;
-        if (writing_ && root_ != nullptr) expected = root_->storedSize(singleObjectRequest);
-        stream_ = std::make_unique<DBIOSpecification>(backEnd_, expected);
-    }
-    singleObject_ = singleObjectRequest != 0 && hasBackEnd ? 1 : 0;
+    stream_ = std::move(stream);
+    singleObject_ = singleObjectRequest != 0 ? 1 : 0;
     if (errorPending()) return;
     if (writing_)
         createForWriting(path, capacity);
@@ -886,8 +902,7 @@ int saveRecords(nobject& item, workIOFile& file) {
 
 std::int64_t measureStoredSize(nobject& item, int singleObject) {
     if (errorPending()) return -1;
-    const vstring counting(CountingStreamName);
-    workIOFile file(item.name(), 1, 1, &counting, &item, singleObject);
+    workIOFile file(std::make_unique<DummySpec>(), item.name(), 1, 1, &item, singleObject);
     saveRecords(item, file);
     if (errorPending()) return -1;
     return static_cast<DummySpec*>(file.stream())->highWater();

@@ -2,9 +2,11 @@
 //
 // Every object that outlives the program is written into one kind of file:
 // the native workfile file ("New Tabvexon Workfile"), the single-object file
-// ("Quarix File", an object on disk or in a database) and, to measure an
-// object before it is stored, the counting stream "xxxx_Size_xxxx", which
-// keeps no bytes. A `workIOFile` owns the 144-byte header, the directory of
+// ("Quarix File", an object on disk or in a database). The bytes go to and
+// come from an `IOSpecification`: a file on disk, a database blob, bytes in
+// memory (`MemorySpecification`, which the fuzzers and the readers of
+// fetched bytes use) or, to measure an object before it is stored, the
+// counting stream `DummySpec`, which keeps no bytes. A `workIOFile` owns the 144-byte header, the directory of
 // 70-byte entries (`NobTable`) and the stream behind them, and appends
 // records to the stream on behalf of `diskBuffer`s.
 //
@@ -48,7 +50,6 @@ class nobject;
 
 inline constexpr const char* WorkfileMagic = "New Tabvexon Workfile";
 inline constexpr const char* SingleObjectMagic = "Quarix File";
-inline constexpr const char* CountingStreamName = "xxxx_Size_xxxx";
 constexpr int FileMajorVersion = 8;
 constexpr int FileMinorVersion = 438;
 constexpr int FileVersion = FileMajorVersion * 100000 + FileMinorVersion; // 800438
@@ -160,14 +161,18 @@ extern GraphAttributesSink attachGraphAttributes;
 class workIOFile {
   public:
     // Opens a file for one transfer. backEnd null: a file on disk at path;
-    // "xxxx_Size_xxxx": the counting stream; any other text: that database.
-    // mode 0 reads; mode 1 writes a new file (error 802 when one exists);
+    // otherwise the blob of that database. mode 0 reads; mode 1 writes a new file (error 802 when one exists);
     // mode 2 or more may replace an existing file. capacity is the number of
     // directory entries a writer gets. Single-object mode needs both the
     // request and a back end; a writer of a disk object file asks for it
     // with `singleObjectRequest` 2 (no back end needed).
     workIOFile(const vstring& path, int mode, int capacity, const vstring* backEnd = nullptr,
                nobject* root = nullptr, int singleObjectRequest = 0);
+    // The same transfer over a stream the caller made (memory, the counting
+    // stream, a file); path names it. Single-object mode follows the request
+    // alone. A null stream opens nothing.
+    workIOFile(std::unique_ptr<IOSpecification> stream, const vstring& path, int mode,
+               int capacity, nobject* root = nullptr, int singleObjectRequest = 0);
     workIOFile(const workIOFile&) = delete;
     workIOFile& operator=(const workIOFile&) = delete;
     virtual ~workIOFile(); // slot 0

@@ -2,6 +2,7 @@
 // date ranges.
 #include "core/disk_buffer.h"
 
+#include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/work_io_file.h"
@@ -45,8 +46,8 @@ class DiskBufferTest : public ::testing::Test {
     // A file that measures and keeps nothing; enough for building records.
     workIOFile& counting() {
         if (!counting_) {
-            const vstring name(CountingStreamName);
-            counting_ = std::make_unique<workIOFile>("measure", 1, 1, &name);
+            counting_ =
+                std::make_unique<workIOFile>(std::make_unique<DummySpec>(), "measure", 1, 1);
         }
         return *counting_;
     }

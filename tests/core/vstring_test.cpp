@@ -2,6 +2,7 @@
 #include "core/vstring.h"
 
 #include "core/disk_buffer.h"
+#include "core/io_specification.h"
 #include "core/work_io_file.h"
 
 #include "core/na.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -490,8 +492,7 @@ TEST(Vstring, SavesAsATextRecordOfClassThree) {
     EXPECT_EQ(o.typeCode(), 11);
     // A counting file measures what a save writes: the text and its NUL,
     // placed behind the 144-byte header and a one-entry directory (30 + 70).
-    const vstring counter(CountingStreamName);
-    workIOFile file("measure", 1, 1, &counter);
+    workIOFile file(std::make_unique<DummySpec>(), "measure", 1, 1);
     ASSERT_FALSE(errorPending());
     DiskLink link{};
     EXPECT_EQ(file.saveObject(o, link), 4);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -278,11 +279,10 @@ TEST_F(WorkIOFileTest, RootTypesOfStoredGroupsAndStringArraysAreStoredAsGroups) 
     };
     const Case cases[] = {
         {TypeWorkfile, 33}, {TypeGroupSpecStored, 38}, {TypeStringArray, 38}, {TypeSeries, 44}};
-    const vstring counting(CountingStreamName);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rootType);
         Thing root(c.rootType);
-        workIOFile out("measure", 1, 1, &counting, &root);
+        workIOFile out(std::make_unique<DummySpec>(), "measure", 1, 1, &root);
         out.finish();
         EXPECT_FALSE(errorPending());
         EXPECT_EQ(out.headerShort(headerfield::TypeCode), c.stored);
@@ -346,8 +346,7 @@ TEST_F(WorkIOFileTest, SingleObjectWriterKeepsTheEntryInTheHeader) {
     item.setCurrentView(2);
     item.header()->displayOptions[0] = 9;
     item.setModifiedTime(777);
-    const vstring counting(CountingStreamName);
-    workIOFile out("measure", 1, 1, &counting, &item, 1);
+    workIOFile out(std::make_unique<DummySpec>(), "measure", 1, 1, &item, 1);
     ASSERT_TRUE(out.singleObject());
     EXPECT_EQ(saveRecords(item, out), 1);
     out.finish();
@@ -474,8 +473,7 @@ TEST_F(WorkIOFileTest, DirectoryIndexOutsideTheTableAndAFullDirectory) {
     Thing a, b;
     storeNameText(a, "A");
     storeNameText(b, "B");
-    const vstring counting(CountingStreamName);
-    workIOFile out("measure", 1, 1, &counting);
+    workIOFile out(std::make_unique<DummySpec>(), "measure", 1, 1);
     EXPECT_EQ(saveRecords(a, out), 1);
     EXPECT_EQ(saveRecords(b, out), 0);
     EXPECT_EQ(pendingErrorCode(), 509);
@@ -493,8 +491,7 @@ TEST_F(WorkIOFileTest, DirectoryIndexOutsideTheTableAndAFullDirectory) {
 TEST_F(WorkIOFileTest, EmptyRecordIsNotEnteredInTheDirectory) {
     // A string with no text writes nothing; the object gets no entry.
     vstring empty;
-    const vstring counting(CountingStreamName);
-    workIOFile out("measure", 1, 1, &counting);
+    workIOFile out(std::make_unique<DummySpec>(), "measure", 1, 1);
     DiskLink link;
     EXPECT_EQ(writeTextRecord(out, empty, RecordClassString, link), 0);
     EXPECT_EQ(link.total, 0);

@@ -2,6 +2,7 @@
 // object factory's answers for every record class.
 #include "workfile/object_records.h"
 
+#include "core/io_specification.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -855,8 +856,7 @@ namespace {
 // Each persistent class reaches its record through its own save slot, the
 // way the workfile save calls it: the link says the record class.
 TEST_F(GroupRecordsTest, EachClassSavesItsOwnRecordThroughItsSaveSlot) {
-    const vstring counter(CountingStreamName);
-    workIOFile file("measure", 1, 1, &counter);
+    workIOFile file(std::make_unique<DummySpec>(), "measure", 1, 1);
     ASSERT_FALSE(errorPending());
     Matrix matrix(2, 3);
     Vector vector(3);
