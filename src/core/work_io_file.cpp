@@ -249,6 +249,10 @@ std::int64_t NobTable::byteSize() const {
 
 // ---- workIOFile: opening ----
 
+std::unique_ptr<IOSpecification> newAtomicSaveStream() {
+    return std::make_unique<AtomicSaveStream>();
+}
+
 namespace {
 // The stream a transfer by path and back end uses: the file (written
 // atomically), or the database blob; null while an error is pending.

@@ -279,6 +279,11 @@ class workIOFile {
     int nextFreeSlot_ = 0;
 };
 
+// The stream a save to disk goes through: the bytes go to a temporary file
+// beside the target, which `workIOFile::finish` renames over the target
+// when the save completed without an error.
+std::unique_ptr<IOSpecification> newAtomicSaveStream();
+
 // ---- entries of named objects ----
 
 // Name, time, type, constant, conversion code, listed flag, view, display

@@ -17,6 +17,7 @@
 #include "workfile/workfile_io.h"
 
 #include "core/file_names.h"
+#include "core/io_specification.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/names.h"
@@ -260,6 +261,12 @@ int saveToFile(workfile& wf, const vstring& path) {
 
 void writeNative(workfile& wf, const vstring& path, bool keepBackup) {
     if (errorPending()) return;
+    writeNative(wf, newAtomicSaveStream(), path, keepBackup);
+}
+
+void writeNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path,
+                 bool keepBackup) {
+    if (errorPending()) return;
     objectList* objects = wf.objects();
     const sample* smpl = wf.currentSample();
     if (objects == nullptr || smpl == nullptr) {
@@ -268,7 +275,7 @@ void writeNative(workfile& wf, const vstring& path, bool keepBackup) {
     }
     // Objects look for the active workfile while they save.
     ActiveScope active(&wf);
-    workIOFile file(path, 2, objects->count + 5, nullptr, &wf, 0);
+    workIOFile file(std::move(stream), path, 2, objects->count + 5, &wf, 0);
     if (errorPending()) return;
     if (keepBackup) file.backUpOnCommit();
     file.setDateRange(*smpl);
@@ -317,7 +324,12 @@ void writeNative(workfile& wf, const vstring& path, bool keepBackup) {
 
 workIOFile* openNativeFile(const vstring& path) {
     if (errorPending()) return nullptr;
-    auto file = std::make_unique<workIOFile>(path, 0, 100);
+    return openNativeFile(std::make_unique<FileSpecification>(), path);
+}
+
+workIOFile* openNativeFile(std::unique_ptr<IOSpecification> stream, const vstring& path) {
+    if (errorPending()) return nullptr;
+    auto file = std::make_unique<workIOFile>(std::move(stream), path, 0, 100);
     if (errorPending()) return nullptr;
     const std::int32_t n = file->observationCount();
     if (n > MaxWorkfileObservations) {
@@ -342,7 +354,12 @@ workIOFile* openNativeFile(const vstring& path) {
 
 void readNative(workfile& wf, const vstring& path) {
     if (errorPending()) return;
-    std::unique_ptr<workIOFile> file(openNativeFile(path));
+    readNative(wf, std::make_unique<FileSpecification>(), path);
+}
+
+void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path) {
+    if (errorPending()) return;
+    std::unique_ptr<workIOFile> file(openNativeFile(std::move(stream), path));
     if (!file) return;
     diskBuffer root;
     std::vector<std::int32_t> indices;
@@ -692,7 +709,15 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
     if (errorPending()) return nullptr;
     vstring fullPath(path);
     makeFullFileName(fullPath, ".WF1");
-    std::unique_ptr<workIOFile> file(openNativeFile(fullPath));
+    return fetchObjectFromWorkfileFile(std::make_unique<FileSpecification>(), fullPath, name,
+                                       newName);
+}
+
+HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream,
+                                      const vstring& path, const vstring& name,
+                                      const vstring* newName) {
+    if (errorPending()) return nullptr;
+    std::unique_ptr<workIOFile> file(openNativeFile(std::move(stream), path));
     if (!file) return nullptr;
     diskBuffer root;
     std::vector<std::int32_t> indices;
@@ -796,17 +821,24 @@ vstring askFetchName(const vstring& name, const vstring* /*database*/) {
     return vstring();
 }
 
-HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
-                            const vstring* newName) {
+namespace {
+// The fetch of a stored object; without a stream the file at the path, or
+// the database's blob when one is named, is opened where the reading starts.
+HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& nameOrPath,
+                      const vstring* database, const vstring* newName) {
     if (errorPending()) return nullptr;
-    const bool hasDatabase = database != nullptr && !database->empty();
+    const bool hasDatabase = stream == nullptr && database != nullptr && !database->empty();
     vstring target(newName != nullptr && !newName->empty() ? *newName : nameOrPath);
     if (!hasDatabase) toBaseName(target);
     vstring upper(upperText(target));
     if (isInvalidOrReservedName(upper.text())) upper = askFetchName(upper, database);
     if (errorPending()) return nullptr;
 
-    workIOFile file(nameOrPath, 0, 100, hasDatabase ? database : nullptr);
+    std::unique_ptr<workIOFile> opened =
+        stream != nullptr
+            ? std::make_unique<workIOFile>(std::move(stream), nameOrPath, 0, 100)
+            : std::make_unique<workIOFile>(nameOrPath, 0, 100, hasDatabase ? database : nullptr);
+    workIOFile& file = *opened;
     if (pendingErrorCode() == err::NotWorkfileFormat) {
         clearError();
         raiseErrorArgs(err::NotDatabankFile, nameOrPath, vstring());
@@ -824,6 +856,19 @@ HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
     file.close();
     if (errorPending()) return nullptr;
     return holding.release();
+}
+
+} // namespace
+
+HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
+                            const vstring* newName) {
+    return fetchStored(nullptr, nameOrPath, database, newName);
+}
+
+HelperWF* fetchStoredObject(std::unique_ptr<IOSpecification> stream, const vstring& nameOrPath,
+                            const vstring* newName) {
+    if (stream == nullptr) return nullptr;
+    return fetchStored(std::move(stream), nameOrPath, nullptr, newName);
 }
 
 HelperWF* fetchDbTextFile(const vstring& /*path*/) {

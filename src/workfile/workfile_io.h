@@ -24,14 +24,21 @@
 // them into the active workfile, aligned by date. Conversion between
 // frequencies is not part of this build: fetching from a source of another
 // frequency raises error 400.
+//
+// Streams. Each reader and writer by path has a twin that takes the stream
+// to use (core/io_specification.h), so bytes in memory (a fuzzer's input,
+// bytes a database or a download handed over) read exactly as the same
+// bytes in a file; the path then only names the stream in messages.
 #pragma once
 
 #include "core/dates.h"
 #include "core/vstring.h"
 #include "workfile/workfile.h"
 
+#include <memory>
 #include <vector>
 
+class IOSpecification;
 class workIOFile;
 
 // ---- whole workfiles ----
@@ -44,13 +51,17 @@ class workIOFile;
 // pending).
 int saveToFile(workfile& wf, const vstring& path);
 // Writes the native workfile file; the error stays pending on failure. With
-// keepBackup the file it replaces stays under its backup name.
+// keepBackup the file it replaces stays under its backup name (a save to
+// disk only).
 void writeNative(workfile& wf, const vstring& path, bool keepBackup = false);
+void writeNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path,
+                 bool keepBackup = false);
 // Reads a native workfile file into a new, empty workfile that is active.
 // Errors: 412 above 4,000,000 observations, 51 for a file that is not a
 // workfile file, 456 (after everything else was loaded) for an object this
 // build cannot read.
 void readNative(workfile& wf, const vstring& path);
+void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path);
 
 // ---- the holding workfile ----
 
@@ -97,6 +108,9 @@ HelperWF* fetchStoredOrTextObject(const vstring& name, const vstring* database);
 // 491 when the file is no file of this system.
 HelperWF* fetchStoredObject(const vstring& nameOrPath, const vstring* database,
                             const vstring* newName);
+// The same from a single-object file's bytes in the stream (no database).
+HelperWF* fetchStoredObject(std::unique_ptr<IOSpecification> stream, const vstring& nameOrPath,
+                            const vstring* newName);
 // From an open workfile of that name, or else from a native file at the
 // path. Error 182 when the object is not there.
 HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNameOrPath,
@@ -106,6 +120,10 @@ HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNa
 // new holding workfile over the stored sample's date base; the object takes
 // the new name when one is given.
 HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
+                                      const vstring* newName);
+// The same from a native file's bytes in the stream; path is taken as given.
+HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream,
+                                      const vstring& path, const vstring& name,
                                       const vstring* newName);
 // A databank text file of one series: the header reader belongs to the
 // database layer, not part of this build (400).
@@ -117,3 +135,4 @@ vstring askFetchName(const vstring& name, const vstring* database);
 // Opens a native workfile file for reading and checks its observation count
 // and root record (412, 51); null with the error pending.
 workIOFile* openNativeFile(const vstring& path);
+workIOFile* openNativeFile(std::unique_ptr<IOSpecification> stream, const vstring& path);
