@@ -4,8 +4,9 @@
 // opened as a whole workfile, searched for one object to fetch, and opened
 // as a single-object file. The reader must end every input with success or
 // one of its errors; a crash, a hang, a sanitizer report or an allocation
-// out of proportion to the input is a finding. The readers take a path, so
-// the input goes through one scratch file per process.
+// out of proportion to the input is a finding. The bytes reach the readers
+// through an in-memory stream, so no file is written.
+#include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "workfile/workfile.h"
@@ -14,43 +15,36 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
 // Inputs above this size add nothing the small ones do not reach.
 constexpr std::size_t MaxInputBytes = 1 << 20;
 
-struct ScratchFile {
-    ScratchFile() {
-        path = (std::filesystem::temp_directory_path() /
-                ("quarix-fuzz-" + std::to_string(::getpid()) + ".wf1"))
-                   .string();
-    }
-    ~ScratchFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    std::string path;
-};
+// The name the stream goes by; its base name is a valid object name, so a
+// fetch of the single object reads on past the name check.
+const char* const InputName = "fuzz.wf1";
 
-void readAsWorkfile(const vstring& path) {
+std::unique_ptr<IOSpecification> input(const std::uint8_t* data, std::size_t size) {
+    return std::make_unique<MemorySpecification>(data, size);
+}
+
+void readAsWorkfile(const std::uint8_t* data, std::size_t size) {
     auto* wf = new workfile;
     setCurrentWorkfile(wf);
-    readNative(*wf, path);
+    readNative(*wf, input(data, size), vstring(InputName));
     clearError();
     delete wf;
     setCurrentWorkfile(nullptr);
     clearError();
 }
 
-void fetchOne(const vstring& path) {
-    delete fetchObjectFromWorkfileFile(path, vstring("X"), nullptr);
+void fetchOne(const std::uint8_t* data, std::size_t size) {
+    const vstring name(InputName);
+    delete fetchObjectFromWorkfileFile(input(data, size), name, vstring("X"), nullptr);
     clearError();
-    delete fetchStoredObject(path, nullptr, nullptr);
+    delete fetchStoredObject(input(data, size), name, nullptr);
     clearError();
 }
 
@@ -58,14 +52,8 @@ void fetchOne(const vstring& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInputBytes) return 0;
-    static ScratchFile scratch;
-    {
-        std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     clearError();
-    const vstring path(scratch.path.c_str());
-    readAsWorkfile(path);
-    fetchOne(path);
+    readAsWorkfile(data, size);
+    fetchOne(data, size);
     return 0;
 }

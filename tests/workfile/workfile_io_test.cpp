@@ -6,6 +6,7 @@
 // capacity = objects in the workfile + 5), then the records in saving order.
 #include "workfile/workfile_io.h"
 
+#include "core/io_specification.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,19 @@ class WorkfileIOTest : public ::testing::Test {
         auto* wf = new workfile;
         setCurrentWorkfile(wf);
         readNative(*wf, vstring(path.c_str()));
+        const int code = pendingErrorCode();
+        clearError();
+        delete wf;
+        setCurrentWorkfile(previous);
+        return code;
+    }
+    // The same read of the bytes through an in-memory stream.
+    int openBytesAndDiscard(const Bytes& bytes) {
+        workfile* previous = currentWorkfile();
+        auto* wf = new workfile;
+        setCurrentWorkfile(wf);
+        readNative(*wf, std::make_unique<MemorySpecification>(bytes.data(), bytes.size()),
+                   vstring("memory.wf1"));
         const int code = pendingErrorCode();
         clearError();
         delete wf;
@@ -389,6 +404,50 @@ TEST_F(WorkfileIOTest, SavingTheLoadedWorkfileAgainGivesTheSameBytes) {
     EXPECT_TRUE(a == b);
 }
 
+// The readers and the writer over bytes in memory: the bytes are those of
+// the file, and read back they give the same workfile and fetched objects.
+TEST_F(WorkfileIOTest, MemoryStreamHoldsTheBytesOfTheFile) {
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1991:4");
+    makeSeries("GDP", {1.5, NA, 2.5, 1e-37});
+    auto* m = new Matrix(vstring("M"), 2, 2, 1, 1);
+    m->cells()[3] = 8;
+    Bytes memory;
+    writeNative(*wf, std::make_unique<MemorySpecification>(memory), vstring("memory.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const std::string p = path("disk.wf1");
+    writeNative(*wf, vstring(p.c_str()));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(memory == readBytes(p));
+
+    auto* back = new workfile;
+    made_.push_back(back);
+    WorkfileList::add(back, nullptr);
+    setCurrentWorkfile(back);
+    readNative(*back, std::make_unique<MemorySpecification>(memory.data(), memory.size()),
+               vstring("memory.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double* gdp = find<series>(back, "GDP")->values();
+    EXPECT_EQ(gdp[0], 1.5);
+    EXPECT_TRUE(isNA(gdp[1]));
+    EXPECT_EQ(gdp[2], 2.5);
+    EXPECT_TRUE(isNA(gdp[3])); // the stored NA code
+    EXPECT_EQ(find<Matrix>(back, "M")->cells()[3], 8.0);
+
+    HelperWF* held = fetchObjectFromWorkfileFile(
+        std::make_unique<MemorySpecification>(memory.data(), memory.size()), vstring("memory.wf1"),
+        vstring("GDP"), nullptr);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    ASSERT_NE(held->findHeld("GDP"), nullptr);
+    EXPECT_EQ(static_cast<series*>(held->findHeld("GDP"))->values()[2], 2.5);
+    delete held;
+    // A native workfile is no single-object file.
+    EXPECT_EQ(fetchStoredObject(std::make_unique<MemorySpecification>(memory.data(), memory.size()),
+                                vstring("memory.wf1"), nullptr),
+              nullptr);
+    EXPECT_NE(pendingErrorCode(), 0);
+    clearError();
+}
+
 TEST_F(WorkfileIOTest, SinglePrecisionSeriesLoadBackAsTheNearestFloats) {
     workfile* wf = newWorkfile(FreqAnnual, "2001", "2003");
     makeSeries("X", {0.1, NA, -3.0});
@@ -566,6 +625,7 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         const std::string p = path("damaged.wf1");
         writeBytes(p, damaged);
         EXPECT_EQ(openAndDiscard(p), c.code);
+        EXPECT_EQ(openBytesAndDiscard(damaged), c.code) << "in memory";
     }
 }
 
@@ -593,8 +653,10 @@ TEST_F(WorkfileIOTest, TruncatedAndBitFlippedFilesFailCleanly) {
     const std::string p = path("bad.wf1");
     // Every cut ends in an error; nothing is read past the end.
     for (std::size_t cut = 0; cut < b.size(); cut += 61) {
-        writeBytes(p, Bytes(b.begin(), b.begin() + long(cut)));
+        const Bytes cutBytes(b.begin(), b.begin() + long(cut));
+        writeBytes(p, cutBytes);
         const int code = openAndDiscard(p);
+        EXPECT_EQ(openBytesAndDiscard(cutBytes), code) << "cut at " << cut << " in memory";
         EXPECT_TRUE(code == 51 || (code >= 501 && code <= 504) || code == 509)
             << "cut at " << cut << ": " << code;
         clearError();
