@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -464,6 +465,102 @@ TEST_F(StreamTest, DummySpecCountsTheBytesAWriteWouldProduce) {
     char c;
     EXPECT_EQ(d.read(&c, 1), 0u);
     EXPECT_EQ(d.openRead(true), 0);
+}
+
+// ---- bytes in memory ----
+
+TEST_F(StreamTest, MemoryStreamReadsAViewAsAFileReadsItsBytes) {
+    const char bytes[] = {'a', 'b', 'c', 'd', 'e'};
+    MemorySpecification m(bytes, sizeof bytes);
+    m.setPath(vstring("in memory"));
+    ASSERT_EQ(m.openRead(true), 1);
+    EXPECT_EQ(m.seekEnd(), 5);
+    m.seekRead(1, SeekFromStart);
+    char out[8] = {};
+    EXPECT_EQ(m.read(out, 3), 3u);
+    EXPECT_STREQ(out, "bcd");
+    // At and past the end a read gets what there is.
+    EXPECT_EQ(m.read(out, 8), 1u);
+    EXPECT_EQ(out[0], 'e');
+    m.seekRead(10, SeekFromStart);
+    EXPECT_EQ(m.read(out, 1), 0u);
+    m.seekRead(-2, SeekFromEnd);
+    EXPECT_EQ(m.read(out, 1), 1u);
+    EXPECT_EQ(out[0], 'd');
+    EXPECT_FALSE(errorPending());
+    // A view cannot be written.
+    EXPECT_EQ(m.openWrite(true, true, true), 0);
+    EXPECT_EQ(pendingErrorCode(), 46);
+}
+
+TEST_F(StreamTest, MemoryStreamWritesIntoTheCallersBytes) {
+    std::vector<unsigned char> bytes;
+    {
+        MemorySpecification m(bytes);
+        ASSERT_EQ(m.openWrite(true, true, false), 1);
+        m.write("abc", 3);
+        m.seekWrite(5, SeekFromStart); // past the end: the gap is zero bytes
+        m.write("z", 1);
+        m.seekWrite(1, SeekFromStart);
+        m.write("B", 1);
+        EXPECT_EQ(m.seekEnd(), 6);
+        EXPECT_FALSE(errorPending());
+    }
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("aBc\0\0z", 6));
+    // Bytes already there are kept unless the writer may replace them.
+    MemorySpecification again(bytes);
+    EXPECT_EQ(again.openWrite(true, true, false), 0);
+    EXPECT_EQ(pendingErrorCode(), 802);
+    clearError();
+    ASSERT_EQ(again.openWrite(false, true, true), 1); // update in place
+    again.write("A", 1);
+    again.close();
+    EXPECT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(bytes[0], 'A');
+    ASSERT_EQ(again.openWrite(true, true, true), 1); // create: empty again
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
+    const char bytes[] = "abc";
+    MemorySpecification m(bytes, 3);
+    m.setPath(vstring("mem"));
+    char c;
+    // Without an open stream every operation is 46.
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } closed[] = {
+        {"write", [&] { m.write("x", 1); }},
+        {"read", [&] { EXPECT_EQ(m.read(&c, 1), 0u); }},
+        {"seekRead", [&] { m.seekRead(0, SeekFromStart); }},
+        {"seekWrite", [&] { m.seekWrite(0, SeekFromStart); }},
+        {"seekEnd", [&] { EXPECT_EQ(m.seekEnd(), 0); }},
+    };
+    for (const Case& k : closed) {
+        k.run();
+        EXPECT_EQ(pendingErrorCode(), 46) << k.what;
+        clearError();
+    }
+    // A seek before the start is 47 (reading) or 48 (writing) and closes.
+    std::vector<unsigned char> store(3, 'x');
+    MemorySpecification w(store);
+    for (bool forWrite : {false, true}) {
+        ASSERT_EQ(forWrite ? w.openWrite(false, true, true) : w.openRead(true), 1);
+        if (forWrite)
+            w.seekWrite(-4, SeekFromStart);
+        else
+            w.seekRead(-1, SeekFromCurrent);
+        EXPECT_EQ(pendingErrorCode(), forWrite ? 48 : 47);
+        EXPECT_FALSE(w.isOpen());
+        clearError();
+    }
+    // A pending error stops a read before it starts.
+    ASSERT_EQ(m.openRead(true), 1);
+    raiseError(47);
+    EXPECT_EQ(m.read(&c, 1), 0u);
+    EXPECT_EQ(m.position(), 0);
+    clearError();
 }
 
 TEST_F(StreamTest, DatabaseStreamIsNotAvailable) {
