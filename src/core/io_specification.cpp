@@ -622,6 +622,10 @@ void MemorySpecification::seekRead(std::int64_t offset, int origin) {
     moveTo(offset, origin, err::ErrorReadingFile);
 }
 
+std::int64_t MemorySpecification::tell() {
+    return open_ && !errorPending() ? position_ : 0;
+}
+
 std::int64_t MemorySpecification::seekEnd() {
     seekWrite(0, SeekFromEnd);
     if (errorPending()) return 0;

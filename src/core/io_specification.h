@@ -51,6 +51,8 @@ class IOSpecification {
     virtual void seekRead(std::int64_t /*offset*/, int /*origin*/) {}
     // The position at the end, i.e. the size.
     virtual std::int64_t seekEnd() { return 0; }
+    // The position of the next read or write; 0 without an open stream.
+    virtual std::int64_t tell() { return 0; }
     // The description of a stored object (kept by the database stream).
     virtual void describe(const vstring& /*text*/) {}
     // The end of a transfer.
@@ -115,7 +117,7 @@ class FileSpecification : public IOSpecification {
     // True on failure (the error is raised and the file closed); see the
     // source for the order of the tests.
     bool checkStream(int kind);
-    std::int64_t tell();
+    std::int64_t tell() override;
     // The next character (0 to 255) without or with consuming it; -1 at the
     // end of the file, on an error or with no file open.
     int peekChar();
@@ -209,6 +211,7 @@ class MemorySpecification : public IOSpecification {
     void seekWrite(std::int64_t offset, int origin) override;
     void seekRead(std::int64_t offset, int origin) override;
     std::int64_t seekEnd() override;
+    std::int64_t tell() override;
     void setPath(const vstring& path) override { path_ = path; }
 
     bool isOpen() const { return open_; }

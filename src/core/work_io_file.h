@@ -6,9 +6,10 @@
 // come from an `IOSpecification`: a file on disk, a database blob, bytes in
 // memory (`MemorySpecification`, which the fuzzers and the readers of
 // fetched bytes use) or, to measure an object before it is stored, the
-// counting stream `DummySpec`, which keeps no bytes. A `workIOFile` owns the 144-byte header, the directory of
-// 70-byte entries (`NobTable`) and the stream behind them, and appends
-// records to the stream on behalf of `diskBuffer`s.
+// counting stream `DummySpec`, which keeps no bytes. A `workIOFile` owns
+// the 144-byte header, the directory of 70-byte entries (`NobTable`) and
+// the stream behind them, and appends records to the stream on behalf of
+// `diskBuffer`s.
 //
 // Layout. The header sits at offset 0; records are appended after it in the
 // order they are written; the directory is appended empty when a workfile
@@ -161,18 +162,19 @@ extern GraphAttributesSink attachGraphAttributes;
 class workIOFile {
   public:
     // Opens a file for one transfer. backEnd null: a file on disk at path;
-    // otherwise the blob of that database. mode 0 reads; mode 1 writes a new file (error 802 when one exists);
-    // mode 2 or more may replace an existing file. capacity is the number of
-    // directory entries a writer gets. Single-object mode needs both the
-    // request and a back end; a writer of a disk object file asks for it
-    // with `singleObjectRequest` 2 (no back end needed).
+    // otherwise the blob of that database. mode 0 reads; mode 1 writes a
+    // new file (error 802 when one exists); mode 2 or more may replace an
+    // existing file. capacity is the number of directory entries a writer
+    // gets. Single-object mode needs both the request and a back end; a
+    // writer of a disk object file asks for it with `singleObjectRequest` 2
+    // (no back end needed).
     workIOFile(const vstring& path, int mode, int capacity, const vstring* backEnd = nullptr,
                nobject* root = nullptr, int singleObjectRequest = 0);
     // The same transfer over a stream the caller made (memory, the counting
     // stream, a file); path names it. Single-object mode follows the request
     // alone. A null stream opens nothing.
-    workIOFile(std::unique_ptr<IOSpecification> stream, const vstring& path, int mode,
-               int capacity, nobject* root = nullptr, int singleObjectRequest = 0);
+    workIOFile(std::unique_ptr<IOSpecification> stream, const vstring& path, int mode, int capacity,
+               nobject* root = nullptr, int singleObjectRequest = 0);
     workIOFile(const workIOFile&) = delete;
     workIOFile& operator=(const workIOFile&) = delete;
     virtual ~workIOFile(); // slot 0

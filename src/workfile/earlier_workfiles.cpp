@@ -182,7 +182,7 @@ bool readExactly(IOSpecification& stream, void* buffer, std::size_t count) {
 // A binary file with its size, read by big-endian words.
 class MacInput {
   public:
-    explicit MacInput(FileSpecification& file) : file_(file) {
+    explicit MacInput(IOSpecification& file) : file_(file) {
         size_ = file_.seekEnd();
         file_.seekRead(0, SeekFromStart);
     }
@@ -202,7 +202,7 @@ class MacInput {
     }
 
   private:
-    FileSpecification& file_;
+    IOSpecification& file_;
     std::int64_t size_ = 0;
 };
 
@@ -455,8 +455,13 @@ void writeCountedString(const vstring& text, IOSpecification& stream) {
 
 void readMacFile(workfile& wf, const vstring& path) {
     if (errorPending()) return;
+    readMacFile(wf, std::make_unique<FileSpecification>(), path);
+}
+
+void readMacFile(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path) {
+    if (errorPending() || stream == nullptr) return;
     ActiveScope active(&wf);
-    FileSpecification file;
+    IOSpecification& file = *stream;
     if (!file.openNamedRead(path, true)) return;
     MacInput in(file);
     file.seekRead(MacCountsOffset, SeekFromStart);

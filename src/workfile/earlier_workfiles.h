@@ -23,6 +23,7 @@
 #include "core/vstring.h"
 
 #include <cstdint>
+#include <memory>
 
 class basedate;
 class IOSpecification;
@@ -83,6 +84,9 @@ void writeCountedString(const vstring& text, IOSpecification& stream);
 // after the file's base name and left unmodified. The DOS reader takes the
 // path without its extension and opens ".H" and ".wf" beside it.
 void readMacFile(workfile& wf, const vstring& path);
+// The Macintosh reader over the bytes of a stream; path names it (and the
+// workfile) as the file's path would.
+void readMacFile(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path);
 void readDosFile(workfile& wf, const vstring& path);
 // The writers. The DOS writer replaces the path's extension by ".H" and
 // ".WF". The sample a Macintosh file records is always the whole range; a

@@ -713,9 +713,8 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
                                        newName);
 }
 
-HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream,
-                                      const vstring& path, const vstring& name,
-                                      const vstring* newName) {
+HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, const vstring& path,
+                                      const vstring& name, const vstring* newName) {
     if (errorPending()) return nullptr;
     std::unique_ptr<workIOFile> file(openNativeFile(std::move(stream), path));
     if (!file) return nullptr;

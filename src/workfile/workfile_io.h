@@ -122,9 +122,8 @@ HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNa
 HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
                                       const vstring* newName);
 // The same from a native file's bytes in the stream; path is taken as given.
-HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream,
-                                      const vstring& path, const vstring& name,
-                                      const vstring* newName);
+HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, const vstring& path,
+                                      const vstring& name, const vstring* newName);
 // A databank text file of one series: the header reader belongs to the
 // database layer, not part of this build (400).
 HelperWF* fetchDbTextFile(const vstring& path);

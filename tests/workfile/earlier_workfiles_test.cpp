@@ -12,6 +12,7 @@
 #include "command/command_interpreter.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
+#include "core/io_specification.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -164,6 +166,18 @@ class EarlierWorkfilesTest : public ::testing::Test {
     int readCode(const std::string& file, bool dos) {
         workfile* wf = nullptr;
         const int code = read(file, dos, wf);
+        clearError();
+        return code;
+    }
+    // The code a read of Macintosh bytes through an in-memory stream ends
+    // with, cleared; the workfile read is checked against the file's.
+    int readMacBytesCode(const std::string& bytes, const std::string& asFile) {
+        auto* wf = new workfile;
+        made_.push_back(wf);
+        setCurrentWorkfile(wf);
+        readMacFile(*wf, std::make_unique<MemorySpecification>(bytes.data(), bytes.size()),
+                    vstring(asFile.c_str()));
+        const int code = pendingErrorCode();
         clearError();
         return code;
     }
@@ -372,9 +386,11 @@ TEST_F(EarlierWorkfilesTest, MacDamagedFilesGiveFileErrors) {
         SCOPED_TRACE(cut);
         writeBytes(path("cut.mac"), good.substr(0, cut));
         EXPECT_EQ(readCode(path("cut.mac"), false), 47);
+        EXPECT_EQ(readMacBytesCode(good.substr(0, cut), "cut.mac"), 47) << "in memory";
     }
     writeBytes(path("cut.mac"), good.substr(0, namesEnd));
     EXPECT_EQ(readCode(path("cut.mac"), false), 0) << "the tail is not read";
+    EXPECT_EQ(readMacBytesCode(good.substr(0, namesEnd), "cut.mac"), 0) << "in memory";
 
     struct Case {
         const char* what;
@@ -421,6 +437,7 @@ TEST_F(EarlierWorkfilesTest, MacDamagedFilesGiveFileErrors) {
         SCOPED_TRACE(c.what);
         writeBytes(path("bad.mac"), macBytes(c.spec));
         EXPECT_EQ(readCode(path("bad.mac"), false), c.code);
+        EXPECT_EQ(readMacBytesCode(macBytes(c.spec), "bad.mac"), c.code) << "in memory";
     }
 }
 
