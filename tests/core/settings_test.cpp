@@ -346,6 +346,8 @@ TEST_F(Settings, ConvergenceIsClampedOrDefaulted) {
         const char* line;
         double expected;
     };
+    // Beyond the range of a double the magnitude still counts (1e400,
+    // 1e-400); a decimal comma is no number.
     const Case cases[] = {
         {"Convergence=5", 0.2},           {"Convergence=0.2", 0.2},
         {"Convergence=abc", 0.0001},      {"Convergence=1e-30", 1e-24},
@@ -353,6 +355,8 @@ TEST_F(Settings, ConvergenceIsClampedOrDefaulted) {
         {"Convergence= 2.5E-7 ", 2.5e-7}, {"Convergence=0.01x", 0.0001},
         {"Convergence=", 0.0001},         {"Convergence=nan", 0.0001},
         {"Convergence=inf", 0.0001},      {"Other=1", 0.0001},
+        {"Convergence=1e400", 0.2},       {"Convergence=1e-400", 1e-24},
+        {"Convergence=1,5", 0.0001},
     };
     for (const Case& c : cases) {
         loadWith(std::string("[Options]\n") + c.line + "\n");
