@@ -86,10 +86,8 @@ struct CommandServices {
     // called whenever the open workfiles or the current one change while a
     // program runs.
     void (*scopeSync)() = nullptr;
-    // The command line as typed (null when there is none) and the flag set
-    // while a view or procedure runs from an object window's menu.
+    // The command line as typed (null when there is none).
     const vstring* (*typedCommandLine)() = nullptr;
-    bool* interactiveMenuCall = nullptr;
     // The data folder a CD set while no settings object exists.
     std::string (*dataFolder)() = nullptr;
 };

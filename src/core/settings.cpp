@@ -384,10 +384,7 @@ void TQuarixIni::readFonts() {
     workfileFont = editorFont;
     workfileFont.height = 10;
     tableFont = workfileFont;
-    if (settingsHooks.setDefaultGraphLabelFont)
-        settingsHooks.setDefaultGraphLabelFont();
-    else
-        graphLabelFont = makeFont(-1200, 34);
+    graphLabelFont = makeFont(-1200, 34);
 
     const FontKeys fonts[] = {
         {&graphLabelFont, SectionOptions, KeyGLableH}, {&editorFont, SectionOptions, KeyEFH},
@@ -459,10 +456,7 @@ void TQuarixIni::load() {
     std::string line;
     if (readValue(SectionHistory, KeyMetafileType, line) && !line.empty() && !isNoneText(line)) {
         DatabaseSpec spec;
-        bool parsed = settingsHooks.parseRegistryEntry
-                          ? settingsHooks.parseRegistryEntry(line.c_str(), spec)
-                          : plainParseRegistryEntry(line.c_str(), spec);
-        if (parsed) {
+        if (plainParseRegistryEntry(line.c_str(), spec)) {
             spec.password.clear();
             defaultDatabase = spec;
         }
@@ -672,8 +666,7 @@ void TQuarixIni::setDefaultDatabase(const DatabaseSpec& spec) {
     written.password.clear();
     std::string line = "none";
     if (!written.name.empty() || !written.path.empty())
-        line = settingsHooks.formatRegistryEntry ? settingsHooks.formatRegistryEntry(written)
-                                                 : plainFormatRegistryEntry(written);
+        line = plainFormatRegistryEntry(written);
     writeText(SectionHistory, KeyMetafileType, line.c_str());
     if (settingsHooks.redrawStatusLine) settingsHooks.redrawStatusLine();
     if (settingsHooks.updateFrameWindow) settingsHooks.updateFrameWindow();

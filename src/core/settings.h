@@ -89,10 +89,6 @@ struct FramePlacement {
 struct SettingsHooks {
     // Database layer. The registered specification of a name or path.
     bool (*lookupDatabaseSpec)(const char* nameOrPath, DatabaseSpec& out) = nullptr;
-    // One database registry line to a specification and back. Without them
-    // a plain comma-separated line is used (see settings.cpp).
-    bool (*parseRegistryEntry)(const char* line, DatabaseSpec& out) = nullptr;
-    std::string (*formatRegistryEntry)(const DatabaseSpec& spec) = nullptr;
     // The database format a name designates (0 none), and whether a format
     // keeps its data in files.
     int (*databaseFormatOf)(const char* name) = nullptr;
@@ -102,9 +98,7 @@ struct SettingsHooks {
     // Index of a registered alias, -1 when none.
     int (*findRegisteredAlias)(const char* alias) = nullptr;
 
-    // Graphs. Fills `graphLabelFont` with the built-in label font.
-    void (*setDefaultGraphLabelFont)() = nullptr;
-    // Makes the graph stored in the file the default graph; false when it
+    // Graphs. Makes the graph stored in the file the default graph; false when it
     // could not (the caller clears any error).
     bool (*loadDefaultGraph)(const char* graphFileName) = nullptr;
 

@@ -171,7 +171,7 @@ nobject* runCommonProc(nobject& object, int& code, const vstring* options,
             // Without a text only an option acts; the label view follows either way.
             if (hasLabelOption(options)) labelProcedure(object, options, optionCount, vstring());
         }
-        return finishView(object, LabelViewCode, nullptr, viewHooks.labelViewBar, 1);
+        return finishView(object, LabelViewCode, nullptr, nullptr, 1);
     }
     default:
         return nullptr;
@@ -183,7 +183,6 @@ nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int r
         if (n != LabelViewCode) return nullptr;
         if (viewHooks.makeLabelTable != nullptr) {
             view = viewHooks.makeLabelTable(object);
-            bar = viewHooks.labelViewBar;
         } else {
             notAvailable();
         }
@@ -396,11 +395,11 @@ int showSource(viewObject& view, nobject* source) {
     if (source == nullptr || activeWorkfile == nullptr) return 0;
     view.hostWindow = nullptr;
     view.sourceObject = nullptr;
-    bool* menuCall = commandServices().interactiveMenuCall;
-    const bool saved = menuCall != nullptr && *menuCall;
-    if (menuCall != nullptr) *menuCall = false;
+    // The source shows as a plain view, not as a menu call for the user.
+    const int saved = interactiveCallFlag;
+    interactiveCallFlag = 0;
     source->show(0, 1);
-    if (menuCall != nullptr) *menuCall = saved;
+    interactiveCallFlag = saved;
     return 1;
 }
 

@@ -61,7 +61,6 @@ struct ViewHooks {
     // core/engine_services.h.)
     // Tables: the label view (a LabelTable) of an object and its button bar.
     nobject* (*makeLabelTable)(nobject& object) = nullptr;
-    ButtonBar* labelViewBar = nullptr;
     // The plain text of a view for the output file: a table through
     // Table::toTextObject, a text object its text. False with an error
     // pending when the view has none.

@@ -424,4 +424,27 @@ TEST_F(ViewsTest, ShowAndModelWithoutTheirModulesAreNotAvailable) {
     EXPECT_EQ(pendingErrorCode(), 400);
 }
 
+// A view's source shows as a plain view: a menu call for the user that was
+// under way (a dialog would open) does not carry over into the source's show,
+// and is back afterwards.
+class SourceObject : public TestObject {
+  public:
+    int show(int, int) override {
+        menuCallDuringShow = isInteractiveMenuCall();
+        return 1;
+    }
+    bool menuCallDuringShow = true;
+};
+
+TEST_F(ViewsTest, ShowingTheSourceIsNotAMenuCall) {
+    SourceObject source;
+    TestView view;
+    interactiveCallFlag = 1;
+    ASSERT_TRUE(isInteractiveMenuCall());
+    EXPECT_EQ(showSource(view, &source), 1);
+    EXPECT_FALSE(source.menuCallDuringShow);
+    EXPECT_TRUE(isInteractiveMenuCall());
+    interactiveCallFlag = 0;
+}
+
 } // namespace
