@@ -103,6 +103,10 @@ std::int64_t waitForSecondAfter(std::int64_t second) {
     }
 }
 
+void resetFixedClock() {
+    fixedOffset.store(0);
+}
+
 std::tm engineLocalTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::lock_guard<std::mutex> guard(localTimeLock);

@@ -24,6 +24,10 @@ std::tm engineLocalTime(std::int64_t seconds);
 // T; the time of day may be left out) as local time. False for any other text.
 bool parseFixedTime(const char* text, std::int64_t& seconds);
 
+// Puts a fixed clock back on the time QUARIX_FIXED_TIME states, undoing the
+// seconds that waits have moved it on (the clock of a fresh process).
+void resetFixedClock();
+
 // A test clock: installed, it answers every reading (and the waits poll it);
 // null restores the fixed or system clock. Returns the previous hook.
 using EngineClockHook = std::int64_t (*)();

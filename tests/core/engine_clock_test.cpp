@@ -46,6 +46,7 @@ TEST(EngineClockTest, FixedTimeTexts) {
 
 TEST(EngineClockTest, EnvironmentFixesTheClock) {
     setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 1);
+    resetFixedClock();
     EXPECT_EQ(engineTimeSeconds(), Midnight2000 + 12 * 3600);
     EXPECT_EQ(engineTimeSeconds(), Midnight2000 + 12 * 3600);
     const std::tm local = engineLocalTime(engineTimeSeconds());
@@ -67,14 +68,18 @@ TEST(EngineClockTest, HookAnswersAndWaitsPollIt) {
     EXPECT_EQ(setEngineClockHook(previous), countingClock);
 }
 
-// Last: it moves the fixed clock on for the rest of the run.
 TEST(EngineClockTest, WaitingUnderAFixedClockMovesItOn) {
     setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 1);
+    resetFixedClock();
     const std::int64_t fixed = engineTimeSeconds();
+    EXPECT_EQ(fixed, Midnight2000 + 12 * 3600);
     EXPECT_EQ(waitForSecondAfter(fixed), fixed + 1);
     EXPECT_EQ(engineTimeSeconds(), fixed + 1);
     // Waiting for a second the clock has already left returns at once.
     EXPECT_EQ(waitForSecondAfter(fixed), fixed + 1);
+    // The reset undoes the move.
+    resetFixedClock();
+    EXPECT_EQ(engineTimeSeconds(), fixed);
 }
 
 } // namespace

@@ -57,10 +57,14 @@ TEST(TextUtils, ReplaceText) {
     EXPECT_EQ(rewritten("AA", [](vstring& s) { replaceText(s, "A", "AA"); }), "AAAA");
     EXPECT_EQ(rewritten("ABAB", [](vstring& s) { replaceText(s, "AB", ""); }), "");
     EXPECT_EQ(rewritten("ABC", [](vstring& s) { replaceText(s, "", "X"); }), "ABC");
-    // A result that would outgrow the scratch buffer is cut at its capacity.
+    // A result that would outgrow the scratch buffer is cut at its capacity,
+    // whatever size earlier work has grown the buffer to.
+    initTextScratch();
+    const int capacity = textScratch.capacity;
     vstring many(std::string(1000, 'A').c_str());
-    replaceText(many, "A", std::string(100, 'B').c_str());
-    EXPECT_EQ(many.length(), textScratch.capacity - 1);
+    replaceText(many, "A", std::string(static_cast<size_t>(capacity / 1000 + 1), 'B').c_str());
+    EXPECT_EQ(many.length(), capacity - 1);
+    EXPECT_EQ(textScratch.capacity, capacity); // cut, not grown
 }
 
 TEST(TextUtils, ReplaceWordReplacesTheFirstWholeWord) {
@@ -207,6 +211,10 @@ int writeExpression(const void* expression, char* buffer, int size) {
 }
 
 TEST(TextUtils, MathExprToStringGrowsTheScratchBuffer) {
+    // Start from the buffer's start-up size, so the long text needs the growth.
+    freeTextScratch();
+    initTextScratch();
+    ASSERT_EQ(textScratch.capacity, TextScratch::StartCapacity);
     const std::string shortText = "X^2+1";
     EXPECT_EQ(str(mathExprToString(&shortText, writeExpression)), shortText);
     const std::string longText(100000, 'x');
