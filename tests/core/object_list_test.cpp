@@ -90,12 +90,16 @@ class ObjectListTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         objectListHooks = ObjectListHooks{};
+        savedWorkfileServices_ = workfileServices();
+        savedCommandServices_ = commandServices();
     }
+    // The services a test installs go with it.
     void TearDown() override {
         clearError();
         objectListHooks = ObjectListHooks{};
         activeWorkfile = nullptr;
-        workfileServices().isBuiltin = nullptr;
+        workfileServices() = savedWorkfileServices_;
+        commandServices() = savedCommandServices_;
     }
     Item* make(const char* name, int type = TypeSeries, bool listed = true) {
         pool_.push_back(std::make_unique<Item>(name, type, listed));
@@ -108,6 +112,8 @@ class ObjectListTest : public ::testing::Test {
         return out;
     }
     std::vector<std::unique_ptr<Item>> pool_;
+    WorkfileServices savedWorkfileServices_;
+    CommandServices savedCommandServices_;
 };
 
 std::string argument1() {
