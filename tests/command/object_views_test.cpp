@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -382,7 +383,8 @@ TEST_F(ObjectViewsTest, PrintAllOutputAsksForTheView) {
 }
 
 TEST_F(ObjectViewsTest, OutputRedirection) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "object_views";
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("QUARIX_HOME")) / "object_views";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "RESULT").string();
     const std::string line = "output(t) " + file;
@@ -511,7 +513,8 @@ TEST_F(ObjectViewsPrintTest, ProceduresGetTheirOptionsAndArguments) {
 }
 
 TEST_F(ObjectViewsPrintTest, RedirectedPrintGoesToTheTextFile) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "object_print";
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("QUARIX_HOME")) / "object_print";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "OUT").string();
     EXPECT_EQ(run(("output(t) " + file).c_str()), 0);
