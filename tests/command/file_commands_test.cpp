@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "held_to_permissions.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,9 +36,6 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -498,45 +496,9 @@ TEST_F(FileCommandsTest, ASaveToAFolderThatCannotBeWrittenLeavesTheOldFile) {
     EXPECT_FALSE(fs::exists(data_ / "nosuch"));
 }
 
-namespace {
-
-// A folder that takes no new entries, whoever asks: write permission off
-// and, for a process that is not held to permissions, the file system's
-// immutable flag where it has one. False when the folder still takes a file.
-bool refuseNewEntries(const fs::path& folder) {
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const fs::path probe = folder / "probe";
-    if (!std::ofstream(probe)) return true;
-    fs::remove(probe);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_IMMUTABLE_FL;
-    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    if (set && !std::ofstream(probe)) return true;
-    fs::remove(probe);
-    return false;
-}
-
-void acceptNewEntries(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-    fs::permissions(folder, fs::perms::owner_all);
-}
-
-} // namespace
-
 // SAVE over a file in a read-only folder: the old file stays as it was (no
-// backup is made of it either) and still opens with the old values.
+// backup is made of it either) and still opens with the old values. The
+// save is held to the folder's permissions even when the test runs as root.
 TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
     const fs::path folder = data_ / "readonly";
     fs::create_directories(folder);
@@ -546,13 +508,17 @@ TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
     const std::string before = readBytes(folder / "kept.wf1");
     ASSERT_FALSE(before.empty());
     run("scalar x = 2");
-    if (!refuseNewEntries(folder)) {
-        acceptNewEntries(folder);
-        GTEST_SKIP() << "no folder here refuses new files to this process";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string printed;
+    bool probeWritten = false;
+    {
+        HeldToPermissions held;
+        probeWritten = static_cast<bool>(std::ofstream(folder / "probe"));
+        // In a program, so that no question about the overwrite comes first.
+        if (held.held() && !probeWritten) printed = run("save readonly/kept", true);
     }
-    // In a program, so that no question about the overwrite comes first.
-    const std::string printed = run("save readonly/kept", true);
-    acceptNewEntries(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_FALSE(probeWritten) << "the folder still takes new files";
     EXPECT_EQ(printed, "Unable to open file " + (folder / "kept.wf1").string() +
                            " in \"SAVE READONLY/KEPT\"\n");
     EXPECT_EQ(readBytes(folder / "kept.wf1"), before);

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "held_to_permissions.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -686,8 +687,8 @@ TEST_F(WorkfileCommandsTest, SaveToAMissingFolderWritesNothing) {
 }
 
 // A save into a folder that cannot be written gives the file error and
-// leaves the file already there as it was. (A user whom permissions do not
-// stop, such as root, cannot show it.)
+// leaves the file already there as it was. The save is held to the folder's
+// permissions even when the test runs as root.
 TEST_F(WorkfileCommandsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
     runClean("create a 1990 1999");
     fs::create_directory(dir_ / "locked");
@@ -696,14 +697,18 @@ TEST_F(WorkfileCommandsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
     ASSERT_FALSE(before.empty());
     executeTypedLine(vstring("scalar grows = 1"));
     fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((dir_ / "locked").c_str(), W_OK) == 0) {
-        fs::permissions(dir_ / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "the folder stays writable for this user";
+    std::string printed;
+    bool probeWritten = false;
+    {
+        HeldToPermissions held;
+        probeWritten = static_cast<bool>(std::ofstream(dir_ / "locked" / "probe"));
+        if (held.held() && !probeWritten) printed = run("save locked/kept", true);
     }
-    const std::string printed = run("save locked/kept", true);
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    ASSERT_FALSE(probeWritten) << "the folder still takes new files";
     EXPECT_TRUE(contains(printed, " in \"SAVE LOCKED/KEPT\"")) << printed;
     EXPECT_EQ(readBytes(dir_ / "locked" / "kept.wf1"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "locked"), fs::directory_iterator()), 1);
 }
 
 // A save over an existing file that fails part way (the disk fills up:

@@ -6,6 +6,8 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 
+#include "held_to_permissions.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -270,8 +272,6 @@ template <typename Body> int inChild(Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
-constexpr int ChildCannotDropRights = 77;
-
 TEST_F(StreamTest, FileWithoutPermissionCannotBeOpened) {
     makeFile("locked.txt", "secret");
     makeFile("readonly.txt", "fixed");
@@ -279,24 +279,21 @@ TEST_F(StreamTest, FileWithoutPermissionCannotBeOpened) {
     fs::permissions(folder / "locked.txt", fs::perms::none);
     fs::permissions(folder / "readonly.txt",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    // The super-user passes every permission test, so the opens run in a
-    // child that has given up its rights.
+    // The opens are held to the permissions even when the test runs as root.
+    HeldToPermissions held;
+    ASSERT_TRUE(held.held());
     auto attempt = [&](bool write, const char* name) {
-        return inChild([&] {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                return ChildCannotDropRights;
-            if (geteuid() == 0) return ChildCannotDropRights;
-            clearError();
-            FileSpecification f(pathOf(name).c_str());
-            int ok = write ? f.openWrite(false, true, true) : f.openRead(true);
-            return ok ? 0 : pendingErrorCode();
-        });
+        clearError();
+        FileSpecification f(pathOf(name).c_str());
+        int ok = write ? f.openWrite(false, true, true) : f.openRead(true);
+        const int code = ok ? 0 : pendingErrorCode();
+        clearError();
+        return code;
     };
-    int readCode = attempt(false, "locked.txt");
-    if (readCode == ChildCannotDropRights) GTEST_SKIP() << "cannot run as an unprivileged user";
-    EXPECT_EQ(readCode, 46);
+    EXPECT_EQ(attempt(false, "locked.txt"), 46);
     EXPECT_EQ(attempt(true, "readonly.txt"), 46);
     EXPECT_EQ(attempt(false, "readonly.txt"), 0);
+    EXPECT_EQ(contents("readonly.txt"), "fixed");
 }
 
 TEST_F(StreamTest, FullDiskIsAWriteErrorEvenWhenOnlyTheCloseNoticesIt) {

@@ -3,6 +3,8 @@
 // Every test works in its own folder under QUARIX_HOME.
 #include "platform/files.h"
 
+#include "held_to_permissions.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -198,12 +200,18 @@ TEST_F(FilesTest, OpenFailuresHaveTheirKinds) {
 }
 
 TEST_F(FilesTest, ReadOnlyFileRefusesWriting) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     put("ro.txt", "keep");
     fs::permissions(root_ / "ro.txt", fs::perms::owner_read);
-    File file;
-    EXPECT_FALSE(file.open(at("ro.txt"), OpenMode::Update));
-    EXPECT_EQ(file.error(), FileError::NoPermission);
+    HeldToPermissions held;
+    ASSERT_TRUE(held.held());
+    for (OpenMode mode : {OpenMode::Update, OpenMode::Create}) {
+        File file;
+        EXPECT_FALSE(file.open(at("ro.txt"), mode));
+        EXPECT_EQ(file.error(), FileError::NoPermission);
+    }
+    File reader;
+    EXPECT_TRUE(reader.open(at("ro.txt"), OpenMode::Read));
+    EXPECT_EQ(get("ro.txt"), "keep");
 }
 
 TEST_F(FilesTest, FullDiskShowsWhenTheBufferIsWritten) {
