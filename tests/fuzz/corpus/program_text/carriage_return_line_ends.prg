@@ -1,0 +1,1 @@
+create u 1 10scalar a = 1show a

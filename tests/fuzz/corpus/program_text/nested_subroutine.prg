@@ -1,0 +1,3 @@
+subroutine a
+subroutine b
+endsub

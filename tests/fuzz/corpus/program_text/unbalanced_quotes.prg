@@ -1,0 +1,3 @@
+scalar a = "abc
+show "
+"
