@@ -213,6 +213,8 @@ class ExpressionParser {
 
     // Compiles the whole text as one expression into the code (no end code).
     bool compileBody();
+    // Set when a series was made for a name the workfile did not have.
+    bool* createdSeries = nullptr;
 
   private:
     // ---- tokens ----
@@ -431,6 +433,7 @@ bool ExpressionParser::nameOperand(const std::string& name) {
             delete made;
             return false;
         }
+        if (createdSeries != nullptr) *createdSeries = true;
         emitSeries(made, lag + lagShift_, name);
         return true;
     }
@@ -1140,9 +1143,16 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
                 raiseErrorIfNone(err::SyntaxError);
                 return;
             }
-            ExpressionParser leftParser(eq, left, flags & ~CompileFlag::AnySeriesMayCreate, 0, 0,
-                                        statSample);
-            if (!leftParser.compileBody()) return;
+            // The left side's series is the target, made when missing.
+            const int leftFlags = (flags & CompileFlag::TargetMayCreate) != 0
+                                      ? flags | CompileFlag::AnySeriesMayCreate
+                                      : flags;
+            ExpressionParser leftParser(eq, left, leftFlags, 0, 0, statSample);
+            leftParser.createdSeries = createdTarget;
+            if (!leftParser.compileBody()) {
+                if (!eq.seriesList.empty()) eq.targetName = eq.seriesList[0].name;
+                return;
+            }
             leftCode.assign(eq.code.begin() + 5, eq.code.end());
             eq.code.resize(5);
             if (eq.seriesList.empty()) {
@@ -1157,6 +1167,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
                     eq.seriesList[static_cast<std::size_t>(leftCode[i + 1])].object == target)
                     ++uses;
             const std::string name(eq.seriesList[0].name.text());
+            eq.targetName = eq.seriesList[0].name;
             if (uses != 1) {
                 raiseErrorTexts(err::UnableToNormalize, "",
                                 ("for " + name +

@@ -244,17 +244,13 @@ struct ConstantRead {
 };
 
 template <class F, class A, class B> void binaryLoop(A a, B b, double* out, Block& block) {
+    // One pass: the output column may be an input column (operations run
+    // in place), so a failure is noted as it happens. For operations that
+    // never fail the test folds away and the loop vectorises.
     const int n = block.count;
-    bool anyError = false;
     for (int i = 0; i < n; ++i) {
         int e = 0;
         out[i] = F::f(a[i], b[i], e);
-        anyError |= e != 0;
-    }
-    if (!anyError) return;
-    for (int i = 0; i < n; ++i) {
-        int e = 0;
-        F::f(a[i], b[i], e);
         if (e != 0) block.mark(i, e);
     }
 }
@@ -284,18 +280,11 @@ template <class F> void unary(Slot& x, double* out, Block& block) {
         return;
     }
     const int n = block.count;
-    bool anyError = false;
+    const double* in = x.values;
     for (int i = 0; i < n; ++i) {
         int e = 0;
-        out[i] = F::f(x.values[i], e);
-        anyError |= e != 0;
-    }
-    if (anyError) {
-        for (int i = 0; i < n; ++i) {
-            int e = 0;
-            F::f(x.values[i], e);
-            if (e != 0) block.mark(i, e);
-        }
+        out[i] = F::f(in[i], e);
+        if (e != 0) block.mark(i, e);
     }
     x.values = out;
 }
@@ -412,18 +401,10 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         ip += operationWords(code);
     }
     const Slot& top = slots[sp];
-    bool anyError = false;
     for (int i = 0; i < count; ++i) {
         int e = 0;
         out[i] = elem::finish(top.isConstant ? top.constant : top.values[i], e);
-        anyError |= e != 0;
-    }
-    if (anyError) {
-        for (int i = 0; i < count; ++i) {
-            int e = 0;
-            elem::finish(top.isConstant ? top.constant : top.values[i], e);
-            if (e != 0) block.mark(i, e);
-        }
+        if (e != 0) block.mark(i, e);
     }
     if (block.failed)
         for (int i = 0; i < count; ++i)
