@@ -1,4 +1,11 @@
-// expression_bench.cpp - lines per second for scalar expression lines.
+// expression_bench.cpp - scalar expression lines, and series generation from a formula.
+//
+// The series benchmark generates
+// Y = 1 + 0.5*X1 - 0.25*X2 + LOG(ABS(X3)+1) + X4^2 + X5 over N = 1,000,000
+// and 4,000,000 observations through the compiled expression (column
+// evaluator, result written into the series), beside a hand-written C++ loop
+// over the same arrays; both report ns per observation (items per second).
+// The answer is checked once against the hand loop before timing.
 //
 // One program of N lines, each an assignment to a number program variable
 // (scanned, substituted, parsed into a tree and evaluated by the line
@@ -7,17 +14,28 @@
 // layer writes to nowhere, so the run measures the language, not output.
 #include "command/command_interpreter.h"
 #include "command/program_runner.h"
-#include "core/pending_error.h"
 #include "command/startup.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "expr/compiled_code.h"
+#include "expr/expression_compiler.h"
+#include "expr/series_generation.h"
 #include "ui/headless_ui.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,3 +83,88 @@ void BM_ScalarExpressionLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ScalarExpressionLines)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+const char* const Formula = "Y = 1 + 0.5*X1 - 0.25*X2 + LOG(ABS(X3)+1) + X4^2 + X5";
+
+// An undated workfile of n observations with X1..X5 drawn with a fixed seed.
+struct SeriesFixture {
+    explicit SeriesFixture(int n) {
+        setenv("QUARIX_HOME", "/tmp/quarix-bench-home", 0);
+        static const bool started = [] {
+            startEngine(nullptr);
+            return true;
+        }();
+        (void)started;
+        wf = new workfile;
+        WorkfileList::add(wf, nullptr);
+        setCurrentWorkfile(wf);
+        wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str()));
+        std::mt19937_64 random(12345);
+        std::normal_distribution<double> normal;
+        for (int k = 1; k <= 5; ++k) {
+            auto* s = new series(vstring(("X" + std::to_string(k)).c_str()), 1, 1);
+            for (int t = 0; t < n; ++t)
+                s->values()[t] = normal(random);
+            x[k - 1] = s->values();
+        }
+        this->n = n;
+    }
+    ~SeriesFixture() {
+        WorkfileList::forget(wf);
+        delete wf;
+    }
+    workfile* wf = nullptr;
+    double* x[5] = {};
+    int n = 0;
+};
+
+void handLoop(const SeriesFixture& f, double* y) {
+    const double *x1 = f.x[0], *x2 = f.x[1], *x3 = f.x[2], *x4 = f.x[3], *x5 = f.x[4];
+    for (int t = 0; t < f.n; ++t)
+        y[t] =
+            1 + 0.5 * x1[t] - 0.25 * x2[t] + std::log(std::fabs(x3[t]) + 1) + x4[t] * x4[t] + x5[t];
+}
+
+void BM_GenerateSeries(benchmark::State& state) {
+    SeriesFixture f(static_cast<int>(state.range(0)));
+    RPNequation eq;
+    parseAndCompile(eq, vstring(Formula), CompileFlag::SeriesAssignment);
+    if (errorPending()) {
+        state.SkipWithError("the formula did not compile");
+        return;
+    }
+    assignOverSample(eq, *f.wf->currentSample(), 0);
+    std::vector<double> expected(static_cast<std::size_t>(f.n));
+    handLoop(f, expected.data());
+    const double* y = static_cast<series*>(f.wf->findObject("Y", 0, false))->values();
+    for (int t = 0; t < f.n; ++t)
+        if (std::fabs(y[t] - expected[static_cast<std::size_t>(t)]) >
+            1e-12 * (1 + std::fabs(expected[static_cast<std::size_t>(t)]))) {
+            state.SkipWithError("the generated series differs from the hand loop");
+            return;
+        }
+    for (auto _ : state) {
+        assignOverSample(eq, *f.wf->currentSample(), 0);
+        benchmark::DoNotOptimize(y[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * f.n);
+    state.SetLabel("compiled formula into series Y");
+}
+
+void BM_HandWrittenLoop(benchmark::State& state) {
+    SeriesFixture f(static_cast<int>(state.range(0)));
+    std::vector<double> y(static_cast<std::size_t>(f.n));
+    for (auto _ : state) {
+        handLoop(f, y.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetItemsProcessed(state.iterations() * f.n);
+    state.SetLabel("hand-written C++ loop");
+}
+
+} // namespace
+
+BENCHMARK(BM_GenerateSeries)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandWrittenLoop)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);

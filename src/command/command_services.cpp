@@ -47,13 +47,10 @@ void CommandInterpreter::execGraph() { raiseNotAvailable(); }
 void CommandInterpreter::execCOPY() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
 void CommandInterpreter::execDELETE() { raiseNotAvailable(); }
-void CommandInterpreter::declareObject() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
-void CommandInterpreter::execGENR() { raiseNotAvailable(); }
 void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
 void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
 void CommandInterpreter::execRUN() { raiseNotAvailable(); }
-void CommandInterpreter::execSMPL() { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }

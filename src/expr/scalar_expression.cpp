@@ -1,15 +1,24 @@
-// scalar_expression.cpp - number literals as scalar expressions.
+// scalar_expression.cpp - one-off evaluation of expression texts and the expression services.
 //
-// The expression compiler will replace the body of evalScalarExpression;
-// until then a number literal (optional sign, digits with an optional
-// decimal point, an optional exponent) or "NA" is its own value and any
-// other text raises error 400. Numbers are read with std::from_chars, so the
-// result never depends on the process locale.
+// A number literal (optional sign, digits with an optional decimal point,
+// an optional exponent) or "NA" is its own value without compiling, so FILL
+// lists of numbers stay fast; any other text is compiled (flags 0) and
+// evaluated once at the first observation of the active workfile's current
+// sample. Numbers are read with std::from_chars, so the result never
+// depends on the process locale. The sample condition of SMPL ... IF is a
+// compiled equation wrapped as the sample's `SampleCondition`.
 #include "expr/scalar_expression.h"
 
 #include "core/engine_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
+#include "expr/compiled_code.h"
+#include "expr/expression_compiler.h"
+#include "expr/stack_evaluator.h"
+
+#include <memory>
+#include <string>
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +27,6 @@
 #include <system_error>
 
 namespace {
-
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -127,10 +135,54 @@ double evalScalarExpression(const char* text) {
     std::string_view s = trimmed(text);
     if (s.size() == 2 && (s[0] == 'N' || s[0] == 'n') && (s[1] == 'A' || s[1] == 'a')) return NA;
     if (isNumberLiteral(s)) return literalValue(s);
-    raiseError(NotAvailableError);
-    return NA;
+    RPNequation eq;
+    parseAndCompile(eq, vstring(std::string(s).c_str()), 0);
+    if (errorPending()) return NA;
+    eq.bindData();
+    const sample* current = activeSample();
+    const int obs = current != nullptr && current->includedCount > 0 ? current->first : 0;
+    return evaluateAt(eq, obs);
 }
+
+namespace {
+
+// Values beyond this magnitude are no integer argument (error 65).
+constexpr double IntegerLimit = 4194304.0;
+
+// An offset or index text that is not a plain integer: the floor of its
+// value, 0 for NA.
+int evalIntegerService(const vstring& text) {
+    const double v = evalScalarExpression(text.text());
+    if (errorPending() || isNA(v)) return 0;
+    if (v < -IntegerLimit || v > IntegerLimit) {
+        raiseError(err::OverflowOrIllegalFunctionCall);
+        return 0;
+    }
+    return static_cast<int>(std::floor(v));
+}
+
+class CompiledCondition : public SampleCondition {
+  public:
+    const vstring& normalizedText() const override { return eq.text; }
+    int minLag() const override { return eq.minLag(); }
+    void bindData() override { eq.bindData(); }
+    double evaluateAt(int obs) override { return ::evaluateAt(eq, obs); }
+    RPNequation eq;
+};
+
+SampleCondition* compileSampleConditionService(const vstring& condition,
+                                               const vstring& defaultSampleText) {
+    if (errorPending()) return nullptr;
+    auto made = std::make_unique<CompiledCondition>();
+    compileCondition(made->eq, condition, defaultSampleText);
+    if (errorPending()) return nullptr;
+    return made.release();
+}
+
+} // namespace
 
 void installExpressionServices() {
     expressionServices().evalScalar = evalScalarExpression;
+    expressionServices().evalInteger = evalIntegerService;
+    expressionServices().compileSampleCondition = compileSampleConditionService;
 }

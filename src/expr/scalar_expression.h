@@ -2,11 +2,9 @@
 //
 // FILL lists read their values through evalScalarExpression; SMPL offsets,
 // lags and indexes of name lists, difference orders, database lags and the
-// RNDSEED seed read integers through evalIntegerExpression. Until the
-// expression compiler is in place evalScalarExpression accepts number
-// literals (and "NA") only: any other text raises error 400 "Not yet
-// implemented in this version" and gives NA, so nothing pretends to have
-// evaluated an expression it cannot.
+// RNDSEED seed read integers through evalIntegerExpression. A text that is
+// not a number literal is compiled and evaluated once at the first
+// observation of the active workfile's current sample.
 #pragma once
 
 #include "core/vstring.h"
@@ -21,9 +19,10 @@ inline double evalScalarExpression(const vstring& text) {
 
 // An integer read from a text: a plain signed digit string converts
 // directly, an empty text gives 0, anything else is evaluated as an
-// expression (NA gives 0; a value outside -4194304..4194304 raises 65). The
-// sample module defines it beside the SMPL offset reader (core/sample.cpp);
-// the expression compiler takes it over through `expressionServices().evalInteger`.
+// expression, whose floor is the value (NA gives 0; a value outside
+// -4194304..4194304 raises 65). The sample module defines it beside the SMPL
+// offset reader (core/sample.cpp) and hands expressions to this layer
+// through `expressionServices().evalInteger`.
 int evalIntegerExpression(const vstring& text);
 
 // Installs the expression layer's services (core/engine_services.h).

@@ -157,7 +157,7 @@ TEST_F(SampleTest, InvalidTextsLeaveThePreviousSample) {
         {"1990:1", 7},
         {"@ALL 1995:1", 7},
         {"1995:9 1996:1", 39},
-        {"1995:1 1996:1+Q", 400}, // a name in an offset needs the expression compiler
+        {"1995:1 1996:1+Q", 6}, // a name in an offset that the workfile does not have
         {"NOSUCH", 6},
         {"C", 6}, // a word that names something other than a sample
     };
@@ -207,10 +207,10 @@ TEST_F(SampleTest, NamedSampleInSmplText) {
 // ---------------------------------------------------------------------------
 // Conditions
 
-TEST_F(SampleTest, ConditionsNeedTheExpressionCompiler) {
+TEST_F(SampleTest, AConditionThatDoesNotCompileKeepsThePreviousSample) {
     ASSERT_EQ(current_->setFromText("1992:1 1993:4", 0), 1);
     EXPECT_EQ(current_->setFromText("1995:1 1996:4 if x>0", 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), 6) << "the workfile has no X";
     clearError();
     EXPECT_STREQ(current_->text.text(), "1992:1 1993:4");
     EXPECT_EQ(current_->first, 8);
@@ -403,10 +403,10 @@ TEST(SampleOffsetTest, IntegerExpressions) {
         {"-2^3", -8, 0},
         {"+(1+2)*3", 9, 0},
         {"+7/2", 3, 0},
-        {"+1/0", 0, 0},
+        {"+1/0", 0, 66},
         {"+2500*2000", 0, 65},
         {"+99999999999", 0, 65},
-        {"+N", 0, 400},
+        {"+N", 0, 20}, // a name needs a workfile
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

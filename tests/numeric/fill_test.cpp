@@ -130,7 +130,7 @@ TEST_F(Fill, AnItemThatCannotBeEvaluatedStopsTheFillWithEarlierCellsWritten) {
     Matrix m(2, 2);
     m.fill(Keep);
     EXPECT_EQ(fillFromText(m, vstring("1, X+1, 3"), vstring("")), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), 20) << "a name needs a workfile";
     EXPECT_EQ(storedCells(m), (std::vector<double>{1, Keep, Keep, Keep}));
 }
 
@@ -193,8 +193,10 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
             {"1e400", NA, 0},  // beyond the doubles: missing
             {"-1e400", NA, 0}, // either sign
             {"1e-400", 0, 0},  // below the smallest double
-            {"X", NA, 400},    {"1+1", NA, 400},      {"1e", NA, 400}, {"--1", NA, 400},
-            {".", NA, 400},    {"", NA, 400},
+            // Other texts are compiled: a name needs a workfile (20), a
+            // malformed number or an empty text is a syntax error (14).
+            {"X", NA, 20},     {"1+1", 2, 0},         {"1e", NA, 14},  {"--1", 1, 0},
+            {".", NA, 14},     {"", NA, 14},          {"1/0", NA, 66}, {"-2^2", -4, 0},
         };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

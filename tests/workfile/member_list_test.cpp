@@ -471,12 +471,13 @@ TEST_F(MemberListTest, DistinctExpressionsAreDistinctFormulaSeries) {
     EXPECT_EQ(wf_->formulas()->count, 2);
 }
 
-TEST_F(MemberListTest, WithoutTheExpressionCompilerAnExpressionEndsAsAnUndefinedName) {
+TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
     makeSeries("X");
     var_list& list = newList();
+    // LOG(X) reads as the name LOG lagged by the value of X (NA, so 0).
     list.addNames(vstring("LOG(X)"), 0, 0, 1, 0, 0);
     EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
-    EXPECT_STREQ(pendingError.argument1.text(), "LOG(X)");
+    EXPECT_STREQ(pendingError.argument1.text(), "LOG");
     clearError();
 }
 

@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeriesFill,
                                            FillCase{"O=1995", "1", {na, na, na, na, na}, 33},
                                            FillCase{"", "  ", {na, na, na, na, na}, 282},
                                            FillCase{"S=NOSUCH", "1", {na, na, na, na, na}, 6},
-                                           FillCase{"", "1, X+1, 3", {1, na, na, na, na}, 400}));
+                                           FillCase{"", "1, NOSUCH+1, 3", {1, na, na, na, na}, 6}));
 
 // ---------------------------------------------------------------------------
 // Vector operations over a sample
@@ -578,8 +578,8 @@ TEST(SeriesTerms, OrdersAreIntegerExpressions) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(spec.lag, -2);
     EXPECT_EQ(spec.difference, 6);
-    parseDifferenceSpec(vstring("X(-K)")); // a name needs the expression compiler
-    EXPECT_EQ(pendingErrorCode(), 400);
+    parseDifferenceSpec(vstring("X(-K)")); // a name outside any workfile
+    EXPECT_EQ(pendingErrorCode(), 20);
     clearError();
 }
 

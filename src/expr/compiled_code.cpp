@@ -1,0 +1,144 @@
+// compiled_code.cpp - the function-name tables and the equation's lists.
+//
+// The three tables are lists of words searched in order for an exact match
+// of the upper-case word; the code is the table's base plus the position.
+// An empty entry keeps a position that no word maps to.
+#include "expr/compiled_code.h"
+
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "numeric/matrix.h"
+#include "workfile/series.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* PlainWords[] = {"LOG", "SQR", "ABS", "EXP", "SIN", "COS"};
+constexpr int PlainBase = 26;
+
+constexpr const char* OffsetWords[] = {"RNORM",   "REXTREME", "RLOGISTIC", "RLAPLACE", "YEAR",
+                                       "QUARTER", "MONTH",    "DAY",       "WEEKDAY"};
+constexpr int OffsetBase = 14;
+
+// Positions 0 to 160 of the @-function table; "" holds a position.
+constexpr const char* FunctionWords[] = {
+    "SQRT", "PCH", "PCHA", "PCHY", "PC", "PCA", "PCY", "ASIN", "ACOS", "TAN", "ATAN", "FLOOR",
+    "CEIL", "CEILING", "ROUND", "LOGIT", "INV", "CNORM", "DNORM", "QNORM", "CLOGISTIC", "DLOGISTIC",
+    "QLOGISTIC", "CEXTREME", "DEXTREME", "QEXTREME", "CLOGLOG", "CLAPLACE", "DLAPLACE", "QLAPLACE",
+    "FACT", "FACTLOG", "GAMMA", "GAMMALOG", "GAMMADER", "DIGAMMA", "ERF", "ERFC", "TRIGAMMA",
+    "RTDIST", "REXP", "RPOISSON", "RCHISQ", "RGED", "LOG10",
+    // positions 45 to 67 (codes 77 to 99)
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "MOVAV", "MOVSUM", "TDIST", "DTDIST", "CTDIST", "QTDIST", "CHISQ", "CCHISQ", "DCHISQ", "QCHISQ",
+    "CPOISSON", "DPOISSON", "QPOISSON", "BINOMIAL", "BINOMIALLOG", "BETA", "BETALOG", "GAMMAINC",
+    "GAMMAINCINV", "NAN", "MODULUS", "MOD", "RFDIST", "RBETA", "RGAMMA", "RWEIB", "RBINOM",
+    "RNEGBIN", "RLOGNORM", "RCAUCHY", "RPARETO", "CEXP", "DEXP", "QEXP", "RUNIF", "CGED", "DGED",
+    "QGED", "DLOGGED", "LOGX",
+    "", // code 140
+    "FDIST", "DFDIST", "CFDIST", "QFDIST", "CWEIB", "DWEIB", "QWEIB", "CBINOM", "DBINOM", "QBINOM",
+    "CNEGBIN", "DNEGBIN", "QNEGBIN", "CLOGNORM", "DLOGNORM", "QLOGNORM", "BETADER", "BETAINC",
+    "BETAINCINV", "BETALOGDER", "DBETA", "CBETA", "QBETA", "GAMMAINCDER", "DGAMMA", "CGAMMA",
+    "QGAMMA", "RECODE", "DUNIF", "CUNIF", "QUNIF", "CPARETO", "DPARETO", "QPARETO",
+    "", // code 175
+    "BETAINCDER",
+    "", // code 177
+    "OBS", "SUM", "MEAN", "MIN", "MAX", "MEDIAN", "VAR", "STDEV", "SUMSQ", "COV", "COR", "CROSS",
+    "INNER", "ELEM", "QUANTILE"};
+constexpr int FunctionBase = 32;
+static_assert(sizeof FunctionWords / sizeof FunctionWords[0] == 161);
+
+template <std::size_t N> int positionIn(const char* const (&table)[N], const char* word) {
+    if (word[0] == '\0') return -1;
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::strcmp(table[i], word) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+FunctionWord functionCode(const char* word, bool atWord) {
+    if (!atWord) {
+        const int i = positionIn(PlainWords, word);
+        if (i >= 0) return {1, PlainBase + i};
+        return {};
+    }
+    if (const int i = positionIn(FunctionWords, word); i >= 0) return {3, FunctionBase + i};
+    if (const int i = positionIn(OffsetWords, word); i >= 0) return {2, OffsetBase + i};
+    return {};
+}
+
+RPNequation::RPNequation() {
+    clear();
+}
+
+void RPNequation::clear() {
+    code.assign(5, 0);
+    seriesList.clear();
+    coefList.clear();
+    statistics.clear();
+    targetName.clear();
+    targetKind = 0;
+    targetIndex = 0;
+    usesFirstSeries = 0;
+    rhsFromDependent = 0;
+    stackDepth = 0;
+    seriesData.clear();
+    seriesLag.clear();
+    coefData.clear();
+    targetData = nullptr;
+}
+
+int RPNequation::addSeries(nobject* object, int lag, const vstring& name) {
+    for (std::size_t i = 0; i < seriesList.size(); ++i)
+        if (seriesList[i].object == object && seriesList[i].lag == lag) return static_cast<int>(i);
+    seriesList.push_back({object, lag, name});
+    return static_cast<int>(seriesList.size() - 1);
+}
+
+int RPNequation::addCoefficient(nobject* object, int index) {
+    for (std::size_t i = 0; i < coefList.size(); ++i)
+        if (coefList[i].object == object && coefList[i].index == index) return static_cast<int>(i);
+    coefList.push_back({object, index});
+    return static_cast<int>(coefList.size() - 1);
+}
+
+bool RPNequation::readsTarget() const {
+    if (targetKind != 1 || seriesList.empty()) return false;
+    const nobject* target = seriesList[0].object;
+    const int end = endIndex();
+    for (int i = 5; i < end; i += operationWords(code[i])) {
+        if (code[i] != op::Series) continue;
+        if (seriesList[static_cast<std::size_t>(code[i + 1])].object == target) return true;
+    }
+    return false;
+}
+
+int RPNequation::minLag() const {
+    int lowest = 0;
+    const int end = endIndex();
+    for (int i = 5; i < end; i += operationWords(code[i]))
+        if (code[i] == op::Series)
+            lowest = std::min(lowest, seriesList[static_cast<std::size_t>(code[i + 1])].lag);
+    return lowest;
+}
+
+void RPNequation::bindData() {
+    observationCount = activeObservationCount();
+    seriesData.resize(seriesList.size());
+    seriesLag.resize(seriesList.size());
+    for (std::size_t i = 0; i < seriesList.size(); ++i) {
+        auto* s = dynamic_cast<series*>(seriesList[i].object);
+        seriesData[i] =
+            s != nullptr && s->observationCount() >= observationCount ? s->values() : nullptr;
+        seriesLag[i] = seriesList[i].lag;
+    }
+    coefData.resize(coefList.size());
+    for (std::size_t i = 0; i < coefList.size(); ++i) {
+        auto* m = dynamic_cast<nvMatrix*>(coefList[i].object);
+        coefData[i] = m != nullptr ? m->cellAddress(0, coefList[i].index) : nullptr;
+    }
+    targetData = targetKind == 1 && !seriesData.empty() ? seriesData[0] : nullptr;
+    if (targetKind == 3 && !coefData.empty()) targetData = coefData[0];
+}

@@ -1,0 +1,250 @@
+// compiled_code.h - the compiled form of an expression: operation codes and RPNequation.
+//
+// Every formula (a series assignment, a sample condition, a scalar or
+// integer argument written as an expression) is compiled once into a
+// reverse-Polish program of 32-bit words held by an `RPNequation` and then
+// evaluated over observations (expr/stack_evaluator.h). The code block is
+// laid out as: word 0 the index of the end word (code 193), word 1 the
+// number of words in use, words 2 to 4 zero, the program from word 5 on,
+// then 193, the target kind and the target index. An operation code is
+// followed by its operand words: three words in all for a constant (code 2,
+// the double low word first), two for the operand kinds 1 and 3 to 8, the
+// calendar codes 18 to 22 and the store code 197, one for every other code.
+//
+// The function words of the language map to codes through three tables
+// (`functionCode`): three-letter plain words, @-words without arguments or
+// with one offset, and @-words of one to four arguments.
+#pragma once
+
+#include "core/vstring.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class nobject;
+
+namespace op {
+enum : std::int32_t {
+    MakeNA = 0,
+    Series = 1,
+    Constant = 2,
+    Coefficient = 3,
+    Param = 4,
+    Statistic = 5,
+    Subexpression = 6,
+    Trend = 7,
+    Seasonal = 8,
+    Rnd = 10,
+    Nrnd = 11,
+    Bracket = 13,
+    Year = 18,
+    Quarter = 19,
+    Month = 20,
+    Day = 21,
+    Weekday = 22,
+    UnaryPlus = 24,
+    Negate = 25,
+    Log = 26,
+    Sqr = 27,
+    Abs = 28,
+    Exp = 29,
+    Sin = 30,
+    Cos = 31,
+    Sqrt = 32,
+    Pch = 33,
+    Pcha = 34,
+    Pchy = 35,
+    Pc = 36,
+    Pca = 37,
+    Pcy = 38,
+    Asin = 39,
+    Acos = 40,
+    Tan = 41,
+    Atan = 42,
+    Floor = 43,
+    Ceil = 44,
+    Ceiling = 45,
+    Round = 46,
+    Logit = 47,
+    Inv = 48,
+    Cnorm = 49,
+    Dnorm = 50,
+    Qnorm = 51,
+    Clogistic = 52,
+    Dlogistic = 53,
+    Qlogistic = 54,
+    Fact = 62,
+    FactLog = 63,
+    Gamma = 64,
+    GammaLog = 65,
+    Erf = 68,
+    Erfc = 69,
+    Log10 = 76,
+    AddFactor1 = 77,
+    SubFactor1 = 78,
+    AddFactor2 = 79,
+    SubFactor2 = 80,
+    Add = 82,
+    Subtract = 83,
+    ReverseSubtract = 84,
+    Multiply = 85,
+    Divide = 86,
+    ReverseDivide = 87,
+    Power = 88,
+    ReversePower = 89,
+    ReverseLog = 90,
+    And = 91,
+    Or = 92,
+    Equal = 93,
+    Greater = 94,
+    Less = 95,
+    GreaterEqual = 96,
+    LessEqual = 97,
+    NotEqual = 98,
+    Movav = 100,
+    Movsum = 101,
+    Binomial = 113,
+    BinomialLog = 114,
+    Beta = 115,
+    BetaLog = 116,
+    Nan = 119,
+    Modulus = 120,
+    Mod = 121,
+    Logx = 139,
+    Recode = 168,
+    FirstStatistic = 178, // @OBS
+    StatObs = 178,
+    StatSum = 179,
+    StatMean = 180,
+    StatMin = 181,
+    StatMax = 182,
+    StatMedian = 183,
+    StatVar = 184,
+    StatStdev = 185,
+    StatSumsq = 186,
+    StatCov = 187,
+    StatCor = 188,
+    StatCross = 189,
+    StatInner = 190,
+    StatElem = 191,
+    StatQuantile = 192,
+    End = 193,
+    Comma = 194,
+    OpenParen = 195,
+    CloseParen = 196,
+    Store = 197,
+    Dlog = 198,
+    Difference = 199,
+};
+} // namespace op
+
+// The number of words an operation takes, its code included.
+inline int operationWords(std::int32_t code) {
+    if (code == op::Constant) return 3;
+    if ((code >= op::Series && code <= op::Seasonal) || (code >= op::Year && code <= op::Weekday) ||
+        code == op::Store)
+        return 2;
+    return 1;
+}
+
+// The number of arguments a function code of table 3 takes.
+inline int functionArity(std::int32_t code) {
+    if (code < 100) return 1;
+    if (code <= 140) return 2;
+    if (code <= 175) return 3;
+    return 4;
+}
+
+// Which table matched a word, and the code.
+struct FunctionWord {
+    int table = 0; // 0 none, 1 plain three-letter words, 2 @-words with an offset, 3 @-functions
+    std::int32_t code = -1;
+};
+// Looks the upper-case word (without its "@") up in the tables: plain
+// words in table 1 (atWord false), @-words in table 3 then table 2.
+FunctionWord functionCode(const char* word, bool atWord);
+
+// The largest number of values a program may hold on the stack at once.
+constexpr int MaxStackValues = 199;
+
+// A series the code reads: the object and the lag applied to it.
+struct SeriesMember {
+    nobject* object = nullptr;
+    int lag = 0;
+    vstring name;
+};
+
+// A coefficient element the code reads: the coefficient vector and the
+// 0-based element.
+struct CoefMember {
+    nobject* object = nullptr;
+    int index = 0;
+};
+
+class RPNequation {
+  public:
+    RPNequation();
+
+    // Empties the lists and the code block (the header words stay zero).
+    void clear();
+
+    // Writing code.
+    void emit(std::int32_t word) { code.push_back(word); }
+    void emitConstant(double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        code.push_back(op::Constant);
+        code.push_back(static_cast<std::int32_t>(bits & 0xFFFFFFFFu));
+        code.push_back(static_cast<std::int32_t>(bits >> 32));
+    }
+    static double constantAt(const std::int32_t* word) {
+        const std::uint64_t bits =
+            static_cast<std::uint32_t>(word[1]) |
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(word[2])) << 32);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    // The member index of the series at the lag, added when new.
+    int addSeries(nobject* object, int lag, const vstring& name);
+    int addCoefficient(nobject* object, int index);
+
+    // The first program word and the end position.
+    const std::int32_t* program() const { return code.data() + 5; }
+    int endIndex() const { return code.empty() ? 0 : code[0]; }
+
+    // True when any code word reads the target series (member 0) or
+    // another member of the same series object.
+    bool readsTarget() const;
+    // The most negative lag among the members read by the code (0 or below).
+    int minLag() const;
+
+    // Fills the bound pointers; call after compiling and whenever the data
+    // may have moved.
+    void bindData();
+
+    vstring text;
+    std::vector<std::int32_t> code;
+    std::vector<SeriesMember> seriesList;
+    std::vector<CoefMember> coefList;
+    std::vector<double> statistics; // values of whole-sample statistics
+    vstring targetName;
+    int targetKind = 0; // 0 none, 1 series, 3 coefficient element
+    int targetIndex = 0;
+    int compileFlags = 0;
+    int usesFirstSeries = 0;
+    int rhsFromDependent = 0;
+    int outOfRangeNA = 1;
+    // The maximal stack depth the program reaches.
+    int stackDepth = 0;
+
+    // Bound by bindData: the data of each series member (not shifted: the
+    // evaluator adds the lag and checks the range), its lag, the value of
+    // each coefficient element, and the workfile's observation count.
+    std::vector<double*> seriesData;
+    std::vector<int> seriesLag;
+    std::vector<double*> coefData;
+    double* targetData = nullptr;
+    int observationCount = 0;
+};

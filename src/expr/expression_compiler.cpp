@@ -1,0 +1,1219 @@
+// expression_compiler.cpp - the tokenizer, name resolution, macros and precedence of expressions.
+//
+// One `ExpressionParser` compiles one text (or one fragment of a text: a lag
+// macro compiles its argument again for every lag it needs, with every series
+// lag and trend offset shifted) into the equation's code. Operators wait on
+// an operator stack; each open parenthesis and each argument position of a
+// function is a level of its own, holding the position in the operator
+// stack where it began. A binary operator first writes the waiting operators
+// of its level whose class is at least its own, newest first. A function of
+// k arguments opens a parenthesis level and k - 1 argument positions above
+// it, so a two-argument function counts two levels towards the limit of 29.
+#include "expr/expression_compiler.h"
+
+#include "core/names.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "expr/stack_evaluator.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum TokenKind {
+    TokEnd,
+    TokOperand,
+    TokConstant,
+    TokBinary,
+    TokUnary,
+    TokFunction,
+    TokOpen,
+    TokClose,
+    TokComma
+};
+
+// The class of an operation code: higher binds tighter.
+int classOf(std::int32_t code) {
+    switch (code) {
+    case op::Power:
+        return 6;
+    case op::Negate:
+        return 5;
+    case op::Multiply:
+    case op::Divide:
+        return 4;
+    case op::Add:
+    case op::Subtract:
+        return 3;
+    case op::Equal:
+    case op::Greater:
+    case op::Less:
+    case op::GreaterEqual:
+    case op::LessEqual:
+    case op::NotEqual:
+        return 2;
+    case op::And:
+    case op::Or:
+        return 1;
+    default:
+        return 6; // function words
+    }
+}
+
+bool isWordChar(unsigned char c) {
+    if (std::isalnum(c)) return true;
+    if (c >= '`' && c <= 127) return true;
+    switch (c) {
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case '@':
+    case '\\':
+    case '_':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Number syntax: digits with at most one ".", an optional exponent letter
+// after at least one digit, then an optional sign and digits.
+bool isNumberWord(const std::string& w) {
+    std::size_t i = 0, digits = 0;
+    bool point = false;
+    for (; i < w.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(w[i]))) {
+            ++digits;
+        } else if (w[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (i == w.size()) return true;
+    if (w[i] != 'E' && w[i] != 'e' && w[i] != 'D' && w[i] != 'd') return false;
+    ++i;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    for (; i < w.size() && std::isdigit(static_cast<unsigned char>(w[i])); ++i)
+        ++expDigits;
+    return expDigits > 0 && i == w.size();
+}
+
+double numberValue(std::string w) {
+    for (char& c : w)
+        if (c == 'D' || c == 'd') c = 'E';
+    double v = 0;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: NA above, 0 below.
+        const auto e = w.find_first_of("Ee");
+        const bool tiny = e != std::string::npos && w.find('-', e) != std::string::npos;
+        return tiny ? 0.0 : NA;
+    }
+    return v;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    return s.substr(a, b - a);
+}
+
+// Splits a parenthesised group's inside at its top-level commas.
+std::vector<std::string> splitArguments(const std::string& inside) {
+    std::vector<std::string> parts;
+    int depth = 0;
+    std::string cur;
+    for (char c : inside) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) {
+            parts.push_back(trim(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(trim(cur));
+    return parts;
+}
+
+vstring vs(const std::string& s) {
+    return vstring(s.c_str(), static_cast<int>(s.size()));
+}
+
+struct Level {
+    std::size_t operatorBase; // operators of this level start here
+    bool isParenthesis;       // false: an argument position
+};
+
+// The position of the top-level "=" that ends a target; npos when none.
+std::size_t assignmentPosition(const std::string& text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == '"') {
+            const auto close = text.find('"', i + 1);
+            if (close == std::string::npos) return std::string::npos;
+            i = close;
+            continue;
+        }
+        if (c != '=' || depth != 0) continue;
+        // Not part of <=, >=, =<, =>.
+        std::size_t p = i;
+        while (p > 0 && text[p - 1] == ' ')
+            --p;
+        if (p > 0 && (text[p - 1] == '<' || text[p - 1] == '>')) continue;
+        std::size_t q = i + 1;
+        while (q < text.size() && text[q] == ' ')
+            ++q;
+        if (q < text.size() && (text[q] == '<' || text[q] == '>' || text[q] == '=')) continue;
+        return i;
+    }
+    return std::string::npos;
+}
+
+class ExpressionParser {
+  public:
+    ExpressionParser(RPNequation& eq, const std::string& text, int flags, int lagShift,
+                     int outerLevels, const std::string& statSample)
+        : eq_(eq), text_(text), flags_(flags), lagShift_(lagShift), outerLevels_(outerLevels),
+          statSample_(statSample) {}
+
+    // Compiles the whole text as one expression into the code (no end code).
+    bool compileBody();
+    // Set when a series was made for a name the workfile did not have.
+    bool* createdSeries = nullptr;
+
+  private:
+    // ---- tokens ----
+    void skipBlanks() {
+        while (pos_ < text_.size() && text_[pos_] == ' ')
+            ++pos_;
+    }
+    bool readWord(std::string& word);
+    bool readGroup(std::string& inside); // a "(...)" directly at the position
+    bool handleWord(const std::string& raw);
+
+    // ---- writing ----
+    bool operand(); // checks that an operand may come here
+    void emitSeries(nobject* object, int lag, const std::string& name);
+    bool pushOperator(std::int32_t code);
+    void flushAbove(std::size_t base, int minClass);
+    bool openLevels(int arguments);
+
+    // ---- words ----
+    bool nameOperand(const std::string& name);
+    bool lagMacro(std::int32_t code, bool isDifference, bool isDlog);
+    bool statistic(std::int32_t code);
+    bool trendOrSeas(const std::string& word);
+    bool calendarWord(std::int32_t code);
+    bool emitFragment(const std::string& text, int lag);
+    int readLag(const std::string& inside, bool& ok);
+
+    RPNequation& eq_;
+    std::string text_;
+    std::size_t pos_ = 0;
+    int flags_;
+    int lagShift_;
+    int outerLevels_;
+    std::string statSample_;
+
+    bool expectOperand_ = true;
+    std::vector<std::int32_t> operators_;
+    std::vector<Level> levels_;
+    int pendingArguments_ = 0; // arguments of the function word just pushed
+    bool functionPending_ = false;
+};
+
+bool ExpressionParser::operand() {
+    if (!expectOperand_ || functionPending_) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    expectOperand_ = false;
+    return true;
+}
+
+void ExpressionParser::emitSeries(nobject* object, int lag, const std::string& name) {
+    const int m = eq_.addSeries(object, lag, vs(name));
+    if (m == 0) eq_.usesFirstSeries = 1;
+    eq_.emit(op::Series);
+    eq_.emit(m);
+}
+
+bool ExpressionParser::pushOperator(std::int32_t code) {
+    if (operators_.size() >= static_cast<std::size_t>(MaxPendingOperators)) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return false;
+    }
+    operators_.push_back(code);
+    return true;
+}
+
+void ExpressionParser::flushAbove(std::size_t base, int minClass) {
+    while (operators_.size() > base && classOf(operators_.back()) >= minClass) {
+        eq_.emit(operators_.back());
+        operators_.pop_back();
+    }
+}
+
+bool ExpressionParser::openLevels(int arguments) {
+    levels_.push_back({operators_.size(), true});
+    for (int i = 1; i < arguments; ++i)
+        levels_.push_back({operators_.size(), false});
+    if (static_cast<int>(levels_.size()) + outerLevels_ > MaxOpenLevels) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return false;
+    }
+    return true;
+}
+
+bool ExpressionParser::readWord(std::string& word) {
+    word.clear();
+    if (text_[pos_] == '"') {
+        const auto close = text_.find('"', pos_ + 1);
+        if (close == std::string::npos) {
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+        word = text_.substr(pos_, close + 1 - pos_);
+        pos_ = close + 1;
+        return true;
+    }
+    if (!isWordChar(static_cast<unsigned char>(text_[pos_]))) {
+        word = text_.substr(pos_++, 1);
+        return true;
+    }
+    while (pos_ < text_.size() && isWordChar(static_cast<unsigned char>(text_[pos_]))) {
+        word += text_[pos_++];
+        // A sign after the exponent letter of a number belongs to it.
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-') && word.size() >= 2 &&
+            std::string("EeDd").find(word.back()) != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(word[0])) &&
+            isNumberWord(word.substr(0, word.size() - 1)))
+            word += text_[pos_++];
+        if (word.size() > static_cast<std::size_t>(MaxWordLength)) {
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ExpressionParser::readGroup(std::string& inside) {
+    if (pos_ >= text_.size() || text_[pos_] != '(') return false;
+    int depth = 0;
+    for (std::size_t i = pos_; i < text_.size(); ++i) {
+        if (text_[i] == '(') ++depth;
+        if (text_[i] == ')' && --depth == 0) {
+            inside = text_.substr(pos_ + 1, i - pos_ - 1);
+            pos_ = i + 1;
+            return true;
+        }
+    }
+    raiseErrorIfNone(err::UnmatchedParenthesis);
+    return false;
+}
+
+int ExpressionParser::readLag(const std::string& inside, bool& ok) {
+    ok = true;
+    const int lag = evalIntegerExpression(vs(inside));
+    if (errorPending()) {
+        ok = false;
+        return 0;
+    }
+    if (lag > MaxLag || lag < -MaxLag) {
+        raiseErrorTexts(err::OverflowOrIllegalFunctionCall, "",
+                        ("- lag " + inside + " is out of range").c_str());
+        ok = false;
+        return 0;
+    }
+    return lag;
+}
+
+bool ExpressionParser::emitFragment(const std::string& text, int lag) {
+    ExpressionParser inner(eq_, text, flags_ & ~CompileFlag::HasTarget, lagShift_ + lag,
+                           outerLevels_ + static_cast<int>(levels_.size()) + 1, statSample_);
+    return inner.compileBody();
+}
+
+bool ExpressionParser::nameOperand(const std::string& name) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseErrorIfNone(err::NoWorkfile);
+        return false;
+    }
+    std::string group;
+    const bool hasGroup = readGroup(group);
+    if (errorPending()) return false;
+    if (!operand()) return false;
+    nobject* found = wf->findObject(name.c_str(), 0, false);
+    const int type = found != nullptr ? found->typeCode() : -1;
+    if (type == TypeScalar) {
+        eq_.emitConstant(static_cast<Scalar*>(found)->value);
+        return true;
+    }
+    if (type == TypeCoef || (type >= TypeSym && type <= TypeVector)) {
+        auto* m = static_cast<nvMatrix*>(found);
+        if (!hasGroup) {
+            if (type == TypeCoef)
+                raiseErrorTexts(err::IndexMissing, "", ("for coefficient " + name).c_str());
+            else
+                raiseErrorIfNone(err::IndexMissing);
+            return false;
+        }
+        std::vector<std::string> idx = splitArguments(group);
+        const int i = evalIntegerExpression(vs(idx[0])) - 1;
+        const int j = idx.size() > 1 ? evalIntegerExpression(vs(idx[1])) - 1 : 0;
+        if (errorPending()) return false;
+        const int row = i, column = j;
+        if (!m->checkIndex(type == TypeVector || type == TypeCoef ? 0 : column, row, 1)) {
+            raiseErrorIfNone(err::InvalidCoefficientOrMatrixIndex);
+            return false;
+        }
+        if (type == TypeCoef) {
+            const int k = eq_.addCoefficient(found, row);
+            eq_.emit(op::Coefficient);
+            eq_.emit(k);
+            return true;
+        }
+        eq_.emitConstant(*m->cellAddress(type == TypeVector ? 0 : column, row));
+        return true;
+    }
+    int lag = 0;
+    if (hasGroup) {
+        bool ok = true;
+        lag = readLag(group, ok);
+        if (!ok) return false;
+    }
+    if (type == TypeSeries) {
+        emitSeries(found, lag + lagShift_, name);
+        return true;
+    }
+    if (found != nullptr) {
+        raiseErrorArgs(err::ExistsWithWrongType, vs(name), vstring());
+        return false;
+    }
+    if ((flags_ & CompileFlag::AnySeriesMayCreate) != 0 &&
+        checkObjectName(name.c_str(), false) == 0) {
+        auto* made = new series(vs(name), 1, 1);
+        if (errorPending()) {
+            delete made;
+            return false;
+        }
+        if (createdSeries != nullptr) *createdSeries = true;
+        emitSeries(made, lag + lagShift_, name);
+        return true;
+    }
+    raiseErrorArgs(err::NotDefined, vs(name), vstring());
+    return false;
+}
+
+// Periods per year of the active workfile (1 for undated data).
+int periodsPerYear() {
+    const basedate* base = activeDateBase();
+    return base != nullptr && base->periodsPerYear > 0 ? base->periodsPerYear : 1;
+}
+
+bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlog) {
+    if (!operand()) return false;
+    std::string inside;
+    skipBlanks();
+    if (!readGroup(inside) || trim(inside).empty()) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return false;
+    }
+    std::vector<std::string> args = splitArguments(inside);
+    const bool moving = code == op::Movav || code == op::Movsum;
+    const int n = args.size() > 1 ? evalIntegerExpression(vs(args[1])) : 0;
+    const int s = args.size() > 2 ? evalIntegerExpression(vs(args[2])) : 0;
+    if (errorPending()) return false;
+    if (args[0].empty() || args.size() > 3) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    if (n < 0 || s < 0) {
+        raiseErrorIfNone(moving ? err::IllegalMovingSpecification
+                                : err::IllegalDifferenceSpecification);
+        return false;
+    }
+    // Lag weights w[0..m].
+    std::vector<double> w;
+    const bool percent = !isDifference && !moving;
+    if (moving) {
+        if (n - 1 < 0 || n - 1 > 399) {
+            raiseErrorIfNone(err::IllegalMovingLength);
+            return false;
+        }
+        w.assign(static_cast<std::size_t>(n), 1.0);
+    } else if (code == op::Pch || code == op::Pc || code == op::Pchy || code == op::Pcy) {
+        const int k = code == op::Pchy || code == op::Pcy ? periodsPerYear() : std::max(n, 1);
+        w.assign(static_cast<std::size_t>(k) + 1, 0.0);
+        w[0] = 1.0;
+        w[static_cast<std::size_t>(k)] = -1.0;
+    } else {
+        int order = n;
+        if (order < 1 && s == 0) order = 1;
+        if (order > 400 || s > 400) {
+            raiseErrorIfNone(err::IllegalDifferenceSpecification);
+            return false;
+        }
+        w.assign(1, 1.0);
+        auto multiply = [&w](int k) { // by (1 - L^k)
+            std::vector<double> r(w.size() + static_cast<std::size_t>(k), 0.0);
+            for (std::size_t j = 0; j < w.size(); ++j) {
+                r[j] += w[j];
+                r[j + static_cast<std::size_t>(k)] -= w[j];
+            }
+            w.swap(r);
+        };
+        for (int i = 0; i < order; ++i)
+            multiply(1);
+        if (s > 0) multiply(s);
+    }
+    // The terms, one for each nonzero weight.
+    bool firstTerm = true;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+        if (w[j] == 0.0) continue;
+        if (!emitFragment(args[0], -static_cast<int>(j))) return false;
+        if (isDlog) eq_.emit(op::Log);
+        if (firstTerm) {
+            if (w[j] != 1.0) {
+                eq_.emitConstant(w[j]);
+                eq_.emit(op::Multiply);
+            }
+            firstTerm = false;
+            continue;
+        }
+        const double weight = std::fabs(w[j]);
+        if (weight != 1.0) {
+            eq_.emitConstant(weight);
+            eq_.emit(op::Multiply);
+        }
+        if (w[j] > 0)
+            eq_.emit(op::Add);
+        else
+            eq_.emit(percent ? op::Divide : op::Subtract);
+    }
+    if (percent) {
+        if (code == op::Pcha || code == op::Pca) {
+            eq_.emitConstant(periodsPerYear());
+            eq_.emit(op::Power);
+        }
+        eq_.emitConstant(1.0);
+        eq_.emit(op::Subtract);
+        if (code == op::Pc || code == op::Pca || code == op::Pcy) {
+            eq_.emitConstant(100.0);
+            eq_.emit(op::Multiply);
+        }
+    }
+    if (code == op::Movav) {
+        eq_.emitConstant(n);
+        eq_.emit(op::Divide);
+    }
+    return true;
+}
+
+bool ExpressionParser::statistic(std::int32_t code) {
+    if (!operand()) return false;
+    std::string inside;
+    skipBlanks();
+    if (!readGroup(inside)) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    std::vector<std::string> args = splitArguments(inside);
+    if (args[0].empty()) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    const bool oneSeries = code <= op::StatSumsq;
+    if (!oneSeries || args.size() > 2) {
+        raiseErrorIfNone(NotAvailableError);
+        return false;
+    }
+    // The argument over every observation, as a temporary series.
+    RPNequation argument;
+    ExpressionParser inner(argument, args[0], 0, lagShift_, outerLevels_ + 1, statSample_);
+    argument.clear();
+    if (!inner.compileBody()) return false;
+    argument.emit(op::End);
+    argument.code[0] = static_cast<std::int32_t>(argument.code.size() - 1);
+    argument.bindData();
+    const int n = activeObservationCount();
+    std::unique_ptr<series> values(series::makeUnnamed(n, NA));
+    for (int t = 0; t < n && !errorPending(); ++t)
+        values->values()[t] = evaluateAt(argument, t);
+    if (errorPending()) return false;
+    const std::string sampleText = args.size() > 1 ? args[1] : statSample_;
+    std::unique_ptr<sample> over;
+    const sample* s = activeSample();
+    if (!trim(sampleText).empty()) {
+        over = std::make_unique<sample>();
+        if (!over->setFromText(vs(upper(sampleText)), 0)) return false;
+        s = over.get();
+    }
+    if (s == nullptr) {
+        raiseErrorIfNone(err::NoWorkfile);
+        return false;
+    }
+    double v = NA;
+    switch (code) {
+    case op::StatObs:
+        v = values->countNonNAOver(*s, 0);
+        break;
+    case op::StatSum:
+        v = values->sumOver(*s, 0);
+        break;
+    case op::StatMean:
+        v = values->meanOver(*s, 0);
+        break;
+    case op::StatMin:
+        v = values->minValueOver(*s, 0);
+        break;
+    case op::StatMax:
+        v = values->maxValueOver(*s, 0);
+        break;
+    case op::StatMedian:
+        v = values->medianOver(*s, 0);
+        break;
+    case op::StatVar:
+        v = values->varianceOver(*s, 0);
+        break;
+    case op::StatStdev: {
+        // The standard deviation divides by n - 1.
+        const double count = values->countNonNAOver(*s, 0);
+        const double var = values->varianceOver(*s, 0);
+        v = isNA(var) || count < 2 ? NA : std::sqrt(var * count / (count - 1));
+        break;
+    }
+    case op::StatSumsq:
+        v = values->sumOfSquaresOver(*s, 0);
+        break;
+    default:
+        break;
+    }
+    if (errorPending()) return false;
+    eq_.statistics.push_back(v);
+    eq_.emit(op::Statistic);
+    eq_.emit(static_cast<std::int32_t>(eq_.statistics.size() - 1));
+    return true;
+}
+
+bool ExpressionParser::trendOrSeas(const std::string& word) {
+    if (!operand()) return false;
+    std::string inside;
+    const bool hasGroup = readGroup(inside);
+    if (errorPending()) return false;
+    std::vector<std::string> args = hasGroup ? splitArguments(inside) : std::vector<std::string>{};
+    const basedate* base = activeDateBase();
+    if (word == "TREND") {
+        int offset = 0;
+        if (!args.empty() && !args[0].empty()) {
+            if (base == nullptr) {
+                raiseErrorIfNone(err::NoWorkfile);
+                return false;
+            }
+            offset = -base->parseDateText(args[0].c_str());
+            if (errorPending()) return false;
+        }
+        if (args.size() > 1) offset += evalIntegerExpression(vs(args[1]));
+        if (errorPending()) return false;
+        eq_.emit(op::Trend);
+        eq_.emit(offset + lagShift_);
+        return true;
+    }
+    if (base == nullptr || base->frequency == FreqAnnual || base->frequency == FreqUndated) {
+        raiseErrorIfNone(err::SeasNeedsQuarterlyOrMonthly);
+        return false;
+    }
+    if (args.empty() || args[0].empty()) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    const int p = evalIntegerExpression(vs(args[0]));
+    if (errorPending()) return false;
+    eq_.emit(op::Seasonal);
+    eq_.emit(p);
+    return true;
+}
+
+bool ExpressionParser::calendarWord(std::int32_t code) {
+    if (!operand()) return false;
+    const basedate* base = activeDateBase();
+    const int f = base != nullptr ? base->frequency : -1;
+    bool fits = false;
+    if (code == op::Year) fits = base != nullptr && f != FreqUndated;
+    if (code == op::Quarter) fits = f >= 1 && f <= 5;
+    if (code == op::Month) fits = f >= 2 && f <= 5;
+    if (code == op::Day) fits = f >= 3 && f <= 5;
+    if (!fits) {
+        raiseErrorIfNone(err::DateFunctionWrongFrequency);
+        return false;
+    }
+    std::string inside;
+    int offset = 0;
+    if (readGroup(inside)) offset = evalIntegerExpression(vs(inside));
+    if (errorPending()) return false;
+    eq_.emit(code);
+    eq_.emit(offset + lagShift_);
+    return true;
+}
+
+// The codes of table 3 the evaluator computes; the others are not part of
+// this build.
+bool functionAvailable(std::int32_t code) {
+    switch (code) {
+    case op::Sqrt:
+    case op::Asin:
+    case op::Acos:
+    case op::Tan:
+    case op::Atan:
+    case op::Floor:
+    case op::Ceil:
+    case op::Ceiling:
+    case op::Round:
+    case op::Logit:
+    case op::Inv:
+    case op::Cnorm:
+    case op::Dnorm:
+    case op::Clogistic:
+    case op::Dlogistic:
+    case op::Qlogistic:
+    case op::Fact:
+    case op::FactLog:
+    case op::Gamma:
+    case op::GammaLog:
+    case op::Erf:
+    case op::Erfc:
+    case op::Log10:
+    case op::Binomial:
+    case op::BinomialLog:
+    case op::Beta:
+    case op::BetaLog:
+    case op::Nan:
+    case op::Modulus:
+    case op::Mod:
+    case op::Logx:
+    case op::Recode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ExpressionParser::handleWord(const std::string& raw) {
+    std::string word = raw;
+    const bool at = !word.empty() && word[0] == '@';
+    if (at) word.erase(0, 1);
+    word = upper(word);
+    if (word.empty()) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    if (static_cast<unsigned char>(word[0]) < ':' && isNumberWord(word)) {
+        if (!operand()) return false;
+        eq_.emitConstant(numberValue(word));
+        return true;
+    }
+    if (word == "D") return lagMacro(op::Difference, true, false);
+    if (word == "DLOG") return lagMacro(op::Dlog, true, true);
+    if (word == "OR" || word == "AND") {
+        const std::int32_t code = word == "OR" ? op::Or : op::And;
+        if (expectOperand_) {
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+        flushAbove(levels_.empty() ? 0 : levels_.back().operatorBase, 1);
+        expectOperand_ = true;
+        return pushOperator(code);
+    }
+    if (word == "NA") {
+        if (!operand()) return false;
+        eq_.emitConstant(NA);
+        return true;
+    }
+    if (word == "RND" || word == "NRND") {
+        raiseErrorIfNone(NotAvailableError);
+        return false;
+    }
+    if (FunctionWord f = functionCode(word.c_str(), false); f.table == 1) {
+        if (!expectOperand_) {
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+        functionPending_ = true;
+        pendingArguments_ = 1;
+        return pushOperator(f.code);
+    }
+    if (at) {
+        if (word == "COEF") {
+            raiseErrorIfNone(NotAvailableError);
+            return false;
+        }
+        if (word == "TREND" || word == "SEAS") return trendOrSeas(word);
+        const FunctionWord f = functionCode(word.c_str(), true);
+        if (f.table == 3) {
+            std::int32_t code = f.code;
+            if (code >= op::Pch && code <= op::Pcy) {
+                if ((code == op::Pcha || code == op::Pchy || code == op::Pca || code == op::Pcy)) {
+                    const basedate* base = activeDateBase();
+                    const int freq = base != nullptr ? base->frequency : -1;
+                    if (freq != FreqAnnual && freq != FreqQuarterly && freq != FreqMonthly &&
+                        freq != FreqSemiannual) {
+                        raiseErrorIfNone(err::FrequencyFunction);
+                        return false;
+                    }
+                }
+                return lagMacro(code, false, false);
+            }
+            if (code == op::Movav || code == op::Movsum) return lagMacro(code, false, false);
+            if (code >= op::FirstStatistic)
+                return statistic(code == op::StatInner ? op::StatCross : code);
+            if (!functionAvailable(code)) {
+                raiseErrorIfNone(NotAvailableError);
+                return false;
+            }
+            if (code == op::Sqrt) code = op::Sqr;
+            if (!expectOperand_) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            functionPending_ = true;
+            pendingArguments_ = functionArity(code);
+            return pushOperator(code);
+        }
+        if (f.table == 2) {
+            if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
+            raiseErrorIfNone(NotAvailableError);
+            return false;
+        }
+        raiseErrorTexts(err::NotGenrFunction, ("@" + word).c_str(), "");
+        return false;
+    }
+    if (word.size() > 1 && word.find('.', 1) != std::string::npos) {
+        raiseErrorIfNone(NotAvailableError);
+        return false;
+    }
+    if (word[0] == '"' || !std::isalpha(static_cast<unsigned char>(word[0]))) {
+        if (word[0] != '_' && word[0] != '!' && word[0] != '%') {
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+    }
+    return nameOperand(word);
+}
+
+bool ExpressionParser::compileBody() {
+    for (;;) {
+        if (errorPending()) return false;
+        skipBlanks();
+        if (pos_ >= text_.size()) {
+            if (functionPending_ || expectOperand_) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            if (!levels_.empty()) {
+                raiseErrorIfNone(err::UnmatchedParenthesis);
+                return false;
+            }
+            flushAbove(0, 0);
+            return true;
+        }
+        const char c = text_[pos_];
+        if (c == '(') {
+            ++pos_;
+            if (!expectOperand_) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            const int arguments = functionPending_ ? pendingArguments_ : 1;
+            functionPending_ = false;
+            if (!openLevels(arguments)) return false;
+            continue;
+        }
+        if (functionPending_ && pendingArguments_ > 1) {
+            // A function of several arguments needs its parenthesised list.
+            raiseErrorIfNone(err::SyntaxError);
+            return false;
+        }
+        if (c == ')' || c == ',') {
+            ++pos_;
+            if (expectOperand_ || levels_.empty()) {
+                raiseErrorIfNone(levels_.empty() && c == ')' ? err::UnmatchedParenthesis
+                                                             : err::SyntaxError);
+                return false;
+            }
+            const Level level = levels_.back();
+            if (level.isParenthesis != (c == ')')) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            flushAbove(level.operatorBase, 0);
+            levels_.pop_back();
+            if (c == ',') expectOperand_ = true;
+            continue;
+        }
+        std::int32_t binary = -1;
+        if (c == '*') binary = op::Multiply;
+        if (c == '/') binary = op::Divide;
+        if (c == '^') binary = op::Power;
+        if ((c == '+' || c == '-') && !expectOperand_) binary = c == '+' ? op::Add : op::Subtract;
+        if (c == '<' || c == '>' || c == '=') {
+            ++pos_;
+            std::size_t q = pos_;
+            while (q < text_.size() && text_[q] == ' ')
+                ++q;
+            const char d = q < text_.size() ? text_[q] : '\0';
+            auto pair = [&](char x, char y) { return (c == x && d == y) || (c == y && d == x); };
+            if (pair('<', '='))
+                binary = op::LessEqual;
+            else if (pair('>', '='))
+                binary = op::GreaterEqual;
+            else if (pair('<', '>'))
+                binary = op::NotEqual;
+            if (binary >= 0) {
+                pos_ = q + 1;
+            } else {
+                binary = c == '<' ? op::Less : c == '>' ? op::Greater : op::Equal;
+            }
+        } else if (binary >= 0) {
+            ++pos_;
+        }
+        if (binary >= 0) {
+            if (expectOperand_ || functionPending_) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            flushAbove(levels_.empty() ? 0 : levels_.back().operatorBase, classOf(binary));
+            expectOperand_ = true;
+            if (!pushOperator(binary)) return false;
+            continue;
+        }
+        if (c == '+' || c == '-') {
+            ++pos_;
+            if (functionPending_) {
+                raiseErrorIfNone(err::SyntaxError);
+                return false;
+            }
+            if (c == '-' && !pushOperator(op::Negate)) return false;
+            continue;
+        }
+        if (c == '[') {
+            raiseErrorIfNone(NotAvailableError);
+            return false;
+        }
+        std::string word;
+        if (!readWord(word)) return false;
+        if (!handleWord(word)) return false;
+    }
+}
+
+// The stack depth the program reaches, or -1 when it is not well formed.
+int programDepth(const std::vector<std::int32_t>& code, std::size_t from, std::size_t to) {
+    int depth = 0, most = 0;
+    for (std::size_t i = from; i < to; i += static_cast<std::size_t>(operationWords(code[i]))) {
+        const std::int32_t c = code[i];
+        if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday))
+            ++depth;
+        else if (c == op::MakeNA || c == op::Negate || (c >= op::Log && c <= 80))
+            ;
+        else if (c == op::Recode)
+            depth -= 2;
+        else
+            depth -= 1; // binary operators and functions of two arguments
+        if (depth < 1) return -1;
+        most = std::max(most, depth);
+    }
+    return most;
+}
+
+// ---- inversion of a left side ----
+
+struct TreeNode {
+    std::size_t begin, end; // code words of the subtree: [begin, end)
+    std::int32_t code;
+    std::vector<int> children;
+};
+
+bool containsTarget(const std::vector<std::int32_t>& code, const TreeNode& n) {
+    for (std::size_t i = n.begin; i < n.end; i += static_cast<std::size_t>(operationWords(code[i])))
+        if (code[i] == op::Series && code[i + 1] == 0) return true;
+    return false;
+}
+
+int arityOf(std::int32_t c) {
+    if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday)) return 0;
+    if (c == op::Recode) return 3;
+    if (c == op::Negate || (c >= op::Log && c <= 80)) return 1;
+    return 2;
+}
+
+// Writes after the body the inverse of the left side's code, so that the
+// program yields the target series.
+bool writeInverse(RPNequation& eq, const std::vector<std::int32_t>& left) {
+    std::vector<TreeNode> nodes;
+    std::vector<int> stack;
+    for (std::size_t i = 0; i < left.size();
+         i += static_cast<std::size_t>(operationWords(left[i]))) {
+        TreeNode n{i, i + static_cast<std::size_t>(operationWords(left[i])), left[i], {}};
+        const int k = arityOf(left[i]);
+        if (static_cast<int>(stack.size()) < k) return false;
+        n.children.assign(stack.end() - k, stack.end());
+        stack.resize(stack.size() - static_cast<std::size_t>(k));
+        if (!n.children.empty()) n.begin = nodes[static_cast<std::size_t>(n.children[0])].begin;
+        nodes.push_back(n);
+        stack.push_back(static_cast<int>(nodes.size() - 1));
+    }
+    if (stack.size() != 1) return false;
+    auto copy = [&](const TreeNode& n) {
+        for (std::size_t i = n.begin; i < n.end; ++i)
+            eq.emit(left[i]);
+    };
+    int at = stack[0];
+    for (;;) {
+        const TreeNode& n = nodes[static_cast<std::size_t>(at)];
+        if (n.code == op::Series) return left[n.begin + 1] == 0;
+        int side = -1;
+        for (std::size_t c = 0; c < n.children.size(); ++c)
+            if (containsTarget(left, nodes[static_cast<std::size_t>(n.children[c])]))
+                side = static_cast<int>(c);
+        if (side < 0) return false;
+        const TreeNode* other = n.children.size() == 2
+                                    ? &nodes[static_cast<std::size_t>(n.children[1 - side])]
+                                    : nullptr;
+        switch (n.code) {
+        case op::Log:
+            eq.emit(op::Exp);
+            break;
+        case op::Exp:
+            eq.emit(op::Log);
+            break;
+        case op::Sqr:
+            eq.emitConstant(2.0);
+            eq.emit(op::Power);
+            break;
+        case op::Log10:
+            eq.emitConstant(10.0);
+            eq.emit(op::ReversePower);
+            break;
+        case op::Add: // v - other
+            copy(*other);
+            eq.emit(op::Subtract);
+            break;
+        case op::Subtract:
+            copy(*other);
+            if (side == 0) {
+                eq.emit(op::Add); // T - b = v: T = v + b
+            } else {
+                eq.emit(op::Subtract); // a - T = v: T = -(v - a)
+                eq.emit(op::Negate);
+            }
+            break;
+        case op::Multiply:
+            copy(*other);
+            eq.emit(op::Divide);
+            break;
+        case op::Divide:
+            copy(*other);
+            if (side == 0) {
+                eq.emit(op::Multiply); // T / b = v: T = v * b
+            } else {
+                eq.emit(op::Divide); // a / T = v: T = 1 / (v / a)
+                eq.emit(op::Inv);
+            }
+            break;
+        case op::Power:
+            copy(*other);
+            if (side == 0) {
+                eq.emit(op::Inv); // T ^ b = v: T = v ^ (1 / b)
+                eq.emit(op::Power);
+            } else {
+                eq.emit(op::ReverseLog); // a ^ T = v: T = log(v) / log(a)
+            }
+            break;
+        default:
+            return false;
+        }
+        at = n.children[static_cast<std::size_t>(side)];
+    }
+}
+
+void finishCode(RPNequation& eq) {
+    eq.code[0] = static_cast<std::int32_t>(eq.code.size());
+    eq.emit(op::End);
+    eq.emit(eq.targetKind);
+    eq.emit(eq.targetIndex);
+    eq.code[1] = static_cast<std::int32_t>(eq.code.size());
+}
+
+void compileText(RPNequation& eq, const vstring& given, int flags, const std::string& statSample,
+                 bool* createdTarget) {
+    if (createdTarget) *createdTarget = false;
+    if (errorPending()) return;
+    std::string text(given.text(), static_cast<std::size_t>(given.length()));
+    if (const auto quote = text.find('\''); quote != std::string::npos) text.erase(quote);
+    text = trim(text);
+    eq.clear();
+    eq.text = vs(text);
+    eq.compileFlags = flags;
+    if (text.empty()) {
+        raiseErrorIfNone(err::SyntaxError);
+        return;
+    }
+    std::string body = text;
+    std::vector<std::int32_t> leftCode;
+    if ((flags & CompileFlag::HasTarget) != 0) {
+        const std::size_t eqPos = assignmentPosition(text);
+        if (eqPos == std::string::npos) {
+            raiseErrorIfNone(err::SyntaxError);
+            return;
+        }
+        std::string left = upper(trim(text.substr(0, eqPos)));
+        body = text.substr(eqPos + 1);
+        if (left.empty()) {
+            raiseErrorIfNone(err::SyntaxError);
+            return;
+        }
+        workfile* wf = currentWorkfile();
+        if (wf == nullptr) {
+            raiseErrorIfNone(err::NoWorkfile);
+            return;
+        }
+        const bool plainName = std::all_of(left.begin(), left.end(), [](char c) {
+            return isWordChar(static_cast<unsigned char>(c)) && c != '@';
+        });
+        if (plainName) {
+            if (isReservedWord(left.c_str()) || checkObjectName(left.c_str(), false) != 0) {
+                raiseErrorArgs(err::IllegalOrReservedName, vs(left), vstring());
+                return;
+            }
+            nobject* found = wf->findObject(left.c_str(), 0, false);
+            if (found != nullptr && found->typeCode() != TypeSeries) {
+                raiseErrorArgs(err::ExistsWithWrongType, vs(left), vstring());
+                return;
+            }
+            if (found == nullptr) {
+                if ((flags & CompileFlag::TargetMayCreate) == 0) {
+                    raiseErrorArgs(err::NotDefined, vs(left), vstring());
+                    return;
+                }
+                found = new series(vs(left), 1, 1);
+                if (errorPending()) {
+                    delete found;
+                    return;
+                }
+                if (createdTarget) *createdTarget = true;
+            }
+            eq.addSeries(found, 0, vs(left));
+        } else {
+            if ((flags & CompileFlag::InvertLeftSide) == 0) {
+                raiseErrorIfNone(err::SyntaxError);
+                return;
+            }
+            // The left side's series is the target, made when missing.
+            const int leftFlags = (flags & CompileFlag::TargetMayCreate) != 0
+                                      ? flags | CompileFlag::AnySeriesMayCreate
+                                      : flags;
+            ExpressionParser leftParser(eq, left, leftFlags, 0, 0, statSample);
+            leftParser.createdSeries = createdTarget;
+            if (!leftParser.compileBody()) {
+                if (!eq.seriesList.empty()) eq.targetName = eq.seriesList[0].name;
+                return;
+            }
+            leftCode.assign(eq.code.begin() + 5, eq.code.end());
+            eq.code.resize(5);
+            if (eq.seriesList.empty()) {
+                raiseErrorIfNone(err::SyntaxError);
+                return;
+            }
+            const nobject* target = eq.seriesList[0].object;
+            int uses = 0;
+            for (std::size_t i = 0; i < leftCode.size();
+                 i += static_cast<std::size_t>(operationWords(leftCode[i])))
+                if (leftCode[i] == op::Series &&
+                    eq.seriesList[static_cast<std::size_t>(leftCode[i + 1])].object == target)
+                    ++uses;
+            const std::string name(eq.seriesList[0].name.text());
+            eq.targetName = eq.seriesList[0].name;
+            if (uses != 1) {
+                raiseErrorTexts(err::UnableToNormalize, "",
+                                ("for " + name +
+                                 " because it appears more than once to the left of equal sign.")
+                                    .c_str());
+                return;
+            }
+            if (leftCode.size() > static_cast<std::size_t>(MaxInvertedWords) ||
+                eq.seriesList[0].lag != 0) {
+                raiseErrorIfNone(err::UnableToNormalize);
+                return;
+            }
+            eq.rhsFromDependent = 1;
+        }
+        eq.targetKind = 1;
+        eq.targetIndex = 0;
+        eq.targetName = eq.seriesList[0].name;
+        eq.usesFirstSeries = 0;
+    }
+    ExpressionParser parser(eq, body, flags, 0, 0, statSample);
+    if (!parser.compileBody()) return;
+    if (!leftCode.empty() && !writeInverse(eq, leftCode)) {
+        raiseErrorIfNone(err::UnableToNormalize);
+        return;
+    }
+    const int depth = programDepth(eq.code, 5, eq.code.size());
+    if (depth < 0) {
+        raiseErrorIfNone(err::SyntaxError);
+        return;
+    }
+    if (depth > MaxStackValues) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return;
+    }
+    eq.stackDepth = depth;
+    finishCode(eq);
+}
+
+} // namespace
+
+void parseAndCompile(RPNequation& eq, const vstring& text, int flags, bool* createdTarget) {
+    compileText(eq, text, flags, std::string(), createdTarget);
+}
+
+void compileCondition(RPNequation& eq, const vstring& text, const vstring& sampleText) {
+    compileText(eq, text, 0,
+                std::string(sampleText.text(), static_cast<std::size_t>(sampleText.length())),
+                nullptr);
+}

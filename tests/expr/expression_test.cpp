@@ -1,0 +1,319 @@
+// expression_test.cpp - the expression compiler and both evaluators, checked by hand-computed
+// values.
+//
+// Each test works in a quarterly workfile 1990:1 to 1991:4 of its own with
+// X = 1..8 and a series N that has NAs. Values are computed by hand.
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "expr/compiled_code.h"
+#include "expr/expression_compiler.h"
+#include "expr/scalar_expression.h"
+#include "expr/series_generation.h"
+#include "expr/stack_evaluator.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ExpressionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring("1991:4")), 1);
+        x_ = makeSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
+        makeSeries("N", {1, NA, 3, 0, 5, NA, 7, 8});
+    }
+    void TearDown() override {
+        clearError();
+        WorkfileList::forget(wf_);
+        delete wf_;
+        clearError();
+    }
+    series* makeSeries(const char* name, const std::vector<double>& values) {
+        auto* s = new series(vstring(name), 1, 1);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->values()[i] = values[i];
+        return s;
+    }
+    // The value of a formula at an observation.
+    double at(const char* formula, int obs) {
+        RPNequation eq;
+        parseAndCompile(eq, vstring(formula), 0);
+        if (errorPending()) return -999;
+        eq.bindData();
+        return evaluateAt(eq, obs);
+    }
+    series* found(const char* name) {
+        return static_cast<series*>(wf_->findObject(name, 0, false));
+    }
+
+    workfile* wf_ = nullptr;
+    series* x_ = nullptr;
+};
+
+bool same(double a, double b) {
+    return (isNA(a) && isNA(b)) || a == b || std::fabs(a - b) < 1e-12 * std::max(1.0, std::fabs(b));
+}
+
+TEST_F(ExpressionTest, OperatorsAndPrecedence) {
+    struct Case {
+        const char* formula;
+        int obs;
+        double value;
+    } cases[] = {
+        {"-2^2", 0, -4},
+        {"2^3^2", 0, 64},
+        {"1+2*3", 0, 7},
+        {"(1+2)*3", 0, 9},
+        {"-X*2", 2, -6},
+        {"10-4-3", 0, 3},
+        {"12/3/2", 0, 2},
+        {"1 OR 0 AND 0", 0, 0}, // (1 OR 0) AND 0
+        {"X >= 3", 2, 1},
+        {"X => 3", 1, 0},
+        {"X > = 3", 2, 1},
+        {"X <> 3", 2, 0},
+        {"X >< 3", 3, 1},
+        {"1D-3 = 1E-3", 0, 1},
+        {"1E+3", 0, 1000},
+        {"X*2 'a comment", 1, 4},
+        {"X(-1)", 3, 3},
+        {"X(+2)", 3, 6},
+        {"X(-1)", 0, NA},
+        {"X(2)", 7, NA},
+        {"D(X)", 3, 1},
+        {"D(X,2)", 3, 0},
+        {"D(X,0,4)", 6, 4},
+        {"DLOG(X)", 1, std::log(2.0)},
+        {"@PCH(X)", 1, 1},
+        {"@PCY(X)", 4, 400},   // 100 (5/1 - 1)
+        {"@PCA(X)", 1, 1500},  // 100 ((2/1)^4 - 1)
+        {"@MOVAV(X,3)", 2, 2}, // (3 + 2 + 1) / 3
+        {"@MOVSUM(X,2)", 7, 15},
+        {"@TREND", 5, 5},
+        {"@SEAS(2)", 5, 1},
+        {"@YEAR", 4, 1991},
+        {"@QUARTER", 6, 3},
+        {"@MEAN(X)", 0, 4.5},
+        {"@SUM(X, 1990:1 1990:4)", 0, 10},
+        {"@OBS(N)", 0, 6},
+        {"@ROUND(-2.5)", 0, -3},
+        {"@NAN(N, -1)", 1, -1},
+        {"@RECODE(X > 4, 1, 2)", 5, 1},
+        {"@MOD(7, 3)", 0, 1},
+        {"@LOGX(8, 2)", 0, 3},
+        {"LOG(@SQRT(EXP(4)))", 0, 2},
+        {"@INV(4)", 0, 0.25},
+        {"ABS(-3)", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const double v = at(c.formula, c.obs);
+        EXPECT_EQ(pendingErrorCode(), 0);
+        EXPECT_TRUE(same(v, c.value)) << v << " for " << c.value;
+        clearError();
+    }
+}
+
+TEST_F(ExpressionTest, MissingValueRules) {
+    struct Case {
+        const char* formula;
+        double value;
+        int error;
+    } cases[] = {
+        {"1 OR NA", 1, 0},     {"0 OR NA", NA, 0}, {"0 AND NA", NA, 0}, {"NA^0", 1, 0},
+        {"0^0", 1, 0},         {"X > NA", NA, 0},  {"X = NA", 0, 0},    {"NA = NA", 1, 0},
+        {"X <> NA", 1, 0},     {"NA/0", NA, 0},    {"1/0", NA, 66},     {"LOG(0)", NA, 64},
+        {"LOG(0)/0", NA, 64},  {"1E-200", 0, 0},   {"1E200", NA, 60},   {"EXP(351)", NA, 60},
+        {"@SQRT(-1)", NA, 67}, {"10^400", NA, 60}, {"NA+1", NA, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const double v = at(c.formula, 0);
+        EXPECT_EQ(pendingErrorCode(), c.error);
+        EXPECT_TRUE(same(v, c.value)) << v;
+        clearError();
+    }
+}
+
+TEST_F(ExpressionTest, CompileErrors) {
+    std::string deep29 = std::string(29, '(') + "1" + std::string(29, ')');
+    std::string deep30 = std::string(30, '(') + "1" + std::string(30, ')');
+    std::string deepTwoArgs = std::string(28, '(') + "@MOD(5,3)" + std::string(28, ')');
+    struct Case {
+        std::string formula;
+        int error;
+    } cases[] = {
+        {deep29, 0},
+        {deep30, 12},
+        {deepTwoArgs, 12}, // a two-argument function counts two levels
+        {"X (1)", 14},
+        {"1 +", 14},
+        {"* 2", 14},
+        {"(1", 23},
+        {"1)", 23},
+        {"NOSUCH + 1", 6},
+        {"@NOSUCH(X)", 452},
+        {"@MOVAV(X,0)", 463},
+        {"@MOVAV(X,401)", 463},
+        {"D(X,-1)", 420},
+        {"D()", 12},
+        {"X(-1000000000)", 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        RPNequation eq;
+        parseAndCompile(eq, vstring(c.formula.c_str()), 0);
+        EXPECT_EQ(pendingErrorCode(), c.error);
+        clearError();
+    }
+}
+
+TEST_F(ExpressionTest, LongFormulasCompileWithoutDeepRecursion) {
+    std::string terms = "X";
+    for (int i = 1; i < 10000; ++i)
+        terms += "+X";
+    EXPECT_DOUBLE_EQ(at(terms.c_str(), 1), 20000.0);
+    EXPECT_FALSE(errorPending());
+    std::string longText(100000, ' ');
+    longText += "1";
+    EXPECT_DOUBLE_EQ(at(longText.c_str(), 0), 1.0);
+    std::string longWord(300, 'A');
+    at(longWord.c_str(), 0);
+    EXPECT_EQ(pendingErrorCode(), 14);
+    clearError();
+}
+
+TEST_F(ExpressionTest, AssignmentsAndTheirTargets) {
+    ASSERT_EQ(generateSeries(vstring("Y = X * 2"), nullptr), 1);
+    EXPECT_EQ(found("Y")->values()[3], 8);
+    ASSERT_EQ(generateSeries(vstring("LOG(Z) = LOG(X) + 1"), nullptr), 1) << pendingErrorCode();
+    EXPECT_TRUE(same(found("Z")->values()[1], 2 * std::exp(1.0)));
+    ASSERT_EQ(generateSeries(vstring("2 * W - 1 = X"), nullptr), 1);
+    EXPECT_DOUBLE_EQ(found("W")->values()[2], 2.0);
+    ASSERT_EQ(generateSeries(vstring("10 / V = X"), nullptr), 1);
+    EXPECT_DOUBLE_EQ(found("V")->values()[4], 2.0);
+    EXPECT_EQ(generateSeries(vstring("Y * Y = X"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 426);
+    clearError();
+    EXPECT_EQ(generateSeries(vstring("ABS(Y) = X"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 426);
+    clearError();
+    // Self-reference runs one observation at a time.
+    ASSERT_EQ(generateSeries(vstring("X = X + 1"), nullptr), 1);
+    EXPECT_EQ(x_->values()[0], 2);
+    ASSERT_EQ(generateSeries(vstring("S = 0"), nullptr), 1);
+    sample later(-1, nullptr);
+    ASSERT_EQ(later.setFromText(vstring("1990:2 1991:4"), 0), 1);
+    ASSERT_EQ(generateSeries(vstring("S = S(-1) + 1"), &later), 1);
+    EXPECT_EQ(found("S")->values()[7], 7);
+}
+
+TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
+    EXPECT_EQ(generateSeries(vstring("L = LOG(N)"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 64);
+    EXPECT_STREQ(pendingError.argument2.text(), "- Missing data generated");
+    clearError();
+    series* l = found("L");
+    ASSERT_NE(l, nullptr);
+    EXPECT_DOUBLE_EQ(l->values()[7], std::log(8.0)) << "the sample is finished";
+    EXPECT_TRUE(isNA(l->values()[3]));
+    EXPECT_EQ(generateSeries(vstring("M = LOG(N) + 1/(X-2)"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 65) << "two different failures";
+    clearError();
+    // NA from NA data or lags is no failure.
+    EXPECT_EQ(generateSeries(vstring("K = N(-1) * 2"), nullptr), 1);
+    EXPECT_FALSE(errorPending());
+}
+
+// Both evaluators over random data with NAs, zeros and negative values give
+// the same bits and the same failures.
+TEST_F(ExpressionTest, ColumnAndObservationPathsAgreeBitForBit) {
+    delete wf_;
+    wf_ = new workfile;
+    WorkfileList::forget(nullptr);
+    WorkfileList::add(wf_, nullptr);
+    setCurrentWorkfile(wf_);
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring("5000")), 1);
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> u(-3, 3);
+    for (const char* name : {"A", "B", "C2"}) {
+        auto* s = new series(vstring(name), 1, 1);
+        for (int t = 0; t < 5000; ++t) {
+            const int kind = static_cast<int>(random() % 10);
+            s->values()[t] = kind == 0 ? NA : kind == 1 ? 0.0 : u(random);
+        }
+    }
+    const char* formulas[] = {
+        "A + B * C2 - 1",       "A / B",
+        "LOG(A) + @SQRT(B)",    "A ^ B",
+        "(A > B) OR (C2 = NA)", "A AND B",
+        "@NAN(A, B) * 2",       "EXP(A * 200)",
+        "D(A) + @MOVAV(B, 3)",  "A(-1) / A(1)",
+        "@RECODE(A, B, C2)",    "ABS(A) ^ 0.5 + 1E-160",
+        "@LOGX(A, B)",          "@INV(A) - @ROUND(B)",
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        std::vector<double> results[2];
+        int errors[2];
+        for (int mode = 1; mode <= 2; ++mode) {
+            RPNequation eq;
+            parseAndCompile(eq, vstring((std::string("R = ") + formula).c_str()),
+                            CompileFlag::SeriesAssignment);
+            ASSERT_FALSE(errorPending()) << pendingErrorCode();
+            assignOverSample(eq, *wf_->currentSample(), mode);
+            errors[mode - 1] = pendingErrorCode();
+            clearError();
+            const series* r = found("R");
+            results[mode - 1].assign(r->values(), r->values() + 5000);
+        }
+        EXPECT_EQ(errors[0], errors[1]);
+        for (int t = 0; t < 5000; ++t)
+            if (std::memcmp(&results[0][t], &results[1][t], sizeof(double)) != 0) {
+                ADD_FAILURE() << "observation " << t << ": " << results[0][t] << " and "
+                              << results[1][t];
+                break;
+            }
+    }
+}
+
+TEST_F(ExpressionTest, IntegerAndScalarTexts) {
+    struct Case {
+        const char* text;
+        int value;
+        int error;
+    } cases[] = {{" 12", 12, 0}, {"2.7", 2, 0}, {"-2.5", -3, 0}, {"2^23", 0, 65}, {"NA", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(evalIntegerExpression(vstring(c.text)), c.value);
+        EXPECT_EQ(pendingErrorCode(), c.error);
+        clearError();
+    }
+    EXPECT_DOUBLE_EQ(evalScalarExpression("X(1) * 10"), 20.0);
+}
+
+TEST_F(ExpressionTest, SampleConditions) {
+    sample& s = *wf_->currentSample();
+    ASSERT_EQ(s.setFromText(vstring("1990:1 1991:4 IF X > 2 AND N <> NA"), 0), 1)
+        << pendingErrorCode();
+    EXPECT_EQ(s.includedCount, 5); // 1990:3, 1990:4, 1991:1, 1991:3, 1991:4
+    EXPECT_EQ(s.first, 2);
+    ASSERT_EQ(s.setFromText(vstring("@ALL"), 0), 1);
+    EXPECT_EQ(s.includedCount, 8);
+}
+
+} // namespace
