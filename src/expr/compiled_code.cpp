@@ -88,6 +88,7 @@ void RPNequation::clear() {
     seriesLag.clear();
     coefData.clear();
     targetData = nullptr;
+    residual.reset();
 }
 
 int RPNequation::addSeries(nobject* object, int lag, const vstring& name) {

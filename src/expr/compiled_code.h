@@ -20,9 +20,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 class nobject;
+class sample;
+class series;
 
 namespace op {
 enum : std::int32_t {
@@ -224,6 +227,42 @@ class RPNequation {
     // may have moved.
     void bindData();
 
+    // ---- operations on a compiled equation (expr/equation_operations.cpp) ----
+    // Each returns at once (0, NA, null or nothing) while an error is pending.
+
+    // The object an assignment writes: the first series member for a series
+    // target, the first coefficient member for a coefficient target, else null.
+    nobject* targetObject() const;
+    // 1 when the value is not affine in the coefficient elements the code
+    // reads (and when an error is pending); 0 without coefficients.
+    int isNonlinearInCoefs() const;
+    // The largest k for which the series of member 0 is read again with lag
+    // -k by another member; 0 when it is not.
+    int maxLagOfDependent() const;
+    // Central-difference derivative of the value at obs by the coefficient
+    // element named like "C(2)", or by the element that series member
+    // `member` reads at obs. Step h = |v| * relativeStep, at least
+    // minimumStep. With onePass the result is (f(v+h) - f(v-h)) / 2h; else
+    // it is refined by Richardson extrapolation with h/2. NA for an NA value
+    // or a coefficient the code does not read; the variable form also raises
+    // 704 for an NA value. The element gets its value back.
+    double numericDerivative(const vstring& coefName, int obs, double relativeStep,
+                             double minimumStep, bool onePass);
+    double numericDerivativeByVariable(int member, int obs, double relativeStep,
+                                       double minimumStep, bool onePass);
+    // The residual (target value minus value) over the sample into out;
+    // NA elsewhere and where either is NA.
+    void residualSeries(series& out, const sample& over);
+    // The residual form: "left-(right)" compiled without a target, made by
+    // compileResidualForm; an equation without "=" is its own.
+    RPNequation& residualForm() { return residual ? *residual : *this; }
+    // The text with blanks around the operators and commas (not inside
+    // double quotes), runs of blanks collapsed.
+    vstring spacedText() const;
+    // The names of the objects of the type code that the text refers to,
+    // distinct and sorted, separated by blanks (expr/symbolic_services.cpp).
+    vstring symbolsOfClass(int typeCode) const;
+
     vstring text;
     std::vector<std::int32_t> code;
     std::vector<SeriesMember> seriesList;
@@ -236,6 +275,10 @@ class RPNequation {
     int usesFirstSeries = 0;
     int rhsFromDependent = 0;
     int outOfRangeNA = 1;
+    // The text after " @ " in a model equation; empty when there is none.
+    vstring atTail;
+    // The compiled residual form when it is not the equation itself.
+    std::shared_ptr<RPNequation> residual;
     // The maximal stack depth the program reaches.
     int stackDepth = 0;
 

@@ -1208,6 +1208,10 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
 
 } // namespace
 
+std::size_t findAssignment(const std::string& text) {
+    return assignmentPosition(text);
+}
+
 void parseAndCompile(RPNequation& eq, const vstring& text, int flags, bool* createdTarget) {
     compileText(eq, text, flags, std::string(), createdTarget);
 }

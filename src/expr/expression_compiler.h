@@ -17,6 +17,9 @@
 
 #include "expr/compiled_code.h"
 
+#include <cstddef>
+#include <string>
+
 namespace CompileFlag {
 constexpr int LeftSideOnly = 0x1;
 constexpr int MakeCoefList = 0x2;
@@ -53,3 +56,15 @@ void parseAndCompile(RPNequation& eq, const vstring& text, int flags,
 // the sample text given (the date part of the SMPL text), or the current
 // sample when it is empty.
 void compileCondition(RPNequation& eq, const vstring& text, const vstring& sampleText);
+
+// The position of the top-level "=" of an assignment text (not part of
+// "<=", ">=", "<>" and not inside parentheses or double quotes); npos when
+// there is none.
+std::size_t findAssignment(const std::string& text);
+
+// Compiles the residual form of the equation (eq.residualForm()): for a text
+// "left = right" the text "left-(right)" without a target, compiled with
+// flags 0; the comment (from "'") and the " @ " tail are removed first, and
+// the tail is kept in atTail. Without "=" the equation is its own residual
+// form. Nothing when an error is pending.
+void compileResidualForm(RPNequation& eq);
