@@ -146,9 +146,13 @@ double derivativeAt(const vstring& formula, const std::string& by, int obs) {
     if (d.available) {
         RPNequation derivative;
         parseAndCompile(derivative, vstring(d.text.c_str()), 0);
-        if (errorPending()) return NA;
-        derivative.bindData();
-        return evaluateAt(derivative, obs);
+        if (!errorPending()) {
+            derivative.bindData();
+            return evaluateAt(derivative, obs);
+        }
+        // A derivative the compiler has no function for (say @DIGAMMA): no error was
+        // pending on entry, so this one is ours to drop; the numeric path follows.
+        clearError();
     }
     // No analytic derivative: the central difference of the compiled right side.
     RPNequation eq;
