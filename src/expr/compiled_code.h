@@ -248,8 +248,8 @@ class RPNequation {
     // 704 for an NA value. The element gets its value back.
     double numericDerivative(const vstring& coefName, int obs, double relativeStep,
                              double minimumStep, bool onePass);
-    double numericDerivativeByVariable(int member, int obs, double relativeStep,
-                                       double minimumStep, bool onePass);
+    double numericDerivativeByVariable(int member, int obs, double relativeStep, double minimumStep,
+                                       bool onePass);
     // The residual (target value minus value) over the sample into out;
     // NA elsewhere and where either is NA.
     void residualSeries(series& out, const sample& over);
