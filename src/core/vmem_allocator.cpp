@@ -160,6 +160,8 @@ VMemAllocator::VMemAllocator(std::int64_t reservationSize, std::int64_t tableCap
 }
 
 VMemAllocator::~VMemAllocator() {
+    // Kept pages are decommitted so that the commit count stays true.
+    releaseRetained();
     if (base_) platform::releaseAddressSpace(base_, static_cast<std::size_t>(reservedSize_));
 }
 

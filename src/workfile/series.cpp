@@ -139,25 +139,29 @@ series::series(bool single) : Vector(single ? 1 : activeObservationCount(), Cell
     if (!single) initDisplayOption();
 }
 
+// The copies write each observation once: the source's values where it has
+// them, NA elsewhere.
 series::series(const series& source) : Vector(activeObservationCount(), CellStart::Unset) {
-    if (errorPending()) return;
-    makeValues(rowCount(), NA);
-    const int n = std::min(rowCount(), source.rowCount());
+    if (errorPending() || data == nullptr) return;
+    const int n = std::max(std::min(rowCount(), source.rowCount()), 0);
     if (n > 0) std::memcpy(values(), source.values(), std::size_t(n) * sizeof(double));
+    std::fill(values() + n, values() + std::max(rowCount(), n), NA);
     setConversionMethod(source.conversionMethod());
 }
 
 series::series(const series& source, int shift)
     : Vector(activeObservationCount(), CellStart::Unset) {
-    if (errorPending()) return;
-    makeValues(rowCount(), NA);
+    if (errorPending() || data == nullptr) return;
     // Observation t takes source observation t + shift.
-    const std::int64_t n = rowCount();
-    const std::int64_t lo = std::max<std::int64_t>(0, -std::int64_t(shift));
-    const std::int64_t hi = std::min<std::int64_t>(n, std::int64_t(source.rowCount()) - shift);
+    const std::int64_t n = std::max(rowCount(), 0);
+    const std::int64_t lo = std::clamp<std::int64_t>(-std::int64_t(shift), 0, n);
+    const std::int64_t hi =
+        std::clamp<std::int64_t>(std::int64_t(source.rowCount()) - shift, lo, n);
+    double* v = values();
+    std::fill(v, v + lo, NA);
     if (hi > lo)
-        std::memcpy(values() + lo, source.values() + lo + shift,
-                    std::size_t(hi - lo) * sizeof(double));
+        std::memcpy(v + lo, source.values() + lo + shift, std::size_t(hi - lo) * sizeof(double));
+    std::fill(v + hi, v + n, NA);
 }
 
 series::series(int kind, const vstring& formula)
