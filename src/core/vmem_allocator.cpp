@@ -14,6 +14,7 @@
 #include "platform/vmem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <chrono>
 #include <cstring>
@@ -239,7 +240,7 @@ MemBlock* VMemAllocator::reserveRange(std::int64_t n, MemBlock* d) {
 int VMemAllocator::keptBin(std::int64_t size) {
     const auto pages = static_cast<std::uint64_t>(size / PageSize);
     if (pages < 8) return static_cast<int>(pages);
-    const int e = 63 - __builtin_clzll(pages);
+    const int e = static_cast<int>(std::bit_width(pages)) - 1;
     return 8 + (e - 3) * 4 + static_cast<int>((pages >> (e - 2)) & 3);
 }
 
