@@ -107,6 +107,20 @@ void installSeriesServices() {
     conversionServices().convertWithSeries = convertWithSeries;
 }
 
+namespace {
+// Writes value into v[0, n). Eight stores a round keep the loop at the speed
+// of memory wherever the code lands; a loop of one store a round runs at one
+// or two cycles a value depending on its place in the code.
+void fillValues(double* v, std::int64_t n, double value) {
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            v[i + k] = value;
+    for (; i < n; ++i)
+        v[i] = value;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -145,7 +159,7 @@ series::series(const series& source) : Vector(activeObservationCount(), CellStar
     if (errorPending() || data == nullptr) return;
     const int n = std::max(std::min(rowCount(), source.rowCount()), 0);
     if (n > 0) std::memcpy(values(), source.values(), std::size_t(n) * sizeof(double));
-    std::fill(values() + n, values() + std::max(rowCount(), n), NA);
+    fillValues(values() + n, std::int64_t(std::max(rowCount(), n)) - n, NA);
     setConversionMethod(source.conversionMethod());
 }
 
@@ -158,10 +172,10 @@ series::series(const series& source, int shift)
     const std::int64_t hi =
         std::clamp<std::int64_t>(std::int64_t(source.rowCount()) - shift, lo, n);
     double* v = values();
-    std::fill(v, v + lo, NA);
+    fillValues(v, lo, NA);
     if (hi > lo)
         std::memcpy(v + lo, source.values() + lo + shift, std::size_t(hi - lo) * sizeof(double));
-    std::fill(v + hi, v + n, NA);
+    fillValues(v + hi, n - hi, NA);
 }
 
 series::series(int kind, const vstring& formula)
@@ -210,7 +224,7 @@ series::~series() {
 
 void series::makeValues(int n, double value) {
     if (errorPending() || data == nullptr) return;
-    std::fill_n(values(), std::max(n, 0), value);
+    fillValues(values(), std::max(n, 0), value);
 }
 
 void series::initDisplayOption() {
