@@ -6,6 +6,7 @@
 // over a sample of 100 runs with gaps between them; a workfile of 100 series
 // at each size is created, filled and copied. Every benchmark makes
 // its workfile first and checks its result once before timing.
+#include "command/startup.h"
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -27,6 +28,9 @@ namespace {
 class BenchWorkfile {
   public:
     explicit BenchWorkfile(int n) {
+        // The services the program's start-up gives the workfile layer.
+        static const bool installed = (installEngineServices(), true);
+        (void)installed;
         clearError();
         wf_ = new workfile;
         WorkfileList::add(wf_, nullptr);

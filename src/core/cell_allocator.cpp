@@ -24,12 +24,27 @@ constexpr std::int64_t OtherBlockVisits = 48;
 constexpr std::int64_t SweepProbes = 1000;
 // A block must hold the leading granule, the cell and the top marker.
 constexpr std::int64_t BlockSlack = 16;
+
+// The smallest multiple of g not below n + g + 4, at least MinimumCell. Every
+// granularity in use is a power of two, which rounds with a mask.
+std::int64_t cellSize(std::int64_t n, std::int64_t g) {
+    const std::int64_t raw = n + g + 4 + g - 1;
+    return std::max((g & (g - 1)) == 0 ? raw & ~(g - 1) : raw / g * g, MinimumCell);
+}
+
+// A policy size as a block keeps it: whole pages, 4 KiB to 1 GiB.
+std::int32_t policyBytes(std::int64_t n) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        memory::roundUpToPage(n), memory::PageSize, std::int64_t(1) << 30));
+}
 } // namespace
 
 SingleBlockListAllocator::SingleBlockListAllocator(Allocator* blockOwner, int granularity,
-                                                   int splitMinimum)
+                                                   int splitMinimum,
+                                                   const memory::PagePolicy& policy)
     : MemBlock(blockOwner), granularity_(std::max(granularity, 4)), overhead_(granularity_ + 4),
-      splitMinimum_(static_cast<std::int16_t>(splitMinimum)) {}
+      splitMinimum_(static_cast<std::int16_t>(splitMinimum)),
+      commitStep_(policyBytes(policy.commitStep)), trimSlack_(policyBytes(policy.trimSlack)) {}
 
 std::int32_t SingleBlockListAllocator::load(std::int64_t offset) const {
     std::int32_t v;
@@ -87,8 +102,7 @@ void SingleBlockListAllocator::initialiseCells() {
 }
 
 std::int64_t SingleBlockListAllocator::cellSizeFor(std::int64_t n) const {
-    const std::int64_t g = granularity_;
-    return std::max((n + overhead_ + g - 1) / g * g, MinimumCell);
+    return cellSize(n, granularity_);
 }
 
 std::int64_t SingleBlockListAllocator::cellSizeAt(const void* p) const {
@@ -132,7 +146,13 @@ void* SingleBlockListAllocator::allocateCell(std::int64_t c, std::int64_t probes
     if (looks > 0) rover_ = last;
 
     const std::int64_t t = used;
-    if (t + c + 4 > size || !commitTo(t + c + 4, false)) return nullptr;
+    const std::int64_t need = t + c + 4;
+    if (need > size) return nullptr;
+    if (need > committed) {
+        // A whole step when the system grants it, else just the pages needed.
+        const std::int64_t step = std::min(size, memory::roundUpTo(need, commitStep_));
+        if (!commitTo(step, false) && !commitTo(need, false)) return nullptr;
+    }
     setSize(t, static_cast<std::int32_t>(c));
     store(t + c, 0);
     used = t + c;
@@ -189,7 +209,8 @@ void SingleBlockListAllocator::releaseCell(void* p) {
         rover_ = prev;
     }
     store(merged, 0);
-    if (committed - (used + 4) > memory::PageSize) commitTo(used + 4, true);
+    if (committed - (used + 4) > trimSlack_)
+        commitTo(memory::roundUpTo(used + 4, commitStep_), true);
 }
 
 void* SingleBlockListAllocator::allocate(std::int64_t n) {
@@ -220,7 +241,7 @@ MultiBlockListAllocator::MultiBlockListAllocator(VMemAllocator& space, const cha
     : space_(space), blockSize_(blockSize), granularity_(std::max(granularity, 4)),
       splitMinimum_(splitMinimum), capacity_(std::max<std::int64_t>(capacity, 1)) {
     std::strncpy(name_, name ? name : "", sizeof name_ - 1);
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     MemBlock* table =
         space_.createBlock<MemBlock>(capacity_ * std::int64_t(sizeof(MemBlock*)), this);
     if (!table) return;
@@ -233,7 +254,7 @@ MultiBlockListAllocator::MultiBlockListAllocator(VMemAllocator& space, const cha
 }
 
 MultiBlockListAllocator::~MultiBlockListAllocator() {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     while (blocks_.count > 0) {
         MemBlock* b = blocks_.items[blocks_.count - 1];
         blocks_.removeAt(blocks_.count - 1);
@@ -251,25 +272,25 @@ const SingleBlockListAllocator& MultiBlockListAllocator::blockAt(std::int64_t i)
 }
 
 std::int64_t MultiBlockListAllocator::cellSizeFor(std::int64_t n) const {
-    const std::int64_t g = granularity_;
-    return std::max((n + g + 4 + g - 1) / g * g, MinimumCell);
+    return cellSize(n, granularity_);
 }
 
 std::int64_t MultiBlockListAllocator::usableSize(const void* p) const {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     std::int64_t i = blocks_.find(p);
     return i < 0 ? 0 : block(i)->cellSizeAt(p) - granularity_ - 4;
 }
 
 bool MultiBlockListAllocator::owns(const void* p) const {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     return blocks_.find(p) >= 0;
 }
 
 SingleBlockListAllocator* MultiBlockListAllocator::addBlock(std::int64_t size,
                                                             std::int64_t& index) {
     if (!blocks_.items || blocks_.count >= capacity_) return nullptr;
-    auto* b = space_.createBlock<SingleBlockListAllocator>(size, this, granularity_, splitMinimum_);
+    auto* b = space_.createBlock<SingleBlockListAllocator>(size, this, granularity_, splitMinimum_,
+                                                           space_.policy());
     if (!b) return nullptr;
     b->initialiseCells();
     index = blocks_.insertionPoint(b->start);
@@ -290,12 +311,12 @@ void* MultiBlockListAllocator::cutFromNewBlock(std::int64_t size, std::int64_t c
     }
     // Only a refused commit gets here; the empty block goes back at once.
     blocks_.removeAt(index);
-    space_.destroyBlock(b);
+    space_.discardBlock(b);
     return nullptr;
 }
 
 void* MultiBlockListAllocator::allocate(std::int64_t n) {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     if (n < 0 || n > MaxRequest) {
         raiseError(err::OutOfMemory);
         return nullptr;
@@ -324,7 +345,11 @@ void* MultiBlockListAllocator::allocate(std::int64_t n) {
     }
 
     if (mayGrow) {
-        if (void* p = cutFromNewBlock(std::max(blockSize_, c + BlockSlack), c)) return p;
+        const std::int64_t size = std::max(blockSize_, c + BlockSlack);
+        if (void* p = cutFromNewBlock(size, c)) return p;
+        // A refused commit may pass once the ranges kept for reuse are gone.
+        if (space_.releaseRetainedFor(memory::roundUpTo(c + BlockSlack, memory::PageSize)))
+            if (void* p = cutFromNewBlock(size, c)) return p;
         // The address space is exhausted: sweep every block thoroughly.
         for (std::int64_t j = 0; j < count; ++j) {
             const std::int64_t i = (searchPosition_ + j) % count;
@@ -343,8 +368,11 @@ void* MultiBlockListAllocator::allocate(std::int64_t n) {
 
 void MultiBlockListAllocator::release(void* p) {
     if (!p) return;
-    platform::CriticalGuard guard(space_.lock());
-    const std::int64_t i = blocks_.find(p);
+    memory::AllocatorGuard guard(space_.lock());
+    // Most releases fall in the block that serves the allocations.
+    const std::int64_t i = current_ < blocks_.count && blocks_.items[current_]->contains(p)
+                               ? current_
+                               : blocks_.find(p);
     assert(i >= 0);
     if (i < 0) return;
     SingleBlockListAllocator* b = block(i);
@@ -358,7 +386,7 @@ void MultiBlockListAllocator::release(void* p) {
 }
 
 void* MultiBlockListAllocator::reallocate(void* p, std::int64_t n) {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     if (!p) return allocate(n);
     const std::int64_t old = usableSize(p);
     void* q = allocate(n);

@@ -14,7 +14,9 @@
 // the range start, next then previous, in the words after its size word).
 // Free cells form a circular list entered at a rover; neighbouring free cells
 // are always merged, and a free cell at the top is given back to the top at
-// once (its pages decommitted when more than a page lies above the top).
+// once. Pages are committed in steps of the page policy's commit step as the
+// top rises, and decommitted when more than the policy's slack lies committed
+// above the top (vmem_allocator.h; classically a page each way).
 //
 // A `MultiBlockListAllocator` keeps a table of such blocks sorted by address
 // (in a range of its own), tries the current block first, then a bounded
@@ -29,7 +31,8 @@
 
 class SingleBlockListAllocator : public MemBlock, public Allocator {
   public:
-    SingleBlockListAllocator(Allocator* blockOwner, int granularity, int splitMinimum);
+    SingleBlockListAllocator(Allocator* blockOwner, int granularity, int splitMinimum,
+                             const memory::PagePolicy& policy = memory::ClassicPolicy);
     ~SingleBlockListAllocator() override = default;
 
     // A cell for n bytes, looking at up to 32 free cells; null when no room.
@@ -63,6 +66,8 @@ class SingleBlockListAllocator : public MemBlock, public Allocator {
     int overhead_; // g + 4: header and trailer
     std::int16_t splitMinimum_;
     std::uint32_t rover_ = 0; // offset of a free cell; 0 when none
+    std::int32_t commitStep_; // the page policy, as it was when the block was made
+    std::int32_t trimSlack_;
 };
 
 class MultiBlockListAllocator : public Allocator {

@@ -3,7 +3,9 @@
 // The object allocator sends a request to one of three multi-block
 // allocators by size and writes the size in the word before the result, so
 // release and bufferObject::blockSize find the class again without a search.
-// A block above 31,744 bytes gets a range of its own, under the allocator lock.
+// A block above 31,744 bytes gets a range of its own, under the allocator lock;
+// given back, the range may be kept for reuse by the address space (its pages
+// then hold what the last object left in them, as a reused cell does).
 //
 // The process-wide instances are built together on first use, in static
 // storage, and never destroyed: strings and buffers of other static objects
@@ -81,14 +83,18 @@ void* QuarixObjectAllocator::allocate(std::int64_t n) {
 }
 
 void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     constexpr std::int64_t H = QuarixSingleObjectBlock::HeaderSize;
     QuarixSingleObjectBlock* b = nullptr;
-    if (n <= space_.blockSpaceSize() - H)
+    if (n <= space_.blockSpaceSize() - H) {
         b = space_.createBlock<QuarixSingleObjectBlock>(n + H, this);
-    if (b && !b->commitTo(n + H, false)) {
-        space_.destroyBlock(b);
-        b = nullptr;
+        // A refused commit may pass once the ranges kept for reuse are gone.
+        if (b && !b->commitTo(n + H, false) &&
+            !(space_.releaseRetainedFor(memory::roundUpToPage(n + H) - b->committed) &&
+              b->commitTo(n + H, false))) {
+            space_.discardBlock(b);
+            b = nullptr;
+        }
     }
     if (!b) {
         raiseError(err::OutOfMemory);
@@ -111,7 +117,7 @@ void QuarixObjectAllocator::release(void* p) {
         classFor(w).release(p);
         return;
     }
-    platform::CriticalGuard guard(space_.lock());
+    memory::AllocatorGuard guard(space_.lock());
     MemBlock* d = singleBlockOf(p);
     assert(d->owner == this && d->start + QuarixSingleObjectBlock::HeaderSize == p);
     space_.destroyBlock(d);
@@ -158,10 +164,14 @@ std::int64_t bufferObject::blockSize() const {
 
 namespace {
 
+// The engine's own instances commit in steps and keep given-back ranges for
+// reuse (memory::ReusePolicy); an address space made elsewhere keeps the
+// classic page-by-page policy unless it is given another.
 struct GlobalAllocators {
     VMemAllocator space{
         memory::DefaultReservation,
-        memory::scaledCapacity(memory::ClassicTableCapacity, memory::DefaultReservation)};
+        memory::scaledCapacity(memory::ClassicTableCapacity, memory::DefaultReservation), nullptr,
+        memory::ReusePolicy};
     MultiBlockListAllocator strings{space,
                                     "String",
                                     StringBlockSize,

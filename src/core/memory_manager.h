@@ -12,7 +12,14 @@
 //
 // The word just before every pointer the object allocator returns holds the
 // requested size (32-bit; for a range of its own, clamped to 2^31 - 1 with the
-// full size in the range's descriptor). Pointers are 8-byte aligned.
+// full size in the range's descriptor). Pointers are 8-byte aligned. The
+// bytes of a new block are undefined: a cell or a range may be reused.
+//
+// The process-wide address space follows memory::ReusePolicy: pages are
+// committed in 64 KiB steps, blocks in use keep their pages, and empty blocks
+// and the ranges of large objects given back are kept for reuse up to a bound,
+// so that making and dropping objects of one size does not go to the system
+// each time (vmem_allocator.h).
 //
 // The allocators never throw. A request they cannot serve (exhausted, or a
 // negative, absurd or overflowing size) raises error 4 "Out of memory" and

@@ -7,6 +7,19 @@
 // is left unreserved to have held a snapshot of every descriptor (44 bytes a
 // range, rounded up to pages, plus 131,072 bytes); near exhaustion the report
 // is the summary alone.
+//
+// What the figures count. "Committed Memory" is every committed byte of the
+// ranges handed out and not free: cells in use, free cells, the pages above a
+// block's top that its policy keeps, block tables, and the ranges kept for
+// reuse. "Committed Mem In Use" is the bytes of cells up to each block's top
+// less its free cells, the objects of single-object ranges, and the committed
+// bytes of block tables; ranges kept for reuse add nothing to it. When the
+// address space keeps ranges for reuse (its policy has a bound), a fifth
+// group follows the overhead group: "   Kept For Reuse within " with the
+// number of kept ranges, their address space and their committed bytes (all
+// of them free memory held for the next request), and "        Bound: " with
+// the most that may be kept; each kept range is listed as "Reuse Cache". A
+// space that keeps nothing shows the four groups alone.
 #include "core/memory_manager.h"
 
 #include "ui/ui.h"
@@ -68,12 +81,14 @@ void appendGroup(std::string& out, const char* head, const Sums& s, bool cellFig
 } // namespace
 
 std::string memoryReportText(const VMemAllocator& space) {
-    Sums all, strings, objects, overhead;
+    Sums all, strings, objects, overhead, kept;
     std::vector<Entry> entries;
-    std::int64_t blockSpace, handedOut, freeBytes, count, freeCount;
-    bool withEntries;
+    std::int64_t blockSpace, handedOut, freeBytes, count, freeCount, keepBound;
+    bool withEntries, keeps;
     {
-        platform::CriticalGuard guard(space.lock());
+        memory::AllocatorGuard guard(space.lock());
+        keeps = space.policy().retainLimit > 0;
+        keepBound = space.retainBudget();
         blockSpace = space.blockSpaceSize();
         handedOut = space.handedOut();
         freeBytes = space.freeBytes();
@@ -100,6 +115,8 @@ std::string memoryReportText(const VMemAllocator& space) {
                     strings.add(b);
                 else if (std::strncmp(name, "Object", 6) == 0)
                     objects.add(b);
+                else if (space.isRetained(&b))
+                    kept.add(b);
             }
             if (!withEntries) continue;
             Entry e;
@@ -138,6 +155,12 @@ std::string memoryReportText(const VMemAllocator& space) {
     appendGroup(out, "   String Allocation within ", strings, true);
     appendGroup(out, "   Object Allocation within ", objects, true);
     appendGroup(out, "   Allocator Overhead within ", overhead, false);
+    if (keeps) {
+        out += "   Kept For Reuse within " + number(kept.ranges) + " Blocks\n";
+        out += "        Address Space: " + number(kept.space) +
+               ",  Committed: " + number(kept.committed) + "\n";
+        out += "        Bound: " + number(keepBound) + "\n";
+    }
     out += rule + "\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];

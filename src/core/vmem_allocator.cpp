@@ -1,18 +1,24 @@
 // vmem_allocator.cpp - the address-space allocator: reservation, descriptor slots, ranges.
 //
-// Ranges are handed out first fit from a circular free list that starts at a
-// rover, or else at the end of the ranges handed out. Released ranges are
-// decommitted, merged with free neighbours, and dropped from the end of the
-// table when they lie at the top, so the untouched part of the reservation
-// grows back. A range's descriptor object is replaced in place by a plain
-// `MemBlock` while the range is free.
+// Ranges are handed out from the ranges kept for reuse (the smallest that
+// fits among the newest few), else first fit from a circular free list that
+// starts at a rover, or else at the end of the ranges handed out. Released
+// ranges are kept while the policy's bound allows (the oldest kept range goes
+// back first), or else decommitted, merged with free neighbours, and dropped
+// from the end of the table when they lie at the top, so the untouched part
+// of the reservation grows back. A range's descriptor object is replaced in
+// place by a plain `MemBlock` while the range is kept or free; the links of
+// the free list hold the list of kept ranges while a range is kept.
 #include "core/vmem_allocator.h"
 
 #include "platform/vmem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace memory {
 
@@ -30,10 +36,26 @@ std::int64_t nextReservationAttempt(std::int64_t size) {
     return 0;
 }
 
+void AllocatorLock::waitAndTake() {
+    for (int round = 0;; ++round) {
+        if (!held_.load(std::memory_order_relaxed) &&
+            !held_.exchange(true, std::memory_order_acquire))
+            return;
+        if (round < 64)
+            continue;
+        else if (round < 128)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
 } // namespace memory
 
 using memory::PageSize;
 using memory::roundUpToPage;
+
+static_assert(sizeof(KeptRange) <= memory::DescriptorSlotSize);
 
 bool MemBlock::commitTo(std::int64_t n, bool trim) {
     std::int64_t r = std::clamp<std::int64_t>(roundUpToPage(std::max<std::int64_t>(n, 0)), 0, size);
@@ -100,7 +122,8 @@ void BlockArray::removeAt(std::int64_t position) {
 }
 
 VMemAllocator::VMemAllocator(std::int64_t reservationSize, std::int64_t tableCapacity,
-                             AddressSpaceReserver reserve) {
+                             AddressSpaceReserver reserve, const memory::PagePolicy& policy)
+    : policy_(policy) {
     if (!reserve) reserve = platform::reserveAddressSpace;
     constexpr std::int64_t Limit = std::int64_t(1) << 50;
     if (reservationSize <= 0 || reservationSize > Limit || tableCapacity <= 0 ||
@@ -138,11 +161,13 @@ VMemAllocator::VMemAllocator(std::int64_t reservationSize, std::int64_t tableCap
 }
 
 VMemAllocator::~VMemAllocator() {
+    // Kept pages are decommitted so that the commit count stays true.
+    releaseRetained();
     if (base_) platform::releaseAddressSpace(base_, static_cast<std::size_t>(reservedSize_));
 }
 
 void* VMemAllocator::takeDescriptorSlot() {
-    platform::CriticalGuard guard(lock_);
+    memory::AllocatorGuard guard(lock_);
     if (!base_) return nullptr;
     if (freeDescriptorList_) {
         void* slot = freeDescriptorList_;
@@ -163,7 +188,7 @@ void* VMemAllocator::takeDescriptorSlot() {
 }
 
 void VMemAllocator::returnDescriptorSlot(void* slot) {
-    platform::CriticalGuard guard(lock_);
+    memory::AllocatorGuard guard(lock_);
     std::memcpy(slot, &freeDescriptorList_, sizeof(void*));
     freeDescriptorList_ = slot;
     ++freeDescriptorCount_;
@@ -201,10 +226,122 @@ void VMemAllocator::dropRange(std::int64_t i) {
 }
 
 MemBlock* VMemAllocator::reserveRange(std::int64_t n, MemBlock* d) {
-    platform::CriticalGuard guard(lock_);
+    memory::AllocatorGuard guard(lock_);
     if (!base_ || n < 0 || n > blockSpaceSize_) return nullptr;
     n = roundUpToPage(std::max(n, PageSize));
+    if (newestKept_)
+        if (MemBlock* r = reuseRange(n, d)) return r;
+    if (MemBlock* r = reserveUnused(n, d)) return r;
+    // A refused commit or a full table may pass once the kept ranges are gone.
+    if (releaseRetained()) return reserveUnused(n, d);
+    return nullptr;
+}
 
+int VMemAllocator::keptBin(std::int64_t size) {
+    const auto pages = static_cast<std::uint64_t>(size / PageSize);
+    if (pages < 8) return static_cast<int>(pages);
+    const int e = static_cast<int>(std::bit_width(pages)) - 1;
+    return 8 + (e - 3) * 4 + static_cast<int>((pages >> (e - 2)) & 3);
+}
+
+void VMemAllocator::binInsert(KeptRange* k) {
+    KeptRange*& head = keptBins_[keptBin(k->size)];
+    if (!head) {
+        k->nextFree = k->prevFree = k;
+    } else {
+        k->nextFree = head;
+        k->prevFree = head->prevFree;
+        head->prevFree->nextFree = k;
+        head->prevFree = k;
+    }
+    head = k;
+}
+
+void VMemAllocator::binRemove(KeptRange* k) {
+    KeptRange*& head = keptBins_[keptBin(k->size)];
+    if (k->nextFree == k) {
+        head = nullptr;
+    } else {
+        k->prevFree->nextFree = k->nextFree;
+        k->nextFree->prevFree = k->prevFree;
+        if (head == k) head = static_cast<KeptRange*>(k->nextFree);
+    }
+    k->nextFree = k->prevFree = nullptr;
+}
+
+void VMemAllocator::linkKept(KeptRange* k) {
+    binInsert(k);
+    if (!newestKept_) {
+        k->newer = k->older = k;
+    } else {
+        k->older = newestKept_;
+        k->newer = newestKept_->newer;
+        newestKept_->newer->older = k;
+        newestKept_->newer = k;
+    }
+    newestKept_ = k;
+    ++retainedCount_;
+    retainedBytes_ += k->committed;
+}
+
+void VMemAllocator::unlinkKept(KeptRange* k) {
+    binRemove(k);
+    if (k->older == k) {
+        newestKept_ = nullptr;
+    } else {
+        k->newer->older = k->older;
+        k->older->newer = k->newer;
+        if (newestKept_ == k) newestKept_ = k->older;
+    }
+    k->newer = k->older = nullptr;
+    --retainedCount_;
+    retainedBytes_ -= k->committed;
+}
+
+MemBlock* VMemAllocator::reuseRange(std::int64_t n, MemBlock* d) {
+    // The smallest kept range of at least n and at most the limit, among the
+    // first few of each bin from n's own upward.
+    const std::int64_t limit = n + std::max(n, memory::WholeRangeSlack);
+    KeptRange* best = nullptr;
+    const int last = keptBin(limit);
+    for (int bin = keptBin(n); bin <= last && !best; ++bin) {
+        KeptRange* k = keptBins_[bin];
+        for (std::int64_t i = 0; k && i < memory::ReuseProbes; ++i) {
+            if (k->size >= n && k->size <= limit && (!best || k->size < best->size)) best = k;
+            if (best && best->size == n) break;
+            k = static_cast<KeptRange*>(k->nextFree);
+            if (k == keptBins_[bin]) break;
+        }
+    }
+    if (!best) return nullptr;
+
+    const std::int64_t position = table_.find(best->start);
+    d->start = best->start;
+    if (best->size - n > memory::WholeRangeSlack && table_.count < table_.capacity) {
+        // The front serves the request; the rest stays kept with the
+        // committed pages beyond the front, if any.
+        binRemove(best);
+        d->size = n;
+        d->committed = std::min(best->committed, n);
+        best->start += n;
+        best->size -= n;
+        best->committed -= d->committed;
+        retainedBytes_ -= d->committed;
+        binInsert(best);
+        table_.insertAt(position, d);
+        if (best->committed == 0) evict(best);
+    } else {
+        d->size = best->size;
+        d->committed = best->committed;
+        unlinkKept(best);
+        table_.items[position] = d;
+        best->~KeptRange();
+        returnDescriptorSlot(best);
+    }
+    return d;
+}
+
+MemBlock* VMemAllocator::reserveUnused(std::int64_t n, MemBlock* d) {
     MemBlock* found = nullptr;
     MemBlock* f = freeRover_;
     for (std::int64_t i = 0; i < freeCount_; ++i, f = f->nextFree) {
@@ -247,21 +384,42 @@ MemBlock* VMemAllocator::reserveRange(std::int64_t n, MemBlock* d) {
     return d;
 }
 
-void VMemAllocator::releaseRange(MemBlock* d) {
-    platform::CriticalGuard guard(lock_);
+void VMemAllocator::releaseRange(MemBlock* d, bool mayKeep) {
+    memory::AllocatorGuard guard(lock_);
     std::int64_t i = table_.find(d->start);
     assert(i >= 0 && table_.items[i] == d);
     if (i < 0) return;
 
     char* s = d->start;
     const std::int64_t size = d->size;
-    if (d->committed > 0) platform::decommitPages(s, static_cast<std::size_t>(d->committed));
+    const std::int64_t committed = d->committed;
+    const std::int64_t budget = mayKeep ? retainBudget() : 0;
     d->~MemBlock();
+    if (committed > 0 && committed <= budget) {
+        auto* k = new (d) KeptRange();
+        k->start = s;
+        k->size = size;
+        k->committed = committed;
+        k->owner = &reuseCache_;
+        table_.items[i] = k;
+        linkKept(k);
+        evictBeyond(budget);
+        return;
+    }
     MemBlock* f = new (d) MemBlock();
     f->start = s;
     f->size = size;
+    f->committed = committed;
     table_.items[i] = f;
-    freeBytes_ += size;
+    freeAt(i);
+}
+
+void VMemAllocator::freeAt(std::int64_t i) {
+    MemBlock* f = table_.items[i];
+    assert(f->isFree());
+    if (f->committed > 0) platform::decommitPages(f->start, static_cast<std::size_t>(f->committed));
+    f->committed = 0;
+    freeBytes_ += f->size;
     linkFreeAfterRover(f);
     freeRover_ = f;
 
@@ -289,8 +447,63 @@ void VMemAllocator::releaseRange(MemBlock* d) {
     }
 }
 
+void VMemAllocator::evict(KeptRange* k) {
+    unlinkKept(k);
+    const std::int64_t i = table_.find(k->start);
+    char* s = k->start;
+    const std::int64_t size = k->size;
+    const std::int64_t committed = k->committed;
+    k->~KeptRange();
+    MemBlock* f = new (k) MemBlock();
+    f->start = s;
+    f->size = size;
+    f->committed = committed;
+    table_.items[i] = f;
+    freeAt(i);
+}
+
+void VMemAllocator::evictBeyond(std::int64_t budget) {
+    while (newestKept_ && retainedBytes_ > budget)
+        evict(newestKept_->newer); // the oldest: the list is circular
+}
+
+bool VMemAllocator::releaseRetained() {
+    memory::AllocatorGuard guard(lock_);
+    if (!newestKept_) return false;
+    evictBeyond(0);
+    return true;
+}
+
+bool VMemAllocator::releaseRetainedFor(std::int64_t bytes) {
+    memory::AllocatorGuard guard(lock_);
+    if (!newestKept_) return false;
+    const std::size_t limit = platform::commitLimit();
+    const std::size_t used = platform::committedBytes();
+    const auto room = static_cast<std::int64_t>(
+        std::min<std::size_t>(limit > used ? limit - used : 0, std::size_t(1) << 62));
+    const std::int64_t shortfall = bytes - room;
+    if (shortfall > retainedBytes_) return false;
+    // The oldest that make room; all of them when there was room already
+    // (the limit was not what refused the commit).
+    evictBeyond(shortfall > 0 ? retainedBytes_ - shortfall : 0);
+    return true;
+}
+
+std::int64_t VMemAllocator::retainBudget() const {
+    if (policy_.retainLimit <= 0) return 0;
+    const auto share =
+        static_cast<std::int64_t>(platform::commitLimit() / memory::RetainShareOfCommitLimit);
+    return std::min(policy_.retainLimit, std::max<std::int64_t>(share, 0));
+}
+
+void VMemAllocator::setPolicy(const memory::PagePolicy& policy) {
+    memory::AllocatorGuard guard(lock_);
+    policy_ = policy;
+    evictBeyond(retainBudget());
+}
+
 MemBlock* VMemAllocator::findRange(const void* address) const {
-    platform::CriticalGuard guard(lock_);
+    memory::AllocatorGuard guard(lock_);
     std::int64_t i = table_.find(address);
     return i < 0 ? nullptr : table_.items[i];
 }

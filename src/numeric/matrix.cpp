@@ -338,7 +338,8 @@ int Matrix::resize(int columns, int rows, double fillValue, int keep) {
     Matrix* saved = nullptr;
     if (keep && cellCount() > 0) {
         if (sameShape) return 1;
-        saved = new Matrix(oldColumns, oldRows);
+        // Every cell is copied in at once: no zero fill first.
+        saved = new Matrix(oldColumns, oldRows, 0, 0, CellStart::Unset);
         if (!errorPending())
             std::memcpy(saved->cells(), cells(), std::size_t(cellCount()) * sizeof(double));
         if (errorPending()) {

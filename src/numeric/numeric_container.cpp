@@ -294,10 +294,8 @@ dblArray* dblArray::duplicate() const {
     if (errorPending()) return nullptr;
     const std::int64_t n = count();
     auto* made = new dblArray(n);
-    if (!errorPending()) {
-        made->fill(0.0);
-        if (n > 0) std::memcpy(made->elements(), elements(), std::size_t(n) * sizeof(double));
-    }
+    if (!errorPending() && n > 0)
+        std::memcpy(made->elements(), elements(), std::size_t(n) * sizeof(double));
     if (errorPending()) {
         delete made;
         return nullptr;

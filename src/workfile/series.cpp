@@ -107,6 +107,20 @@ void installSeriesServices() {
     conversionServices().convertWithSeries = convertWithSeries;
 }
 
+namespace {
+// Writes value into v[0, n). Eight stores a round keep the loop at the speed
+// of memory wherever the code lands; a loop of one store a round runs at one
+// or two cycles a value depending on its place in the code.
+void fillValues(double* v, std::int64_t n, double value) {
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            v[i + k] = value;
+    for (; i < n; ++i)
+        v[i] = value;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -139,25 +153,29 @@ series::series(bool single) : Vector(single ? 1 : activeObservationCount(), Cell
     if (!single) initDisplayOption();
 }
 
+// The copies write each observation once: the source's values where it has
+// them, NA elsewhere.
 series::series(const series& source) : Vector(activeObservationCount(), CellStart::Unset) {
-    if (errorPending()) return;
-    makeValues(rowCount(), NA);
-    const int n = std::min(rowCount(), source.rowCount());
+    if (errorPending() || data == nullptr) return;
+    const int n = std::max(std::min(rowCount(), source.rowCount()), 0);
     if (n > 0) std::memcpy(values(), source.values(), std::size_t(n) * sizeof(double));
+    fillValues(values() + n, std::int64_t(std::max(rowCount(), n)) - n, NA);
     setConversionMethod(source.conversionMethod());
 }
 
 series::series(const series& source, int shift)
     : Vector(activeObservationCount(), CellStart::Unset) {
-    if (errorPending()) return;
-    makeValues(rowCount(), NA);
+    if (errorPending() || data == nullptr) return;
     // Observation t takes source observation t + shift.
-    const std::int64_t n = rowCount();
-    const std::int64_t lo = std::max<std::int64_t>(0, -std::int64_t(shift));
-    const std::int64_t hi = std::min<std::int64_t>(n, std::int64_t(source.rowCount()) - shift);
+    const std::int64_t n = std::max(rowCount(), 0);
+    const std::int64_t lo = std::clamp<std::int64_t>(-std::int64_t(shift), 0, n);
+    const std::int64_t hi =
+        std::clamp<std::int64_t>(std::int64_t(source.rowCount()) - shift, lo, n);
+    double* v = values();
+    fillValues(v, lo, NA);
     if (hi > lo)
-        std::memcpy(values() + lo, source.values() + lo + shift,
-                    std::size_t(hi - lo) * sizeof(double));
+        std::memcpy(v + lo, source.values() + lo + shift, std::size_t(hi - lo) * sizeof(double));
+    fillValues(v + hi, n - hi, NA);
 }
 
 series::series(int kind, const vstring& formula)
@@ -206,7 +224,7 @@ series::~series() {
 
 void series::makeValues(int n, double value) {
     if (errorPending() || data == nullptr) return;
-    std::fill_n(values(), std::max(n, 0), value);
+    fillValues(values(), std::max(n, 0), value);
 }
 
 void series::initDisplayOption() {

@@ -109,6 +109,29 @@ TEST_F(SeriesConstruction, LaggedCopyShiftsAndCopyKeepsEverythingWithItsMethodWo
     EXPECT_FALSE(copy.isNamed());
 }
 
+// A new block may hold what an earlier object left in it: each copy must
+// write every observation, NA where the source has none.
+TEST_F(SeriesConstruction, ShiftedCopiesWriteEveryObservationOfAReusedBlock) {
+    open(FreqAnnual, "1990", "1994");
+    series* x = makeSeries("X", {1, 2, 3, 4, 5});
+    struct Case {
+        int shift;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {-7, {N_A, N_A, N_A, N_A, N_A}}, {-5, {N_A, N_A, N_A, N_A, N_A}},
+        {-4, {N_A, N_A, N_A, N_A, 1}},   {0, {1, 2, 3, 4, 5}},
+        {4, {5, N_A, N_A, N_A, N_A}},    {5, {N_A, N_A, N_A, N_A, N_A}},
+        {9, {N_A, N_A, N_A, N_A, N_A}},
+    };
+    for (const Case& c : cases) {
+        // The block of a series full of 7s goes back just before the copy.
+        delete series::makeUnnamed(5, 7.0);
+        series shifted(*x, c.shift);
+        expectValues(shifted, c.expected);
+    }
+}
+
 TEST_F(SeriesConstruction, SingleScratchValueAndUnnamedFactory) {
     open(FreqAnnual, "1990", "1999");
     series scratch(true);
