@@ -44,12 +44,9 @@ nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 // Handlers of the workfile, object, estimation and graph commands.
 void CommandInterpreter::runEstimation() { raiseNotAvailable(); }
 void CommandInterpreter::execGraph() { raiseNotAvailable(); }
-void CommandInterpreter::execCOPY() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
-void CommandInterpreter::execDELETE() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
 void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
-void CommandInterpreter::execRENAME() { raiseNotAvailable(); }
 void CommandInterpreter::execRUN() { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }

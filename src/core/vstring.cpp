@@ -13,6 +13,7 @@
 // (isTextBlank): bytes from 128 up are text.
 #include "core/vstring.h"
 
+#include "core/byte_buffer.h"
 #include "core/disk_buffer.h"
 #include "core/work_io_file.h"
 
@@ -244,17 +245,11 @@ vstring& vstring::assign(const vstring& other) {
 }
 
 vstring& vstring::assignBuffer(const ByteBuffer& buffer) {
-#ifdef QUARIX_HAVE_BYTE_BUFFER
     int n = static_cast<int>(buffer.length());
     if (n <= 0) return clear();
-    vstring copy(reinterpret_cast<const char*>(buffer.data()), n);
+    vstring copy(reinterpret_cast<const char*>(buffer.bytes()), n);
     takeFrom(copy);
     return *this;
-#else
-    // Byte buffers are not built yet: nothing can hand one over.
-    (void)buffer;
-    return clear();
-#endif
 }
 
 vstring& vstring::assignPart(const vstring& source, int offset, int count) {

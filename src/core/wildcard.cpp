@@ -9,6 +9,13 @@
 // and both are cut at 128 bytes.
 #include "core/wildcard.h"
 
+#include "core/error_codes.h"
+#include "core/pending_error.h"
+#include "core/vstring.h"
+
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // The length of the part of a text that takes part in a match.
@@ -91,4 +98,157 @@ bool hasWildcardChars(const char* text) {
     for (const char* p = text; *p != '\0'; ++p)
         if (*p == '*' || *p == '?') return true;
     return false;
+}
+
+int patternsConsistent(const char* source, int sourceLength, const char* destination,
+                       int destinationLength) {
+    const int m = std::min(matchLength(source), sourceLength);
+    const int k = std::min(matchLength(destination), destinationLength);
+    int d = 0;
+    bool literalSeen = true; // a literal since the last "*" of the source
+    for (int s = 0; s < m; ++s) {
+        const char c = source[s];
+        if (c == '*') {
+            if (!literalSeen) return 0;
+            while (d < k && destination[d] != '*') {
+                if (destination[d] == '?') return 0;
+                ++d;
+            }
+            if (d == k) return 0;
+            ++d;
+            literalSeen = false;
+        } else if (c == '?') {
+            while (d < k && destination[d] != '?') {
+                if (destination[d] == '*') return 0;
+                ++d;
+            }
+            if (d == k) return 0;
+            ++d;
+        } else {
+            literalSeen = true;
+        }
+    }
+    for (; d < k; ++d)
+        if (destination[d] == '*' || destination[d] == '?') return 0;
+    return 1;
+}
+
+namespace {
+
+// Builds the new name; the patterns are consistent and the name matches.
+class NameBuilder {
+  public:
+    NameBuilder(const char* name, const char* source, const char* destination, bool fold)
+        : name_(name), source_(source), dest_(destination), n_(matchLength(name)),
+          m_(matchLength(source)), k_(matchLength(destination)), fold_(fold) {}
+
+    std::string build() {
+        // The source prefix: each "?" fills the destination's next "?".
+        int s = 0;
+        for (; s < m_ && source_[s] != '*'; ++s)
+            if (source_[s] == '?' && s < n_) fillNextQuestion(name_[s]);
+        q_ = std::min(s, n_);
+        copyDestinationToStar();
+        if (s == m_) {
+            copyDestinationToEnd();
+            return out_;
+        }
+        while (s < m_) {
+            ++s;  // past the source's "*"
+            ++d_; // past the destination's "*"
+            const int start = s;
+            while (s < m_ && source_[s] != '*')
+                ++s;
+            const int length = s - start;
+            if (length == 0) {
+                out_.append(name_ + q_, n_ - q_);
+                copyDestinationToEnd();
+                return out_;
+            }
+            // The last segment ends the name; any other is placed leftmost.
+            // A name that does not match the source is never read past its end.
+            int at = std::max(q_, n_ - length);
+            if (s < m_) {
+                at = q_;
+                while (at + length <= n_ && !segmentAt(source_ + start, length, name_, at, fold_))
+                    ++at;
+                if (at + length > n_) at = n_;
+            }
+            out_.append(name_ + q_, at - q_);
+            copyDestinationToStar(source_ + start, length, at);
+            q_ = std::min(at + length, n_);
+            if (s == m_) break;
+        }
+        copyDestinationToEnd();
+        return out_;
+    }
+
+  private:
+    // Copies the destination up to its next "?" and puts c in its place.
+    void fillNextQuestion(char c) {
+        while (d_ < k_ && dest_[d_] != '?')
+            out_.push_back(dest_[d_++]);
+        if (d_ < k_) {
+            out_.push_back(c);
+            ++d_;
+        }
+    }
+
+    // Copies the destination up to its next "*" or end; each "?" takes the
+    // name's character under the next "?" of the segment placed at `at`.
+    void copyDestinationToStar(const char* segment = nullptr, int length = 0, int at = 0) {
+        int next = 0;
+        while (d_ < k_ && dest_[d_] != '*') {
+            if (dest_[d_] == '?' && segment != nullptr) {
+                while (next < length && segment[next] != '?')
+                    ++next;
+                if (next < length && at + next < n_) out_.push_back(name_[at + next]);
+                ++next;
+            } else {
+                out_.push_back(dest_[d_]);
+            }
+            ++d_;
+        }
+    }
+
+    void copyDestinationToEnd() {
+        if (d_ < k_) out_.append(dest_ + d_, k_ - d_);
+        d_ = k_;
+    }
+
+    const char* name_;
+    const char* source_;
+    const char* dest_;
+    int n_, m_, k_;
+    bool fold_;
+    int q_ = 0; // position in the name
+    int d_ = 0; // position in the destination
+    std::string out_;
+};
+
+} // namespace
+
+int buildNameFromPatterns(char* output, int* outputLength, const char* name, const char* source,
+                          const char* destination, int ignoreCase) {
+    if (!patternsConsistent(source, MaxWildcardTextLength, destination, MaxWildcardTextLength))
+        return 0;
+    const std::string built =
+        NameBuilder(name != nullptr ? name : "", source, destination, ignoreCase != 0).build();
+    built.copy(output, built.size());
+    output[built.size()] = '\0';
+    if (outputLength != nullptr) *outputLength = static_cast<int>(built.size());
+    return 1;
+}
+
+int renameByPattern(const vstring& name, vstring& result, const vstring& source,
+                    const vstring& destination) {
+    std::string buffer(static_cast<std::size_t>(destination.length() + name.length() + 1), '\0');
+    int length = 0;
+    if (!buildNameFromPatterns(buffer.data(), &length, name.text(), source.text(),
+                               destination.text(), 1)) {
+        raiseError(err::InvalidWildcardPattern);
+        return 0;
+    }
+    result.assignText(buffer.c_str());
+    return 1;
 }

@@ -7,7 +7,15 @@
 // and after at most 128 bytes, so a pattern with a blank in it is read only
 // up to the blank. Every name match of the engine ignores letter case and
 // goes through `matchWildcardNoCase`.
+//
+// RENAME and COPY build a new name from a source pattern and a destination
+// pattern: what each wildcard of the source matched in the name goes into the
+// corresponding wildcard of the destination ("*" to "X_*" turns GDP into
+// X_GDP). The two patterns must hold the same wildcards in the same order
+// (`patternsConsistent`), and the name must match the source pattern.
 #pragma once
+
+class vstring;
 
 // The longest part of a name or pattern that takes part in a match.
 constexpr int MaxWildcardTextLength = 128;
@@ -21,3 +29,24 @@ int matchWildcardNoCase(const char* name, const char* pattern);
 
 // True when the text holds a "*" or a "?".
 bool hasWildcardChars(const char* text);
+
+// 1 when a new name can be built from the two patterns: the destination holds
+// exactly the wildcards of the source in the same order, and no two stars of
+// the source have only "?" (or nothing) between them. Literal characters of
+// either pattern are free. The lengths cut the texts further (at most the
+// match length).
+int patternsConsistent(const char* source, int sourceLength, const char* destination,
+                       int destinationLength);
+
+// Writes the name built from the patterns, NUL-terminated, to output (which
+// must hold the destination's length plus the name's length plus 1 bytes)
+// and its length to *outputLength; returns 1. Returns 0 and writes nothing
+// when the patterns are not consistent. The name must match the source
+// pattern; characters taken from it keep their case.
+int buildNameFromPatterns(char* output, int* outputLength, const char* name, const char* source,
+                          const char* destination, int ignoreCase);
+
+// buildNameFromPatterns with letter case ignored, into result; 1. On failure
+// raises 828 and leaves result unchanged; 0.
+int renameByPattern(const vstring& name, vstring& result, const vstring& source,
+                    const vstring& destination);

@@ -122,6 +122,9 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // answer (Cancel) ends them quietly; a program may not ask OPEN's
         // question (465). CD and CLOSE without names do nothing.
         {"LOAD", 0, 0}, {"OPEN", 0, 465}, {"CD", 0, 0}, {"CHDIR", 0, 0}, {"CLOSE", 0, 0},
+        // COPY without names asks for them (cancelled headless), which a
+        // program cannot; DELETE and RENAME without names do nothing.
+        {"COPY", 999, 0}, {"D", 0, 0}, {"DELETE", 0, 0}, {"R", 0, 0}, {"RENAME", 0, 0},
         // OUTPUT without a target names no valid table (17).
         {"OUTPUT", 17, 17},
         // Everything else that works on the workfile or its objects first

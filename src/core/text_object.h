@@ -1,0 +1,96 @@
+// text_object.h - named objects that hold free text: storage, lines, a line index and files.
+//
+// A TextObject keeps its text as one block of bytes in the object's data
+// block, always followed by a NUL; the block may be larger than the text.
+// Lines end in CR LF, and a lone CR, a lone LF, an LF CR pair and a NUL
+// inside the text end a line as well. It is the TEXT object of a workfile and
+// the base of every object whose definition is text (programs, models).
+//
+// Lines are handed out one at a time from a read position: all lines, only
+// the non-blank ones, or only the statement lines of a specification (no
+// comment lines and none of the declaration words of `isSpecificationLine`).
+// The line readers return strings from a ring of ten shared by every text
+// object: a line stays valid until ten more lines have been read from any
+// text object, so a caller that keeps more must copy them. The line index
+// holds the offset of every non-blank line, so that `lineAt` jumps straight
+// to a line.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/vstring.h"
+
+#include <cstdint>
+#include <vector>
+
+class ByteBuffer;
+
+class TextObject : public viewObject {
+  public:
+    TextObject();
+    TextObject(const TextObject&) = delete;
+    TextObject& operator=(const TextObject&) = delete;
+    ~TextObject() override = default;
+
+    int typeCode() const override { return TypeText; }
+
+    // The text and its length in bytes (without the NUL).
+    const char* text() const;
+    std::uint32_t textLength() const { return length_; }
+    // Replaces the whole text.
+    void setText(const char* bytes, std::uint32_t n);
+
+    // ---- appending (nothing while an error is pending) ----
+    // The line and CR LF.
+    void appendLine(const vstring& line);
+    // The source's bytes; their number (0 without a source).
+    std::uint32_t appendBuffer(const TextObject* source);
+    void appendBytes(const ByteBuffer& bytes);
+
+    // ---- reading lines (null when an error is pending or nothing is left) ----
+    // The next line from the read position up to limit (0: the whole text).
+    // Without keepBlank blank lines are skipped and leading blanks dropped.
+    const vstring* nextLine(bool keepBlank, std::uint32_t limit = 0);
+    const vstring* firstLine(bool keepBlank);
+    // The number of non-blank lines (the read position moves).
+    int countLines();
+    // The statement lines of a specification.
+    const vstring* firstEquationLine();
+    const vstring* nextEquationLine();
+
+    // ---- the line index ----
+    // The number of non-blank lines; 0 (index left as it was) when none.
+    int indexLines();
+    // Non-blank line n counted from 0: error 157 without an index, 119 for
+    // n out of range.
+    const vstring* lineAt(int n);
+    // The indexed line last read; error 157 and 0 without an index.
+    int currentLineNumber();
+    bool hasIndex() const { return hasIndex_; }
+
+    // ---- files ----
+    // The whole file becomes the text; 1, or 0 with error 46 or 47 pending
+    // (the path as its second argument).
+    int loadFile(const vstring& path);
+    // Writes the text bytes (no NUL) atomically; 1, or 0 with error 48
+    // pending. A successful save clears the changed flag.
+    int saveFile(const vstring& path);
+
+    std::uint32_t readPosition = 0;
+    int changed = 0;
+    int wideLines = 0;
+    int fixedFont = 0;
+
+  private:
+    void reserve(std::uint32_t n);
+    const vstring* emitLine(std::uint32_t start, std::uint32_t end);
+
+    std::uint32_t length_ = 0;
+    std::vector<std::uint32_t> index_;
+    bool hasIndex_ = false;
+};
+
+// True when a line (as read with blanks skipped) is a statement line of a
+// specification: its first word is not empty, no comment (an apostrophe),
+// and none of the declaration words (INST, PARAM, @PARAM, @STATE ...); a
+// final parenthesised group of the word is ignored.
+bool isSpecificationLine(const vstring& line);
