@@ -3,6 +3,7 @@
 //
 // Each test works in a quarterly workfile 1990:1 to 1991:4 of its own with
 // X = 1..8 and a series N that has NAs. Values are computed by hand.
+#include "core/io_specification.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -13,6 +14,7 @@
 #include "expr/stack_evaluator.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,45 @@ TEST_F(ExpressionTest, SampleConditions) {
     EXPECT_EQ(s.first, 2);
     ASSERT_EQ(s.setFromText(vstring("@ALL"), 0), 1);
     EXPECT_EQ(s.includedCount, 8);
+}
+
+// Generated series (values, NAs from lags and from failures) come back from
+// a saved workfile with the same bits, and saving the loaded workfile again
+// writes the same bytes.
+TEST_F(ExpressionTest, GeneratedSeriesSurviveSaveAndReload) {
+    ASSERT_EQ(generateSeries(vstring("G = X(-1) / 3 + 0.1"), nullptr), 1);
+    EXPECT_EQ(generateSeries(vstring("L = LOG(N - 1)"), nullptr), 0); // NA where N <= 1
+    clearError();
+    ASSERT_EQ(generateSeries(vstring("T = @TREND * 1E-300 + N"), nullptr), 1);
+    std::vector<std::uint8_t> first, second;
+    writeNative(*wf_, std::make_unique<MemorySpecification>(first), vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+
+    auto* back = new workfile;
+    WorkfileList::add(back, nullptr);
+    setCurrentWorkfile(back);
+    readNative(*back, std::make_unique<MemorySpecification>(first.data(), first.size()),
+               vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    for (const char* name : {"G", "L", "T"}) {
+        SCOPED_TRACE(name);
+        const auto* saved = static_cast<series*>(wf_->findObject(name, 0, false));
+        const auto* loaded = static_cast<series*>(back->findObject(name, 0, false));
+        ASSERT_NE(loaded, nullptr);
+        for (int t = 0; t < 8; ++t) {
+            const double a = saved->values()[t], b = loaded->values()[t];
+            EXPECT_TRUE(isNA(a) ? isNA(b) : std::memcmp(&a, &b, sizeof a) == 0)
+                << "observation " << t << ": " << a << " and " << b;
+        }
+    }
+    EXPECT_DOUBLE_EQ(static_cast<series*>(back->findObject("G", 0, false))->values()[1],
+                     1.0 / 3 + 0.1);
+    writeNative(*back, std::make_unique<MemorySpecification>(second), vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(first == second) << "a second save writes other bytes";
+    WorkfileList::forget(back);
+    delete back;
+    setCurrentWorkfile(wf_);
 }
 
 } // namespace
