@@ -4,7 +4,8 @@
 // an object procedure line and goes to the interpreter as "DO_ " and the
 // line; followed by "=" it is an assignment, which goes as "GENR " and the
 // line when it assigns to an existing series (or to a group written with a
-// parenthesised group), and is an expression line otherwise; a command word
+// parenthesised group, or to a function of an existing series such as
+// LOG(Y) = X), and is an expression line otherwise; a command word
 // makes a command line; a declaration word alone (or with one parenthesised
 // group) goes as "NEW " and the line. Whatever is left is an expression line.
 // A record is classified on its first run and keeps its kind, except a line
@@ -14,19 +15,20 @@
 
 #include "command/command_interpreter.h"
 #include "command/evaluator.h"
-#include "core/engine_services.h"
-#include "core/keyword_table.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"
 #include "command/program_runner.h"
 #include "command/program_variables.h"
 #include "command/scanner.h"
+#include "core/engine_services.h"
+#include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
-#include "core/text_utils.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
+#include "expr/compiled_code.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -120,6 +122,32 @@ bool isCommandWord(const vstring& word) {
 
 bool isDeclarationWord(const vstring& word) {
     return lookupKeyword(programKeywords, word) == TypeWordToken;
+}
+
+// A transformed series on the left, LOG(Y) = X: the target word is no
+// object but a function of the series language, and the first name in its
+// parenthesised group is a series of the workfile. GENR inverts the left
+// side (or says why it cannot); the expression evaluator would only report
+// the function word as an unknown name.
+bool isTransformedSeriesTarget(const vstring& word, const vstring& text, workfile& wf) {
+    const char* w = word.text();
+    const bool known = w[0] == '@' ? functionCode(w + 1, true).table != 0
+                                   : functionCode(w, false).table != 0 ||
+                                         std::strcmp(w, "D") == 0 || std::strcmp(w, "DLOG") == 0;
+    if (!known) return false;
+    const char* s = text.text();
+    const char* open = std::strchr(s, '(');
+    if (open == nullptr) return false;
+    const char* p = open + 1;
+    while (isTextBlank(*p))
+        ++p;
+    const char* start = p;
+    while (*p != '\0' && std::strchr(" \t()*+-/^,=<>", *p) == nullptr)
+        ++p;
+    if (p == start) return false;
+    vstring name = upperTrimmed(vstring(start, static_cast<int>(p - start)));
+    nobject* found = wf.findObject(name.text(), 0, false);
+    return found != nullptr && found->typeCode() == TypeSeries;
 }
 
 } // namespace
@@ -352,7 +380,8 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
         if (!word.empty() && wf) {
             nobject* found = wf->findObject(word.text(), 0, false);
             int type = found ? found->typeCode() : -1;
-            if ((type == TypeSeries && !target.group) || (type == TypeGroup && target.group)) {
+            if ((type == TypeSeries && !target.group) || (type == TypeGroup && target.group) ||
+                (found == nullptr && target.group && isTransformedSeriesTarget(word, text, *wf))) {
                 record.prefix = PrefixGenr;
                 record.kind = LineCommand;
                 // The tree of the expression form is stale now.

@@ -7,6 +7,11 @@
 // doubles per stack slot, made on first use and kept for the program's
 // life: a series operand whose lagged block lies inside the range is read in
 // place (no copy), a constant is one number standing for the whole column.
+// The common operations (the four arithmetic ones, division, the square,
+// comparisons, AND, OR, LOG, SQR, EXP, @INV and the last step) run over a
+// column two observations at a time and leave only the rare chunk that holds
+// an NA, a zero divisor or a value outside the domain to the element
+// function (see "Lanes" below).
 #include "expr/stack_evaluator.h"
 
 #include "core/dates.h"
@@ -15,6 +20,8 @@
 #include "workfile/series.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -234,28 +241,218 @@ struct Block {
     }
 };
 
+// ---- Lanes
+//
+// The common operations run over a block Lanes observations at a time
+// through the compiler's vector types: each lane is the same IEEE operation
+// the one-observation path does, so it gives the same bits. An operation
+// that can fail or that treats NA specially also tests its lanes for the
+// cases it leaves to the element function (an NA operand, a zero divisor, a
+// value outside the function's domain); a chunk with any such lane is
+// computed one observation at a time through the element function, which
+// applies the NA and error rules. So the test runs once per chunk, not per
+// observation, and on clean data it is never true. An infinity counts as NA
+// in the element functions (isNA tests the exponent field, the NA mask), so
+// it goes to the element function too.
+
+constexpr int Lanes = 2;
+using Vec = double __attribute__((vector_size(Lanes * sizeof(double))));
+using Mask = long long __attribute__((vector_size(Lanes * sizeof(double))));
+static_assert(Lanes == 2, "anyLane and broadcast spell out two lanes");
+
+constexpr long long SignClear = 0x7FFFFFFFFFFFFFFFLL;
+constexpr long long OneBits = 0x3FF0000000000000LL; // the bits of 1.0
+constexpr double Largest = 1.7976931348623157e308;  // the largest finite double
+
+inline Vec load(const double* p) {
+    Vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double* p, const Vec& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+inline Vec broadcast(double c) {
+    return Vec{c, c};
+}
+inline bool anyLane(const Mask& m) {
+    return (m[0] | m[1]) != 0;
+}
+inline Vec absLanes(const Vec& v) {
+    return (Vec)((Mask)v & SignClear);
+}
+// The lanes holding NA: a NaN or an infinity (not a finite magnitude).
+inline Mask naLanes(const Vec& v) {
+    return ~(absLanes(v) <= Largest);
+}
+// 1.0 where the mask is set, else 0.0.
+inline Vec truthLanes(const Mask& m) {
+    return (Vec)(m & OneBits);
+}
+
 struct ColumnRead {
     const double* p;
     double operator[](int i) const { return p[i]; }
+    Vec lanes(int i) const { return load(p + i); }
 };
 struct ConstantRead {
     double c;
+    Vec v;
+    explicit ConstantRead(double value) : c(value), v(broadcast(value)) {}
     double operator[](int) const { return c; }
+    Vec lanes(int) const { return v; }
 };
 
-template <class F, class A, class B> void binaryLoop(A a, B b, double* out, Block& block) {
-    // One pass: the output column may be an input column (operations run
-    // in place), so a failure is noted as it happens. For operations that
-    // never fail the test folds away and the loop vectorises.
-    const int n = block.count;
-    for (int i = 0; i < n; ++i) {
+// The lane kernel of an operation: Exists when there is one; Checked when
+// it names lanes for the element function (exact) before it computes.
+template <class F> struct BinaryKernel {
+    static constexpr bool Exists = false;
+    static constexpr bool Checked = false;
+    static Mask exact(Vec, Vec) { return Mask{}; }
+    static Vec lanes(Vec a, Vec) { return a; }
+};
+struct PureBinary {
+    static constexpr bool Exists = true;
+    static constexpr bool Checked = false;
+    static Mask exact(Vec, Vec) { return Mask{}; }
+};
+struct NAChecked {
+    static constexpr bool Exists = true;
+    static constexpr bool Checked = true;
+    static Mask exact(Vec a, Vec b) { return naLanes(a) | naLanes(b); }
+};
+template <> struct BinaryKernel<elem::Add> : PureBinary {
+    static Vec lanes(Vec a, Vec b) { return a + b; }
+};
+template <> struct BinaryKernel<elem::Subtract> : PureBinary {
+    static Vec lanes(Vec a, Vec b) { return a - b; }
+};
+template <> struct BinaryKernel<elem::ReverseSubtract> : PureBinary {
+    static Vec lanes(Vec a, Vec b) { return b - a; }
+};
+template <> struct BinaryKernel<elem::Multiply> : PureBinary {
+    static Vec lanes(Vec a, Vec b) { return a * b; }
+};
+template <> struct BinaryKernel<elem::Divide> : NAChecked {
+    static Mask exact(Vec a, Vec b) { return NAChecked::exact(a, b) | (b == Vec{}); }
+    static Vec lanes(Vec a, Vec b) { return a / b; }
+};
+template <> struct BinaryKernel<elem::ReverseDivide> : NAChecked {
+    static Mask exact(Vec a, Vec b) { return NAChecked::exact(a, b) | (a == Vec{}); }
+    static Vec lanes(Vec a, Vec b) { return b / a; }
+};
+template <> struct BinaryKernel<elem::Greater> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a > b); }
+};
+template <> struct BinaryKernel<elem::Less> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a < b); }
+};
+template <> struct BinaryKernel<elem::GreaterEqual> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a >= b); }
+};
+template <> struct BinaryKernel<elem::LessEqual> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a <= b); }
+};
+template <> struct BinaryKernel<elem::Equal> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a == b); }
+};
+template <> struct BinaryKernel<elem::NotEqual> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes(a != b); }
+};
+template <> struct BinaryKernel<elem::And> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes((a != Vec{}) & (b != Vec{})); }
+};
+template <> struct BinaryKernel<elem::Or> : NAChecked {
+    static Vec lanes(Vec a, Vec b) { return truthLanes((a != Vec{}) | (b != Vec{})); }
+};
+// x ^ 2 with the exponent a constant: x * x, as the element function does.
+struct SquareKernel : NAChecked {
+    static Mask exact(Vec a, Vec) { return naLanes(a); }
+    static Vec lanes(Vec a, Vec) { return a * a; }
+};
+
+template <class F> struct UnaryKernel {
+    static constexpr bool Exists = false;
+    static constexpr bool Checked = false;
+    static Mask exact(Vec) { return Mask{}; }
+    static Vec lanes(Vec x) { return x; }
+};
+struct PureUnary {
+    static constexpr bool Exists = true;
+    static constexpr bool Checked = false;
+    static Mask exact(Vec) { return Mask{}; }
+};
+struct CheckedUnary {
+    static constexpr bool Exists = true;
+    static constexpr bool Checked = true;
+};
+template <class G> Vec eachLane(Vec x, G g) {
+    for (int l = 0; l < Lanes; ++l)
+        x[l] = g(x[l]);
+    return x;
+}
+template <> struct UnaryKernel<elem::Negate> : PureUnary {
+    static Vec lanes(Vec x) { return -x; }
+};
+template <> struct UnaryKernel<elem::Abs> : PureUnary {
+    static Vec lanes(Vec x) { return absLanes(x); }
+};
+template <> struct UnaryKernel<elem::Log> : CheckedUnary {
+    static Mask exact(Vec x) { return ~((x > Vec{}) & (x <= broadcast(Largest))); }
+    static Vec lanes(Vec x) {
+        return eachLane(x, [](double v) { return std::log(v); });
+    }
+};
+template <> struct UnaryKernel<elem::Sqr> : CheckedUnary {
+    static Mask exact(Vec x) { return ~((x >= Vec{}) & (x <= broadcast(Largest))); }
+    static Vec lanes(Vec x) {
+        return eachLane(x, [](double v) { return std::sqrt(v); });
+    }
+};
+template <> struct UnaryKernel<elem::Exp> : CheckedUnary {
+    static Mask exact(Vec x) { return ~((x >= broadcast(-Largest)) & (x <= broadcast(350.0))); }
+    static Vec lanes(Vec x) {
+        return eachLane(x, [](double v) { return std::exp(v); });
+    }
+};
+template <> struct UnaryKernel<elem::Inv> : CheckedUnary {
+    static Mask exact(Vec x) { return naLanes(x) | (x == Vec{}); }
+    static Vec lanes(Vec x) { return broadcast(1.0) / x; }
+};
+
+// Observations from .. to - 1 through the element function. Each
+// observation reads its operands before its result is written, so the
+// output may be an operand column.
+template <class F, class A, class B>
+void binaryExact(const A& a, const B& b, double* out, Block& block, int from, int to) {
+    for (int i = from; i < to; ++i) {
         int e = 0;
         out[i] = F::f(a[i], b[i], e);
         if (e != 0) block.mark(i, e);
     }
 }
 
-template <class F> void binary(Slot& a, const Slot& b, double* out, Block& block) {
+template <class F, class K, class A, class B>
+void binaryLoop(const A& a, const B& b, double* out, Block& block) {
+    const int n = block.count;
+    int i = 0;
+    if constexpr (K::Exists) {
+        for (; i + Lanes <= n; i += Lanes) {
+            const Vec x = a.lanes(i), y = b.lanes(i);
+            if constexpr (K::Checked) {
+                if (anyLane(K::exact(x, y))) {
+                    binaryExact<F>(a, b, out, block, i, i + Lanes);
+                    continue;
+                }
+            }
+            store(out + i, K::lanes(x, y));
+        }
+    }
+    binaryExact<F>(a, b, out, block, i, n);
+}
+
+template <class F, class K = BinaryKernel<F>>
+void binary(Slot& a, const Slot& b, double* out, Block& block) {
     if (a.isConstant && b.isConstant) {
         int e = 0;
         a.constant = F::f(a.constant, b.constant, e);
@@ -263,16 +460,35 @@ template <class F> void binary(Slot& a, const Slot& b, double* out, Block& block
         return;
     }
     if (a.isConstant)
-        binaryLoop<F>(ConstantRead{a.constant}, ColumnRead{b.values}, out, block);
+        binaryLoop<F, K>(ConstantRead(a.constant), ColumnRead{b.values}, out, block);
     else if (b.isConstant)
-        binaryLoop<F>(ColumnRead{a.values}, ConstantRead{b.constant}, out, block);
+        binaryLoop<F, K>(ColumnRead{a.values}, ConstantRead(b.constant), out, block);
     else
-        binaryLoop<F>(ColumnRead{a.values}, ColumnRead{b.values}, out, block);
+        binaryLoop<F, K>(ColumnRead{a.values}, ColumnRead{b.values}, out, block);
     a.values = out;
     a.isConstant = false;
 }
 
+// The operation of a binary code in the column evaluator.
+template <class F> void columnBinary(Slot& a, const Slot& b, double* out, Block& block) {
+    binary<F>(a, b, out, block);
+}
+// A column raised to a constant power: to 0 every observation is 1 (NA
+// included), to 2 it is the square; other powers go through the element
+// function.
+template <> void columnBinary<elem::Power>(Slot& a, const Slot& b, double* out, Block& block) {
+    if (!a.isConstant && b.isConstant && b.constant == 0.0) {
+        a = Slot{nullptr, 1.0, true};
+        return;
+    }
+    if (!a.isConstant && b.isConstant && b.constant == 2.0)
+        binary<elem::Power, SquareKernel>(a, b, out, block);
+    else
+        binary<elem::Power>(a, b, out, block);
+}
+
 template <class F> void unary(Slot& x, double* out, Block& block) {
+    using K = UnaryKernel<F>;
     if (x.isConstant) {
         int e = 0;
         x.constant = F::f(x.constant, e);
@@ -281,12 +497,72 @@ template <class F> void unary(Slot& x, double* out, Block& block) {
     }
     const int n = block.count;
     const double* in = x.values;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if constexpr (K::Exists) {
+        for (; i + Lanes <= n; i += Lanes) {
+            const Vec v = load(in + i);
+            if constexpr (K::Checked) {
+                if (anyLane(K::exact(v))) {
+                    for (int j = i; j < i + Lanes; ++j) {
+                        int e = 0;
+                        out[j] = F::f(in[j], e);
+                        if (e != 0) block.mark(j, e);
+                    }
+                    continue;
+                }
+            }
+            store(out + i, K::lanes(v));
+        }
+    }
+    for (; i < n; ++i) {
         int e = 0;
         out[i] = F::f(in[i], e);
         if (e != 0) block.mark(i, e);
     }
     x.values = out;
+}
+
+// The last step over the block: values of a clean magnitude pass, tiny
+// ones become 0; NA, infinities and huge values go through elem::finish.
+void finishBlock(const Slot& top, double* out, Block& block) {
+    const int n = block.count;
+    if (top.isConstant) {
+        int e = 0;
+        const double v = elem::finish(top.constant, e);
+        if (e != 0) block.markAll(e);
+        std::fill(out, out + n, v);
+        return;
+    }
+    const double* in = top.values;
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes) {
+        const Vec v = load(in + i);
+        const Vec m = absLanes(v);
+        if (anyLane(~(m <= broadcast(1e150)))) {
+            for (int j = i; j < i + Lanes; ++j) {
+                int e = 0;
+                out[j] = elem::finish(in[j], e);
+                if (e != 0) block.mark(j, e);
+            }
+            continue;
+        }
+        store(out + i, (Vec)((Mask)v & ~(m < broadcast(1e-150))));
+    }
+    for (; i < n; ++i) {
+        int e = 0;
+        out[i] = elem::finish(in[i], e);
+        if (e != 0) block.mark(i, e);
+    }
+}
+
+// Asks the processor to fetch the operand's next block while this one is
+// computed: a block's passes run over columns in the first-level cache,
+// and without this the first pass over each series would wait for memory.
+void prefetchNextBlock(const double* data, std::int64_t from, std::int64_t end) {
+    constexpr int LineDoubles = 64 / sizeof(double);
+    const std::int64_t to = std::min<std::int64_t>(from + EvaluationBlockSize, end);
+    for (std::int64_t t = from; t < to; t += LineDoubles)
+        __builtin_prefetch(data + t);
 }
 
 // A column made one observation at a time (calendar values, trend).
@@ -318,6 +594,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             const std::int64_t t0 = static_cast<std::int64_t>(first) + eq.seriesLag[m];
             if (data != nullptr && t0 >= 0 && t0 + count <= eq.observationCount) {
                 s.values = data + t0;
+                prefetchNextBlock(data, t0 + count, eq.observationCount);
             } else {
                 double* col = columnStack.column(sp);
                 for (int i = 0; i < count; ++i)
@@ -372,7 +649,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
 #undef QUARIX_UNARY_CASE
 #define QUARIX_BINARY_CASE(c, name)                                                                \
     case c:                                                                                        \
-        binary<elem::name>(slots[sp - 1], slots[sp], columnStack.column(sp - 1), block);           \
+        columnBinary<elem::name>(slots[sp - 1], slots[sp], columnStack.column(sp - 1), block);     \
         --sp;                                                                                      \
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
@@ -400,12 +677,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         }
         ip += operationWords(code);
     }
-    const Slot& top = slots[sp];
-    for (int i = 0; i < count; ++i) {
-        int e = 0;
-        out[i] = elem::finish(top.isConstant ? top.constant : top.values[i], e);
-        if (e != 0) block.mark(i, e);
-    }
+    finishBlock(slots[sp], out, block);
     if (block.failed)
         for (int i = 0; i < count; ++i)
             if (errors[i] != 0) out[i] = NA;

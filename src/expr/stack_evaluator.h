@@ -11,7 +11,8 @@
 // observation whose evaluation fails keeps its first error code in the
 // error column and comes back as NA, exactly as the one-observation path
 // would have stopped there. Both paths compute every value through the same
-// element functions (expr/element_ops.h), so they agree bit for bit.
+// element functions (expr/element_ops.h), or, for the common operations,
+// through the same IEEE operation on vector lanes, so they agree bit for bit.
 //
 // Only one evaluation runs at a time (the operand columns are shared).
 #pragma once

@@ -16,6 +16,7 @@
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
 #include "shell/base_window.h"
+#include "shell/workfile_window.h"
 #include "command/startup.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
@@ -920,3 +921,30 @@ TEST_F(WorkfileCommandsTest, ShowErrors) {
 }
 
 } // namespace
+
+// SMPL changes the sample that the workfile window's view shows, and the
+// window is refreshed by it (no longer stale). Headless mode prints a view
+// when a window shows it, not when it is refreshed, so the view's text is
+// read from the window's workfile directly.
+TEST_F(WorkfileCommandsTest, WorkfileViewFollowsSmpl) {
+    runClean("create q 1990:1 1991:4");
+    runClean("series x = @trend");
+    TBaseWindow* window = currentWorkfileWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"smpl 1990:3 1991:2", " Sample: 1990:3 1991:2\n"},
+        {"smpl 1990:1 1991:4 if x > 3", " Sample: 1990:1 1991:4 if x > 3\n"},
+        {"smpl @all", " Sample: 1990:1 1991:4\n"},
+        {"smpl @first 1990:2", " Sample: 1990:1 1990:2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), "");
+        EXPECT_FALSE(window->isStale());
+        const std::string text = workfileViewText(*window->workfileOf()).text();
+        EXPECT_TRUE(contains(text, c.shown)) << text;
+    }
+}

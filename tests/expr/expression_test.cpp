@@ -3,6 +3,7 @@
 //
 // Each test works in a quarterly workfile 1990:1 to 1991:4 of its own with
 // X = 1..8 and a series N that has NAs. Values are computed by hand.
+#include "core/io_specification.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -13,6 +14,7 @@
 #include "expr/stack_evaluator.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
@@ -240,31 +242,84 @@ TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
 }
 
 // Both evaluators over random data with NAs, zeros and negative values give
-// the same bits and the same failures.
+// the same bits and the same failures. H adds magnitudes near the overflow
+// and underflow limits (squares of them overflow to infinities, which count
+// as NA inside an operation but raise 60 as a result). The observation
+// count is no multiple of the block or lane sizes, so the tail of the last
+// block runs too.
 TEST_F(ExpressionTest, ColumnAndObservationPathsAgreeBitForBit) {
     delete wf_;
     wf_ = new workfile;
     WorkfileList::forget(nullptr);
     WorkfileList::add(wf_, nullptr);
     setCurrentWorkfile(wf_);
-    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring("5000")), 1);
+    constexpr int Count = 5003;
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring("5003")), 1);
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> u(-3, 3);
     for (const char* name : {"A", "B", "C2"}) {
         auto* s = new series(vstring(name), 1, 1);
-        for (int t = 0; t < 5000; ++t) {
+        for (int t = 0; t < Count; ++t) {
             const int kind = static_cast<int>(random() % 10);
             s->values()[t] = kind == 0 ? NA : kind == 1 ? 0.0 : u(random);
         }
     }
+    const double extremes[] = {NA, 0.0, -0.0, 1e200, -1e200, 1e-200, 1e150, 1e-150, 1e75, -2.5};
+    auto* h = new series(vstring("H"), 1, 1);
+    for (int t = 0; t < Count; ++t)
+        h->values()[t] = random() % 3 == 0 ? extremes[random() % 10] : u(random);
     const char* formulas[] = {
-        "A + B * C2 - 1",       "A / B",
-        "LOG(A) + @SQRT(B)",    "A ^ B",
-        "(A > B) OR (C2 = NA)", "A AND B",
-        "@NAN(A, B) * 2",       "EXP(A * 200)",
-        "D(A) + @MOVAV(B, 3)",  "A(-1) / A(1)",
-        "@RECODE(A, B, C2)",    "ABS(A) ^ 0.5 + 1E-160",
-        "@LOGX(A, B)",          "@INV(A) - @ROUND(B)",
+        "A + B * C2 - 1",
+        "A / B",
+        "LOG(A) + @SQRT(B)",
+        "A ^ B",
+        "(A > B) OR (C2 = NA)",
+        "A AND B",
+        "@NAN(A, B) * 2",
+        "EXP(A * 200)",
+        "D(A) + @MOVAV(B, 3)",
+        "A(-1) / A(1)",
+        "@RECODE(A, B, C2)",
+        "ABS(A) ^ 0.5 + 1E-160",
+        "@LOGX(A, B)",
+        "@INV(A) - @ROUND(B)",
+        // the operations with lane kernels, each operand shape
+        "A - B",
+        "2 - A",
+        "A - 2",
+        "-A * 0.5 + B",
+        "A / 2",
+        "2 / A",
+        "H ^ 2",
+        "(H * H) ^ 2",
+        "(H * H * 1E-300) ^ 2",
+        "(H * H * 1E-300) / 2",
+        "LOG(H * H * 1E-300)",
+        "SQR(H * H * 1E-300)",
+        "EXP(-H * H)",
+        "H * H > 0",
+        "A ^ 0",
+        "H * H",
+        "H * 1E-100",
+        "H / 1E-100",
+        "ABS(H) + 1",
+        "LOG(H)",
+        "LOG(ABS(H * H))",
+        "SQR(H) + SQR(A)",
+        "EXP(H)",
+        "EXP(A) / EXP(-A)",
+        "1 / H",
+        "@INV(H * H)",
+        "H > A",
+        "A < 0.5",
+        "A >= B",
+        "H <= 0",
+        "A = B",
+        "H <> 0",
+        "A AND H",
+        "A OR H",
+        "(A > 0) AND (B < 0)",
+        "1 + 0.5*A - 0.25*B + LOG(ABS(C2)+1) + H^2 + A",
     };
     for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
@@ -279,10 +334,10 @@ TEST_F(ExpressionTest, ColumnAndObservationPathsAgreeBitForBit) {
             errors[mode - 1] = pendingErrorCode();
             clearError();
             const series* r = found("R");
-            results[mode - 1].assign(r->values(), r->values() + 5000);
+            results[mode - 1].assign(r->values(), r->values() + Count);
         }
         EXPECT_EQ(errors[0], errors[1]);
-        for (int t = 0; t < 5000; ++t)
+        for (int t = 0; t < Count; ++t)
             if (std::memcmp(&results[0][t], &results[1][t], sizeof(double)) != 0) {
                 ADD_FAILURE() << "observation " << t << ": " << results[0][t] << " and "
                               << results[1][t];
@@ -314,6 +369,45 @@ TEST_F(ExpressionTest, SampleConditions) {
     EXPECT_EQ(s.first, 2);
     ASSERT_EQ(s.setFromText(vstring("@ALL"), 0), 1);
     EXPECT_EQ(s.includedCount, 8);
+}
+
+// Generated series (values, NAs from lags and from failures) come back from
+// a saved workfile with the same bits, and saving the loaded workfile again
+// writes the same bytes.
+TEST_F(ExpressionTest, GeneratedSeriesSurviveSaveAndReload) {
+    ASSERT_EQ(generateSeries(vstring("G = X(-1) / 3 + 0.1"), nullptr), 1);
+    EXPECT_EQ(generateSeries(vstring("L = LOG(N - 1)"), nullptr), 0); // NA where N <= 1
+    clearError();
+    ASSERT_EQ(generateSeries(vstring("T = @TREND * 1E-300 + N"), nullptr), 1);
+    std::vector<std::uint8_t> first, second;
+    writeNative(*wf_, std::make_unique<MemorySpecification>(first), vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+
+    auto* back = new workfile;
+    WorkfileList::add(back, nullptr);
+    setCurrentWorkfile(back);
+    readNative(*back, std::make_unique<MemorySpecification>(first.data(), first.size()),
+               vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    for (const char* name : {"G", "L", "T"}) {
+        SCOPED_TRACE(name);
+        const auto* saved = static_cast<series*>(wf_->findObject(name, 0, false));
+        const auto* loaded = static_cast<series*>(back->findObject(name, 0, false));
+        ASSERT_NE(loaded, nullptr);
+        for (int t = 0; t < 8; ++t) {
+            const double a = saved->values()[t], b = loaded->values()[t];
+            EXPECT_TRUE(isNA(a) ? isNA(b) : std::memcmp(&a, &b, sizeof a) == 0)
+                << "observation " << t << ": " << a << " and " << b;
+        }
+    }
+    EXPECT_DOUBLE_EQ(static_cast<series*>(back->findObject("G", 0, false))->values()[1],
+                     1.0 / 3 + 0.1);
+    writeNative(*back, std::make_unique<MemorySpecification>(second), vstring("gen.wf1"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(first == second) << "a second save writes other bytes";
+    WorkfileList::forget(back);
+    delete back;
+    setCurrentWorkfile(wf_);
 }
 
 } // namespace
