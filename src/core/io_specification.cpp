@@ -118,14 +118,19 @@ int FileSpecification::openRead(bool binary) {
     return 1;
 }
 
+bool overwriteRefused(const vstring& path, bool overwriteAllowed) {
+    if (errorPending()) return true;
+    if (!overwriteAllowed && ::fileExists(path)) {
+        raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path);
+        return true;
+    }
+    return false;
+}
+
 int FileSpecification::openWrite(bool create, bool binary, bool overwriteAllowed) {
     close();
     if (errorPending()) return 0;
-    if (!overwriteAllowed && ::fileExists(path_)) {
-        if (!errorPending()) raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
-        return 0;
-    }
-    if (errorPending()) return 0;
+    if (overwriteRefused(path_, overwriteAllowed)) return 0;
     platform::OpenMode mode = create ? platform::OpenMode::Create : platform::OpenMode::Update;
     if (!openFile(mode, platform::ShareMode::Exclusive, binary)) {
         checkStream(CheckOpen);

@@ -81,6 +81,10 @@ class IOSpecification {
 };
 
 // A stream over one file, closed or open.
+// True, with error 8 pending, when the file exists and may not be
+// overwritten; true at once while an error is pending.
+bool overwriteRefused(const vstring& path, bool overwriteAllowed);
+
 class FileSpecification : public IOSpecification {
   public:
     // Kinds of `checkStream`.

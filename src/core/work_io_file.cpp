@@ -61,11 +61,7 @@ class AtomicSaveStream : public IOSpecification {
     int openWrite(bool /*create*/, bool /*binary*/, bool overwriteAllowed) override {
         close();
         if (errorPending()) return 0;
-        if (!overwriteAllowed && ::fileExists(path_)) {
-            if (!errorPending()) raiseErrorArgs(err::ObjectAlreadyExists, vstring(), path_);
-            return 0;
-        }
-        if (errorPending()) return 0;
+        if (overwriteRefused(path_, overwriteAllowed)) return 0;
         if (!file_.begin(path_.text())) {
             raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
             return 0;
