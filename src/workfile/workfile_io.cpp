@@ -9,7 +9,10 @@
 // The stored RESID and C fill the workfile's own objects in place, so the
 // workfile's references to them stay valid. An object this build cannot read
 // (errors 456 and 400) is skipped and its error raised once the rest of the
-// file has been loaded.
+// file has been loaded. Any other inconsistency ends the load with error 51:
+// a load gives every object of the file, each listed, and a sample of the
+// workfile's own range, or the error, so a save never writes what the next
+// open would refuse or drop.
 //
 // Fetching builds a `HelperWF` over the source's date base, fills it with
 // the requested objects (named, but in no list) and lets
