@@ -13,6 +13,7 @@
 // of each, unchanged (round_trip.h). The earlier writers take a path, so
 // their round trip goes through scratch files too; the native one stays in
 // memory.
+#include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -153,6 +154,11 @@ void readInto(const Source& source, const std::string& scratchBase) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > MaxInputBytes) return 0;
     static ScratchFiles scratch;
+    // The series a workfile makes and the readers of the record classes are
+    // services the start-up installs; without them every file stops at the
+    // first series with error 400.
+    static const bool installed = (installEngineServices(), true);
+    (void)installed;
     clearError();
     Source source;
     if ((data[0] & 1) == 0) {

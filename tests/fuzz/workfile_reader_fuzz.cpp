@@ -8,6 +8,7 @@
 // an error must survive a save and a second open unchanged (round_trip.h).
 // The bytes reach the readers, and the save its buffer, through in-memory
 // streams, so no file is written.
+#include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -85,6 +86,11 @@ void fetchOne(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInputBytes) return 0;
+    // The series a workfile makes and the readers of the record classes are
+    // services the start-up installs; without them every file stops at the
+    // first series with error 400.
+    static const bool installed = (installEngineServices(), true);
+    (void)installed;
     clearError();
     readAsWorkfile(data, size);
     fetchOne(data, size);
