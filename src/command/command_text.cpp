@@ -266,7 +266,8 @@ void paramCommand(const vstring& text) {
         if (errorPending() || found == nullptr) return;
         auto* vector = static_cast<BaseMatrix*>(found);
         const long index = indexText.toLong();
-        if (index < 1 || index > vector->dataCellCount()) {
+        // The elements the vector has, not the room its block happens to hold.
+        if (index < 1 || index > vector->cellCount() || vector->cells() == nullptr) {
             raiseErrorTexts(err::MatrixIndexOutOfRange, nullptr, "in Param statement");
             return;
         }

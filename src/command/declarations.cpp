@@ -103,15 +103,6 @@ int sizeArgument(double value) {
     return static_cast<int>(value);
 }
 
-// A 1-based index written by the user, truncated toward zero and made
-// 0-based (so 0.5 is no index, as 0 is not); NA and values beyond the int
-// range become -1, which every index check refuses.
-int indexArgument(double value) {
-    if (errorPending()) return 0;
-    if (isNA(value) || !std::isfinite(value) || value < -1e9 || value > 1e9) return -1;
-    return static_cast<int>(value) - 1;
-}
-
 // The symbol of an assignment target: its own, or for a sized declaration
 // that of its name node.
 const Symbol* targetSymbol(const Node* target) {
@@ -143,16 +134,18 @@ void resizeDeclared(nvMatrix& target, int rows, int columns) {
     }
 }
 
-// One cell of a matrix-kind target (column j, row i) receives the source's
-// number.
-void assignElement(Node* node, object* target, object* source, int i, int j) {
+// One cell of a matrix-kind target (column j, row i, as written: 1-based)
+// receives the source's number.
+void assignElement(Node* node, object* target, object* source, double i, double j) {
     const int type = target->typeCode();
     if (type >= TypeSym) {
         auto* matrix = static_cast<nvMatrix*>(target);
-        if (!matrix->checkIndex(j, i, 1)) return;
+        int row = 0;
+        int column = 0;
+        if (!checkWrittenIndex(*matrix, i, j, row, column)) return;
         const double value = valueAsNumber(source);
         if (errorPending()) return;
-        double* cell = matrix->cellAddress(j, i);
+        double* cell = matrix->cellAddress(column, row);
         if (!cell) {
             raiseError(NotAvailableError);
             return;
@@ -338,8 +331,8 @@ EvalResult evalAssignment(Node* node) {
     // the target declares it.
     const Symbol* symbol = targetSymbol(node->child(0));
     const int compiledType = symbol ? symbol->type : 0;
-    const int i = indexArgument(evaluateNumericArgument(node, 2, 1.0, false));
-    const int j = indexArgument(evaluateNumericArgument(node, 3, 1.0, false));
+    const double i = evaluateNumericArgument(node, 2, 1.0, false);
+    const double j = evaluateNumericArgument(node, 3, 1.0, false);
     if (errorPending()) return {};
     EvalResult source = evaluateArgument(node, 1, true);
     if (errorPending()) {

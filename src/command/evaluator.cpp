@@ -633,6 +633,43 @@ EvalResult evalName(Node* node) {
 
 // ---- element references ------------------------------------------------------
 
+namespace {
+
+// A 1-based index as a 0-based int; NA, infinities and numbers whose index
+// the int range (less one, so that index + 1 still fits) cannot hold become
+// -1, which every index check refuses.
+int zeroBasedIndex(double x) {
+    if (isNA(x) || !std::isfinite(x)) return -1;
+    const double t = std::trunc(x);
+    if (t < -2147483646.0 || t > 2147483647.0) return -1;
+    return static_cast<int>(t) - 1;
+}
+
+} // namespace
+
+bool checkWrittenIndex(const nvMatrix& target, double i, double j, int& row, int& column) {
+    row = zeroBasedIndex(i);
+    column = zeroBasedIndex(j);
+    if (errorPending()) return false;
+    if (target.checkIndex(column, row, 1) != 0 && !errorPending()) return true;
+    // The check names the index it was handed, in its own form: one number,
+    // or "(row,column)".
+    if (pendingErrorCode() == err::NotValidIndex) {
+        vstring written;
+        if (pendingError.argument1.text()[0] == '(') {
+            written.appendChar('(');
+            written.append(numberToString(i));
+            written.appendChar(',');
+            written.append(numberToString(j));
+            written.appendChar(')');
+        } else {
+            written.assign(numberToString(i));
+        }
+        pendingError.argument1.assign(written);
+    }
+    return false;
+}
+
 EvalResult evalElementReference(Node* node) {
     if (errorPending() || tooManyArguments(node, 3)) return {};
     const int count = node->argumentCount();
@@ -646,16 +683,9 @@ EvalResult evalElementReference(Node* node) {
     object* value = target.value;
     if (value == nullptr) return {};
     const int type = value->typeCode();
-    // 1-based indexes of the language, truncated toward zero; NA and
-    // numbers beyond the int range become an index no object has.
-    auto index = [](double x) {
-        if (isNA(x) || !(std::fabs(x) < 2e9)) return -1;
-        return static_cast<int>(std::trunc(x)) - 1;
-    };
-    const int row = index(i);
-    const int column = index(j);
     EvalResult result;
     if (type == TypeGroup && count == 2) {
+        const int row = zeroBasedIndex(i);
         auto* group = dynamic_cast<var_list*>(value);
         if (group == nullptr || row < 0 || row >= group->count()) {
             raiseErrorArgs(err::InvalidCoefficientOrMatrixIndex, vstring(), numberToString(i));
@@ -675,7 +705,7 @@ EvalResult evalElementReference(Node* node) {
         auto* m = dynamic_cast<nvMatrix*>(value);
         if (m == nullptr) {
             raiseError(NotAvailableError);
-        } else if (m->checkIndex(column, row, 1) != 0 && !errorPending()) {
+        } else if (int row = 0, column = 0; checkWrittenIndex(*m, i, j, row, column)) {
             result = {nextTempScalar(m->cellValueOrNA(column, row)), false};
         }
     } else if (type == TypeTable) {

@@ -23,6 +23,7 @@
 struct Node;
 class object;
 class nobject;
+class nvMatrix;
 class vstring;
 
 // The value of a node: `value` (null when the node yields nothing or an
@@ -82,6 +83,14 @@ int checkArgumentType(Node* node, const object* value, int requiredType, bool at
 // vector, matrix, sym, series); any other kind (a coefficient vector too)
 // raises 247 against "matrix" and gives {null, false}.
 EvalResult copyMatrixOperand(Node* node, object* operand);
+
+// The cell that indexes written in a program name: i the row and j the
+// column, 1-based numbers truncated toward zero. True with the 0-based row
+// and column when the object's own index check passes; otherwise false with
+// the object's error 132, whose first argument shows the indexes as they
+// were written (so NA, a fraction or a number beyond the int range reads as
+// given, not as the index it became).
+bool checkWrittenIndex(const nvMatrix& target, double i, double j, int& row, int& column);
 
 // Node handlers of this evaluator.
 EvalResult evalNumberLiteral(Node* node);

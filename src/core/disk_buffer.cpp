@@ -52,6 +52,33 @@ void encodeDateRange(const basedate& base, unsigned char* out) {
     store32(out + 14, static_cast<std::uint32_t>(base.start.day));
 }
 
+namespace {
+
+// True when a stored date base is one the engine can make: periods and
+// kind are the frequency's own, and the start is a date the frequency
+// writes (a year from 0, with period and day 1; a period of the year; a
+// day of the calendar), as the date text reader gives. Date arithmetic
+// relies on that, so a damaged field never reaches it.
+bool isStoredDateBase(const basedate& b) {
+    if (b.periodsPerYear != frequencyPeriods(b.frequency) ||
+        b.dateKind != frequencyDateKind(b.frequency))
+        return false;
+    if (b.frequency == FreqUnset) return true; // no dates are made from it
+    const CalendarDate& d = b.start;
+    if (d.year < 0) return false;
+    switch (b.dateKind) {
+    case DateKindYear:
+        return d.period == 1 && d.day == 1;
+    case DateKindPeriod:
+        return d.period >= 1 && d.period <= b.periodsPerYear && d.day == 1;
+    default:
+        return d.period >= 1 && d.period <= 12 && d.day >= 1 &&
+               d.day <= daysInMonth(d.year, d.period);
+    }
+}
+
+} // namespace
+
 bool decodeDateRange(const unsigned char* in, bool swapped, basedate& base) {
     base = basedate{};
     if (errorPending()) return false;
@@ -68,6 +95,10 @@ bool decodeDateRange(const unsigned char* in, bool swapped, basedate& base) {
     read.start.period = load32(in + 10, swapped);
     read.start.day = load32(in + 14, swapped);
     read.weekdayOffset = 0;
+    if (!isStoredDateBase(read)) {
+        raiseError(err::NotWorkfileFormat);
+        return false;
+    }
     if (frequency == FreqDaily5) {
         read.applyFiveDayStart(nullptr);
         if (errorPending()) return false;

@@ -110,8 +110,10 @@ constexpr int DateRangeRecordSize = 18;
 void encodeDateRange(const basedate& base, unsigned char* out);
 // Sets the base from a stored record. A five-day base is put on a weekday
 // (a weekend start moves to the next Monday) and gets its weekday offset.
-// False with error 51 for a frequency code the system does not know, or
-// with error 39 for an impossible five-day start; the base is then unset.
+// False with error 51 for a frequency code the system does not know, for
+// periods or a date kind not the frequency's, or for a start date the
+// frequency cannot write (a negative year, a period or day out of range);
+// the base is then unset.
 bool decodeDateRange(const unsigned char* in, bool swapped, basedate& base);
 
 // ---- the record buffer ----

@@ -43,6 +43,13 @@ int shapeWord(const nobject& object, int word) {
     return words != nullptr ? words[word] : 0;
 }
 
+// "(row,column)" counted from 1, for 0-based indexes anywhere in the int range.
+vstring indexPairText(int row, int column) {
+    const std::string text = "(" + std::to_string(std::int64_t(row) + 1) + "," +
+                             std::to_string(std::int64_t(column) + 1) + ")";
+    return vstring(text.c_str());
+}
+
 // Cells of a rows x columns full matrix, -1 when the shape is invalid.
 std::int64_t fullCellCount(std::int64_t columns, std::int64_t rows) {
     if (columns < 0 || rows < 0) return -1;
@@ -158,8 +165,7 @@ int BaseMatrix::checkIndex(int column, int row, int report) const {
     if (errorPending()) return 0;
     if (column >= 0 && column < columnCount() && row >= 0 && row < rowCount()) return 1;
     if (report) {
-        vstring where;
-        where.appendIndexPair(row + 1, column + 1);
+        vstring where(indexPairText(row, column));
         vstring what("matrix ");
         what.appendText(nameText());
         raiseErrorArgs(err::NotValidIndex, where, what);
@@ -566,13 +572,17 @@ Vector::Vector(const nobject& source)
     if (!errorPending()) assignOverSample(source);
 }
 
-int Vector::checkIndex(int a, int b, int report) const {
+int Vector::checkIndex(int column, int row, int report) const {
     if (errorPending()) return 0;
-    const std::int64_t index = std::int64_t(a) + b;
-    if (index >= 0 && index <= std::int64_t(rowCount()) + columnCount() - 2) return 1;
+    // Each index against its own bound, so neither can reach past the cells
+    // through the other (cellAddress takes the column when it is above 0,
+    // else the row). A single index arrives as the row with column 0; it
+    // names an element of a row vector as well.
+    if (column >= 0 && column < columnCount() && row >= 0 && row < rowCount()) return 1;
+    if (column == 0 && row >= 0 && row < length()) return 1;
     if (report) {
-        vstring where;
-        where.appendText(std::to_string(index + 1).c_str());
+        vstring where(column == 0 ? vstring(std::to_string(std::int64_t(row) + 1).c_str())
+                                  : indexPairText(row, column));
         vstring what("vector-series-coefficient ");
         what.appendText(nameText());
         raiseErrorArgs(err::NotValidIndex, where, what);

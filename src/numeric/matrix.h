@@ -197,9 +197,11 @@ class Vector : public Matrix {
     ~Vector() override = default;
 
     int typeCode() const override { return TypeVector; }
-    // Index a + b, valid from 0 to rows + columns - 2; error 132 reported
-    // with "vector-series-coefficient NAME".
-    int checkIndex(int a, int b, int report) const override;
+    // Valid when (row, column) lies in the shape, or when column is 0 and
+    // row names an element (the single-index form, which reaches a row
+    // vector's elements too); error 132 reported with the element number
+    // (single index) or "(row,column)", and "vector-series-coefficient NAME".
+    int checkIndex(int column, int row, int report) const override;
     // Error 429 unless one dimension is 1; the orientation follows the shape
     // (a 1 x 1 result keeps the previous one).
     int resize(int columns, int rows, double fillValue, int keep) override;

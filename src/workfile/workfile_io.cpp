@@ -9,7 +9,10 @@
 // The stored RESID and C fill the workfile's own objects in place, so the
 // workfile's references to them stay valid. An object this build cannot read
 // (errors 456 and 400) is skipped and its error raised once the rest of the
-// file has been loaded.
+// file has been loaded. Any other inconsistency ends the load with error 51:
+// a load gives every object of the file, each listed, and a sample of the
+// workfile's own range, or the error, so a save never writes what the next
+// open would refuse or drop.
 //
 // Fetching builds a `HelperWF` over the source's date base, fills it with
 // the requested objects (named, but in no list) and lets
@@ -91,6 +94,21 @@ bool isSkippableLoadError(int code) {
     return code == err::PartialLoad || code == err::NotYetImplemented;
 }
 
+// True when two date bases number the same observations with the same dates.
+bool sameDateBase(const basedate& a, const basedate& b) {
+    return a.frequency == b.frequency && a.periodsPerYear == b.periodsPerYear &&
+           a.dateKind == b.dateKind && a.start.year == b.start.year &&
+           a.start.period == b.start.period && a.start.day == b.start.day &&
+           a.weekdayOffset == b.weekdayOffset;
+}
+
+// True when a stored sample is one of the workfile: its observations and
+// their dates. The workfile's own sample and every sample object are.
+bool isSampleOf(const sample& s, const workfile& wf) {
+    const sample* own = wf.currentSample();
+    return own != nullptr && s.obsCount == wf.observationCount() && sameDateBase(s, *own);
+}
+
 // Creates the workfile over a stored date base and observation count.
 bool createOverBase(workfile& wf, const basedate& base, int n) {
     if (errorPending()) return false;
@@ -106,7 +124,9 @@ bool createOverBase(workfile& wf, const basedate& base, int n) {
         return false;
     }
     if (!wf.create(base.frequency, start, end)) return false;
-    if (wf.observationCount() != n) {
+    // The range is made from the text of the stored dates; a base that text
+    // cannot give back (a dated year below 100 reads as 19xx) is damage.
+    if (wf.observationCount() != n || !sameDateBase(*wf.currentSample(), base)) {
         raiseError(err::NotWorkfileFormat);
         return false;
     }
@@ -123,7 +143,10 @@ DirectoryEntry withoutName(const DirectoryEntry& entry) {
 // The values of a stored object copied into the workfile's own RESID or C.
 void fillBuiltin(nobject& own, const DirectoryEntry& entry, workIOFile& file, int n) {
     object* built = file.readObject(entry.link, nullptr);
-    if (built == nullptr) return;
+    if (built == nullptr) {
+        if (!errorPending()) raiseError(err::NotWorkfileFormat);
+        return;
+    }
     std::unique_ptr<object> holder(built);
     if (errorPending()) return;
     if (built->typeCode() != own.typeCode()) {
@@ -147,10 +170,33 @@ void fillBuiltin(nobject& own, const DirectoryEntry& entry, workIOFile& file, in
     applyDirectoryEntry(withoutName(entry), file, own);
 }
 
-// One saved object into the workfile being read.
+// True when an object loaded into the workfile agrees with it: a series
+// has the workfile's length and a sample its observations and dates, which
+// everything that works on them relies on.
+bool fitsWorkfile(const nobject& item, const workfile& wf) {
+    switch (item.typeCode()) {
+    case TypeSeries:
+        return static_cast<const series&>(item).observationCount() == wf.observationCount();
+    case TypeSample:
+        return isSampleOf(static_cast<const sample&>(item), wf);
+    default:
+        return true;
+    }
+}
+
+// One saved object into the workfile being read. The root lists the
+// objects a save wrote, each once and listed (a save writes listed objects
+// only), so an index of a free entry, a second object of one name, an
+// unlisted entry or an entry whose record holds no object is damage: it
+// would otherwise leave an object out, or in the workfile but out of the
+// next save, without a word.
 void loadSavedObject(workfile& wf, workIOFile& file, int index) {
     const DirectoryEntry entry = file.directoryEntry(index);
     if (errorPending()) return;
+    if (entry.isFree() || entry.listed == 0) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     const char* name = entry.name;
     const bool builtinName =
         std::strcmp(name, ResidualName) == 0 || std::strcmp(name, CoefficientName) == 0;
@@ -161,19 +207,47 @@ void loadSavedObject(workfile& wf, workIOFile& file, int index) {
         }
     }
     nobject* item = file.loadObjectAt(index);
-    if (item == nullptr || errorPending()) return;
+    if (pendingErrorCode() == err::AlreadyExists) {
+        clearError();
+        raiseError(err::NotWorkfileFormat);
+    }
+    if (errorPending()) return;
+    if (item == nullptr) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     // An entry without a name leaves its object in no list: damage.
     if (!item->isNamed()) {
         delete item;
         raiseError(err::NotWorkfileFormat);
         return;
     }
-    // Everything that works on a series relies on its having the workfile's length.
-    if (item->typeCode() == TypeSeries &&
-        static_cast<const series*>(item)->observationCount() != wf.observationCount()) {
+    if (!fitsWorkfile(*item, wf)) {
         wf.deleteObject(item->nameText(), 0, false);
         raiseError(err::NotWorkfileFormat);
     }
+}
+
+// The root's indices name distinct entries, and RESID and C once each.
+bool indicesAreDistinct(workIOFile& file, std::vector<std::int32_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    if (std::adjacent_find(indices.begin(), indices.end()) != indices.end()) {
+        raiseError(err::NotWorkfileFormat);
+        return false;
+    }
+    int residuals = 0;
+    int coefficients = 0;
+    for (const std::int32_t index : indices) {
+        const DirectoryEntry entry = file.directoryEntry(index);
+        if (errorPending()) return false;
+        residuals += std::strcmp(entry.name, ResidualName) == 0 ? 1 : 0;
+        coefficients += std::strcmp(entry.name, CoefficientName) == 0 ? 1 : 0;
+    }
+    if (residuals > 1 || coefficients > 1) {
+        raiseError(err::NotWorkfileFormat);
+        return false;
+    }
+    return true;
 }
 
 // The root record's fixed part: n, n indices and three links.
@@ -365,7 +439,8 @@ void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vst
     std::vector<std::int32_t> indices;
     basedate base;
     if (!openRootRecord(*file, root) || !readRootIndices(root, indices) ||
-        !file->dateRange(base) || !createOverBase(wf, base, file->observationCount())) {
+        !indicesAreDistinct(*file, indices) || !file->dateRange(base) ||
+        !createOverBase(wf, base, file->observationCount())) {
         file->close();
         return;
     }
@@ -384,10 +459,10 @@ void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vst
         return;
     }
 
+    // The stored sample becomes the workfile's own: it must be one of its
+    // range, or a save would write a range and a sample that disagree.
     std::unique_ptr<sample> stored(root.getSample());
-    if (!errorPending() && (!stored || stored->obsCount != wf.observationCount() ||
-                            stored->frequency != base.frequency))
-        raiseError(err::NotWorkfileFormat);
+    if (!errorPending() && (!stored || !isSampleOf(*stored, wf))) raiseError(err::NotWorkfileFormat);
     if (!errorPending()) {
         wf.currentSample()->copyFrom(*stored);
         wf.setName(root.getString());

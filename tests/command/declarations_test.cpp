@@ -275,6 +275,96 @@ TEST_F(DeclarationsTest, ElementAssignmentErrors) {
     EXPECT_EQ(dynamic_cast<Scalar*>(find("X"))->value, 1.0);
 }
 
+// Every index of an element reference or element assignment is checked on
+// its own against its own bound, for every class with elements: an index
+// pair whose sum is an element (v(0,4) of a vector of 3) names no element.
+// A refused write changes no cell anywhere, and the message names the
+// indexes as they were written.
+TEST_F(DeclarationsTest, EachIndexIsCheckedAgainstItsOwnBound) {
+    makeWorkfile(); // RESID has 10 observations, C 751 elements
+    ok("vector(3) v");
+    ok("rowvector(3) r");
+    ok("matrix(2,3) m");
+    ok("sym(2) s");
+    ok("coef(4) b");
+    const char* objects[] = {"V", "R", "M", "S", "B", "RESID", "C"};
+    std::vector<std::vector<double>> before;
+    for (const char* name : objects)
+        before.push_back(cellsOf(name));
+
+    struct Case {
+        const char* element;
+        const char* message; // the refusal, "" for an element that exists
+    };
+    const Case cases[] = {
+        {"v(3)", ""},
+        {"v(3,1)", ""},
+        {"v(0,4)", "(0,4) is not a valid index for vector-series-coefficient V"},
+        {"v(-2,6)", "(-2,6) is not a valid index for vector-series-coefficient V"},
+        {"v(-100000,100002)",
+         "(-100000,100002) is not a valid index for vector-series-coefficient V"},
+        {"v(1,2)", "(1,2) is not a valid index for vector-series-coefficient V"},
+        {"v(4)", "4 is not a valid index for vector-series-coefficient V"},
+        {"v(2147483647)", "2147483647 is not a valid index for vector-series-coefficient V"},
+        {"v(1e12)", "1e+12 is not a valid index for vector-series-coefficient V"},
+        {"v(na)", "NA is not a valid index for vector-series-coefficient V"},
+        {"v(0.5)", "0.5 is not a valid index for vector-series-coefficient V"},
+        {"r(3)", ""},
+        {"r(1,3)", ""},
+        {"r(0,4)", "(0,4) is not a valid index for vector-series-coefficient R"},
+        {"r(2,2)", "(2,2) is not a valid index for vector-series-coefficient R"},
+        {"r(4)", "4 is not a valid index for vector-series-coefficient R"},
+        {"b(4)", ""},
+        {"b(0,5)", "(0,5) is not a valid index for vector-series-coefficient B"},
+        {"b(5)", "5 is not a valid index for vector-series-coefficient B"},
+        {"c(751)", ""},
+        {"c(0,752)", "(0,752) is not a valid index for vector-series-coefficient C"},
+        {"resid(10)", ""},
+        {"resid(0,11)", "(0,11) is not a valid index for vector-series-coefficient RESID"},
+        {"resid(-5,16)", "(-5,16) is not a valid index for vector-series-coefficient RESID"},
+        {"resid(11)", "11 is not a valid index for vector-series-coefficient RESID"},
+        {"m(2,3)", ""},
+        {"m(0,4)", "(0,4) is not a valid index for matrix M"},
+        {"m(3,1)", "(3,1) is not a valid index for matrix M"},
+        {"m(2147483647,1)", "(2147483647,1) is not a valid index for matrix M"},
+        {"m(1,na)", "(1,NA) is not a valid index for matrix M"},
+        {"s(1,2)", ""},
+        {"s(0,3)", "(0,3) is not a valid index for matrix S"},
+        {"s(3,1)", "(3,1) is not a valid index for matrix S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string read = std::string("=") + c.element;
+        const std::string write = std::string(c.element) + " = 7";
+        if (*c.message == '\0') {
+            EXPECT_EQ(run(read.c_str()), 0) << errorMessageText().text();
+            EXPECT_EQ(kind_, TypeScalar);
+            continue;
+        }
+        for (const std::string& line : {read, write}) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(run(line.c_str()), 132);
+            EXPECT_STREQ(errorMessageText().text(), c.message);
+        }
+    }
+    clearError();
+    for (std::size_t k = 0; k < std::size(objects); ++k) {
+        SCOPED_TRACE(objects[k]);
+        const std::vector<double> after = cellsOf(objects[k]);
+        ASSERT_EQ(after.size(), before[k].size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i] == before[k][i] || (isNA(after[i]) && isNA(before[k][i]))) << i;
+    }
+    // The elements that exist take the value and give it back.
+    for (const Case& c : cases) {
+        if (*c.message != '\0') continue;
+        SCOPED_TRACE(c.element);
+        ok((std::string(c.element) + " = 7").c_str());
+        EXPECT_EQ(run((std::string("=") + c.element).c_str()), 0);
+        EXPECT_EQ(number_, 7.0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Whole assignments
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,7 +257,7 @@ TEST_F(DiskBufferTest, StoredFiveDayStartIsPutOnAWeekday) {
         SCOPED_TRACE(c.day);
         basedate stored;
         stored.frequency = FreqDaily5;
-        stored.periodsPerYear = 0;
+        stored.periodsPerYear = 5;
         stored.dateKind = DateKindCalendar;
         stored.start = {1994, c.month, c.day};
         unsigned char record[DateRangeRecordSize];
@@ -280,6 +281,52 @@ TEST_F(DiskBufferTest, StoredDateRangeWithUnknownFrequencyIsAFormatError) {
     unsigned char unset[DateRangeRecordSize] = {50, 0}; // "no date base" is fine
     EXPECT_TRUE(decodeDateRange(unset, false, back));
     EXPECT_EQ(back.frequency, FreqUnset);
+}
+
+// The periods and kind of a stored base are its frequency's, and its start
+// is a date the frequency writes; anything else is a damaged record.
+TEST_F(DiskBufferTest, StoredDateRangeFieldsMustFitTheFrequency) {
+    struct Case {
+        const char* what;
+        int frequency, periods, kind, year, period, day;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"quarterly 1990:4", FreqQuarterly, 4, DateKindPeriod, 1990, 4, 1, true},
+        {"leap day", FreqDaily7, 7, DateKindCalendar, 2000, 2, 29, true},
+        {"undated from 0", FreqUndated, 1, DateKindYear, 0, 1, 1, true},
+        {"no date base", FreqUnset, 0, DateKindYear, 0, 0, 0, true},
+        {"period of the lowest int", FreqQuarterly, 4, DateKindPeriod, 1990, INT_MIN, 1, false},
+        {"fifth quarter", FreqQuarterly, 4, DateKindPeriod, 1990, 5, 1, false},
+        {"quarterly over 2 periods", FreqQuarterly, 2, DateKindPeriod, 1990, 1, 1, false},
+        {"monthly as calendar dates", FreqMonthly, 12, DateKindCalendar, 1990, 1, 1, false},
+        {"annual over 0 periods", FreqAnnual, 0, DateKindYear, 1990, 1, 1, false},
+        {"annual with period 0", FreqAnnual, 1, DateKindYear, 1990, 0, 1, false},
+        {"negative year", FreqAnnual, 1, DateKindYear, -1, 1, 1, false},
+        {"month 13", FreqDaily7, 7, DateKindCalendar, 1990, 13, 1, false},
+        {"29 February 1900", FreqDaily7, 7, DateKindCalendar, 1900, 2, 29, false},
+        {"day 0", FreqWeekly, 5, DateKindCalendar, 1990, 1, 0, false},
+        {"no date base of another kind", FreqUnset, 0, DateKindPeriod, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearError();
+        unsigned char record[DateRangeRecordSize];
+        using namespace filebytes;
+        store16(record, static_cast<std::int16_t>(c.frequency));
+        store16(record + 2, static_cast<std::int16_t>(c.periods));
+        store16(record + 4, static_cast<std::int16_t>(c.kind));
+        store32(record + 6, static_cast<std::uint32_t>(c.year));
+        store32(record + 10, static_cast<std::uint32_t>(c.period));
+        store32(record + 14, static_cast<std::uint32_t>(c.day));
+        basedate back;
+        EXPECT_EQ(decodeDateRange(record, false, back), c.valid);
+        EXPECT_EQ(pendingErrorCode(), c.valid ? 0 : 51);
+        if (!c.valid) {
+            EXPECT_EQ(back.frequency, FreqUnset);
+        }
+    }
+    clearError();
 }
 
 // ---------------------------------------------------------------------------

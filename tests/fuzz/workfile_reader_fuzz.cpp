@@ -4,11 +4,15 @@
 // opened as a whole workfile, searched for one object to fetch, and opened
 // as a single-object file. The reader must end every input with success or
 // one of its errors; a crash, a hang, a sanitizer report or an allocation
-// out of proportion to the input is a finding. The bytes reach the readers
-// through an in-memory stream, so no file is written.
+// out of proportion to the input is a finding. A workfile that opens without
+// an error must survive a save and a second open unchanged (round_trip.h).
+// The bytes reach the readers, and the save its buffer, through in-memory
+// streams, so no file is written.
+#include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "round_trip.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
@@ -16,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,14 +36,42 @@ std::unique_ptr<IOSpecification> input(const std::uint8_t* data, std::size_t siz
     return std::make_unique<MemorySpecification>(data, size);
 }
 
-void readAsWorkfile(const std::uint8_t* data, std::size_t size) {
+// The workfile read from the bytes into a new active workfile; the pending
+// code is left for the caller.
+workfile* openNative(const std::uint8_t* data, std::size_t size) {
     auto* wf = new workfile;
     setCurrentWorkfile(wf);
     readNative(*wf, input(data, size), vstring(InputName));
+    return wf;
+}
+
+void discard(workfile* wf) {
     clearError();
+    setCurrentWorkfile(wf);
     delete wf;
     setCurrentWorkfile(nullptr);
     clearError();
+}
+
+// A workfile that opened is saved and opened again: same objects, same values.
+void checkRoundTrip(workfile& wf) {
+    const roundtrip::WorkfileImage first = roundtrip::imageOf(wf);
+    std::vector<unsigned char> saved;
+    writeNative(wf, std::make_unique<MemorySpecification>(saved), vstring(InputName));
+    if (errorPending())
+        roundtrip::fail("save failed with code", std::to_string(pendingErrorCode()));
+    workfile* back = openNative(saved.data(), saved.size());
+    if (errorPending())
+        roundtrip::fail("second open failed with code", std::to_string(pendingErrorCode()));
+    const std::string differs = roundtrip::difference(first, roundtrip::imageOf(*back));
+    if (!differs.empty()) roundtrip::fail("second open differs:", differs);
+    discard(back);
+}
+
+void readAsWorkfile(const std::uint8_t* data, std::size_t size) {
+    workfile* wf = openNative(data, size);
+    if (!errorPending()) checkRoundTrip(*wf);
+    discard(wf);
 }
 
 void fetchOne(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +86,11 @@ void fetchOne(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInputBytes) return 0;
+    // The series a workfile makes and the readers of the record classes are
+    // services the start-up installs; without them every file stops at the
+    // first series with error 400.
+    static const bool installed = (installEngineServices(), true);
+    (void)installed;
     clearError();
     readAsWorkfile(data, size);
     fetchOne(data, size);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -163,21 +164,57 @@ TEST_F(MatrixClasses, MatrixBoundsMessage) {
     clearError();
     EXPECT_EQ(m.checkIndex(-1, 0, 1), 0);
     EXPECT_EQ(message(), "(1,0) is not a valid index for matrix M");
+    clearError();
+    EXPECT_EQ(m.checkIndex(INT_MAX, INT_MIN, 1), 0);
+    EXPECT_EQ(message(), "(-2147483647,2147483648) is not a valid index for matrix M");
 }
 
-TEST_F(MatrixClasses, VectorBoundsUseTheSumOfBothIndices) {
-    Vector v(4);
-    v.setNameText("V", 0);
+TEST_F(MatrixClasses, VectorBoundsCheckEachIndexOnItsOwn) {
+    // A column vector of 4 (4 rows, 1 column) and a row vector of 4 (1 row,
+    // 4 columns). A single index arrives as the row with column 0.
+    Vector column(4);
+    Vector row(4, 0, 0);
     struct Case {
-        int a, b, valid;
+        const Vector& v;
+        int column, row, valid;
     };
-    const Case cases[] = {{0, 0, 1}, {0, 3, 1}, {3, 0, 1}, {2, 1, 1}, {0, 4, 0}, {-1, 0, 0}};
+    const Case cases[] = {
+        {column, 0, 0, 1},
+        {column, 0, 3, 1},
+        {column, 0, 4, 0},
+        {column, 3, 0, 0},
+        {column, 2, 1, 0},
+        {column, -1, 0, 0},
+        {column, 0, -1, 0},
+        // The sum of the two is an element, but neither index is.
+        {column, -1, 1, 0},
+        {column, 3, -3, 0},
+        {column, INT_MIN, INT_MAX, 0},
+        {row, 3, 0, 1},
+        {row, 0, 3, 1},
+        {row, 0, 4, 0},
+        {row, 4, 0, 0},
+        {row, 1, 1, 0},
+        {row, 4, -1, 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << "+" << c.b);
-        EXPECT_EQ(v.checkIndex(c.a, c.b, 0), c.valid);
+        SCOPED_TRACE(testing::Message()
+                     << (&c.v == &column ? "column " : "row ") << c.column << "," << c.row);
+        EXPECT_EQ(c.v.checkIndex(c.column, c.row, 0), c.valid);
     }
-    EXPECT_EQ(v.checkIndex(2, 3, 1), 0);
-    EXPECT_EQ(message(), "6 is not a valid index for vector-series-coefficient V");
+    EXPECT_FALSE(errorPending());
+
+    column.setNameText("V", 0);
+    EXPECT_EQ(column.checkIndex(0, 6, 1), 0);
+    EXPECT_EQ(message(), "7 is not a valid index for vector-series-coefficient V");
+    clearError();
+    EXPECT_EQ(column.checkIndex(2, 3, 1), 0);
+    EXPECT_EQ(message(), "(4,3) is not a valid index for vector-series-coefficient V");
+    clearError();
+    // The largest indexes still print as the numbers they stand for.
+    EXPECT_EQ(column.checkIndex(INT_MAX, INT_MAX, 1), 0);
+    EXPECT_EQ(message(),
+              "(2147483648,2147483648) is not a valid index for vector-series-coefficient V");
 
     clearError();
     Vector empty(0);

@@ -495,7 +495,7 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
         f.put(144 + 26, 90, 4); // last: beyond the range
         f.put(144 + 34, 77, 4); // included: recounted
         f.put(144 + 42, FreqDaily5, 2);
-        f.put(144 + 44, 0, 2);
+        f.put(144 + 44, 5, 2);
         f.put(144 + 46, DateKindCalendar, 2);
         f.put(144 + 48, 1994, 4);
         f.put(144 + 52, 2, 4);

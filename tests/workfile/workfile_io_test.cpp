@@ -28,11 +28,12 @@
 #include <algorithm>
 #include <bit>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -626,6 +627,135 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         writeBytes(p, damaged);
         EXPECT_EQ(openAndDiscard(p), c.code);
         EXPECT_EQ(openBytesAndDiscard(damaged), c.code) << "in memory";
+    }
+}
+
+// Where the records of a saved file sit, found through its header,
+// directory and root record.
+struct FileMap {
+    explicit FileMap(const Bytes& b) : bytes(b) {
+        directory = std::uint32_t(le32(b, 80));
+        entries = le32(b, directory + 4);
+        root = std::uint32_t(le32(b, entry(le32(b, 114)) + 10));
+        count = le32(b, root);
+        sample = std::uint32_t(le32(b, root + 4 + 4 * std::size_t(count) + 10));
+    }
+    // The offset of entry `index` (counted from 1).
+    std::size_t entry(int index) const { return directory + 30 + 70 * std::size_t(index - 1); }
+    // The index of the entry with the name, 0 when none has it.
+    int indexOf(const char* name) const {
+        for (int i = 1; i <= entries; ++i)
+            if (std::strcmp(reinterpret_cast<const char*>(&bytes[entry(i) + 18]), name) == 0)
+                return i;
+        return 0;
+    }
+    std::size_t entryOf(const char* name) const { return entry(indexOf(name)); }
+    // Where the record of the named object starts.
+    std::size_t recordOf(const char* name) const {
+        return std::uint32_t(le32(bytes, entryOf(name) + 10));
+    }
+    // The offset of the k-th index of the root record (from 0).
+    std::size_t rootIndex(int k) const { return root + 4 + 4 * std::size_t(k); }
+
+    const Bytes& bytes;
+    std::size_t directory = 0;
+    int entries = 0;
+    std::size_t root = 0;
+    int count = 0;
+    std::size_t sample = 0;
+};
+
+// A file that opens must hold every object its root lists, each in the
+// workfile's list (so the next save writes it), and a sample of the
+// workfile's own range. A file that cannot keep that promise gives the
+// file error 51 instead of opening with an object missing, hidden, or a
+// sample a save would write and the next open refuse.
+TEST_F(WorkfileIOTest, DamageThatWouldLoseOrHideAnObjectIsTheFileError) {
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1992:4");
+    makeSeries("X", {1, 2, 3});
+    auto* s = new Scalar(2.5);
+    s->rename(vstring("S"), 1, 1);
+    auto* late = new sample();
+    ASSERT_EQ(late->setFromText(vstring("1991:1 1992:4"), 0), 1);
+    late->rename(vstring("LATE"), 1, 1);
+    const std::string good = path("good.wf1");
+    save(*wf, good);
+    const Bytes b = readBytes(good);
+    const FileMap map(b);
+    ASSERT_EQ(map.count, 5); // C, RESID, S, X, then LATE
+    ASSERT_GT(map.entries, 6);
+    const int freeIndex = map.entries; // capacity is objects + 5: the last entry is free
+    ASSERT_EQ(le16(b, map.entry(freeIndex)), 0);
+    workfile* back = nullptr;
+    ASSERT_EQ(open(good, back), 0);
+
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"a root index naming a free entry",
+         [&](Bytes& d) { put32(d, map.rootIndex(3), std::uint32_t(freeIndex)); }},
+        {"a root index given twice",
+         [&](Bytes& d) { put32(d, map.rootIndex(3), std::uint32_t(le32(b, map.rootIndex(2)))); }},
+        {"an entry stored unlisted", [&](Bytes& d) { d[map.entryOf("X") + 64] = 0; }},
+        {"the workfile's own C stored unlisted", [&](Bytes& d) { d[map.entryOf("C") + 64] = 0; }},
+        {"two entries of one name",
+         [&](Bytes& d) { std::memcpy(&d[map.entryOf("X") + 18], "S", 2); }},
+        {"a second RESID", [&](Bytes& d) { std::memcpy(&d[map.entryOf("X") + 18], "RESID", 6); }},
+        {"the sample over other periods", [&](Bytes& d) { d[map.sample + 44] = 2; }},
+        {"the sample from another start", [&](Bytes& d) { put32(d, map.sample + 52, 2); }},
+        {"the sample of another frequency",
+         [&](Bytes& d) {
+             d[map.sample + 42] = FreqSemiannual;
+             d[map.sample + 44] = 2;
+         }},
+        {"a sample object from another start",
+         [&](Bytes& d) { put32(d, map.recordOf("LATE") + 52, 3); }},
+        {"a sample object over fewer observations",
+         [&](Bytes& d) { put32(d, map.recordOf("LATE") + 18, 11); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = b;
+        c.damage(damaged);
+        const std::string p = path("damaged.wf1");
+        writeBytes(p, damaged);
+        EXPECT_EQ(openAndDiscard(p), 51);
+    }
+}
+
+// A start date the frequency cannot have never reaches the date arithmetic:
+// each field of the header's date range is checked as it is read.
+TEST_F(WorkfileIOTest, HeaderDateRangeFieldsAreCheckedWhereTheyAreRead) {
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1992:4");
+    makeSeries("X", {1, 2, 3});
+    const std::string good = path("good.wf1");
+    save(*wf, good);
+    const Bytes b = readBytes(good);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"start period of the lowest int", 132, 0x80000000u},
+        {"start period past the quarters", 132, 5},
+        {"start period 0", 132, 0},
+        {"start year of the lowest int", 128, 0x80000000u},
+        {"a negative start year", 128, 0xFFFFFFFFu},
+        {"a start year below 100", 128, 90},
+        {"a start day other than 1", 136, 0x80000000u},
+        {"periods of another frequency", 124, 0x00010002u}, // 2 periods, kind 1
+        {"a calendar kind", 124, 0x00020004u},              // 4 periods, kind 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = b;
+        put32(damaged, c.at, c.value);
+        const std::string p = path("damaged.wf1");
+        writeBytes(p, damaged);
+        EXPECT_EQ(openAndDiscard(p), 51);
     }
 }
 
