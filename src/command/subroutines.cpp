@@ -73,11 +73,18 @@ int argumentTypeOf(const object* value) {
 vstring routineNameOf(const vstring& text, bool* local, command* rest) {
     command words(text);
     words.nextToken(' ', true);
-    vstring name = upperTrimmed(words.nextWord());
+    auto nextName = [&words] {
+        int p = words.position();
+        while (p < words.length() && isTextBlank(words[p]))
+            ++p;
+        words.setPosition(p);
+        return upperTrimmed(words.nextWord());
+    };
+    vstring name = nextName();
     if (local) *local = false;
-    if (local && std::strcmp(name.text(), "LOCAL") == 0) {
-        *local = true;
-        name = upperTrimmed(words.nextWord());
+    if (std::strcmp(name.text(), "LOCAL") == 0) {
+        if (local) *local = true;
+        name = nextName();
     }
     if (rest) *rest = command(vstring(words.remainder()));
     return name;
@@ -376,7 +383,7 @@ void ExecutionHandler::bindArguments(std::vector<EvalValue>& arguments) {
         }
         if (requireWorkfile() != 0) break;
         vstring aliasName(leftString(symbol->name, 24));
-        if (checkObjectName(aliasName, true) == 0) break;
+        if (checkObjectName(aliasName, true) != 0) break;
         auto* target = dynamic_cast<nobject*>(value);
         frame.aliases->insert(new NobjectAlias(aliasName, target), true);
     }
