@@ -20,6 +20,7 @@
 #include "command/program_runner.h"
 #include "command/program_variables.h"
 #include "command/scanner.h"
+#include "command/subroutines.h"
 #include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/names.h"
@@ -35,8 +36,10 @@
 #include <cstring>
 #include <string>
 
-const char* const linePrefixTable[8] = {"", "DO_ ",     "GENR ", "NEW ",
-                                        "", "Exitloop", "Call",  "Return from call"};
+const char* const linePrefixTable[24] = {
+    "",      "DO_ ", "GENR ", "NEW ",      "",       "Exitloop",   "Call",  "Return from call",
+    "Else",  "Endif", "Endsub", "For",     "Goto",   "Goto (sub)", "If",    "Next",
+    "Repeat", "Return", "Stop", "For (string)", "Subroutine", "Until", "Wend", "While"};
 
 ExecutionHandler* runningHandler = nullptr;
 EvalValue lastLineResult;
@@ -264,6 +267,10 @@ ExecutionHandler::ExecutionHandler(Program* program)
 
 ExecutionHandler::~ExecutionHandler() {
     if (program_) resetErrorLog();
+    flow_.clear();
+    while (!calls_.empty())
+        popCallFrame();
+    syncWorkfileScope();
     ownedPrograms_.clear();
     runningHandler = previous_;
     freeTrees();
@@ -303,23 +310,6 @@ void ExecutionHandler::appendLine(LineRecord&& record) {
     lines_.push_back(std::move(record));
 }
 
-void ExecutionHandler::addFlowLine(LineRecord&& record, int type) {
-    record.flow = std::make_unique<FlowRecord>();
-    record.flow->type = type;
-    appendLine(std::move(record));
-}
-
-void ExecutionHandler::closeFlowBlock(LineRecord&& record, int type) {
-    addFlowLine(std::move(record), type);
-}
-
-// Control flow is not built yet: a flow-of-control line refuses to run.
-void ExecutionHandler::executeFlowLine(int n) {
-    (void)n;
-    raiseError(NotAvailableError);
-    ++currentLine_;
-}
-
 void ExecutionHandler::runLines() {
     if (errorPending()) return;
     currentLine_ = 1;
@@ -329,6 +319,31 @@ void ExecutionHandler::runLines() {
     while (!errorPending() && errorLog.stopCode == 0 && currentLine_ <= lineCount()) {
         const int n = currentLine_;
         LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
+        if (record.flow) {
+            // Flow lines are never command lines: they need no
+            // classification, and their text only for the status line and
+            // when they are compiled.
+            if (echo) setStatusLine(displayLineText(n), true);
+            runFlowRecord(n);
+        } else {
+            runRecord(n, record, echo);
+        }
+        if (errorPending() && commandInterpreter.programRunning()) {
+            vstring display(displayLineText(n));
+            pendingError.failingCommand.takeFrom(display);
+        }
+        reportError();
+        if (errorLog.stopCode != 0) {
+            lastStopCode_ = errorLog.stopCode;
+            currentLine_ = lineCount() + 1;
+        }
+    }
+    resetErrorLog();
+    currentLine_ = INT_MAX;
+}
+
+void ExecutionHandler::runRecord(int n, LineRecord& record, bool echo) {
+    {
         vstring text;
         if (!record.tree || echo || record.needsSubstitution || !record.classified)
             text.assign(sourceLineText(record));
@@ -344,18 +359,7 @@ void ExecutionHandler::runLines() {
                 runOtherRecord(n, record, text, echo);
             }
         }
-        if (errorPending() && commandInterpreter.programRunning()) {
-            vstring display(displayLineText(n));
-            pendingError.failingCommand.takeFrom(display);
-        }
-        reportError();
-        if (errorLog.stopCode != 0) {
-            lastStopCode_ = errorLog.stopCode;
-            currentLine_ = lineCount() + 1;
-        }
     }
-    resetErrorLog();
-    currentLine_ = INT_MAX;
 }
 
 void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
@@ -430,10 +434,6 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
 void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, bool echo) {
     if (echo) setStatusLine(displayLineText(n), true);
     if (!record.tree) compileLine(n, &text);
-    if (record.flow) {
-        executeFlowLine(n);
-        return;
-    }
     if (errorPending() || !record.tree || record.kind != LineExpression) {
         ++currentLine_;
         return;
@@ -454,11 +454,8 @@ void ExecutionHandler::compileLine(int n, const vstring* text) {
     freeLineParseTree(record.tree);
     vstring source(text ? *text : sourceLineText(record));
     if (errorPending() || record.kind == LineNothing) return;
-    // Flow lines that need no parse wait for the control-flow engine, and
-    // so do the parameter lists of subroutines.
-    if (record.flow && record.kind != LineParameters) return;
     if (record.kind == LineParameters) {
-        raiseError(NotAvailableError);
+        compileParameterList(n, source);
         return;
     }
     scanner_->setText(source);
@@ -599,14 +596,20 @@ bool ExecutionHandler::isEncryptedLine() const {
 // trimming it); then the closing step removes what names no variable.
 void ExecutionHandler::substituteBraces(vstring& text) {
     if (errorPending()) return;
-    variables_->substitute(text, SubstituteBraces);
+    if (!calls_.empty() && calls_.back()->argumentVariables)
+        calls_.back()->argumentVariables->substitute(text, SubstituteBraces);
+    if (errorPending()) return;
+    activeVariables().substitute(text, SubstituteBraces);
     if (errorPending()) return;
     checkBraceGroups(text);
 }
 
 void ExecutionHandler::substitutePercents(vstring& text) {
     if (errorPending()) return;
-    variables_->substitute(text, SubstitutePlain);
+    if (!calls_.empty() && calls_.back()->argumentVariables)
+        calls_.back()->argumentVariables->substitute(text, SubstitutePlain);
+    if (errorPending()) return;
+    activeVariables().substitute(text, SubstitutePlain);
     if (errorPending()) return;
     dropUndefinedPercents(text);
 }
@@ -664,6 +667,11 @@ void ExecutionHandler::setProgramArguments(const vstring& text) {
 // ---- run state ---------------------------------------------------------------------
 
 void ExecutionHandler::reset(bool clearVariables) {
+    flow_.clear();
+    while (!calls_.empty())
+        popCallFrame();
+    syncWorkfileScope();
+    routines_.clear();
     if (clearVariables) variables_->clear();
     currentRoutine_ = 0;
     freeTrees();
@@ -707,12 +715,20 @@ void forgetInRunningHandlers(object* item) {
     auto* named = dynamic_cast<nobject*>(item);
     if (named == nullptr) return;
     for (ExecutionHandler* handler = runningHandler; handler != nullptr;
-         handler = handler->previous())
+         handler = handler->previous()) {
         handler->variables().forgetObject(named);
+        handler->releaseObject(named);
+    }
+}
+
+void syncRunningScope() {
+    if (runningHandler) runningHandler->syncWorkfileScope();
 }
 
 } // namespace
 
 void installLineRunnerHooks() {
     commandServices().forgetObject = forgetInRunningHandlers;
+    commandServices().scopeSync = syncRunningScope;
+    objectListHooks.resolveAlias = resolveObjectAlias;
 }

@@ -17,13 +17,14 @@
 // records from 1; 2147483647 marks a finished run.
 //
 // An expression line is scanned and parsed into a tree (kept in its record
-// for later runs) and the tree is evaluated (command/evaluator.h). Not built
-// yet, and so refused with error 400 "Not yet implemented in this version":
-// the execution of flow-of-control lines (IF, FOR, WHILE, subroutines and
-// calls) and the parameter lists of subroutines. Program variables live in the handler's
-// symbol table (command/program_variables.h); substitution replaces those
-// the table knows and treats the others as missing: %name is dropped, {%name}
-// vanishes, {!name} raises error 6.
+// for later runs) and the tree is evaluated (command/evaluator.h). Lines of
+// flow of control (IF, FOR, WHILE, EXITLOOP, STOP, GOTO) run in
+// command/control_flow.cpp, subroutines and calls in command/subroutines.cpp.
+// Program variables live in the handler's symbol tables
+// (command/program_variables.h): inside a call the frame's parameters come
+// first, then a LOCAL subroutine's own table or the global one; substitution
+// replaces those the tables know and treats the others as missing: %name is
+// dropped, {%name} vanishes, {!name} raises error 6.
 #pragma once
 
 #include "core/eval_value.h"
@@ -40,6 +41,9 @@ class mp_parse;
 struct Node;
 struct Symbol;
 class SymbolTable;
+class nobject;
+class object;
+class workfile;
 
 // Kinds of line records.
 enum LineKind : std::int32_t {
@@ -59,7 +63,10 @@ enum LinePrefix : std::int16_t {
 
 // Entries 0 to 3 are the line prefixes; entry n + 4 is the name of flow
 // type n (the table of flow types continues with the flow records).
-extern const char* const linePrefixTable[8];
+extern const char* const linePrefixTable[24];
+
+// The name of a flow type ("" for one that has none).
+const char* flowTypeName(int type);
 
 // Flow-record types that the program reader hands over.
 enum FlowType : int {
@@ -74,18 +81,49 @@ enum FlowType : int {
     FlowGotoSub = 9,
     FlowIf = 10,
     FlowNext = 11,
+    FlowRepeat = 12,
     FlowReturn = 13,
     FlowStop = 14,
+    FlowForString = 15,
     FlowSubroutine = 16,
+    FlowUntil = 17,
     FlowWend = 18,
     FlowWhile = 19,
 };
 
-// The flow record of a flow-of-control line: its type. The control-flow
-// engine keeps its jump targets and loop state here.
+// The flow record of a flow-of-control line. Line numbers are 1-based
+// record numbers; matching a closing line to its opener at compile time and
+// the block check after it fix them all.
 struct FlowRecord {
-    int type = 0;
+    std::int32_t target = 0; // where to go on when the block is left (or the jump target)
+    std::int32_t next = 0;   // the first line of the block's body
+    std::int32_t line = 0;   // an opener's own number; a closer's opener
+    std::int32_t type = 0;   // FlowType
+    std::int32_t closed = 0; // the block was matched
 };
+
+// An open loop, IF or call on the handler's flow stack: a copy of the
+// opening line's flow record with the loop's state.
+struct FlowEntry {
+    FlowRecord record;
+    double end = 0;  // numeric FOR: the end value
+    double step = 0; // numeric FOR: the step
+    vstring names;   // FOR over words: the loop variable's name
+    vstring values;  // FOR over words: the words not assigned yet
+    int valuesPosition = 0; // where the next word starts
+};
+
+// A subroutine of the program: its upper-case name, its first body line (the
+// line after the parameter-list record) and its ENDSUB line.
+struct Routine {
+    vstring name;
+    Program* program = nullptr;
+    int firstLine = 0;
+    int lastLine = 0;
+    bool local = false;
+};
+
+struct CallFrame;
 
 // One program statement or one typed line.
 struct LineRecord {
@@ -165,11 +203,36 @@ class ExecutionHandler {
     // Appends a record (taken over).
     void appendLine(LineRecord&& record);
     // Appends a flow-of-control record of a type; closing records of blocks
-    // (ELSE, ENDIF, NEXT, WEND, ENDSUB) through closeFlowBlock.
+    // (ELSE, ENDIF, NEXT, WEND, ENDSUB) through closeFlowBlock, which matches
+    // them to their opener or raises error 213.
     void addFlowLine(LineRecord&& record, int type);
     void closeFlowBlock(LineRecord&& record, int type);
     // Runs the flow record of record n and sets currentLine.
     void executeFlowLine(int n);
+    // After the whole program was compiled: STOP and GOTO jump past the end,
+    // a subroutine definition is skipped, an ELSE or ENDIF left open raises
+    // error 212.
+    void checkBlocks();
+
+    // Subroutines (command/subroutines.cpp).
+    // Registers the subroutine whose SUBROUTINE records were appended last.
+    void declareRoutine();
+    // The name of the subroutine being compiled or run ("Subroutine" for
+    // one without a name).
+    vstring currentRoutineName() const;
+    int routineCount() const { return static_cast<int>(routines_.size()); }
+    int callDepth() const { return static_cast<int>(calls_.size()); }
+    // The deepest nesting of calls a program may reach; one more raises
+    // error 500 "Internal Error" naming the subroutine.
+    static constexpr int MaxCallDepth = 10000;
+    // Rebinds the local objects and argument aliases of the top call frame
+    // to the current workfile.
+    void syncWorkfileScope();
+    // A workfile goes: no frame keeps a reference to it.
+    void dropWorkfile(const workfile* wf);
+    // A named object that is being deleted inside a call: true when it was a
+    // parameter's alias or a local object, which the frame then lets go.
+    bool releaseObject(object* named);
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const LineRecord& line(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
@@ -181,7 +244,28 @@ class ExecutionHandler {
 
   private:
     void classify(LineRecord& record, const vstring& text);
+    LineRecord& record(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
+    // Control flow (command/control_flow.cpp).
+    void runFlowRecord(int n);
+    void enterBlock(int n);
+    void testBlock();
+    void stepLoop(int n);
+    void exitLoop();
+    void popFlow();
+    // Subroutines (command/subroutines.cpp).
+    void callRoutine(int n);
+    void bindArguments(std::vector<EvalValue>& arguments);
+    void returnFromRoutine();
+    void markLocal();
+    void popCallFrame();
+    void freeRoutineTrees(const Routine& routine);
+    // The table where a program variable is looked up or made: the local
+    // table of a local subroutine's frame, else the global one.
+    SymbolTable& activeVariables();
+    void clearParameterCaches(int parameterLine);
+    void compileParameterList(int n, const vstring& text);
     void runCommandRecord(LineRecord& record, vstring& text);
+    void runRecord(int n, LineRecord& record, bool echo);
     void runOtherRecord(int n, LineRecord& record, vstring& text, bool echo);
     void freeTrees();
 
@@ -194,6 +278,9 @@ class ExecutionHandler {
     std::unique_ptr<SymbolTable> variables_;
     std::unique_ptr<MyScan> scanner_;
     std::unique_ptr<mp_parse> parser_;
+    std::vector<FlowEntry> flow_;
+    std::vector<std::unique_ptr<CallFrame>> calls_;
+    std::vector<Routine> routines_;
     std::vector<Program*> compiledPrograms_;
     std::vector<std::unique_ptr<Program>> ownedPrograms_;
     int currentLine_ = INT_MAX;

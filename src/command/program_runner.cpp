@@ -292,7 +292,6 @@ void Program::compile(ExecutionHandler& handler) {
             closing.program = this;
             closing.textStart = record.textStart;
             closing.textEnd = record.textEnd;
-            closing.kind = LineExpression;
             handler.addFlowLine(std::move(record), FlowCall);
             handler.closeFlowBlock(std::move(closing), FlowReturnFromCall);
         } else if (is("ELSE")) {
@@ -342,6 +341,7 @@ void Program::compile(ExecutionHandler& handler) {
                 record.kind = LineNothing;
                 handler.addFlowLine(std::move(record), FlowGotoSub);
                 handler.addFlowLine(std::move(parameters), FlowSubroutine);
+                handler.declareRoutine();
                 insideSubroutine_ = true;
             }
         } else if (is("WHILE")) {
@@ -350,6 +350,14 @@ void Program::compile(ExecutionHandler& handler) {
             handler.closeFlowBlock(std::move(record), FlowWend);
         } else {
             handler.appendLine(std::move(record));
+        }
+        if (errorPending()) {
+            // A block that does not match, say: the statement is named.
+            LineRecord failing;
+            failing.program = this;
+            failing.textStart = statement.start;
+            failing.textEnd = statement.end;
+            nameFailingStatement(handler.sourceLineText(failing));
         }
     }
     if (insideSubroutine_ && !errorPending())
@@ -370,6 +378,7 @@ bool Program::run(const vstring& arguments) {
         if (!errorPending()) handler.setProgramArguments(arguments);
         split_ = SplitState::None;
         if (!errorPending()) compile(handler);
+        if (!errorPending()) handler.checkBlocks();
         if (!errorPending()) handler.runLines();
         stopped = handler.lastStopCode() != 0;
     }

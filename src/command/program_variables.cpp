@@ -10,6 +10,8 @@
 // before the substitution began.
 #include "command/program_variables.h"
 
+#include "command/subroutines.h"
+
 #include "command/command_text.h"
 #include "core/keyword_table.h"
 #include "command/line_runner.h"
@@ -384,7 +386,9 @@ int ExecutionHandler::nameType(const vstring& name) {
 }
 
 Symbol* ExecutionHandler::findVariable(const vstring& name) {
-    return variables_->find(name);
+    if (!calls_.empty() && calls_.back()->argumentVariables)
+        if (Symbol* bound = calls_.back()->argumentVariables->find(name)) return bound;
+    return activeVariables().find(name);
 }
 
 Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
@@ -392,7 +396,7 @@ Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
     int extra = 0;
     int kind = classifyName(name, type, symbol, &extra);
     if (!symbol)
-        symbol = variables_->add(name, kind);
+        symbol = activeVariables().add(name, kind);
     else if (symbol->type == SymbolNewName)
         symbol->type = kind;
     if (kind == SymbolComputedName) symbol->extra = extra;
@@ -402,7 +406,7 @@ Symbol* ExecutionHandler::declareVariable(const vstring& name, int type) {
 Symbol* ExecutionHandler::setStringVariable(const vstring& name, const vstring& text) {
     Symbol* symbol = findVariable(name);
     if (!symbol)
-        symbol = variables_->add(upperTrimmed(name), SymbolStringVariable);
+        symbol = activeVariables().add(upperTrimmed(name), SymbolStringVariable);
     if (!symbol->valueObject) symbol->valueObject = new vstring;
     if (symbol->valueObject->typeCode() != TypeString) {
         raiseErrorArgs(err::NotDefined, symbol->name, vstring());

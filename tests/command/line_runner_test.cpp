@@ -359,11 +359,36 @@ TEST_F(LineRunnerTest, UserBreakStopsTheRunAfterTheRunningCommand) {
     }
 }
 
-TEST_F(LineRunnerTest, FlowLinesWaitForTheControlFlowEngine) {
-    bool stopped = false;
-    std::string shown = runProgram("for !i=1 to 3\r\nstatusline in loop\r\nnext\r\n", &stopped);
-    EXPECT_EQ(shown, "FOR !I=1 TO 3\nNot yet implemented in this version in \"FOR !I=1 TO 3\"\n");
-    EXPECT_TRUE(stopped);
+TEST_F(LineRunnerTest, ClosingLinesFixTheJumpTargetsOfTheirOpeners) {
+    // Records: 1 IF, 2 !a=1, 3 ELSE, 4 !a=2, 5 ENDIF, 6 FOR, 7 NEXT, 8 STOP.
+    Program program;
+    const char text[] = "if 1 then\r\n!a=1\r\nelse\r\n!a=2\r\nendif\r\n"
+                        "for !i=1 to 2\r\nnext\r\nstop\r\n";
+    program.setText(text, static_cast<int>(sizeof text - 1));
+    ExecutionHandler handler(&program);
+    program.compile(handler);
+    handler.checkBlocks();
+    ASSERT_FALSE(errorPending());
+    ASSERT_EQ(handler.lineCount(), 8);
+    struct Expected {
+        int record, type, target, next, line;
+    };
+    const Expected table[] = {
+        {1, FlowIf, 4, 2, 1},    // false: the line after ELSE
+        {3, FlowElse, 6, 2, 1},  // ELSE jumps past ENDIF
+        {5, FlowEndif, 6, 2, 1}, // ENDIF goes on with the next line
+        {6, FlowFor, 8, 7, 6},   // done: the line after NEXT
+        {7, FlowNext, 8, 7, 6},  // NEXT knows its FOR
+        {8, FlowStop, 9, 9, 8},  // STOP goes past the last record
+    };
+    for (const Expected& e : table) {
+        const FlowRecord* flow = handler.line(e.record).flow.get();
+        ASSERT_NE(flow, nullptr) << e.record;
+        EXPECT_EQ(flow->type, e.type) << e.record;
+        EXPECT_EQ(flow->target, e.target) << e.record;
+        EXPECT_EQ(flow->next, e.next) << e.record;
+        EXPECT_EQ(flow->line, e.line) << e.record;
+    }
 }
 
 TEST_F(LineRunnerTest, SubroutineBlocksAreCheckedWhenCompiled) {

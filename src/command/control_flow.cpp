@@ -1,0 +1,356 @@
+// control_flow.cpp - IF, FOR, WHILE, EXITLOOP, STOP and GOTO of a running program.
+//
+// Compile time: every flow-of-control statement gets a `FlowRecord`. An
+// opening line (IF, FOR, WHILE, CALL, SUBROUTINE) records its own number and
+// the number of its first body line; a closing line (ELSE, ENDIF, NEXT,
+// WEND, ENDSUB, and the record after each CALL) searches backward for the
+// nearest open opener it accepts and fixes the jump targets of both, so that
+// at run time no line is searched for. `checkBlocks` then sends STOP and GOTO
+// past the last record, lets a subroutine definition be jumped over, and
+// refuses an ELSE that no ENDIF closed.
+//
+// Run time: the handler's flow stack holds the open loops and the call
+// entries (an IF entry lives only while its line runs). Entering a block
+// pushes a copy of the opener's flow record; testing it decides between the
+// first body line and the line after the block; NEXT steps the loop
+// variable, WEND tests again. Each flow line first lets the message pump
+// run, so a user break (Ctrl-C in a headless run) stops a long loop between
+// lines. A flow line that raises an error stays the current line.
+#include "command/line_runner.h"
+
+#include "command/command_text.h"
+#include "command/evaluator.h"
+#include "command/parse_tree.h"
+#include "command/program_variables.h"
+#include "core/error_codes.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "core/text_utils.h"
+#include "numeric/scalar.h"
+
+#include <climits>
+
+namespace {
+
+bool isLoopType(int type) {
+    return type == FlowFor || type == FlowForString || type == FlowWhile;
+}
+
+// Whether a closing line of one type may close an open line of another.
+bool closes(int closer, int opener) {
+    switch (closer) {
+    case FlowReturnFromCall:
+        return opener == FlowCall;
+    case FlowElse:
+        return opener == FlowIf;
+    case FlowEndif:
+        return opener == FlowIf || opener == FlowElse;
+    case FlowEndsub:
+        return opener == FlowSubroutine;
+    case FlowNext:
+        return opener == FlowFor || opener == FlowForString;
+    case FlowWend:
+        return opener == FlowWhile;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const char* flowTypeName(int type) {
+    if (type < 0 || type > 19) return "";
+    return linePrefixTable[type + 4];
+}
+
+// ---- compile time ----------------------------------------------------------------
+
+void ExecutionHandler::addFlowLine(LineRecord&& record, int type) {
+    const int number = lineCount() + 1;
+    record.flow = std::make_unique<FlowRecord>();
+    record.flow->type = type;
+    record.flow->next = number + 1;
+    record.flow->line = number;
+    appendLine(std::move(record));
+}
+
+void ExecutionHandler::closeFlowBlock(LineRecord&& record, int type) {
+    const int number = lineCount() + 1;
+    record.kind = LineNothing;
+    record.flow = std::make_unique<FlowRecord>();
+    FlowRecord& closer = *record.flow;
+    closer.type = type;
+    closer.target = number + 1;
+    appendLine(std::move(record));
+    int found = 0;
+    for (int k = number > 1 ? number - 1 : number; k >= 1; --k) {
+        const FlowRecord* candidate = line(k).flow.get();
+        if (candidate == nullptr) continue;
+        if (candidate->closed == 0 && closes(type, candidate->type)) {
+            found = k;
+            break;
+        }
+        // Blocks never reach across a subroutine's end.
+        if (candidate->type == FlowEndsub) break;
+    }
+    FlowRecord& closing = *lines_[static_cast<std::size_t>(number - 1)].flow;
+    if (found == 0) {
+        vstring where;
+        if (currentRoutine_ != 0) {
+            where.assignText(" inside ");
+            where.append(currentRoutineName());
+        }
+        raiseErrorArgs(err::OutsideLoopOrIf, vstring(flowTypeName(type)), where);
+        return;
+    }
+    FlowRecord& opener = *lines_[static_cast<std::size_t>(found - 1)].flow;
+    opener.target = closing.target;
+    closing.next = opener.next;
+    opener.closed = 1;
+    if (type != FlowElse) closing.closed = 1;
+    if (type != FlowEndsub) closing.line = opener.line;
+    if (type == FlowEndsub) {
+        if (currentRoutine_ >= 1 && currentRoutine_ <= routineCount())
+            routines_[static_cast<std::size_t>(currentRoutine_ - 1)].lastLine = number;
+        currentRoutine_ = 0;
+    }
+}
+
+void ExecutionHandler::checkBlocks() {
+    const int count = lineCount();
+    for (int n = 1; n <= count && !errorPending(); ++n) {
+        FlowRecord* flow = record(n).flow.get();
+        if (flow == nullptr) continue;
+        switch (flow->type) {
+        case FlowStop:
+        case FlowGoto:
+            flow->target = count + 1;
+            break;
+        case FlowGotoSub:
+            if (n < count && record(n + 1).flow) flow->target = record(n + 1).flow->target;
+            break;
+        case FlowElse:
+        case FlowEndif:
+            if (flow->closed == 0) {
+                vstring where("at \"");
+                where.append(trimString(lineText(flow->line)));
+                where.appendChar('"');
+                raiseErrorArgs(err::StatementUnterminated, vstring(flowTypeName(flow->type)),
+                               where);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- run time ----------------------------------------------------------------------
+
+void ExecutionHandler::popFlow() {
+    if (!flow_.empty()) flow_.pop_back();
+}
+
+void ExecutionHandler::runFlowRecord(int n) {
+    LineRecord& r = record(n);
+    // CALL, FOR, IF, WHILE, GOTO and STOP lines are parsed before their flow
+    // record runs; a GOTO with anything after it is no statement.
+    if (r.kind == LineExpression && !r.tree) {
+        compileLine(n, nullptr);
+        if (errorPending() && r.flow->type == FlowGoto && pendingErrorCode() == err::SyntaxError) {
+            clearError();
+            raiseErrorArgs(err::NotDefinedOrIllegalCommand, vstring("GOTO"), vstring());
+        }
+        if (errorPending()) return;
+    }
+    executeFlowLine(n);
+}
+
+void ExecutionHandler::executeFlowLine(int n) {
+    if (pumpMessages() != 0) return;
+    LineRecord& r = record(n);
+    const FlowRecord& flow = *r.flow;
+    switch (flow.type) {
+    case FlowExitloop:
+        exitLoop();
+        break;
+    case FlowCall:
+    case FlowSubroutine:
+        callRoutine(n);
+        break;
+    case FlowReturnFromCall:
+        raiseError(err::InternalError);
+        break;
+    case FlowElse:
+    case FlowEndif:
+    case FlowGoto:
+    case FlowGotoSub:
+    case FlowStop:
+        currentLine_ = flow.target;
+        break;
+    case FlowEndsub:
+    case FlowReturn:
+        returnFromRoutine();
+        break;
+    case FlowFor:
+    case FlowForString:
+    case FlowIf:
+    case FlowWhile:
+        enterBlock(n);
+        testBlock();
+        break;
+    case FlowNext:
+    case FlowWend: {
+        // The innermost open loop must be the one this line closes; blocks
+        // that overlap (an ENDIF between a FOR and its NEXT) can bring the
+        // flow here without it.
+        const FlowEntry* top = flow_.empty() ? nullptr : &flow_.back();
+        if (top == nullptr || top->record.line != flow.line) {
+            raiseErrorArgs(err::OutsideLoopOrIf, vstring(flowTypeName(flow.type)), vstring());
+            break;
+        }
+        if (flow.type == FlowNext) stepLoop(flow.line);
+        testBlock();
+        break;
+    }
+    default:
+        raiseError(err::InternalError);
+        break;
+    }
+}
+
+void ExecutionHandler::enterBlock(int n) {
+    if (errorPending()) return;
+    LineRecord& r = record(n);
+    FlowRecord& flow = *r.flow;
+    if (flow.closed == 0) {
+        raiseErrorArgs(err::StatementUnterminated, vstring(flowTypeName(flow.type)), vstring());
+        return;
+    }
+    if (!r.tree) compileLine(n, nullptr);
+    if (errorPending()) return;
+    Node* tree = r.tree;
+    if (tree == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const bool words =
+        flow.type == FlowForString || (flow.type == FlowFor && tree->child(0) != nullptr &&
+                                       tree->child(0)->kind == NodeKind::String);
+    if (words) {
+        flow.type = FlowForString;
+        FlowEntry entry;
+        entry.record = flow;
+        EvalResult name = evaluateArgument(tree, 0, true);
+        if (name.value)
+            entry.names.assignUpper(trimString(vstring(valueAsString(name.value))).text());
+        releaseEvalResult(name);
+        EvalResult list = evaluateArgument(tree, 1, true);
+        if (list.value) entry.values.assignText(valueAsString(list.value));
+        releaseEvalResult(list);
+        // The words may come from string variables ("FOR %w %list").
+        substituteBraces(entry.values);
+        substitutePercents(entry.values);
+        flow_.push_back(std::move(entry));
+        stepLoop(n);
+        return;
+    }
+    FlowEntry entry;
+    entry.record = flow;
+    if (flow.type == FlowFor) {
+        Node* variable = tree->child(0);
+        if (variable && variable->kind == NodeKind::Name && variable->data &&
+            variable->data->type == SymbolNumberVariable)
+            variable->data->flags |= SymbolHoldsNumber;
+        EvalResult counter = evaluateArgument(tree, 0, true);
+        const bool scalar = counter.value && counter.value->typeCode() == TypeScalar;
+        releaseEvalResult(counter);
+        if (errorPending()) return;
+        if (!scalar) {
+            raiseError(err::IllegalLoopCounter);
+            return;
+        }
+        // End and step are read once, before the start value is assigned.
+        entry.end = evaluateNumericArgument(tree, 2, 0, true);
+        entry.step = evaluateNumericArgument(tree, 3, 1, false);
+        const double start = evaluateNumericArgument(tree, 1, 0, true);
+        if (errorPending()) return;
+        EvalResult again = evaluateArgument(tree, 0, true);
+        if (again.value && again.value->typeCode() == TypeScalar)
+            static_cast<Scalar*>(again.value)->value = start;
+        releaseEvalResult(again);
+        if (errorPending()) return;
+    }
+    flow_.push_back(std::move(entry));
+}
+
+void ExecutionHandler::testBlock() {
+    if (errorPending() || flow_.empty()) return;
+    FlowEntry& entry = flow_.back();
+    const int a = entry.record.line;
+    LineRecord& opener = record(a);
+    bool done = false;
+    if (entry.record.type == FlowForString) {
+        done = entry.names.empty();
+    } else {
+        if (!opener.tree) compileLine(a, nullptr);
+        if (errorPending()) return;
+        if (entry.record.type == FlowFor) {
+            const double v = evaluateNumericArgument(opener.tree, 0, 0, true);
+            if (errorPending()) return;
+            done = entry.step > 0 ? v > entry.end : v < entry.end;
+        } else {
+            const double c = evaluateNumericArgument(opener.tree, 0, 0, true);
+            if (errorPending()) return;
+            done = c == 0 || isNA(c);
+        }
+    }
+    const bool isIf = entry.record.type == FlowIf;
+    currentLine_ = done ? entry.record.target : entry.record.next;
+    if (done || isIf) popFlow();
+    // A line with program variables in its text is compiled again for the
+    // next test, with the variables' values then.
+    if (opener.needsSubstitution) freeLineParseTree(opener.tree);
+}
+
+void ExecutionHandler::stepLoop(int n) {
+    if (errorPending() || flow_.empty()) return;
+    FlowEntry& entry = flow_.back();
+    if (entry.record.type == FlowForString) {
+        command values(entry.values);
+        values.setPosition(entry.valuesPosition);
+        // Every word assigned: the test ends the loop.
+        if (trimString(values.remainder()).empty()) {
+            entry.names.clear();
+            return;
+        }
+        command names(entry.names);
+        while (!errorPending()) {
+            vstring name(names.nextField());
+            if (name.empty()) break;
+            vstring word(values.nextField());
+            setStringVariable(name, word);
+        }
+        entry.valuesPosition = values.position();
+        return;
+    }
+    LineRecord& opener = record(n);
+    if (!opener.tree) compileLine(n, nullptr);
+    if (errorPending() || !opener.tree) return;
+    EvalResult counter = evaluateArgument(opener.tree, 0, true);
+    if (counter.value && counter.value->typeCode() == TypeScalar)
+        static_cast<Scalar*>(counter.value)->value += entry.step;
+    releaseEvalResult(counter);
+}
+
+void ExecutionHandler::exitLoop() {
+    while (!flow_.empty() && flow_.back().record.type == FlowIf)
+        popFlow();
+    if (!flow_.empty() && isLoopType(flow_.back().record.type)) {
+        currentLine_ = flow_.back().record.target;
+        popFlow();
+        return;
+    }
+    raiseError(err::BreakOutsideFlowControl);
+}

@@ -1,0 +1,139 @@
+// control_flow_test.cpp - loops and calls of running programs that a program test cannot show.
+//
+// Programs run quietly here (no line is echoed), so a run of a million passes
+// or ten thousand calls shows only the message that ends it: the errors of
+// calls, the call depth limit, the maximum number of errors and the user
+// break that stops an endless loop between lines.
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "command/program_runner.h"
+#include "command/startup.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "platform/signals.h"
+#include "ui/headless_ui.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+class ControlFlowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startEngine(nullptr); }
+
+    void SetUp() override {
+        clearError();
+        ui::install(&ui_);
+        verboseProgramsFlag = 0;
+    }
+    void TearDown() override {
+        verboseProgramsFlag = 1;
+        errorLog.maximum = 1;
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        setCurrentWorkfile(nullptr);
+        commandInterpreter.setProgramRunning(false);
+        ui::install(nullptr);
+        clearError();
+    }
+
+    std::string runProgram(const std::string& text, bool* stopped = nullptr) {
+        Program program;
+        program.setNameText("TEST.PRG");
+        program.setText(text.data(), static_cast<int>(text.size()));
+        const bool s = program.run(vstring());
+        if (stopped) *stopped = s;
+        std::string shown = out_.str();
+        out_.str("");
+        return shown;
+    }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+};
+
+TEST_F(ControlFlowTest, CallsThatCannotBindRaiseTheirErrors) {
+    const std::string sub = "subroutine two(scalar !a, string %b)\r\nendsub\r\n";
+    struct Case {
+        const char* program;
+        const char* message;
+    } cases[] = {
+        {"call nothere(1)\r\n", "NOTHERE is not a defined subroutine in \"CALL NOTHERE(1)\"\n"},
+        {"call two(1)\r\n", "More arguments required in \"CALL TWO(1)\"\n"},
+        {"call two(1, \"b\", 3)\r\n", "Too many arguments in \"CALL TWO(1, \"B\", 3)\"\n"},
+        {"call two(\"a\", \"b\")\r\n",
+         "Type mismatch at argument 1 in \"CALL TWO(\"A\", \"B\")\"\n"},
+        {"return\r\n", "Internal error - invalid return in \"RETURN\"\n"},
+        {"call two(1, \"b\")\r\nsubroutine bad(list x)\r\nendsub\r\ncall bad(1)\r\n",
+         "X can not be created with the invalid type LIST defined by SUBROUTINE BAD(LIST X) "
+         "in \"CALL BAD(1)\"\n"},
+    };
+    for (const Case& c : cases) {
+        bool stopped = false;
+        EXPECT_EQ(runProgram(sub + c.program, &stopped), c.message) << c.program;
+        EXPECT_TRUE(stopped) << c.program;
+    }
+}
+
+TEST_F(ControlFlowTest, EndlessRecursionStopsAtTheCallDepthLimit) {
+    // The language sets no limit; without one the frames would grow until
+    // memory runs out.
+    bool stopped = false;
+    const std::string shown = runProgram(
+        "!n = 0\r\nsubroutine deeper\r\n!n = !n + 1\r\ncall deeper\r\nendsub\r\ncall deeper\r\n",
+        &stopped);
+    EXPECT_EQ(shown,
+              "Subroutine calls nested more than 10000 deep at DEEPER  in \"CALL DEEPER\"\n");
+    EXPECT_TRUE(stopped);
+    // A recursion inside the limit runs to its end and unwinds.
+    EXPECT_EQ(runProgram("subroutine down(scalar !k)\r\nif !k > 0 then\r\ncall down(!k - 1)\r\n"
+                         "endif\r\nendsub\r\ncall down(2000)\r\n",
+                         &stopped),
+              "");
+    EXPECT_FALSE(stopped);
+}
+
+TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
+    const std::string loop = "!n = 0\r\nfor !i = 1 to 1000000\r\n!n = !n + 1\r\n"
+                             "!bad = 1 / \"text\"\r\nnext\r\n";
+    const std::string message = "Scalar divided by string in \"!BAD = 1 / \"TEXT\"\"\n";
+    // Below the maximum an error goes to the error log (one line each) and
+    // the run goes on; the error that reaches it is shown and stops the run.
+    struct Case {
+        unsigned maximum;
+        int logged;
+    } cases[] = {{1, 0}, {5, 5}};
+    for (const Case& c : cases) {
+        errorLog.maximum = c.maximum;
+        bool stopped = false;
+        std::string expected;
+        for (int i = 0; i < c.logged; ++i)
+            expected += message;
+        expected += message;
+        EXPECT_EQ(runProgram(loop, &stopped), expected) << c.maximum;
+        EXPECT_TRUE(stopped);
+    }
+}
+
+TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopBetweenLines) {
+    // The break arrives while the loop runs, as the interrupt signal of a
+    // headless run does; the next flow line takes it.
+    std::thread breaker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::noteBreakSignal();
+    });
+    bool stopped = false;
+    const std::string shown = runProgram("!n = 0\r\nwhile 1\r\n!n = !n + 1\r\nwend\r\n", &stopped);
+    breaker.join();
+    EXPECT_EQ(shown, "User Break in \"WEND\"\n");
+    EXPECT_TRUE(stopped);
+}
+
+} // namespace
