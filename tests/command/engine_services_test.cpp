@@ -19,6 +19,8 @@ namespace {
 
 void clearEveryService() {
     workfileServices() = {};
+    commandServices().scopeSync = nullptr;
+    objectListHooks.resolveAlias = nullptr;
     windowServices() = {};
     expressionServices() = {};
     numericServices() = {};
@@ -63,6 +65,8 @@ TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
         {"series: makeFormulaSeries", seriesServices.makeFormulaSeries != nullptr},
         {"object list: collectWorkfileObjects", workfileServices().collectObjects != nullptr},
         {"object list: forgetObject", commandServices().forgetObject != nullptr},
+        {"command: scopeSync", commandServices().scopeSync != nullptr},
+        {"object list: resolveAlias", objectListHooks.resolveAlias != nullptr},
         {"object list: closeWindow", windowServices().closeObjectWindows != nullptr},
         {"names: localList", workfileServices().localList != nullptr},
         {"names: placeholderType", nameHooks.placeholderType != nullptr},
