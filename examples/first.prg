@@ -29,6 +29,23 @@ vector(3) v = 1
 v(3) = 1/3
 = v(3)
 
+'' Series over the sample: a trend, and an index that grows at the rate,
+' each year from the one before; then the sample keeps only the years where
+' the index is above 1.5, and goes back to the whole range.
+series t = @trend
+series index = 1
+smpl 1991 2020
+index = index(-1) * (1 + rate)
+smpl @all if index > 1.5
+smpl @all
+
+' A loop adds the numbers 1 to 4.
+scalar total = 0
+for !k = 1 to 4
+  total = total + !k
+next
+show total
+
 ' The workfile is saved under the name "first" (the file first.wf1 in the
 ' data folder) and closed with its windows.
 save first
