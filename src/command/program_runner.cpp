@@ -626,10 +626,15 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
         return 2;
     }
     if (onLoaded) onLoaded();
-    vstring text;
+    // The words after the file are the argument text of a RUN line: RUN
+    // reads them upper-cased (ASCII letters), as the language reads every
+    // argument text, and so does this run.
+    std::string joined;
     for (const std::string& argument : arguments) {
-        if (!text.empty()) text.appendChar(' ');
-        text.append(vstring(argument.data(), static_cast<int>(argument.size())));
+        if (!joined.empty()) joined.push_back(' ');
+        joined += argument;
     }
-    return program.run(text) ? 1 : 0;
+    for (char& c : joined)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return program.run(vstring(joined.data(), static_cast<int>(joined.size()))) ? 1 : 0;
 }

@@ -144,7 +144,8 @@ std::uint16_t drawEncryptionKey();
 void runProgramByName(const vstring& typedName, const vstring& arguments);
 
 // Runs a program file without a display: `quarix -b FILE [args]`. The
-// arguments become %0, %1 and so on; onLoaded, when given, is called once the
-// file has been read, before the run. Answers the exit status.
+// arguments, upper-cased as RUN reads them, become %0, %1 and so on;
+// onLoaded, when given, is called once the file has been read, before the
+// run. Answers the exit status.
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,
                    void (*onLoaded)() = nullptr);
