@@ -77,8 +77,10 @@ vstring& currentProgramDirectory() {
 // Binary bytes are no program text: more than one byte in twenty a control
 // byte other than tab, line ends, form feed and the end-of-file mark (random
 // bytes hold about one in ten). A stray NUL in a text stays harmless: the
-// reader of a line stops there.
+// reader of a line stops there. A file shorter than the encrypted header
+// is plain text whatever it holds.
 bool looksBinary(const std::string& text) {
+    if (text.size() < static_cast<std::size_t>(EncryptedProgramHeaderSize)) return false;
     std::size_t control = 0;
     for (char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);

@@ -118,6 +118,16 @@ TEST_F(ProgramObjectTest, EncryptedFileWithAWrongChecksumIsRefused) {
     EXPECT_EQ(takeOutput(), "Invalid checksum in encrypted file\n");
 }
 
+TEST_F(ProgramObjectTest, AShortFileThatBeginsWithTheMarkerIsPlain) {
+    const std::string bytes("\x00\xFF" "ab", 4);
+    write("short.prg", bytes);
+    Program program;
+    EXPECT_TRUE(program.loadFile(vstring(path("short.prg").c_str())));
+    EXPECT_FALSE(errorPending());
+    EXPECT_FALSE(program.isEncrypted());
+    EXPECT_EQ(program.text(), bytes);
+}
+
 TEST_F(ProgramObjectTest, BinaryBytesAreNoProgram) {
     std::string garbage;
     for (int i = 0; i < 256; ++i)
