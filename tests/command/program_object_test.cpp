@@ -119,7 +119,9 @@ TEST_F(ProgramObjectTest, EncryptedFileWithAWrongChecksumIsRefused) {
 }
 
 TEST_F(ProgramObjectTest, AShortFileThatBeginsWithTheMarkerIsPlain) {
-    const std::string bytes("\x00\xFF" "ab", 4);
+    const std::string bytes("\x00\xFF"
+                            "ab",
+                            4);
     write("short.prg", bytes);
     Program program;
     EXPECT_TRUE(program.loadFile(vstring(path("short.prg").c_str())));
