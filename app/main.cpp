@@ -3,7 +3,9 @@
 // `quarix -b FILE [args]` runs the program FILE without a display: the
 // engine starts with the headless window layer, which prints every message
 // box, status-line text and error message on standard output, one a line, in
-// the order they occur. The words after FILE become %0, %1 and so on. The
+// the order they occur. The program runs as RUN runs one (compiled with the
+// block checks, then run; command/program_runner.h), and the words after
+// FILE, upper-cased as RUN reads its line, become %0, %1 and so on. The
 // exit status is 0 when no error stopped the run, 1 when one did, and 2 when
 // FILE cannot be read or there is no data folder (the message then goes to
 // standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is

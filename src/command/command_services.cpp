@@ -47,7 +47,6 @@ void CommandInterpreter::execGraph() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
 void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
-void CommandInterpreter::execRUN() { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }

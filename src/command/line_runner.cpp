@@ -316,7 +316,7 @@ void ExecutionHandler::runLines() {
     currentRoutine_ = 0;
     lastStopCode_ = 0;
     const bool echo = screenUpdatesOn() && commandInterpreter.programRunning();
-    while (!errorPending() && errorLog.stopCode == 0 && currentLine_ <= lineCount()) {
+    while (!errorPending() && errorLog.stopCode == 0 && !chained_ && currentLine_ <= lineCount()) {
         const int n = currentLine_;
         LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
         if (record.flow) {
@@ -676,6 +676,8 @@ void ExecutionHandler::reset(bool clearVariables) {
     currentRoutine_ = 0;
     freeTrees();
     lines_.clear();
+    // A new compile of the programs: each may be compiled once again.
+    compiledPrograms_.clear();
 }
 
 int ExecutionHandler::addCompiledProgram(Program* program) {
@@ -695,6 +697,21 @@ int ExecutionHandler::addCompiledProgram(Program* program) {
 
 void ExecutionHandler::addOwnedProgram(Program* program) {
     if (program) ownedPrograms_.emplace_back(program);
+}
+
+void ExecutionHandler::chainProgram(Program* program, const vstring& arguments) {
+    chained_ = program;
+    chainedArguments_.assign(arguments);
+}
+
+bool ExecutionHandler::takeChainedProgram(Program*& program, vstring& arguments) {
+    if (!chained_) return false;
+    program = chained_;
+    arguments.assign(chainedArguments_);
+    program_ = chained_;
+    chained_ = nullptr;
+    chainedArguments_.clear();
+    return true;
 }
 
 void releaseRunningHandlers() {

@@ -199,6 +199,13 @@ class ExecutionHandler {
     int addCompiledProgram(Program* program);
     // The handler deletes the program with itself.
     void addOwnedProgram(Program* program);
+    // RUN inside a running program: the run of the current lines ends after
+    // the RUN line, and the program then takes their place in this handler
+    // with the argument text, keeping the variables (Program::run does it).
+    void chainProgram(Program* program, const vstring& arguments);
+    // The program and argument text of a chained RUN; false when none waits.
+    // The handler is then bound to that program.
+    bool takeChainedProgram(Program*& program, vstring& arguments);
 
     // Appends a record (taken over).
     void appendLine(LineRecord&& record);
@@ -283,6 +290,8 @@ class ExecutionHandler {
     std::vector<Routine> routines_;
     std::vector<Program*> compiledPrograms_;
     std::vector<std::unique_ptr<Program>> ownedPrograms_;
+    Program* chained_ = nullptr;
+    vstring chainedArguments_;
     int currentLine_ = INT_MAX;
     int currentRoutine_ = 0;
     int lastStopCode_ = 0;

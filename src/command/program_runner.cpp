@@ -13,13 +13,17 @@
 #include "command/command_interpreter.h"
 #include "core/keyword_table.h"
 #include "command/line_runner.h"
+#include "core/byte_buffer.h"
+#include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "core/shell_services.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -53,7 +57,99 @@ vstring subroutineName(const vstring& statement) {
     return name;
 }
 
+std::vector<Program*>& livePrograms() {
+    static std::vector<Program*> programs;
+    return programs;
+}
+
+// The programs RUN has read: they stay loaded, as a program window would keep
+// them, so a second RUN of the name uses the same object.
+std::vector<std::unique_ptr<Program>>& runPrograms() {
+    static std::vector<std::unique_ptr<Program>> programs;
+    return programs;
+}
+
+vstring& currentProgramDirectory() {
+    static vstring folder;
+    return folder;
+}
+
+// Binary bytes are no program text: more than one byte in twenty a control
+// byte other than tab, line ends, form feed and the end-of-file mark (random
+// bytes hold about one in ten). A stray NUL in a text stays harmless: the
+// reader of a line stops there. A file shorter than the encrypted header
+// is plain text whatever it holds.
+bool looksBinary(const std::string& text) {
+    if (text.size() < static_cast<std::size_t>(EncryptedProgramHeaderSize)) return false;
+    std::size_t control = 0;
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 0x1A) ++control;
+    }
+    return control * 20 > text.size();
+}
+
 } // namespace
+
+const std::vector<Program*>& programList() {
+    return livePrograms();
+}
+
+Program* findProgram(const vstring& name) {
+    vstring upper;
+    upper.assignUpper(trimString(name).text());
+    if (upper.empty()) return nullptr;
+    for (Program* program : livePrograms())
+        if (std::strcmp(program->name().text(), upper.text()) == 0) return program;
+    return nullptr;
+}
+
+void setProgramDirectory(Program* program) {
+    vstring& folder = currentProgramDirectory();
+    folder.clear();
+    if (!program) return;
+    // The file's own path keeps the letter case the file system needs; a
+    // program never read from a file has only its name.
+    vstring path(program->path().empty() ? program->name() : program->path());
+    if (path.empty()) return;
+    GlobalErrorHolder hold;
+    makeFullPath(path);
+    if (errorPending()) {
+        clearError();
+        return;
+    }
+    folder.assign(directoryPart(path));
+    if (errorPending()) {
+        clearError();
+        folder.clear();
+    }
+}
+
+const vstring& programDirectory() {
+    return currentProgramDirectory();
+}
+
+std::uint16_t drawEncryptionKey() {
+    // A small linear congruential generator (the constants of the C
+    // standard's example); its upper bits give the uniform draw.
+    static std::uint32_t state = 12345;
+    state = state * 1103515245u + 12345u;
+    const double draw = static_cast<double>((state >> 8) & 0xFFFFFFu) / 16777216.0;
+    return static_cast<std::uint16_t>(32000.0 * draw);
+}
+
+Program::Program() {
+    livePrograms().push_back(this);
+}
+
+Program::~Program() {
+    std::vector<Program*>& programs = livePrograms();
+    programs.erase(std::remove(programs.begin(), programs.end(), this), programs.end());
+}
+
+void Program::setEncrypted() {
+    encrypted_ = true;
+}
 
 void Program::setNameText(const char* name) {
     name_.assignUpper(name ? name : "");
@@ -67,7 +163,16 @@ void Program::setText(const char* bytes, int count) {
 bool Program::loadFile(const vstring& path) {
     text_.clear();
     position_ = 0;
+    path_.clear();
     if (errorPending()) return false;
+    path_.assign(path);
+    if (!path_.empty() && path_[0] != '/') {
+        // Relative names on disk start from the process's current folder.
+        vstring here(platform::currentFolder().c_str());
+        if (!here.empty() && here[here.length() - 1] != '/') here.appendChar('/');
+        here.append(path_);
+        path_.takeFrom(here);
+    }
     // Read to the end, not to a size: a program may come through a pipe
     // (/dev/stdin, a shell's <(...)), which has none.
     bool truncated = false, openFailed = false;
@@ -85,8 +190,39 @@ bool Program::loadFile(const vstring& path) {
     }
     // An editor that saves in UTF-8 may put a byte-order mark in front of the
     // first line; it is no part of the program's text.
-    if (text_.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0)
+    if (isEncryptedProgram(text_)) {
+        setEncrypted();
+        std::string plain;
+        const bool restored = decryptProgramText(text_, plain);
+        text_.swap(plain);
+        if (!restored) {
+            // Error 1000: the program stays encrypted and empty.
+            text_.clear();
+            return false;
+        }
+    } else if (text_.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0) {
         text_.erase(0, Utf8ByteOrderMark.size());
+    }
+    if (looksBinary(text_)) {
+        text_.clear();
+        // The file's own name: the message names no folder.
+        vstring message(path);
+        toFileName(message);
+        message.append(vstring(" is not a program: it holds binary bytes, not text"));
+        raiseErrorArgs(err::MessageInArgument, message, vstring());
+        return false;
+    }
+    return true;
+}
+
+bool Program::saveFile(const vstring& path) {
+    if (errorPending()) return false;
+    const std::string bytes = encrypted_ ? encryptProgramText(text_, drawEncryptionKey()) : text_;
+    const platform::FileError error = platform::writeFileAtomically(path.text(), bytes);
+    if (error != platform::FileError::None) {
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), path);
+        return false;
+    }
     return true;
 }
 
@@ -316,9 +452,12 @@ void Program::compile(ExecutionHandler& handler) {
         } else if (is("IF")) {
             handler.addFlowLine(std::move(record), FlowIf);
         } else if (is("INCLUDE")) {
-            // Including another program's statements needs the program list.
-            raiseError(insideSubroutine_ ? err::NestedSubroutine : NotAvailableError);
-            nameFailingStatement(handler.sourceLineText(record));
+            if (insideSubroutine_) {
+                raiseError(err::NestedSubroutine);
+                nameFailingStatement(handler.sourceLineText(record));
+            } else {
+                includeProgram(record, handler);
+            }
         } else if (is("NEXT")) {
             handler.closeFlowBlock(std::move(record), FlowNext);
         } else if (is("RETURN")) {
@@ -367,28 +506,117 @@ void Program::compile(ExecutionHandler& handler) {
     position_ = keep;
 }
 
+void Program::includeProgram(const LineRecord& record, ExecutionHandler& handler) {
+    // The name as typed (its case kept for the file system), and upper-cased
+    // as programs are named.
+    command words(handler.sourceLineText(record));
+    words.nextToken(' ', true);
+    vstring typed(trimString(vstring(words.remainder())));
+    typed.unquote();
+    vstring upper;
+    upper.assignUpper(typed.text());
+    if (errorPending()) return;
+    if (upper.empty()) {
+        raiseErrorArgs(err::MessageInArgument, vstring("INCLUDE needs the name of a program file"),
+                       vstring());
+        return;
+    }
+    vstring baseName(upper);
+    toBaseName(baseName);
+    vstring withExtension(baseName);
+    withExtension.append(vstring(".PRG"));
+    Program* included = findProgram(upper);
+    if (!included) included = findProgram(baseName);
+    if (!included) included = findProgram(withExtension);
+    if (!included) {
+        vstring path(typed);
+        makeFullPath(path, programDirectory());
+        if (!errorPending() && extensionPart(path).empty()) path.append(vstring(".prg"));
+        if (errorPending()) return;
+        auto loaded = std::make_unique<Program>();
+        loaded->setNameText(upper.text());
+        if (!loaded->loadFile(path)) return;
+        handler.addOwnedProgram(loaded.release());
+        included = findProgram(upper);
+        if (!included) {
+            vstring text("Include of ");
+            text.append(upper);
+            text.append(vstring(" failed"));
+            raiseErrorArgs(err::InternalError, text, vstring());
+            return;
+        }
+    }
+    if (pumpMessages() != 0) return;
+    included->compile(handler);
+}
+
 // ---- running ---------------------------------------------------------------------
 
 bool Program::run(const vstring& arguments) {
+    if (commandInterpreter.programRunning() && runningHandler && runningHandler->program()) {
+        // RUN inside a run: this program takes the running one's place once
+        // the current line is done (see the loop below).
+        runningHandler->chainProgram(this, arguments);
+        return false;
+    }
     ExecutionHandler handler(this);
     commandInterpreter.setProgramRunning(true);
     bool stopped = false;
-    if (hasNonBlankLine()) {
-        WorkfileFocusPreserver keepWorkfile;
-        if (!errorPending()) handler.setProgramArguments(arguments);
-        split_ = SplitState::None;
-        if (!errorPending()) compile(handler);
-        if (!errorPending()) handler.checkBlocks();
-        if (!errorPending()) handler.runLines();
-        stopped = handler.lastStopCode() != 0;
+    Program* current = this;
+    vstring currentArguments(arguments);
+    for (;;) {
+        setProgramDirectory(current);
+        if (current->hasNonBlankLine()) {
+            WorkfileFocusPreserver keepWorkfile;
+            if (!errorPending()) handler.setProgramArguments(currentArguments);
+            current->split_ = SplitState::None;
+            if (!errorPending()) current->compile(handler);
+            if (!errorPending()) handler.checkBlocks();
+            if (!errorPending()) handler.runLines();
+            stopped = handler.lastStopCode() != 0;
+        }
+        Program* next = nullptr;
+        if (errorPending() || stopped || !handler.takeChainedProgram(next, currentArguments)) break;
+        // The handler keeps its variables; lines, blocks and calls go.
+        handler.reset(false);
+        current = next;
     }
     printAllOutputFlag = 0;
     commandInterpreter.setProgramRunning(false);
+    setProgramDirectory(nullptr);
     if (errorPending()) stopped = true;
     reportError();
     resetErrorLog();
     if (std::strncmp(statusLineText(), "Running", 7) == 0) redrawStatusLine(true);
     return stopped;
+}
+
+void runProgramByName(const vstring& typedName, const vstring& arguments) {
+    if (errorPending()) return;
+    vstring name(trimString(typedName));
+    if (name.empty()) return;
+    makeFullFileName(name, ".prg");
+    if (errorPending()) return;
+    Program* program = findProgram(name);
+    if (!program) {
+        auto loaded = std::make_unique<Program>();
+        loaded->setNameText(name.text());
+        if (!loaded->loadFile(name)) return; // the load error stays pending
+        program = loaded.get();
+        runPrograms().push_back(std::move(loaded));
+    }
+    if (!commandInterpreter.programRunning()) {
+        // Shown even in quiet mode, which otherwise keeps the status line.
+        const int keepVerbose = verboseProgramsFlag;
+        const char* text =
+            keepVerbose ? "Running program in verbose mode." : "Running program in quiet mode.";
+        verboseProgramsFlag = 1;
+        setProgramRunning(true);
+        setStatusLineText(text, true);
+        setProgramRunning(false);
+        verboseProgramsFlag = keepVerbose;
+    }
+    program->run(arguments);
 }
 
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,
@@ -400,10 +628,15 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
         return 2;
     }
     if (onLoaded) onLoaded();
-    vstring text;
+    // The words after the file are the argument text of a RUN line: RUN
+    // reads them upper-cased (ASCII letters), as the language reads every
+    // argument text, and so does this run.
+    std::string joined;
     for (const std::string& argument : arguments) {
-        if (!text.empty()) text.appendChar(' ');
-        text.append(vstring(argument.data(), static_cast<int>(argument.size())));
+        if (!joined.empty()) joined.push_back(' ');
+        joined += argument;
     }
-    return program.run(text) ? 1 : 0;
+    for (char& c : joined)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return program.run(vstring(joined.data(), static_cast<int>(joined.size()))) ? 1 : 0;
 }

@@ -13,18 +13,33 @@
 // it, and answer the exit status (0 when no error stopped the run, 1 when one
 // did, 2 when the file could not be read).
 //
-// This is the part of the program object that running a program file needs.
-// Program windows, the encrypted file form, INCLUDE and the program list come
-// with the program object itself; INCLUDE raises error 400 "Not yet
-// implemented in this version" for now, and every file reads as plain text.
+// Every live `Program` stands in `programList()`, where RUN and INCLUDE find
+// programs that are already loaded. A file read as a program is either plain
+// text or the encrypted form (core/byte_buffer.h); an encrypted program keeps
+// its text plain in memory, and its lines show as "Encrypted program line".
+// A file of binary bytes (a NUL, or mostly control bytes) is refused when it
+// is read, before any of it runs.
+//
+// INCLUDE, at compile time, puts the statements of another program in the
+// place of its line: the name is looked up among the loaded programs, else
+// read from the folder of the program being run. A program compiled twice in
+// one run (one that includes itself, say) raises error 221; nothing loops.
+//
+// RUN inside a running program does not nest a run: the named program takes
+// the running one's place in its handler after the RUN line (keeping the
+// variables), and `Program::run` goes on with it. So `quarix -b`, RUN typed
+// in a command window and RUN in a program all take the one path of
+// `Program::run`: compile with the block checks, then run.
 #pragma once
 
 #include "core/vstring.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class ExecutionHandler;
+struct LineRecord;
 
 // One statement found by Program::nextStatement.
 struct CompileRecord {
@@ -39,7 +54,8 @@ class Program {
   public:
     enum class SplitState { None, AfterIf, AfterThen, AfterElse };
 
-    Program() = default;
+    Program();
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -47,10 +63,20 @@ class Program {
     // Stores the name upper-cased.
     void setNameText(const char* name);
     bool isEncrypted() const { return encrypted_; }
+    // From now on the program is saved in the encrypted form; there is no
+    // way back for this object.
+    void setEncrypted();
 
     // Reads the file, or the pipe, to its end into the text; false with the
     // file error pending.
     bool loadFile(const vstring& path);
+    // The file the text was read from, as given to loadFile and made
+    // absolute (its letter case kept); empty for a text never read.
+    const vstring& path() const { return path_; }
+    // Writes the text to the file (atomically): as it is for a plain
+    // program, in the encrypted form for an encrypted one. False with the
+    // file error pending.
+    bool saveFile(const vstring& path);
     void setText(const char* bytes, int count);
     const std::string& text() const { return text_; }
 
@@ -78,8 +104,10 @@ class Program {
         return i < static_cast<int>(text_.size()) ? static_cast<unsigned char>(text_[i]) : 0;
     }
     bool hasNonBlankLine() const;
+    void includeProgram(const LineRecord& record, ExecutionHandler& handler);
 
     vstring name_;
+    vstring path_;
     std::string text_;
     int position_ = 0;
     bool encrypted_ = false;
@@ -94,8 +122,30 @@ class Program {
     bool wordEndedLine_ = false;
 };
 
+// Every Program alive, in the order they were made. It owns none of them.
+const std::vector<Program*>& programList();
+// The loaded program whose name (upper case) equals the name, upper-cased;
+// null when none does.
+Program* findProgram(const vstring& name);
+
+// The folder (with its final separator) of the program being run; empty when
+// none runs. INCLUDE reads its files from there.
+void setProgramDirectory(Program* program);
+const vstring& programDirectory();
+
+// The key an encrypted save scrambles under, from 0 to 31999: drawn from a
+// generator of the program module (seeded once, fixed, so runs repeat).
+std::uint16_t drawEncryptionKey();
+
+// RUN of a program file: the program named (the data folder and ".prg"
+// complete the name) is found among the loaded programs or read; then it
+// runs with the argument text (Program::run). Inside a running program it
+// takes the running one's place after the current line.
+void runProgramByName(const vstring& typedName, const vstring& arguments);
+
 // Runs a program file without a display: `quarix -b FILE [args]`. The
-// arguments become %0, %1 and so on; onLoaded, when given, is called once the
-// file has been read, before the run. Answers the exit status.
+// arguments, upper-cased as RUN reads them, become %0, %1 and so on;
+// onLoaded, when given, is called once the file has been read, before the
+// run. Answers the exit status.
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,
                    void (*onLoaded)() = nullptr);

@@ -14,6 +14,11 @@
 # `cat NAME.prg | QUARIX -b /dev/stdin`, so that the program file is a pipe.
 # HOME_IS_FILE makes QUARIX_HOME a file rather than a folder, and
 # STDERR_MATCH is a regular expression standard error must match.
+# RUN_ARGS, a list, gives the words after the program's name.
+#
+# A program that needs other files beside it (programs it includes or runs)
+# keeps them in a folder NAME.files next to NAME.prg; its files are copied
+# into the scratch folder with the program.
 foreach(var QUARIX EXPECTED SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_program_test: ${var} is not set")
@@ -37,6 +42,12 @@ if(DEFINED RUN_NAME)
 else()
   get_filename_component(program_file ${PROGRAM} NAME)
   file(COPY ${PROGRAM} DESTINATION ${SCRATCH}/work)
+  get_filename_component(program_base ${PROGRAM} NAME_WE)
+  get_filename_component(program_folder ${PROGRAM} DIRECTORY)
+  if(IS_DIRECTORY ${program_folder}/${program_base}.files)
+    file(GLOB companions ${program_folder}/${program_base}.files/*)
+    file(COPY ${companions} DESTINATION ${SCRATCH}/work)
+  endif()
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
   if(status_lines)
     list(GET status_lines 0 status_line)
@@ -49,7 +60,7 @@ endif()
 
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
 set(ENV{QUARIX_FIXED_TIME} 2000-01-01T12:00:00)
-set(command ${QUARIX} -b ${program_file})
+set(command ${QUARIX} -b ${program_file} ${RUN_ARGS})
 if(RUN_FROM_PIPE)
   set(command /bin/sh -c "cat \"$1\" | \"$0\" -b /dev/stdin" ${QUARIX} ${program_file})
 endif()

@@ -1,0 +1,50 @@
+// run_command.cpp - RUN: runs a program file by name with its arguments.
+//
+// RUN(options) NAME ARGS...: the options choose the mode ("V..." verbose,
+// "Q..." quiet) and the number of errors after which the program halts (an
+// optionally signed integer); later options win. The name is completed
+// against the data folder with ".prg"; the rest of the line becomes the
+// program's arguments %0, %1, ... The program itself runs through
+// runProgramByName (command/program_runner.h), the one path every run takes.
+#include "command/command_interpreter.h"
+#include "command/command_services.h"
+#include "command/program_runner.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/vstring.h"
+
+#include <cstdlib>
+
+void CommandInterpreter::execRUN() {
+    if (errorPending()) return;
+    if (quarixIni != nullptr)
+        verboseProgramsFlag =
+            quarixIni->readInt(SectionOptions, KeyVerbosePrograms, verboseProgramsFlag) != 0;
+    for (int i = 0; i < 3 && i < MaxOptions; ++i) {
+        const vstring& option = options[i];
+        if (option.empty()) continue;
+        if (option[0] == 'V') {
+            verboseProgramsFlag = 1;
+        } else if (option[0] == 'Q') {
+            verboseProgramsFlag = 0;
+        } else if (isIntegerText(option.text())) {
+            // A count below 1 halts at the first error, as the default does.
+            const long count = std::strtol(option.text(), nullptr, 10);
+            errorLog.maximum = count < 1 ? 1u : static_cast<std::uint32_t>(count);
+        }
+    }
+    // The name as typed (the file system keeps case); the arguments as the
+    // language reads them, upper case.
+    command typed(rawArgs);
+    vstring name(typed.nextToken());
+    args.nextToken();
+    vstring arguments(args.remainder());
+    if (name.empty()) {
+        // The Run Program dialog would ask for the name: a running program
+        // cannot answer it, and the dialog is not part of this version.
+        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        return;
+    }
+    runProgramByName(name, arguments);
+}

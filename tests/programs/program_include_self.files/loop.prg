@@ -1,0 +1,3 @@
+' Includes itself: the second compile of it is refused.
+statusline never runs
+include loop
