@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,7 +32,9 @@ class ProgramObjectTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         ui::install(&ui_);
-        folder_ = std::filesystem::path(::testing::TempDir()) / "program_object_test";
+        // Under the process's own home: a case run alone and its binary run
+        // shuffled may run at the same time.
+        folder_ = std::filesystem::path(std::getenv("QUARIX_HOME")) / "program_object_test";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
