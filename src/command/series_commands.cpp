@@ -6,14 +6,16 @@
 // compiles. GENR compiles and evaluates a series assignment over the current
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
 // formula generates it. Without an argument text each command would ask in
-// a dialog; in a program that is error 80. Only the SERIES word of the
-// declaration handler is part of this build; the other type words raise 400.
+// a dialog; in a program that is error 80. Only the SERIES and TEXT words of
+// the declaration handler are part of this build; the other type words raise
+// 400.
 #include "command/command_interpreter.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "core/text_object.h"
 #include "expr/series_generation.h"
 #include "shell/base_window.h"
 #include "workfile/series.h"
@@ -78,7 +80,41 @@ void CommandInterpreter::execGENR() {
     }
 }
 
+namespace {
+
+// TEXT [name]: a new text object that survives its window, named when a
+// name is given and shown (also in a program).
+void declareText(CommandInterpreter& ci) {
+    if (currentWorkfile() == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    ci.splitObjectProc();
+    if (errorPending()) return;
+    auto* made = new TextObject;
+    if (errorPending()) {
+        delete made;
+        return;
+    }
+    made->windowOwned = 0;
+    vstring name(ci.objectName.text());
+    name.trim();
+    if (!name.empty() && !made->rename(name, 1, 1)) {
+        made->discard();
+        return;
+    }
+    made->show(0, 1);
+}
+
+} // namespace
+
 void CommandInterpreter::declareObject() {
+    if (std::strcmp(word.text(), "TEXT") == 0) {
+        currentObject = nullptr;
+        declareText(*this);
+        refreshWorkfileViews();
+        return;
+    }
     if (std::strcmp(word.text(), "SERIES") != 0) {
         raiseError(NotAvailableError);
         return;

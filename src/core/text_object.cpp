@@ -2,11 +2,17 @@
 #include "core/text_object.h"
 
 #include "core/byte_buffer.h"
+#include "core/disk_buffer.h"
 #include "core/error_codes.h"
+#include "core/keyword_table.h"
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
+#include "core/record_classes.h"
 #include "core/text_utils.h"
+#include "core/views.h"
+#include "core/work_io_file.h"
 #include "platform/files.h"
+#include "ui/ui.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +65,89 @@ bool isSpecificationLine(const vstring& line) {
 TextObject::TextObject() {
     allocData(1);
     if (data != nullptr) data[0] = '\0';
+}
+
+TextObject::TextObject(diskBuffer& record, int fileVersion) : TextObject() {
+    windowOwned = 0;
+    if (errorPending()) return;
+    record.setPosition(0);
+    record.getShort(); // reserved
+    const std::int32_t n = record.getInt();
+    if (fileVersion > LastVersionWithoutTextFlags) {
+        wideLines = record.getShort() != 0 ? 1 : 0;
+        fixedFont = record.getShort() != 0 ? 1 : 0;
+    }
+    if (errorPending()) return;
+    // The text is the rest of the record; a length beyond it is a damaged record.
+    const std::int64_t rest = record.size() - record.position();
+    if (n < 0 || n > rest) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
+    setText(reinterpret_cast<const char*>(record.bytes() + record.position()),
+            static_cast<std::uint32_t>(n));
+    changed = 0;
+}
+
+int TextObject::save(workIOFile& file) {
+    if (errorPending()) return 0;
+    DiskLink& target = file.saveTarget();
+    diskBuffer record(file, RecordClassTextObject, TextRecordHeadSize + std::int64_t(length_) + 1);
+    record.putShort(0);
+    record.putInt(static_cast<std::int32_t>(length_));
+    record.putShort(static_cast<std::int16_t>(wideLines));
+    record.putShort(static_cast<std::int16_t>(fixedFont));
+    record.putBytes(text(), std::int64_t(length_) + 1);
+    if (errorPending()) return 0;
+    record.writeRecord(target);
+    return errorPending() ? 0 : 1;
+}
+
+const NobAttr& TextObject::viewProcTable() const {
+    static const KeywordEntry words[] = {{"TEXT", 0, 0}, {nullptr, -1, -1}};
+    static const NobAttr attributes(words, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+nobject* TextObject::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
+    setCurrentView(0);
+    return this;
+}
+
+nobject* TextObject::view(int n) {
+    nobject* shown = makeView(n, 1);
+    if (shown != this) return shown;
+    auto* copy = new TextObject;
+    copy->setText(text(), length_);
+    if (errorPending()) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+void TextObject::print(const vstring& title, int, TBaseWindow*) {
+    if (errorPending()) return;
+    if (applyOutputRedirection(*this) != 0 || errorPending()) return;
+    ui::current().showText(std::string_view(title.text(), static_cast<std::size_t>(title.length())),
+                           std::string_view(text(), length_));
+}
+
+viewObject* TextObject::freezeCopy() {
+    if (errorPending()) return nullptr;
+    auto* copy = new TextObject;
+    copy->windowOwned = 0;
+    copy->wideLines = wideLines;
+    copy->fixedFont = fixedFont;
+    copy->setText(text(), length_);
+    if (errorPending()) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
 }
 
 const char* TextObject::text() const {

@@ -23,15 +23,40 @@
 #include <vector>
 
 class ByteBuffer;
+class diskBuffer;
+class workIOFile;
+
+// Files written up to this version keep no flag words in a text record.
+constexpr int LastVersionWithoutTextFlags = 800432;
+// The fixed words in front of the text in a record this build writes.
+constexpr int TextRecordHeadSize = 10;
 
 class TextObject : public viewObject {
   public:
     TextObject();
     TextObject(const TextObject&) = delete;
     TextObject& operator=(const TextObject&) = delete;
+    // Reads a record of class 33: a reserved 16-bit word, the 32-bit text
+    // length n, for files of a version above 800432 the 16-bit wide-lines and
+    // fixed-font flags, then the text and its NUL. A length that runs past the
+    // record raises 51. The object is not window-owned and not changed.
+    TextObject(diskBuffer& record, int fileVersion);
     ~TextObject() override = default;
 
     int typeCode() const override { return TypeText; }
+    // Writes the record above (with the flags) into the file's save target.
+    int save(workIOFile& file) override;
+    // One view, "TEXT" (0), the object itself.
+    const NobAttr& viewProcTable() const override;
+    int viewMenuIndex() const override { return 24; }
+    // View 80 is the label view; every other number gives the object itself.
+    nobject* makeView(int n, int report) override;
+    // As makeView, but the object itself comes back as a window-owned copy.
+    nobject* view(int n) override;
+    // Redirected output takes the text; otherwise the text goes to the
+    // user interface under the title.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    viewObject* freezeCopy() override;
 
     // The text and its length in bytes (without the NUL).
     const char* text() const;
@@ -79,6 +104,9 @@ class TextObject : public viewObject {
     int changed = 0;
     int wideLines = 0;
     int fixedFont = 0;
+    // A window-owned text object goes with the window that shows it; one
+    // read from a workfile, declared by TEXT or frozen survives its window.
+    int windowOwned = 1;
 
   private:
     void reserve(std::uint32_t n);

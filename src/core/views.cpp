@@ -19,6 +19,7 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "core/text_object.h"
 #include "ui/ui.h"
 
 #include <cctype>
@@ -350,11 +351,13 @@ int freezeOutput(viewObject& view, TQuarixPrinter& printer) {
 
 void appendToOutputFile(viewObject& view, const vstring& path) {
     vstring text;
-    if (viewHooks.viewOutputText == nullptr) {
+    if (auto* plain = dynamic_cast<TextObject*>(&view)) {
+        // A text object is its own output text.
+        text = vstring(plain->text(), static_cast<int>(plain->textLength()));
+    } else if (viewHooks.viewOutputText == nullptr) {
         notAvailable();
         return;
-    }
-    if (!viewHooks.viewOutputText(view, text) || errorPending()) {
+    } else if (!viewHooks.viewOutputText(view, text) || errorPending()) {
         notAvailable();
         return;
     }

@@ -19,6 +19,7 @@
 #include "core/labels.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "core/text_object.h"
 #include "core/views.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
@@ -191,6 +192,12 @@ bool renderViewText(nobject& view, vstring& text) {
         return true;
     case TypeGraph:
         return graphLine(view, text);
+    case TypeText:
+        if (auto* shownText = dynamic_cast<TextObject*>(&view)) {
+            text.assign(vstring(shownText->text(), static_cast<int>(shownText->textLength())));
+            return true;
+        }
+        break;
     default:
         break;
     }

@@ -11,6 +11,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/text_object.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
@@ -78,6 +79,13 @@ object* scalarReader(diskBuffer& record, workIOFile&, object*) {
     return nullptr;
 }
 
+object* textReader(diskBuffer& record, workIOFile& file, object*) {
+    auto* made = new TextObject(record, file.version());
+    if (!errorPending()) return made;
+    delete made;
+    return nullptr;
+}
+
 } // namespace
 
 void installObjectRecordReaders() {
@@ -87,6 +95,7 @@ void installObjectRecordReaders() {
     setRecordReader(RecordClassDoubleArray, doubleArrayReader);
     setRecordReader(RecordClassGroup, groupReader);
     setRecordReader(RecordClassScalar, scalarReader);
+    setRecordReader(RecordClassTextObject, textReader);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,15 +4,21 @@
 
 #include "core/byte_buffer.h"
 #include "core/error_codes.h"
+#include "core/keyword_table.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "core/vstring.h"
 #include "platform/files.h"
+#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -163,6 +169,81 @@ TEST(TextObject, SavesAndLoadsFiles) {
     EXPECT_EQ(pendingErrorCode(), err::ErrorWritingFile);
     clearError();
     std::filesystem::remove_all(folder);
+}
+
+// ---------------------------------------------------------------------------
+// Views, copies and printing
+
+TEST(TextObjectViews, OneTextViewThatIsTheObjectAndCopiesThatKeepTheText) {
+    TextObject t;
+    t.appendLine("first");
+    t.wideLines = 1;
+    const KeywordEntry* words = t.viewProcTable().viewProcKeywords;
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(lookupKeyword(words, vstring("TEXT")), 0);
+    EXPECT_EQ(words[1].word, nullptr);
+    EXPECT_EQ(t.viewMenuIndex(), 24);
+
+    // Every view number but the label view is the object itself.
+    for (int n : {-1, 0, 1, 79, 81}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(t.makeView(n, 1), &t);
+        EXPECT_EQ(t.currentView(), 0);
+    }
+
+    // The view protocol hands out a window-owned copy, never the object.
+    nobject* shown = t.view(0);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown, &t);
+    auto* copy = static_cast<TextObject*>(shown);
+    EXPECT_EQ(std::string(copy->text()), "first\r\n");
+    EXPECT_EQ(copy->windowOwned, 1);
+    delete copy;
+
+    // A frozen copy survives its window and keeps the flags.
+    viewObject* frozen = t.freezeCopy();
+    ASSERT_NE(frozen, nullptr);
+    auto* frozenText = static_cast<TextObject*>(frozen);
+    EXPECT_EQ(std::string(frozenText->text()), "first\r\n");
+    EXPECT_EQ(frozenText->windowOwned, 0);
+    EXPECT_EQ(frozenText->wideLines, 1);
+    delete frozen;
+    EXPECT_FALSE(errorPending());
+}
+
+TEST(TextObjectViews, PrintShowsTheTextOrAppendsItToTheOutputFile) {
+    clearError();
+    TextObject t;
+    t.appendLine("alpha");
+    t.appendLine("beta");
+    std::ostringstream shown;
+    ui::headless().setOutput(&shown);
+    t.print(vstring("T"), 0, nullptr);
+    ui::headless().setOutput(nullptr);
+    EXPECT_EQ(shown.str(), "alpha\nbeta\n");
+
+    // With output directed to a file the text goes there, followed by three
+    // line ends, and nothing is shown.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("text_object_out_" + std::to_string(getpid()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc).close(); // OUTPUT makes it empty
+    TQuarixPrinter& printer = quarixPrinter();
+    const TQuarixPrinter saved = printer;
+    printer.fileOutput = true;
+    printer.outputPath = vstring(file.string().c_str());
+    std::ostringstream silent;
+    ui::headless().setOutput(&silent);
+    t.print(vstring("T"), 0, nullptr);
+    t.print(vstring("T"), 0, nullptr);
+    ui::headless().setOutput(nullptr);
+    printer = saved;
+    EXPECT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(silent.str().find("alpha"), std::string::npos);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(written, "alpha\r\nbeta\r\n\r\n\r\n\r\nalpha\r\nbeta\r\n\r\n\r\n\r\n");
+    std::filesystem::remove(file);
+    clearError();
 }
 
 } // namespace

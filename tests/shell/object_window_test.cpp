@@ -6,6 +6,8 @@
 // case's own.
 #include "window_fixture.h"
 
+#include "core/text_object.h"
+
 #include <unistd.h>
 
 #include <cctype>
@@ -87,6 +89,18 @@ TEST_F(ObjectWindowTest, AViewThatCannotBeBuiltFallsBackToView0) {
     ASSERT_NE(show(*group), nullptr);
     EXPECT_EQ(group->viewsMade, 2);
     EXPECT_FALSE(errorPending());
+}
+
+// A text object shows its own text, line by line.
+TEST_F(ObjectWindowTest, ATextObjectShowsItsText) {
+    openWorkfile("W");
+    auto* notes = new TextObject;
+    notes->appendLine("alpha");
+    notes->appendLine("  beta");
+    ASSERT_EQ(notes->rename(vstring("NOTES"), 1, 1), 1) << pendingErrorCode();
+    printed();
+    ASSERT_NE(show(*notes), nullptr);
+    EXPECT_EQ(printed(), "Text: NOTES   Workfile: W\nalpha\n  beta\n");
 }
 
 TEST_F(ObjectWindowTest, NothingToShowIsNotAvailable) {
