@@ -26,6 +26,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "quiet_engine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -41,11 +43,6 @@ namespace {
 
 constexpr int N = 10000; // lines of the program
 
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-};
-
 std::string programText() {
     std::string text = "!x = 0\r\n";
     for (int i = 1; i < N; ++i)
@@ -54,16 +51,7 @@ std::string programText() {
 }
 
 void BM_ScalarExpressionLines(benchmark::State& state) {
-    static const bool started = [] {
-        setenv("QUARIX_HOME", "/tmp/quarix-bench-home", 0);
-        startEngine(nullptr);
-        return true;
-    }();
-    (void)started;
-    static NullBuffer nothing;
-    static std::ostream quiet(&nothing);
-    ui::headless().setOutput(&quiet);
-    verboseProgramsFlag = 0;
+    startQuietEngine();
     const std::string text = programText();
     Program program;
     program.setText(text.c_str(), static_cast<int>(text.size()));

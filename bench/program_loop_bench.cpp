@@ -22,6 +22,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "quiet_engine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,11 +36,6 @@ namespace {
 constexpr int Passes = 1000000;
 constexpr int LoopLines = 3 * Passes + 1;
 
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-};
-
 const char ProgramText[] = "create a 1990 1991\r\nscalar sc = 0\r\n!x = 0\r\n"
                            "for !i = 1 to 1000000\r\n  sc = !i * 2\r\n  !x = !x + 1\r\nnext\r\n";
 
@@ -49,16 +46,7 @@ void closeWorkfiles() {
 }
 
 void BM_ProgramLoop(benchmark::State& state) {
-    static const bool started = [] {
-        setenv("QUARIX_HOME", "/tmp/quarix-bench-home", 0);
-        startEngine(nullptr);
-        return true;
-    }();
-    (void)started;
-    static NullBuffer nothing;
-    static std::ostream quiet(&nothing);
-    ui::headless().setOutput(&quiet);
-    verboseProgramsFlag = 0;
+    startQuietEngine();
     Program program;
     program.setText(ProgramText, static_cast<int>(sizeof ProgramText - 1));
     if (program.run(vstring(""))) {

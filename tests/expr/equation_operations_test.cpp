@@ -15,6 +15,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "quarterly_workfile_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,30 +26,15 @@
 
 namespace {
 
-class EquationOperations : public ::testing::Test {
+class EquationOperations : public QuarterlyWorkfileTest {
   protected:
     void SetUp() override {
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring("1991:4")), 1);
+        QuarterlyWorkfileTest::SetUp();
+        if (HasFatalFailure()) return;
         makeSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
         makeSeries("Y", {2, 4, 5, 9, 11, 12, 15, 17});
         makeSeries("N", {1, NA, 3, 0, 5, NA, 7, 8});
         c_ = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
-    }
-    void TearDown() override {
-        clearError();
-        WorkfileList::forget(wf_);
-        delete wf_;
-        clearError();
-    }
-    series* makeSeries(const char* name, const std::vector<double>& values) {
-        auto* s = new series(vstring(name), 1, 1);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            s->values()[i] = values[i];
-        return s;
     }
     series* found(const char* name) {
         return static_cast<series*>(wf_->findObject(name, 0, false));
@@ -58,7 +45,6 @@ class EquationOperations : public ::testing::Test {
         eq.bindData();
     }
 
-    workfile* wf_ = nullptr;
     double* c_ = nullptr;
 };
 

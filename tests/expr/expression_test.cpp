@@ -17,6 +17,8 @@
 #include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
 
+#include "quarterly_workfile_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,28 +29,13 @@
 
 namespace {
 
-class ExpressionTest : public ::testing::Test {
+class ExpressionTest : public QuarterlyWorkfileTest {
   protected:
     void SetUp() override {
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring("1991:4")), 1);
+        QuarterlyWorkfileTest::SetUp();
+        if (HasFatalFailure()) return;
         x_ = makeSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
         makeSeries("N", {1, NA, 3, 0, 5, NA, 7, 8});
-    }
-    void TearDown() override {
-        clearError();
-        WorkfileList::forget(wf_);
-        delete wf_;
-        clearError();
-    }
-    series* makeSeries(const char* name, const std::vector<double>& values) {
-        auto* s = new series(vstring(name), 1, 1);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            s->values()[i] = values[i];
-        return s;
     }
     // The value of a formula at an observation.
     double at(const char* formula, int obs) {
@@ -62,7 +49,6 @@ class ExpressionTest : public ::testing::Test {
         return static_cast<series*>(wf_->findObject(name, 0, false));
     }
 
-    workfile* wf_ = nullptr;
     series* x_ = nullptr;
 };
 

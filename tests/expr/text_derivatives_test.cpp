@@ -14,6 +14,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "quarterly_workfile_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,14 +24,11 @@
 
 namespace {
 
-class TextDerivatives : public ::testing::Test {
+class TextDerivatives : public QuarterlyWorkfileTest {
   protected:
     void SetUp() override {
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring("1991:4")), 1);
+        QuarterlyWorkfileTest::SetUp();
+        if (HasFatalFailure()) return;
         x_ = makeSeries("X", {1, 2, 3, 4, 5, 6, 7, 8});
         z_ = makeSeries("Z", {0.5, -1.25, 2, 0.75, -0.3, 1.5, 3, -2});
         makeSeries("Y", {2, 4, 5, 9, 11, 12, 15, 17});
@@ -37,18 +36,6 @@ class TextDerivatives : public ::testing::Test {
         c_[0] = 0.7;
         c_[1] = -1.3;
         c_[2] = 0.45;
-    }
-    void TearDown() override {
-        clearError();
-        WorkfileList::forget(wf_);
-        delete wf_;
-        clearError();
-    }
-    series* makeSeries(const char* name, const std::vector<double>& values) {
-        auto* s = new series(vstring(name), 1, 1);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            s->values()[i] = values[i];
-        return s;
     }
     // The element a symbol names: C(k), or X or Z at observation t (with X(-1) the
     // element one observation before).
@@ -80,7 +67,6 @@ class TextDerivatives : public ::testing::Test {
         return evaluateAt(eq, t);
     }
 
-    workfile* wf_ = nullptr;
     series* x_ = nullptr;
     series* z_ = nullptr;
     double* c_ = nullptr;
