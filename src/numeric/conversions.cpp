@@ -40,10 +40,6 @@ const sample* conversionSample(const sample* s) {
 
 namespace {
 
-const sample* sampleOrActive(const sample* s) {
-    return conversionSample(s);
-}
-
 // The type name and, for a named object, a blank and the name.
 vstring operandText(const nobject& object) {
     vstring text(object.typeName());
@@ -304,7 +300,7 @@ Matrix* fromVectorShape(const Vector& vector) {
 void toMatrixOverSample(Matrix& matrix, const nobject& group, const sample* s, int append,
                         int useSampleUnchanged) {
     if (errorPending()) return;
-    s = sampleOrActive(s);
+    s = conversionSample(s);
     if (s == nullptr) return;
     if (useSampleUnchanged) {
         fillMatrixOverSample(matrix, group, s, append);
@@ -325,7 +321,7 @@ void toMatrixOverSample(Matrix& matrix, const nobject& group, const sample* s, i
 
 void fillMatrixOverSample(Matrix& matrix, const nobject& list, const sample* s, int append) {
     if (errorPending()) return;
-    s = sampleOrActive(s);
+    s = conversionSample(s);
     if (s == nullptr) return;
     const SampleSpan span = sampleSpan(*s);
     if (span.included <= 0) {

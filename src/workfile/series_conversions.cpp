@@ -23,28 +23,20 @@
 #include <cstring>
 
 
-namespace {
-
-const sample* sampleOrActive(const sample* s) {
-    return conversionSample(s);
-}
-
-} // namespace
-
 // The conversions that involve series and groups; false for any other pair.
 bool convertWithSeries(nobject& target, const nobject& source, const sample* s,
                        const int* sourceLag, const int* targetLag, int dropNA) {
     const int from = source.typeCode();
     const int to = target.typeCode();
     if (from == TypeMatrix && to == TypeGroup) {
-        const sample* over = sampleOrActive(s);
+        const sample* over = conversionSample(s);
         if (over == nullptr) return true;
         static_cast<var_list&>(target).assignFromMatrix(static_cast<const Matrix&>(source), *over);
         appendConversionHistory(&source, &target, over);
         return true;
     }
     if ((from == TypeMatrix || from == TypeVector) && to == TypeSeries) {
-        const sample* over = sampleOrActive(s);
+        const sample* over = conversionSample(s);
         if (over == nullptr) return true;
         toSeries(static_cast<const BaseMatrix&>(source), over, targetLag,
                  static_cast<series*>(&target));
@@ -52,7 +44,7 @@ bool convertWithSeries(nobject& target, const nobject& source, const sample* s,
         return true;
     }
     if (from == TypeSeries && (to == TypeVector || to == TypeMatrix)) {
-        const sample* over = sampleOrActive(s);
+        const sample* over = conversionSample(s);
         if (over == nullptr) return true;
         Vector* values = static_cast<const series&>(source).valuesInSample(
             *over, dropNA ? 0 : 1, sourceLag != nullptr ? *sourceLag : 0);
@@ -74,7 +66,7 @@ series* toSeries(const BaseMatrix& source, const sample* s, const int* targetLag
         raiseError(err::LagInConversion);
         return target;
     }
-    s = sampleOrActive(s);
+    s = conversionSample(s);
     if (s == nullptr) return target;
     const std::int64_t count = source.cellCount();
     if (count > s->includedCount) {
