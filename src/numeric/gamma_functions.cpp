@@ -115,7 +115,9 @@ double logGamma(double x) {
     if (x >= LogGammaLimit) return NA;
     if (x == 1.0 || x == 2.0) return 0.0;
     double s = 0.0;
-    for (int i = 0; i < 8; ++i) s += Lanczos[i] / (x + 7.0 - i);
+    // x + (7 - i), not (x + 7) - i: the last denominator must be x itself,
+    // exactly, or a tiny x loses its digits.
+    for (int i = 0; i < 8; ++i) s += Lanczos[i] / (x + static_cast<double>(7 - i));
     s += Lanczos[8];
     return (x - 0.5) * std::log(x + 6.5) +
            (std::log(s) + std::log(1000.0) + LnSqrtTwoPi - (x + 6.5));
