@@ -173,12 +173,17 @@ double normalCdf(double x) {
     if (x < -37.0) return 0.0;
     if (x > 37.0) return 1.0;
     double y = std::fabs(x);
-    double e = std::exp(-y * y / 2.0);
     double c;
-    if (y < 7.0710678118654755) {
-        c = normalCdfRational(Hart.c, e, y);
+    if (y < 3.0) {
+        c = normalCdfRational(Hart.c, std::exp(-y * y / 2.0), y);
     } else {
-        c = (e / 2.5066282746310007) / (y + 1.0 / (y + 2.0 / (y + 3.0 / (y + 4.0 / (y + 0.65)))));
+        // Hart's approximation was fitted for absolute error: its relative
+        // error grows from 1e-14 at 3 to 3e-9 near 7, and its continued
+        // fraction beyond 7.07 is no better. The tail is the upper
+        // incomplete gamma integral, Φ(-y) = Q(1/2, y²/2)/2, whose continued
+        // fraction keeps 13 digits down to the cut-off at 37.
+        c = incompleteGammaQ(0.5, 0.5 * y * y) / 2.0;
+        if (isNA(c)) return NA;
     }
     return x <= 0.0 ? c : 1.0 - c;
 }
