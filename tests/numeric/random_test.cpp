@@ -80,13 +80,11 @@ struct IntegerMrg32k5a {
     }
     double next() {
         // x[n] = 1154721 x[n-2] + 1739991 x[n-4] - 1108499 x[n-5] mod m1
-        const std::int64_t p1 = mod(__int128(1154721) * x[3] + __int128(1739991) * x[1] -
-                                        __int128(1108499) * x[0],
-                                    M1);
+        const std::int64_t p1 =
+            mod(__int128(1154721) * x[3] + __int128(1739991) * x[1] - __int128(1108499) * x[0], M1);
         // y[n] = 1776413 y[n-1] + 865203 y[n-3] - 1641052 y[n-5] mod m2
-        const std::int64_t p2 = mod(__int128(1776413) * y[4] + __int128(865203) * y[2] -
-                                        __int128(1641052) * y[0],
-                                    M2);
+        const std::int64_t p2 =
+            mod(__int128(1776413) * y[4] + __int128(865203) * y[2] - __int128(1641052) * y[0], M2);
         shift(x, p1);
         shift(y, p2);
         const std::int64_t z = p1 <= p2 ? p1 - p2 + M1 : p1 - p2;
