@@ -12,6 +12,7 @@
 #include "command/series_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/record_dialog.h"
 #include "core/labels.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -102,15 +103,9 @@ SampleDialog::SampleDialog(const char* resource, sample& target, const workfile*
 }
 
 int SampleDialog::execute() {
-    const SampleDialogRecord before = sampleDialogRecord;
-    outer_ = activeSampleDialog;
-    activeSampleDialog = this;
-    const int result = ui::current().runDialog(resource_);
-    activeSampleDialog = outer_;
-    if (result != ui::IdOk) {
-        sampleDialogRecord = before;
-        return result;
-    }
+    const int result =
+        runRecordDialog(resource_, sampleDialogRecord, this, activeSampleDialog, outer_);
+    if (result != ui::IdOk) return result;
     sampleDialogRecord.range = cutToField(sampleDialogRecord.range, SampleDialogRecord::RangeBytes);
     sampleDialogRecord.condition =
         cutToField(sampleDialogRecord.condition, SampleDialogRecord::ConditionBytes);
@@ -128,15 +123,8 @@ GenrDialog::GenrDialog(const vstring& initialEquation) {
 }
 
 int GenrDialog::execute() {
-    const GenrDialogRecord before = genrDialogRecord;
-    outer_ = activeGenrDialog;
-    activeGenrDialog = this;
-    const int result = ui::current().runDialog("Genr");
-    activeGenrDialog = outer_;
-    if (result != ui::IdOk) {
-        genrDialogRecord = before;
-        return result;
-    }
+    const int result = runRecordDialog("Genr", genrDialogRecord, this, activeGenrDialog, outer_);
+    if (result != ui::IdOk) return result;
     genrDialogRecord.equation = cutToField(genrDialogRecord.equation, GenrDialogRecord::EquationBytes);
     genrDialogRecord.sampleText =
         cutToField(genrDialogRecord.sampleText, GenrDialogRecord::SampleBytes);
