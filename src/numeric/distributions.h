@@ -119,3 +119,24 @@ double gedQuantile(double p, double r);
 // two-sided, 1 upper, 2 lower.
 double zTestPValue(double estimate, double se, double& statistic, int tail);
 double tTestPValue(double estimate, double se, double df, double& statistic, int tail);
+
+// Random draws (numeric/distribution_draws.cpp). Each takes its uniform
+// numbers from the current generator (numeric/random.h) and returns the
+// family's quantile of one uniform number in (0, 1); a uniform draw of
+// exactly 0 is drawn again, since several quantiles are infinite there.
+// The lognormal draw transforms one standard normal deviate instead.
+double tDraw(double df);
+double chisqDraw(double df);
+double fDraw(double df1, double df2);
+double gammaDraw(double b, double r);
+double betaDraw(double a, double b);
+double lognormalDraw(double mu, double sigma);
+double exponentialDraw(double m);
+double logisticDraw();
+double extremeValueDraw();
+double weibullDraw(double b, double c);
+double paretoDraw(double k, double a);
+double laplaceDraw();
+double cauchyDraw(double l, double s);
+double uniformRangeDraw(double a, double b);
+double gedDraw(double r);
