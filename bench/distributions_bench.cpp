@@ -1,4 +1,5 @@
-// distributions_bench.cpp - per-call cost of the distribution functions the series evaluator and the estimators call per observation.
+// distributions_bench.cpp - per-call cost of the distribution functions the series evaluator and
+// the estimators call per observation.
 //
 // Each benchmark evaluates one function over N = 4096 arguments spread over
 // its range (fixed, no random draws) and reports calls per second. Before
@@ -29,15 +30,16 @@ void check(bool ok, const char* what) {
 // N points evenly spaced over the open interval (low, high).
 std::vector<double> grid(double low, double high) {
     std::vector<double> v(N);
-    for (int i = 0; i < N; ++i) v[i] = low + (high - low) * (i + 0.5) / N;
+    for (int i = 0; i < N; ++i)
+        v[i] = low + (high - low) * (i + 0.5) / N;
     return v;
 }
 
-template <typename F>
-void runOver(benchmark::State& state, const std::vector<double>& args, F f) {
+template <typename F> void runOver(benchmark::State& state, const std::vector<double>& args, F f) {
     for (auto _ : state) {
         double sum = 0.0;
-        for (double a : args) sum += f(a);
+        for (double a : args)
+            sum += f(a);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(args.size()));
@@ -75,7 +77,8 @@ void BM_TTwoSidedTail(benchmark::State& state) {
 BENCHMARK(BM_TTwoSidedTail);
 
 void BM_ChisqQuantile(benchmark::State& state) {
-    check(std::fabs(chisqQuantile(0.95, 1.0) - 3.841458820694124) < 1e-12, "chisqQuantile(0.95, 1)");
+    check(std::fabs(chisqQuantile(0.95, 1.0) - 3.841458820694124) < 1e-12,
+          "chisqQuantile(0.95, 1)");
     runOver(state, grid(0.0, 1.0), [](double p) { return chisqQuantile(p, 4.0); });
 }
 BENCHMARK(BM_ChisqQuantile);

@@ -16,7 +16,8 @@ namespace {
 
 double openUniform() {
     double u;
-    do u = uniformDraw();
+    do
+        u = uniformDraw();
     while (u <= 0.0);
     return u;
 }

@@ -21,9 +21,9 @@ constexpr double ExpLimit = 709.0;
 // Argument checks: 1 when the argument is unusable, 0 when it may be used.
 // An NA argument fails silently. The errors never replace one already
 // pending, so the first cause of a failure is the one reported.
-int checkPositiveArg(double v);                               // 603 for v <= 0
-int checkNonNegativeArg(double v, bool integerRequired);      // 603 for v < 0, 606 for a fraction
-int checkProbabilityArg(double p);                            // 605 outside [0, 1]
+int checkPositiveArg(double v);                          // 603 for v <= 0
+int checkNonNegativeArg(double v, bool integerRequired); // 603 for v < 0, 606 for a fraction
+int checkProbabilityArg(double p);                       // 605 outside [0, 1]
 
 // factor * P(y)/Q(y), P and Q polynomials of degree 7: coefficients holds
 // sixteen values, P's eight from the constant term up, then Q's eight.
@@ -31,9 +31,9 @@ double normalCdfRational(const double* coefficients, double factor, double y);
 
 // Standard normal.
 double normalDensity(double x);
-double normalCdf(double x);      // Hart 5666; 0 below -37, 1 above 37
+double normalCdf(double x);       // Hart 5666; 0 below -37, 1 above 37
 double normalUpperTail(double x); // normalCdf(-x)
-double normalQuantile(double p); // AS 241; NA without an error at p = 0 and p = 1
+double normalQuantile(double p);  // AS 241; NA without an error at p = 0 and p = 1
 
 // Student's t with df degrees of freedom (df <= 0 raises 29).
 double tTwoSidedTail(double t, double df); // P(|T| > |t|)

@@ -1,4 +1,5 @@
-// gamma_functions.cpp - the gamma function family, the error function and the incomplete gamma integral.
+// gamma_functions.cpp - the gamma function family, the error function and the incomplete gamma
+// integral.
 //
 // The incomplete gamma integral follows Shea's AS 239: Pearson's series
 // below the mode (x <= 1 or x < a), a continued fraction above it, the
@@ -117,7 +118,8 @@ double logGamma(double x) {
     double s = 0.0;
     // x + (7 - i), not (x + 7) - i: the last denominator must be x itself,
     // exactly, or a tiny x loses its digits.
-    for (int i = 0; i < 8; ++i) s += Lanczos[i] / (x + static_cast<double>(7 - i));
+    for (int i = 0; i < 8; ++i)
+        s += Lanczos[i] / (x + static_cast<double>(7 - i));
     s += Lanczos[8];
     return (x - 0.5) * std::log(x + 6.5) +
            (std::log(s) + std::log(1000.0) + LnSqrtTwoPi - (x + 6.5));
@@ -153,8 +155,8 @@ double trigamma(double x) {
     }
     double y = 1.0 / (x * x);
     return s +
-           (1.0 + y * (0.1666666667 + y * (-0.03333333333 + y * (0.02380952381 -
-                                                                 y * 0.03333333333)))) /
+           (1.0 +
+            y * (0.1666666667 + y * (-0.03333333333 + y * (0.02380952381 - y * 0.03333333333)))) /
                x +
            y / 2.0;
 }
@@ -182,7 +184,8 @@ double factorial(double n) {
         return isNA(e) ? NA : std::floor(e);
     }
     double product = 1.0;
-    for (double m = n; m > 1.0; m -= 1.0) product *= m;
+    for (double m = n; m > 1.0; m -= 1.0)
+        product *= m;
     return product;
 }
 
@@ -228,4 +231,3 @@ double incompleteGammaP(double a, double x) {
 double incompleteGammaQ(double a, double x) {
     return incompleteGammaChecked(a, x, true);
 }
-

@@ -1,4 +1,5 @@
-// gamma_functions.h - the gamma function family, the error function and the incomplete gamma integral.
+// gamma_functions.h - the gamma function family, the error function and the incomplete gamma
+// integral.
 //
 // Plain functions of doubles with no state. They follow the conventions of
 // the distribution functions (numeric/distributions.h): NA in gives NA out

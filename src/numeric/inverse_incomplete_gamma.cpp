@@ -48,11 +48,11 @@ double fiveTermExpansion(double y, double s, double z) {
     double c3 = s * ((0.5 * c1 + (2.0 - s)) * c1 + (2.5 - 1.5 * s));
     double c4 = -s * (((c1 / 3.0 + (2.5 - 1.5 * s)) * c1 + ((s - 6.0) * s + 7.0)) * c1 +
                       ((11.0 * s - 46.0) * s + 47.0) / 6.0);
-    double c5 = -s * ((((-c1 / 4.0 + (11.0 * s - 17.0) / 6.0) * c1 + ((-3.0 * s + 13.0) * s - 13.0)) *
-                           c1 +
-                       0.5 * (((2.0 * s - 25.0) * s + 72.0) * s - 61.0)) *
-                          c1 +
-                      (((25.0 * s - 195.0) * s + 477.0) * s - 379.0) / 12.0);
+    double c5 =
+        -s * ((((-c1 / 4.0 + (11.0 * s - 17.0) / 6.0) * c1 + ((-3.0 * s + 13.0) * s - 13.0)) * c1 +
+               0.5 * (((2.0 * s - 25.0) * s + 72.0) * s - 61.0)) *
+                  c1 +
+              (((25.0 * s - 195.0) * s + 477.0) * s - 379.0) / 12.0);
     return ((((c5 / y + c4) / y + c3) / y + c2) / y + c1) + y;
 }
 
@@ -100,8 +100,8 @@ Start startBelowOne(double a, double p, double q) {
         if (b >= 0.15) {
             st.x0 = y - s * std::log(t) - log1pSafe(s / (t + 1.0));
         } else if (b > 0.01) {
-            double u = ((t + 2.0 * (3.0 - a)) * t + (2.0 - a) * (3.0 - a)) /
-                       ((t + (5.0 - a)) * t + 2.0);
+            double u =
+                ((t + 2.0 * (3.0 - a)) * t + (2.0 - a) * (3.0 - a)) / ((t + (5.0 - a)) * t + 2.0);
             if (t <= 0.0 || u <= 0.0) return fail(err::LogOfNonPositive);
             st.x0 = y - s * std::log(t) - std::log(u);
         } else {

@@ -1,4 +1,5 @@
-// distributions_test.cpp - densities, distribution functions and quantiles of the continuous families.
+// distributions_test.cpp - densities, distribution functions and quantiles of the continuous
+// families.
 //
 // Reference values: 50-digit decimal computations (see numeric_reference.h)
 // for everything that rests on an integral or a quantile search, and the
@@ -50,11 +51,13 @@ TEST_F(DistributionsTest, ArgumentChecksRaiseTheirCodesAndLetNAPassSilently) {
         {[] { return checkNonNegativeArg(0.0, true); }, 0, 0, "non-negative 0"},
         {[] { return checkNonNegativeArg(-1.0, false); }, 1, err::NonNegativeArgumentExpected,
          "non-negative -1"},
-        {[] { return checkNonNegativeArg(2.5, true); }, 1, err::IntegerArgumentExpected, "fraction"},
+        {[] { return checkNonNegativeArg(2.5, true); }, 1, err::IntegerArgumentExpected,
+         "fraction"},
         {[] { return checkNonNegativeArg(2.5, false); }, 0, 0, "fraction allowed"},
         {[] { return checkProbabilityArg(1.0); }, 0, 0, "probability 1"},
         {[] { return checkProbabilityArg(1.5); }, 1, err::ProbabilityOutOfRange, "probability 1.5"},
-        {[] { return checkProbabilityArg(-0.1); }, 1, err::ProbabilityOutOfRange, "probability -0.1"},
+        {[] { return checkProbabilityArg(-0.1); }, 1, err::ProbabilityOutOfRange,
+         "probability -0.1"},
         {[] { return checkProbabilityArg(NA); }, 1, 0, "probability NA"},
     };
     for (const auto& c : cases) {
@@ -98,19 +101,20 @@ TEST_F(DistributionsTest, NormalCdfTailsNeitherOverflowNorChangeSign) {
         EXPECT_EQ(p, 0.0) << x;
         EXPECT_EQ(normalUpperTail(-x), 0.0) << x;
     }
-    for (double x : {37.5, 40.0, 1e300}) EXPECT_EQ(normalCdf(x), 1.0) << x;
+    for (double x : {37.5, 40.0, 1e300})
+        EXPECT_EQ(normalCdf(x), 1.0) << x;
     EXPECT_TRUE(isNA(normalCdf(NA)));
     EXPECT_FALSE(errorPending());
 }
 
 TEST_F(DistributionsTest, NormalQuantileMatchesHighPrecisionValues) {
     const Case1 cases[] = {
-        {1e-300, -37.047096299361201},  {1e-100, -21.273453560965326},
-        {1e-20, -9.262340089798407},    {1e-10, -6.3613409024040566},
-        {1e-05, -4.2648907939228247},   {0.001, -3.0902323061678136},
-        {0.025, -1.9599639845400543},   {0.1, -1.2815515655446004},
-        {0.3, -0.52440051270804078},    {0.6, 0.25334710313579972},
-        {0.975, 1.9599639845400538},    {0.999, 3.0902323061678132},
+        {1e-300, -37.047096299361201},   {1e-100, -21.273453560965326},
+        {1e-20, -9.262340089798407},     {1e-10, -6.3613409024040566},
+        {1e-05, -4.2648907939228247},    {0.001, -3.0902323061678136},
+        {0.025, -1.9599639845400543},    {0.1, -1.2815515655446004},
+        {0.3, -0.52440051270804078},     {0.6, 0.25334710313579972},
+        {0.975, 1.9599639845400538},     {0.999, 3.0902323061678132},
         {0.9999999, 5.1993375822906609},
     };
     for (const auto& c : cases)
@@ -162,9 +166,9 @@ TEST_F(DistributionsTest, TDistributionMatchesHighPrecisionValues) {
 
 TEST_F(DistributionsTest, TQuantileMatchesHighPrecisionValues) {
     const Case2 cases[] = {
-        {0.975, 1.0, 12.706204736174694},  {0.975, 10.0, 2.2281388519862744},
-        {0.9, 2.5, 1.7302509288071768},    {0.01, 5.0, -3.3649299989072188},
-        {1e-10, 3.0, -2225.7692846830932}, {0.6, 20.0, 0.2567427538545019},
+        {0.975, 1.0, 12.706204736174694},   {0.975, 10.0, 2.2281388519862744},
+        {0.9, 2.5, 1.7302509288071768},     {0.01, 5.0, -3.3649299989072188},
+        {1e-10, 3.0, -2225.7692846830932},  {0.6, 20.0, 0.2567427538545019},
         {0.999, 100.0, 3.1737394937387826}, {0.75, 0.7, 1.2003307434574066},
     };
     for (const auto& c : cases)
@@ -201,8 +205,8 @@ TEST_F(DistributionsTest, TFamilyErrors) {
 
 TEST_F(DistributionsTest, ChiSquareMatchesHighPrecisionValues) {
     const Case2 cdf[] = {
-        {1.0, 0.5, 0.84648640419167753},   {10.0, 3.0, 0.9814338645369568},
-        {50.0, 40.0, 0.86642516591434959}, {200.0, 150.0, 0.99602681402917836},
+        {1.0, 0.5, 0.84648640419167753},    {10.0, 3.0, 0.9814338645369568},
+        {50.0, 40.0, 0.86642516591434959},  {200.0, 150.0, 0.99602681402917836},
         {0.01, 2.0, 0.0049875208073176872}, {3.0, 7.5, 0.08743121236467051},
     };
     for (const auto& c : cdf)
@@ -213,10 +217,13 @@ TEST_F(DistributionsTest, ChiSquareMatchesHighPrecisionValues) {
         {10.0, 3.0, 0.018566135463043233},
     };
     for (const auto& c : upper)
-        EXPECT_TRUE(closeRelative(chisqUpperTail(c.x, c.a), c.expected, 1e-12)) << c.x << ", " << c.a;
+        EXPECT_TRUE(closeRelative(chisqUpperTail(c.x, c.a), c.expected, 1e-12))
+            << c.x << ", " << c.a;
     const Case2 density[] = {
-        {1.0, 1.0, 0.24197072451914334},  {3.0, 4.0, 0.16734762011132237},
-        {0.5, 0.5, 0.30378078659502494},  {20.0, 10.0, 0.0094583187005176771},
+        {1.0, 1.0, 0.24197072451914334},
+        {3.0, 4.0, 0.16734762011132237},
+        {0.5, 0.5, 0.30378078659502494},
+        {20.0, 10.0, 0.0094583187005176771},
     };
     for (const auto& c : density)
         EXPECT_TRUE(closeRelative(chisqDensity(c.x, c.a), c.expected, 1e-12)) << c.x << ", " << c.a;
@@ -226,15 +233,16 @@ TEST_F(DistributionsTest, ChiSquareMatchesHighPrecisionValues) {
 
 TEST_F(DistributionsTest, ChiSquareQuantileMatchesHighPrecisionValues) {
     const Case2 cases[] = {
-        {0.95, 1.0, 3.8414588206941245},    {0.5, 0.1, 1.1147756881492495e-06},
-        {0.05, 2.0, 0.10258658877510107},   {0.99, 10.0, 23.209251158954356},
-        {0.001, 5.0, 0.21021260262921918},  {0.9, 300.0, 331.78851972453919},
+        {0.95, 1.0, 3.8414588206941245},      {0.5, 0.1, 1.1147756881492495e-06},
+        {0.05, 2.0, 0.10258658877510107},     {0.99, 10.0, 23.209251158954356},
+        {0.001, 5.0, 0.21021260262921918},    {0.9, 300.0, 331.78851972453919},
         {1e-10, 3.0, 5.2093976214344798e-07}, {0.999999, 2.0, 27.631021115871036},
-        {0.5, 0.3, 0.012469611517980433},   {0.3, 1.0, 0.14847186183254543},
+        {0.5, 0.3, 0.012469611517980433},     {0.3, 1.0, 0.14847186183254543},
         {0.999, 1.0, 10.827566170662731},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(closeRelative(chisqQuantile(c.x, c.a), c.expected, 1e-12)) << c.x << ", " << c.a;
+        EXPECT_TRUE(closeRelative(chisqQuantile(c.x, c.a), c.expected, 1e-12))
+            << c.x << ", " << c.a;
     EXPECT_EQ(chisqQuantile(0.0, 3.0), 0.0);
     EXPECT_FALSE(errorPending());
     EXPECT_TRUE(isNA(chisqQuantile(1.0, 3.0)));
@@ -274,14 +282,16 @@ TEST_F(DistributionsTest, FDistributionMatchesHighPrecisionValues) {
     for (const auto& c : upper)
         EXPECT_TRUE(closeRelative(fDistUpperTail(c.x, c.a, c.b), c.expected, 1e-12)) << c.x;
     const Case3 density[] = {
-        {1.0, 3.0, 4.0, 0.3435500312753233},   {0.5, 2.0, 2.0, 0.44444444444444442},
-        {2.5, 10.0, 0.5, 0.054860552567911017}, {0.1, 1.0, 5.0, 1.1311842304959456},
+        {1.0, 3.0, 4.0, 0.3435500312753233},
+        {0.5, 2.0, 2.0, 0.44444444444444442},
+        {2.5, 10.0, 0.5, 0.054860552567911017},
+        {0.1, 1.0, 5.0, 1.1311842304959456},
     };
     for (const auto& c : density)
         EXPECT_TRUE(closeRelative(fDensity(c.x, c.a, c.b), c.expected, 1e-12)) << c.x;
     const Case3 quantile[] = {
-        {0.95, 3.0, 20.0, 3.0983912121407791}, {0.5, 1.0, 1.0, 1.0},
-        {0.01, 5.0, 7.0, 0.095643341616908989}, {0.999, 2.0, 2.0, 998.99999999999909},
+        {0.95, 3.0, 20.0, 3.0983912121407791},     {0.5, 1.0, 1.0, 1.0},
+        {0.01, 5.0, 7.0, 0.095643341616908989},    {0.999, 2.0, 2.0, 998.99999999999909},
         {1e-06, 4.0, 9.0, 0.00063999638032107855},
     };
     for (const auto& c : quantile)
@@ -339,7 +349,7 @@ TEST_F(DistributionsTest, BetaDistributionMatchesHighPrecisionValues) {
         EXPECT_TRUE(closeRelative(betaCdf(c.x, c.a, c.b), c.cdf, 1e-12)) << c.x;
     }
     const Case3 quantile[] = {
-        {0.3, 2.0, 5.0, 0.18180347131894917},  {0.9, 0.5, 3.0, 0.3862488818053692},
+        {0.3, 2.0, 5.0, 0.18180347131894917},    {0.9, 0.5, 3.0, 0.3862488818053692},
         {0.01, 10.0, 20.0, 0.15650683607197224}, {0.5, 0.2, 0.2, 0.5},
         {0.999, 4.0, 1.5, 0.99713727365443772},
     };
@@ -361,7 +371,8 @@ TEST_F(DistributionsTest, ClosedFormFamilies) {
     const Case cases[] = {
         {"lognormal density", [] { return lognormalDensity(2.0, 0.5, 1.3); }, 0.15175510526031635},
         {"lognormal cdf", [] { return lognormalCdf(2.0, 0.5, 1.3); }, 0.55905540247840946},
-        {"lognormal quantile", [] { return lognormalQuantile(0.3, 0.5, 1.3); }, 0.83383422570352328},
+        {"lognormal quantile", [] { return lognormalQuantile(0.3, 0.5, 1.3); },
+         0.83383422570352328},
         {"exponential density", [] { return exponentialDensity(1.5, 2.0); }, 0.23618327637050734},
         {"exponential cdf", [] { return exponentialCdf(1e-10, 1.0); }, 9.9999999994999994e-11},
         {"exponential survival", [] { return exponentialSurvival(3.0, 2.0); }, 0.22313016014842982},
@@ -372,7 +383,8 @@ TEST_F(DistributionsTest, ClosedFormFamilies) {
         {"logistic upper tail", [] { return logisticUpperTail(3.0); }, 0.047425873177566781},
         {"logistic density", [] { return logisticDensity(0.7); }, 0.22171287329310904},
         {"logistic density tail", [] { return logisticDensity(40.0); }, 4.2483542552915889e-18},
-        {"logistic density lower tail", [] { return logisticDensity(-40.0); }, 4.2483542552915889e-18},
+        {"logistic density lower tail", [] { return logisticDensity(-40.0); },
+         4.2483542552915889e-18},
         {"logistic quantile", [] { return logisticQuantile(0.2); }, -1.3862943611198906},
         {"extreme value cdf", [] { return extremeValueCdf(0.5); }, 0.80770435445203503},
         {"extreme value cdf tail", [] { return extremeValueCdf(-40.0); }, 4.2483542552915889e-18},
@@ -443,16 +455,19 @@ TEST_F(DistributionsTest, ClosedFormFamilyErrors) {
         {"extreme value quantile 0", [] { return extremeValueQuantile(0.0); }, err::Overflow},
         {"extreme value quantile 1", [] { return extremeValueQuantile(1.0); }, err::Overflow},
         {"Weibull quantile 1", [] { return weibullQuantile(1.0, 2.0, 3.0); }, err::Overflow},
-        {"Weibull shape 0", [] { return weibullCdf(1.0, 2.0, 0.0); }, err::NonNegativeArgumentExpected},
+        {"Weibull shape 0", [] { return weibullCdf(1.0, 2.0, 0.0); },
+         err::NonNegativeArgumentExpected},
         {"lognormal sigma 0", [] { return lognormalCdf(1.0, 0.0, 0.0); },
          err::NonNegativeArgumentExpected},
         {"logistic quantile 0", [] { return logisticQuantile(0.0); }, err::LogOfNonPositive},
         {"logistic quantile 1", [] { return logisticQuantile(1.0); }, err::DivisionByZero},
         {"Laplace quantile 1", [] { return laplaceQuantile(1.0); }, err::LogOfNonPositive},
-        {"Pareto quantile 2", [] { return paretoQuantile(2.0, 1.0, 1.0); }, err::ProbabilityOutOfRange},
+        {"Pareto quantile 2", [] { return paretoQuantile(2.0, 1.0, 1.0); },
+         err::ProbabilityOutOfRange},
         {"Cauchy scale -1", [] { return cauchyQuantile(0.5, 0.0, -1.0); },
          err::NonNegativeArgumentExpected},
-        {"uniform empty range", [] { return uniformCdf(1.0, 2.0, 2.0); }, err::UpperLimitBelowLower},
+        {"uniform empty range", [] { return uniformCdf(1.0, 2.0, 2.0); },
+         err::UpperLimitBelowLower},
         {"uniform reversed range", [] { return uniformQuantile(0.5, 3.0, 2.0); },
          err::UpperLimitBelowLower},
         {"lognormal NA", [] { return lognormalDensity(NA, 0.0, 1.0); }, 0},

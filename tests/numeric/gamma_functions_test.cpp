@@ -1,4 +1,5 @@
-// gamma_functions_test.cpp - log gamma, digamma, trigamma, factorials, the error function and the incomplete gamma integral.
+// gamma_functions_test.cpp - log gamma, digamma, trigamma, factorials, the error function and the
+// incomplete gamma integral.
 //
 // Reference values: 50-digit decimal computations (see numeric_reference.h),
 // and closed forms (ψ(1) = -γ, ψ'(1) = π²/6, P(1, x) = 1 - e^-x).
@@ -31,12 +32,12 @@ struct Case2 {
 
 TEST_F(GammaFunctionsTest, LogGammaMatchesHighPrecisionValues) {
     const Case1 cases[] = {
-        {1e-10, 23.025850929882736},    {0.1, 2.252712651734206},
-        {0.5, 0.57236494292470008},     {1.5, -0.12078223763524522},
-        {2.5, 0.28468287047291918},     {3.7, 1.4280723266653881},
-        {10.0, 12.801827480081469},     {33.3, 82.603723581654947},
-        {100.0, 359.1342053695754},     {171.5, 709.14316303092824},
-        {100000.0, 1051287.7089736569}, {10000000000.0, 220258509288.81058},
+        {1e-10, 23.025850929882736},       {0.1, 2.252712651734206},
+        {0.5, 0.57236494292470008},        {1.5, -0.12078223763524522},
+        {2.5, 0.28468287047291918},        {3.7, 1.4280723266653881},
+        {10.0, 12.801827480081469},        {33.3, 82.603723581654947},
+        {100.0, 359.1342053695754},        {171.5, 709.14316303092824},
+        {100000.0, 1051287.7089736569},    {10000000000.0, 220258509288.81058},
         {1e+300, 6.8977552789821374e+302},
     };
     for (const auto& c : cases) {
@@ -49,10 +50,13 @@ TEST_F(GammaFunctionsTest, LogGammaMatchesHighPrecisionValues) {
 // 1, so the error is absolute there.
 TEST_F(GammaFunctionsTest, LogGammaNearItsZeros) {
     const Case1 cases[] = {
-        {0.999, 0.00057803853289138023},  {1.001, -0.00057639359828330617},
-        {1.999, -0.0004224618006921073},  {2.001, 0.00042310673480011699},
+        {0.999, 0.00057803853289138023},
+        {1.001, -0.00057639359828330617},
+        {1.999, -0.0004224618006921073},
+        {2.001, 0.00042310673480011699},
     };
-    for (const auto& c : cases) EXPECT_NEAR(logGamma(c.x), c.expected, 2e-15) << "x = " << c.x;
+    for (const auto& c : cases)
+        EXPECT_NEAR(logGamma(c.x), c.expected, 2e-15) << "x = " << c.x;
     EXPECT_EQ(logGamma(1.0), 0.0);
     EXPECT_EQ(logGamma(2.0), 0.0);
 }
@@ -102,12 +106,16 @@ TEST_F(GammaFunctionsTest, DigammaAndTrigamma) {
 
 TEST_F(GammaFunctionsTest, Log1pSafeKeepsSmallArgumentsAccurate) {
     const Case1 cases[] = {
-        {1e-10, 9.9999999994999994e-11}, {-0.3, -0.35667494393873239},
-        {0.2, 0.18232155679395462},      {0.375, 0.31845373111853459},
-        {0.5, 0.40546510810816438},      {-0.9, -2.3025850929940459},
+        {1e-10, 9.9999999994999994e-11},
+        {-0.3, -0.35667494393873239},
+        {0.2, 0.18232155679395462},
+        {0.375, 0.31845373111853459},
+        {0.5, 0.40546510810816438},
+        {-0.9, -2.3025850929940459},
         {1e-300, 1e-300},
     };
-    for (const auto& c : cases) EXPECT_TRUE(closeRelative(log1pSafe(c.x), c.expected, 1e-14)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_TRUE(closeRelative(log1pSafe(c.x), c.expected, 1e-14)) << c.x;
     EXPECT_TRUE(isNA(log1pSafe(NA)));
 }
 
@@ -135,9 +143,12 @@ TEST_F(GammaFunctionsTest, FactorialArgumentErrors) {
         int code;
     };
     const ErrorCase cases[] = {
-        {2.5, -1, err::IntegerArgumentExpected},  {-1.0, -1, err::NonNegativeArgumentExpected},
-        {171.0, -1, err::Overflow},               {5.0, 7.0, err::IllegalFunctionArgument},
-        {5.0, 1.5, err::IntegerArgumentExpected}, {-5.0, 2.0, err::NonNegativeArgumentExpected},
+        {2.5, -1, err::IntegerArgumentExpected},
+        {-1.0, -1, err::NonNegativeArgumentExpected},
+        {171.0, -1, err::Overflow},
+        {5.0, 7.0, err::IllegalFunctionArgument},
+        {5.0, 1.5, err::IntegerArgumentExpected},
+        {-5.0, 2.0, err::NonNegativeArgumentExpected},
     };
     for (const auto& c : cases) {
         clearError();
@@ -149,11 +160,12 @@ TEST_F(GammaFunctionsTest, FactorialArgumentErrors) {
 
 TEST_F(GammaFunctionsTest, ErrorFunctionIsOdd) {
     const Case1 cases[] = {
-        {0.1, 0.1124629160182849},   {0.5, 0.52049987781304652},  {-0.5, -0.52049987781304652},
-        {1.0, 0.84270079294971489},  {-1.0, -0.84270079294971489}, {2.0, 0.99532226501895271},
+        {0.1, 0.1124629160182849},    {0.5, 0.52049987781304652},   {-0.5, -0.52049987781304652},
+        {1.0, 0.84270079294971489},   {-1.0, -0.84270079294971489}, {2.0, 0.99532226501895271},
         {-3.5, -0.99999925690162761}, {5.9, 0.99999999999999989},
     };
-    for (const auto& c : cases) EXPECT_TRUE(closeRelative(errorFunction(c.x), c.expected, 1e-14)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_TRUE(closeRelative(errorFunction(c.x), c.expected, 1e-14)) << c.x;
     EXPECT_EQ(errorFunction(0.0), 0.0);
     EXPECT_TRUE(isNA(errorFunction(NA)));
     EXPECT_FALSE(errorPending());
@@ -175,23 +187,25 @@ TEST_F(GammaFunctionsTest, ComplementaryErrorFunctionKeepsItsUpperTail) {
 
 TEST_F(GammaFunctionsTest, IncompleteGammaMatchesHighPrecisionValues) {
     const Case2 lower[] = {
-        {0.5, 0.1, 0.345279153981423},      {0.5, 2.0, 0.95449973610364158},
-        {1.5, 0.5, 0.1987480430987992},     {3.0, 2.0, 0.32332358381693654},
-        {3.0, 10.0, 0.9972306042844884},    {10.0, 5.0, 0.031828057306204811},
-        {10.0, 15.0, 0.93014633930059021},  {50.0, 40.0, 0.070335066659394957},
+        {0.5, 0.1, 0.345279153981423},       {0.5, 2.0, 0.95449973610364158},
+        {1.5, 0.5, 0.1987480430987992},      {3.0, 2.0, 0.32332358381693654},
+        {3.0, 10.0, 0.9972306042844884},     {10.0, 5.0, 0.031828057306204811},
+        {10.0, 15.0, 0.93014633930059021},   {50.0, 40.0, 0.070335066659394957},
         {100.0, 130.0, 0.99724959163269344}, {0.1, 1e-05, 0.33239840504050328},
-        {0.01, 0.5, 0.99437324380603287},   {500.0, 510.0, 0.67693664008887233},
-        {2.5, 30.0, 0.99999999998784539},   {0.001, 0.001, 0.99368764670886034},
+        {0.01, 0.5, 0.99437324380603287},    {500.0, 510.0, 0.67693664008887233},
+        {2.5, 30.0, 0.99999999998784539},    {0.001, 0.001, 0.99368764670886034},
     };
     for (const auto& c : lower)
-        EXPECT_TRUE(closeRelative(incompleteGammaP(c.a, c.x), c.expected, 1e-12)) << c.a << ", " << c.x;
+        EXPECT_TRUE(closeRelative(incompleteGammaP(c.a, c.x), c.expected, 1e-12))
+            << c.a << ", " << c.x;
     const Case2 upper[] = {
         {3.0, 50.0, 2.5093035522010571e-19}, {0.5, 100.0, 2.0884875837625449e-45},
         {10.0, 80.0, 7.508767322115222e-24}, {1.5, 0.5, 0.80125195690120077},
         {7.0, 7.5, 0.37815469432346932},     {200.0, 300.0, 3.3711032555258843e-10},
     };
     for (const auto& c : upper)
-        EXPECT_TRUE(closeRelative(incompleteGammaQ(c.a, c.x), c.expected, 1e-12)) << c.a << ", " << c.x;
+        EXPECT_TRUE(closeRelative(incompleteGammaQ(c.a, c.x), c.expected, 1e-12))
+            << c.a << ", " << c.x;
     EXPECT_FALSE(errorPending());
 }
 

@@ -18,7 +18,8 @@
 // Passes when |actual - expected| <= tolerance * |expected|, or, for an
 // expected 0, when actual is 0.
 inline ::testing::AssertionResult closeRelative(double actual, double expected, double tolerance) {
-    if (isNA(actual)) return ::testing::AssertionFailure() << "NA (error " << pendingErrorCode() << ")";
+    if (isNA(actual))
+        return ::testing::AssertionFailure() << "NA (error " << pendingErrorCode() << ")";
     double error = std::fabs(actual - expected);
     if (error <= tolerance * std::fabs(expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
