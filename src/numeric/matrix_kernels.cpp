@@ -71,8 +71,7 @@ inline void setSymmetric(TriangularMatrix& s, int row, int column, double value)
 // Calls f(k, S(r, k)) for k = 0 .. n - 1 in that order: down the packed
 // columns k < r at row r (the step from column k to k + 1 is n - 1 - k),
 // then along column r from its diagonal.
-template <class F>
-inline void forSymmetricRow(const double* s, int n, int r, F&& f) {
+template <class F> inline void forSymmetricRow(const double* s, int n, int r, F&& f) {
     std::int64_t at = r;
     for (int k = 0; k < r; ++k) {
         f(k, s[at]);

@@ -160,56 +160,73 @@ TEST_F(MatrixKernels, CellKernelsPairCellsInStorageOrder) {
         Cells expected;
     };
     const Case cases[] = {
-        {"negateInPlace", [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::negateInPlace(a); },
-         false, {-1, -2, -3, -4}},
+        {"negateInPlace",
+         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::negateInPlace(a); },
+         false,
+         {-1, -2, -3, -4}},
         {"negateInto",
-         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::negateInto(a, o); }, true,
+         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::negateInto(a, o); },
+         true,
          {-1, -2, -3, -4}},
         {"scaleInPlace",
-         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::scaleInPlace(a, 2); }, false,
+         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::scaleInPlace(a, 2); },
+         false,
          {2, 4, 6, 8}},
         {"scaleInto",
-         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::scaleInto(a, 2, o); }, true,
+         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::scaleInto(a, 2, o); },
+         true,
          {2, 4, 6, 8}},
         {"addScalarInPlace +",
-         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::addScalarInPlace(a, 2, 1); }, false,
+         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::addScalarInPlace(a, 2, 1); },
+         false,
          {3, 4, 5, 6}},
         {"addScalarInPlace sign 0 subtracts",
-         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::addScalarInPlace(a, 2, 0); }, false,
+         [](Matrix& a, const Matrix&, Matrix&) { BaseMatrix::addScalarInPlace(a, 2, 0); },
+         false,
          {-1, 0, 1, 2}},
         {"addScalarInto sign 2 subtracts",
-         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::addScalarInto(a, 2, 2, o); }, true,
+         [](Matrix& a, const Matrix&, Matrix& o) { BaseMatrix::addScalarInto(a, 2, 2, o); },
+         true,
          {-1, 0, 1, 2}},
         {"addOrSubtractCells +",
          [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::addOrSubtractCells(a, b, 1); },
-         false, {6, 8, 10, 12}},
+         false,
+         {6, 8, 10, 12}},
         {"addOrSubtractCells -",
          [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::addOrSubtractCells(a, b, -1); },
-         false, {-4, -4, -4, -4}},
+         false,
+         {-4, -4, -4, -4}},
         {"addOrSubtractCellsInto",
          [](Matrix& a, const Matrix& b, Matrix& o) {
              BaseMatrix::addOrSubtractCellsInto(a, b, 1, o);
          },
-         true, {6, 8, 10, 12}},
+         true,
+         {6, 8, 10, 12}},
         {"sumCellsInto -",
-         [](Matrix& a, const Matrix& b, Matrix& o) { BaseMatrix::sumCellsInto(a, b, o, 0); }, true,
+         [](Matrix& a, const Matrix& b, Matrix& o) { BaseMatrix::sumCellsInto(a, b, o, 0); },
+         true,
          {-4, -4, -4, -4}},
         {"multiplyOrDivideCells *",
          [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::multiplyOrDivideCells(a, b, 1); },
-         false, {5, 12, 21, 32}},
+         false,
+         {5, 12, 21, 32}},
         {"multiplyOrDivideCells /",
          [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::multiplyOrDivideCells(a, b, 2); },
-         false, {1.0 / 5, 2.0 / 6, 3.0 / 7, 4.0 / 8}},
+         false,
+         {1.0 / 5, 2.0 / 6, 3.0 / 7, 4.0 / 8}},
         {"elementwiseProductOrQuotient *",
          [](Matrix& a, const Matrix& b, Matrix& o) {
              BaseMatrix::elementwiseProductOrQuotient(a, b, 1, o);
          },
-         true, {5, 12, 21, 32}},
+         true,
+         {5, 12, 21, 32}},
         {"axpyInto",
-         [](Matrix& a, const Matrix& b, Matrix& o) { BaseMatrix::axpyInto(a, 2, b, o); }, true,
+         [](Matrix& a, const Matrix& b, Matrix& o) { BaseMatrix::axpyInto(a, 2, b, o); },
+         true,
          {11, 14, 17, 20}},
         {"addOrSubtract without transpose",
-         [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::addOrSubtract(a, b, 1, 0); }, false,
+         [](Matrix& a, const Matrix& b, Matrix&) { BaseMatrix::addOrSubtract(a, b, 1, 0); },
+         false,
          {6, 8, 10, 12}},
     };
     for (const Case& c : cases) {
@@ -267,8 +284,7 @@ TEST_F(MatrixKernels, SizeCheckingKernelsRaise127AndWriteNothing) {
          [&](BaseMatrix& o) { Matrix::timesVector(*m, *v3, o); }, 3},
         {"timesVector with out of the column count",
          [&](BaseMatrix& o) { Matrix::timesVector(*m, *v2, o); }, 2},
-        {"timesVector with v too long", [&](BaseMatrix& o) { Matrix::timesVector(*m, *v4, o); },
-         3},
+        {"timesVector with v too long", [&](BaseMatrix& o) { Matrix::timesVector(*m, *v4, o); }, 3},
     };
     for (const Case& c : cases) {
         auto out = vector(Cells(std::size_t(c.outLength), 7.0));
@@ -304,7 +320,7 @@ TEST_F(MatrixKernels, NothingRunsWhileAnErrorIsPendingButNegation) {
     auto b = matrix(2, 2, {5, 6, 7, 8});
     auto s = symmetric(2, {1, 2, 2, 3});
     auto v = vector({1, 2});
-    const std::function<void(Matrix& out)> kernels[] = {
+    const std::function<void(Matrix & out)> kernels[] = {
         [&](Matrix& o) { BaseMatrix::negateInto(*a, o); },
         [&](Matrix& o) { BaseMatrix::scaleInPlace(o, 2); },
         [&](Matrix& o) { BaseMatrix::addScalarInPlace(o, 1, 1); },
@@ -403,39 +419,46 @@ TEST_F(MatrixKernels, SumsWithASymmetricOperand) {
          [](Matrix& a, const TriangularMatrix& s, Matrix&) {
              Matrix::addOrSubtractSymmetric(a, s, 1);
          },
-         false, {2, 4, 6, 6, 9, 11, 10, 13, 15}},
+         false,
+         {2, 4, 6, 6, 9, 11, 10, 13, 15}},
         {"C := A - S",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              Matrix::sumSymmetricInto(a, s, o, 0);
          },
-         true, {0, 0, 0, 2, 1, 1, 4, 3, 3}},
+         true,
+         {0, 0, 0, 2, 1, 1, 4, 3, 3}},
         {"S + A'",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              TriangularMatrix::sumWithTransposeInto(a, s, o, 1);
          },
-         true, {2, 6, 10, 4, 9, 13, 6, 11, 15}},
+         true,
+         {2, 6, 10, 4, 9, 13, 6, 11, 15}},
         {"S - A'",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              TriangularMatrix::sumWithTransposeInto(a, s, o, -1);
          },
-         true, {0, -2, -4, 0, -1, -3, 0, -1, -3}},
+         true,
+         {0, -2, -4, 0, -1, -3, 0, -1, -3}},
         // The lower triangle of S + A, mirrored.
         {"sumIntoFull S + A",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              TriangularMatrix::sumIntoFull(s, a, o, 1, 0);
          },
-         true, {2, 6, 10, 6, 9, 13, 10, 13, 15}},
+         true,
+         {2, 6, 10, 6, 9, 13, 10, 13, 15}},
         // The lower triangle of S + A', mirrored.
         {"sumIntoFull S + A'",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              TriangularMatrix::sumIntoFull(s, a, o, 1, 1);
          },
-         true, {2, 4, 6, 4, 9, 11, 6, 11, 15}},
+         true,
+         {2, 4, 6, 4, 9, 11, 6, 11, 15}},
         {"sumIntoFull S - A",
          [](Matrix& a, const TriangularMatrix& s, Matrix& o) {
              TriangularMatrix::sumIntoFull(s, a, o, 0, 0);
          },
-         true, {0, -2, -4, -2, -1, -3, -4, -3, -3}},
+         true,
+         {0, -2, -4, -2, -1, -3, -4, -3, -3}},
     };
     for (const Case& c : cases) {
         auto a = matrix(3, 3, full);
@@ -479,7 +502,8 @@ TEST_F(MatrixKernels, ProductsOfMatricesThroughBLAS) {
         auto a = matrix(c.aRows, c.aColumns, c.a);
         auto b = matrix(c.bRows, c.bColumns, c.b);
         // NA in the result before: nothing of it may reach the product.
-        auto out = matrix(c.outRows, c.outColumns, Cells(std::size_t(c.outRows * c.outColumns), NA));
+        auto out =
+            matrix(c.outRows, c.outColumns, Cells(std::size_t(c.outRows * c.outColumns), NA));
         Matrix::productInto(*a, *b, *out, c.transposeA, c.transposeB);
         EXPECT_FALSE(errorPending()) << c.name;
         expectSame(rowsOf(*out), c.expected, c.name);
