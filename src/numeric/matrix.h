@@ -142,7 +142,8 @@ class BaseMatrix : public nvMatrix {
     // out := A + x B; error 127 unless B and out have as many cells as A.
     static void axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, BaseMatrix& out);
     // A := A +- B, or with transposeB A(r, c) := A(r, c) +- B(c, r) over A's
-    // rows and columns (full operands, through their column tables).
+    // rows and columns (full operands, through their column tables; with
+    // the transpose B must not be A).
     static void addOrSubtract(BaseMatrix& a, const BaseMatrix& b, int sign, int transposeB);
     // C := A, then addOrSubtract(C, B, sign, transposeB).
     static void sumInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign,

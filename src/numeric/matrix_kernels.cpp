@@ -21,9 +21,11 @@
 // results can differ from the loop form in the last bits. Any other operand
 // (a group of lagged series, a view) goes through the column tables, summing
 // over the inner index in increasing order into a local and storing each
-// result cell once. Products with a symmetric operand always take the loop
-// form: BLAS has no product on this packed store short of expanding it,
-// which would allocate.
+// result cell once. Products with a symmetric operand always take loops,
+// ordered along the packed columns and the operands' columns rather than by
+// the inner index: the BLAS routines take no packed store short of
+// expanding it, which would allocate. The result of a product must not be
+// one of its operands.
 #include "numeric/matrix.h"
 
 #include "core/error_codes.h"
@@ -422,25 +424,43 @@ void Matrix::productInto(const vmatrix& a, const vmatrix& b, vmatrix& out, int t
         }
 }
 
+// Column c of out is S times column c of op(M), taken as the packed store
+// is laid out: packed column k (from its diagonal) adds S(r, k) x(k) to
+// every y(r), r > k, and gives y(k) its dot product with x below k.
 void TriangularMatrix::productInto(const TriangularMatrix& s, const vmatrix& m, vmatrix& out,
                                    int transposeM) {
     if (errorPending()) return;
     const int n = s.rowCount();
     const int outColumns = out.columnCount();
-    const int outRows = out.rowCount();
     double** to = tableOf(out);
     double** tm = tableOf(m);
     if (to == nullptr || tm == nullptr) return;
-    const TableOperand op{tm, transposeM != 0};
-    for (int c = 0; c < outColumns; ++c)
-        for (int r = 0; r < outRows; ++r) {
-            double sum = 0.0;
-            forSymmetricRow(s.cells(), n, r, [&](int k, double v) { sum += v * op.at(k, c); });
-            to[c][r] = sum;
-        }
+    for (int c = 0; c < outColumns; ++c) {
+        double* y = to[c];
+        std::fill_n(y, n, 0.0);
+        auto column = [&](auto x) {
+            const double* packed = s.cells();
+            for (int k = 0; k < n; ++k) {
+                const double xk = x(k);
+                double below = packed[0] * xk;
+                for (int i = 1; i < n - k; ++i) {
+                    y[k + i] += packed[i] * xk;
+                    below += packed[i] * x(k + i);
+                }
+                y[k] += below;
+                packed += n - k;
+            }
+        };
+        if (transposeM)
+            column([&](int k) { return tm[k][c]; });
+        else
+            column([x = tm[c]](int k) { return x[k]; });
+    }
 }
 
-// out(r, c) = sum over k of op(M)(r, k) S(k, c), S(k, c) read along row c of S.
+// out(r, c) = sum over k of op(M)(r, k) S(k, c), S(k, c) read along row c of
+// S: without the transpose as a sum of M's columns, with it as dot products
+// of M's columns with S's.
 void Matrix::productWithSymmetric(const vmatrix& m, const TriangularMatrix& s, vmatrix& out,
                                   int transposeM) {
     if (errorPending()) return;
@@ -450,13 +470,24 @@ void Matrix::productWithSymmetric(const vmatrix& m, const TriangularMatrix& s, v
     double** to = tableOf(out);
     double** tm = tableOf(m);
     if (to == nullptr || tm == nullptr) return;
-    const TableOperand op{tm, transposeM != 0};
-    for (int c = 0; c < outColumns; ++c)
-        for (int r = 0; r < outRows; ++r) {
-            double sum = 0.0;
-            forSymmetricRow(s.cells(), n, c, [&](int k, double v) { sum += op.at(r, k) * v; });
-            to[c][r] = sum;
+    for (int c = 0; c < outColumns; ++c) {
+        double* y = to[c];
+        if (!transposeM) {
+            std::fill_n(y, outRows, 0.0);
+            forSymmetricRow(s.cells(), n, c, [&](int k, double v) {
+                const double* mk = tm[k];
+                for (int r = 0; r < outRows; ++r)
+                    y[r] += mk[r] * v;
+            });
+            continue;
         }
+        for (int r = 0; r < outRows; ++r) {
+            const double* mr = tm[r];
+            double sum = 0.0;
+            forSymmetricRow(s.cells(), n, c, [&](int k, double v) { sum += mr[k] * v; });
+            y[r] = sum;
+        }
+    }
 }
 
 void Matrix::transposeTimesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out) {
