@@ -719,30 +719,34 @@ bool functionAvailable(std::int32_t code) {
     case op::Round:
     case op::Logit:
     case op::Inv:
-    case op::Cnorm:
-    case op::Dnorm:
-    case op::Clogistic:
-    case op::Dlogistic:
-    case op::Qlogistic:
-    case op::Fact:
-    case op::FactLog:
-    case op::Gamma:
-    case op::GammaLog:
-    case op::Erf:
-    case op::Erfc:
     case op::Log10:
-    case op::Binomial:
-    case op::BinomialLog:
-    case op::Beta:
-    case op::BetaLog:
     case op::Nan:
     case op::Modulus:
     case op::Mod:
     case op::Logx:
     case op::Recode:
         return true;
-    default:
+    // The discrete families and the derivatives of the special functions.
+    case op::Rpoisson:
+    case op::Cpoisson:
+    case op::Dpoisson:
+    case op::Qpoisson:
+    case op::Rbinom:
+    case op::Rnegbin:
+    case op::Cbinom:
+    case op::Dbinom:
+    case op::Qbinom:
+    case op::Cnegbin:
+    case op::Dnegbin:
+    case op::Qnegbin:
+    case op::BetaDer:
+    case op::BetaLogDer:
+    case op::GammaIncDer:
+    case op::BetaIncDer:
         return false;
+    default:
+        // The special functions and continuous distributions of the library.
+        return (code >= op::Cnorm && code <= op::Rged) || (code >= op::Tdist && code <= op::Qpareto);
     }
 }
 
@@ -827,6 +831,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
         if (f.table == 2) {
             if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
             if (f.code == op::RnormWord) return randomDraw(op::Nrnd);
+            if (f.code >= op::Rextreme && f.code <= op::Rlaplace) return randomDraw(f.code);
             raiseErrorIfNone(NotAvailableError);
             return false;
         }
@@ -957,7 +962,7 @@ int programDepth(const std::vector<std::int32_t>& code, std::size_t from, std::s
     for (std::size_t i = from; i < to; i += static_cast<std::size_t>(operationWords(code[i]))) {
         const std::int32_t c = code[i];
         if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday) ||
-            c == op::Rnd || c == op::Nrnd)
+            c == op::Rnd || c == op::Nrnd || (c >= op::Rextreme && c <= op::Rlaplace))
             ++depth;
         else if (c == op::MakeNA || c == op::Negate || (c >= op::Log && c <= 80))
             ;
