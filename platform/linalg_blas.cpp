@@ -1,5 +1,6 @@
 // linalg_blas.cpp - the BLAS wrappers of linalg.h.
 #include "platform/linalg.h"
+#include "platform/linalg_openblas.h"
 
 #include <mutex>
 
@@ -13,7 +14,7 @@ void openblas_set_num_threads(int count);
 }
 
 namespace linalg {
-namespace {
+namespace detail {
 
 // One thread for every call: the same inputs give the same bits on any
 // machine, and the engine's matrices are small next to the thread start cost.
@@ -22,7 +23,9 @@ void singleThreaded() {
     std::call_once(once, [] { openblas_set_num_threads(1); });
 }
 
-} // namespace
+} // namespace detail
+
+using detail::singleThreaded;
 
 void gemm(bool transposeA, bool transposeB, int m, int n, int k, double alpha, const double* a,
           int lda, const double* b, int ldb, double beta, double* c, int ldc) {
