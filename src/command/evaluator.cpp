@@ -18,12 +18,14 @@
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
 #include "core/na.h"
+#include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "core/shell_services.h"
 #include "workfile/member_list.h"
@@ -528,6 +530,10 @@ EvalResult evaluateNode(Node* node) {
         return evalSizedDeclaration(node);
     case NodeKind::Empty:
         return {};
+    case RndWordToken: // @RND: one draw of the current uniform generator
+        return {nextTempScalar(uniformDraw()), false};
+    case NrndWordToken: // @NRND, @RNORM: one standard normal deviate
+        return {nextTempScalar(drawStandardNormal()), false};
     default:
         break;
     }

@@ -23,6 +23,7 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
+#include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -360,22 +361,28 @@ int classifyName(const vstring& name, int givenType, const Symbol* existing, int
 
 int objectTypeWordCode(const nobject& item) {
     switch (item.typeCode()) {
-    case TypeCoef:
-        return 1401;
-    case TypeVector:
-        return 1402;
-    case TypeMatrix:
-        return 1406;
-    case TypeProgram:
-        return SymbolProgram;
-    case TypeScalar:
-        return 1414;
-    case TypeSym:
-        return 1418;
-    case TypeTable:
-        return 1420;
-    default:
-        return SymbolUntypedObject;
+    case TypeCoef: return 1401;
+    case TypeVector: {
+        const auto* vector = dynamic_cast<const BaseMatrix*>(&item);
+        return vector != nullptr && !vector->isColumnVector() ? 1413 : 1402;
+    }
+    case TypeEquation: return 1403;
+    case TypeGraph: return 1404;
+    case TypeGroup: return 1405;
+    case TypeMatrix: return 1406;
+    case TypeModel: return 1407;
+    case TypePool: return 1410;
+    case TypeProgram: return SymbolProgram;
+    case TypeScalar: return 1414;
+    case TypeSeries: return 1415;
+    case TypeSample: return 1416;
+    case TypeString: return 1417;
+    case TypeSym: return 1418;
+    case TypeSystem: return 1419;
+    case TypeTable: return 1420;
+    case TypeText: return 1421;
+    case TypeVar: return 1422;
+    default: return SymbolUntypedObject;
     }
 }
 

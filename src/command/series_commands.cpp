@@ -5,11 +5,15 @@
 // each optionally with "IF" and a condition that the expression layer
 // compiles. GENR compiles and evaluates a series assignment over the current
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
-// formula generates it. Without an argument text each command would ask in
-// a dialog; in a program that is error 80. Only the SERIES and TEXT words of
+// formula generates it. Without an argument text each command asks in its
+// dialog (series_commands.h); in a program that is error 80. Only the SERIES and TEXT words of
 // the declaration handler are part of this build; the other type words raise
 // 400.
+#include "command/series_commands.h"
+
 #include "command/command_interpreter.h"
+#include "command/record_dialog.h"
+#include "core/labels.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -21,8 +25,12 @@
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+#include "ui/ui.h"
 
+#include <cctype>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -39,6 +47,103 @@ vstring argumentText(const CommandInterpreter& ci) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// The Sample and Generate Series dialogs
+
+SampleDialogRecord sampleDialogRecord;
+GenrDialogRecord genrDialogRecord;
+
+namespace {
+
+SampleDialog* activeSampleDialog = nullptr;
+GenrDialog* activeGenrDialog = nullptr;
+
+// What an edit control of that many bytes holds of the text.
+vstring cutToField(const vstring& text, int bytes) {
+    if (text.length() < bytes) return text;
+    vstring cut;
+    cut.assignPart(text, 0, bytes - 1);
+    return cut;
+}
+
+} // namespace
+
+void splitSampleText(const vstring& text, vstring& range, vstring& condition) {
+    const std::string all(text.text());
+    std::string upper = all;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t at = upper.find(" IF ");
+    if (at == std::string::npos) {
+        range = text;
+        condition.clear();
+        return;
+    }
+    range = all.substr(0, at).c_str();
+    condition = all.substr(at + 4).c_str();
+}
+
+SampleDialog::SampleDialog(const char* resource, sample& target, const workfile* wf)
+    : resource_(resource), target_(target), caption_("Sample") {
+    sampleDialogRecord = SampleDialogRecord{};
+    splitSampleText(sample::formatText(target, dialogLowerCase, nullptr), sampleDialogRecord.range,
+                    sampleDialogRecord.condition);
+    sampleDialogRecord.range = cutToField(sampleDialogRecord.range, SampleDialogRecord::RangeBytes);
+    sampleDialogRecord.condition =
+        cutToField(sampleDialogRecord.condition, SampleDialogRecord::ConditionBytes);
+    sampleDialogRecord.setWorkfileSample = target.displayOption(0);
+    if (wf != nullptr && wf->currentSample() != &target) {
+        caption_ = "SAMPLE: ";
+        caption_.appendText(target.nameText()[0] != '\0' ? target.nameText() : "UNTITLED");
+        if (wf->nameText()[0] != '\0') {
+            caption_.appendText("   WORKFILE: ");
+            caption_.appendText(wf->nameText());
+        }
+    }
+}
+
+int SampleDialog::execute() {
+    const int result =
+        runRecordDialog(resource_, sampleDialogRecord, this, activeSampleDialog, outer_);
+    if (result != ui::IdOk) return result;
+    sampleDialogRecord.range = cutToField(sampleDialogRecord.range, SampleDialogRecord::RangeBytes);
+    sampleDialogRecord.condition =
+        cutToField(sampleDialogRecord.condition, SampleDialogRecord::ConditionBytes);
+    return result;
+}
+
+SampleDialog* SampleDialog::active() {
+    return activeSampleDialog;
+}
+
+GenrDialog::GenrDialog(const vstring& initialEquation) {
+    genrDialogRecord = GenrDialogRecord{};
+    genrDialogRecord.equation = cutToField(initialEquation, GenrDialogRecord::EquationBytes);
+    genrDialogRecord.sampleText = cutToField(displaySampleText(nullptr), GenrDialogRecord::SampleBytes);
+}
+
+int GenrDialog::execute() {
+    const int result = runRecordDialog("Genr", genrDialogRecord, this, activeGenrDialog, outer_);
+    if (result != ui::IdOk) return result;
+    genrDialogRecord.equation = cutToField(genrDialogRecord.equation, GenrDialogRecord::EquationBytes);
+    genrDialogRecord.sampleText =
+        cutToField(genrDialogRecord.sampleText, GenrDialogRecord::SampleBytes);
+    return result;
+}
+
+bool GenrDialog::selectEquationText() {
+    if (selected_) return false;
+    selected_ = true;
+    return true;
+}
+
+GenrDialog* GenrDialog::active() {
+    return activeGenrDialog;
+}
+
+// ---------------------------------------------------------------------------
+// SMPL and GENR
+
 void CommandInterpreter::execSMPL() {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
@@ -46,37 +151,107 @@ void CommandInterpreter::execSMPL() {
         return;
     }
     sample* target = wf->currentSample();
-    if (currentObject != nullptr && currentObject->typeCode() == TypeSample)
-        target = static_cast<sample*>(currentObject);
+    const bool onObject = currentObject != nullptr && currentObject->typeCode() == TypeSample;
+    if (onObject) target = static_cast<sample*>(currentObject);
+    if (target == nullptr) return;
     vstring text = argumentText(*this);
+    bool copyToWorkfile = false;
     if (text.empty()) {
-        // The Sample dialog is not part of this build; in a program the
-        // command is incomplete.
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
-        return;
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return;
+        }
+        const int answer =
+            runModalDialog(new SampleDialog(onObject ? "SampleOb" : "Sample", *target, wf), true);
+        if (answer != ui::IdOk) return;
+        target->setDisplayOption(0, sampleDialogRecord.setWorkfileSample != 0 ? 1 : 0);
+        copyToWorkfile = sampleDialogRecord.setWorkfileSample != 0;
+        text = sampleDialogRecord.range;
+        vstring condition(sampleDialogRecord.condition);
+        condition.trim();
+        if (!condition.empty()) {
+            text.appendText(" IF ");
+            text.append(condition);
+        }
+        text.toUpperOutsideQuotes();
+        text.trim();
     }
-    if (target != nullptr) target->setFromText(text, 0);
+    target->setFromText(text, 0);
+    if (!errorPending() && copyToWorkfile && onObject && wf->currentSample() != target &&
+        wf->currentSample() != nullptr)
+        wf->currentSample()->copyFrom(*target);
     wf->markModified();
     refreshWorkfileViews();
 }
 
+namespace {
+
+// The Generate Series dialog's first equation: the current object's latest
+// history line from "name=" on, when it holds that text (blanks removed,
+// lower case).
+vstring initialGenrText(const nobject* current) {
+    if (current == nullptr || current->nameText()[0] == '\0') return vstring();
+    std::string key(current->nameText());
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    key += "=";
+    std::string line;
+    for (const char* p = lastHistoryLine(*current).text(); *p != '\0'; ++p)
+        if (!isTextBlank(*p)) line += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) return vstring();
+    return vstring(line.substr(at).c_str());
+}
+
+} // namespace
+
 void CommandInterpreter::execGENR() {
-    if (currentWorkfile() == nullptr) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
         raiseError(err::NoWorkfile);
         return;
     }
+    vstring initial = initialGenrText(currentObject);
     vstring text = argumentText(*this);
-    if (text.empty()) {
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
-        return;
-    }
-    vstring compiled;
-    generateSeries(text, nullptr, &compiled);
-    if (!screenUpdatesOn()) return;
-    refreshWorkfileViews();
-    if (!errorPending()) {
-        compiled.appendText(" successfully computed.");
-        setStatusLine(compiled, true);
+    for (;;) {
+        vstring sampleText;
+        bool fromDialog = false;
+        if (text.empty()) {
+            if (programRunning()) {
+                raiseError(err::IncompleteCommandInBatch);
+                return;
+            }
+            if (runModalDialog(new GenrDialog(initial), true) != ui::IdOk) return;
+            text = genrDialogRecord.equation;
+            text.trim();
+            if (text.empty()) return;
+            text.toUpperOutsideQuotes();
+            sampleText = genrDialogRecord.sampleText;
+            sampleText.trim();
+            fromDialog = true;
+        }
+        if (errorPending()) return;
+        std::unique_ptr<sample> over;
+        if (!sampleText.empty()) {
+            over = std::make_unique<sample>(wf->observationCount(), wf->dateBase());
+            if (errorPending() || !over->setFromText(sampleText, 0)) return;
+        }
+        initial = text;
+        vstring compiled;
+        generateSeries(text, over.get(), &compiled);
+        const int code = pendingErrorCode();
+        if (code == 0 || (code >= 60 && code <= 70) || !fromDialog) {
+            if (!screenUpdatesOn()) return;
+            refreshWorkfileViews();
+            if (!errorPending()) {
+                compiled.appendText(" successfully computed.");
+                setStatusLine(compiled, true);
+            }
+            return;
+        }
+        // An equation typed in the dialog failed: say why and ask again.
+        reportError();
+        text.clear();
     }
 }
 

@@ -14,6 +14,7 @@
 // last entries, until it succeeds or the dialog is cancelled (the silent
 // error 999).
 #include "command/workfile_commands.h"
+#include "command/record_dialog.h"
 
 #include "core/dates.h"
 #include "core/file_names.h"
@@ -118,13 +119,7 @@ const char* RangeDialog::caption() const {
 }
 
 int RangeDialog::execute() {
-    const RangeDialogRecord before = rangeDialogRecord;
-    outer_ = activeRangeDialog;
-    activeRangeDialog = this;
-    const int result = ui::current().runDialog(resource_);
-    activeRangeDialog = outer_;
-    if (result != ui::IdOk) rangeDialogRecord = before;
-    return result;
+    return runRecordDialog(resource_, rangeDialogRecord, this, activeRangeDialog, outer_);
 }
 
 void RangeDialog::controlNotified(int controlId) {

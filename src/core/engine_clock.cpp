@@ -1,7 +1,7 @@
 // engine_clock.cpp - the engine clock: system time, the fixed test time, a test hook.
 //
-// The fixed time is parsed again only when the text of QUARIX_FIXED_TIME
-// changes, so a reading costs one environment look-up. A fixed clock keeps
+// QUARIX_FIXED_TIME is read at the first reading and again after
+// resetFixedClock, so a reading costs no environment look-up. A fixed clock keeps
 // an offset that waitForSecondAfter moves on, so code that must see a new
 // second (the stamp counter's wrap) never hangs under a fixed time.
 #include "core/engine_clock.h"
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace {
@@ -21,23 +20,30 @@ std::atomic<EngineClockHook> clockHook{nullptr};
 std::atomic<std::int64_t> fixedOffset{0};
 std::mutex localTimeLock;
 
-struct FixedTimeCache {
-    std::string text;
-    bool valid = false;
-    std::int64_t seconds = 0;
-};
+// QUARIX_FIXED_TIME as last read: read once, and again after resetFixedClock,
+// so a clock reading (one per object stamp) costs no environment look-up.
+enum FixedState : int { FixedUnread, FixedNone, FixedValid };
+std::atomic<int> fixedState{FixedUnread};
+std::atomic<std::int64_t> fixedSeconds{0};
+std::mutex fixedReadLock;
 
 // The fixed time, when QUARIX_FIXED_TIME holds a valid one.
 bool fixedTime(std::int64_t& seconds) {
-    const char* env = std::getenv("QUARIX_FIXED_TIME");
-    if (env == nullptr || env[0] == '\0') return false;
-    thread_local FixedTimeCache cache;
-    if (cache.text != env) {
-        cache.text = env;
-        cache.valid = parseFixedTime(env, cache.seconds);
+    int state = fixedState.load(std::memory_order_acquire);
+    if (state == FixedUnread) {
+        std::lock_guard<std::mutex> guard(fixedReadLock);
+        state = fixedState.load(std::memory_order_acquire);
+        if (state == FixedUnread) {
+            const char* env = std::getenv("QUARIX_FIXED_TIME");
+            std::int64_t parsed = 0;
+            state = env != nullptr && env[0] != '\0' && parseFixedTime(env, parsed) ? FixedValid
+                                                                                  : FixedNone;
+            fixedSeconds.store(parsed);
+            fixedState.store(state, std::memory_order_release);
+        }
     }
-    if (!cache.valid) return false;
-    seconds = cache.seconds + fixedOffset.load();
+    if (state != FixedValid) return false;
+    seconds = fixedSeconds.load() + fixedOffset.load();
     return true;
 }
 
@@ -104,7 +110,9 @@ std::int64_t waitForSecondAfter(std::int64_t second) {
 }
 
 void resetFixedClock() {
+    std::lock_guard<std::mutex> guard(fixedReadLock);
     fixedOffset.store(0);
+    fixedState.store(FixedUnread, std::memory_order_release);
 }
 
 std::tm engineLocalTime(std::int64_t seconds) {

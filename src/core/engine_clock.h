@@ -25,7 +25,9 @@ std::tm engineLocalTime(std::int64_t seconds);
 bool parseFixedTime(const char* text, std::int64_t& seconds);
 
 // Puts a fixed clock back on the time QUARIX_FIXED_TIME states, undoing the
-// seconds that waits have moved it on (the clock of a fresh process).
+// seconds that waits have moved it on (the clock of a fresh process). The
+// variable is read again at the next reading, so a change of it takes
+// effect after this call.
 void resetFixedClock();
 
 // A test clock: installed, it answers every reading (and the waits poll it);

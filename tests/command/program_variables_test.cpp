@@ -269,11 +269,12 @@ TEST_F(ProgramVariablesTest, ClassifyingNames) {
         {"ANY", SymbolStringLiteral, SymbolStringLiteral, 0},
         {"!A", 0, SymbolNumberVariable, 0},
         {"%A", 0, SymbolStringVariable, 0},
-        {"X", 0, SymbolUntypedObject, 0},
+        // An existing object: the type word of its class (SERIES).
+        {"X", 0, 1415, 0},
         {"Y", 0, SymbolNewName, 0},
         {"12.5", 0, SymbolNumberText, 0},
         // A computed name is classified by what it names now.
-        {"{%V}", 0, SymbolComputedName, SymbolUntypedObject},
+        {"{%V}", 0, SymbolComputedName, 1415},
         {"Z%V", 0, SymbolComputedName, SymbolNewName},
         {"!A!B", 0, SymbolComputedName, SymbolNewName},
     };
