@@ -34,9 +34,10 @@
 
 namespace {
 
-// Doubles in one gathered block: small enough to stay in the second-level
-// cache while the update reads it.
-constexpr std::int64_t BlockCells = 16384;
+// Doubles in one gathered block (96 KB): small enough to stay in the
+// second-level cache while the update reads each column several times,
+// large enough that the calls cost little.
+constexpr std::int64_t BlockCells = 12288;
 constexpr int PumpEveryBlocks = 10;
 
 std::int64_t blockRowsFor(int columns) {

@@ -41,6 +41,52 @@ TEST(LinalgSyrk, CrossProductFillsTheLowerTriangle) {
     EXPECT_EQ(c[3], 56);
 }
 
+// Tall, thin cross products (the shape of a regression's moment matrix) against a
+// plain loop over integer data, exact in any order: every width up to 16 and past it,
+// row counts that are and are not multiples of the kernel's step, with alpha and beta.
+TEST(LinalgSyrk, ThinCrossProductsOfManyRows) {
+    for (int n : {1, 3, 4, 5, 11, 16, 17}) {
+        for (int k : {32, 103, 1000}) {
+            SCOPED_TRACE(testing::Message() << n << " columns, " << k << " rows");
+            const int lda = k + 3;
+            std::vector<double> a(std::size_t(lda) * std::size_t(n));
+            for (int c = 0; c < n; ++c)
+                for (int t = 0; t < k; ++t)
+                    a[std::size_t(c) * lda + t] = double((t * (c + 2) + c) % 13) - 6;
+            const int ldc = n + 1;
+            // beta 0: C is not read, so NaN there is overwritten.
+            std::vector<double> c(std::size_t(ldc) * n, std::nan(""));
+            linalg::syrk(true, n, k, 1.0, a.data(), lda, 0.0, c.data(), ldc);
+            // alpha 2, beta 1 on top: three times the cross product.
+            linalg::syrk(true, n, k, 2.0, a.data(), lda, 1.0, c.data(), ldc);
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j <= i; ++j) {
+                    double sum = 0;
+                    for (int t = 0; t < k; ++t)
+                        sum += a[std::size_t(i) * lda + t] * a[std::size_t(j) * lda + t];
+                    ASSERT_EQ(c[std::size_t(j) * ldc + i], 3 * sum) << i << "," << j;
+                }
+            }
+            // The upper triangle is left alone.
+            if (n > 1) {
+                EXPECT_TRUE(std::isnan(c[std::size_t(1) * ldc + 0]));
+            }
+        }
+    }
+    // A NaN or an infinity reaches every cell of its column's row and column.
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        std::vector<double> a(64 * 3, 1.0);
+        a[64 + 40] = bad;
+        std::vector<double> c(9, 0.0);
+        linalg::syrk(true, 3, 64, 1.0, a.data(), 64, 0.0, c.data(), 3);
+        EXPECT_FALSE(std::isfinite(c[1]));     // (1, 0)
+        EXPECT_FALSE(std::isfinite(c[4]));     // (1, 1)
+        EXPECT_FALSE(std::isfinite(c[5]));     // (2, 1)
+        EXPECT_EQ(c[0], 64);
+        EXPECT_EQ(c[8], 64);
+    }
+}
+
 // ---- dgeco_, dgesl_, dgedi_ ----
 
 struct Lu {
