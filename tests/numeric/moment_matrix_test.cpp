@@ -7,6 +7,10 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "ui/headless_ui.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,54 @@ TEST_F(MomentMatrix, CrossProductWithAColumn) {
     Vector tooShort(1);
     BaseMatrix::crossProductWithColumn(tooShort, *y, *x, *smpl, 1, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::MatrixSizeMismatch);
+}
+
+// A group of series with a lagged member, in an annual workfile 2001-2010.
+class GroupMoments : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        ASSERT_EQ(wf_->create(FreqAnnual, vstring("2001"), vstring("2010")), 1);
+    }
+    void TearDown() override {
+        clearError();
+        WorkfileList::forget(wf_);
+        delete wf_;
+        clearError();
+    }
+    series* makeSeries(const char* name) {
+        auto* s = new series(vstring(name), 1, 1);
+        EXPECT_FALSE(errorPending());
+        for (int t = 0; t < 10; ++t)
+            s->values()[t] = t + 1;
+        return s;
+    }
+    workfile* wf_ = nullptr;
+};
+
+TEST_F(GroupMoments, LaggedMembersOverTheSample) {
+    series* x = makeSeries("X");
+    series* y = makeSeries("Y");
+    series_list g;
+    g.addMember(x, 0, 0, AtListEnd, 1, nullptr);
+    g.addMember(y, -1, 0, AtListEnd, 1, nullptr);
+    ASSERT_FALSE(errorPending());
+    // 2002-2010: X = 2..10, Y(-1) = 1..9: sums 384, 330 (= 285 + 45), 285.
+    sample smpl(*wf_->currentSample());
+    smpl.setRange(1, 9);
+    smpl.recount();
+    TriangularMatrix s(2);
+    BaseMatrix::momentMatrix(s, g, smpl);
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(at(s, 0, 0), 384);
+    EXPECT_EQ(at(s, 1, 0), 330);
+    EXPECT_EQ(at(s, 1, 1), 285);
+    // From 2001 Y(-1) would be read before the series' first value.
+    BaseMatrix::momentMatrix(s, g, *wf_->currentSample());
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
 }
 
 } // namespace
