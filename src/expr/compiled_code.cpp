@@ -116,6 +116,13 @@ bool RPNequation::readsTarget() const {
     return false;
 }
 
+bool RPNequation::drawsRandomNumbers() const {
+    const int end = endIndex();
+    for (int i = 5; i < end; i += operationWords(code[i]))
+        if (code[i] == op::Rnd || code[i] == op::Nrnd) return true;
+    return false;
+}
+
 int RPNequation::minLag() const {
     int lowest = 0;
     const int end = endIndex();

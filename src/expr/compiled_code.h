@@ -40,6 +40,7 @@ enum : std::int32_t {
     Seasonal = 8,
     Rnd = 10,
     Nrnd = 11,
+    RnormWord = 14, // @RNORM, compiled as Nrnd
     Bracket = 13,
     Year = 18,
     Quarter = 19,
@@ -220,6 +221,9 @@ class RPNequation {
     // True when any code word reads the target series (member 0) or
     // another member of the same series object.
     bool readsTarget() const;
+    // True when the code draws random numbers: such an equation runs one
+    // observation at a time, so the draws follow the observations in order.
+    bool drawsRandomNumbers() const;
     // The most negative lag among the members read by the code (0 or below).
     int minLag() const;
 

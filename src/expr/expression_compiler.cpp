@@ -239,6 +239,7 @@ class ExpressionParser {
     bool statistic(std::int32_t code);
     bool trendOrSeas(const std::string& word);
     bool calendarWord(std::int32_t code);
+    bool randomDraw(std::int32_t code);
     bool emitFragment(const std::string& text, int lag);
     int readLag(const std::string& inside, bool& ok);
 
@@ -692,6 +693,17 @@ bool ExpressionParser::calendarWord(std::int32_t code) {
     return true;
 }
 
+// RND, NRND and @RNORM: a draw at every observation; a parenthesised
+// argument list after the word is read and ignored.
+bool ExpressionParser::randomDraw(std::int32_t code) {
+    if (!operand()) return false;
+    std::string inside;
+    readGroup(inside);
+    if (errorPending()) return false;
+    eq_.emit(code);
+    return true;
+}
+
 // The codes of table 3 the evaluator computes; the others are not part of
 // this build.
 bool functionAvailable(std::int32_t code) {
@@ -765,10 +777,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
         eq_.emitConstant(NA);
         return true;
     }
-    if (word == "RND" || word == "NRND") {
-        raiseErrorIfNone(NotAvailableError);
-        return false;
-    }
+    if (word == "RND" || word == "NRND") return randomDraw(word == "RND" ? op::Rnd : op::Nrnd);
     if (FunctionWord f = functionCode(word.c_str(), false); f.table == 1) {
         if (!expectOperand_) {
             raiseErrorIfNone(err::SyntaxError);
@@ -817,6 +826,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
         }
         if (f.table == 2) {
             if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
+            if (f.code == op::RnormWord) return randomDraw(op::Nrnd);
             raiseErrorIfNone(NotAvailableError);
             return false;
         }
@@ -946,14 +956,15 @@ int programDepth(const std::vector<std::int32_t>& code, std::size_t from, std::s
     int depth = 0, most = 0;
     for (std::size_t i = from; i < to; i += static_cast<std::size_t>(operationWords(code[i]))) {
         const std::int32_t c = code[i];
-        if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday))
+        if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday) ||
+            c == op::Rnd || c == op::Nrnd)
             ++depth;
         else if (c == op::MakeNA || c == op::Negate || (c >= op::Log && c <= 80))
             ;
-        else if (c == op::Recode)
-            depth -= 2;
+        else if (c >= 100 && c <= 177)
+            depth -= functionArity(c) - 1; // functions of two to four arguments
         else
-            depth -= 1; // binary operators and functions of two arguments
+            depth -= 1; // binary operators
         if (depth < 1) return -1;
         most = std::max(most, depth);
     }

@@ -17,6 +17,7 @@
 #include "core/dates.h"
 #include "core/pending_error.h"
 #include "expr/element_ops.h"
+#include "numeric/random.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -155,6 +156,12 @@ double evaluateAt(RPNequation& eq, int obs) {
             break;
         case op::Trend:
             stack[++sp] = static_cast<double>(obs) + ip[1];
+            break;
+        case op::Rnd:
+            stack[++sp] = uniformDraw();
+            break;
+        case op::Nrnd:
+            stack[++sp] = drawStandardNormal();
             break;
         case op::Seasonal:
             stack[++sp] = seasonalValue(ip[1], obs);
@@ -621,6 +628,16 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
                       [k](int obs) { return static_cast<double>(obs) + k; });
             break;
         }
+        case op::Rnd:
+            ++sp;
+            generated(slots[sp], columnStack.column(sp), first, count,
+                      [](int) { return uniformDraw(); });
+            break;
+        case op::Nrnd:
+            ++sp;
+            generated(slots[sp], columnStack.column(sp), first, count,
+                      [](int) { return drawStandardNormal(); });
+            break;
         case op::Seasonal: {
             const int k = ip[1];
             ++sp;

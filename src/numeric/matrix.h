@@ -140,6 +140,39 @@ class BaseMatrix : public nvMatrix {
                                        const sample& smpl, int yColumn, const vmatrix* weights);
     // ---- end of moment matrices ----
 
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // In-place updates for estimation loops and the matrix operators. The
+    // caller sizes every operand and result beforehand; nothing allocates and
+    // nothing runs while an error is pending (except negateInPlace). The cell
+    // kernels pair cell i of each operand in storage order over the first
+    // operand's cell count. sign: 1 adds, anything else subtracts; mode: 1
+    // multiplies, anything else divides, where a divisor cell that is 0 or NA
+    // gives NA and leaves error 66 pending while the other cells are done.
+    static void negateInPlace(BaseMatrix& a);
+    static void negateInto(const BaseMatrix& a, BaseMatrix& out);
+    static void scaleInPlace(BaseMatrix& a, double x);
+    static void scaleInto(const BaseMatrix& a, double x, BaseMatrix& out);
+    static void addScalarInPlace(BaseMatrix& a, double x, int sign);
+    static void addScalarInto(const BaseMatrix& a, double x, int sign, BaseMatrix& out);
+    static void addOrSubtractCells(BaseMatrix& a, const BaseMatrix& b, int sign);
+    static void addOrSubtractCellsInto(const BaseMatrix& a, const BaseMatrix& b, int sign,
+                                       BaseMatrix& out);
+    // C := A +- B.
+    static void sumCellsInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign);
+    static void multiplyOrDivideCells(BaseMatrix& a, const BaseMatrix& b, int mode);
+    static void elementwiseProductOrQuotient(const BaseMatrix& a, const BaseMatrix& b, int mode,
+                                             BaseMatrix& out);
+    // out := A + x B; error 127 unless B and out have as many cells as A.
+    static void axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, BaseMatrix& out);
+    // A := A +- B, or with transposeB A(r, c) := A(r, c) +- B(c, r) over A's
+    // rows and columns (full operands, through their column tables; with
+    // the transpose B must not be A).
+    static void addOrSubtract(BaseMatrix& a, const BaseMatrix& b, int sign, int transposeB);
+    // C := A, then addOrSubtract(C, B, sign, transposeB).
+    static void sumInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign,
+                        int transposeB);
+    // ---- end of matrix kernels ----
+
   protected:
     // What a new block's cells hold: 0, or nothing yet for a maker that
     // writes every cell itself before the object is used (a load).
@@ -215,6 +248,44 @@ class Matrix : public BaseMatrix {
     int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
     // ---- end of linear systems ----
 
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // Products and updates of full matrices; see the BaseMatrix block for
+    // the common rules. Operands typed vmatrix may be any container with a
+    // column table (a group of series, a lagged view): when the operands'
+    // columns lie one after another with the row count as stride (every
+    // Matrix and Vector) the product runs through BLAS, otherwise through
+    // the column tables.
+    // With flag set C := A +- B; with it clear C := (A +- B)', C shaped as A'.
+    static void sumOrTransposedSumInto(const Matrix& a, const Matrix& b, Matrix& c, int sign,
+                                       int flag);
+    // A(r, c) := A(r, c) +- S(r, c).
+    static void addOrSubtractSymmetric(Matrix& a, const TriangularMatrix& s, int sign);
+    static void sumSymmetricInto(const Matrix& a, const TriangularMatrix& s, Matrix& c, int sign);
+    // out := op(A) op(B), op the transpose when its flag is set; out's shape
+    // gives the result's rows and columns, A the inner dimension.
+    static void productInto(const vmatrix& a, const vmatrix& b, vmatrix& out, int transposeA,
+                            int transposeB);
+    // out := M S, or M' S with transposeM.
+    static void productWithSymmetric(const vmatrix& m, const TriangularMatrix& s, vmatrix& out,
+                                     int transposeM);
+    // M(i, j) := M(i, j) +- x(i) y(j); x and y are read as their cells in order.
+    static void addOuterProduct(Matrix& m, const BaseMatrix& x, const BaseMatrix& y, int sign);
+    // M := a (assignOverSample), then addOuterProduct.
+    static void assignAddOuterProduct(const nobject& a, const BaseMatrix& x, const BaseMatrix& y,
+                                      Matrix& m, int sign);
+    // M(i, j) := u(i) v(j); error 127 unless v, M's rows and M's columns
+    // all have u's length.
+    static void setOuterProduct(const BaseMatrix& u, const BaseMatrix& v, Matrix& m);
+    // out := M' v; error 127 unless v has M's row count of cells and out
+    // M's column count.
+    static void transposeTimesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out);
+    // out := M v; error 127 unless v has M's column count of cells and out
+    // M's row count.
+    static void timesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out);
+    // Column (columnFlag set) or row `index` of M := v's cells in order.
+    static void putVector(Matrix& m, const BaseMatrix& v, int index, int columnFlag);
+    // ---- end of matrix kernels ----
+
   protected:
     Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
 };
@@ -283,6 +354,51 @@ class TriangularMatrix : public BaseMatrix {
     // or a new one); null on error (a result made here is destroyed).
     Matrix* choleskyMatrix(Matrix* result) const;
     // ---- end of Cholesky ----
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // Kernels on the packed store; see the BaseMatrix block for the common
+    // rules. S(r, c) reads the packed cell of the lower triangle, and a write
+    // to S(r, c) sets S(c, r) with it.
+    // out(r, c) := S(r, c) +- A(c, r), A square; out is full.
+    static void sumWithTransposeInto(const Matrix& a, const TriangularMatrix& s, Matrix& out,
+                                     int sign);
+    // out(r, c) and out(c, r) := S(r, c) +- B(r, c) (B(c, r) with
+    // transposeB) for r >= c: B's lower triangle (its upper one when
+    // transposed) is read and the full result is symmetric.
+    static void sumIntoFull(const TriangularMatrix& s, const Matrix& b, Matrix& out, int sign,
+                            int transposeB);
+    // out := S M, or S M' with transposeM.
+    static void productInto(const TriangularMatrix& s, const vmatrix& m, vmatrix& out,
+                            int transposeM);
+    // S := S +- x x'.
+    static void addOuterProduct(TriangularMatrix& s, const BaseMatrix& x, int sign);
+    // S := a (assignOverSample), then addOuterProduct.
+    static void assignAddOuterProduct(const nobject& a, const BaseMatrix& x, TriangularMatrix& s,
+                                      int sign);
+    // S(k, i) := v(i) for every cell i of v: row and column k together.
+    static void putVector(TriangularMatrix& s, const BaseMatrix& v, int k);
+    // Over out's rows i and columns j: flag set out(i, j) := S(a + i, b + j),
+    // clear out(i, j) := S(b + i, a + j).
+    static void getBlock(Matrix& out, const TriangularMatrix& s, int a, int b, int flag);
+    // flag clear: S(b + i, a + j) := M(i, j) over M's rows and columns; flag
+    // set: S(b + i, a + j) := M(j, i) over the rows and columns of M'.
+    static void putBlock(TriangularMatrix& s, const Matrix& m, int a, int b, int flag);
+    // S(offset + j, offset + i) := small(j, i) over the packed cells of small.
+    static void putDiagonalBlock(TriangularMatrix& s, const TriangularMatrix& small, int offset);
+    // small(j, i) := S(offset + j, offset + i) over the packed cells of small.
+    static void getDiagonalBlock(TriangularMatrix& small, const TriangularMatrix& s, int offset);
+    // v(i) := S(i, i) for every cell of v; with flag 1 a negative value
+    // becomes 0 first; then a value that is NA or not >= 0 becomes NA.
+    static void diagonalInto(const TriangularMatrix& s, BaseMatrix& v, int flag);
+    // Texts of the cells ("%.10g", "NA" for NA) joined by the separator, as
+    // temporaries; rows end at a newline in the ByRows forms.
+    static vstring& textByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textLowerByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textFlatByColumns(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textVechByColumns(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textFlatByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textLowerFlatByRows(const TriangularMatrix& s, const vstring& separator);
+    // ---- end of matrix kernels ----
 };
 
 class Vector : public Matrix {
@@ -314,6 +430,12 @@ class Vector : public Matrix {
     // Elements: max(rows, columns) of them, in order.
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // The elements' texts ("%.10g", "NA" for NA) joined by the separator, as
+    // a temporary.
+    static vstring& text(const Vector& v, const vstring& separator);
+    // ---- end of matrix kernels ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

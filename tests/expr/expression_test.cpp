@@ -12,6 +12,7 @@
 #include "expr/scalar_expression.h"
 #include "expr/series_generation.h"
 #include "expr/stack_evaluator.h"
+#include "numeric/random.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
@@ -208,6 +209,41 @@ TEST_F(ExpressionTest, AssignmentsAndTheirTargets) {
     ASSERT_EQ(later.setFromText(vstring("1990:2 1991:4"), 0), 1);
     ASSERT_EQ(generateSeries(vstring("S = S(-1) + 1"), &later), 1);
     EXPECT_EQ(found("S")->values()[7], 7);
+}
+
+// Random draws follow the observations in order, one draw per word per
+// observation, whichever way the formula is written: the same seed gives
+// the same stream as the generator itself.
+TEST_F(ExpressionTest, RandomDrawsFollowTheObservations) {
+    seedRandom(4711);
+    std::vector<double> u(16), z(8);
+    for (double& v : u)
+        v = uniformDraw();
+    seedRandom(4711);
+    for (double& v : z)
+        v = drawStandardNormal();
+
+    seedRandom(4711);
+    ASSERT_EQ(generateSeries(vstring("U = RND * 10"), nullptr), 1);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("U")->values()[t], u[t] * 10) << t;
+    // Two draws in one formula: both at observation t before any at t + 1.
+    seedRandom(4711);
+    ASSERT_EQ(generateSeries(vstring("DIF = RND() - @RND"), nullptr), 1);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("DIF")->values()[t], u[2 * t] - u[2 * t + 1]) << t;
+    seedRandom(4711);
+    ASSERT_EQ(generateSeries(vstring("G = NRND + 0 * @RNORM"), nullptr), 1);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(found("G")->values()[t], z[2 * t]) << t;
+    // Only the observations of the sample draw.
+    sample later(-1, nullptr);
+    ASSERT_EQ(later.setFromText(vstring("1991:1 1991:4"), 0), 1);
+    seedRandom(4711);
+    ASSERT_EQ(generateSeries(vstring("V = RND"), &later), 1);
+    EXPECT_TRUE(isNA(found("V")->values()[3]));
+    EXPECT_EQ(found("V")->values()[4], u[0]);
+    EXPECT_EQ(found("V")->values()[7], u[3]);
 }
 
 TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
