@@ -6,12 +6,13 @@
 // compiles. GENR compiles and evaluates a series assignment over the current
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
 // formula generates it. Without an argument text each command asks in its
-// dialog (series_commands.h); in a program that is error 80. Only the SERIES and TEXT words of
-// the declaration handler are part of this build; the other type words raise
-// 400.
+// dialog (series_commands.h); in a program that is error 80. Only the
+// SERIES, TEXT and GROUP words of the declaration handler are part of this
+// build (GROUP in group_declaration.cpp); the other type words raise 400.
 #include "command/series_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/group_declaration.h"
 #include "command/record_dialog.h"
 #include "core/labels.h"
 #include "core/names.h"
@@ -288,6 +289,10 @@ void CommandInterpreter::declareObject() {
         currentObject = nullptr;
         declareText(*this);
         refreshWorkfileViews();
+        return;
+    }
+    if (std::strcmp(word.text(), "GROUP") == 0) {
+        declareGroup(*this);
         return;
     }
     if (std::strcmp(word.text(), "SERIES") != 0) {

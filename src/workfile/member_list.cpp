@@ -466,6 +466,14 @@ ReportEntrySpec* var_list::entryReportSpec(int i) {
     return e.report;
 }
 
+void var_list::setEntryReportSpec(int i, ReportEntrySpec* spec) {
+    if (i < 0 || i >= count()) return;
+    MemberEntry& e = entries_[static_cast<std::size_t>(i)];
+    if (e.report != nullptr && e.report != spec && reportSpecServices.freeEntrySpec != nullptr)
+        reportSpecServices.freeEntrySpec(e.report);
+    e.report = spec;
+}
+
 // ---------------------------------------------------------------------------
 // Texts and values
 
@@ -626,8 +634,4 @@ void coef_list::addCoefElements(int n, int start) {
         word.appendIndex(k);
         addEntry(word, 0, 0, AtListEnd, 1, 0);
     }
-}
-
-int series_list::save(workIOFile& file) {
-    return saveGroupRecord(*this, file);
 }

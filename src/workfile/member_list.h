@@ -195,6 +195,8 @@ class var_list : public nvMatrix, public DependencyOperands {
     void setReportSpec(GrpReportSpec* spec);
     // Entry i's settings, made with defaults when absent; null for a bad index.
     ReportEntrySpec* entryReportSpec(int i);
+    // Entry i takes the settings (owned from now on), freeing any it had.
+    void setEntryReportSpec(int i, ReportEntrySpec* spec);
 
     // ---- texts and values ----
     // The labels, each followed by one blank. Without all, unnamed formula
@@ -276,13 +278,6 @@ class coef_list : public var_list {
     void addCoefElements(int n, int start);
 };
 
-// A group: a list of series.
-class series_list : public var_list {
-  public:
-    explicit series_list(int capacity = 0) : var_list(TypeSeries, capacity) {}
-    int typeCode() const override { return TypeGroup; }
-    int save(workIOFile& file) override;
-};
 
 // ---- the text helpers of name lists ----
 
@@ -297,3 +292,6 @@ vstring nextListWord(const vstring& text, int& position);
 // group never closes. Error 216 for more options than `limit`.
 bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limit);
 } // namespace member_list_detail
+
+// The group class, which most users of member lists work with.
+#include "workfile/series_group.h"

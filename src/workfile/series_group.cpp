@@ -1,0 +1,488 @@
+// series_group.cpp - the group's own operations: members by name, data members, covariance.
+//
+// The statistics walk the runs of included observations of a sample with
+// plain pointers into the member series (the member's lag added to the
+// observation), so a sample without gaps is one tight loop per member or
+// pair of members, with no virtual call and no allocation per observation.
+// Listwise exclusion is a pass over a copy of the sample that clears the
+// flag of every observation where a member is missing; the copy then drives
+// the sums.
+#include "workfile/series_group.h"
+
+#include "core/eval_value.h"
+#include "core/keyword_table.h"
+#include "core/na.h"
+#include "core/names.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/sample_runs.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shell_services.h"
+#include "core/views.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "workfile/object_records.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char* ConstantLabel = "C";
+
+const KeywordEntry groupMemberTable[] = {
+    {"@COUNT", GroupMemberScalarToken, GroupMemberCount},
+    {"COUNT", GroupMemberScalarToken, GroupMemberCount},
+    {"@NAME", GroupMemberStringToken, GroupMemberName},
+    {"@SERIESNAME", GroupMemberScalarToken, GroupMemberSeriesName},
+    {"@MAXOBS", GroupMemberScalarToken, GroupMemberMaxObs},
+    {"@MINOBS", GroupMemberScalarToken, GroupMemberMinObs},
+    {"@COMOBS", GroupMemberScalarToken, GroupMemberCommonObs},
+    {nullptr, 0, 0},
+};
+
+// A member as the kernels read it: the values and how many there are, and
+// the lag. Observation t reads values[t + lag] when 0 <= t + lag < n.
+struct MemberColumn {
+    const double* values = nullptr;
+    std::int64_t n = 0;
+    int lag = 0;
+    // The observations t whose lagged position lies inside the data.
+    std::int64_t low() const { return -std::int64_t(lag); }
+    std::int64_t high() const { return n - lag; }
+};
+
+MemberColumn memberColumn(const var_list& list, int i) {
+    MemberColumn column;
+    column.lag = list.memberLag(i);
+    const auto* numeric = dynamic_cast<const BaseMatrix*>(list.memberAt(i));
+    if (numeric != nullptr && numeric->cells() != nullptr) {
+        column.values = numeric->cells();
+        column.n = numeric->cellCount();
+    }
+    return column;
+}
+
+const sample* currentSampleOrNone() {
+    workfile* wf = currentWorkfile();
+    return wf != nullptr ? wf->currentSample() : nullptr;
+}
+
+const sample* currentSampleOrError() {
+    const sample* s = currentSampleOrNone();
+    if (s == nullptr) raiseErrorIfNone(err::NoWorkfile);
+    return s;
+}
+
+// The included observations of the sample at which member i is not missing.
+std::int64_t countPresent(const sample& s, const MemberColumn& column) {
+    std::int64_t count = 0;
+    if (column.values == nullptr) return 0;
+    const double* x = column.values + column.lag;
+    forEachRun(sampleSpan(s), column.low(), column.high(), [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t)
+            if (!isNA(x[t])) ++count;
+        return true;
+    });
+    return count;
+}
+
+EvalValue scalarValue(double x) {
+    auto* made = new Scalar(x);
+    if (errorPending()) {
+        delete made;
+        return {};
+    }
+    return {made, true};
+}
+
+// The index argument of a data member, 0-based: the number's integer part
+// minus 1 when the argument reads as a number, else 0.
+int memberArgumentIndex(vstring& word) {
+    std::vector<vstring> parts;
+    if (!member_list_detail::splitTrailingOptions(word, parts, 2) || parts.empty()) return 0;
+    if (!isNumberText(parts[0].text())) return 0;
+    const double x = parts[0].toDouble();
+    if (!(x > -2147483648.0 && x < 2147483648.0)) return x > 0 ? 2147483647 : -2147483647;
+    return static_cast<int>(x) - 1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Listwise exclusion
+
+void excludeMissingMembers(sample& s, const var_list& list, int first, int end) {
+    if (errorPending()) return;
+    first = std::max(first, 0);
+    end = std::min(end, list.count());
+    std::int16_t* flags = s.flags();
+    if (flags == nullptr || first >= end) return;
+    const SampleSpan span = sampleSpan(s);
+    for (int i = first; i < end; ++i) {
+        const MemberColumn column = memberColumn(list, i);
+        const double* x = column.values != nullptr ? column.values + column.lag : nullptr;
+        const std::int64_t lo = x != nullptr ? column.low() : span.count;
+        const std::int64_t hi = x != nullptr ? column.high() : span.count;
+        forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
+            const std::int64_t inLo = std::clamp(lo, b, e);
+            const std::int64_t inHi = std::clamp(hi, inLo, e);
+            for (std::int64_t t = b; t < inLo; ++t)
+                flags[t] = 0;
+            for (std::int64_t t = inLo; t < inHi; ++t)
+                if (isNA(x[t])) flags[t] = 0;
+            for (std::int64_t t = inHi; t < e; ++t)
+                flags[t] = 0;
+            return true;
+        });
+    }
+    s.recount();
+}
+
+void excludeMissingMembers(sample& s, const var_list& list) {
+    excludeMissingMembers(s, list, 0, list.count());
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+series_list::series_list(int capacity) : var_list(TypeSeries, capacity) {
+    setDisplayOption(0, quarixIni != nullptr ? quarixIni->groupTable : 1);
+}
+
+series_list::series_list(const var_list& list, bool materialise) : series_list(list.count()) {
+    if (errorPending()) return;
+    if (!materialise) {
+        copyFrom(list);
+        return;
+    }
+    for (int i = 0; i < list.count() && !errorPending(); ++i) {
+        nobject* item = list.memberAt(i);
+        const int lag = list.memberLag(i);
+        const auto* source = dynamic_cast<const series*>(item);
+        if (lag == 0 || source == nullptr) {
+            addMember(item, lag, 0, AtListEnd, 1, nullptr);
+            continue;
+        }
+        auto* shifted = new series(*source, lag);
+        if (errorPending()) {
+            delete shifted;
+            return;
+        }
+        const vstring label = list.memberName(i);
+        addMember(shifted, 0, 1, i, 1, &label);
+    }
+}
+
+int series_list::save(workIOFile& file) {
+    return saveGroupRecord(*this, file);
+}
+
+int series_list::rename(const vstring& newName, int check, int listed) {
+    const int renamed = renameCore(*this, newName, check, listed);
+    if (renamed) updateGroupDependencySpec(*this, *this);
+    return renamed;
+}
+
+nobject* series_list::copy(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    auto* made = new series_list(capacity());
+    made->copyFrom(*this);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return storeNamedResult(this, made, newName);
+}
+
+int series_list::checkIndex(int column, int row, int report) const {
+    const sample* s = currentSampleOrNone();
+    const int rows = s != nullptr ? s->obsCount : 0;
+    if (column >= 0 && column < count() && row >= 0 && row < rows) return 1;
+    if (report) {
+        vstring where;
+        where.appendIndexPair(row + 1, column + 1);
+        vstring what("group ");
+        what.append(name());
+        raiseErrorArgs(err::NotValidIndex, where, what);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Members by name
+
+void series_list::redefine(const vstring& text) {
+    if (errorPending()) return;
+    series_list fresh(30);
+    fresh.addNames(text, 0, 1, 1, 1, 0);
+    if (errorPending()) return;
+    if (getReportSpec() != nullptr) {
+        // Each new member takes the settings of the first old member with
+        // the same series and lag that still has some; the rest get defaults.
+        if (reportSpecServices.copyGroupSpec == nullptr || reportSpecServices.makeEntrySpec == nullptr) {
+            raiseError(NotAvailableError);
+            return;
+        }
+        GrpReportSpec* copied = reportSpecServices.copyGroupSpec(*getReportSpec());
+        fresh.setReportSpec(copied);
+        if (errorPending()) return;
+        std::vector<bool> taken(static_cast<std::size_t>(count()), false);
+        for (int i = 0; i < fresh.count() && !errorPending(); ++i) {
+            const ReportEntrySpec* old = nullptr;
+            for (int k = 0; k < count(); ++k) {
+                const MemberEntry& e = entryAt(k);
+                if (taken[std::size_t(k)] || e.report == nullptr) continue;
+                if (e.object != fresh.memberAt(i) || e.offset != fresh.memberLag(i)) continue;
+                taken[std::size_t(k)] = true;
+                old = e.report;
+                break;
+            }
+            fresh.setEntryReportSpec(i, reportSpecServices.makeEntrySpec(old));
+        }
+        if (errorPending()) return;
+    }
+    copyFrom(fresh);
+    markModified();
+}
+
+void series_list::dropNames(const vstring& text) {
+    if (errorPending()) return;
+    int position = 0;
+    for (vstring word = member_list_detail::nextListWord(text, position);
+         !word.empty() && !errorPending();
+         word = member_list_detail::nextListWord(text, position)) {
+        word.removeBlanks();
+        const int at = indexOfName(word);
+        if (at >= 0) var_list::removeAt(at);
+    }
+}
+
+int series_list::addSeries(const vstring& name, int mustGrow) {
+    if (errorPending()) return 0;
+    workfile* wf = currentWorkfile();
+    if (wf != nullptr) {
+        const nobject* found = wf->findObject(name.text(), 0, false);
+        if (found != nullptr && found->typeCode() != TypeSeries) {
+            raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
+            return 0;
+        }
+    }
+    const int before = count();
+    AddNameOptions options;
+    options.create = true;
+    options.allowC = false;
+    options.allowRanges = false;
+    const int at = addName(name, options);
+    if (!errorPending() && mustGrow && count() == before)
+        raiseError(err::DestinationSameAsSource);
+    return errorPending() ? 0 : at;
+}
+
+void series_list::addEmptySeries(int n) {
+    for (int k = 0; k < n && !errorPending(); ++k) {
+        auto* made = new series(false);
+        if (errorPending()) {
+            delete made;
+            return;
+        }
+        addMember(made, 0, 1, AtListEnd, 1, nullptr);
+    }
+}
+
+void series_list::replaceMember(nobject* oldItem, nobject* newItem, int onlyUnlagged,
+                                int firstOnly) {
+    if (oldItem == nullptr || newItem == nullptr) return;
+    const int examined = firstOnly ? std::min(count(), 1) : count();
+    for (int i = 0; i < examined; ++i) {
+        if (memberAt(i) != oldItem || (onlyUnlagged && memberLag(i) != 0)) continue;
+        // The list's entry changes first, so that releasing the old object
+        // (which may destroy it) finds no entry pointing at it.
+        setOperandObject(i, newItem);
+        oldItem->release();
+    }
+}
+
+int series_list::indexOfConstant() const {
+    for (int i = count() - 1; i >= 0; --i)
+        if (std::strcmp(entryAt(i).label.text(), ConstantLabel) == 0) return i;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Data members
+
+const KeywordEntry* series_list::memberTable() const {
+    return groupMemberTable;
+}
+
+EvalValue series_list::evalMember(const vstring& word) {
+    if (errorPending()) return {};
+    vstring key(word);
+    const int i = memberArgumentIndex(key);
+    if (errorPending()) return {};
+    int value = 0;
+    lookupKeyword(groupMemberTable, key, &value);
+    switch (value) {
+    case GroupMemberName:
+        return {new vstring(nameText()), true};
+    case GroupMemberSeriesName:
+        if (i < 0 || i >= count()) {
+            vstring number;
+            number.appendIndex(i + 1);
+            // appendIndex writes "(n)"; the argument is the bare number.
+            raiseErrorArgs(err::InvalidCoefficientOrMatrixIndex, vstring(),
+                           vstring(number.text() + 1, number.length() - 2));
+            return {};
+        }
+        return {new vstring(memberName(i)), true};
+    case GroupMemberCount:
+        return scalarValue(count());
+    case GroupMemberCommonObs: {
+        const sample* current = currentSampleOrError();
+        if (current == nullptr) return {};
+        sample common(*current);
+        if (errorPending()) return {};
+        excludeMissingMembers(common, *this);
+        return errorPending() ? EvalValue{} : scalarValue(common.includedCount);
+    }
+    case GroupMemberMaxObs:
+    case GroupMemberMinObs: {
+        const sample* current = currentSampleOrError();
+        if (current == nullptr) return {};
+        const bool largest = value == GroupMemberMaxObs;
+        std::int64_t m = largest ? -1 : current->includedCount;
+        for (int k = 0; k < count(); ++k) {
+            const std::int64_t present = countPresent(*current, memberColumn(*this, k));
+            m = largest ? std::max(m, present) : std::min(m, present);
+        }
+        return scalarValue(double(m));
+    }
+    default:
+        raiseErrorArgs(err::NotMemberOrProcedure, word, name());
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Covariance
+
+TriangularMatrix* series_list::covarianceMatrix() const {
+    if (errorPending()) return nullptr;
+    const sample* s = currentSampleOrError();
+    return s != nullptr ? covarianceMatrix(*s) : nullptr;
+}
+
+TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
+    if (pumpMessages() != 0 || errorPending()) return nullptr;
+    const int m = count();
+    auto result = std::make_unique<TriangularMatrix>(m);
+    if (errorPending()) return nullptr;
+    result->fill(NA);
+    sample common(s);
+    if (errorPending()) return nullptr;
+    excludeMissingMembers(common, *this);
+    if (errorPending()) return nullptr;
+    const std::int64_t n = common.includedCount;
+    if (n == 0) return result.release();
+    const SampleSpan span = sampleSpan(common);
+    const double dn = double(n);
+
+    // Every included observation lies inside every member's data now, so
+    // the kernels read x[t] with x the member's values shifted by its lag.
+    std::vector<const double*> x(static_cast<std::size_t>(m));
+    std::vector<double> mean(static_cast<std::size_t>(m)), correction(x.size());
+    for (int i = 0; i < m; ++i) {
+        const MemberColumn column = memberColumn(*this, i);
+        const double* xi = column.values + column.lag;
+        x[std::size_t(i)] = xi;
+        double total = 0;
+        forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t t = b; t < e; ++t)
+                total += xi[t];
+            return true;
+        });
+        const double first = total / dn;
+        double c = 0;
+        forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t t = b; t < e; ++t)
+                c += xi[t] - first;
+            return true;
+        });
+        mean[std::size_t(i)] = first + c / dn;
+        correction[std::size_t(i)] = c;
+    }
+    for (int i = 0; i < m; ++i) {
+        const double* xi = x[std::size_t(i)];
+        const double mi = mean[std::size_t(i)];
+        for (int j = i; j < m; ++j) {
+            const double* xj = x[std::size_t(j)];
+            const double mj = mean[std::size_t(j)];
+            double total = 0;
+            forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t t = b; t < e; ++t)
+                    total += (xi[t] - mi) * (xj[t] - mj);
+                return true;
+            });
+            const double cell =
+                (total - correction[std::size_t(i)] * correction[std::size_t(j)] / dn) / dn;
+            // Cell (i, j) of the lower triangle: column i, row j.
+            if (double* p = result->cellAddress(i, j)) *p = cell;
+        }
+    }
+    if (errorPending()) return nullptr;
+    return result.release();
+}
+
+// ---------------------------------------------------------------------------
+// Projection of the unit vector
+
+double series_list::regressionQuadForm(const sample& s) {
+    if (errorPending()) return NA;
+    AddNameOptions options;
+    options.position = 0;
+    options.allowDuplicates = true;
+    options.formulaMode = 1;
+    addName(vstring(ConstantLabel), options);
+    if (errorPending()) return NA;
+    TriangularMatrix moments(count());
+    if (errorPending()) return NA;
+    BaseMatrix::momentMatrix(moments, *this, s);
+    if (errorPending()) return NA;
+    moments.choleskyDropCollinear(1, this, QuadFormCollinearTolerance);
+    if (errorPending()) return NA;
+    const int k = moments.rowCount() - 1;
+    if (k <= 0) return 0;
+    TriangularMatrix inverse(k);
+    if (errorPending()) return NA;
+    moments.choleskyInverse(inverse, 1);
+    if (errorPending()) return NA;
+    // v: the border column, the sums of the remaining members.
+    std::vector<double> v(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        v[std::size_t(i)] = moments.cellValueOrNA(0, i + 1);
+    double total = 0;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            total += v[std::size_t(i)] * inverse.cellValueOrNA(i, j) * v[std::size_t(j)];
+    return errorPending() ? NA : total;
+}
+
+// ---------------------------------------------------------------------------
+// Results of procedures
+
+void showNamedResult(nobject* item, const vstring& name) {
+    if (item == nullptr || errorPending()) return;
+    if (!name.empty() && !item->rename(name, 1, 1)) {
+        reportError();
+        item->show(0, 1);
+        return;
+    }
+    if (!programRunning()) item->show(0, 1);
+}
