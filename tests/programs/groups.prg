@@ -56,6 +56,20 @@ group r x(-1 to -2)
 group e
 group e
 
+' A deleted member keeps its place (missing everywhere) until a series of
+' its name is made again; a renamed group still follows its members.
+series w = 2
+group k x w
+delete w
+= k(1,2)
+series w = 7
+= k(1,2)
+rename k k2
+delete w
+series w = 5
+= k2(1,2)
+= k2(1,1)
+
 ' Saved and opened again: the members and their lags come back.
 save kept
 load kept
