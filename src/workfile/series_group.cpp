@@ -185,7 +185,10 @@ int series_list::save(workIOFile& file) {
 }
 
 int series_list::rename(const vstring& newName, int check, int listed) {
-    const int renamed = renameCore(*this, newName, check, listed);
+    // Through the placeholder type test: a group may not take the name of a
+    // missing series that other objects wait for, or those objects would
+    // find the group under that name when they are read again.
+    const int renamed = nobject::rename(newName, check, listed);
     if (renamed) updateGroupDependencySpec(*this, *this);
     return renamed;
 }

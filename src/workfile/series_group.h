@@ -55,8 +55,8 @@ class series_list : public var_list, public RemovableColumns {
     // The data members: a Scalar or string, owned by the caller.
     EvalValue evalMember(const vstring& word) override;
     const KeywordEntry* memberTable() const override;
-    // Renames and, on success, refreshes the dependency record (the record
-    // keeps the group's name).
+    // Renames (refused for a name that objects wait for as a missing object
+    // of another type) and, on success, refreshes the dependency record.
     int rename(const vstring& newName, int check, int listed) override;
     // A copy of the members stored under the name (an empty name hands the
     // unnamed copy back); null when refused or on error.

@@ -34,5 +34,13 @@ matrix m = gm
 = m(4,1)
 = m(5,1)
 
+' G2 waits for its deleted member W: a group may not take that name, which
+' would stand for the series when G2 is read again.
+series w = 2
+group g2 x w
+delete w
+group w x
+= g2(1,2)
+
 ' GROUP alone asks for the members, which a program cannot.
 group
