@@ -2,11 +2,14 @@
 //
 // The statistics walk the runs of included observations of a sample with
 // plain pointers into the member series (the member's lag added to the
-// observation), so a sample without gaps is one tight loop per member or
-// pair of members, with no virtual call and no allocation per observation.
+// observation), with no virtual call and no allocation per observation.
 // Listwise exclusion is a pass over a copy of the sample that clears the
 // flag of every observation where a member is missing; the copy then drives
-// the sums.
+// the sums. The covariance matrix takes the means member by member (the
+// mean, then the sum of the deviations from it as a correction), then the
+// cross products of all pairs in one blocked pass: the deviations of a block
+// of observations are gathered for every member, so each value is read from
+// memory once, not once per pair.
 #include "workfile/series_group.h"
 
 #include "core/eval_value.h"
@@ -30,6 +33,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +62,40 @@ struct MemberColumn {
     std::int64_t low() const { return -std::int64_t(lag); }
     std::int64_t high() const { return n - lag; }
 };
+
+// Observations per block of the covariance kernel: the deviations of a
+// block for all members stay in the first-level cache for moderate groups.
+constexpr int CovarianceBlock = 256;
+
+// The sum of x[k] - centre over k < n, in four partial sums.
+double sumOfDeviations(const double* x, std::int64_t n, double centre) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += x[k] - centre;
+        s1 += x[k + 1] - centre;
+        s2 += x[k + 2] - centre;
+        s3 += x[k + 3] - centre;
+    }
+    for (; k < n; ++k)
+        s0 += x[k] - centre;
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The sum of a[k] b[k]; four partial sums keep the additions independent.
+double dotProduct(const double* a, const double* b, int n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < n; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
 
 MemberColumn memberColumn(const var_list& list, int i) {
     MemberColumn column;
@@ -337,11 +376,8 @@ EvalValue series_list::evalMember(const vstring& word) {
         return {new vstring(nameText()), true};
     case GroupMemberSeriesName:
         if (i < 0 || i >= count()) {
-            vstring number;
-            number.appendIndex(i + 1);
-            // appendIndex writes "(n)"; the argument is the bare number.
             raiseErrorArgs(err::InvalidCoefficientOrMatrixIndex, vstring(),
-                           vstring(number.text() + 1, number.length() - 2));
+                           vstring(std::to_string(std::int64_t(i) + 1).c_str()));
             return {};
         }
         return {new vstring(memberName(i)), true};
@@ -399,44 +435,72 @@ TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
 
     // Every included observation lies inside every member's data now, so
     // the kernels read x[t] with x the member's values shifted by its lag.
-    std::vector<const double*> x(static_cast<std::size_t>(m));
-    std::vector<double> mean(static_cast<std::size_t>(m)), correction(x.size());
+    std::vector<const double*> x;
+    std::vector<double> mean, correction;
+    try {
+        x.resize(std::size_t(m));
+        mean.resize(std::size_t(m));
+        correction.resize(std::size_t(m));
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return nullptr;
+    }
     for (int i = 0; i < m; ++i) {
         const MemberColumn column = memberColumn(*this, i);
         const double* xi = column.values + column.lag;
         x[std::size_t(i)] = xi;
         double total = 0;
         forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t t = b; t < e; ++t)
-                total += xi[t];
+            total += sumOfDeviations(xi + b, e - b, 0.0);
             return true;
         });
         const double first = total / dn;
         double c = 0;
         forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t t = b; t < e; ++t)
-                c += xi[t] - first;
+            c += sumOfDeviations(xi + b, e - b, first);
             return true;
         });
         mean[std::size_t(i)] = first + c / dn;
         correction[std::size_t(i)] = c;
     }
+    // The cross products of the deviations, block by block: the deviations
+    // of a block of observations are gathered for all members at once, so
+    // each value is read from its series once however many pairs it is in.
+    std::vector<double> deviations, products;
+    try {
+        deviations.resize(std::size_t(m) * CovarianceBlock);
+        products.assign(std::size_t(m) * std::size_t(m + 1) / 2, 0.0);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return nullptr;
+    }
+    forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t0 = b; t0 < e; t0 += CovarianceBlock) {
+            const int len = int(std::min<std::int64_t>(CovarianceBlock, e - t0));
+            for (int i = 0; i < m; ++i) {
+                const double* xi = x[std::size_t(i)] + t0;
+                const double mi = mean[std::size_t(i)];
+                double* d = deviations.data() + std::size_t(i) * CovarianceBlock;
+                for (int k = 0; k < len; ++k)
+                    d[k] = xi[k] - mi;
+            }
+            std::size_t cell = 0;
+            for (int i = 0; i < m; ++i)
+                for (int j = i; j < m; ++j)
+                    products[cell++] +=
+                        dotProduct(deviations.data() + std::size_t(i) * CovarianceBlock,
+                                   deviations.data() + std::size_t(j) * CovarianceBlock, len);
+        }
+        return true;
+    });
+    std::size_t cell = 0;
     for (int i = 0; i < m; ++i) {
-        const double* xi = x[std::size_t(i)];
-        const double mi = mean[std::size_t(i)];
         for (int j = i; j < m; ++j) {
-            const double* xj = x[std::size_t(j)];
-            const double mj = mean[std::size_t(j)];
-            double total = 0;
-            forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
-                for (std::int64_t t = b; t < e; ++t)
-                    total += (xi[t] - mi) * (xj[t] - mj);
-                return true;
-            });
-            const double cell =
-                (total - correction[std::size_t(i)] * correction[std::size_t(j)] / dn) / dn;
+            const double value =
+                (products[cell++] - correction[std::size_t(i)] * correction[std::size_t(j)] / dn) /
+                dn;
             // Cell (i, j) of the lower triangle: column i, row j.
-            if (double* p = result->cellAddress(i, j)) *p = cell;
+            if (double* p = result->cellAddress(i, j)) *p = value;
         }
     }
     if (errorPending()) return nullptr;

@@ -58,12 +58,13 @@ class SeriesGroupTest : public ::testing::Test {
         setCurrentWorkfile(nullptr);
         clearError();
     }
-    workfile* newWorkfile() {
+    workfile* newWorkfile(int frequency = FreqAnnual, const char* start = "1990",
+                          const char* end = "1999") {
         auto* wf = new workfile;
         made_.push_back(wf);
         WorkfileList::add(wf, nullptr);
         setCurrentWorkfile(wf);
-        EXPECT_EQ(wf->create(FreqAnnual, vstring("1990"), vstring("1999")), 1) << pendingErrorCode();
+        EXPECT_EQ(wf->create(frequency, vstring(start), vstring(end)), 1) << pendingErrorCode();
         return wf;
     }
     series* makeSeries(const char* name, const std::vector<double>& values) {
@@ -376,6 +377,9 @@ TEST_F(SeriesGroupTest, NameCountAndSeriesNames) {
         EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex) << bad;
         clearError();
     }
+    g->evalMember(vstring("@SERIESNAME(-2)"));
+    EXPECT_STREQ(pendingError.argument2.text(), "-2");
+    clearError();
     EvalValue v = g->evalMember(vstring("@MEAN"));
     EXPECT_EQ(v.value, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
@@ -449,6 +453,30 @@ TEST_F(SeriesGroupTest, CovarianceOfIdenticalMembersIsTheVarianceWithDivisorN) {
     std::unique_ptr<TriangularMatrix> viaSlot(static_cast<nvMatrix&>(g).covarianceMatrix());
     ASSERT_NE(viaSlot, nullptr);
     EXPECT_NEAR(viaSlot->cellValueOrNA(1, 0), 5.49, 1e-13);
+}
+
+TEST_F(SeriesGroupTest, CovarianceOverLongRunsWithAGap) {
+    // 1000 undated observations, X(t) = t for t = 0..999, Y = 3X + 1 with
+    // t = 500 missing: two runs of 500 and 499 observations. Over the 999
+    // left, sum X = 499500 - 500 = 499000 and sum X^2 = 332833500 - 250000
+    // = 332583500, so var X = (999 sum X^2 - (sum X)^2) / 999^2, cov(X, Y)
+    // = 3 var X and var Y = 9 var X.
+    wf_ = newWorkfile(FreqUndated, "1", "1000");
+    std::vector<double> t(1000), y(1000);
+    for (int i = 0; i < 1000; ++i) {
+        t[std::size_t(i)] = i;
+        y[std::size_t(i)] = 3.0 * i + 1;
+    }
+    y[500] = NA;
+    makeSeries("X", t);
+    makeSeries("Y", y);
+    series_list& g = tempGroup("X Y");
+    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(currentSample()));
+    ASSERT_NE(c, nullptr) << pendingErrorCode();
+    const double var = (999.0 * 332583500.0 - 499000.0 * 499000.0) / (999.0 * 999.0);
+    EXPECT_NEAR(c->cellValueOrNA(0, 0), var, 1e-9 * var);
+    EXPECT_NEAR(c->cellValueOrNA(0, 1), 3 * var, 3e-9 * var);
+    EXPECT_NEAR(c->cellValueOrNA(1, 1), 9 * var, 9e-9 * var);
 }
 
 TEST_F(SeriesGroupTest, CovarianceWithoutCommonObservationsIsAllNA) {
