@@ -337,8 +337,7 @@ int besselKValues(double alpha, double x, bool scaled, double* out, int n) {
     for (int i = 0; i < n; ++i)
         out[i] = NA;
     int invalid = std::min(n, 0) - 2;
-    if (!(n >= 1 && n <= BesselMaxOrders && alpha >= 0.0 && alpha < 1.0 && x > 0.0))
-        return invalid;
+    if (!(n >= 1 && n <= BesselMaxOrders && alpha >= 0.0 && alpha < 1.0 && x > 0.0)) return invalid;
     if (!scaled && x > BesselXmax) return invalid;
     if (BesselEps * x > 1.0) {
         // Far out every order has the scaled asymptotic value √(π/(2x)).

@@ -42,8 +42,8 @@ bool isWhole(double x) {
 
 // ---- the search ----
 
-double discreteQuantileSearch(DiscreteCdf cdf, double q, double upper, double lower,
-                              double theta1, double theta2) {
+double discreteQuantileSearch(DiscreteCdf cdf, double q, double upper, double lower, double theta1,
+                              double theta2) {
     // The search keeps F(b) < q <= F(a). A point where F equals q is an
     // upper point, not the answer by itself: F may stay at q over several
     // points (beyond the support, or where the increments fall below the
@@ -126,8 +126,7 @@ double binomialCdf(double x, double n, double p) {
 }
 
 double binomialQuantile(double q, double n, double p) {
-    if (checkProbabilityArg(q) || checkNonNegativeArg(n, true) || checkProbabilityArg(p))
-        return NA;
+    if (checkProbabilityArg(q) || checkNonNegativeArg(n, true) || checkProbabilityArg(p)) return NA;
     if (p == 0.0) return 0.0;
     if (p == 1.0) return n;
     if (q == 0.0) return 0.0;

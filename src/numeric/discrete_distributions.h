@@ -20,8 +20,8 @@ using DiscreteCdf = double (*)(double x, double theta1, double theta2);
 // doubling upward or stepping downward until the two bracket q, then
 // bisection. NA with error 63 when 100 steps do not bracket or close the
 // bracket; NA when an argument is NA or an error is pending.
-double discreteQuantileSearch(DiscreteCdf cdf, double q, double upper, double lower,
-                              double theta1, double theta2);
+double discreteQuantileSearch(DiscreteCdf cdf, double q, double upper, double lower, double theta1,
+                              double theta2);
 
 // Binomial with n trials (a whole number >= 0) and success probability p.
 double binomialPmf(double x, double n, double p);

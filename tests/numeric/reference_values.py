@@ -5,7 +5,12 @@
 # series after shifting the argument past 40; the incomplete gamma integral
 # by its positive-term series (lower) and Legendre's continued fraction
 # (upper); the incomplete beta integral by its hypergeometric series on the
-# faster tail; quantiles by bisection to 40 digits. Run it with a function
+# faster tail; quantiles by bisection to 40 digits. The discrete families
+# are exact sums of their probabilities, their quantiles the first point
+# whose sum reaches q; K_nu(x) is the integral of exp(-x cosh t) cosh(nu t)
+# by the trapezoidal rule; partial derivatives in a shape are central
+# differences with steps of 1e-20 (first) and 1e-12 (second), whose errors
+# lie far below a double's rounding. Run it with a function
 # name and arguments, for example
 #   tests/numeric/reference_values.py lowerP 0.5 0.1
 #   tests/numeric/reference_values.py normalQuantile 1e-300
