@@ -186,6 +186,8 @@ TEST_F(BetaFunctionsTest, BesselKOutsideItsDomain) {
     EXPECT_TRUE(isNA(besselK(0, 800, 0)));
     EXPECT_TRUE(isNA(besselK(200, 1e-3, 0))); // beyond the largest double
     EXPECT_FALSE(errorPending());
+    // Beyond 1/eps every order has the scaled value √(π/(2x)).
+    EXPECT_TRUE(closeRelative(besselK(3, 1e17, 1), std::sqrt(std::acos(-1.0) / 2e17), 1e-15));
     // The highest order the routine takes, and the scaled form beyond 705.
     EXPECT_TRUE(closeRelative(besselK(999.5, 1000, 1), 1.646348293002583e+201, 1e-12));
     EXPECT_TRUE(closeRelative(besselK(0, 800, 1), 0.044304427486646016, 1e-13));
