@@ -17,6 +17,7 @@
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
+#include "command/table_statements.h"
 #include "core/na.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -528,6 +529,12 @@ EvalResult evaluateNode(Node* node) {
         return evalSizedDeclaration(node);
     case NodeKind::Empty:
         return {};
+    case TableStatementCode::SetCell:
+        return evalSetCell(node);
+    case TableStatementCode::SetLine:
+        return evalSetLine(node);
+    case TableStatementCode::SetColWidth:
+        return evalSetColWidth(node);
     default:
         break;
     }
