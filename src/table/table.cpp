@@ -1,13 +1,17 @@
 // table.cpp - the table base: the grid, shown rows, the cell setters of every table, text output.
 #include "table/table.h"
 
+#include "core/engine_clock.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/text_object.h"
 #include "core/views.h"
 #include "table/dense_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 // ---------------------------------------------------------------------------
 // Fonts
@@ -307,6 +311,64 @@ int Table::setCellTextCopy(int column, int row, const vstring& text, int flags) 
 
 int Table::setCellTextCopy(int column, int row, const vstring& text) {
     return setCellText(column, row, vstring(text));
+}
+
+// ---------------------------------------------------------------------------
+// Output tables
+
+void Table::writeWrappedText(int& row, const vstring& text) {
+    if (errorPending()) return;
+    const int c = totalWidth(-1) / 10;
+    const int candidate = c * 3 / 2 + 5;
+    // The widest piece is narrower than the table by one character.
+    const int limit = c - 1;
+    std::string rest(text.text(), static_cast<std::size_t>(text.length()));
+    while (!errorPending()) {
+        const int length = static_cast<int>(rest.size());
+        int i = std::min(candidate, length);
+        while (i > 0 && i >= limit)
+            --i;
+        if (i == length) {
+            setCellTextAligned(0, row, vstring(rest.data(), length), 0);
+            return;
+        }
+        const int floor = std::max(i - 15, 10);
+        int j = i;
+        for (int k = i; k > floor; --k) {
+            const auto ch = static_cast<unsigned char>(rest[static_cast<std::size_t>(k)]);
+            if (ch <= 32 || ch > 127 || ch == '+' || ch == '-' || ch == '*' || ch == '/') {
+                j = k;
+                break;
+            }
+        }
+        // A piece must carry at least one character beyond its indentation,
+        // or a table too narrow for the indentation would never finish.
+        const int blanks = static_cast<int>(rest.find_first_not_of(' '));
+        if (blanks >= 0 && j <= blanks) j = std::min(length, blanks + 1);
+        setCellTextAligned(0, row, vstring(rest.data(), j), 0);
+        std::string tail = rest.substr(static_cast<std::size_t>(j));
+        const std::size_t start = tail.find_first_not_of(' ');
+        if (start == std::string::npos) return;
+        ++row;
+        rest = std::string(8, ' ') + tail.substr(start);
+    }
+}
+
+void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
+    if (errorPending()) return;
+    const std::tm now = engineLocalTime(engineTimeSeconds());
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "Date: %02d/%02d/%02d   Time: %02d:%02d", now.tm_mon + 1,
+                  now.tm_mday, now.tm_year % 100, now.tm_hour, now.tm_min);
+    setCellTextAligned(0, row++, vstring(stamp), 0);
+    vstring line("Sample: ");
+    line.append(sample::formatText(range, outputLowerCase, nullptr));
+    writeWrappedText(row, line);
+    ++row;
+    vstring count("Included observations: ");
+    count.appendText(std::to_string(range.includedCount).c_str());
+    setCellTextAligned(0, row++, count, 0);
+    if (withRule) setRowLine(row++);
 }
 
 // ---------------------------------------------------------------------------

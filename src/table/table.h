@@ -27,6 +27,7 @@
 #include <vector>
 
 class TextObject;
+class sample;
 
 // Row flags (a 32-bit word per row).
 namespace rowflag {
@@ -148,6 +149,18 @@ class Table : public viewObject {
     int setCellTextCopy(int column, int row, const vstring& text, int flags);
     int setCellTextCopy(int column, int row, const vstring& text);
     const TableFont* tableFont() const { return font_.get(); }
+
+    // ---- output tables ----
+    // Writes a long text down column 0 from the row on, each piece as wide
+    // as the table (broken at a blank or at "+", "-", "*" or "/" at most 15
+    // characters back, the following pieces indented by 8 blanks). The row
+    // ends on the last row written. Text is measured with the fixed metric
+    // of headless runs, every character one digit wide.
+    void writeWrappedText(int& row, const vstring& text);
+    // The standard first rows of statistical output from the row on: the
+    // date and time, the sample, the included observations and, asked for,
+    // a rule row; the row ends on the row after them.
+    void writeSampleHeader(const sample& range, int& row, bool withRule);
 
     // ---- output ----
     // The table as fixed-width text, one line per element (no line ends).

@@ -245,6 +245,40 @@ TEST_F(DenseTableTest, TextOutputOfRulesLabelsAndEmptyTables) {
     delete text;
 }
 
+TEST_F(DenseTableTest, WrappedTextBreaksAtBlanksAndIndentsTheRest) {
+    // Four columns: 40 characters, pieces of at most 38.
+    DenseTable t(4, 1, 100, 0);
+    int row = 0;
+    const std::string fits(38, 'x');
+    t.writeWrappedText(row, vstring(fits.c_str()));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(cellText(t, 0, 0), fits);
+
+    row = 1;
+    const std::string a(30, 'a'), b(30, 'b'), c(10, 'c');
+    t.writeWrappedText(row, vstring((a + " " + b + " " + c).c_str()));
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(cellText(t, 0, 1), a);
+    EXPECT_EQ(cellText(t, 0, 2), "        " + b);
+    EXPECT_EQ(cellText(t, 0, 3), "        " + c);
+    EXPECT_EQ(t.cellFlags(0, 3), 0);
+
+    // Without a break within 15 characters the text is cut at the width.
+    row = 4;
+    const std::string solid(50, 'z');
+    t.writeWrappedText(row, vstring(solid.c_str()));
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(cellText(t, 0, 4), std::string(38, 'z'));
+    EXPECT_EQ(cellText(t, 0, 5), "        " + std::string(12, 'z'));
+
+    // A table narrower than the indentation still finishes.
+    DenseTable narrow(1, 1, 50, 0);
+    row = 0;
+    narrow.writeWrappedText(row, vstring("abcdefghij"));
+    EXPECT_FALSE(errorPending());
+    EXPECT_GT(row, 0);
+}
+
 TEST_F(DenseTableTest, TotalWidthCountsLayoutColumns) {
     DenseTable t(2, 1, 100, 0);
     t.layoutColumnCount = 4;
