@@ -35,8 +35,6 @@ void tsdSaveCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void tsdFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void tsdStoreCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
-void doRndseed(CommandInterpreter&) { raiseNotAvailable(); }
-
 void releaseTemporaryDatabases() {}
 
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }

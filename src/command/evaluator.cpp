@@ -19,12 +19,14 @@
 #include "command/program_variables.h"
 #include "command/table_statements.h"
 #include "core/na.h"
+#include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "core/shell_services.h"
 #include "workfile/member_list.h"
@@ -535,6 +537,10 @@ EvalResult evaluateNode(Node* node) {
         return evalSetLine(node);
     case TableStatementCode::SetColWidth:
         return evalSetColWidth(node);
+    case RndWordToken: // @RND: one draw of the current uniform generator
+        return {nextTempScalar(uniformDraw()), false};
+    case NrndWordToken: // @NRND, @RNORM: one standard normal deviate
+        return {nextTempScalar(drawStandardNormal()), false};
     default:
         break;
     }

@@ -13,6 +13,7 @@
 #include "core/vstring.h"
 #include "expr/scalar_expression.h"
 #include "numeric/numeric_services.h"
+#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "platform/folders.h"
 #include "platform/signals.h"
@@ -52,6 +53,9 @@ bool startEngine(const char* executablePath, std::string* problem) {
     openCommandWindow();
     // The ring of temporary scalars that the evaluator hands out.
     nextTempScalar(0, 0);
+    // Every run starts with a clock-seeded stream of the default generator.
+    selectRandomGenerator(RandomGenerator::Knuth);
+    seedRandom(ClockSeed);
     // The debugging log "log.out" goes to the program's folder.
     if (executablePath && *executablePath) {
         std::string path(executablePath);

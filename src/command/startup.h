@@ -10,7 +10,8 @@
 // floating-point trap handler, ignores the file-size signal, gives the
 // workfile its series services and the file layer its record readers,
 // installs the window hooks, opens the command window, makes the ring of
-// temporary scalars and records the program folder. Then checks that there
+// temporary scalars, seeds the default random generator from the clock and
+// records the program folder. Then checks that there
 // is a data folder, where relative names go: false, with the reason in
 // problem when given, when it neither exists nor can be made. The engine is
 // started either way and wants shutdownEngine.

@@ -27,6 +27,9 @@
 
 #include <cstdint>
 
+class sample;
+class RemovableColumns; // numeric/removable_columns.h
+
 class BaseMatrix : public nvMatrix {
   public:
     ~BaseMatrix() override = default;
@@ -117,6 +120,59 @@ class BaseMatrix : public nvMatrix {
     // both among Matrix, Vector and coefficient.
     static int sameStorageKind(int sourceType, int targetType);
 
+    // ---- Moment matrices (moment_matrix.cpp) ----
+    // Each walks the included observations of the sample once, in blocks
+    // gathered into contiguous memory; NA values propagate into the sums. A
+    // sample whose rows lie outside a source is error 19; a target without
+    // room is error 16 and is left unchanged. The message pump runs between
+    // blocks; a break leaves the sums of the blocks already done.
+    // S := X'X of the list's columns (S becomes k x k).
+    static void momentMatrix(TriangularMatrix& s, const vmatrix& list, const sample& smpl);
+    // S := sum of w(t)^2 x(t) x(t)' over the list's columns from firstColumn
+    // on; without weights the plain moment matrix of all the list's columns.
+    // A missing list is error 500.
+    static void weightedMomentMatrix(TriangularMatrix& s, const vmatrix* list, const sample& smpl,
+                                     const vmatrix* weights, int firstColumn);
+    // out(j) := sum of w(t)^2 y(t) x(j, t), y the column yColumn of Y, w the
+    // first column of the weights (none: 1); out needs X's column count of
+    // cells (else error 16).
+    static void crossProductWithColumn(BaseMatrix& out, const vmatrix& y, const vmatrix& x,
+                                       const sample& smpl, int yColumn, const vmatrix* weights);
+    // ---- end of moment matrices ----
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // In-place updates for estimation loops and the matrix operators. The
+    // caller sizes every operand and result beforehand; nothing allocates and
+    // nothing runs while an error is pending (except negateInPlace). The cell
+    // kernels pair cell i of each operand in storage order over the first
+    // operand's cell count. sign: 1 adds, anything else subtracts; mode: 1
+    // multiplies, anything else divides, where a divisor cell that is 0 or NA
+    // gives NA and leaves error 66 pending while the other cells are done.
+    static void negateInPlace(BaseMatrix& a);
+    static void negateInto(const BaseMatrix& a, BaseMatrix& out);
+    static void scaleInPlace(BaseMatrix& a, double x);
+    static void scaleInto(const BaseMatrix& a, double x, BaseMatrix& out);
+    static void addScalarInPlace(BaseMatrix& a, double x, int sign);
+    static void addScalarInto(const BaseMatrix& a, double x, int sign, BaseMatrix& out);
+    static void addOrSubtractCells(BaseMatrix& a, const BaseMatrix& b, int sign);
+    static void addOrSubtractCellsInto(const BaseMatrix& a, const BaseMatrix& b, int sign,
+                                       BaseMatrix& out);
+    // C := A +- B.
+    static void sumCellsInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign);
+    static void multiplyOrDivideCells(BaseMatrix& a, const BaseMatrix& b, int mode);
+    static void elementwiseProductOrQuotient(const BaseMatrix& a, const BaseMatrix& b, int mode,
+                                             BaseMatrix& out);
+    // out := A + x B; error 127 unless B and out have as many cells as A.
+    static void axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, BaseMatrix& out);
+    // A := A +- B, or with transposeB A(r, c) := A(r, c) +- B(c, r) over A's
+    // rows and columns (full operands, through their column tables; with
+    // the transpose B must not be A).
+    static void addOrSubtract(BaseMatrix& a, const BaseMatrix& b, int sign, int transposeB);
+    // C := A, then addOrSubtract(C, B, sign, transposeB).
+    static void sumInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign,
+                        int transposeB);
+    // ---- end of matrix kernels ----
+
   protected:
     // What a new block's cells hold: 0, or nothing yet for a maker that
     // writes every cell itself before the object is used (a load).
@@ -160,6 +216,76 @@ class Matrix : public BaseMatrix {
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
 
+    // ---- Linear systems, inverses and determinants (linear_systems.cpp) ----
+    // Every operation returns at once while an error is pending. The LU
+    // operations raise 126 for a non-square matrix and 265 for an NA (or
+    // infinite) cell, and count a matrix whose reciprocal condition is
+    // below 2^-53 as near singular (error 15).
+    // Factors in place (pivots: columnCount() entries); the factors stay
+    // also when error 15 is raised.
+    void luFactor(int* pivots);
+    // result := A^-1 b. result must be a Vector (else 205) with A's row
+    // count of cells (else 127), A square (else 126); A and b unchanged.
+    void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
+    // A := A^-1; on error 15 A holds its LU factors.
+    void invertInPlace();
+    // NA with the error pending on failure; a singular matrix gives 0.
+    double determinant() const override;
+    // 1 when near singular (or an error is pending on entry), else 0.
+    int isSingular() const override;
+    // A new inverse, null on error.
+    nvMatrix* inverse() const override;
+    // The symmetric inverse of the lower triangle written over all of A.
+    void invertSymmetricInPlace();
+    // Solves S x = b through the Cholesky factor of S's lower triangle; b is
+    // overwritten by the forward substitution; x receives the solution as
+    // its first row (n columns or more) or first column (n rows or more),
+    // else error 125.
+    void choleskySolveSymmetric(Vector& rightHandSide, vmatrix& result) const;
+    // Gauss-Jordan elimination of R b = rhs with column pivoting along the
+    // rows (R: r rows, c >= r columns, permutation: c entries). 1 on
+    // success, 0 at an exactly zero pivot.
+    int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
+    // ---- end of linear systems ----
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // Products and updates of full matrices; see the BaseMatrix block for
+    // the common rules. Operands typed vmatrix may be any container with a
+    // column table (a group of series, a lagged view): when the operands'
+    // columns lie one after another with the row count as stride (every
+    // Matrix and Vector) the product runs through BLAS, otherwise through
+    // the column tables.
+    // With flag set C := A +- B; with it clear C := (A +- B)', C shaped as A'.
+    static void sumOrTransposedSumInto(const Matrix& a, const Matrix& b, Matrix& c, int sign,
+                                       int flag);
+    // A(r, c) := A(r, c) +- S(r, c).
+    static void addOrSubtractSymmetric(Matrix& a, const TriangularMatrix& s, int sign);
+    static void sumSymmetricInto(const Matrix& a, const TriangularMatrix& s, Matrix& c, int sign);
+    // out := op(A) op(B), op the transpose when its flag is set; out's shape
+    // gives the result's rows and columns, A the inner dimension.
+    static void productInto(const vmatrix& a, const vmatrix& b, vmatrix& out, int transposeA,
+                            int transposeB);
+    // out := M S, or M' S with transposeM.
+    static void productWithSymmetric(const vmatrix& m, const TriangularMatrix& s, vmatrix& out,
+                                     int transposeM);
+    // M(i, j) := M(i, j) +- x(i) y(j); x and y are read as their cells in order.
+    static void addOuterProduct(Matrix& m, const BaseMatrix& x, const BaseMatrix& y, int sign);
+    // M := a (assignOverSample), then addOuterProduct.
+    static void assignAddOuterProduct(const nobject& a, const BaseMatrix& x, const BaseMatrix& y,
+                                      Matrix& m, int sign);
+    // M(i, j) := u(i) v(j); error 127 unless v, M's rows and M's columns
+    // all have u's length.
+    static void setOuterProduct(const BaseMatrix& u, const BaseMatrix& v, Matrix& m);
+    // out := M' v; error 127 unless v has M's row count of cells and out
+    // M's column count.
+    static void transposeTimesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out);
+    // out := M v; error 127 unless v has M's column count of cells and out
+    // M's row count.
+    static void timesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out);
+    // Column (columnFlag set) or row `index` of M := v's cells in order.
+    static void putVector(Matrix& m, const BaseMatrix& v, int index, int columnFlag);
+    // ---- end of matrix kernels ----
+
   protected:
     Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
 };
@@ -184,6 +310,95 @@ class TriangularMatrix : public BaseMatrix {
     // pending error code, 0 on success. The block never shrinks.
     int resizePacked(int n, double fillValue, int keep);
     void setIdentity(int n);
+
+    // ---- Cholesky factorisation and symmetric inversion (cholesky.cpp) ----
+    // In place on the packed store: the factor L (S = L L') replaces the
+    // lower triangle. With border 1 row and column 0 are a border (the
+    // cross products with the dependent variable) and only the trailing
+    // block is factored. A pivot is accepted when the stored diagonal d is
+    // a number > 0 and (d - the sum of squares of its row's computed
+    // entries) / d >= tolerance.
+    // -1 on success, else the failing column (border counted), error 15
+    // pending. Partly factored on failure.
+    int choleskyFactor(int border, double tolerance);
+    // Solves L L' x = v with this factor (v given), or in border mode (v
+    // null) with column 0 rows 1..n-1 as v and the trailing block as L; v
+    // is overwritten by L^-1 v. x goes into the result's row 0 when it has
+    // at least m columns, else into its column 0 (at least m rows, else
+    // error 125).
+    void choleskySolve(vmatrix& result, Vector* rightHandSide);
+    // out := (L L')^-1 of the factored block (m = n - border; out becomes
+    // m x m; error 16 when out has no room).
+    void choleskyInverse(TriangularMatrix& out, int border) const;
+    // Factors, dropping the columns that fail one at a time; the list's
+    // members at the dropped indexes are removed. Returns the number dropped.
+    int choleskyDropCollinear(int border, RemovableColumns* list, double tolerance);
+    // marks: n entries, 0 on entry; a dropped column's original index gets
+    // 1. S then holds the factor of the reduced matrix. Returns the number
+    // dropped.
+    int findCollinearColumns(int border, int* marks, double tolerance);
+    // In place; closed forms for orders 1 and 2, else through the Cholesky
+    // factor, and through LU when that fails. Error 15 when singular.
+    void invertSymmetric();
+    // As invertSymmetric without the LU fallback; work is S's size.
+    void invertCholesky(TriangularMatrix& work);
+    void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
+    int isSingular() const override;
+    // Through the Cholesky factor; through LU when that fails (an
+    // indefinite matrix has its true determinant, not 0).
+    double determinant() const override;
+    // The same with the caller's work matrix of S's size.
+    double determinantViaCholesky(TriangularMatrix& work) const;
+    nvMatrix* inverse() const override;
+    // L in the lower triangle of a full n x n matrix (the result, resized,
+    // or a new one); null on error (a result made here is destroyed).
+    Matrix* choleskyMatrix(Matrix* result) const;
+    // ---- end of Cholesky ----
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // Kernels on the packed store; see the BaseMatrix block for the common
+    // rules. S(r, c) reads the packed cell of the lower triangle, and a write
+    // to S(r, c) sets S(c, r) with it.
+    // out(r, c) := S(r, c) +- A(c, r), A square; out is full.
+    static void sumWithTransposeInto(const Matrix& a, const TriangularMatrix& s, Matrix& out,
+                                     int sign);
+    // out(r, c) and out(c, r) := S(r, c) +- B(r, c) (B(c, r) with
+    // transposeB) for r >= c: B's lower triangle (its upper one when
+    // transposed) is read and the full result is symmetric.
+    static void sumIntoFull(const TriangularMatrix& s, const Matrix& b, Matrix& out, int sign,
+                            int transposeB);
+    // out := S M, or S M' with transposeM.
+    static void productInto(const TriangularMatrix& s, const vmatrix& m, vmatrix& out,
+                            int transposeM);
+    // S := S +- x x'.
+    static void addOuterProduct(TriangularMatrix& s, const BaseMatrix& x, int sign);
+    // S := a (assignOverSample), then addOuterProduct.
+    static void assignAddOuterProduct(const nobject& a, const BaseMatrix& x, TriangularMatrix& s,
+                                      int sign);
+    // S(k, i) := v(i) for every cell i of v: row and column k together.
+    static void putVector(TriangularMatrix& s, const BaseMatrix& v, int k);
+    // Over out's rows i and columns j: flag set out(i, j) := S(a + i, b + j),
+    // clear out(i, j) := S(b + i, a + j).
+    static void getBlock(Matrix& out, const TriangularMatrix& s, int a, int b, int flag);
+    // flag clear: S(b + i, a + j) := M(i, j) over M's rows and columns; flag
+    // set: S(b + i, a + j) := M(j, i) over the rows and columns of M'.
+    static void putBlock(TriangularMatrix& s, const Matrix& m, int a, int b, int flag);
+    // S(offset + j, offset + i) := small(j, i) over the packed cells of small.
+    static void putDiagonalBlock(TriangularMatrix& s, const TriangularMatrix& small, int offset);
+    // small(j, i) := S(offset + j, offset + i) over the packed cells of small.
+    static void getDiagonalBlock(TriangularMatrix& small, const TriangularMatrix& s, int offset);
+    // v(i) := S(i, i) for every cell of v; with flag 1 a negative value
+    // becomes 0 first; then a value that is NA or not >= 0 becomes NA.
+    static void diagonalInto(const TriangularMatrix& s, BaseMatrix& v, int flag);
+    // Texts of the cells ("%.10g", "NA" for NA) joined by the separator, as
+    // temporaries; rows end at a newline in the ByRows forms.
+    static vstring& textByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textLowerByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textFlatByColumns(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textVechByColumns(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textFlatByRows(const TriangularMatrix& s, const vstring& separator);
+    static vstring& textLowerFlatByRows(const TriangularMatrix& s, const vstring& separator);
+    // ---- end of matrix kernels ----
 };
 
 class Vector : public Matrix {
@@ -215,6 +430,12 @@ class Vector : public Matrix {
     // Elements: max(rows, columns) of them, in order.
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
+
+    // ---- matrix kernels (matrix_kernels.cpp) ----
+    // The elements' texts ("%.10g", "NA" for NA) joined by the separator, as
+    // a temporary.
+    static vstring& text(const Vector& v, const vstring& separator);
+    // ---- end of matrix kernels ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

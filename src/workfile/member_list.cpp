@@ -511,6 +511,14 @@ int var_list::assignValues(const Vector& source, int mark, Vector* oldValues) {
     return 0;
 }
 
+void var_list::putObservationRow(var_list& group, const BaseMatrix& v, int t) {
+    if (errorPending()) return;
+    const double* x = v.cells();
+    const int n = std::min(group.count(), v.cellCount());
+    for (int i = 0; i < n; ++i)
+        if (double* cell = group.cellAddress(i, t)) *cell = x[i];
+}
+
 int var_list::checkIncreasing(int from, int to, int fix, double* firstBad, double step) {
     if (errorPending()) return 0;
     from = std::max(from, 0);

@@ -215,6 +215,13 @@ class var_list : public nvMatrix, public DependencyOperands {
     // observation. Errors 131 and 129.
     void assignFromMatrix(const nvMatrix& matrix, const sample& s);
 
+    // ---- matrix kernels ----
+    // Member i of the group := v(i) at observation t + the member's lag, for
+    // the members that v has cells for; an observation outside a member's
+    // data is skipped. Nothing while an error is pending.
+    static void putObservationRow(var_list& group, const BaseMatrix& v, int t);
+    // ---- end of matrix kernels ----
+
     // ---- name lists (member_list_names.cpp) ----
     void addEntries(const vstring& text, int create, int allowDuplicates, int formulaMode);
     void addNames(const vstring& text, int create, int allowDuplicates, int formulaMode,

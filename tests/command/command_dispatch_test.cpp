@@ -146,6 +146,8 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the group views
         {"CAUSE", 20, 20}, {"COINT", 20, 20}, {"COR", 20, 20}, {"COV", 20, 20},
         {"CROSS", 20, 20}, {"CROSSTAB", 20, 20}, {"STATS", 20, 20}, {"XTAB", 20, 20},
+        // RNDSEED without a seed seeds the current generator with 0.
+        {"RNDSEED", 0, 0},
         // RUN without a name would ask for it in a dialog.
         {"RUN", 400, 80},
     };

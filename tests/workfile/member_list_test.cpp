@@ -552,6 +552,28 @@ TEST_F(MemberListTest, ColumnsReadTheSeriesShiftedByTheirLags) {
     EXPECT_EQ(table[1][3], 5.0);
 }
 
+TEST_F(MemberListTest, AnObservationRowGoesToEachMemberAtItsLag) {
+    series* x = makeSeries("X", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    series* y = makeSeries("Y", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    var_list& list = newList();
+    list.addNames(vstring("X(-1) Y(2)"), 0, 0, 0, 0, 0);
+    ASSERT_EQ(list.count(), 2);
+    Vector v(2);
+    v.elements()[0] = 7;
+    v.elements()[1] = 8;
+    var_list::putObservationRow(list, v, 3);
+    EXPECT_EQ(x->values()[2], 7.0);
+    EXPECT_EQ(y->values()[5], 8.0);
+    // At observation 0 the lag of X points before the data: X is left alone.
+    v.elements()[0] = 5;
+    v.elements()[1] = 6;
+    var_list::putObservationRow(list, v, 0);
+    EXPECT_EQ(y->values()[2], 6.0);
+    for (int t = 0; t < 10; ++t)
+        EXPECT_EQ(x->values()[t], t == 2 ? 7.0 : 0.0) << t;
+    EXPECT_FALSE(errorPending());
+}
+
 TEST_F(MemberListTest, NamesTextEndsEveryLabelWithABlank) {
     makeSeries("X");
     makeSeries("Y");

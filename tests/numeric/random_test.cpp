@@ -1,0 +1,359 @@
+// random_test.cpp - the three uniform generators against their published algorithms, seeding and
+// the normal draw.
+//
+// References: Knuth's generator is checked against the value the test
+// program published with the 1997 ranf_array/ranf_start prints; MT19937
+// against the first value of the 1998 reference output for seed 4357 and
+// against the standard library's std::mt19937 (whose outputs the C++
+// standard pins) started from the words of the published 69069 seeding;
+// MRG32k5a against its seeding sequence and recursions worked out in exact
+// integer arithmetic from the constants of L'Ecuyer's 1999 paper.
+#include "numeric/random.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int KnuthBatch = 1009;
+
+// The words the 1998 MT19937 seeding makes: for each word the upper halves
+// of two successive values of x := 69069 x + 1 mod 2^32, the first value
+// being the seed itself.
+std::vector<std::uint32_t> mtSeedWords(std::uint32_t x) {
+    std::vector<std::uint32_t> words(624);
+    for (std::uint32_t& w : words) {
+        const std::uint32_t high = x & 0xffff0000U;
+        x = 69069U * x + 1U;
+        w = high | (x >> 16);
+        x = 69069U * x + 1U;
+    }
+    return words;
+}
+
+// std::mt19937 whose 624 state words are the given ones, regenerated before
+// its first output exactly as a freshly seeded generator is.
+std::mt19937 standardTwisterFrom(const std::vector<std::uint32_t>& words) {
+    std::stringstream state;
+    for (std::uint32_t w : words)
+        state << w << ' ';
+    state << 624;
+    std::mt19937 engine;
+    state >> engine;
+    return engine;
+}
+
+// MRG32k5a in exact integer arithmetic.
+struct IntegerMrg32k5a {
+    static constexpr std::int64_t M1 = 4294949027;
+    static constexpr std::int64_t M2 = 4294934327;
+    std::int64_t x[5]; // oldest first
+    std::int64_t y[5];
+
+    explicit IntegerMrg32k5a(std::uint32_t seed) {
+        std::uint32_t s = seed;
+        for (std::int64_t& v : x) {
+            s = 1664525U * s + 1013904223U;
+            v = s % M1;
+        }
+        for (std::int64_t& v : y) {
+            s = 1664525U * s + 1013904223U;
+            v = s % M2;
+        }
+    }
+    static std::int64_t mod(__int128 v, std::int64_t m) {
+        __int128 r = v % m;
+        if (r < 0) r += m;
+        return static_cast<std::int64_t>(r);
+    }
+    static void shift(std::int64_t* c, std::int64_t newest) {
+        for (int i = 0; i < 4; ++i)
+            c[i] = c[i + 1];
+        c[4] = newest;
+    }
+    double next() {
+        // x[n] = 1154721 x[n-2] + 1739991 x[n-4] - 1108499 x[n-5] mod m1
+        const std::int64_t p1 =
+            mod(__int128(1154721) * x[3] + __int128(1739991) * x[1] - __int128(1108499) * x[0], M1);
+        // y[n] = 1776413 y[n-1] + 865203 y[n-3] - 1641052 y[n-5] mod m2
+        const std::int64_t p2 =
+            mod(__int128(1776413) * y[4] + __int128(865203) * y[2] - __int128(1641052) * y[0], M2);
+        shift(x, p1);
+        shift(y, p2);
+        const std::int64_t z = p1 <= p2 ? p1 - p2 + M1 : p1 - p2;
+        return static_cast<double>(z) / static_cast<double>(M1 + 1);
+    }
+};
+
+std::vector<double> draws(int count) {
+    std::vector<double> out(count);
+    for (double& v : out)
+        v = uniformDraw();
+    return out;
+}
+
+std::vector<double> seededDraws(int type, int seed, int count) {
+    selectRandomGenerator(type);
+    seedRandom(seed);
+    return draws(count);
+}
+
+const int AllGenerators[] = {RandomGenerator::Knuth, RandomGenerator::MersenneTwister,
+                             RandomGenerator::Mrg32k5a};
+
+class RandomTest : public ::testing::Test {
+  protected:
+    void TearDown() override { selectRandomGenerator(RandomGenerator::Knuth); }
+};
+
+// ---- Knuth ----
+
+TEST_F(RandomTest, KnuthRanfArrayGivesThePublishedCheckValue) {
+    // The published test program: ranf_start(310952), then 2009 calls of
+    // ranf_array(a, 1009) or 1009 calls of ranf_array(a, 2009); ran_u[0] is
+    // then 0.27452626307394156768. The next ranf_array call copies the state
+    // into its first cells, which shows ran_u[0].
+    const struct {
+        int calls;
+        int length;
+    } cases[] = {{2009, 1009}, {1009, 2009}};
+    std::vector<double> a(2009);
+    for (const auto& c : cases) {
+        knuthRanfStart(310952);
+        for (int m = 0; m < c.calls; ++m)
+            knuthRanfArray(a.data(), c.length);
+        knuthRanfArray(a.data(), 100);
+        EXPECT_EQ(a[0], 0.27452626307394156768) << c.calls << " x " << c.length;
+    }
+}
+
+TEST_F(RandomTest, KnuthValuesAreMultiplesOfTwoToTheMinus52InTheUnitInterval) {
+    knuthRanfStart(1);
+    std::vector<double> a(KnuthBatch);
+    knuthRanfArray(a.data(), KnuthBatch);
+    for (double v : a) {
+        ASSERT_GE(v, 0.0);
+        ASSERT_LT(v, 1.0);
+        const double scaled = std::ldexp(v, 52);
+        ASSERT_EQ(scaled, std::floor(scaled)) << v;
+    }
+}
+
+TEST_F(RandomTest, KnuthStreamAfterSeedingStartsAtItsTwoHundredFiftyFourthValue) {
+    // The delivered stream is the first 100 values of each batch of 1009: its
+    // 254th value is the 54th of the third batch. The draws go on past the
+    // end of that batch into the first values of the fourth.
+    knuthRanfStart(4711);
+    std::vector<std::vector<double>> batches(4, std::vector<double>(KnuthBatch));
+    for (auto& b : batches)
+        knuthRanfArray(b.data(), KnuthBatch);
+    std::vector<double> expected(batches[2].begin() + 53, batches[2].begin() + 100);
+    expected.insert(expected.end(), batches[3].begin(), batches[3].begin() + 10);
+
+    EXPECT_EQ(seededDraws(RandomGenerator::Knuth, 4711, static_cast<int>(expected.size())),
+              expected);
+}
+
+TEST_F(RandomTest, KnuthSeedEntersUnmaskedAbove30Bits) {
+    // 2^30 + 5 and 5 agree in their low 30 bits; unmasked they are different
+    // seeds with different states.
+    std::vector<double> a(100), b(100);
+    knuthRanfStart(5);
+    knuthRanfArray(a.data(), 100);
+    knuthRanfStart((1L << 30) + 5);
+    knuthRanfArray(b.data(), 100);
+    EXPECT_NE(a, b);
+}
+
+// ---- Mersenne Twister ----
+
+TEST_F(RandomTest, MersenneTwisterSeed4357GivesThePublishedFirstValue) {
+    // The 1998 reference output, printed with 8 decimals, starts 0.66757648.
+    for (int seed : {4357, -4357}) {
+        selectRandomGenerator(RandomGenerator::MersenneTwister);
+        seedRandom(seed);
+        EXPECT_NEAR(uniformDraw(), 0.66757648, 5e-9) << seed;
+    }
+}
+
+TEST_F(RandomTest, MersenneTwisterMatchesTheStandardEngineFromTheSameSeedWords) {
+    // 2000 values cross three regenerations of the 624 words.
+    for (std::uint32_t seed : {4357U, 1U, 0xdeadbeefU}) {
+        std::mt19937 reference = standardTwisterFrom(mtSeedWords(seed));
+        seedMersenneTwister(seed);
+        for (int i = 0; i < 2000; ++i) {
+            const double expected = std::ldexp(static_cast<double>(reference()), -32);
+            ASSERT_EQ(mersenneTwisterNext(), expected) << "seed " << seed << " value " << i;
+        }
+    }
+}
+
+TEST_F(RandomTest, MersenneTwisterNeverSeededSeedsItselfWith4357) {
+    // A fresh process, so that no other case has seeded the generator.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            selectRandomGenerator(RandomGenerator::MersenneTwister);
+            std::exit(std::fabs(uniformDraw() - 0.66757648) < 5e-9 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RandomTest, MostNegativeSeedIsTakenAsTwoToThe31) {
+    selectRandomGenerator(RandomGenerator::MersenneTwister);
+    seedRandom(INT_MIN);
+    const std::vector<double> fromCommand = draws(5);
+    seedMersenneTwister(0x80000000U);
+    for (double v : fromCommand)
+        EXPECT_EQ(v, mersenneTwisterNext());
+}
+
+// ---- MRG32k5a ----
+
+TEST_F(RandomTest, Mrg32k5aFollowsItsSeedingSequenceAndRecursions) {
+    for (std::uint32_t seed : {0U, 12345U, 4294967295U}) {
+        IntegerMrg32k5a reference(seed);
+        seedMrg32k5a(seed);
+        for (int i = 0; i < 1000; ++i) {
+            const double v = mrg32k5aNext();
+            ASSERT_DOUBLE_EQ(v, reference.next()) << "seed " << seed << " value " << i;
+            ASSERT_GT(v, 0.0);
+            ASSERT_LT(v, 1.0);
+        }
+    }
+}
+
+TEST_F(RandomTest, Mrg32k5aFirstSeedingValueWorkedByHand) {
+    // Seed 0: the first value of the sequence is 1013904223, the second
+    // 1664525 * 1013904223 + 1013904223 mod 2^32 = 1196435762; both below m1.
+    IntegerMrg32k5a reference(0);
+    EXPECT_EQ(reference.x[0], 1013904223);
+    EXPECT_EQ(reference.x[1], 1196435762);
+}
+
+// ---- the current generator and seeding ----
+
+TEST_F(RandomTest, SameSeedTwiceGivesTheSameStreamAndNegativeSeedsTheirMagnitude) {
+    for (int type : AllGenerators) {
+        const std::vector<double> first = seededDraws(type, 12345, 3000);
+        EXPECT_EQ(seededDraws(type, 12345, 3000), first) << "generator " << type;
+        EXPECT_EQ(seededDraws(type, -12345, 3000), first) << "generator " << type;
+        EXPECT_NE(seededDraws(type, 12346, 3000), first) << "generator " << type;
+    }
+}
+
+TEST_F(RandomTest, GeneratorsAreDistinctForOneSeed) {
+    EXPECT_NE(seededDraws(0, 99, 10), seededDraws(1, 99, 10));
+    EXPECT_NE(seededDraws(1, 99, 10), seededDraws(2, 99, 10));
+    EXPECT_NE(seededDraws(0, 99, 10), seededDraws(2, 99, 10));
+}
+
+TEST_F(RandomTest, SelectingAGeneratorDoesNotSeedIt) {
+    const std::vector<double> stream = seededDraws(RandomGenerator::Mrg32k5a, 7, 20);
+    selectRandomGenerator(RandomGenerator::Mrg32k5a);
+    seedRandom(7);
+    const std::vector<double> head = draws(10);
+    selectRandomGenerator(RandomGenerator::Knuth);
+    seedRandom(3);
+    selectRandomGenerator(RandomGenerator::Mrg32k5a);
+    std::vector<double> resumed = head;
+    const std::vector<double> tail = draws(10);
+    resumed.insert(resumed.end(), tail.begin(), tail.end());
+    EXPECT_EQ(resumed, stream);
+}
+
+TEST_F(RandomTest, UnknownTypesSelectKnuth) {
+    for (int type : {-1, 3, 99}) {
+        selectRandomGenerator(RandomGenerator::MersenneTwister);
+        selectRandomGenerator(type);
+        EXPECT_EQ(randomGeneratorType(), RandomGenerator::Knuth) << type;
+        seedRandom(31);
+        const std::vector<double> got = draws(5);
+        EXPECT_EQ(got, seededDraws(RandomGenerator::Knuth, 31, 5)) << type;
+    }
+}
+
+TEST_F(RandomTest, ClockSeedsDifferBetweenCallsAndAreNot999) {
+    // The test clock is fixed: the varying term alone must tell them apart.
+    for (int type : AllGenerators) {
+        const std::vector<double> a = seededDraws(type, ClockSeed, 5);
+        const std::vector<double> b = seededDraws(type, ClockSeed, 5);
+        EXPECT_NE(a, b) << "generator " << type;
+        EXPECT_NE(a, seededDraws(type, 999, 5)) << "generator " << type;
+    }
+}
+
+// ---- normal draws ----
+
+TEST_F(RandomTest, NormalDrawsArePolarPairsOfTwoUniforms) {
+    for (int type : AllGenerators) {
+        selectRandomGenerator(type);
+        seedRandom(2024);
+        double p = 0, q = 0, r = 0;
+        do {
+            p = 2 * uniformDraw() - 1;
+            q = 2 * uniformDraw() - 1;
+            r = p * p + q * q;
+        } while (r >= 1);
+        const double f = std::sqrt(-2 * std::log(r) / r);
+        seedRandom(2024);
+        EXPECT_DOUBLE_EQ(drawStandardNormal(), p * f) << "generator " << type;
+        EXPECT_DOUBLE_EQ(drawStandardNormal(), q * f) << "generator " << type;
+    }
+}
+
+TEST_F(RandomTest, SeedingDropsTheCachedDeviate) {
+    for (int type : AllGenerators) {
+        selectRandomGenerator(type);
+        seedRandom(555);
+        const double first = drawStandardNormal();
+        const double second = drawStandardNormal();
+        seedRandom(555);
+        EXPECT_EQ(drawStandardNormal(), first) << "generator " << type;
+        // One deviate of a new pair is cached now; reseeding must not return it.
+        seedRandom(555);
+        EXPECT_EQ(drawStandardNormal(), first) << "generator " << type;
+        EXPECT_EQ(drawStandardNormal(), second) << "generator " << type;
+    }
+}
+
+TEST_F(RandomTest, NormalMeanAndVarianceOverAMillionDraws) {
+    // Standard errors: 1/sqrt(n) for the mean, sqrt(2/n) for the variance.
+    constexpr int N = 1000000;
+    for (int type : AllGenerators) {
+        selectRandomGenerator(type);
+        seedRandom(20240101);
+        double sum = 0, sumSquares = 0;
+        for (int i = 0; i < N; ++i) {
+            const double z = drawStandardNormal();
+            sum += z;
+            sumSquares += z * z;
+        }
+        const double mean = sum / N;
+        const double variance = (sumSquares - N * mean * mean) / (N - 1);
+        EXPECT_LT(std::fabs(mean), 4 / std::sqrt(double(N))) << "generator " << type;
+        EXPECT_LT(std::fabs(variance - 1), 4 * std::sqrt(2.0 / N)) << "generator " << type;
+    }
+}
+
+TEST_F(RandomTest, UniformMeanOverAMillionDraws) {
+    // Mean 1/2, standard error sqrt(1/12 / n).
+    constexpr int N = 1000000;
+    for (int type : AllGenerators) {
+        selectRandomGenerator(type);
+        seedRandom(77);
+        double sum = 0;
+        for (int i = 0; i < N; ++i)
+            sum += uniformDraw();
+        EXPECT_LT(std::fabs(sum / N - 0.5), 4 * std::sqrt(1.0 / 12 / N)) << "generator " << type;
+    }
+}
+
+} // namespace
