@@ -320,7 +320,7 @@ void Table::writeWrappedText(int& row, const vstring& text) {
     if (errorPending()) return;
     const int c = totalWidth(-1) / 10;
     const int candidate = c * 3 / 2 + 5;
-    // The widest piece is narrower than the table by one character.
+    // The widest segment is narrower than the table by one character.
     const int limit = c - 1;
     std::string rest(text.text(), static_cast<std::size_t>(text.length()));
     while (!errorPending()) {
@@ -341,7 +341,7 @@ void Table::writeWrappedText(int& row, const vstring& text) {
                 break;
             }
         }
-        // A piece must carry at least one character beyond its indentation,
+        // A segment must carry at least one character beyond its indentation,
         // or a table too narrow for the indentation would never finish.
         const int blanks = static_cast<int>(rest.find_first_not_of(' '));
         if (blanks >= 0 && j <= blanks) j = std::min(length, blanks + 1);

@@ -151,9 +151,9 @@ class Table : public viewObject {
     const TableFont* tableFont() const { return font_.get(); }
 
     // ---- output tables ----
-    // Writes a long text down column 0 from the row on, each piece as wide
+    // Writes a long text down column 0 from the row on, each segment as wide
     // as the table (broken at a blank or at "+", "-", "*" or "/" at most 15
-    // characters back, the following pieces indented by 8 blanks). The row
+    // characters back, the following segments indented by 8 blanks). The row
     // ends on the last row written. Text is measured with the fixed metric
     // of headless runs, every character one digit wide.
     void writeWrappedText(int& row, const vstring& text);

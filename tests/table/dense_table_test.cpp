@@ -246,7 +246,7 @@ TEST_F(DenseTableTest, TextOutputOfRulesLabelsAndEmptyTables) {
 }
 
 TEST_F(DenseTableTest, WrappedTextBreaksAtBlanksAndIndentsTheRest) {
-    // Four columns: 40 characters, pieces of at most 38.
+    // Four columns: 40 characters, segments of at most 38.
     DenseTable t(4, 1, 100, 0);
     int row = 0;
     const std::string fits(38, 'x');
