@@ -441,6 +441,13 @@ void DenseSheet::setRowLine(int row) {
     markModified();
 }
 
+void DenseSheet::print(const vstring& title, int ask, TBaseWindow* window) {
+    if (errorPending()) return;
+    if (trimEmpty()) changeState = 1;
+    if (errorPending()) return;
+    DenseTable::print(title, ask, window);
+}
+
 bool DenseSheet::trimEmpty() {
     if (errorPending()) return false;
     auto holdsSomething = [&](int column, int row) {

@@ -113,6 +113,9 @@ class DenseSheet : public DenseTable {
     // Flags every cell of the row as a rule (adding missing rows first).
     void setRowLine(int row) override;
     bool updateFromWindow() override { return true; }
+    // Printing trims the empty columns and rows at the end first.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    using viewObject::print;
     // Deletes the columns and rows after the last that hold something; at
     // least one of each stays. True when anything was deleted.
     bool trimEmpty();

@@ -38,3 +38,9 @@ table u
 u = t
 t(1,1) = "changed"
 show u
+
+' Printing a table first trims the empty columns and rows at its end.
+table(3,3) p
+p(1,1) = "only"
+print p
+show p
