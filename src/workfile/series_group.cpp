@@ -61,6 +61,8 @@ struct MemberColumn {
     // The observations t whose lagged position lies inside the data.
     std::int64_t low() const { return -std::int64_t(lag); }
     std::int64_t high() const { return n - lag; }
+    // The value of observation t, which lies in low()..high()-1.
+    const double* at(std::int64_t t) const { return values + (t + lag); }
 };
 
 // Observations per block of the covariance kernel: the deviations of a
@@ -123,10 +125,10 @@ const sample* currentSampleOrError() {
 std::int64_t countPresent(const sample& s, const MemberColumn& column) {
     std::int64_t count = 0;
     if (column.values == nullptr) return 0;
-    const double* x = column.values + column.lag;
     forEachRun(sampleSpan(s), column.low(), column.high(), [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t t = b; t < e; ++t)
-            if (!isNA(x[t])) ++count;
+        const double* x = column.at(b);
+        for (std::int64_t k = 0; k < e - b; ++k)
+            if (!isNA(x[k])) ++count;
         return true;
     });
     return count;
@@ -166,16 +168,16 @@ void excludeMissingMembers(sample& s, const var_list& list, int first, int end) 
     const SampleSpan span = sampleSpan(s);
     for (int i = first; i < end; ++i) {
         const MemberColumn column = memberColumn(list, i);
-        const double* x = column.values != nullptr ? column.values + column.lag : nullptr;
-        const std::int64_t lo = x != nullptr ? column.low() : span.count;
-        const std::int64_t hi = x != nullptr ? column.high() : span.count;
+        const bool present = column.values != nullptr;
+        const std::int64_t lo = present ? column.low() : span.count;
+        const std::int64_t hi = present ? column.high() : span.count;
         forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
             const std::int64_t inLo = std::clamp(lo, b, e);
             const std::int64_t inHi = std::clamp(hi, inLo, e);
             for (std::int64_t t = b; t < inLo; ++t)
                 flags[t] = 0;
             for (std::int64_t t = inLo; t < inHi; ++t)
-                if (isNA(x[t])) flags[t] = 0;
+                if (isNA(*column.at(t))) flags[t] = 0;
             for (std::int64_t t = inHi; t < e; ++t)
                 flags[t] = 0;
             return true;
@@ -433,9 +435,8 @@ TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
     const SampleSpan span = sampleSpan(common);
     const double dn = double(n);
 
-    // Every included observation lies inside every member's data now, so
-    // the kernels read x[t] with x the member's values shifted by its lag.
-    std::vector<const double*> x;
+    // Every included observation lies inside every member's data now.
+    std::vector<MemberColumn> x;
     std::vector<double> mean, correction;
     try {
         x.resize(std::size_t(m));
@@ -447,17 +448,16 @@ TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
     }
     for (int i = 0; i < m; ++i) {
         const MemberColumn column = memberColumn(*this, i);
-        const double* xi = column.values + column.lag;
-        x[std::size_t(i)] = xi;
+        x[std::size_t(i)] = column;
         double total = 0;
         forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
-            total += sumOfDeviations(xi + b, e - b, 0.0);
+            total += sumOfDeviations(column.at(b), e - b, 0.0);
             return true;
         });
         const double first = total / dn;
         double c = 0;
         forEachRun(span, 0, span.count, [&](std::int64_t b, std::int64_t e) {
-            c += sumOfDeviations(xi + b, e - b, first);
+            c += sumOfDeviations(column.at(b), e - b, first);
             return true;
         });
         mean[std::size_t(i)] = first + c / dn;
@@ -478,7 +478,7 @@ TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
         for (std::int64_t t0 = b; t0 < e; t0 += CovarianceBlock) {
             const int len = int(std::min<std::int64_t>(CovarianceBlock, e - t0));
             for (int i = 0; i < m; ++i) {
-                const double* xi = x[std::size_t(i)] + t0;
+                const double* xi = x[std::size_t(i)].at(t0);
                 const double mi = mean[std::size_t(i)];
                 double* d = deviations.data() + std::size_t(i) * CovarianceBlock;
                 for (int k = 0; k < len; ++k)
