@@ -81,7 +81,7 @@ std::unique_ptr<Matrix> fullCopy(const TriangularMatrix& s) {
 } // namespace
 
 Vector* TriangularMatrix::symEigenvalues(const TriangularMatrix& s) {
-    if (errorPending()) return nullptr;
+    if (errorPending() || s.checkNoNA()) return nullptr;
     std::unique_ptr<Matrix> full = fullCopy(s);
     if (full == nullptr) return nullptr;
     const int n = s.rowCount();
@@ -95,7 +95,7 @@ Vector* TriangularMatrix::symEigenvalues(const TriangularMatrix& s) {
 }
 
 Matrix* TriangularMatrix::symEigenvectors(const TriangularMatrix& s) {
-    if (errorPending()) return nullptr;
+    if (errorPending() || s.checkNoNA()) return nullptr;
     std::unique_ptr<Matrix> full = fullCopy(s);
     if (full == nullptr) return nullptr;
     const int n = s.rowCount();
