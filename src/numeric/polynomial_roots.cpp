@@ -26,6 +26,10 @@ namespace {
 constexpr int MaxIterations = 80;
 constexpr int MaxCoefficients = 100;
 constexpr double SmallImaginary = 4e-6;
+// The relative rounding error of one Horner step in double arithmetic: once
+// the polynomial's value is within the rounding bound of its evaluation, no
+// further step can improve the root.
+constexpr double Roundoff = 2.220446049250313e-16;
 constexpr double OverflowLimit = 1e100;
 // The fractional steps that break limit cycles every tenth iteration.
 constexpr double Fraction[9] = {0.0, 0.5, 0.25, 0.75, 0.13, 0.38, 0.62, 0.88, 1.0};
@@ -163,7 +167,7 @@ void laguerreRoot(const complexNumber* a, int m, complexNumber& x) {
             err = complexAbs(b) + abx * err;
         }
         if (errorPending()) return;
-        err *= 1e-7;
+        err *= Roundoff;
         if (complexAbs(b) <= err) return;
 
         const complexNumber g = complexDivide(d, b);
