@@ -9,10 +9,14 @@
 //
 // NA cells: the largest sums start from 0 and take a candidate only when it
 // compares greater with the NA-aware comparison, so a row or column that
-// holds an NA never wins; every other norm is NA when any cell is. The
+// holds an NA never wins; every other norm is NA when any cell is. Sums of
+// powers are taken of the cells divided by the largest |cell|, so a norm
+// that is itself a double does not overflow or underflow on the way. The
 // spectral norm is the square root of the largest eigenvalue of the smaller
 // of the two Gram matrices X'X and XX' (they share their non-zero
-// eigenvalues), so a wide matrix does not make a huge cross product.
+// eigenvalues), so a wide matrix does not make a huge cross product, formed
+// after dividing by the largest |cell| so that huge or tiny cells do not
+// overflow or underflow when squared.
 //
 // A symmetric matrix answers through its expanded full copy. The condition
 // number is norm(A) x norm(A^-1) with the class's own inverse; a failing
@@ -63,8 +67,18 @@ double spectralNorm(const Matrix& x) {
     const double* cells = x.cells();
     const std::int64_t count = std::int64_t(rows) * columns;
     if (count == 0) return 0.0;
-    for (std::int64_t k = 0; k < count; ++k)
+    double largestCell = 0.0;
+    for (std::int64_t k = 0; k < count; ++k) {
         if (isNA(cells[k])) return NA;
+        largestCell = std::fmax(largestCell, std::fabs(cells[k]));
+    }
+    if (largestCell == 0.0) return 0.0;
+    // The Gram matrix of X / c, c the largest |cell|, so that squaring
+    // neither overflows nor underflows; the norm is c times its root.
+    Matrix scaled(columns, rows);
+    if (errorPending()) return NA;
+    for (std::int64_t k = 0; k < count; ++k)
+        scaled.cells()[k] = cells[k] / largestCell;
     // X'X when X is tall, X X' when it is wide: the order of the smaller.
     const bool tall = rows >= columns;
     const int order = tall ? columns : rows;
@@ -72,7 +86,7 @@ double spectralNorm(const Matrix& x) {
     Matrix gram(order, order);
     Vector values(order);
     if (errorPending()) return NA;
-    linalg::syrk(tall, order, inner, 1.0, cells, rows, 0.0, gram.cells(), order);
+    linalg::syrk(tall, order, inner, 1.0, scaled.cells(), rows, 0.0, gram.cells(), order);
     int status = 0;
     const int noVectors = 0;
     linalg::rs_(&order, &order, gram.cells(), values.elements(), &noVectors, nullptr, nullptr,
@@ -86,8 +100,32 @@ double spectralNorm(const Matrix& x) {
     double largest = lambda[0];
     for (int i = 1; i < order; ++i)
         if (naLess(largest, lambda[i])) largest = lambda[i];
+    if (isNA(largest)) return NA;
     // Rounding can leave a zero eigenvalue slightly negative.
-    return std::sqrt(std::max(largest, 0.0));
+    return largestCell * std::sqrt(std::max(largest, 0.0));
+}
+
+// (sum of |x_k|^p)^(1/p) over n cells, NA when any cell is; computed on
+// x / c, c the largest |x_k|, so that the powers neither overflow nor
+// underflow where the norm itself is a double.
+double powerNorm(const double* x, std::int64_t n, int p) {
+    double largest = 0.0;
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (isNA(x[k])) return NA;
+        largest = std::fmax(largest, std::fabs(x[k]));
+    }
+    if (largest == 0.0) return 0.0;
+    double sum = 0.0;
+    if (p == 2) {
+        for (std::int64_t k = 0; k < n; ++k) {
+            const double y = x[k] / largest;
+            sum += y * y;
+        }
+        return largest * std::sqrt(sum);
+    }
+    for (std::int64_t k = 0; k < n; ++k)
+        sum += std::pow(std::fabs(x[k]) / largest, double(p));
+    return largest * std::pow(sum, 1.0 / double(p));
 }
 
 double unknownType(const char* detail) {
@@ -102,13 +140,7 @@ double Matrix::norm(int type) const {
     switch (type) {
     case -1: return largestSum(*this, true);
     case 1: return largestSum(*this, false);
-    case 0: {
-        double sum = 0.0;
-        const double* x = cells();
-        for (std::int64_t k = 0; k < cellCount(); ++k)
-            sum += x[k] * x[k];
-        return isNA(sum) ? NA : std::sqrt(sum);
-    }
+    case 0: return powerNorm(cells(), cellCount(), 2);
     case 2: return spectralNorm(*this);
     default: return unknownType(" - Matrix norms only defined to L2");
     }
@@ -125,21 +157,13 @@ double Vector::norm(int type) const {
             if (naLess(best, std::fabs(x[k]))) best = std::fabs(x[k]);
         return best;
     }
-    double sum = 0.0;
-    if (type == 0 || type == 2) {
-        for (std::int64_t k = 0; k < n; ++k)
-            sum += x[k] * x[k];
-        return isNA(sum) ? NA : std::sqrt(sum);
-    }
     if (type == 1) {
+        double sum = 0.0;
         for (std::int64_t k = 0; k < n; ++k)
             sum += std::fabs(x[k]);
         return isNA(sum) ? NA : sum;
     }
-    const double p = type;
-    for (std::int64_t k = 0; k < n; ++k)
-        sum += std::pow(std::fabs(x[k]), p);
-    return isNA(sum) ? NA : std::pow(sum, 1.0 / p);
+    return powerNorm(x, n, type == 0 ? 2 : type);
 }
 
 double TriangularMatrix::norm(int type) const {

@@ -80,6 +80,21 @@ TEST_F(Norms, MatrixNormsOfEveryType) {
     expectNorms(empty, {{"empty infinity", -1, 0}, {"empty spectral", 2, 0}});
 }
 
+TEST_F(Norms, HugeAndTinyCellsDoNotOverflowWhenSquared) {
+    // The squares of 1e200 overflow and those of 1e-200 underflow; the norms
+    // themselves are ordinary doubles.
+    for (double c : {1e200, 1e-200}) {
+        SCOPED_TRACE(c);
+        auto x = mat({{c, -2 * c}, {3 * c, 4 * c}});
+        EXPECT_NEAR(x->norm(0) / c, std::sqrt(30.0), 1e-14);
+        EXPECT_NEAR(x->norm(2) / c, std::sqrt(15 + std::sqrt(125.0)), 1e-14);
+        auto v = vec({3 * c, -4 * c});
+        EXPECT_NEAR(v->norm(0) / c, 5, 1e-14);
+        EXPECT_NEAR(v->norm(3) / c, std::cbrt(91.0), 1e-14);
+        EXPECT_FALSE(errorPending());
+    }
+}
+
 TEST_F(Norms, NACellsInMatrixNorms) {
     // The row (column) holding the NA is left out of the largest sum.
     auto x = mat({{1, NA}, {2, 3}});
