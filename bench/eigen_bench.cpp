@@ -111,8 +111,8 @@ void lapackDirect(benchmark::State& state, char jobz) {
     for (auto _ : state) {
         std::memcpy(a.data(), full->cells(), cells * sizeof(double));
         dsyevr_(&jobz, &range, &uplo, &n, a.data(), &n, &bound, &bound, &none, &none, &abstol,
-                &found, w.data(), z.data(), &ldz, support.data(), work.data(), &lwork,
-                iwork.data(), &liwork, &info, 1, 1, 1);
+                &found, w.data(), z.data(), &ldz, support.data(), work.data(), &lwork, iwork.data(),
+                &liwork, &info, 1, 1, 1);
         benchmark::DoNotOptimize(z.data());
     }
     check(info == 0 && std::fabs(w[0] - warm->elements()[0]) < 1e-10, "same eigenvalues");

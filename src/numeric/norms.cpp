@@ -138,11 +138,16 @@ double unknownType(const char* detail) {
 double Matrix::norm(int type) const {
     if (errorPending()) return NA;
     switch (type) {
-    case -1: return largestSum(*this, true);
-    case 1: return largestSum(*this, false);
-    case 0: return powerNorm(cells(), cellCount(), 2);
-    case 2: return spectralNorm(*this);
-    default: return unknownType(" - Matrix norms only defined to L2");
+    case -1:
+        return largestSum(*this, true);
+    case 1:
+        return largestSum(*this, false);
+    case 0:
+        return powerNorm(cells(), cellCount(), 2);
+    case 2:
+        return spectralNorm(*this);
+    default:
+        return unknownType(" - Matrix norms only defined to L2");
     }
 }
 

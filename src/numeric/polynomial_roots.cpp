@@ -173,8 +173,8 @@ void laguerreRoot(const complexNumber* a, int m, complexNumber& x) {
         const complexNumber g = complexDivide(d, b);
         const complexNumber g2 = complexMultiply(g, g);
         const complexNumber h = complexSubtract(g2, complexScale(2.0, complexDivide(f, b)));
-        const complexNumber sq = complexSqrt(
-            complexScale(degree - 1.0, complexSubtract(complexScale(degree, h), g2)));
+        const complexNumber sq =
+            complexSqrt(complexScale(degree - 1.0, complexSubtract(complexScale(degree, h), g2)));
         if (errorPending()) return;
 
         complexNumber gp = complexAdd(g, sq);
@@ -182,10 +182,10 @@ void laguerreRoot(const complexNumber* a, int m, complexNumber& x) {
         const double abp = complexAbs(gp);
         const double abm = complexAbs(gm);
         if (abp < abm) gp = gm;
-        const complexNumber dx =
-            std::fmax(abp, abm) > 0.0
-                ? complexDivide(makeComplex(degree, 0.0), gp)
-                : complexScale(1.0 + abx, makeComplex(std::cos(double(iter)), std::sin(double(iter))));
+        const complexNumber dx = std::fmax(abp, abm) > 0.0
+                                     ? complexDivide(makeComplex(degree, 0.0), gp)
+                                     : complexScale(1.0 + abx, makeComplex(std::cos(double(iter)),
+                                                                           std::sin(double(iter))));
         const complexNumber x1 = complexSubtract(x, dx);
         if (errorPending()) return;
         if (x1.re == x.re && x1.im == x.im) return;

@@ -197,8 +197,8 @@ void Matrix::generalEigenvalues(const Matrix& a, Matrix& out, int byModulus) {
     linalg::hqr_(&n, &n, &low, &high, h->cells(), real, imaginary, &status);
     out.markModified();
     if (status != 0) {
-        raiseErrorTexts(err::MessageInArgument, "Max iterations exceeded in eigenvalue computation.",
-                        "");
+        raiseErrorTexts(err::MessageInArgument,
+                        "Max iterations exceeded in eigenvalue computation.", "");
         return;
     }
     if (!byModulus) return;

@@ -98,8 +98,9 @@ TEST_F(Norms, HugeAndTinyCellsDoNotOverflowWhenSquared) {
 TEST_F(Norms, NACellsInMatrixNorms) {
     // The row (column) holding the NA is left out of the largest sum.
     auto x = mat({{1, NA}, {2, 3}});
-    expectNorms(*x, {{"infinity", -1, 5}, {"column sums", 1, 3}, {"Frobenius", 0, NA},
-                     {"spectral", 2, NA}});
+    expectNorms(
+        *x,
+        {{"infinity", -1, 5}, {"column sums", 1, 3}, {"Frobenius", 0, NA}, {"spectral", 2, NA}});
     auto allNA = mat({{NA}});
     expectNorms(*allNA, {{"all NA infinity", -1, 0}});
 }
@@ -183,8 +184,8 @@ TEST_F(Norms, ConditionNumbers) {
     EXPECT_NEAR(x->conditionNumber(1), 6 * 0.7, 1e-14);
     EXPECT_NEAR(x->conditionNumber(0), 30.0 / 10, 1e-14);
     // Spectral: the ratio of the singular values, sqrt((15 + sqrt 125) / (15 - sqrt 125)).
-    EXPECT_NEAR(x->conditionNumber(2),
-                std::sqrt((15 + std::sqrt(125.0)) / (15 - std::sqrt(125.0))), 1e-13);
+    EXPECT_NEAR(x->conditionNumber(2), std::sqrt((15 + std::sqrt(125.0)) / (15 - std::sqrt(125.0))),
+                1e-13);
     TriangularMatrix s(2);
     *s.cellAddress(0, 0) = 2;
     *s.cellAddress(0, 1) = 0;

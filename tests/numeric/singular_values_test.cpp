@@ -222,7 +222,8 @@ TEST_F(SingularValues, MinimumNormSizesAreChecked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Matrix x(c.xColumns, c.xRows), b(c.bColumns, c.bRows), result(c.resultColumns, c.resultRows);
+        Matrix x(c.xColumns, c.xRows), b(c.bColumns, c.bRows),
+            result(c.resultColumns, c.resultRows);
         Matrix::leastSquaresSVD(x, b, result);
         EXPECT_EQ(pendingErrorCode(), err::MatrixSizeMismatch);
         clearError();

@@ -75,7 +75,10 @@ TEST_F(SymmetricEigen, HandComputedCasesWithTheirVectors) {
          {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}},
         // Ties of magnitude: the first entry is the positive one.
         {"[[2, 1], [1, 2]]", {{2, 1}, {1, 2}}, {1, 3}, {{h, -h}, {h, h}}},
-        {"identity", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 1, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {"identity",
+         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {1, 1, 1},
+         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         // Eigenvalues 1 +- sqrt(2) and 1 of [[1, 1, 0], [1, 1, 1], [0, 1, 1]].
         {"tridiagonal",
          {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}},

@@ -19,9 +19,9 @@ TEST(LinalgSvd, JobCodesChooseTheVectors) {
         int job;
         bool left, fullLeft, right;
     };
-    for (const Case& c : {Case{0, false, false, false}, Case{1, false, false, true},
-                          Case{21, true, false, true}, Case{11, true, true, true},
-                          Case{20, true, false, false}}) {
+    for (const Case& c :
+         {Case{0, false, false, false}, Case{1, false, false, true}, Case{21, true, false, true},
+          Case{11, true, true, true}, Case{20, true, false, false}}) {
         SCOPED_TRACE(c.job);
         std::vector<double> x(kA, kA + 6);
         const int n = 3, p = 2, ldu = 3, ldv = 2;
