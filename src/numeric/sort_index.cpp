@@ -5,12 +5,14 @@
 // comparisons read contiguous memory instead of looking keys up at random.
 // Runs longer than RadixMinimum go through a least-significant-digit radix
 // sort on the keys' bits mapped to unsigned order (six passes of 11 bits;
-// a pass whose digit is the same for every key is skipped); it is stable,
-// so tied keys keep their earlier order. Shorter runs go through quicksort
-// with median-of-three pivots and an explicit stack (the larger part is
-// pushed, so the stack depth stays below 64), finished by insertion sort on
-// runs of at most eight elements. Both treat -0 and +0 as one key, as the
-// group boundaries do.
+// a pass whose digit is the same for every key is skipped). Shorter runs go
+// through quicksort with median-of-three pivots and an explicit stack (the
+// larger part is pushed, so the stack depth stays below 64), finished by
+// insertion sort on runs of at most eight elements; ties are broken by the
+// place before the sort. Both sorts are therefore stable, and so is the
+// descending order (each sorted group is turned round, then every run of
+// ties back): tied keys keep the order they had, whichever the direction.
+// Both treat -0 and +0 as one key, as the group boundaries do.
 //
 // Medians and quantiles select: a deterministic sample of the values (a
 // stride over the positions, so the random stream is not touched) brackets
@@ -38,9 +40,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Sorting
 
+// A position with its key and its place before the sort; the place breaks
+// ties, which makes the quicksort stable like the radix sort.
 struct KeyedPosition {
     double key;
     int position;
+    int place;
 };
 
 constexpr int InsertionMaximum = 8; // r - l below this: insertion sort
@@ -102,7 +107,7 @@ template <class T, class Less> void quickSort(T* a, int n, Less less) {
 }
 
 inline bool keyLess(const KeyedPosition& x, const KeyedPosition& y) {
-    return x.key < y.key;
+    return x.key < y.key || (x.key == y.key && x.place < y.place);
 }
 
 // The bits of a finite double mapped so that unsigned order is numeric
@@ -175,7 +180,7 @@ void sortFinite(int* positions, int n, const double* keys) {
     KeyedPosition pairs[RadixMinimum];
     for (int i = 0; i < n; ++i) {
         const double k = keys[positions[i]];
-        pairs[i] = {k == 0 ? 0.0 : k, positions[i]};
+        pairs[i] = {k == 0 ? 0.0 : k, positions[i], i};
     }
     quickSort(pairs, n, keyLess);
     for (int i = 0; i < n; ++i)
@@ -219,6 +224,18 @@ int partitionNAStable(int* positions, int n, const double* keys) {
     }
     std::memcpy(positions + w, rest.data(), rest.size() * sizeof(int));
     return naCount;
+}
+
+// Turns a sorted run round, then each run of tied keys back, so that the
+// descending order keeps ties in their earlier order as the ascending one does.
+void reverseKeepingTies(int* positions, int n, const double* keys) {
+    std::reverse(positions, positions + n);
+    int start = 0;
+    for (int i = 1; i <= n; ++i)
+        if (i == n || !naEqual(keys[positions[i]], keys[positions[start]])) {
+            std::reverse(positions + start, positions + i);
+            start = i;
+        }
 }
 
 // Calls f(first, count) for every group of two or more elements.
@@ -623,7 +640,7 @@ void sortWithinGroupsByKey(int* order, const std::int16_t* marks, int n, const d
     forEachGroup(marks, n, [&](int first, int count) {
         if (errorPending()) return;
         indirectSort(order + first, count, keys);
-        if (descending) reverseInts(order + first, count);
+        if (descending) reverseKeepingTies(order + first, count, keys);
     });
 }
 

@@ -18,10 +18,11 @@
 // values double, marks i16): sorting, selection, shuffling, gather and
 // scatter, medians and quantiles of the values some positions pick, and the
 // bins of sorted cut points. The sort moves (key, position) pairs, not
-// positions that look their keys up, and sorts large runs by radix (stable,
-// linear), short ones by quicksort with an explicit stack finished by
-// insertion sort. Medians and quantiles select instead of sorting. The
-// kernels keep shared scratch space: they run on the engine thread only.
+// positions that look their keys up, and sorts large runs by radix (linear),
+// short ones by quicksort with an explicit stack finished by insertion
+// sort; both are stable. Medians and quantiles select instead of sorting.
+// The kernels run on the engine thread only (shuffles draw from the one
+// generator).
 #pragma once
 
 #include "core/containers.h"
@@ -42,7 +43,7 @@ constexpr int Tukey = 4;
 
 // Tie modes of `Index::sortByKey`.
 namespace TieMode {
-constexpr int AsSorted = 0;   // the order the sort leaves
+constexpr int AsSorted = 0;   // the order the sort leaves: ties keep their earlier order
 constexpr int ByPosition = 1; // ascending position within a tie group
 constexpr int Random = 2;     // shuffled with the current generator
 } // namespace TieMode
@@ -129,7 +130,8 @@ int markKeyBoundaries(const int* order, std::int16_t* marks, int n, const double
 // sortWithinGroupsByKey, then markKeyBoundaries.
 int sortGroupsByKey(int* order, std::int16_t* marks, int n, const double* keys, int descending);
 // Sorts every group of two or more elements by key (NA keys first), then
-// reverses it when descending.
+// turns it round when descending (NA keys last); in both directions tied
+// keys keep their earlier order.
 void sortWithinGroupsByKey(int* order, const std::int16_t* marks, int n, const double* keys,
                            int descending);
 void sortGroupsByPosition(int* order, const std::int16_t* marks, int n);

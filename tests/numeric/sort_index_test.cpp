@@ -108,6 +108,40 @@ TEST_F(SortIndexTest, TieModes) {
         EXPECT_EQ(a[std::size_t(i)] % 2, 0);
 }
 
+// Tie mode 0 keeps ties in their earlier order, ascending and descending,
+// in short runs (quicksort) and long ones (radix); a second key keeps the
+// order the first left within its ties.
+TEST_F(SortIndexTest, TiesKeepTheirOrder) {
+    for (int n : {12, 3000}) {
+        SCOPED_TRACE(n);
+        std::vector<double> keys(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            keys[std::size_t(i)] = i % 3 == 0 ? NA : (i * 7) % 5;
+        for (int descending : {0, 1}) {
+            Index index(n);
+            index.sortByKey(keys.data(), descending, TieMode::AsSorted);
+            for (int i = 0; i + 1 < n; ++i) {
+                const double a = keys[std::size_t(index.order()[i])];
+                const double b = keys[std::size_t(index.order()[i + 1])];
+                if (naEqual(a, b)) {
+                    EXPECT_LT(index.order()[i], index.order()[i + 1]) << i;
+                } else if (!isNA(a) && !isNA(b)) {
+                    EXPECT_EQ(a < b, descending == 0) << i;
+                }
+            }
+            EXPECT_EQ(isNA(keys[std::size_t(index.order()[descending ? n - 1 : 0])]), true);
+        }
+    }
+    // By [1, 1, 1, 1] and then [2, 1, 2, 1], both descending: the 2s (0, 2)
+    // before the 1s (1, 3), each pair in position order.
+    const double same[] = {1, 1, 1, 1};
+    const double second[] = {2, 1, 2, 1};
+    Index index(4);
+    index.sortByKey(same, 1, TieMode::AsSorted);
+    index.sortByKey(second, 1, TieMode::AsSorted);
+    EXPECT_EQ(orderOf(index), (std::vector<int>{0, 2, 1, 3}));
+}
+
 // Lowest, highest, second highest, second lowest, third lowest, third highest.
 TEST_F(SortIndexTest, SiegelTukeyOrder) {
     struct Case {
