@@ -3,7 +3,8 @@
 // N = 1,000,000 keys from a fixed seed: uniform doubles (almost all
 // distinct), and integers 0 .. 99 (heavy ties), each with one key in fifty
 // missing. BM_SortIndex times building the index and sorting it by one key;
-// BM_SortIndexTwoKeys a second sort within the ties of the integer key.
+// BM_SortIndexTwoKeys a second sort within the ties of the integer key;
+// BM_StdSortPairsBaseline is std::sort of (key, position) pairs for scale.
 // BM_MedianAndTwoQuantiles times the median and the quartiles (methods
 // Cleveland and van der Waerden) of the same values over all positions.
 // Each benchmark checks its answer once before timing: the order against
@@ -73,6 +74,27 @@ void BM_SortIndex(benchmark::State& state) {
     state.counters["N"] = N;
 }
 BENCHMARK(BM_SortIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick on the same machine: std::sort of (key, position) pairs of
+// the uniform keys (NA left out), the work of a comparison sort.
+void BM_StdSortPairsBaseline(benchmark::State& state) {
+    const std::vector<double> keys = makeKeys(0, 1);
+    struct Pair {
+        double key;
+        int position;
+    };
+    std::vector<Pair> pairs;
+    for (auto _ : state) {
+        pairs.clear();
+        for (int i = 0; i < N; ++i)
+            if (!isNA(keys[std::size_t(i)])) pairs.push_back({keys[std::size_t(i)], i});
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& a, const Pair& b) { return a.key < b.key; });
+        benchmark::DoNotOptimize(pairs.data());
+    }
+    state.counters["N"] = N;
+}
+BENCHMARK(BM_StdSortPairsBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_SortIndexTwoKeys(benchmark::State& state) {
     const std::vector<double> first = makeKeys(1, 2);

@@ -1,10 +1,10 @@
 // sort_index.cpp - the sort index and its kernels: sorting, selection, shuffles, medians, quantiles.
 //
-// The sort of a run of positions by key first moves the NA keys to the
-// front (stably), then sorts the rest as (key, position) pairs, so that the
+// The sort of a run of positions by key puts the NA keys first, in their
+// earlier order, and sorts the rest as (key, position) pairs, so that the
 // comparisons read contiguous memory instead of looking keys up at random.
 // Runs longer than RadixMinimum go through a least-significant-digit radix
-// sort on the keys' bits mapped to unsigned order (six passes of 11 bits;
+// sort on the keys' bits mapped to unsigned order (eight passes of 8 bits;
 // a pass whose digit is the same for every key is skipped). Shorter runs go
 // through quicksort with median-of-three pivots and an explicit stack (the
 // larger part is pushed, so the stack depth stays below 64), finished by
@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -110,43 +111,70 @@ inline bool keyLess(const KeyedPosition& x, const KeyedPosition& y) {
     return x.key < y.key || (x.key == y.key && x.place < y.place);
 }
 
-// The bits of a finite double mapped so that unsigned order is numeric
-// order; -0 maps as +0.
+// The bits of a double mapped so that unsigned order is numeric order; -0
+// maps as +0, and every NA to 0, below every finite number (whose mapped
+// bits are at least those of -DBL_MAX, 0x0010...).
 inline std::uint64_t orderedBits(double x) {
+    if (isNA(x)) return 0;
     if (x == 0) x = 0;
     std::uint64_t b;
     std::memcpy(&b, &x, sizeof b);
     return (b >> 63) != 0 ? ~b : b | 0x8000000000000000ULL;
 }
 
-// Stable radix sort of positions[0..n-1] by their (finite) keys.
+// Scratch space of the radix sort: two key arrays and one position array.
+// Space for up to RetainedScratch elements is kept between sorts (20 bytes
+// an element), so that repeated sorts of a workfile's observations do not
+// pay for fresh pages each time; a larger sort takes space for itself only.
+constexpr std::size_t RetainedScratch = std::size_t(1) << 20;
+
+struct RadixScratch {
+    std::unique_ptr<std::uint64_t[]> keys1, keys2;
+    std::unique_ptr<int[]> positions;
+    std::size_t capacity = 0;
+
+    bool reserve(std::size_t n) {
+        if (n <= capacity) return true;
+        keys1.reset(new (std::nothrow) std::uint64_t[n]);
+        keys2.reset(new (std::nothrow) std::uint64_t[n]);
+        positions.reset(new (std::nothrow) int[n]);
+        capacity = keys1 && keys2 && positions ? n : 0;
+        if (capacity == 0) release();
+        return capacity != 0;
+    }
+    void release() {
+        keys1.reset();
+        keys2.reset();
+        positions.reset();
+        capacity = 0;
+    }
+};
+
+RadixScratch retainedScratch;
+
+// Stable radix sort of positions[0..n-1] by their keys, NA keys first:
+// eight passes of 8 bits (256 buckets keep the scatter's write streams few).
 bool radixSortPositions(int* positions, int n, const double* keys) {
-    constexpr int Bits = 11, Buckets = 1 << Bits, Digits = 6;
-    std::vector<std::uint64_t> k1, k2;
-    std::vector<int> p2;
-    std::vector<std::uint32_t> counts;
-    try {
-        k1.resize(std::size_t(n));
-        k2.resize(std::size_t(n));
-        p2.resize(std::size_t(n));
-        counts.assign(std::size_t(Digits) * Buckets, 0);
-    } catch (const std::bad_alloc&) {
+    constexpr int Bits = 8, Buckets = 1 << Bits, Digits = 8;
+    RadixScratch own;
+    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+    if (!scratch.reserve(std::size_t(n))) {
         raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
-    std::uint32_t* h = counts.data();
+    std::uint32_t h[Digits][Buckets] = {};
+    std::uint64_t* keyIn = scratch.keys1.get();
     for (int i = 0; i < n; ++i) {
         const std::uint64_t b = orderedBits(keys[positions[i]]);
-        k1[std::size_t(i)] = b;
+        keyIn[i] = b;
         for (int d = 0; d < Digits; ++d)
-            ++h[d * Buckets + int((b >> (Bits * d)) & (Buckets - 1))];
+            ++h[d][(b >> (Bits * d)) & (Buckets - 1)];
     }
-    std::uint64_t* keyIn = k1.data();
-    std::uint64_t* keyOut = k2.data();
+    std::uint64_t* keyOut = scratch.keys2.get();
     int* posIn = positions;
-    int* posOut = p2.data();
+    int* posOut = scratch.positions.get();
     for (int d = 0; d < Digits; ++d) {
-        std::uint32_t* hd = h + d * Buckets;
+        std::uint32_t* hd = h[d];
         bool trivial = false;
         std::uint32_t sum = 0;
         for (int b = 0; b < Buckets; ++b) {
@@ -170,21 +198,21 @@ bool radixSortPositions(int* positions, int n, const double* keys) {
     return true;
 }
 
-// Sorts positions by finite keys (no NA among them).
-void sortFinite(int* positions, int n, const double* keys) {
-    if (n < 2) return;
-    if (n >= RadixMinimum) {
-        radixSortPositions(positions, n, keys);
-        return;
-    }
+// Sorts a short run (below RadixMinimum): NA keys to the front in their
+// order, then the rest as pairs by quicksort.
+void sortShortRun(int* positions, int n, const double* keys) {
     KeyedPosition pairs[RadixMinimum];
-    for (int i = 0; i < n; ++i) {
-        const double k = keys[positions[i]];
-        pairs[i] = {k == 0 ? 0.0 : k, positions[i], i};
-    }
-    quickSort(pairs, n, keyLess);
+    int w = 0, m = 0;
     for (int i = 0; i < n; ++i)
-        positions[i] = pairs[i].position;
+        if (isNA(keys[positions[i]])) positions[w++] = positions[i];
+        else {
+            const double k = keys[positions[i]];
+            pairs[m] = {k == 0 ? 0.0 : k, positions[i], m};
+            ++m;
+        }
+    quickSort(pairs, m, keyLess);
+    for (int i = 0; i < m; ++i)
+        positions[w + i] = pairs[i].position;
 }
 
 // Moves the positions with NA keys to the front in their order; returns
@@ -654,9 +682,10 @@ void shuffleGroups(int* order, const std::int16_t* marks, int n) {
 
 void indirectSort(int* positions, int n, const double* keys) {
     if (n < 2 || errorPending()) return;
-    const int naCount = partitionNAStable(positions, n, keys);
-    if (errorPending()) return;
-    sortFinite(positions + naCount, n - naCount, keys);
+    if (n >= RadixMinimum)
+        radixSortPositions(positions, n, keys);
+    else
+        sortShortRun(positions, n, keys);
 }
 
 int indirectSelect(int* positions, int n, const double* keys, int k) {
