@@ -41,6 +41,9 @@ enum : std::int32_t {
     Rnd = 10,
     Nrnd = 11,
     RnormWord = 14, // @RNORM, compiled as Nrnd
+    Rextreme = 15,
+    Rlogistic = 16,
+    Rlaplace = 17,
     Bracket = 13,
     Year = 18,
     Quarter = 19,
@@ -78,12 +81,27 @@ enum : std::int32_t {
     Clogistic = 52,
     Dlogistic = 53,
     Qlogistic = 54,
+    Cextreme = 55,
+    Dextreme = 56,
+    Qextreme = 57,
+    Cloglog = 58,
+    Claplace = 59,
+    Dlaplace = 60,
+    Qlaplace = 61,
     Fact = 62,
     FactLog = 63,
     Gamma = 64,
     GammaLog = 65,
+    GammaDer = 66,
+    Digamma = 67,
     Erf = 68,
     Erfc = 69,
+    Trigamma = 70,
+    Rtdist = 71,
+    Rexp = 72,
+    Rpoisson = 73,
+    Rchisq = 74,
+    Rged = 75,
     Log10 = 76,
     AddFactor1 = 77,
     SubFactor1 = 78,
@@ -108,15 +126,79 @@ enum : std::int32_t {
     NotEqual = 98,
     Movav = 100,
     Movsum = 101,
+    Tdist = 102,
+    Dtdist = 103,
+    Ctdist = 104,
+    Qtdist = 105,
+    Chisq = 106,
+    Cchisq = 107,
+    Dchisq = 108,
+    Qchisq = 109,
+    Cpoisson = 110,
+    Dpoisson = 111,
+    Qpoisson = 112,
     Binomial = 113,
     BinomialLog = 114,
     Beta = 115,
     BetaLog = 116,
+    GammaInc = 117,
+    GammaIncInv = 118,
     Nan = 119,
     Modulus = 120,
     Mod = 121,
+    Rfdist = 122,
+    Rbeta = 123,
+    Rgamma = 124,
+    Rweib = 125,
+    Rbinom = 126,
+    Rnegbin = 127,
+    Rlognorm = 128,
+    Rcauchy = 129,
+    Rpareto = 130,
+    Cexp = 131,
+    Dexp = 132,
+    Qexp = 133,
+    Runif = 134,
+    Cged = 135,
+    Dged = 136,
+    Qged = 137,
+    Dlogged = 138,
     Logx = 139,
+    Fdist = 141,
+    Dfdist = 142,
+    Cfdist = 143,
+    Qfdist = 144,
+    Cweib = 145,
+    Dweib = 146,
+    Qweib = 147,
+    Cbinom = 148,
+    Dbinom = 149,
+    Qbinom = 150,
+    Cnegbin = 151,
+    Dnegbin = 152,
+    Qnegbin = 153,
+    Clognorm = 154,
+    Dlognorm = 155,
+    Qlognorm = 156,
+    BetaDer = 157,
+    BetaInc = 158,
+    BetaIncInv = 159,
+    BetaLogDer = 160,
+    Dbeta = 161,
+    Cbeta = 162,
+    Qbeta = 163,
+    GammaIncDer = 164,
+    Dgamma = 165,
+    Cgamma = 166,
+    Qgamma = 167,
     Recode = 168,
+    Dunif = 169,
+    Cunif = 170,
+    Qunif = 171,
+    Cpareto = 172,
+    Dpareto = 173,
+    Qpareto = 174,
+    BetaIncDer = 176,
     FirstStatistic = 178, // @OBS
     StatObs = 178,
     StatSum = 179,
@@ -151,6 +233,20 @@ inline int operationWords(std::int32_t code) {
         return 2;
     return 1;
 }
+
+// The named subexpressions of the equation being compiled ("NAME = expr ->"
+// before the main text) and the ten value slots, one set for the whole
+// program: an evaluation stores into a slot and reads it back.
+constexpr int MaxSubexpressions = 10;
+struct SubexpressionSlots {
+    vstring names[MaxSubexpressions];
+    int count = 0;
+    double values[MaxSubexpressions] = {};
+};
+extern SubexpressionSlots subexpressionSlots;
+
+// True for the codes that draw random numbers (RND, NRND, @RTDIST, ...).
+bool isRandomDraw(std::int32_t code);
 
 // The number of arguments a function code of table 3 takes.
 inline int functionArity(std::int32_t code) {
@@ -224,6 +320,12 @@ class RPNequation {
     // True when the code draws random numbers: such an equation runs one
     // observation at a time, so the draws follow the observations in order.
     bool drawsRandomNumbers() const;
+    // True when the code stores into subexpression slots.
+    bool usesSubexpressions() const;
+    // Draws and subexpressions make an observation's value depend on the
+    // observations before it: such a program is evaluated one observation
+    // at a time, in order.
+    bool needsObservationOrder() const { return drawsRandomNumbers() || usesSubexpressions(); }
     // The most negative lag among the members read by the code (0 or below).
     int minLag() const;
 

@@ -143,31 +143,6 @@ struct Modulus {
         return std::fmod(a, b);
     }
 };
-struct Binomial {
-    static double f(double n, double k, int&) {
-        if (isNA(n) || isNA(k) || k < 0 || k > n) return na();
-        return std::round(
-            std::exp(std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1)));
-    }
-};
-struct BinomialLog {
-    static double f(double n, double k, int&) {
-        if (isNA(n) || isNA(k) || k < 0 || k > n) return na();
-        return std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1);
-    }
-};
-struct Beta {
-    static double f(double a, double b, int&) {
-        if (isNA(a) || isNA(b) || !(a > 0) || !(b > 0)) return na();
-        return std::exp(std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b));
-    }
-};
-struct BetaLog {
-    static double f(double a, double b, int&) {
-        if (isNA(a) || isNA(b) || !(a > 0) || !(b > 0)) return na();
-        return std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
-    }
-};
 
 // ---- unary ----
 struct Negate {
@@ -247,55 +222,8 @@ struct Round {
         return x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
     }
 };
-struct Logit {
-    static double f(double x, int&) { return isNA(x) ? na() : 1.0 / (1.0 + std::exp(-x)); }
-};
 struct Inv {
     static double f(double x, int& e) { return divide(1.0, x, e); }
-};
-struct Cnorm {
-    static double f(double x, int&) {
-        return isNA(x) ? na() : 0.5 * std::erfc(-x / std::sqrt(2.0));
-    }
-};
-struct Dnorm {
-    static double f(double x, int&) {
-        return isNA(x) ? na() : std::exp(-0.5 * x * x) / std::sqrt(2.0 * 3.14159265358979323846);
-    }
-};
-struct Dlogistic {
-    static double f(double x, int&) {
-        if (isNA(x)) return na();
-        const double p = 1.0 / (1.0 + std::exp(-x));
-        return p * (1.0 - p);
-    }
-};
-struct Qlogistic {
-    static double f(double p, int&) {
-        return isNA(p) || !(p > 0 && p < 1) ? na() : std::log(p / (1.0 - p));
-    }
-};
-struct Fact {
-    static double f(double x, int&) {
-        return isNA(x) || x < 0 ? na() : domain(std::round(std::tgamma(std::floor(x) + 1)));
-    }
-};
-struct FactLog {
-    static double f(double x, int&) {
-        return isNA(x) || x < 0 ? na() : std::lgamma(std::floor(x) + 1);
-    }
-};
-struct Gamma {
-    static double f(double x, int&) { return isNA(x) ? na() : domain(std::tgamma(x)); }
-};
-struct GammaLog {
-    static double f(double x, int&) { return isNA(x) || !(x > 0) ? na() : std::lgamma(x); }
-};
-struct Erf {
-    static double f(double x, int&) { return isNA(x) ? na() : std::erf(x); }
-};
-struct Erfc {
-    static double f(double x, int&) { return isNA(x) ? na() : std::erfc(x); }
 };
 
 // ---- three arguments ----

@@ -17,6 +17,7 @@
 #include "core/dates.h"
 #include "core/pending_error.h"
 #include "expr/element_ops.h"
+#include "expr/library_ops.h"
 #include "numeric/random.h"
 #include "workfile/series.h"
 
@@ -55,7 +56,22 @@
     X(op::GammaLog, GammaLog)                                                                      \
     X(op::Erf, Erf)                                                                                \
     X(op::Erfc, Erfc)                                                                              \
-    X(op::Log10, Log10)
+    X(op::Log10, Log10)                                                                            \
+    X(op::Qnorm, Qnorm)                                                                            \
+    X(op::Cextreme, Cextreme)                                                                      \
+    X(op::Dextreme, Dextreme)                                                                      \
+    X(op::Qextreme, Qextreme)                                                                      \
+    X(op::Cloglog, Qextreme)                                                                       \
+    X(op::Claplace, Claplace)                                                                      \
+    X(op::Dlaplace, Dlaplace)                                                                      \
+    X(op::Qlaplace, Qlaplace)                                                                      \
+    X(op::GammaDer, GammaDer)                                                                      \
+    X(op::Digamma, Digamma)                                                                        \
+    X(op::Trigamma, Trigamma)                                                                      \
+    X(op::Rtdist, Rtdist)                                                                          \
+    X(op::Rexp, Rexp)                                                                              \
+    X(op::Rchisq, Rchisq)                                                                          \
+    X(op::Rged, Rged)
 
 #define QUARIX_BINARY_OPERATIONS(X)                                                                \
     X(op::Add, Add)                                                                                \
@@ -82,7 +98,59 @@
     X(op::Nan, Nan)                                                                                \
     X(op::Modulus, Modulus)                                                                        \
     X(op::Mod, Modulus)                                                                            \
-    X(op::Logx, Logx)
+    X(op::Logx, Logx)                                                                              \
+    X(op::Tdist, Tdist)                                                                            \
+    X(op::Dtdist, Dtdist)                                                                          \
+    X(op::Ctdist, Ctdist)                                                                          \
+    X(op::Qtdist, Qtdist)                                                                          \
+    X(op::Chisq, Chisq)                                                                            \
+    X(op::Cchisq, Cchisq)                                                                          \
+    X(op::Dchisq, Dchisq)                                                                          \
+    X(op::Qchisq, Qchisq)                                                                          \
+    X(op::GammaInc, GammaInc)                                                                      \
+    X(op::GammaIncInv, GammaIncInv)                                                                \
+    X(op::Rfdist, Rfdist)                                                                          \
+    X(op::Rbeta, Rbeta)                                                                            \
+    X(op::Rgamma, Rgamma)                                                                          \
+    X(op::Rweib, Rweib)                                                                            \
+    X(op::Rlognorm, Rlognorm)                                                                      \
+    X(op::Rcauchy, Rcauchy)                                                                        \
+    X(op::Rpareto, Rpareto)                                                                        \
+    X(op::Cexp, Cexp)                                                                              \
+    X(op::Dexp, Dexp)                                                                              \
+    X(op::Qexp, Qexp)                                                                              \
+    X(op::Runif, Runif)                                                                            \
+    X(op::Cged, Cged)                                                                              \
+    X(op::Dged, Dged)                                                                              \
+    X(op::Qged, Qged)                                                                              \
+    X(op::Dlogged, Dlogged)
+
+#define QUARIX_TERNARY_OPERATIONS(X)                                                               \
+    X(op::Recode, Recode)                                                                          \
+    X(op::Fdist, Fdist)                                                                            \
+    X(op::Dfdist, Dfdist)                                                                          \
+    X(op::Cfdist, Cfdist)                                                                          \
+    X(op::Qfdist, Qfdist)                                                                          \
+    X(op::Cweib, Cweib)                                                                            \
+    X(op::Dweib, Dweib)                                                                            \
+    X(op::Qweib, Qweib)                                                                            \
+    X(op::Clognorm, Clognorm)                                                                      \
+    X(op::Dlognorm, Dlognorm)                                                                      \
+    X(op::Qlognorm, Qlognorm)                                                                      \
+    X(op::BetaInc, BetaInc)                                                                        \
+    X(op::BetaIncInv, BetaIncInv)                                                                  \
+    X(op::Dbeta, Dbeta)                                                                            \
+    X(op::Cbeta, Cbeta)                                                                            \
+    X(op::Qbeta, Qbeta)                                                                            \
+    X(op::Dgamma, Dgamma)                                                                          \
+    X(op::Cgamma, Cgamma)                                                                          \
+    X(op::Qgamma, Qgamma)                                                                          \
+    X(op::Dunif, Dunif)                                                                            \
+    X(op::Cunif, Cunif)                                                                            \
+    X(op::Qunif, Qunif)                                                                            \
+    X(op::Cpareto, Cpareto)                                                                        \
+    X(op::Dpareto, Dpareto)                                                                        \
+    X(op::Qpareto, Qpareto)
 
 namespace {
 
@@ -163,6 +231,21 @@ double evaluateAt(RPNequation& eq, int obs) {
         case op::Nrnd:
             stack[++sp] = drawStandardNormal();
             break;
+        case op::Subexpression:
+            stack[++sp] = subexpressionSlots.values[ip[1]];
+            break;
+        case op::Store:
+            subexpressionSlots.values[ip[1]] = stack[sp--];
+            break;
+        case op::Rextreme:
+            stack[++sp] = extremeValueDraw();
+            break;
+        case op::Rlogistic:
+            stack[++sp] = logisticDraw();
+            break;
+        case op::Rlaplace:
+            stack[++sp] = laplaceDraw();
+            break;
         case op::Seasonal:
             stack[++sp] = seasonalValue(ip[1], obs);
             break;
@@ -188,10 +271,13 @@ double evaluateAt(RPNequation& eq, int obs) {
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
 #undef QUARIX_BINARY_CASE
-        case op::Recode:
-            stack[sp - 2] = elem::recode(stack[sp - 2], stack[sp - 1], stack[sp]);
-            sp -= 2;
-            break;
+#define QUARIX_TERNARY_CASE(c, name)                                                               \
+    case c:                                                                                        \
+        stack[sp - 2] = elem::name::f(stack[sp - 2], stack[sp - 1], stack[sp], e);                 \
+        sp -= 2;                                                                                   \
+        break;
+            QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
+#undef QUARIX_TERNARY_CASE
         default:
             raiseError(InternalError);
             return NA;
@@ -494,6 +580,26 @@ template <> void columnBinary<elem::Power>(Slot& a, const Slot& b, double* out, 
         binary<elem::Power>(a, b, out, block);
 }
 
+// A function of three arguments, one observation at a time; the result
+// replaces the deepest argument's slot.
+template <class F> void ternary(Slot& a, const Slot& b, const Slot& c, double* out, Block& block) {
+    if (a.isConstant && b.isConstant && c.isConstant) {
+        int e = 0;
+        a.constant = F::f(a.constant, b.constant, c.constant, e);
+        if (e != 0) block.markAll(e);
+        return;
+    }
+    for (int i = 0; i < block.count; ++i) {
+        int e = 0;
+        out[i] = F::f(a.isConstant ? a.constant : a.values[i],
+                      b.isConstant ? b.constant : b.values[i],
+                      c.isConstant ? c.constant : c.values[i], e);
+        if (e != 0) block.mark(i, e);
+    }
+    a.values = out;
+    a.isConstant = false;
+}
+
 template <class F> void unary(Slot& x, double* out, Block& block) {
     using K = UnaryKernel<F>;
     if (x.isConstant) {
@@ -583,8 +689,23 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
 } // namespace
 
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
-    Block block{count, errors};
     std::fill(errors, errors + count, std::uint16_t{0});
+    if (eq.needsObservationOrder()) {
+        // Draws and subexpressions follow the observations in order: one
+        // observation at a time.
+        bool failed = false;
+        for (int i = 0; i < count; ++i) {
+            out[i] = evaluateAt(eq, first + i);
+            if (errorPending()) {
+                errors[i] = static_cast<std::uint16_t>(pendingErrorCode());
+                clearError();
+                out[i] = NA;
+                failed = true;
+            }
+        }
+        return failed;
+    }
+    Block block{count, errors};
     Slot* slots = columnStack.slots;
     int sp = 0;
     slots[0] = Slot{};
@@ -671,22 +792,14 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
 #undef QUARIX_BINARY_CASE
-        case op::Recode: {
-            Slot& c = slots[sp - 2];
-            const Slot& a = slots[sp - 1];
-            const Slot& b = slots[sp];
-            double* col = columnStack.column(sp - 2);
-            for (int i = 0; i < count; ++i) {
-                const double cv = c.isConstant ? c.constant : c.values[i];
-                const double av = a.isConstant ? a.constant : a.values[i];
-                const double bv = b.isConstant ? b.constant : b.values[i];
-                col[i] = elem::recode(cv, av, bv);
-            }
-            c.values = col;
-            c.isConstant = false;
-            sp -= 2;
-            break;
-        }
+#define QUARIX_TERNARY_CASE(c, name)                                                               \
+    case c:                                                                                        \
+        ternary<elem::name>(slots[sp - 2], slots[sp - 1], slots[sp], columnStack.column(sp - 2),   \
+                            block);                                                                \
+        sp -= 2;                                                                                   \
+        break;
+            QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
+#undef QUARIX_TERNARY_CASE
         default:
             block.markAll(InternalError);
             std::fill(out, out + count, NA);

@@ -12,6 +12,7 @@
 #include "expr/scalar_expression.h"
 #include "expr/series_generation.h"
 #include "expr/stack_evaluator.h"
+#include "numeric/distributions.h"
 #include "numeric/random.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -342,6 +343,12 @@ TEST_F(ExpressionTest, ColumnAndObservationPathsAgreeBitForBit) {
         "A OR H",
         "(A > 0) AND (B < 0)",
         "1 + 0.5*A - 0.25*B + LOG(ABS(C2)+1) + H^2 + A",
+        // functions of the numerical library, which fail per observation
+        "@CNORM(A) + @QNORM(ABS(B) / 3)",
+        "@GAMMALOG(A) - @FACT(ABS(B))",
+        "@CHISQ(ABS(A), 3) + @QTDIST(ABS(B) / 3, C2)",
+        "@CBETA(ABS(A) / 3, 2, ABS(C2))",
+        "@CFDIST(H, 2, 3)",
     };
     for (const char* formula : formulas) {
         SCOPED_TRACE(formula);
@@ -366,6 +373,132 @@ TEST_F(ExpressionTest, ColumnAndObservationPathsAgreeBitForBit) {
                 break;
             }
     }
+}
+
+// The special functions and distributions in series expressions, against
+// published values and closed forms; both evaluators give them.
+TEST_F(ExpressionTest, LibraryFunctions) {
+    struct Case {
+        const char* formula;
+        double value;
+    } cases[] = {
+        {"@CNORM(1.959963984540054)", 0.975},
+        {"@QNORM(0.975)", 1.959963984540054},
+        {"@DNORM(0)", 0.3989422804014327},
+        {"@ERF(-0.5)", -0.520499877813047},
+        {"@ERFC(0)", 1.0},
+        {"@GAMMALOG(0.5)", 0.5723649429247001},
+        {"@GAMMA(5)", 24.0},
+        {"@FACT(5)", 120.0},
+        {"@DIGAMMA(1)", -0.5772156649},
+        {"@QCHISQ(0.95, 1)", 3.841458820694124},
+        {"@CHISQ(3.841458820694124, 1)", 0.05},
+        {"@CCHISQ(2, 2)", 1 - std::exp(-1.0)},
+        {"@TDIST(1, 1)", 0.5},
+        {"@CTDIST(0, 5)", 0.5},
+        {"@QTDIST(0.75, 1)", 1.0},
+        {"@GAMMAINC(2, 1)", 1 - std::exp(-2.0)},
+        {"@GAMMAINCINV(0.5, 1)", std::log(2.0)},
+        {"@CEXP(1, 1)", 1 - std::exp(-1.0)},
+        {"@CFDIST(1.5, 3, 7) + @FDIST(1.5, 3, 7)", 1.0},
+        {"@CLOGNORM(1, 0, 1)", 0.5},
+        {"@BETAINC(0.5, 2, 2)", 0.5},
+        {"@CBETA(0.5, 3, 3)", 0.5},
+        {"@QUNIF(0.5, 2, 4)", 3.0},
+        {"@CLAPLACE(0)", 0.5},
+        {"@QLOGISTIC(0.5)", 0.0},
+        {"@LOGIT(0)", 0.5},
+        {"@CEXTREME(0)", 1 - std::exp(-1.0)},
+        {"@CLOGLOG(1 - EXP(-1))", 0.0},
+        {"@CWEIB(1, 1, 1)", 1 - std::exp(-1.0)},
+        {"@BINOMIAL(10, 3)", 120.0},
+        {"@BETA(2, 3)", 1.0 / 12},
+    };
+    for (const Case& c : cases) {
+        const double v = at(c.formula, 0);
+        EXPECT_FALSE(errorPending()) << c.formula << ": " << pendingErrorCode();
+        clearError();
+        EXPECT_NEAR(v, c.value, 1e-9 * std::max(1.0, std::fabs(c.value))) << c.formula;
+        ASSERT_EQ(generateSeries(vstring((std::string("F = ") + c.formula).c_str()), nullptr), 1)
+            << c.formula;
+        EXPECT_EQ(found("F")->values()[5], v) << c.formula;
+    }
+    // An argument the function refuses fails that observation only; the
+    // rest of the sample is finished.
+    makeSeries("P", {0.5, 1.5, 0.975, NA, 0.5, 0.5, 0.5, 0.5});
+    EXPECT_EQ(generateSeries(vstring("Q = @QNORM(P)"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 605);
+    EXPECT_STREQ(pendingError.argument2.text(), "- Missing data generated");
+    clearError();
+    EXPECT_TRUE(isNA(found("Q")->values()[1]));
+    EXPECT_NEAR(found("Q")->values()[2], 1.959963984540054, 1e-12);
+    EXPECT_TRUE(isNA(found("Q")->values()[3]));
+    EXPECT_EQ(generateSeries(vstring("G = @GAMMALOG(X - 2)"), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 603);
+    clearError();
+    EXPECT_EQ(found("G")->values()[2], 0.0) << "logGamma(1)";
+}
+
+// The draws of the families come from the same stream as the library's
+// own draws, one observation after the other.
+TEST_F(ExpressionTest, DistributionDrawsFollowTheObservations) {
+    seedRandom(99);
+    std::vector<double> expected(8);
+    for (double& v : expected)
+        v = chisqDraw(3) + exponentialDraw(2);
+    seedRandom(99);
+    ASSERT_EQ(generateSeries(vstring("R = @RCHISQ(3) + @REXP(2)"), nullptr), 1);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("R")->values()[t], expected[t]) << t;
+    // The column evaluator takes draws one observation at a time as well.
+    RPNequation eq;
+    parseAndCompile(eq, vstring("@RUNIF(1, 2) + @RLOGISTIC"), 0);
+    ASSERT_FALSE(errorPending());
+    eq.bindData();
+    seedRandom(5);
+    std::vector<double> one(8);
+    for (int t = 0; t < 8; ++t)
+        one[t] = evaluateAt(eq, t);
+    seedRandom(5);
+    std::vector<double> block(8);
+    std::vector<std::uint16_t> errors(8);
+    EXPECT_FALSE(evaluateBlock(eq, 0, 8, block.data(), errors.data()));
+    EXPECT_EQ(one, block);
+}
+
+// Named subexpressions before the main text: each is computed at the
+// observation and read back by its name.
+TEST_F(ExpressionTest, Subexpressions) {
+    ASSERT_EQ(generateSeries(vstring("S = X * 2 -> T = S + 1 -> Y = S * T"), nullptr), 1)
+        << pendingErrorCode();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("Y")->values()[t], 2.0 * (t + 1) * (2.0 * (t + 1) + 1)) << t;
+    // A slot without "=" ends the subexpressions there.
+    ASSERT_EQ(generateSeries(vstring("X * 2 -> Z = X + 1"), nullptr), 1) << pendingErrorCode();
+    EXPECT_EQ(found("Z")->values()[0], 2.0);
+    // Ten at most.
+    std::string eleven;
+    for (int k = 0; k < 11; ++k)
+        eleven += "S" + std::to_string(k) + " = " + std::to_string(k) + " -> ";
+    EXPECT_EQ(generateSeries(vstring((eleven + "W = 1").c_str()), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 467);
+    clearError();
+    // Both evaluators agree.
+    RPNequation eq;
+    parseAndCompile(eq, vstring("Q = LOG(X) -> Q * Q + N"), 0);
+    ASSERT_FALSE(errorPending());
+    eq.bindData();
+    std::vector<double> one(8), block(8);
+    for (int t = 0; t < 8; ++t) {
+        one[t] = evaluateAt(eq, t);
+        clearError();
+    }
+    std::vector<std::uint16_t> errors(8);
+    evaluateBlock(eq, 0, 8, block.data(), errors.data());
+    for (int t = 0; t < 8; ++t)
+        EXPECT_TRUE(same(one[t], block[t])) << t;
+    EXPECT_NEAR(one[2], std::log(3.0) * std::log(3.0) + 3, 1e-12);
+    EXPECT_TRUE(isNA(one[1]));
 }
 
 TEST_F(ExpressionTest, IntegerAndScalarTexts) {
