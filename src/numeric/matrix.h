@@ -462,6 +462,10 @@ class Vector : public Matrix {
     virtual void plottingPositions(nobject& destination, const sample* s, int method,
                                    int descending);
     virtual void distinctValues(nobject& destination, const sample* s, int descending);
+    // The theoretical quantiles of the plotting positions of the distinct
+    // values under the distribution (ScoreDistribution, ordering.h).
+    virtual void scores(nobject& destination, const sample* s, int method, int distribution,
+                        int descending);
     // The empirical quantiles at the plotting positions of `points` points.
     virtual void quantileGrid(nobject& destination, int points, const sample* s, int method,
                               int descending);
@@ -479,6 +483,9 @@ class Vector : public Matrix {
                                     int tieMethod);
     static void computePlottingPositions(Vector& destination, const Index& index, int method);
     static void copyByIndex(Vector& destination, const Vector& source, const Index& index);
+    // One value per group: the distribution's quantile of its plotting position.
+    static void theoreticalQuantiles(Vector& destination, const Index& index, int method,
+                                     int distribution);
     static void empiricalQuantiles(Vector& destination, const Vector& values, int points,
                                    const Index& index, int method);
     // Element i becomes the old element order[i] (error 19 when shorter).

@@ -13,6 +13,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
 
@@ -188,6 +189,37 @@ void Vector::copyByIndex(Vector& destination, const Vector& source, const Index&
     forEachGroupOf(index, [&](int i, int, int g) { out[g] = in[order[i]]; });
 }
 
+void Vector::theoreticalQuantiles(Vector& destination, const Index& index, int method,
+                                  int distribution) {
+    if (errorPending()) return;
+    if (distribution < ScoreDistribution::Normal || distribution > ScoreDistribution::Logistic) {
+        raiseError(InternalError);
+        return;
+    }
+    computePlottingPositions(destination, index, method);
+    if (errorPending()) return;
+    double* out = destination.elements();
+    for (int g = 0; g < index.groupCount() && !errorPending(); ++g) {
+        const double p = out[g];
+        switch (distribution) {
+        case ScoreDistribution::Normal:
+            out[g] = normalQuantile(p);
+            break;
+        case ScoreDistribution::Uniform:
+            break;
+        case ScoreDistribution::Exponential:
+            out[g] = exponentialQuantile(p, 1);
+            break;
+        case ScoreDistribution::ExtremeValue:
+            out[g] = extremeValueQuantile(p);
+            break;
+        default:
+            out[g] = logisticQuantile(p);
+            break;
+        }
+    }
+}
+
 void Vector::empiricalQuantiles(Vector& destination, const Vector& values, int points,
                                 const Index& index, int method) {
     if (errorPending()) return;
@@ -314,6 +346,15 @@ void Vector::distinctValues(nobject& destination, const sample*, int descending)
     if (out == nullptr || errorPending()) return;
     Index index(length());
     if (sortedIndex(*this, descending, index)) copyByIndex(*out, *this, index);
+}
+
+void Vector::scores(nobject& destination, const sample*, int method, int distribution,
+                    int descending) {
+    Vector* out = vectorDestination(destination);
+    if (out == nullptr || errorPending()) return;
+    Index index(length());
+    if (sortedIndex(*this, descending, index))
+        theoreticalQuantiles(*out, index, method, distribution);
 }
 
 void Vector::quantileGrid(nobject& destination, int points, const sample*, int method,

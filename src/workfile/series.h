@@ -122,6 +122,8 @@ class series : public Vector {
     void plottingPositions(nobject& destination, const sample* s, int method,
                            int descending) override;
     void distinctValues(nobject& destination, const sample* s, int descending) override;
+    void scores(nobject& destination, const sample* s, int method, int distribution,
+                int descending) override;
     void quantileGrid(nobject& destination, int points, const sample* s, int method,
                       int descending) override;
 

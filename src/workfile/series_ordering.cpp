@@ -156,6 +156,14 @@ void series::distinctValues(nobject& destination, const sample* s, int descendin
     if (index != nullptr) Vector::copyByIndex(*out, *this, *index);
 }
 
+void series::scores(nobject& destination, const sample* s, int method, int distribution,
+                    int descending) {
+    Vector* out = vectorDestination(destination);
+    if (out == nullptr) return;
+    std::unique_ptr<Index> index = sortedOver(s, *this, descending, Coverage::SampleWithoutNA);
+    if (index != nullptr) Vector::theoreticalQuantiles(*out, *index, method, distribution);
+}
+
 void series::quantileGrid(nobject& destination, int points, const sample* s, int method,
                           int descending) {
     Vector* out = vectorDestination(destination);

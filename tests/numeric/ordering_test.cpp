@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -131,6 +132,42 @@ TEST_F(OrderingTest, DistinctValuesAndPlottingPositions) {
     }
     Vector positions;
     x.plottingPositions(positions, nullptr, 7, 0);
+    EXPECT_EQ(pendingErrorCode(), InternalError);
+}
+
+// Scores: the distribution's quantile at each plotting position. Van der
+// Waerden positions of [3, 1, 3, 2] are 1/5, 2/5, 4/5; of [1, 2, 3] 1/4,
+// 1/2, 3/4, whose normal quantiles are -0.6744897501960817 (the published
+// upper quartile of the standard normal), 0 and 0.6744897501960817.
+TEST_F(OrderingTest, Scores) {
+    VECTOR_OF(x, {3, 1, 3, 2});
+    const double p[] = {0.2, 0.4, 0.8};
+    struct Case {
+        int distribution;
+        double (*expected)(double);
+    };
+    const Case cases[] = {
+        {ScoreDistribution::Uniform, [](double q) { return q; }},
+        {ScoreDistribution::Exponential, [](double q) { return -std::log(1 - q); }},
+        {ScoreDistribution::ExtremeValue, [](double q) { return std::log(-std::log(1 - q)); }},
+        {ScoreDistribution::Logistic, [](double q) { return std::log(q / (1 - q)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distribution);
+        Vector scores;
+        x.scores(scores, nullptr, QuantileMethod::VanDerWaerden, c.distribution, 0);
+        ASSERT_EQ(scores.length(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(scores.elements()[i], c.expected(p[i]), 1e-12);
+    }
+    VECTOR_OF(y, {1, 2, 3});
+    Vector normal;
+    y.scores(normal, nullptr, QuantileMethod::VanDerWaerden, ScoreDistribution::Normal, 0);
+    ASSERT_EQ(normal.length(), 3);
+    EXPECT_NEAR(normal.elements()[0], -0.6744897501960817, 1e-9);
+    EXPECT_NEAR(normal.elements()[1], 0, 1e-12);
+    EXPECT_NEAR(normal.elements()[2], 0.6744897501960817, 1e-9);
+    y.scores(normal, nullptr, QuantileMethod::VanDerWaerden, 5, 0);
     EXPECT_EQ(pendingErrorCode(), InternalError);
 }
 
