@@ -9,6 +9,7 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "numeric/random.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,19 @@ TEST_F(SortIndexTest, GroupWalk) {
     EXPECT_EQ(empty.size(), 0);
     EXPECT_EQ(empty.groupCount(), 0);
     EXPECT_EQ(empty.groupStart(0), -1);
+}
+
+// An index over a sample takes the included observations in order.
+TEST_F(SortIndexTest, IndexOverASample) {
+    sample s(FreqUndated, "1", 8);
+    s.setRange(1, 6);
+    s.setFlagsFromRange();
+    s.flags()[3] = 0;
+    s.recount();
+    Index index(&s);
+    EXPECT_EQ(orderOf(index), (std::vector<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(index.groupCount(), 1);
+    EXPECT_EQ(Index(static_cast<const sample*>(nullptr)).size(), 0);
 }
 
 // Codes per position: negative codes are left out; grouped, a stable
