@@ -128,8 +128,8 @@ void BM_MedianAndTwoQuantiles(benchmark::State& state) {
         for (double x : values)
             m += isNA(x) ? 0 : 1;
         const double median = indexedMedian(p, N, values.data());
-        const double expected = m % 2 ? kth(values, (m - 1) / 2)
-                                      : (kth(values, m / 2 - 1) + kth(values, m / 2)) / 2;
+        const double expected =
+            m % 2 ? kth(values, (m - 1) / 2) : (kth(values, m / 2 - 1) + kth(values, m / 2)) / 2;
         check(median == expected, "median");
         // Van der Waerden at 0.75: position 0.75 (m + 1), 1-based.
         const double d = 0.75 * double(m + 1) - 1;

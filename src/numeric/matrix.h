@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-class Index;            // numeric/sort_index.h
+class Index; // numeric/sort_index.h
 class sample;
 class RemovableColumns; // numeric/removable_columns.h
 
@@ -479,8 +479,7 @@ class Vector : public Matrix {
     // Element order[i] gets the 1-based number of its group (error 16 when
     // the destination is shorter than the index).
     static void denseRanks(Vector& destination, const Index& index);
-    static int quantileGroupNumbers(Vector& destination, Index& index, int groups,
-                                    int tieMethod);
+    static int quantileGroupNumbers(Vector& destination, Index& index, int groups, int tieMethod);
     static void computePlottingPositions(Vector& destination, const Index& index, int method);
     static void copyByIndex(Vector& destination, const Vector& source, const Index& index);
     // One value per group: the distribution's quantile of its plotting position.

@@ -1,4 +1,4 @@
-// sort_index.cpp - the sort index and its kernels: sorting, selection, shuffles, medians, quantiles.
+// sort_index.cpp - the sort index and its kernels: sorts, selection, medians, quantiles.
 //
 // The sort of a run of positions by key puts the NA keys first, in their
 // earlier order, and sorts the rest as (key, position) pairs, so that the
@@ -204,7 +204,8 @@ void sortShortRun(int* positions, int n, const double* keys) {
     KeyedPosition pairs[RadixMinimum];
     int w = 0, m = 0;
     for (int i = 0; i < n; ++i)
-        if (isNA(keys[positions[i]])) positions[w++] = positions[i];
+        if (isNA(keys[positions[i]]))
+            positions[w++] = positions[i];
         else {
             const double k = keys[positions[i]];
             pairs[m] = {k == 0 ? 0.0 : k, positions[i], m};
@@ -327,8 +328,7 @@ constexpr int DirectMaximum = 4 * SampleSize;
 // kOf(m) gives the wanted k for m non-NA values (or -1 for none). The count
 // m is found in the same pass that brackets the order statistics.
 template <class KOf>
-bool selectOrderStatistic(const int* positions, int n, const double* values, KOf kOf,
-                          Selected& s) {
+bool selectOrderStatistic(const int* positions, int n, const double* values, KOf kOf, Selected& s) {
     if (n <= DirectMaximum) return selectFromAll(positions, n, values, kOf, s);
     // A sample at a fixed stride: its NA share estimates m, its order the
     // value at the wanted fraction.
@@ -694,8 +694,7 @@ int indirectSelect(int* positions, int n, const double* keys, int k) {
     const int m = n - naCount;
     if (errorPending() || k < 0 || k >= m) return -1;
     int* rest = positions + naCount;
-    std::nth_element(rest, rest + k, rest + m,
-                     [keys](int a, int b) { return keys[a] < keys[b]; });
+    std::nth_element(rest, rest + k, rest + m, [keys](int a, int b) { return keys[a] < keys[b]; });
     return rest[k];
 }
 

@@ -141,8 +141,7 @@ int series::quantileGroups(nobject& destination, int groups, const sample* s, in
     return highest;
 }
 
-void series::plottingPositions(nobject& destination, const sample* s, int method,
-                               int descending) {
+void series::plottingPositions(nobject& destination, const sample* s, int method, int descending) {
     Vector* out = vectorDestination(destination);
     if (out == nullptr) return;
     std::unique_ptr<Index> index = sortedOver(s, *this, descending, Coverage::SampleWithoutNA);

@@ -48,10 +48,8 @@ TEST_F(OrderingTest, RanksByTieRule) {
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {TieMethod::Low, 0, {1, 2, 2, 4}},
-        {TieMethod::High, 0, {1, 3, 3, 4}},
-        {TieMethod::Average, 0, {1, 2.5, 2.5, 4}},
-        {TieMethod::Average, 1, {4, 2.5, 2.5, 1}},
+        {TieMethod::Low, 0, {1, 2, 2, 4}},         {TieMethod::High, 0, {1, 3, 3, 4}},
+        {TieMethod::Average, 0, {1, 2.5, 2.5, 4}}, {TieMethod::Average, 1, {4, 2.5, 2.5, 1}},
         {TieMethod::Low, 1, {4, 2, 2, 1}},
     };
     VECTOR_OF(x, {10, 20, 20, 30});
@@ -119,8 +117,8 @@ TEST_F(OrderingTest, DistinctValuesAndPlottingPositions) {
         {QuantileMethod::Ordinary, {1 / 4.0, 2 / 4.0, 4 / 4.0}},
         {QuantileMethod::VanDerWaerden, {1 / 5.0, 2 / 5.0, 4 / 5.0}},
         {QuantileMethod::Blom, {0.625 / 4.25, 1.625 / 4.25, 3.625 / 4.25}},
-        {QuantileMethod::Tukey, {(2 / 3.0) / (13 / 3.0), (5 / 3.0) / (13 / 3.0),
-                                 (11 / 3.0) / (13 / 3.0)}},
+        {QuantileMethod::Tukey,
+         {(2 / 3.0) / (13 / 3.0), (5 / 3.0) / (13 / 3.0), (11 / 3.0) / (13 / 3.0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -239,8 +237,7 @@ TEST_F(OrderingTest, SortsInPlace) {
     EXPECT_EQ(std::vector<double>(x.elements() + 1, x.elements() + 4),
               (std::vector<double>{1, 2, 3}));
     x.sortValues(nullptr, 1);
-    EXPECT_EQ(std::vector<double>(x.elements(), x.elements() + 3),
-              (std::vector<double>{3, 2, 1}));
+    EXPECT_EQ(std::vector<double>(x.elements(), x.elements() + 3), (std::vector<double>{3, 2, 1}));
     EXPECT_TRUE(isNA(x.elements()[3]));
 
     VECTOR_OF(names, {100, 200, 300, 400});

@@ -150,11 +150,7 @@ TEST_F(SortIndexTest, SiegelTukeyOrder) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {1, {0}},
-        {2, {0, 1}},
-        {3, {0, 2, 1}},
-        {6, {0, 5, 4, 1, 2, 3}},
-        {7, {0, 6, 5, 1, 2, 4, 3}},
+        {1, {0}}, {2, {0, 1}}, {3, {0, 2, 1}}, {6, {0, 5, 4, 1, 2, 3}}, {7, {0, 6, 5, 1, 2, 4, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -353,17 +349,17 @@ TEST_F(SortIndexTest, QuantileMethods) {
         double expected; // NA: outside the order statistics
     };
     const Case cases[] = {
-        {QuantileMethod::Cleveland, 0.3, 17},             // 4(.3) + .5 = 1.7
-        {QuantileMethod::Ordinary, 0.3, 12},              // 1.2
-        {QuantileMethod::VanDerWaerden, 0.3, 15},         // 5(.3) = 1.5
-        {QuantileMethod::Blom, 0.3, 16.5},                // 4.25(.3) + .375 = 1.65
+        {QuantileMethod::Cleveland, 0.3, 17},                        // 4(.3) + .5 = 1.7
+        {QuantileMethod::Ordinary, 0.3, 12},                         // 1.2
+        {QuantileMethod::VanDerWaerden, 0.3, 15},                    // 5(.3) = 1.5
+        {QuantileMethod::Blom, 0.3, 16.5},                           // 4.25(.3) + .375 = 1.65
         {QuantileMethod::Tukey, 0.3, 10 + 10 * (1.3 + 1.0 / 3 - 1)}, // (13/3)(.3) + 1/3
-        {QuantileMethod::Cleveland, 0, NA},               // .5
-        {QuantileMethod::Cleveland, 1, NA},               // 4.5
-        {QuantileMethod::Ordinary, 1, 40},                // 4
-        {QuantileMethod::Ordinary, 0.5, 20},              // 2, no interpolation
-        {QuantileMethod::VanDerWaerden, 0.8, 40},         // 4
-        {QuantileMethod::VanDerWaerden, 0.1, NA},         // .5
+        {QuantileMethod::Cleveland, 0, NA},                          // .5
+        {QuantileMethod::Cleveland, 1, NA},                          // 4.5
+        {QuantileMethod::Ordinary, 1, 40},                           // 4
+        {QuantileMethod::Ordinary, 0.5, 20},                         // 2, no interpolation
+        {QuantileMethod::VanDerWaerden, 0.8, 40},                    // 4
+        {QuantileMethod::VanDerWaerden, 0.1, NA},                    // .5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.p);
