@@ -3,9 +3,11 @@
 // The sort of a run of positions by key puts the NA keys first, in their
 // earlier order, and sorts the rest as (key, position) pairs, so that the
 // comparisons read contiguous memory instead of looking keys up at random.
-// Runs longer than RadixMinimum go through a least-significant-digit radix
-// sort on the keys' bits mapped to unsigned order (eight passes of 8 bits;
-// a pass whose digit is the same for every key is skipped). Shorter runs go
+// Runs longer than RadixMinimum go through a radix sort on the keys' bits
+// mapped to unsigned order, in passes of 8 bits from the lowest digit up (a
+// digit every key shares is skipped); a run of 65,536 or more is first split
+// by its two highest varying digits, so that the lower passes work on
+// pieces that stay in the cache. Shorter runs go
 // through quicksort with median-of-three pivots and an explicit stack (the
 // larger part is pushed, so the stack depth stays below 64), finished by
 // insertion sort on runs of at most eight elements; ties are broken by the
@@ -128,10 +130,19 @@ inline std::uint64_t orderedBits(double x) {
 // pay for fresh pages each time; a larger sort takes space for itself only.
 constexpr std::size_t RetainedScratch = std::size_t(1) << 20;
 
+// Buckets of the split of a long run by its two highest varying digits.
+constexpr int SplitBuckets = 1 << 16;
+
 struct RadixScratch {
     std::unique_ptr<std::uint64_t[]> keys1, keys2;
     std::unique_ptr<int[]> positions;
+    std::unique_ptr<std::uint32_t[]> starts; // SplitBuckets + 1, made on first use
     std::size_t capacity = 0;
+
+    std::uint32_t* splitStarts() {
+        if (!starts) starts.reset(new (std::nothrow) std::uint32_t[SplitBuckets + 1]);
+        return starts.get();
+    }
 
     bool reserve(std::size_t n) {
         if (n <= capacity) return true;
@@ -152,50 +163,139 @@ struct RadixScratch {
 
 RadixScratch retainedScratch;
 
-// Stable radix sort of positions[0..n-1] by their keys, NA keys first:
-// eight passes of 8 bits (256 buckets keep the scatter's write streams few).
-bool radixSortPositions(int* positions, int n, const double* keys) {
-    constexpr int Bits = 8, Buckets = 1 << Bits, Digits = 8;
-    RadixScratch own;
-    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
-    if (!scratch.reserve(std::size_t(n))) {
-        raiseErrorIfNone(err::OutOfMemory);
-        return false;
-    }
-    std::uint32_t h[Digits][Buckets] = {};
-    std::uint64_t* keyIn = scratch.keys1.get();
-    for (int i = 0; i < n; ++i) {
-        const std::uint64_t b = orderedBits(keys[positions[i]]);
-        keyIn[i] = b;
-        for (int d = 0; d < Digits; ++d)
-            ++h[d][(b >> (Bits * d)) & (Buckets - 1)];
-    }
-    std::uint64_t* keyOut = scratch.keys2.get();
-    int* posIn = positions;
-    int* posOut = scratch.positions.get();
-    for (int d = 0; d < Digits; ++d) {
+constexpr int RadixBits = 8, RadixBuckets = 1 << RadixBits, RadixDigits = 8;
+// Runs at least this long are split by their two highest varying digits
+// first, so that the passes over the lower digits work on pieces that stay
+// in the cache.
+constexpr int SplitMinimum = 1 << 16;
+// Pieces at most this long are finished by insertion sort.
+constexpr int InsertionPiece = 48;
+
+using DigitCounts = std::uint32_t[RadixDigits][RadixBuckets];
+
+inline int digitOf(std::uint64_t key, int d) {
+    return int((key >> (RadixBits * d)) & (RadixBuckets - 1));
+}
+
+// Stable LSD passes over digits 0 .. digits-1 (counts h, not yet summed),
+// from the A arrays into the B arrays and back; a digit every key shares is
+// skipped. True when the result ends in the B arrays.
+bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, int n, int digits,
+               DigitCounts& h) {
+    bool inB = false;
+    for (int d = 0; d < digits; ++d) {
         std::uint32_t* hd = h[d];
         bool trivial = false;
         std::uint32_t sum = 0;
-        for (int b = 0; b < Buckets; ++b) {
+        for (int b = 0; b < RadixBuckets; ++b) {
             const std::uint32_t c = hd[b];
             if (c == std::uint32_t(n)) trivial = true;
             hd[b] = sum;
             sum += c;
         }
         if (trivial) continue;
-        const int shift = Bits * d;
         for (int i = 0; i < n; ++i) {
-            const std::uint64_t key = keyIn[i];
-            const std::uint32_t j = hd[(key >> shift) & (Buckets - 1)]++;
-            keyOut[j] = key;
-            posOut[j] = posIn[i];
+            const std::uint64_t key = keyA[i];
+            const std::uint32_t j = hd[digitOf(key, d)]++;
+            keyB[j] = key;
+            posB[j] = posA[i];
         }
-        std::swap(keyIn, keyOut);
-        std::swap(posIn, posOut);
+        std::swap(keyA, keyB);
+        std::swap(posA, posB);
+        inB = !inB;
     }
-    if (posIn != positions) std::memcpy(positions, posIn, std::size_t(n) * sizeof(int));
-    return true;
+    return inB;
+}
+
+// Stable radix sort of positions[0..n-1] by their keys, NA keys first, in
+// passes of 8 bits (256 buckets keep the scatter's write streams few). A
+// long run is first split by its two highest varying digits (65,536
+// pieces); each piece is then sorted by the digits below them, in the
+// cache, short pieces by insertion. Returns the sorted mapped keys (in the
+// scratch space, valid until the next sort), or null with error 4 pending.
+std::uint64_t* radixSortPositions(int* positions, int n, const double* keys) {
+    RadixScratch own;
+    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+    if (!scratch.reserve(std::size_t(n))) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    DigitCounts h = {};
+    std::uint64_t* k1 = scratch.keys1.get();
+    std::uint64_t* k2 = scratch.keys2.get();
+    int* p2 = scratch.positions.get();
+    for (int i = 0; i < n; ++i) {
+        const std::uint64_t b = orderedBits(keys[positions[i]]);
+        k1[i] = b;
+        for (int d = 0; d < RadixDigits; ++d)
+            ++h[d][digitOf(b, d)];
+    }
+    int top = -1; // the highest digit on which the keys differ
+    for (int d = RadixDigits - 1; d >= 0 && top < 0; --d)
+        if (std::find(h[d], h[d] + RadixBuckets, std::uint32_t(n)) == h[d] + RadixBuckets) top = d;
+    if (top < 0) return k1; // all keys equal: the order stays
+
+    if (n < SplitMinimum || top <= 1) {
+        if (!lsdPasses(k1, positions, k2, p2, n, RadixDigits, h)) return k1;
+        std::memcpy(positions, p2, std::size_t(n) * sizeof(int));
+        return k2;
+    }
+    // Split by the two highest digits (16 bits) into k2 / p2.
+    const int shift = RadixBits * (top - 1);
+    std::uint32_t* start = scratch.splitStarts();
+    if (start == nullptr) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    std::fill(start, start + SplitBuckets + 1, 0);
+    for (int i = 0; i < n; ++i)
+        ++start[((k1[i] >> shift) & (SplitBuckets - 1)) + 1];
+    for (int b = 0; b < SplitBuckets; ++b)
+        start[b + 1] += start[b];
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t j = start[(k1[i] >> shift) & (SplitBuckets - 1)]++;
+        k2[j] = k1[i];
+        p2[j] = positions[i];
+    }
+    // start[b] is now the end of piece b. Each piece by the digits below,
+    // between its part of k2 / p2 and its part of k1 / positions; the
+    // positions end in positions and the keys in k1.
+    int first = 0;
+    for (int b = 0; b < SplitBuckets; ++b) {
+        const int end = int(start[b]);
+        const int m = end - first;
+        std::uint64_t* pieceKeys = k2 + first;
+        int* piecePositions = p2 + first;
+        if (m <= InsertionPiece) {
+            for (int k = 1; k < m; ++k) {
+                const std::uint64_t key = pieceKeys[k];
+                const int pos = piecePositions[k];
+                int i = k - 1;
+                for (; i >= 0 && pieceKeys[i] > key; --i) {
+                    pieceKeys[i + 1] = pieceKeys[i];
+                    piecePositions[i + 1] = piecePositions[i];
+                }
+                pieceKeys[i + 1] = key;
+                piecePositions[i + 1] = pos;
+            }
+            if (m > 0) {
+                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
+                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
+            }
+        } else {
+            DigitCounts ph = {};
+            for (int i = 0; i < m; ++i)
+                for (int d = 0; d < top - 1; ++d)
+                    ++ph[d][digitOf(pieceKeys[i], d)];
+            if (!lsdPasses(pieceKeys, piecePositions, k1 + first, positions + first, m, top - 1,
+                           ph)) {
+                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
+                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
+            }
+        }
+        first = end;
+    }
+    return k1;
 }
 
 // Sorts a short run (below RadixMinimum): NA keys to the front in their
@@ -265,6 +365,38 @@ void reverseKeepingTies(int* positions, int n, const double* keys) {
             std::reverse(positions + start, positions + i);
             start = i;
         }
+}
+
+// Sorts one group and marks where its key changes (a mark already set
+// stays); returns the number of new marks. A long group reads the key
+// changes off the sorted keys the radix sort leaves, so the keys are not
+// looked up again in the new, scattered order.
+int sortAndMarkGroup(int* positions, std::int16_t* marks, int n, const double* keys,
+                     int descending) {
+    if (n < RadixMinimum) {
+        sortShortRun(positions, n, keys);
+        if (descending) reverseKeepingTies(positions, n, keys);
+        return markKeyBoundaries(positions, marks, n, keys);
+    }
+    std::uint64_t* sorted = radixSortPositions(positions, n, keys);
+    if (sorted == nullptr) return 0;
+    if (descending) {
+        std::reverse(positions, positions + n);
+        std::reverse(sorted, sorted + n);
+        int start = 0;
+        for (int i = 1; i <= n; ++i)
+            if (i == n || sorted[i] != sorted[start]) {
+                std::reverse(positions + start, positions + i);
+                start = i;
+            }
+    }
+    int added = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        if (marks[i] == 0 && sorted[i] != sorted[i + 1]) {
+            marks[i] = 1;
+            ++added;
+        }
+    return added;
 }
 
 // Calls f(first, count) for every group of two or more elements.
@@ -658,9 +790,14 @@ int markKeyBoundaries(const int* order, std::int16_t* marks, int n, const double
 }
 
 int sortGroupsByKey(int* order, std::int16_t* marks, int n, const double* keys, int descending) {
-    sortWithinGroupsByKey(order, marks, n, keys, descending);
-    if (errorPending()) return 0;
-    return markKeyBoundaries(order, marks, n, keys);
+    // Group by group: the boundaries between groups are marked already, so
+    // marking inside each group marks what a pass over all would.
+    int added = 0;
+    forEachGroup(marks, n, [&](int first, int count) {
+        if (errorPending()) return;
+        added += sortAndMarkGroup(order + first, marks + first, count, keys, descending);
+    });
+    return errorPending() ? 0 : added;
 }
 
 void sortWithinGroupsByKey(int* order, const std::int16_t* marks, int n, const double* keys,

@@ -113,7 +113,7 @@ TEST_F(SortIndexTest, TieModes) {
 // in short runs (quicksort) and long ones (radix); a second key keeps the
 // order the first left within its ties.
 TEST_F(SortIndexTest, TiesKeepTheirOrder) {
-    for (int n : {12, 3000}) {
+    for (int n : {12, 3000, 70000}) {
         SCOPED_TRACE(n);
         std::vector<double> keys(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
