@@ -62,7 +62,8 @@ double floatingRemainder(double x, double y) {
     if (isNA(x) || isNA(y)) return NA;
     if (y == 0.0) {
         double result = NA;
-        mathErrorHandler(MathErrorKind::Domain, "fmod", x, y, result);
+        // Reported under the word's own name: "@MOD function given ...".
+        mathErrorHandler(MathErrorKind::Domain, "@mod", x, y, result);
         return result;
     }
     return std::fmod(x, y);
