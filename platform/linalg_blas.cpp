@@ -1,6 +1,18 @@
 // linalg_blas.cpp - the BLAS wrappers of linalg.h.
+//
+// Both run on OpenBLAS, except one shape that the engine meets in every
+// regression and that a general rank-k update handles poorly: the cross
+// product of a few columns (up to 16) over many rows, C := A'A with A tall
+// and thin. For it, on processors with AVX2 and FMA, a kernel of our own
+// forms each cell of the lower triangle as a dot product of two columns,
+// four cells at a time, eight rows per step; it runs several times faster
+// than the library's blocked update at this shape. NaN and infinite values
+// propagate through it as through any product.
 #include "platform/linalg.h"
+#include "platform/linalg_openblas.h"
 
+#include <cstddef>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -13,7 +25,7 @@ void openblas_set_num_threads(int count);
 }
 
 namespace linalg {
-namespace {
+namespace detail {
 
 // One thread for every call: the same inputs give the same bits on any
 // machine, and the engine's matrices are small next to the thread start cost.
@@ -21,6 +33,78 @@ void singleThreaded() {
     static std::once_flag once;
     std::call_once(once, [] { openblas_set_num_threads(1); });
 }
+
+} // namespace detail
+
+using detail::singleThreaded;
+
+namespace {
+
+// The thin cross product: up to this many columns, at least this many rows.
+constexpr int ThinColumns = 16;
+constexpr int ThinRows = 32;
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QUARIX_THIN_CROSS_PRODUCT 1
+
+typedef double Four __attribute__((vector_size(32)));
+
+__attribute__((target("avx2,fma"))) inline Four loadFour(const double* p) {
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((target("avx2,fma"))) inline double sumFour(Four v) {
+    return (v[0] + v[1]) + (v[2] + v[3]);
+}
+
+// Lower triangle of C := alpha A'A + beta C, A k x n by columns (lda), n <= 16.
+// With beta 0, C is not read.
+__attribute__((target("avx2,fma"))) void thinCrossProduct(int n, int k, double alpha,
+                                                          const double* a, int lda, double beta,
+                                                          double* c, int ldc) {
+    const std::size_t ld = std::size_t(lda);
+    for (int i = 0; i < n; ++i) {
+        const double* x = a + std::size_t(i) * ld;
+        for (int j0 = 0; j0 <= i; j0 += 4) {
+            const int width = i - j0 + 1 < 4 ? i - j0 + 1 : 4;
+            // Columns j0..j0+3; past the width a column already taken stands in.
+            const double* y[4];
+            for (int q = 0; q < 4; ++q)
+                y[q] = a + std::size_t(j0 + (q < width ? q : 0)) * ld;
+            Four s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+            Four u0 = s0, u1 = s0, u2 = s0, u3 = s0;
+            int t = 0;
+            for (; t + 8 <= k; t += 8) {
+                const Four x0 = loadFour(x + t), x1 = loadFour(x + t + 4);
+                s0 += x0 * loadFour(y[0] + t);
+                s1 += x0 * loadFour(y[1] + t);
+                s2 += x0 * loadFour(y[2] + t);
+                s3 += x0 * loadFour(y[3] + t);
+                u0 += x1 * loadFour(y[0] + t + 4);
+                u1 += x1 * loadFour(y[1] + t + 4);
+                u2 += x1 * loadFour(y[2] + t + 4);
+                u3 += x1 * loadFour(y[3] + t + 4);
+            }
+            double r[4] = {sumFour(s0 + u0), sumFour(s1 + u1), sumFour(s2 + u2),
+                           sumFour(s3 + u3)};
+            for (; t < k; ++t)
+                for (int q = 0; q < 4; ++q)
+                    r[q] += x[t] * y[q][t];
+            for (int q = 0; q < width; ++q) {
+                double& cell = c[std::size_t(j0 + q) * std::size_t(ldc) + std::size_t(i)];
+                cell = beta == 0.0 ? alpha * r[q] : alpha * r[q] + beta * cell;
+            }
+        }
+    }
+}
+
+bool hasThinKernel() {
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return available;
+}
+#endif
 
 } // namespace
 
@@ -43,6 +127,13 @@ void syrk(bool transposed, int n, int k, double alpha, const double* a, int lda,
     if (n <= 0)
         return;
     singleThreaded();
+#ifdef QUARIX_THIN_CROSS_PRODUCT
+    if (transposed && alpha != 0.0 && n <= ThinColumns && k >= ThinRows && lda >= k && ldc >= n &&
+        hasThinKernel()) {
+        thinCrossProduct(n, k, alpha, a, lda, beta, c, ldc);
+        return;
+    }
+#endif
     const char uplo = 'L';
     const char trans = transposed ? 'T' : 'N';
     if (lda < 1)

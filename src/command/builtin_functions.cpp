@@ -15,11 +15,14 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/beta_functions.h"
+#include "numeric/discrete_distributions.h"
+#include "numeric/distribution_derivatives.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/inverse_incomplete_gamma.h"
 #include "numeric/random.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -29,9 +32,14 @@ double failWith(int code) {
     return NA;
 }
 
-// A known word whose computation is not in this build.
-double notAvailable() {
-    return failWith(NotAvailableError);
+// The derivative type of a typed derivative: the argument truncated toward
+// zero. NA and numbers beyond the int range become 0, a type no derivative
+// has, so that the function refuses them with its own error.
+int derivativeType(double t) {
+    if (isNA(t) || std::isnan(t)) return 0;
+    const double k = std::trunc(t);
+    if (k < double(INT_MIN) || k > double(INT_MAX)) return 0;
+    return static_cast<int>(k);
 }
 
 double badCode(int code, bool parenthesized) {
@@ -215,11 +223,10 @@ double evalBuiltinOneArg(double x, int code) {
     case 1308: return drawn(gedDraw(x));
     case 626:
     case 1317: return drawn(tDraw(x));
-    case 618:  // RPOISSON
-    case 1315: // @RPOISSON
-    case 619:  // RNDINT
-    case 1316: // @RNDINT
-        return notAvailable();
+    case 618:
+    case 1315: return drawn(poissonDraw(x));
+    case 619:
+    case 1316: return drawn(randomInteger(x));
     default:
         return badCode(code, true);
     }
@@ -266,14 +273,13 @@ double evalBuiltinTwoArgs(double x, double y, int code) {
     case 779: return gedQuantile(x, y);
     case 787: return tQuantile(x, y);
     case 794: return tTwoSidedTail(x, y);
-    case 601:  // RBINOM
-    case 1302: // @RBINOM
-    case 615:  // RNEGBIN
-    case 1312: // @RNEGBIN
-    case 731:  // @CPOISSON
-    case 751:  // @DPOISSON
-    case 786:  // @QPOISSON
-        return notAvailable();
+    case 601:
+    case 1302: return drawn(binomialDraw(x, y));
+    case 615:
+    case 1312: return drawn(negBinomialDraw(x, y));
+    case 731: return poissonCdf(x, y);
+    case 751: return poissonPmf(x, y);
+    case 786: return poissonQuantile(x, y);
     default:
         return badCode(code, true);
     }
@@ -309,24 +315,25 @@ double evalBuiltinThreeArgs(double x, double y, double z, int code) {
     case 785: return paretoQuantile(x, y, z);
     case 788: return uniformQuantile(x, y, z);
     case 789: return weibullQuantile(x, y, z);
-    case 704: // @BESSELK
-    case 706: // @BETADER
-    case 708: // @BETALOGDER
-    case 717: // @CBINOM
-    case 728: // @CNEGBIN
-    case 736: // @DBINOM
-    case 748: // @DNEGBIN
-    case 766: // @GAMMAINCDER
-    case 773: // @QBINOM
-    case 783: // @QNEGBIN
-        return notAvailable();
+    // The scaling flag of the Bessel function is set by any number but 0.
+    case 704: return besselK(x, y, z != 0.0 ? 1 : 0);
+    case 706: return betaFunctionDerivative(x, y, derivativeType(z));
+    case 708: return logBetaDerivative(x, y, derivativeType(z));
+    case 717: return binomialCdf(x, y, z);
+    case 728: return negBinomialCdf(x, y, z);
+    case 736: return binomialPmf(x, y, z);
+    case 748: return negBinomialPmf(x, y, z);
+    // The integral's derivatives take the point first and the shape second.
+    case 766: return incompleteGammaWithDerivs(y, x, derivativeType(z));
+    case 773: return binomialQuantile(x, y, z);
+    case 783: return negBinomialQuantile(x, y, z);
     default:
         return badCode(code, true);
     }
 }
 
-double evalBuiltinFourArgs(double, double, double, double, int code) {
+double evalBuiltinFourArgs(double x, double y, double z, double w, int code) {
     if (errorPending()) return NA;
-    if (code == BuiltinCode::BetaIncDer) return notAvailable();
+    if (code == BuiltinCode::BetaIncDer) return incompleteBetaDerivative(x, y, z, derivativeType(w));
     return badCode(code, false);
 }

@@ -11,9 +11,7 @@
 //   draw takes only the parameters). An error is raised as the called
 //   function defines it and the result is then NA. A code the evaluator does
 //   not serve raises 281 "Bad distribution requested" with the detail
-//   "distribution(" code ")" ("distribution " code for four arguments). A
-//   known code whose computation this build lacks raises 400 "Not yet
-//   implemented in this version".
+//   "distribution(" code ")" ("distribution " code for four arguments).
 // - The handlers `evalBuiltin0` ... `evalBuiltin4` take a node's evaluated
 //   arguments. A scalar first argument gives a temporary scalar (never
 //   owned); a column or row vector, a matrix, a symmetric matrix or a series
@@ -26,10 +24,9 @@
 // The random fill statements (RNORM(m), RUNIF(m, 0, 1) ...) change their
 // first argument in place through `evalRandomFill0` ... `evalRandomFill2`.
 //
-// The discrete families (binomial, Poisson, negative binomial), the uniform
-// random integer, the Bessel function and the typed derivatives of the beta
-// and incomplete gamma integrals are known words whose computation is not
-// in this build: their codes raise 400.
+// The derivative type of "@BETADER", "@BETALOGDER", "@GAMMAINCDER" and
+// "@BETAINCDER" (their last argument) is truncated toward zero; the scaling
+// flag of "@BESSELK" is set by any number but 0.
 #pragma once
 
 #include "core/eval_value.h"

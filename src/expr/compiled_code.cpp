@@ -116,6 +116,15 @@ bool RPNequation::readsTarget() const {
     return false;
 }
 
+SubexpressionSlots subexpressionSlots;
+
+bool RPNequation::usesSubexpressions() const {
+    const int end = endIndex();
+    for (int i = 5; i < end; i += operationWords(code[i]))
+        if (code[i] == op::Store) return true;
+    return false;
+}
+
 bool isRandomDraw(std::int32_t c) {
     return c == op::Rnd || c == op::Nrnd || (c >= op::Rextreme && c <= op::Rlaplace) ||
            (c >= op::Rtdist && c <= op::Rged) || (c >= op::Rfdist && c <= op::Rpareto) ||

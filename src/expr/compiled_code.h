@@ -234,6 +234,17 @@ inline int operationWords(std::int32_t code) {
     return 1;
 }
 
+// The named subexpressions of the equation being compiled ("NAME = expr ->"
+// before the main text) and the ten value slots, one set for the whole
+// program: an evaluation stores into a slot and reads it back.
+constexpr int MaxSubexpressions = 10;
+struct SubexpressionSlots {
+    vstring names[MaxSubexpressions];
+    int count = 0;
+    double values[MaxSubexpressions] = {};
+};
+extern SubexpressionSlots subexpressionSlots;
+
 // True for the codes that draw random numbers (RND, NRND, @RTDIST, ...).
 bool isRandomDraw(std::int32_t code);
 
@@ -309,6 +320,12 @@ class RPNequation {
     // True when the code draws random numbers: such an equation runs one
     // observation at a time, so the draws follow the observations in order.
     bool drawsRandomNumbers() const;
+    // True when the code stores into subexpression slots.
+    bool usesSubexpressions() const;
+    // Draws and subexpressions make an observation's value depend on the
+    // observations before it: such a program is evaluated one observation
+    // at a time, in order.
+    bool needsObservationOrder() const { return drawsRandomNumbers() || usesSubexpressions(); }
     // The most negative lag among the members read by the code (0 or below).
     int minLag() const;
 

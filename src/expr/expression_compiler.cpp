@@ -838,6 +838,13 @@ bool ExpressionParser::handleWord(const std::string& raw) {
         raiseErrorTexts(err::NotGenrFunction, ("@" + word).c_str(), "");
         return false;
     }
+    for (int k = 0; k < subexpressionSlots.count; ++k)
+        if (word == subexpressionSlots.names[k].text()) {
+            if (!operand()) return false;
+            eq_.emit(op::Subexpression);
+            eq_.emit(k);
+            return true;
+        }
     if (word.size() > 1 && word.find('.', 1) != std::string::npos) {
         raiseErrorIfNone(NotAvailableError);
         return false;
@@ -966,7 +973,10 @@ int programDepth(const std::vector<std::int32_t>& code, std::size_t from, std::s
             ++depth;
         else if (c == op::MakeNA || c == op::Negate || (c >= op::Log && c <= 80))
             ;
-        else if (c >= 100 && c <= 177)
+        else if (c == op::Store) {
+            --depth; // the slot takes the value off the stack
+            continue;
+        } else if (c >= 100 && c <= 177)
             depth -= functionArity(c) - 1; // functions of two to four arguments
         else
             depth -= 1; // binary operators
@@ -1109,6 +1119,33 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
         raiseErrorIfNone(err::SyntaxError);
         return;
     }
+    // Named subexpressions: "NAME = expression ->" before the main text.
+    std::vector<std::string> subexpressions;
+    if ((flags & CompileFlag::NoSubexpressions) == 0) {
+        subexpressionSlots.count = 0;
+        for (std::size_t arrow = text.find("->"); arrow != std::string::npos;
+             arrow = text.find("->")) {
+            if (subexpressions.size() == static_cast<std::size_t>(MaxSubexpressions)) {
+                raiseErrorIfNone(err::TooManySubexpressions);
+                return;
+            }
+            subexpressions.push_back(trim(text.substr(0, arrow)));
+            text = trim(text.substr(arrow + 2));
+        }
+        for (std::size_t k = 0; k < subexpressions.size(); ++k) {
+            const std::size_t equals = assignmentPosition(subexpressions[k]);
+            if (equals == std::string::npos) {
+                subexpressions.resize(k);
+                break;
+            }
+            subexpressionSlots.names[k] = vs(upper(trim(subexpressions[k].substr(0, equals))));
+            subexpressions[k] = subexpressions[k].substr(equals + 1);
+        }
+        if (text.empty()) {
+            raiseErrorIfNone(err::SyntaxError);
+            return;
+        }
+    }
     std::string body = text;
     std::vector<std::int32_t> leftCode;
     if ((flags & CompileFlag::HasTarget) != 0) {
@@ -1203,6 +1240,17 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
         eq.targetName = eq.seriesList[0].name;
         eq.usesFirstSeries = 0;
     }
+    // Each subexpression's code stores its value into its slot before the
+    // main text runs; a slot's name is known from its own definition on.
+    for (std::size_t k = 0; k < subexpressions.size(); ++k) {
+        subexpressionSlots.count = static_cast<int>(k);
+        ExpressionParser part(eq, subexpressions[k], flags | CompileFlag::NoSubexpressions, 0, 0,
+                              statSample);
+        if (!part.compileBody()) return;
+        eq.emit(op::Store);
+        eq.emit(static_cast<std::int32_t>(k));
+    }
+    if (!subexpressions.empty()) subexpressionSlots.count = static_cast<int>(subexpressions.size());
     ExpressionParser parser(eq, body, flags, 0, 0, statSample);
     if (!parser.compileBody()) return;
     if (!leftCode.empty() && !writeInverse(eq, leftCode)) {

@@ -63,7 +63,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     const int n = eq.observationCount;
     Failures failures;
     const bool oneAtATime =
-        mode == 1 || (mode == 0 && (eq.readsTarget() || eq.drawsRandomNumbers()));
+        mode == 1 || (mode == 0 && (eq.readsTarget() || eq.needsObservationOrder()));
     if (oneAtATime) {
         forEachRun(over, n, [&](int from, int to) {
             for (int t = from; t < to; ++t) {

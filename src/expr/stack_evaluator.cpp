@@ -231,6 +231,12 @@ double evaluateAt(RPNequation& eq, int obs) {
         case op::Nrnd:
             stack[++sp] = drawStandardNormal();
             break;
+        case op::Subexpression:
+            stack[++sp] = subexpressionSlots.values[ip[1]];
+            break;
+        case op::Store:
+            subexpressionSlots.values[ip[1]] = stack[sp--];
+            break;
         case op::Rextreme:
             stack[++sp] = extremeValueDraw();
             break;
@@ -684,8 +690,9 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
 
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
     std::fill(errors, errors + count, std::uint16_t{0});
-    if (eq.drawsRandomNumbers()) {
-        // Draws follow the observations in order: one observation at a time.
+    if (eq.needsObservationOrder()) {
+        // Draws and subexpressions follow the observations in order: one
+        // observation at a time.
         bool failed = false;
         for (int i = 0; i < count; ++i) {
             out[i] = evaluateAt(eq, first + i);

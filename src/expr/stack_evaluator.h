@@ -30,7 +30,9 @@ double evaluateAt(RPNequation& eq, int obs);
 // The values at observations first .. first + count - 1 (count at most
 // EvaluationBlockSize) into out; errors[i] receives the error code of
 // observation first + i, 0 where it succeeded. Answers true when any
-// observation failed. Raises no pending error itself.
+// observation failed. Raises no pending error itself. A program that draws
+// random numbers or uses subexpressions is evaluated observation by
+// observation here, so its values follow the observations in order.
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors);
 
 // Raises an evaluation error code with the arguments its message takes.

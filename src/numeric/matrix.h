@@ -27,6 +27,9 @@
 
 #include <cstdint>
 
+class sample;
+class RemovableColumns; // numeric/removable_columns.h
+
 class BaseMatrix : public nvMatrix {
   public:
     ~BaseMatrix() override = default;
@@ -117,6 +120,26 @@ class BaseMatrix : public nvMatrix {
     // both among Matrix, Vector and coefficient.
     static int sameStorageKind(int sourceType, int targetType);
 
+    // ---- Moment matrices (moment_matrix.cpp) ----
+    // Each walks the included observations of the sample once, in blocks
+    // gathered into contiguous memory; NA values propagate into the sums. A
+    // sample whose rows lie outside a source is error 19; a target without
+    // room is error 16 and is left unchanged. The message pump runs between
+    // blocks; a break leaves the sums of the blocks already done.
+    // S := X'X of the list's columns (S becomes k x k).
+    static void momentMatrix(TriangularMatrix& s, const vmatrix& list, const sample& smpl);
+    // S := sum of w(t)^2 x(t) x(t)' over the list's columns from firstColumn
+    // on; without weights the plain moment matrix of all the list's columns.
+    // A missing list is error 500.
+    static void weightedMomentMatrix(TriangularMatrix& s, const vmatrix* list, const sample& smpl,
+                                     const vmatrix* weights, int firstColumn);
+    // out(j) := sum of w(t)^2 y(t) x(j, t), y the column yColumn of Y, w the
+    // first column of the weights (none: 1); out needs X's column count of
+    // cells (else error 16).
+    static void crossProductWithColumn(BaseMatrix& out, const vmatrix& y, const vmatrix& x,
+                                       const sample& smpl, int yColumn, const vmatrix* weights);
+    // ---- end of moment matrices ----
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // In-place updates for estimation loops and the matrix operators. The
     // caller sizes every operand and result beforehand; nothing allocates and
@@ -193,6 +216,38 @@ class Matrix : public BaseMatrix {
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
 
+    // ---- Linear systems, inverses and determinants (linear_systems.cpp) ----
+    // Every operation returns at once while an error is pending. The LU
+    // operations raise 126 for a non-square matrix and 265 for an NA (or
+    // infinite) cell, and count a matrix whose reciprocal condition is
+    // below 2^-53 as near singular (error 15).
+    // Factors in place (pivots: columnCount() entries); the factors stay
+    // also when error 15 is raised.
+    void luFactor(int* pivots);
+    // result := A^-1 b. result must be a Vector (else 205) with A's row
+    // count of cells (else 127), A square (else 126); A and b unchanged.
+    void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
+    // A := A^-1; on error 15 A holds its LU factors.
+    void invertInPlace();
+    // NA with the error pending on failure; a singular matrix gives 0.
+    double determinant() const override;
+    // 1 when near singular (or an error is pending on entry), else 0.
+    int isSingular() const override;
+    // A new inverse, null on error.
+    nvMatrix* inverse() const override;
+    // The symmetric inverse of the lower triangle written over all of A.
+    void invertSymmetricInPlace();
+    // Solves S x = b through the Cholesky factor of S's lower triangle; b is
+    // overwritten by the forward substitution; x receives the solution as
+    // its first row (n columns or more) or first column (n rows or more),
+    // else error 125.
+    void choleskySolveSymmetric(Vector& rightHandSide, vmatrix& result) const;
+    // Gauss-Jordan elimination of R b = rhs with column pivoting along the
+    // rows (R: r rows, c >= r columns, permutation: c entries). 1 on
+    // success, 0 at an exactly zero pivot.
+    int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
+    // ---- end of linear systems ----
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Products and updates of full matrices; see the BaseMatrix block for
     // the common rules. Operands typed vmatrix may be any container with a
@@ -255,6 +310,50 @@ class TriangularMatrix : public BaseMatrix {
     // pending error code, 0 on success. The block never shrinks.
     int resizePacked(int n, double fillValue, int keep);
     void setIdentity(int n);
+
+    // ---- Cholesky factorisation and symmetric inversion (cholesky.cpp) ----
+    // In place on the packed store: the factor L (S = L L') replaces the
+    // lower triangle. With border 1 row and column 0 are a border (the
+    // cross products with the dependent variable) and only the trailing
+    // block is factored. A pivot is accepted when the stored diagonal d is
+    // a number > 0 and (d - the sum of squares of its row's computed
+    // entries) / d >= tolerance.
+    // -1 on success, else the failing column (border counted), error 15
+    // pending. Partly factored on failure.
+    int choleskyFactor(int border, double tolerance);
+    // Solves L L' x = v with this factor (v given), or in border mode (v
+    // null) with column 0 rows 1..n-1 as v and the trailing block as L; v
+    // is overwritten by L^-1 v. x goes into the result's row 0 when it has
+    // at least m columns, else into its column 0 (at least m rows, else
+    // error 125).
+    void choleskySolve(vmatrix& result, Vector* rightHandSide);
+    // out := (L L')^-1 of the factored block (m = n - border; out becomes
+    // m x m; error 16 when out has no room).
+    void choleskyInverse(TriangularMatrix& out, int border) const;
+    // Factors, dropping the columns that fail one at a time; the list's
+    // members at the dropped indexes are removed. Returns the number dropped.
+    int choleskyDropCollinear(int border, RemovableColumns* list, double tolerance);
+    // marks: n entries, 0 on entry; a dropped column's original index gets
+    // 1. S then holds the factor of the reduced matrix. Returns the number
+    // dropped.
+    int findCollinearColumns(int border, int* marks, double tolerance);
+    // In place; closed forms for orders 1 and 2, else through the Cholesky
+    // factor, and through LU when that fails. Error 15 when singular.
+    void invertSymmetric();
+    // As invertSymmetric without the LU fallback; work is S's size.
+    void invertCholesky(TriangularMatrix& work);
+    void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
+    int isSingular() const override;
+    // Through the Cholesky factor; through LU when that fails (an
+    // indefinite matrix has its true determinant, not 0).
+    double determinant() const override;
+    // The same with the caller's work matrix of S's size.
+    double determinantViaCholesky(TriangularMatrix& work) const;
+    nvMatrix* inverse() const override;
+    // L in the lower triangle of a full n x n matrix (the result, resized,
+    // or a new one); null on error (a result made here is destroyed).
+    Matrix* choleskyMatrix(Matrix* result) const;
+    // ---- end of Cholesky ----
 
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Kernels on the packed store; see the BaseMatrix block for the common

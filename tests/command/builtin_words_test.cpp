@@ -13,6 +13,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "numeric/discrete_distributions.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "numeric/random.h"
@@ -254,6 +255,39 @@ const ReferenceCase referenceCases[] = {
         {"@GAMMAINC", {0.5, 2.5}, 0.03743422675270363},
         {"@GAMMAINCINV", {0.5, 1}, 0.69314718055994529},
         {"@GAMMAINCINV", {0.9, 2.5}, 4.6181784498905598},
+        {"@DBINOM", {3, 10, 0.3}, 0.26682793199999999},
+        {"@CBINOM", {3, 10, 0.3}, 0.64961071840000006},
+        {"@DBINOM", {0, 5, 0.5}, 0.03125},
+        {"@CBINOM", {0, 5, 0.5}, 0.03125},
+        {"@DBINOM", {7, 12, 0.45}, 0.14894510176070508},
+        {"@CBINOM", {7, 12, 0.45}, 0.88826002365968504},
+        {"@QBINOM", {0.5, 10, 0.3}, 3},
+        {"@QBINOM", {0.95, 12, 0.45}, 8},
+        {"@DPOISSON", {0, 2.5}, 0.0820849986238988},
+        {"@CPOISSON", {0, 2.5}, 0.0820849986238988},
+        {"@DPOISSON", {4, 2.5}, 0.13360188578108528},
+        {"@CPOISSON", {4, 2.5}, 0.89117801891415127},
+        {"@DPOISSON", {12, 7}, 0.02634984972628995},
+        {"@CPOISSON", {12, 7}, 0.97300022657473129},
+        {"@QPOISSON", {0.5, 2.5}, 2},
+        {"@QPOISSON", {0.99, 7}, 14},
+        {"@DNEGBIN", {2, 3, 0.4}, 0.13824},
+        {"@CNEGBIN", {2, 3, 0.4}, 0.31744000000000006},
+        {"@DNEGBIN", {5, 2.5, 0.6}, 0.03349603868734332},
+        {"@CNEGBIN", {5, 2.5, 0.6}, 0.96793847659349919},
+        {"@QNEGBIN", {0.5, 3, 0.4}, 4},
+        {"@BESSELK", {0.5, 1, 0}, 0.46106850444789454},
+        {"@BESSELK", {0.5, 1, 0.4}, 1.2533141373155003},
+        {"@BESSELK", {2, 3.5, 0}, 0.032307121699467825},
+        {"@BESSELK", {2, 3.5, 0.4}, 1.0698649365623527},
+        {"@BETALOGDER", {2, 3, 1}, -1.0833333333333333, 2e-9},
+        {"@BETALOGDER", {2, 3, 2.9}, -0.58333333333333337, 2e-9},
+        {"@BETADER", {2, 3, 1.9}, -0.090277777777777776, 2e-9},
+        {"@BETADER", {2, 3, 3}, 0.13310185185185186, 2e-9},
+        {"@GAMMAINCDER", {1.5, 2, 6}, 0.44217459962892541},
+        {"@GAMMAINCDER", {1.5, 2, 1}, 0.33469524022264474},
+        {"@BETAINCDER", {0.3, 2, 3, 1}, 1.764},
+        {"@BETAINCDER", {0.3, 2, 3, 2}, -0.2460937277467235, 1e-7},
 };
 
 TEST(BuiltinWordsTest, DistributionAndSpecialFunctionWordsMatchHighPrecisionValues) {
@@ -441,21 +475,37 @@ TEST(BuiltinWordsTest, CodesAnEvaluatorDoesNotServe) {
     clearError();
 }
 
-// The discrete families, the Bessel function and the typed derivatives are
-// known words without a computation in this build.
-TEST(BuiltinWordsTest, WordsWithoutAComputationAreNotAvailable) {
+// The typed derivatives take their type truncated toward zero; a type
+// outside a function's range is refused with 188, NA included.
+TEST(BuiltinWordsTest, DerivativeTypesOutsideTheirRange) {
     const std::pair<const char*, std::vector<double>> cases[] = {
-        {"@RPOISSON", {2}},          {"@RNDINT", {5}},           {"@CPOISSON", {1, 2}},
-        {"@DPOISSON", {1, 2}},       {"@QPOISSON", {0.5, 2}},    {"@RBINOM", {3, 0.5}},
-        {"@RNEGBIN", {2, 0.5}},      {"@CBINOM", {1, 3, 0.5}},   {"@DBINOM", {1, 3, 0.5}},
-        {"@QBINOM", {0.5, 3, 0.5}},  {"@CNEGBIN", {1, 2, 0.5}},  {"@DNEGBIN", {1, 2, 0.5}},
-        {"@QNEGBIN", {0.5, 2, 0.5}}, {"@BESSELK", {1, 2, 0}},    {"@BETADER", {2, 3, 1}},
-        {"@BETALOGDER", {2, 3, 1}},  {"@GAMMAINCDER", {1, 2, 1}}, {"@BETAINCDER", {0.3, 2, 3, 1}},
+        {"@BETALOGDER", {1, 1, 6}},       {"@BETADER", {2, 3, 0.9}},
+        {"@GAMMAINCDER", {1, 2, 7}},      {"@GAMMAINCDER", {1, 2, NA}},
+        {"@BETAINCDER", {0.3, 2, 3, 10}}, {"@BETAINCDER", {0.3, 2, 3, -0.5}},
+        {"@BETADER", {2, 3, 1e300}},
     };
     for (const auto& [word, arguments] : cases) {
         clearError();
         EXPECT_TRUE(sameBits(evaluate(codeOf(word), arguments), NA)) << word;
-        EXPECT_EQ(pendingErrorCode(), NotAvailableError) << word;
+        EXPECT_EQ(pendingErrorCode(), 188) << word;
+        EXPECT_STREQ(pendingError.argument2.text(), "derivative type") << word;
+    }
+    clearError();
+}
+
+TEST(BuiltinWordsTest, DiscreteDrawsGiveWholeNumbersInTheirRange) {
+    seedRandom(31);
+    for (int i = 0; i < 50; ++i) {
+        clearError();
+        const double k = evaluate(codeOf("@RNEGBIN"), {2, 0.5});
+        const double b = evaluate(codeOf("@RBINOM"), {6, 0.3});
+        const double p = evaluate(codeOf("@RPOISSON"), {3});
+        const double u = evaluate(codeOf("@RNDINT"), {4});
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        EXPECT_TRUE(k >= 0 && k == std::floor(k)) << k;
+        EXPECT_TRUE(b >= 0 && b <= 6 && b == std::floor(b)) << b;
+        EXPECT_TRUE(p >= 0 && p == std::floor(p)) << p;
+        EXPECT_TRUE(u >= 0 && u <= 4 && u == std::floor(u)) << u;
     }
     clearError();
 }
@@ -497,6 +547,10 @@ TEST(BuiltinWordsTest, DrawWordsAndFillStatementsDrawFromTheirFamily) {
         {"@RPARETO", "RPARETO", {1, 3}, [] { return paretoDraw(1, 3); }},
         {"@RUNIF", "RUNIF", {-1, 4}, [] { return uniformRangeDraw(-1, 4); }},
         {"@RWEIB", "RWEIB", {2, 0.7}, [] { return weibullDraw(2, 0.7); }},
+        {"@RPOISSON", "RPOISSON", {3}, [] { return poissonDraw(3); }},
+        {"@RNDINT", "RNDINT", {9}, [] { return randomInteger(9); }},
+        {"@RBINOM", "RBINOM", {10, 0.3}, [] { return binomialDraw(10, 0.3); }},
+        {"@RNEGBIN", "RNEGBIN", {2.5, 0.4}, [] { return negBinomialDraw(2.5, 0.4); }},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.word);

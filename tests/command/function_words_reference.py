@@ -170,9 +170,45 @@ for x, a in [('2', '1'), ('0.5', '2.5')]:
 for p, a in [('0.5', '1'), ('0.9', '2.5')]:
     row('@GAMMAINCINV', [p, a], R.inverseP(d(a), d(p)))
 
+# The discrete families: probability, distribution function and quantile.
+for x, n, p in [('3', '10', '0.3'), ('0', '5', '0.5'), ('7', '12', '0.45')]:
+    X, N, P = d(x), d(n), d(p)
+    row('@DBINOM', [x, n, p], R.binomialPmf(X, N, P)); row('@CBINOM', [x, n, p], R.binomialCdf(X, N, P))
+for q, n, p in [('0.5', '10', '0.3'), ('0.95', '12', '0.45')]:
+    row('@QBINOM', [q, n, p], R.binomialQuantile(d(q), d(n), d(p)))
+for x, m in [('0', '2.5'), ('4', '2.5'), ('12', '7')]:
+    row('@DPOISSON', [x, m], R.poissonPmf(d(x), d(m))); row('@CPOISSON', [x, m], R.poissonCdf(d(x), d(m)))
+for q, m in [('0.5', '2.5'), ('0.99', '7')]:
+    row('@QPOISSON', [q, m], R.poissonQuantile(d(q), d(m)))
+for x, n, p in [('2', '3', '0.4'), ('5', '2.5', '0.6')]:
+    X, N, P = d(x), d(n), d(p)
+    row('@DNEGBIN', [x, n, p], R.negBinomialPmf(X, N, P)); row('@CNEGBIN', [x, n, p], R.negBinomialCdf(X, N, P))
+for q, n, p in [('0.5', '3', '0.4')]:
+    row('@QNEGBIN', [q, n, p], R.negBinomialQuantile(d(q), d(n), d(p)))
+# The Bessel function, plain and scaled (any flag but 0 scales).
+for nu, x in [('0.5', '1'), ('2', '3.5')]:
+    row('@BESSELK', [nu, x, '0'], R.besselK(d(nu), d(x)))
+    row('@BESSELK', [nu, x, '0.4'], R.besselKScaled(d(nu), d(x)))
+# The typed derivatives: the type is truncated toward zero.
+A, B = d('2'), d('3')
+L1 = digamma(A) - digamma(A + B)
+row('@BETALOGDER', ['2', '3', '1'], L1)
+row('@BETALOGDER', ['2', '3', '2.9'], digamma(B) - digamma(A + B))
+row('@BETADER', ['2', '3', '1.9'], R.lbeta(A, B).exp() * L1)
+row('@BETADER', ['2', '3', '3'], R.lbeta(A, B).exp() * (trigamma(A) - trigamma(A + B) + L1 * L1))
+row('@GAMMAINCDER', ['1.5', '2', '6'], R.lowerP(A, d('1.5')))
+row('@GAMMAINCDER', ['1.5', '2', '1'], (A.__sub__(1) * d('1.5').ln() - d('1.5') - R.lgamma(A)).exp())
+row('@BETAINCDER', ['0.3', '2', '3', '1'], betaDensity(d('0.3'), A, B))
+row('@BETAINCDER', ['0.3', '2', '3', '2'], R.dIbetada(d('0.3'), A, B))
+
 # The digamma (AS 103) and trigamma (AS 121) algorithms are accurate to about
 # 1e-10 and 1e-9 only; the other words are held to 1e-12.
-TOLERANCE = {'@DIGAMMA': '2e-10', '@PSI': '2e-10', '@GAMMADER': '2e-10', '@TRIGAMMA': '2e-9'}
+# The derivatives of the beta function rest on them too, and the derivative
+# of the incomplete beta integral in a parameter is a central difference.
+TOLERANCE = {'@DIGAMMA': '2e-10', '@PSI': '2e-10', '@GAMMADER': '2e-10', '@TRIGAMMA': '2e-9',
+             '@BETALOGDER': '2e-9', '@BETADER': '2e-9'}
+ROW_TOLERANCE = {('@BETAINCDER', '2'): '1e-7'}
 for word, args, value in rows:
-    extra = ', %s' % TOLERANCE[word] if word in TOLERANCE else ''
+    tolerance = ROW_TOLERANCE.get((word, args[-1]), TOLERANCE.get(word))
+    extra = ', %s' % tolerance if tolerance else ''
     print('        {"%s", {%s}, %s%s},' % (word, ', '.join(args), R.fmt(value), extra))

@@ -466,6 +466,41 @@ TEST_F(ExpressionTest, DistributionDrawsFollowTheObservations) {
     EXPECT_EQ(one, block);
 }
 
+// Named subexpressions before the main text: each is computed at the
+// observation and read back by its name.
+TEST_F(ExpressionTest, Subexpressions) {
+    ASSERT_EQ(generateSeries(vstring("S = X * 2 -> T = S + 1 -> Y = S * T"), nullptr), 1)
+        << pendingErrorCode();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("Y")->values()[t], 2.0 * (t + 1) * (2.0 * (t + 1) + 1)) << t;
+    // A slot without "=" ends the subexpressions there.
+    ASSERT_EQ(generateSeries(vstring("X * 2 -> Z = X + 1"), nullptr), 1) << pendingErrorCode();
+    EXPECT_EQ(found("Z")->values()[0], 2.0);
+    // Ten at most.
+    std::string eleven;
+    for (int k = 0; k < 11; ++k)
+        eleven += "S" + std::to_string(k) + " = " + std::to_string(k) + " -> ";
+    EXPECT_EQ(generateSeries(vstring((eleven + "W = 1").c_str()), nullptr), 0);
+    EXPECT_EQ(pendingErrorCode(), 467);
+    clearError();
+    // Both evaluators agree.
+    RPNequation eq;
+    parseAndCompile(eq, vstring("Q = LOG(X) -> Q * Q + N"), 0);
+    ASSERT_FALSE(errorPending());
+    eq.bindData();
+    std::vector<double> one(8), block(8);
+    for (int t = 0; t < 8; ++t) {
+        one[t] = evaluateAt(eq, t);
+        clearError();
+    }
+    std::vector<std::uint16_t> errors(8);
+    evaluateBlock(eq, 0, 8, block.data(), errors.data());
+    for (int t = 0; t < 8; ++t)
+        EXPECT_TRUE(same(one[t], block[t])) << t;
+    EXPECT_NEAR(one[2], std::log(3.0) * std::log(3.0) + 3, 1e-12);
+    EXPECT_TRUE(isNA(one[1]));
+}
+
 TEST_F(ExpressionTest, IntegerAndScalarTexts) {
     struct Case {
         const char* text;

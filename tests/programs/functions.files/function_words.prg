@@ -1,6 +1,8 @@
 ' Run by functions.prg: each line shows one call; the values were computed
 ' by hand or in high-precision arithmetic (tests/command/function_words_reference.py).
 
+create u 1 10
+
 ' Rounding goes half away from zero; the logarithm of NA is NA without an
 ' error, while the square root and the arc cosine of NA are errors.
 = @round(2.5)
@@ -79,9 +81,20 @@
 = @fact(2.5)
 = @cunif(0.5, 2, 1)
 
-' Words of the discrete families are not in this build yet.
-= @rnegbin(2, 0.5)
+' The discrete families: P(X <= 1) of a Poisson with mean 2 is 3 e^-2, and a
+' negative binomial draw is a whole number from 0 up.
 = @cpoisson(1, 2)
+= @dbinom(2, 4, 0.5)
+= @qbinom(0.5, 4, 0.5)
+scalar k = @rnegbin(2, 0.5)
+= k >= 0 and k = @floor(k)
+
+' The typed derivatives truncate their type: type 1.9 of ln B(1, 1) is
+' psi(1) - psi(2) = -1; type 6 does not exist.
+= @betalogder(1, 1, 1.9)
+= @betalogder(1, 1, 6)
+' The Bessel function scales by e^x for any flag but 0.
+= @besselk(0.5, 1, 0.4)
 
 ' Argument counts and kinds: a number string is not a number operand.
 = @abs("2")
