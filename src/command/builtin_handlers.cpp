@@ -143,8 +143,8 @@ void transformCells(BaseMatrix& m, int arity, int code, bool withCell, const Cel
     for (std::int64_t i = 0; i < n && !errorPending(); ++i) {
         if (withCell) x[0] = cells[i];
         for (int k = 0; k < furtherCount; ++k)
-            x[k + offset] = further[k].cells != nullptr ? further[k].cells->cells()[i]
-                                                        : further[k].number;
+            x[k + offset] =
+                further[k].cells != nullptr ? further[k].cells->cells()[i] : further[k].number;
         cells[i] = callEvaluator(arity, code, x);
     }
     m.markModified();

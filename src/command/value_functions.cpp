@@ -178,30 +178,51 @@ double quantileOf(Node* node, const nvMatrix& m, int lag) {
 
 double statisticOf(int code, Node* node, const nvMatrix& m, int lag) {
     switch (code) {
-    case Word::Columns: return m.columnCount();
-    case Word::Rows: return m.rowCount();
-    case Word::Obs: return m.countNonNA(lag);
-    case Word::Sum: return m.sum(lag);
-    case Word::SumSq: return m.sumOfSquares(lag);
-    case Word::Mean: return m.mean(lag);
-    case Word::Median: return m.median(lag);
-    case Word::Min: return m.minValue(lag);
-    case Word::Max: return m.maxValue(lag);
-    case Word::Variance: return m.variance(lag);
+    case Word::Columns:
+        return m.columnCount();
+    case Word::Rows:
+        return m.rowCount();
+    case Word::Obs:
+        return m.countNonNA(lag);
+    case Word::Sum:
+        return m.sum(lag);
+    case Word::SumSq:
+        return m.sumOfSquares(lag);
+    case Word::Mean:
+        return m.mean(lag);
+    case Word::Median:
+        return m.median(lag);
+    case Word::Min:
+        return m.minValue(lag);
+    case Word::Max:
+        return m.maxValue(lag);
+    case Word::Variance:
+        return m.variance(lag);
     case Word::Stdev:
         // Series answer the variance over the sample, not the deviation.
         if (m.typeCode() == TypeSeries) return sampleStdev(m, lag);
         return m.stdev(lag);
-    case Word::Quantile: return quantileOf(node, m, lag);
-    default: return NA;
+    case Word::Quantile:
+        return quantileOf(node, m, lag);
+    default:
+        return NA;
     }
 }
 
 bool isStatistic(int code) {
     switch (code) {
-    case Word::Columns: case Word::Rows: case Word::Obs: case Word::Sum: case Word::SumSq:
-    case Word::Mean: case Word::Median: case Word::Min: case Word::Max: case Word::Variance:
-    case Word::Stdev: case Word::Quantile:
+    case Word::Columns:
+    case Word::Rows:
+    case Word::Obs:
+    case Word::Sum:
+    case Word::SumSq:
+    case Word::Mean:
+    case Word::Median:
+    case Word::Min:
+    case Word::Max:
+    case Word::Variance:
+    case Word::Stdev:
+    case Word::Quantile:
         return true;
     default:
         return false;
@@ -210,8 +231,12 @@ bool isStatistic(int code) {
 
 bool isMatrixScalar(int code) {
     switch (code) {
-    case Word::Condition: case Word::Determinant: case Word::Norm: case Word::Rank:
-    case Word::IsSingular: case Word::Trace:
+    case Word::Condition:
+    case Word::Determinant:
+    case Word::Norm:
+    case Word::Rank:
+    case Word::IsSingular:
+    case Word::Trace:
         return true;
     default:
         return false;
@@ -235,22 +260,41 @@ bool evalValueFunction(Node* node, EvalValue& result) {
         return true;
     }
     switch (code) {
-    case Word::ObsToDate: case Word::DateToObs: case Word::Str: case Word::Length:
-    case Word::Val: case Word::IsObject:
+    case Word::ObsToDate:
+    case Word::DateToObs:
+    case Word::Str:
+    case Word::Length:
+    case Word::Val:
+    case Word::IsObject:
         result = evalStringFunction(node);
         return true;
-    case Word::Left: case Word::Mid: case Word::Right:
+    case Word::Left:
+    case Word::Mid:
+    case Word::Right:
         result = evalSubstring(node);
         return true;
-    case Word::Date: case Word::Time:
+    case Word::Date:
+    case Word::Time:
         result = evalDateTime(node);
         return true;
-    case Word::Toc: result = evalToc(node); return true;
-    case Word::ObsRange: result = evalObsRange(node); return true;
-    case Word::ObsSmpl: result = evalObsSmpl(node); return true;
-    case Word::TempPath: result = evalTempPath(node); return true;
-    case Word::RunPath: result = evalRunPath(node); return true;
-    case Word::ProgramPath: result = evalProgramPath(node); return true;
+    case Word::Toc:
+        result = evalToc(node);
+        return true;
+    case Word::ObsRange:
+        result = evalObsRange(node);
+        return true;
+    case Word::ObsSmpl:
+        result = evalObsSmpl(node);
+        return true;
+    case Word::TempPath:
+        result = evalTempPath(node);
+        return true;
+    case Word::RunPath:
+        result = evalRunPath(node);
+        return true;
+    case Word::ProgramPath:
+        result = evalProgramPath(node);
+        return true;
     default:
         return false;
     }
@@ -294,13 +338,26 @@ EvalValue evalMatrixScalar(Node* node) {
     }
     if (m != nullptr && !errorPending()) {
         switch (node->kind) {
-        case Word::Condition: x = m->conditionNumber(truncatedInt(option)); break;
-        case Word::Determinant: x = m->determinant(); break;
-        case Word::Norm: x = m->norm(truncatedInt(option)); break;
-        case Word::Rank: x = m->rank(option); break;
-        case Word::IsSingular: x = m->isSingular() != 0 ? 1 : 0; break;
-        case Word::Trace: x = m->trace(); break;
-        default: break;
+        case Word::Condition:
+            x = m->conditionNumber(truncatedInt(option));
+            break;
+        case Word::Determinant:
+            x = m->determinant();
+            break;
+        case Word::Norm:
+            x = m->norm(truncatedInt(option));
+            break;
+        case Word::Rank:
+            x = m->rank(option);
+            break;
+        case Word::IsSingular:
+            x = m->isSingular() != 0 ? 1 : 0;
+            break;
+        case Word::Trace:
+            x = m->trace();
+            break;
+        default:
+            break;
         }
     }
     releaseEvalResult(target);
@@ -348,8 +405,7 @@ const vstring* requiredString(const object* value) {
         return nullptr;
     }
     const char* name = nameOf(value);
-    raiseErrorTexts(err::CannotConvertToString, name[0] != '\0' ? name : "An unnamed object",
-                    "");
+    raiseErrorTexts(err::CannotConvertToString, name[0] != '\0' ? name : "An unnamed object", "");
     return nullptr;
 }
 
@@ -408,7 +464,8 @@ EvalValue evalSubstring(Node* node) {
     if (errorPending() || noneGiven(node)) return {};
     const int code = node->kind;
     if (tooMany(node, code == Word::Mid ? 3 : 2)) return {};
-    const int longest = textScratch.capacity > 0 ? textScratch.capacity : TextScratch::StartCapacity;
+    const int longest =
+        textScratch.capacity > 0 ? textScratch.capacity : TextScratch::StartCapacity;
     // A count left out (or NA) is the longest string; a negative one is none.
     auto countArgument = [&](int n) {
         const double x = evaluateNumericArgument(node, n, NA, false);
@@ -428,9 +485,15 @@ EvalValue evalSubstring(Node* node) {
     EvalValue result;
     if (const vstring* s = stringArgument(argument.value)) {
         switch (code) {
-        case Word::Left: result = newString(leftString(*s, count)); break;
-        case Word::Right: result = newString(rightString(*s, count)); break;
-        default: result = newString(midString(*s, start, count)); break;
+        case Word::Left:
+            result = newString(leftString(*s, count));
+            break;
+        case Word::Right:
+            result = newString(rightString(*s, count));
+            break;
+        default:
+            result = newString(midString(*s, start, count));
+            break;
         }
     }
     releaseEvalResult(argument);

@@ -99,7 +99,7 @@ PairMoments pairMoments(const MemberColumn& x, const MemberColumn& y, const samp
 } // namespace
 
 TriangularMatrix* series_list::pairwiseCovariance(bool correlation, TriangularMatrix* counts,
-                                                 const sample& s) const {
+                                                  const sample& s) const {
     if (pumpMessages() != 0 || errorPending()) return nullptr;
     const int n = count();
     auto result = std::make_unique<TriangularMatrix>(n);

@@ -28,7 +28,8 @@ class PairwiseCovarianceTest : public ::testing::Test {
         wf_ = new workfile;
         WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqAnnual, vstring("1990"), vstring("1994")), 1) << pendingErrorCode();
+        ASSERT_EQ(wf_->create(FreqAnnual, vstring("1990"), vstring("1994")), 1)
+            << pendingErrorCode();
         x_ = makeSeries("X", {1, 2, 3, 4, NA});
         y_ = makeSeries("Y", {2, 4, 5, NA, 10});
         z_ = makeSeries("Z", {0, 0, 0, 0, 0});
