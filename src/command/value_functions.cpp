@@ -322,7 +322,13 @@ EvalValue evalStatistic(Node* node) {
         target = evaluateArgument(node, 0, true);
     }
     double x = NA;
-    if (const nvMatrix* m = numericObject(target.value)) x = statisticOf(code, node, *m, lag);
+    if (const nvMatrix* m = numericObject(target.value)) {
+        // The integer of a matrix's statistic is no lag: matrices ignore the
+        // one written after their name.
+        const int type = m->typeCode();
+        if (type >= TypeMatVecList && type != TypeSeries) lag = 0;
+        x = statisticOf(code, node, *m, lag);
+    }
     releaseEvalResult(target);
     return number(x);
 }
