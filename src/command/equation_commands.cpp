@@ -1,4 +1,5 @@
-// equation_commands.cpp - the EQUATION declaration: making an equation and running its first procedure.
+// equation_commands.cpp - the EQUATION declaration: making an equation and running its first
+// procedure.
 //
 // "EQUATION EQ1" makes (or finds) the equation; "EQUATION EQ1.LS Y C X"
 // also runs the estimation word on it, as the object line "EQ1.LS Y C X"

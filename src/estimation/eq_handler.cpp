@@ -95,9 +95,10 @@ EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&own
         if (upper.rfind("DERIV", 0) != 0) continue;
         const vstring value = optionValue(option);
         const char speed = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-        const char kind = value.length() > 1
-                              ? static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))
-                              : 0;
+        const char kind =
+            value.length() > 1
+                ? static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))
+                : 0;
         if (speed == 'F') fastDerivatives = 1;
         if (speed == 'A') fastDerivatives = 0;
         if (kind == 'N') analyticDerivatives = 0;
@@ -124,6 +125,11 @@ EqHandler::~EqHandler() = default;
 void EqHandler::addMessage(const vstring& message, int) {
     if (equation != nullptr && equation->estimates != nullptr)
         equation->estimates->addMessage(message);
+}
+
+double EqHandler::convergenceScale(double newValue, double oldValue, int index) {
+    if (index >= structuralCoefCount && index < meanCoefCount) return 1.0;
+    return BaseHandler::convergenceScale(newValue, oldValue, index);
 }
 
 void EqHandler::compileSpecification(int flags, const vstring& text) {
@@ -172,7 +178,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             for (const EqCoefficient& c : coefficients)
                 known = known || (c.object == member.object && c.index == member.index);
             if (!known)
-                coefficients.push_back({coefficientElementName(member), member.object, member.index});
+                coefficients.push_back(
+                    {coefficientElementName(member), member.object, member.index});
         }
     };
     addFrom(*residualCode);

@@ -1,4 +1,5 @@
-// eq_handler.h - the estimation handler of one equation run, and the derivatives of its specification.
+// eq_handler.h - the estimation handler of one equation run, and the derivatives of its
+// specification.
 //
 // An `EqHandler` lives for one estimation, view or test of an equation
 // (`Equation::newEstimator` makes it, `Equation::releaseHandler` deletes
@@ -63,6 +64,9 @@ class EqHandler : public BaseHandler {
 
     // Messages of the run go into the equation's estimates.
     void addMessage(const vstring& message, int flag) override;
+    // The ARMA coefficients (indexes structuralCoefCount to meanCoefCount -
+    // 1) measure their change unscaled (1.0); the others as the base does.
+    double convergenceScale(double newValue, double oldValue, int index) override;
 
     // Runs the method's estimator; error 400 for every method of this build.
     void estimate(series* residuals);
@@ -114,8 +118,8 @@ class EqHandler : public BaseHandler {
   private:
     // Evaluates a derivative formula over the sample into the column (once,
     // copied, when perObservation is false).
-    void evaluateFormulaColumn(Matrix& matrix, int column, const sample& over,
-                               const vstring& text, bool perObservation);
+    void evaluateFormulaColumn(Matrix& matrix, int column, const sample& over, const vstring& text,
+                               bool perObservation);
 };
 
 // The explicit form of a list specification: "Y C X" gives

@@ -202,8 +202,7 @@ void Equation::storeSpecification(int method, const vstring& specification,
 }
 
 void Equation::setSpecificationAndEstimate(int method, const vstring& specification,
-                                           const vstring* givenOptions,
-                                           const vstring* instruments,
+                                           const vstring* givenOptions, const vstring* instruments,
                                            const vstring* givenSample, series* residuals) {
     storeSpecification(method, specification, givenOptions, instruments, givenSample);
     if (!errorPending()) estimate(residuals, 1);
@@ -480,7 +479,8 @@ nobject* Equation::makeView(int n, int report) {
         vstring line(methodCommandText());
         line.appendChar(' ');
         line.append(specText);
-        const vstring* extra = instrumentText != nullptr ? instrumentText.get() : varianceText.get();
+        const vstring* extra =
+            instrumentText != nullptr ? instrumentText.get() : varianceText.get();
         if (extra != nullptr) {
             line.appendText(" @ ");
             line.append(*extra);

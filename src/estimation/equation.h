@@ -1,4 +1,5 @@
-// equation.h - the equation object: one single-equation specification, its method, options and results.
+// equation.h - the equation object: one single-equation specification, its method, options and
+// results.
 //
 // An `Equation` (type 3) keeps the specification as written (a list such as
 // "Y C X" or an explicit equation "Y = C(1) + C(2)*X"), the estimation

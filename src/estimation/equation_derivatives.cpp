@@ -1,4 +1,5 @@
-// equation_derivatives.cpp - derivatives of an explicit specification's right side by its coefficients.
+// equation_derivatives.cpp - derivatives of an explicit specification's right side by its
+// coefficients.
 //
 // The derivative matrix has one row per observation from the sample's first
 // to its last observation (row 0 is the first) and offset + k columns:
@@ -81,12 +82,14 @@ double EqHandler::derivativeMatrix(int offset, Matrix* matrix) {
     const int rows = over->last - over->first + 1;
     if (matrix == nullptr) {
         if (derivatives == nullptr) {
-            derivatives = std::make_unique<Matrix>(offset + structuralCoefCount, rows > 0 ? rows : 0);
+            derivatives =
+                std::make_unique<Matrix>(offset + structuralCoefCount, rows > 0 ? rows : 0);
             if (errorPending()) return NA;
         }
         matrix = derivatives.get();
     }
-    if (maximizer == nullptr || maximizer->iteration == 1) fillFixedDerivatives(*matrix, *over, offset);
+    if (maximizer == nullptr || maximizer->iteration == 1)
+        fillFixedDerivatives(*matrix, *over, offset);
     for (int i = 0; i < structuralCoefCount && !errorPending(); ++i)
         evaluateDerivative(*matrix, offset + i, *over, i, 0);
     if (errorPending()) return NA;
@@ -145,10 +148,9 @@ double EqHandler::numericStep(int index, double b) const {
 void EqHandler::evaluateDerivative(Matrix& matrix, int column, const sample& over, int index,
                                    int withFixed) {
     if (errorPending() || index < 0 || index >= structuralCoefCount) return;
-    const DerivativeElement* element =
-        index < static_cast<int>(firstDerivatives.size())
-            ? &firstDerivatives[static_cast<std::size_t>(index)]
-            : nullptr;
+    const DerivativeElement* element = index < static_cast<int>(firstDerivatives.size())
+                                           ? &firstDerivatives[static_cast<std::size_t>(index)]
+                                           : nullptr;
     if (element != nullptr && element->kind != 0) {
         if (withFixed) evaluateFixedDerivative(matrix, column, over, index);
         if (element->isFixed()) return;

@@ -1,4 +1,5 @@
-// equation_record.cpp - the workfile records of equations (19), their estimates (17) and statistics (18).
+// equation_record.cpp - the workfile records of equations (19), their estimates (17) and statistics
+// (18).
 //
 // Equation (class 19), a fixed part of 568 bytes: the links of the
 // specification and sample texts, the instruments, the coefficient names
@@ -55,7 +56,9 @@ std::unique_ptr<vstring> optionalText(diskBuffer& record) {
     return std::make_unique<vstring>(text);
 }
 
-void damaged() { raiseErrorIfNone(err::NotWorkfileFormat); }
+void damaged() {
+    raiseErrorIfNone(err::NotWorkfileFormat);
+}
 
 // The trailing block of a record as doubles: its size must be a multiple
 // of 8 and lie inside the file.

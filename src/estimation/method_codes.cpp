@@ -1,8 +1,8 @@
 // method_codes.cpp - method codes from command words and options, display names and command words.
 #include "estimation/method_codes.h"
 
-#include "expr/scalar_expression.h"
 #include "core/na.h"
+#include "expr/scalar_expression.h"
 
 #include <cctype>
 #include <cstring>
@@ -81,10 +81,9 @@ int methodCodeFromWord(const char* word, const vstring* options) {
     static const struct {
         const char* word;
         int code;
-    } words[] = {{"LS", 1},        {"NLS", 1},      {"TSLS", 2},     {"ARCH", 5},
-                 {"LOGIT", 3},     {"PROBIT", 4},   {"GMM", 6},      {"EXTREME", 26},
-                 {"TOBIT", 12},    {"CENSORED", 12}, {"ORDERED", 13}, {"COUNT", 14},
-                 {"BINARY", 15}};
+    } words[] = {{"LS", 1},       {"NLS", 1},    {"TSLS", 2},     {"ARCH", 5},   {"LOGIT", 3},
+                 {"PROBIT", 4},   {"GMM", 6},    {"EXTREME", 26}, {"TOBIT", 12}, {"CENSORED", 12},
+                 {"ORDERED", 13}, {"COUNT", 14}, {"BINARY", 15}};
     if (word == nullptr) return 0;
     for (const auto& row : words) {
         if (sameWordNoCase(word, row.word)) return methodCodeFromOptions(row.code, options);

@@ -58,10 +58,10 @@ const std::vector<DerivativeCase>& cases() {
          [](double a, double b, double x) { return a * x * std::exp(b * x); }},
         {"Y = C(1)*X^C(2)", [](double, double b, double x) { return std::pow(x, b); },
          [](double a, double b, double x) { return a * std::pow(x, b) * std::log(x); }},
-        {"Y = LOG(C(1) + C(2)*X + 5)", [](double a, double b, double x) { return 1 / (a + b * x + 5); },
+        {"Y = LOG(C(1) + C(2)*X + 5)",
+         [](double a, double b, double x) { return 1 / (a + b * x + 5); },
          [](double a, double b, double x) { return x / (a + b * x + 5); }},
-        {"Y = C(1)/(1 + C(2)^2*X)",
-         [](double, double b, double x) { return 1 / (1 + b * b * x); },
+        {"Y = C(1)/(1 + C(2)^2*X)", [](double, double b, double x) { return 1 / (1 + b * b * x); },
          [](double a, double b, double x) {
              return -a * 2 * b * x / ((1 + b * b * x) * (1 + b * b * x));
          }},
@@ -191,6 +191,69 @@ TEST_F(EquationDerivatives, TheStepFollowsTheCoefficientsSize) {
     EXPECT_EQ(h->numericStep(0, 0.0), 1e-9);
     EXPECT_DOUBLE_EQ(h->numericStep(0, 1000.0), 0.01);
     EXPECT_DOUBLE_EQ(h->numericStep(0, -0.3), 3e-6);
+}
+
+double noObjective(BaseHandler*, double*) {
+    return 0.0;
+}
+void noDerivatives(BaseHandler*, TriangularMatrix&) {}
+
+// Driven by the optimiser: from the third iteration with a small change the
+// step follows the last search direction, max(h/10, |d|/2); the fixed
+// columns are written at the first iteration and kept at later ones.
+TEST_F(EquationDerivatives, UnderTheOptimiser) {
+    Equation eq;
+    EqHandler* h = handlerFor(eq, "Y = C(1)*X + EXP(C(2)*X)", "DERIV=AA");
+    ASSERT_NE(h, nullptr);
+    Maximizer optimiser(h, noObjective, noDerivatives);
+    optimiser.direction.elements()[1] = 4e-5;
+    struct Case {
+        int iteration;
+        double change;
+        double step;
+    } cases[] = {
+        {3, 0.1, 2e-5},  // |d|/2
+        {2, 0.1, 3e-6},  // too early
+        {3, 0.25, 3e-6}, // too large a change
+        {4, 0.01, 2e-5},
+    };
+    for (const Case& c : cases) {
+        optimiser.iteration = c.iteration;
+        optimiser.change = c.change;
+        EXPECT_DOUBLE_EQ(h->numericStep(1, -0.3), c.step) << c.iteration << " " << c.change;
+    }
+    optimiser.direction.elements()[1] = 1e-8;
+    optimiser.iteration = 3;
+    optimiser.change = 0.1;
+    EXPECT_DOUBLE_EQ(h->numericStep(1, -0.3), 3e-7); // h/10
+
+    optimiser.iteration = 1;
+    h->derivativeMatrix(0);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(h->firstDerivatives[0].kind, 4);
+    EXPECT_EQ(*h->derivatives->cellAddress(0, 4), 5.0);
+    // A fixed column is not written again at the second iteration; the
+    // coefficient-dependent one is.
+    *h->derivatives->cellAddress(0, 4) = -1;
+    *h->derivatives->cellAddress(1, 4) = -1;
+    optimiser.iteration = 2;
+    h->derivativeMatrix(0);
+    EXPECT_EQ(*h->derivatives->cellAddress(0, 4), -1.0);
+    EXPECT_NEAR(*h->derivatives->cellAddress(1, 4), 5 * std::exp(-0.3 * 5), 1e-12);
+    h->maximizer = nullptr;
+    optimiser.handler = nullptr;
+}
+
+TEST_F(EquationDerivatives, ArmaCoefficientsChangeUnscaled) {
+    Equation eq;
+    EqHandler* h = handlerFor(eq, "Y = C(1) + C(2)*X", "");
+    ASSERT_NE(h, nullptr);
+    h->structuralCoefCount = 1;
+    h->meanCoefCount = 2;
+    EXPECT_EQ(h->convergenceScale(10, 20, 1), 1.0);
+    EXPECT_EQ(h->convergenceScale(10, 20, 0), 15.0);
+    EXPECT_EQ(h->convergenceScale(0.1, 0.2, 0), 0.5);
+    h->structuralCoefCount = 2;
 }
 
 TEST_F(EquationDerivatives, RandomDrawsInTheSpecificationAreRefused) {
