@@ -4,7 +4,6 @@
 #include "core/engine_clock.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 
 #include <utility>
@@ -67,8 +66,6 @@ EqEstimates::EqEstimates(Equation* owner, int coefficientCount, int vectorSize)
     const int k = coefficientCount > 0 ? coefficientCount : 0;
     covariance = new TriangularMatrix(k);
     if (!errorPending()) covariance->fill(0.0);
-    // The running estimation works on this covariance.
-    if (owner != nullptr && owner->handler != nullptr) owner->handler->covariance = covariance;
 }
 
 EqEstimates::EqEstimates(const EqEstimates& other) : Vector(static_cast<const nobject&>(other)) {
