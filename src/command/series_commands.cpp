@@ -7,11 +7,13 @@
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
 // formula generates it. Without an argument text each command asks in its
 // dialog (series_commands.h); in a program that is error 80. Only the
-// SERIES, TEXT and GROUP words of the declaration handler are part of this
-// build (GROUP in group_declaration.cpp); the other type words raise 400.
+// SERIES, TEXT, EQUATION and GROUP words of the declaration handler are part
+// of this build (GROUP in group_declaration.cpp); the other type words raise
+// 400.
 #include "command/series_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/equation_commands.h"
 #include "command/group_declaration.h"
 #include "command/record_dialog.h"
 #include "core/labels.h"
@@ -289,6 +291,11 @@ void CommandInterpreter::declareObject() {
         currentObject = nullptr;
         declareText(*this);
         refreshWorkfileViews();
+        return;
+    }
+    if (std::strcmp(word.text(), "EQUATION") == 0) {
+        currentObject = nullptr;
+        declareEquation(*this);
         return;
     }
     if (std::strcmp(word.text(), "GROUP") == 0) {

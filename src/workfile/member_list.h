@@ -278,7 +278,6 @@ class coef_list : public var_list {
     void addCoefElements(int n, int start);
 };
 
-
 // ---- the text helpers of name lists ----
 
 namespace member_list_detail {
