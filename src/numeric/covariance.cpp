@@ -9,15 +9,18 @@
 // Means take two passes: mean0 over the usable rows, then the sum d of the
 // deviations from mean0, which gives the corrected mean mean0 + d / m; the
 // cross products are taken about the corrected means and corrected once
-// more by d_i d_j / m. Each pass walks the columns' cells directly (one
-// pointer per column, taken once), and each of the k(k+1)/2 pairs is visited
-// once. With no usable row every entry is NA and no error is raised.
+// more by d_i d_j / m. The mean passes walk the columns' cells directly. For
+// the cross products the deviations of the usable rows are gathered, a block
+// of rows at a time, into contiguous memory, and the block's cross products
+// of all the pairs are added by one BLAS call (syrk, or gemm for the lagged
+// form). With no usable row every entry is NA and no error is raised.
 #include "numeric/matrix.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/conversions.h"
 #include "numeric/scalar.h"
+#include "platform/linalg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,16 +54,70 @@ ColumnMoments momentsOf(const double* column, const std::vector<char>& usable, d
     return {d, mean0 + d / m};
 }
 
-// (S - d_p d_q / m) / m, S the cross products about the corrected means of
-// column p at row t and column q at row t - shift.
-double crossMoment(const double* p, const ColumnMoments& mp, const double* q,
-                   const ColumnMoments& mq, const std::vector<char>& usable, double m,
-                   std::int64_t shift) {
-    const std::int64_t n = static_cast<std::int64_t>(usable.size());
-    double s = 0.0;
-    for (std::int64_t t = 0; t < n; ++t)
-        if (usable[t]) s += (p[t] - mp.mean) * (q[t - shift] - mq.mean);
+// (S - d_p d_q / m) / m, S the cross products about the corrected means.
+double correctedMoment(double s, const ColumnMoments& mp, const ColumnMoments& mq, double m) {
     return (s - mp.deviationSum * mq.deviationSum / m) / m;
+}
+
+// Rows of one gathered block: about 64 KB of deviations.
+std::int64_t blockRowsFor(std::int64_t k) {
+    return std::max<std::int64_t>(64, 8192 / std::max<std::int64_t>(k, 1));
+}
+
+// block (column-major, blockRows per column) := the deviations from the
+// corrected means of the usable rows t0 <= t < t1, read at row t - shift.
+// Returns the number of rows gathered.
+std::int64_t gatherDeviations(const Matrix& x, const std::vector<ColumnMoments>& moments,
+                              const std::vector<char>& usable, std::int64_t t0, std::int64_t t1,
+                              std::int64_t shift, double* block, std::int64_t blockRows) {
+    const std::int64_t k = x.columnCount();
+    const std::int64_t rows = x.rowCount();
+    std::int64_t filled = 0;
+    for (std::int64_t c = 0; c < k; ++c) {
+        const double* column = x.cells() + c * rows;
+        const double mean = moments[std::size_t(c)].mean;
+        double* to = block + c * blockRows;
+        filled = 0;
+        for (std::int64_t t = t0; t < t1; ++t)
+            if (usable[std::size_t(t)]) to[filled++] = column[t - shift] - mean;
+    }
+    return filled;
+}
+
+// sums (k x k, column-major) := the cross products about the corrected means
+// of the columns at row t (current) with the columns at row t - shift
+// (lagged), over the usable rows. With shift 0 only the lower triangle is
+// formed (syrk); otherwise the full matrix, current variables in the rows.
+bool crossProducts(const Matrix& x, const std::vector<ColumnMoments>& current,
+                   const std::vector<ColumnMoments>& lagged, const std::vector<char>& usable,
+                   std::int64_t shift, std::vector<double>& sums) {
+    const std::int64_t k = x.columnCount();
+    const std::int64_t n = x.rowCount();
+    const std::int64_t blockRows = blockRowsFor(k);
+    std::vector<double> cur, lag;
+    try {
+        sums.assign(std::size_t(k * k), 0.0);
+        cur.resize(std::size_t(k * blockRows));
+        if (shift != 0) lag.resize(std::size_t(k * blockRows));
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return false;
+    }
+    for (std::int64_t t0 = shift; t0 < n; t0 += blockRows) {
+        const std::int64_t t1 = std::min(n, t0 + blockRows);
+        const std::int64_t filled =
+            gatherDeviations(x, current, usable, t0, t1, 0, cur.data(), blockRows);
+        if (filled == 0) continue;
+        if (shift == 0) {
+            linalg::syrk(true, int(k), int(filled), 1.0, cur.data(), int(blockRows), 1.0,
+                         sums.data(), int(k));
+        } else {
+            gatherDeviations(x, lagged, usable, t0, t1, shift, lag.data(), blockRows);
+            linalg::gemm(true, false, int(k), int(k), int(filled), 1.0, cur.data(),
+                         int(blockRows), lag.data(), int(blockRows), 1.0, sums.data(), int(k));
+        }
+    }
+    return true;
 }
 
 // Flags of the usable rows, or false with error 4 when they cannot be kept.
@@ -106,12 +163,16 @@ TriangularMatrix* Matrix::covarianceMatrix(const sample*) const {
     std::vector<ColumnMoments> moments(static_cast<std::size_t>(k));
     for (std::int64_t c = 0; c < k; ++c)
         moments[c] = momentsOf(columnOf(*this, c), usable, double(m), 0);
+    std::vector<double> sums;
+    if (!crossProducts(*this, moments, moments, usable, 0, sums)) {
+        delete result;
+        return nullptr;
+    }
     double* out = result->cells();
     for (std::int64_t i = 0; i < k; ++i)
         for (std::int64_t j = i; j < k; ++j)
             out[result->cellIndex(int(i), int(j))] =
-                crossMoment(columnOf(*this, i), moments[i], columnOf(*this, j), moments[j],
-                            usable, double(m), 0);
+                correctedMoment(sums[std::size_t(i * k + j)], moments[i], moments[j], double(m));
     return result;
 }
 
@@ -229,10 +290,16 @@ void Matrix::laggedCrossCovariance(const Matrix& x, Matrix& out, int lag) {
             current[c] = momentsOf(columnOf(x, c), usable, double(m), 0);
             lagged[c] = momentsOf(columnOf(x, c), usable, double(m), shift);
         }
-        for (std::int64_t q = 0; q < k; ++q)
-            for (std::int64_t p = 0; p < k; ++p)
-                values[q * k + p] = crossMoment(columnOf(x, p), current[p], columnOf(x, q),
-                                                lagged[q], usable, double(m), shift);
+        std::vector<double> sums;
+        if (!crossProducts(x, current, lagged, usable, shift, sums)) return;
+        for (std::int64_t q = 0; q < k; ++q) {
+            for (std::int64_t p = 0; p < k; ++p) {
+                // Lag 0 forms the lower triangle only: the mirror serves above it.
+                const std::int64_t at = shift == 0 && p < q ? p * k + q : q * k + p;
+                values[q * k + p] = correctedMoment(sums[std::size_t(at)], current[p], lagged[q],
+                                                    double(m));
+            }
+        }
     }
     out.resize(static_cast<int>(k), static_cast<int>(k), 0.0, 0);
     if (errorPending()) return;
