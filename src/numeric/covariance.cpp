@@ -113,8 +113,8 @@ bool crossProducts(const Matrix& x, const std::vector<ColumnMoments>& current,
                          sums.data(), int(k));
         } else {
             gatherDeviations(x, lagged, usable, t0, t1, shift, lag.data(), blockRows);
-            linalg::gemm(true, false, int(k), int(k), int(filled), 1.0, cur.data(),
-                         int(blockRows), lag.data(), int(blockRows), 1.0, sums.data(), int(k));
+            linalg::gemm(true, false, int(k), int(k), int(filled), 1.0, cur.data(), int(blockRows),
+                         lag.data(), int(blockRows), 1.0, sums.data(), int(k));
         }
     }
     return true;
@@ -296,8 +296,8 @@ void Matrix::laggedCrossCovariance(const Matrix& x, Matrix& out, int lag) {
             for (std::int64_t p = 0; p < k; ++p) {
                 // Lag 0 forms the lower triangle only: the mirror serves above it.
                 const std::int64_t at = shift == 0 && p < q ? p * k + q : q * k + p;
-                values[q * k + p] = correctedMoment(sums[std::size_t(at)], current[p], lagged[q],
-                                                    double(m));
+                values[q * k + p] =
+                    correctedMoment(sums[std::size_t(at)], current[p], lagged[q], double(m));
             }
         }
     }

@@ -584,11 +584,11 @@ class Vector : public Matrix {
     // ---- covariance (covariance.cpp) ----
     // A new scalar: the covariance (correlation with the flag) of this
     // vector and other, rows with an NA in either left out. The lags and the
-    // sample serve the series override and are ignored here. Error 16 when
-    // the cell counts differ, 227 unless other is a Vector (type 42 exactly);
-    // null on error.
-    virtual Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag,
-                                   const sample* smpl, int correlation) const;
+    // sample serve the series form (series::covarianceWith) and are ignored
+    // here. Error 16 when the cell counts differ, 227 unless other is a
+    // Vector (type 42 exactly); null on error.
+    Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag, const sample* smpl,
+                           int correlation) const;
     // ---- end of covariance ----
 
     // ---- matrix kernels (matrix_kernels.cpp) ----

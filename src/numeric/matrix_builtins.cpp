@@ -41,16 +41,14 @@ void checkConformable(const BaseMatrix& d, const BaseMatrix& m) {
 }
 
 // Error 400 when the evaluator a call needs is missing.
-template <class F>
-bool have(F* evaluator) {
+template <class F> bool have(F* evaluator) {
     if (evaluator != nullptr) return true;
     raiseErrorIfNone(NotAvailableError);
     return false;
 }
 
 // Cell i of D := f(i, D_i) for every stored cell, then D is marked modified.
-template <class F>
-void replaceCells(BaseMatrix& d, F f) {
+template <class F> void replaceCells(BaseMatrix& d, F f) {
     double* x = d.cells();
     const std::int64_t n = x != nullptr ? d.cellCount() : 0;
     for (std::int64_t i = 0; i < n; ++i)
@@ -103,8 +101,7 @@ void BaseMatrix::applyBuiltinSS(double x, double y, int code, int cellFirst) {
     const auto& f = builtinFunctionServices();
     if (cellFirst) {
         if (!have(f.threeArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t, double di) { return f.threeArgs(di, x, y, code); });
+        replaceCells(*this, [&](std::int64_t, double di) { return f.threeArgs(di, x, y, code); });
     } else {
         if (!have(f.twoArgs)) return;
         replaceCells(*this, [&](std::int64_t, double) { return f.twoArgs(x, y, code); });
@@ -155,8 +152,7 @@ void BaseMatrix::applyBuiltinMS(const BaseMatrix& n, double x, int code, int cel
     }
 }
 
-void BaseMatrix::applyBuiltinMSS(const BaseMatrix& n, double x, double y, int code,
-                                 int cellFirst) {
+void BaseMatrix::applyBuiltinMSS(const BaseMatrix& n, double x, double y, int code, int cellFirst) {
     if (errorPending()) return;
     checkConformable(*this, n);
     if (errorPending()) return;
@@ -164,18 +160,15 @@ void BaseMatrix::applyBuiltinMSS(const BaseMatrix& n, double x, double y, int co
     const double* ni = n.cells();
     if (cellFirst) {
         if (!have(f.fourArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double di) {
-            return f.fourArgs(di, ni[i], x, y, code);
-        });
+        replaceCells(*this,
+                     [&](std::int64_t i, double di) { return f.fourArgs(di, ni[i], x, y, code); });
     } else {
         if (!have(f.threeArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t i, double) { return f.threeArgs(ni[i], x, y, code); });
+        replaceCells(*this, [&](std::int64_t i, double) { return f.threeArgs(ni[i], x, y, code); });
     }
 }
 
-void BaseMatrix::applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int code,
-                                int cellFirst) {
+void BaseMatrix::applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int code, int cellFirst) {
     if (errorPending()) return;
     checkConformable(*this, n);
     checkConformable(*this, p);
@@ -185,13 +178,11 @@ void BaseMatrix::applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int co
     const double* pi = p.cells();
     if (cellFirst) {
         if (!have(f.threeArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double di) {
-            return f.threeArgs(di, ni[i], pi[i], code);
-        });
+        replaceCells(
+            *this, [&](std::int64_t i, double di) { return f.threeArgs(di, ni[i], pi[i], code); });
     } else {
         if (!have(f.twoArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t i, double) { return f.twoArgs(ni[i], pi[i], code); });
+        replaceCells(*this, [&](std::int64_t i, double) { return f.twoArgs(ni[i], pi[i], code); });
     }
 }
 
@@ -211,9 +202,8 @@ void BaseMatrix::applyBuiltinMMS(const BaseMatrix& n, const BaseMatrix& p, doubl
         });
     } else {
         if (!have(f.threeArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double) {
-            return f.threeArgs(ni[i], pi[i], x, code);
-        });
+        replaceCells(*this,
+                     [&](std::int64_t i, double) { return f.threeArgs(ni[i], pi[i], x, code); });
     }
 }
 

@@ -26,13 +26,20 @@ namespace {
 // Whether the pair (cell, other) makes the relation of this code fail.
 bool failsRelation(double cell, double other, int code) {
     switch (code) {
-    case 0: return naNotEqual(cell, other) != 0;
-    case 1: return naLessEqual(cell, other) != 0;
-    case 2: return naLess(cell, other) != 0;
-    case 3: return naGreaterEqual(cell, other) != 0;
-    case 4: return naGreater(cell, other) != 0;
-    case 6: return naEqual(cell, other) != 0;
-    default: return false;
+    case 0:
+        return naNotEqual(cell, other) != 0;
+    case 1:
+        return naLessEqual(cell, other) != 0;
+    case 2:
+        return naLess(cell, other) != 0;
+    case 3:
+        return naGreaterEqual(cell, other) != 0;
+    case 4:
+        return naGreater(cell, other) != 0;
+    case 6:
+        return naEqual(cell, other) != 0;
+    default:
+        return false;
     }
 }
 

@@ -71,8 +71,7 @@ bool resolveBlock(int columns, int rows, int c1, int r1, int& c2, int& r2) {
 // The result shape of a block: a column vector for one column, a row vector
 // for one row, else a matrix; cells filled by cellOf(column, row) of the
 // source.
-template <class CellOf>
-nvMatrix* makeBlock(int c1, int r1, int c2, int r2, CellOf cellOf) {
+template <class CellOf> nvMatrix* makeBlock(int c1, int r1, int c2, int r2, CellOf cellOf) {
     const int columns = c2 - c1 + 1;
     const int rows = r2 - r1 + 1;
     Matrix* made = nullptr;

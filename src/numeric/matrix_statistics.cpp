@@ -29,8 +29,7 @@ namespace {
 // The stored values with their weights: 1 for every cell of a full matrix;
 // for a symmetric matrix 1 on the diagonal and 2 off it. Calls f(value,
 // weight) for every non-NA value.
-template <class F>
-void forEachValue(const BaseMatrix& m, bool symmetric, F f) {
+template <class F> void forEachValue(const BaseMatrix& m, bool symmetric, F f) {
     const double* x = m.cells();
     if (x == nullptr) return;
     if (!symmetric) {
@@ -129,11 +128,16 @@ double medianOfValues(std::vector<double>& x) {
 // ordinary, 2 van der Waerden, 3 Blom, 4 Tukey.
 double quantilePosition(int method, double m, double p) {
     switch (method) {
-    case 0: return m * p + 0.5;
-    case 1: return m * p;
-    case 2: return (m + 1) * p;
-    case 3: return (m + 0.25) * p + 0.375;
-    case 4: return (m + 1.0 / 3.0) * p + 1.0 / 3.0;
+    case 0:
+        return m * p + 0.5;
+    case 1:
+        return m * p;
+    case 2:
+        return (m + 1) * p;
+    case 3:
+        return (m + 0.25) * p + 0.375;
+    case 4:
+        return (m + 1.0 / 3.0) * p + 1.0 / 3.0;
     default:
         raiseErrorIfNone(InternalError);
         return 0.0;

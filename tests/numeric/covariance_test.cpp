@@ -69,16 +69,22 @@ TEST_F(Covariance, CovarianceAndCorrelationMatrices) {
         Cells covariance, correlation;
     };
     const std::vector<Case> cases = {
-        {"two proportional columns", {{1, 2, 3}, {2, 4, 6}},
-         {2.0 / 3, 4.0 / 3, 4.0 / 3, 8.0 / 3}, {1, 1, 1, 1}},
-        {"a row with one NA is left out of every entry", {{1, 2, NA, 3}, {2, 4, 5, 6}},
-         {2.0 / 3, 4.0 / 3, 4.0 / 3, 8.0 / 3}, {1, 1, 1, 1}},
+        {"two proportional columns",
+         {{1, 2, 3}, {2, 4, 6}},
+         {2.0 / 3, 4.0 / 3, 4.0 / 3, 8.0 / 3},
+         {1, 1, 1, 1}},
+        {"a row with one NA is left out of every entry",
+         {{1, 2, NA, 3}, {2, 4, 5, 6}},
+         {2.0 / 3, 4.0 / 3, 4.0 / 3, 8.0 / 3},
+         {1, 1, 1, 1}},
         {"every row holds an NA", {{NA, 1}, {2, NA}}, {NA, NA, NA, NA}, {NA, NA, NA, NA}},
         // (1, 1, 1) has variance 0: its correlations are NA.
         {"a constant column", {{1, 1, 1}, {1, 2, 3}}, {0, 0, 0, 2.0 / 3}, {NA, NA, NA, 1}},
         // (1, 2, 3) and (3, 1, 2): covariance (-1 + 0 + 0) / 3.
-        {"negative covariance", {{1, 2, 3}, {3, 1, 2}},
-         {2.0 / 3, -1.0 / 3, -1.0 / 3, 2.0 / 3}, {1, -0.5, -0.5, 1}},
+        {"negative covariance",
+         {{1, 2, 3}, {3, 1, 2}},
+         {2.0 / 3, -1.0 / 3, -1.0 / 3, 2.0 / 3},
+         {1, -0.5, -0.5, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

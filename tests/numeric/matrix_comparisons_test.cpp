@@ -163,13 +163,11 @@ TEST_F(MatrixComparisons, FindExtreme) {
     };
     const double big = std::numeric_limits<double>::max();
     const std::vector<Case> cases = {
-        {{5, 1, 1, 0}, 1, 0, 1, 1},
-        {{5, 1, 1, 0}, 0, 5, 0, 0},
+        {{5, 1, 1, 0}, 1, 0, 1, 1},         {{5, 1, 1, 0}, 0, 5, 0, 0},
         {{2, 2, 1, 2}, 0, 2, 0, 0},   // ties: the first cell row by row
         {{3, 1, 1, 3}, 1, 1, 0, 1},   // row 0 is scanned before row 1
         {{NA, 4, NA, 4}, 0, 4, 0, 1}, // NA skipped
-        {{NA, NA, NA, NA}, 1, big, -1, -1},
-        {{NA, NA, NA, NA}, 0, -big, -1, -1},
+        {{NA, NA, NA, NA}, 1, big, -1, -1}, {{NA, NA, NA, NA}, 0, -big, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.byRows) + (c.smallest ? " smallest" : " largest"));
@@ -203,8 +201,8 @@ TEST_F(MatrixComparisons, ConvergenceMeasures) {
         1.0 / 3);
     EXPECT_FALSE(errorPending());
     // A smaller B is refused rather than read past its cells.
-    EXPECT_TRUE(isNA(Matrix::maxRelativeDifference(*matrix(2, 2, {1, 2, 3, 4}),
-                                                   *matrix(1, 1, {1}))));
+    EXPECT_TRUE(
+        isNA(Matrix::maxRelativeDifference(*matrix(2, 2, {1, 2, 3, 4}), *matrix(1, 1, {1}))));
     EXPECT_EQ(pendingErrorCode(), err::MatrixFunctionSizeMismatch);
     clearError();
     raiseError(err::DivisionByZero);

@@ -91,12 +91,15 @@ TEST_F(MatrixOperations, ExtractionAndStackingOfAFullMatrix) {
         {"vec", [&] { return m->vec(); }, {TypeVector, 6, 1}, {1, 2, 3, 4, 5, 6}},
         {"vech", [&] { return m->vech(); }, {TypeVector, 5, 1}, {1, 2, 3, 5, 6}},
         {"diagonal", [&] { return m->mainDiagonal(); }, {TypeVector, 2, 1}, {1, 5}},
-        {"block from row 1", [&] { return m->extractSubmatrix(0, 1, -1, -1); },
-         {TypeMatrix, 2, 2}, {2, 5, 3, 6}},
-        {"one column", [&] { return m->extractSubmatrix(1, 0, 1, -1); }, {TypeVector, 3, 1},
+        {"block from row 1",
+         [&] { return m->extractSubmatrix(0, 1, -1, -1); },
+         {TypeMatrix, 2, 2},
+         {2, 5, 3, 6}},
+        {"one column",
+         [&] { return m->extractSubmatrix(1, 0, 1, -1); },
+         {TypeVector, 3, 1},
          {4, 5, 6}},
-        {"one row", [&] { return m->extractSubmatrix(0, 2, -1, 2); }, {TypeVector, 1, 2},
-         {3, 6}},
+        {"one row", [&] { return m->extractSubmatrix(0, 2, -1, 2); }, {TypeVector, 1, 2}, {3, 6}},
         {"one cell", [&] { return m->extractSubmatrix(1, 1, 1, 1); }, {TypeVector, 1, 1}, {5}},
     };
     for (const Case& c : cases) {
@@ -147,14 +150,18 @@ TEST_F(MatrixOperations, SymmetricMatrixAnswersForItsFullMatrix) {
         Cells rows;
     };
     const std::vector<Case> cases = {
-        {"row 0 (upper triangle through the mirror)", [&] { return s->extractRow(0); },
-         {TypeVector, 1, 3}, {1, 2, 3}},
+        {"row 0 (upper triangle through the mirror)",
+         [&] { return s->extractRow(0); },
+         {TypeVector, 1, 3},
+         {1, 2, 3}},
         {"column 2", [&] { return s->extractColumn(2); }, {TypeVector, 3, 1}, {3, 5, 6}},
         {"vec", [&] { return s->vec(); }, {TypeVector, 9, 1}, {1, 2, 3, 2, 4, 5, 3, 5, 6}},
         {"vech", [&] { return s->vech(); }, {TypeVector, 6, 1}, {1, 2, 3, 4, 5, 6}},
         {"diagonal", [&] { return s->mainDiagonal(); }, {TypeVector, 3, 1}, {1, 4, 6}},
         {"block above the diagonal is a full matrix",
-         [&] { return s->extractSubmatrix(1, 0, 2, 1); }, {TypeMatrix, 2, 2}, {2, 3, 4, 5}},
+         [&] { return s->extractSubmatrix(1, 0, 2, 1); },
+         {TypeMatrix, 2, 2},
+         {2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,13 +255,25 @@ TEST_F(MatrixOperations, PlacingChecksEverythingBeforeWriting) {
     const std::vector<Case> cases = {
         {"column of a symmetric source", [&](Matrix& m) { m.setColumn(*sym, 0); },
          err::SubmatrixFromNonMatrix},
-        {"column 2", [](Matrix& m) { m.setColumn(*vector({1, 2, 3}), 2); },
+        {"column 2",
+         [](Matrix& m) {
+             m.setColumn(*vector({1, 2, 3}), 2);
+         },
          err::MatrixIndexOutOfRange},
-        {"column of 2 rows", [](Matrix& m) { m.setColumn(*vector({1, 2}), 0); },
+        {"column of 2 rows",
+         [](Matrix& m) {
+             m.setColumn(*vector({1, 2}), 0);
+         },
          err::MatrixSizeMismatch},
-        {"row -1", [](Matrix& m) { m.setRow(*vector({1, 2}, 0), -1); },
+        {"row -1",
+         [](Matrix& m) {
+             m.setRow(*vector({1, 2}, 0), -1);
+         },
          err::MatrixIndexOutOfRange},
-        {"row of 3 columns", [](Matrix& m) { m.setRow(*vector({1, 2, 3}, 0), 0); },
+        {"row of 3 columns",
+         [](Matrix& m) {
+             m.setRow(*vector({1, 2, 3}, 0), 0);
+         },
          err::MatrixSizeMismatch},
         {"block of a symmetric matrix", [&](Matrix& m) { m.placeSubmatrix(*sym, 0, 0); },
          err::SubmatrixFromNonMatrix},
@@ -263,7 +282,9 @@ TEST_F(MatrixOperations, PlacingChecksEverythingBeforeWriting) {
         {"block at column 2", [](Matrix& m) { m.placeSubmatrix(*vector({1}), 2, 0); },
          err::MatrixIndexOutOfRange},
         {"block past the last row",
-         [](Matrix& m) { m.placeSubmatrix(*matrix(2, 2, {9, 9, 9, 9}), 0, 2); },
+         [](Matrix& m) {
+             m.placeSubmatrix(*matrix(2, 2, {9, 9, 9, 9}), 0, 2);
+         },
          err::MatrixSizeMismatch},
     };
     for (const Case& c : cases) {
