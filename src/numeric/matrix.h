@@ -190,8 +190,8 @@ class BaseMatrix : public nvMatrix {
     void applyBuiltin(int code, int cellFirst);
     void applyBuiltinS(double x, int code, int cellFirst);
     void applyBuiltinSS(double x, double y, int code, int cellFirst);
-    // Always cell first; code 710 only (the incomplete beta derivative, z
-    // truncated to an integer), else error 281 "distribution CODE".
+    // Always cell first; code 710 only, else error 281 "distribution CODE":
+    // incompleteBetaDerivative(D_i, x, y, z truncated to an integer).
     void applyBuiltinSSS(double x, double y, double z, int code);
     void applyBuiltinM(const BaseMatrix& n, int code, int cellFirst);
     void applyBuiltinMS(const BaseMatrix& n, double x, int code, int cellFirst);

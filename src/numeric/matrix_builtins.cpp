@@ -13,7 +13,8 @@
 //
 // The functions themselves are the command language's evaluators by number
 // of arguments, reached through builtinFunctionServices (this layer lies
-// below the language). An evaluator that is not installed is error 400 and
+// below the language); the derivative of the incomplete beta function with
+// scalar parameters is called directly. An evaluator that is not installed is error 400 and
 // leaves every cell as it was. The appliers do not stop between cells: each
 // cell receives what the evaluator returns, and an error the evaluator
 // raises (a domain error, a bad parameter) stays pending for the caller.
@@ -22,6 +23,7 @@
 #include "core/engine_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/distribution_derivatives.h"
 
 #include <cmath>
 #include <cstdint>
@@ -64,10 +66,11 @@ bool isFourArgumentCode(int code) {
     return false;
 }
 
-// The selector of the beta derivative is an integer; NA stays NA for the
-// evaluator to refuse.
-double truncated(double z) {
-    return isNA(z) ? z : std::trunc(z);
+// The selector of the beta derivative, truncated to an integer; NA or a
+// value beyond any selector becomes 0, which the derivative refuses.
+int selectorOf(double z) {
+    if (isNA(z) || std::fabs(z) > 1e9) return 0;
+    return static_cast<int>(z);
 }
 
 } // namespace
@@ -114,11 +117,10 @@ void BaseMatrix::applyBuiltinSSS(double x, double y, double z, int code) {
         markModified();
         return;
     }
-    const auto& f = builtinFunctionServices();
-    if (!have(f.fourArgs)) return;
-    const double selector = truncated(z);
-    replaceCells(*this,
-                 [&](std::int64_t, double di) { return f.fourArgs(di, x, y, selector, code); });
+    const int selector = selectorOf(z);
+    replaceCells(*this, [&](std::int64_t, double di) {
+        return incompleteBetaDerivative(di, x, y, selector);
+    });
 }
 
 void BaseMatrix::applyBuiltinM(const BaseMatrix& n, int code, int cellFirst) {

@@ -138,14 +138,22 @@ TEST_F(MatrixBuiltins, ArgumentsReachTheEvaluatorsInOrder) {
 }
 
 TEST_F(MatrixBuiltins, TheIncompleteBetaDerivativeMembers) {
-    auto d = matrix(1, 2, {1, 2});
-    // z is truncated to an integer before it reaches the evaluator.
-    d->applyBuiltinSSS(2, 3, 4.9, 710);
-    EXPECT_EQ(rowsOf(*d), (Cells{1234, 2234}));
-    EXPECT_EQ(lastCode, 710);
+    // Type 1 is the beta density: with a = 2, b = 3 (B(2, 3) = 1/12) it is
+    // 12 x (1 - x)^2, so 1.5 at x = 0.5 and 1.6875 at x = 0.25. The type 1.9
+    // is truncated to 1.
+    auto d = matrix(1, 2, {0.5, 0.25});
+    d->applyBuiltinSSS(2, 3, 1.9, 710);
+    EXPECT_FALSE(errorPending());
+    const Cells got = rowsOf(*d);
+    EXPECT_NEAR(got[0], 1.5, 1e-12);
+    EXPECT_NEAR(got[1], 1.6875, 1e-12);
+    EXPECT_EQ(lastCode, 0) << "no evaluator is involved";
 
-    d->applyBuiltinMMM(*matrix(1, 2, {1, 2}), *matrix(1, 2, {3, 4}), *matrix(1, 2, {5, 6}), 710);
-    EXPECT_EQ(rowsOf(*d), (Cells{1234135, 2234246}));
+    // With matrix parameters the four-argument evaluator serves.
+    auto e = matrix(1, 2, {1, 2});
+    e->applyBuiltinMMM(*matrix(1, 2, {1, 2}), *matrix(1, 2, {3, 4}), *matrix(1, 2, {5, 6}), 710);
+    EXPECT_EQ(rowsOf(*e), (Cells{1135, 2246}));
+    EXPECT_EQ(lastCode, 710);
     EXPECT_FALSE(errorPending());
 }
 
