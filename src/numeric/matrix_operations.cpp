@@ -153,11 +153,13 @@ Vector* Matrix::mainDiagonal() const {
 Vector* Matrix::mainDiagonal(Vector* out) const {
     if (errorPending()) return nullptr;
     const int k = std::min(rowCount(), columnCount());
+    // The cells are taken before the target is resized: it may be this vector.
+    std::vector<double> diagonal(static_cast<std::size_t>(std::max(k, 0)));
+    for (int i = 0; i < k; ++i)
+        diagonal[std::size_t(i)] = fullCell(*this, i, i);
     Vector* target = diagonalTarget(out, k, nullptr);
     if (target == nullptr) return nullptr;
-    double* to = target->cells();
-    for (int i = 0; i < k; ++i)
-        to[i] = fullCell(*this, i, i);
+    std::copy(diagonal.begin(), diagonal.end(), target->cells());
     target->markModified();
     return target;
 }

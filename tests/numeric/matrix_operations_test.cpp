@@ -207,6 +207,10 @@ TEST_F(MatrixOperations, MainDiagonalIntoAGivenVector) {
     EXPECT_EQ(out->rowCount(), 2);
     EXPECT_EQ(out->columnCount(), 1);
     EXPECT_EQ(rowsOf(out.get()), (Cells{1, 5}));
+    // A vector's diagonal written over itself: its first element.
+    auto v = vector({7, 8, 9});
+    EXPECT_EQ(v->mainDiagonal(v.get()), v.get());
+    EXPECT_EQ(rowsOf(v.get()), (Cells{7}));
 }
 
 TEST_F(MatrixOperations, DiagonalMatrixFromAVector) {
