@@ -58,14 +58,11 @@ class BaseMatrix : public nvMatrix {
     double quantile(double p, int option, int method) const override;
     void fill(double value) override;
     void fillNA() override;
-    double conditionNumber(int normType) const override;
     double determinant() const override;
     TriangularMatrix* crossProduct(TriangularMatrix* result) const override;
     nvMatrix* inverse() const override;
     nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const override;
     Vector* toVector() const override;
-    double norm(int type) const override;
-    int rank(double tolerance) const override;
     void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
 
     // Writes the numeric record of the object's class into the link the
@@ -351,6 +348,50 @@ class Matrix : public BaseMatrix {
     int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
     // ---- end of linear systems ----
 
+    // ---- Symmetric eigen decomposition (symmetric_eigen.cpp) ----
+    // values (A's order of cells) := the eigenvalues of the symmetric matrix
+    // in A's lower triangle (the upper one is not read), ascending; vectors
+    // (n x n) := the unit eigenvectors as columns in the same order. Error
+    // 126 for a non-square A, 127 for results of another size, 265 for an NA.
+    static void symmetricEigen(const Matrix& a, Vector& values, Matrix& vectors);
+    // ---- end of symmetric eigen decomposition ----
+
+    // ---- Singular values, rank, general eigenvalues (singular_values.cpp) ----
+    // Each returns at once while an error is pending; a matrix holding an NA
+    // is error 265, a failed decomposition error 122.
+    // s := A's singular values, descending, as a column of A's column count
+    // (entries past min(rows, columns) are 0).
+    static void singularValues(const Matrix& a, Vector& s);
+    // The number of singular values above the tolerance; a negative
+    // tolerance means 1e-12 times the largest, an NA one gives 0.
+    int rank(double tolerance) const override;
+    // X = U diag(s) V': X (n x p, n >= p, else error 16) is overwritten by
+    // U (n x p); s becomes p values, descending; V becomes p x p.
+    static void svd(Matrix& x, Vector& s, Matrix& v);
+    // result := X+ b, the minimum-norm least-squares solution; singular
+    // values below max(n, p) x s1 x 2^-52 count as 0. X (n x p) is
+    // destroyed. Error 16 for an empty X, b without n rows, or a result not
+    // p rows by b's columns.
+    static void leastSquaresSVD(Matrix& x, const Matrix& b, Matrix& result);
+    // The n eigenvalues of the square A (else error 126): real parts into
+    // column 0, imaginary parts into column 1 of out (n rows and 2 columns
+    // or more, else error 127). Complex pairs come together, the positive
+    // imaginary part first; with byModulus set the rows are ordered by
+    // modulus, largest first (equal moduli keep their order). Failure is
+    // error 998 "Max iterations exceeded in eigenvalue computation.".
+    static void generalEigenvalues(const Matrix& a, Matrix& out, int byModulus);
+    // ---- end of singular values ----
+
+    // ---- Norms and condition numbers (norms.cpp) ----
+    // Type -1 the largest absolute row sum, 0 Frobenius, 1 the largest
+    // absolute column sum, 2 spectral; any other type is error 122 and 0.
+    // A row or column holding an NA never gives the largest sum; in the
+    // other norms an NA cell makes the result NA.
+    double norm(int type) const override;
+    // norm(A) x norm(A^-1); NA with the inverse's error pending when it fails.
+    double conditionNumber(int normType) const override;
+    // ---- end of norms ----
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Products and updates of full matrices; see the BaseMatrix block for
     // the common rules. Operands typed vmatrix may be any container with a
@@ -497,6 +538,22 @@ class TriangularMatrix : public BaseMatrix {
     Matrix* choleskyMatrix(Matrix* result) const;
     // ---- end of Cholesky ----
 
+    // ---- Symmetric eigen solver (symmetric_eigen.cpp) ----
+    // The n eigenvalues of S, ascending, as a new column vector; null while
+    // an error is pending on entry or for an NA cell (error 265). After a
+    // failure of the iterations (error 122) the result is still returned.
+    static Vector* symEigenvalues(const TriangularMatrix& s);
+    // The n x n matrix whose column k is the unit eigenvector of the k-th
+    // smallest eigenvalue; the entry of largest magnitude of each column is
+    // positive. Null and failure as for symEigenvalues.
+    static Matrix* symEigenvectors(const TriangularMatrix& s);
+    // ---- end of symmetric eigen solver ----
+
+    // Through the expanded full copy (norms.cpp, singular_values.cpp).
+    double norm(int type) const override;
+    double conditionNumber(int normType) const override;
+    int rank(double tolerance) const override;
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Kernels on the packed store; see the BaseMatrix block for the common
     // rules. S(r, c) reads the packed cell of the lower triangle, and a write
@@ -590,6 +647,13 @@ class Vector : public Matrix {
     Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag, const sample* smpl,
                            int correlation) const;
     // ---- end of covariance ----
+
+    // Over the stored cells: type -1 the largest |x|, 0 and 2 the Euclidean
+    // norm, 1 the sum of |x|, p >= 3 (sum of |x|^p)^(1/p); below -1 error
+    // 122 and 0. An NA element never wins the largest and makes the sums NA.
+    double norm(int type) const override;
+    // 1 when the vector has a cell (error 121 and 0 when empty).
+    int rank(double tolerance) const override;
 
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // The elements' texts ("%.10g", "NA" for NA) joined by the separator, as

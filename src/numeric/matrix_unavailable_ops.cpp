@@ -28,15 +28,12 @@ void notAvailable() {
         return result;                                                                             \
     }
 
-// Linear systems, decompositions, norms and rank.
+// Linear systems and decompositions.
 NOT_AVAILABLE(int BaseMatrix::isSingular() const, 0)
-NOT_AVAILABLE(double BaseMatrix::conditionNumber(int) const, NA)
 NOT_AVAILABLE(double BaseMatrix::determinant() const, NA)
 NOT_AVAILABLE(TriangularMatrix* BaseMatrix::crossProduct(TriangularMatrix*) const, nullptr)
 NOT_AVAILABLE(nvMatrix* BaseMatrix::inverse() const, nullptr)
 NOT_AVAILABLE(nvMatrix* BaseMatrix::kronecker(const nvMatrix&, nvMatrix*) const, nullptr)
-NOT_AVAILABLE(double BaseMatrix::norm(int) const, NA)
-NOT_AVAILABLE(int BaseMatrix::rank(double) const, 0)
 
 #undef NOT_AVAILABLE
 
