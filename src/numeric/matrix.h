@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+class Index; // numeric/sort_index.h
 class sample;
 class Scalar;
 class RemovableColumns; // numeric/removable_columns.h
@@ -660,6 +661,63 @@ class Vector : public Matrix {
     // a temporary.
     static vstring& text(const Vector& v, const vstring& separator);
     // ---- end of matrix kernels ----
+
+    // ---- ordering (ordering.cpp) ----
+    // Orderings through the sort index (numeric/sort_index.h). A Vector
+    // orders all its elements, NA values first (last when descending) as
+    // one tie group, and ignores the sample, which a series override uses
+    // instead. Destinations of ranks and groups are Vectors resized to n;
+    // a destination of another class is error 227. While an error is
+    // pending nothing runs; a break reported after the sort leaves the
+    // destination unchanged and the operation returns 0.
+    // Reorders the values into the order that sorts the key (error 19 when
+    // the key has another length).
+    virtual void sortAlong(const Vector& key, const sample* s, int descending);
+    virtual void sortValues(const sample* s, int descending);
+    // The rank of every element by the tie method (TieMethod, ordering.h);
+    // returns the number of distinct values.
+    virtual int ranks(nobject& destination, const sample* s, int tieMethod, int descending);
+    // 1 for the smallest value, 2 for the next, ...; returns their number.
+    virtual int distinctRanks(nobject& destination, const sample* s, int descending);
+    // ceil(g x rank / n); returns the highest group used.
+    virtual int quantileGroups(nobject& destination, int groups, const sample* s, int tieMethod,
+                               int descending);
+    // One plotting position per distinct value, in sorted order.
+    virtual void plottingPositions(nobject& destination, const sample* s, int method,
+                                   int descending);
+    virtual void distinctValues(nobject& destination, const sample* s, int descending);
+    // The theoretical quantiles of the plotting positions of the distinct
+    // values under the distribution (ScoreDistribution, ordering.h).
+    virtual void scores(nobject& destination, const sample* s, int method, int distribution,
+                        int descending);
+    // The empirical quantiles at the plotting positions of `points` points.
+    virtual void quantileGrid(nobject& destination, int points, const sample* s, int method,
+                              int descending);
+
+    // Operations that turn a sorted index into ranks, groups and positions.
+    // Rank of element i at position order[i] (error 16 when the destination
+    // is shorter than the index; tie method 4 shuffles the index's ties).
+    static void setRanks(Vector& destination, Index& index, int tieMethod);
+    // Siegel-Tukey ranks of the values, tied ranks replaced by their mean.
+    static void siegelTukeyRanks(Vector& values, const Index& sorted);
+    // Element order[i] gets the 1-based number of its group (error 16 when
+    // the destination is shorter than the index).
+    static void denseRanks(Vector& destination, const Index& index);
+    static int quantileGroupNumbers(Vector& destination, Index& index, int groups, int tieMethod);
+    static void computePlottingPositions(Vector& destination, const Index& index, int method);
+    static void copyByIndex(Vector& destination, const Vector& source, const Index& index);
+    // One value per group: the distribution's quantile of its plotting position.
+    static void theoreticalQuantiles(Vector& destination, const Index& index, int method,
+                                     int distribution);
+    static void empiricalQuantiles(Vector& destination, const Vector& values, int points,
+                                   const Index& index, int method);
+    // Element i becomes the old element order[i] (error 19 when shorter).
+    static void reorderByIndex(Vector& v, const Index& index);
+    // The values at the position index's positions take the sorted order.
+    static void reorderByIndexes(Vector& v, const Index& sorted, const Index& positions);
+    // destination[i] := source[order[i]] (error 19 when shorter).
+    static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
+    // ---- end of ordering ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.
