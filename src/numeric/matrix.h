@@ -29,6 +29,7 @@
 
 class Index; // numeric/sort_index.h
 class sample;
+class Index;
 class Scalar;
 class RemovableColumns; // numeric/removable_columns.h
 
@@ -648,6 +649,17 @@ class Vector : public Matrix {
     Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag, const sample* smpl,
                            int correlation) const;
     // ---- end of covariance ----
+
+    // ---- statistics over an ordering index (matrix_statistics.cpp) ----
+    // The median (a quantile by method 0..4) of the elements at positions
+    // start .. start+count-1 of the index, NA skipped; the column argument
+    // is ignored (a vector has one). Error 33 and NA unless the run lies in
+    // the index, the index is no longer than the vector and the run's
+    // positions name elements.
+    double columnMedianOver(const Index& index, int start, int count, int column) const;
+    double columnQuantileOver(double p, int method, const Index& index, int start, int count,
+                              int column) const;
+    // ---- end of statistics over an ordering index ----
 
     // Over the stored cells: type -1 the largest |x|, 0 and 2 the Euclidean
     // norm, 1 the sum of |x|, p >= 3 (sum of |x|^p)^(1/p); below -1 error

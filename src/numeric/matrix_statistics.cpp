@@ -10,13 +10,16 @@
 //
 // The variance is the population variance (divisor n) in two passes, the
 // second pass correcting the mean by the sum of deviations; the standard
-// deviation rescales it to divisor n - 1. Medians and quantiles select the
-// order statistics they need in a copy of the non-NA values rather than
-// sorting all of them. Every statistic returns NA while an error is pending.
+// deviation rescales it to divisor n - 1. Medians and quantiles are those of
+// the sort index (indexedMedian, indexedQuantile), which select the order
+// statistics they need rather than sorting; the vector forms over a run of
+// an ordering index serve the by-group statistics. Every statistic returns
+// NA while an error is pending.
 #include "numeric/matrix.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/sort_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,60 +107,19 @@ bool collectValues(const BaseMatrix& m, bool symmetric, std::vector<double>& out
     }
 }
 
-// The k-th smallest value (0-based) of x, which is reordered.
-double orderStatistic(std::vector<double>& x, std::size_t k) {
-    std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
-    return x[k];
-}
-
-// The smallest value of x from position k on (x already split at k - 1).
-double smallestFrom(const std::vector<double>& x, std::size_t k) {
-    return *std::min_element(x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
-}
-
-double medianOfValues(std::vector<double>& x) {
-    const std::size_t m = x.size();
-    if (m == 0) return NA;
-    const std::size_t k = (m - 1) / 2;
-    const double low = orderStatistic(x, k);
-    if (m % 2 == 1) return low;
-    return (low + smallestFrom(x, k + 1)) / 2;
-}
-
-// The 1-based position of probability p among m values: 0 Cleveland, 1
-// ordinary, 2 van der Waerden, 3 Blom, 4 Tukey.
-double quantilePosition(int method, double m, double p) {
-    switch (method) {
-    case 0:
-        return m * p + 0.5;
-    case 1:
-        return m * p;
-    case 2:
-        return (m + 1) * p;
-    case 3:
-        return (m + 0.25) * p + 0.375;
-    case 4:
-        return (m + 1.0 / 3.0) * p + 1.0 / 3.0;
-    default:
-        raiseErrorIfNone(InternalError);
-        return 0.0;
-    }
-}
-
-// A position outside the values gives NA; a fractional position
-// interpolates between its two neighbouring order statistics.
-double quantileOfValues(std::vector<double>& x, double p, int method) {
-    const std::size_t m = x.size();
-    if (m == 0) return NA;
-    const double d = quantilePosition(method, double(m), p) - 1;
+// The median or a quantile of all the values through an index over them.
+double medianOfValues(const std::vector<double>& x) {
+    const int n = static_cast<int>(x.size());
+    Index all(n);
     if (errorPending()) return NA;
-    if (d < 0 || d > double(m - 1)) return NA;
-    const double whole = std::floor(d);
-    const double f = d - whole;
-    const auto k = static_cast<std::size_t>(whole);
-    const double low = orderStatistic(x, k);
-    if (std::fabs(f) <= 0x1p-52 || k + 1 >= m) return low;
-    return (1 - f) * low + f * smallestFrom(x, k + 1);
+    return indexedMedian(all.order(), n, x.data());
+}
+
+double quantileOfValues(const std::vector<double>& x, double p, int method) {
+    const int n = static_cast<int>(x.size());
+    Index all(n);
+    if (errorPending()) return NA;
+    return indexedQuantile(all.order(), n, x.data(), method, p);
 }
 
 double medianOf(const BaseMatrix& m, bool symmetric) {
@@ -271,4 +233,36 @@ double TriangularMatrix::stdev(int) const {
 
 double TriangularMatrix::quantile(double p, int, int method) const {
     return errorPending() ? NA : quantileOf(*this, true, p, method);
+}
+
+// ---------------------------------------------------------------------------
+// Vector: over a run of an ordering index
+
+namespace {
+
+// Error 33 unless the run start .. start+count-1 lies in the index, the
+// index is no longer than the vector and every position of the run names
+// one of its elements.
+bool validRun(const Vector& v, const Index& index, int start, int count) {
+    const int n = index.size();
+    bool valid = start >= 0 && count > 0 && std::int64_t(start) + count <= n && n <= v.cellCount();
+    for (int i = 0; valid && i < count; ++i) {
+        const int position = index.order()[start + i];
+        valid = position >= 0 && position < v.cellCount();
+    }
+    if (!valid) raiseError(err::InvalidCoefficientOrMatrixIndex);
+    return valid;
+}
+
+} // namespace
+
+double Vector::columnMedianOver(const Index& index, int start, int count, int) const {
+    if (errorPending() || !validRun(*this, index, start, count)) return NA;
+    return indexedMedian(index.order() + start, count, cells());
+}
+
+double Vector::columnQuantileOver(double p, int method, const Index& index, int start, int count,
+                                  int) const {
+    if (errorPending() || !validRun(*this, index, start, count)) return NA;
+    return indexedQuantile(index.order() + start, count, cells(), method, p);
 }

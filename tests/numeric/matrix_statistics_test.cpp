@@ -9,6 +9,7 @@
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/sort_index.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,38 @@ TEST_F(MatrixStatistics, SymmetricQuantileUsesTheFullMatrix) {
     EXPECT_EQ(s.quantile(0.25, 0, 1), 1);
     EXPECT_EQ(s.quantile(0.5, 0, 1), 2);
     EXPECT_EQ(s.quantile(0.75, 0, 1), 2);
+}
+
+TEST_F(MatrixStatistics, MedianAndQuantileOverARunOfAnIndex) {
+    auto v = vector({4, NA, 1, 10, 2});
+    Index all(5);
+    EXPECT_EQ(v->columnMedianOver(all, 0, 5, 0), 3) << "of 4, 1, 10, 2";
+    EXPECT_EQ(v->columnMedianOver(all, 2, 3, 0), 2) << "of 1, 10, 2";
+    // Positions 0..3 pick 4, NA, 1, 10: (m + 1) p = 2, the second smallest.
+    EXPECT_EQ(v->columnQuantileOver(0.5, 2, all, 0, 4, 0), 4);
+    EXPECT_FALSE(errorPending());
+
+    Index tooLong(6);
+    struct Case {
+        const char* what;
+        const Index& index;
+        int start, count;
+    };
+    const std::vector<Case> cases = {
+        {"count 0", all, 0, 0},
+        {"negative start", all, -1, 2},
+        {"run past the index", all, 4, 2},
+        {"index longer than the vector", tooLong, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearError();
+        EXPECT_TRUE(isNA(v->columnMedianOver(c.index, c.start, c.count, 0)));
+        EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex);
+        clearError();
+        EXPECT_TRUE(isNA(v->columnQuantileOver(0.5, 2, c.index, c.start, c.count, 0)));
+        EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex);
+    }
 }
 
 TEST_F(MatrixStatistics, NAWhileAnErrorIsPending) {
