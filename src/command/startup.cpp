@@ -42,7 +42,8 @@ void installEngineServices() {
     installLineRunnerHooks();
     installObjectViewHooks();
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
-    builtinFunctionServices().oneArg = evalBuiltinOneArg;
+    builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
+                                 evalBuiltinThreeArgs, evalBuiltinFourArgs};
 }
 
 bool startEngine(const char* executablePath, std::string* problem) {

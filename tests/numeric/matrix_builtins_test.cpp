@@ -11,6 +11,7 @@
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/random.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,25 @@ TEST_F(MatrixBuiltinsInstalled, DomainErrorsStayPendingAndEveryCellIsWritten) {
     EXPECT_EQ(abs[0], 2);
     EXPECT_TRUE(isNA(abs[1]));
     EXPECT_EQ(abs[2], 3);
+}
+
+TEST_F(MatrixBuiltinsInstalled, TwoArgumentsAndDrawsThroughTheLanguage) {
+    constexpr int LogX = 769; // "@LOGX"(x, base)
+    constexpr int Rnd = 1319; // "@RND", a uniform draw
+    auto d = matrix(1, 2, {8, 81});
+    d->applyBuiltinS(2, LogX, 1);
+    EXPECT_FALSE(errorPending());
+    EXPECT_NEAR(rowsOf(*d)[0], 3, 1e-14);
+    EXPECT_NEAR(rowsOf(*d)[1], std::log2(81.0), 1e-14);
+
+    seedRandom(20240);
+    auto draws = matrix(3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    draws->applyBuiltin(Rnd, 0);
+    EXPECT_FALSE(errorPending());
+    const Cells got = rowsOf(*draws);
+    for (double x : got)
+        EXPECT_TRUE(x >= 0 && x < 1) << x;
+    EXPECT_GE(std::set<double>(got.begin(), got.end()).size(), 8u);
 }
 
 } // namespace
