@@ -13,6 +13,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/vstring.h"
+#include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
 #include "numeric/numeric_services.h"
 #include "numeric/random.h"
@@ -34,6 +35,7 @@ void installEngineServices() {
     installSeriesServices();
     installObjectRecordReaders();
     installTableServices();
+    installEstimationServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();
