@@ -1,9 +1,11 @@
 // startup.cpp - the engine's start-up and shutdown steps.
 #include "command/startup.h"
 
+#include "command/builtin_functions.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
 #include "core/dependency.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/math_errors.h"
 #include "core/shell_services.h"
@@ -41,6 +43,9 @@ void installEngineServices() {
     installWindowHooks();
     installLineRunnerHooks();
     installObjectViewHooks();
+    // The matrix cell-by-cell appliers evaluate the built-in functions here.
+    builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
+                                 evalBuiltinThreeArgs, evalBuiltinFourArgs};
 }
 
 bool startEngine(const char* executablePath, std::string* problem) {
