@@ -66,12 +66,12 @@ void BM_GroupCovariance(benchmark::State& state) {
         series_list group(Members);
         group.addNames(vstring(names.c_str()), 0, 1, 0, 0, 0);
         check(!errorPending() && group.count() == Members, "group");
-        std::unique_ptr<TriangularMatrix> c(group.covarianceMatrix(*wf->currentSample()));
+        std::unique_ptr<TriangularMatrix> c(group.covarianceMatrix(wf->currentSample()));
         check(c != nullptr, "covariance");
         const double v0 = c->cellValueOrNA(0, 0);
         check(std::fabs(c->cellValueOrNA(0, 1) - 2 * v0) < 1e-12 * v0, "cov(S0, 2 S0)");
         for (auto _ : state) {
-            std::unique_ptr<TriangularMatrix> timed(group.covarianceMatrix(*wf->currentSample()));
+            std::unique_ptr<TriangularMatrix> timed(group.covarianceMatrix(wf->currentSample()));
             benchmark::DoNotOptimize(timed->cells());
         }
     }

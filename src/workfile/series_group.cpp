@@ -414,19 +414,15 @@ EvalValue series_list::evalMember(const vstring& word) {
 // ---------------------------------------------------------------------------
 // Covariance
 
-TriangularMatrix* series_list::covarianceMatrix() const {
-    if (errorPending()) return nullptr;
-    const sample* s = currentSampleOrError();
-    return s != nullptr ? covarianceMatrix(*s) : nullptr;
-}
-
-TriangularMatrix* series_list::covarianceMatrix(const sample& s) const {
+TriangularMatrix* series_list::covarianceMatrix(const sample* s) const {
     if (pumpMessages() != 0 || errorPending()) return nullptr;
+    if (s == nullptr) s = currentSampleOrError();
+    if (s == nullptr) return nullptr;
     const int m = count();
     auto result = std::make_unique<TriangularMatrix>(m);
     if (errorPending()) return nullptr;
     result->fill(NA);
-    sample common(s);
+    sample common(*s);
     if (errorPending()) return nullptr;
     excludeMissingMembers(common, *this);
     if (errorPending()) return nullptr;

@@ -65,8 +65,10 @@ class series_list : public var_list, public RemovableColumns {
     // observation count; else 0, with report error 132 "(row,column)" for
     // "group NAME" (both 1-based).
     int checkIndex(int column, int row, int report) const override;
-    // The covariance matrix over the workfile's current sample.
-    TriangularMatrix* covarianceMatrix() const override;
+    // The covariance matrix (divisor n) over the observations of the sample
+    // (the workfile's current one when null) where no member is missing;
+    // every cell NA when none is left; null after a break or an error.
+    TriangularMatrix* covarianceMatrix(const sample* s) const override;
     // The covariances (correlations with the flag) of every pair of members
     // over the observations of the sample where both, each shifted by its
     // lag, have a value; divisor the pair's count. Cell (i, j) is NA for a
@@ -103,10 +105,6 @@ class series_list : public var_list, public RemovableColumns {
     void replaceMember(nobject* oldItem, nobject* newItem, int onlyUnlagged, int firstOnly);
     // The index of the last member labelled "C"; 0 when none is.
     int indexOfConstant() const;
-    // The covariance matrix (divisor n) over the observations of the sample
-    // where no member is missing; every cell NA when none is left; null after
-    // a break or an error.
-    TriangularMatrix* covarianceMatrix(const sample& s) const;
     // 1'X (X'X)^-1 X'1 over the sample, X the members that are not
     // collinear. The group is a working copy that the call changes: the
     // constant is inserted as member 0 (its cross products with the members

@@ -422,7 +422,7 @@ TEST_F(SeriesGroupTest, ObservationCountsFollowTheSampleAndTheLags) {
 
 TEST_F(SeriesGroupTest, CovarianceUsesTheObservationsWhereNoMemberIsMissing) {
     series_list& g = tempGroup("X Y X(-1)");
-    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(currentSample()));
+    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(&currentSample()));
     ASSERT_NE(c, nullptr) << pendingErrorCode();
     ASSERT_EQ(c->rowCount(), 3);
     // Common observations 1992 1993 1995-1999 (n = 7):
@@ -444,13 +444,13 @@ TEST_F(SeriesGroupTest, CovarianceUsesTheObservationsWhereNoMemberIsMissing) {
 TEST_F(SeriesGroupTest, CovarianceOfIdenticalMembersIsTheVarianceWithDivisorN) {
     // X over 1990-1999: sum 39, sum of squares 207; var = 207/10 - 3.9^2 = 5.49.
     series_list& g = tempGroup("X X", 1);
-    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(currentSample()));
+    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(&currentSample()));
     ASSERT_NE(c, nullptr);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             EXPECT_NEAR(c->cellValueOrNA(i, j), 5.49, 1e-13);
-    // Through the virtual covariance view, over the current sample.
-    std::unique_ptr<TriangularMatrix> viaSlot(static_cast<nvMatrix&>(g).covarianceMatrix());
+    // Through the numeric slot without a sample: the current one.
+    std::unique_ptr<TriangularMatrix> viaSlot(static_cast<nvMatrix&>(g).covarianceMatrix(nullptr));
     ASSERT_NE(viaSlot, nullptr);
     EXPECT_NEAR(viaSlot->cellValueOrNA(1, 0), 5.49, 1e-13);
 }
@@ -471,7 +471,7 @@ TEST_F(SeriesGroupTest, CovarianceOverLongRunsWithAGap) {
     makeSeries("X", t);
     makeSeries("Y", y);
     series_list& g = tempGroup("X Y");
-    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(currentSample()));
+    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(&currentSample()));
     ASSERT_NE(c, nullptr) << pendingErrorCode();
     const double var = (999.0 * 332583500.0 - 499000.0 * 499000.0) / (999.0 * 999.0);
     EXPECT_NEAR(c->cellValueOrNA(0, 0), var, 1e-9 * var);
@@ -483,7 +483,7 @@ TEST_F(SeriesGroupTest, CovarianceWithoutCommonObservationsIsAllNA) {
     // 1991 and 1994 are the NA observations of Y.
     setSample("1991 1991 1994 1994");
     series_list& g = tempGroup("X Y");
-    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(currentSample()));
+    std::unique_ptr<TriangularMatrix> c(g.covarianceMatrix(&currentSample()));
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->rowCount(), 2);
     for (int i = 0; i < 2; ++i)
