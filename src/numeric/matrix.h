@@ -29,6 +29,7 @@
 
 class sample;
 class RemovableColumns; // numeric/removable_columns.h
+class Matrix;
 
 class BaseMatrix : public nvMatrix {
   public:
@@ -173,6 +174,34 @@ class BaseMatrix : public nvMatrix {
                         int transposeB);
     // ---- end of matrix kernels ----
 
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // The operators of the matrix language. Operands and results are any
+    // numeric objects (series and groups are copied into a full Matrix
+    // first); a result given by the caller is filled and never destroyed,
+    // a result made here is returned, or destroyed when the operation fails.
+    // Each returns null (or does nothing) while an error is pending.
+    //
+    // A op B for op "*" (product), "+", "-" and "#" (cell quotient, NA where
+    // the divisor is 0 or NA, no error). Two symmetric operands of "+", "-"
+    // or "#" stay packed and give a symmetric result; a product or mixed
+    // kinds work on full copies. Error 127 when the shapes do not fit. The
+    // result is out when given (out must then take the result's shape, else
+    // error 116), else a new symmetric matrix, a Vector when A has one row
+    // or B one column, or a Matrix.
+    static nobject* matrixOp(nobject* a, nobject* b, nobject* out, int op);
+    // Every cell of A (a copy, unless A is out) combined with x: "*" x c,
+    // "+" x + c, "-" c - x, "/" c / x; NA cells stay NA. A group or list
+    // becomes a Matrix of its values over the active sample first. Returns
+    // the work object, or out after the work has been copied into it.
+    static nobject* scalarOp(nobject* a, double x, nobject* out, int op);
+    // The products M S M' (transposed) or M' S M of a packed S into a packed
+    // out; only out's cells (l, j), l <= j, are computed. Error 127 "in
+    // quadratic form" unless out has the result's order, S's columns match M
+    // and a given work vector has S's rows.
+    static void setQuadraticFormSym(const TriangularMatrix& s, const Matrix& m,
+                                    TriangularMatrix& out, int transposed, Vector* work);
+    // ---- end of matrix arithmetic ----
+
   protected:
     // What a new block's cells hold: 0, or nothing yet for a maker that
     // writes every cell itself before the object is used (a load).
@@ -285,6 +314,19 @@ class Matrix : public BaseMatrix {
     // Column (columnFlag set) or row `index` of M := v's cells in order.
     static void putVector(Matrix& m, const BaseMatrix& v, int index, int columnFlag);
     // ---- end of matrix kernels ----
+
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // A new Matrix u v' (u's cells as rows, v's as columns); error 127 when
+    // the lengths differ, the matrix then left at 0.
+    static Matrix* newOuterProduct(const BaseMatrix& u, const BaseMatrix& v);
+    // x' M x; error 127 unless M has x's cell count of columns, 622 unless M
+    // is square; NA on error.
+    static double quadForm(const Matrix& m, const BaseMatrix& x);
+    // out := M S M' (transposed) or M' S M, for a general square S the
+    // transpose of the products; errors 127 and 622 "in quadratic form".
+    static void setQuadraticForm(const Matrix& s, const Matrix& m, Matrix& out, int transposed,
+                                 Vector* work);
+    // ---- end of matrix arithmetic ----
 
   protected:
     Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
@@ -399,6 +441,19 @@ class TriangularMatrix : public BaseMatrix {
     static vstring& textFlatByRows(const TriangularMatrix& s, const vstring& separator);
     static vstring& textLowerFlatByRows(const TriangularMatrix& s, const vstring& separator);
     // ---- end of matrix kernels ----
+
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // x' S x, the diagonal and the off-diagonal sums kept apart; error 127
+    // unless S has x's cell count of columns; NA on error.
+    static double quadForm(const TriangularMatrix& s, const BaseMatrix& x);
+    // out := N S N, all packed; error 127 "in quadratic form" on a shape
+    // that does not fit.
+    static void setQuadraticForm(const TriangularMatrix& s, const TriangularMatrix& n,
+                                 TriangularMatrix& out, Vector* work);
+    // A new symmetric matrix of correlations; a cell whose variances are NA
+    // or not positive is NA.
+    static TriangularMatrix* covToCorrelation(const TriangularMatrix& s);
+    // ---- end of matrix arithmetic ----
 };
 
 class Vector : public Matrix {
@@ -436,6 +491,9 @@ class Vector : public Matrix {
     // a temporary.
     static vstring& text(const Vector& v, const vstring& separator);
     // ---- end of matrix kernels ----
+
+    // The sum of v(i) w(i); error 127 and 0 when the cell counts differ.
+    static double dot(const BaseMatrix& v, const BaseMatrix& w);
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.
