@@ -16,6 +16,7 @@
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
+#include "command/table_statements.h"
 #include "core/na.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -70,9 +71,7 @@ nobject* makeDeclaredObject(int word, const vstring& name) {
     case DeclarationWord::Sym:
         return new TriangularMatrix(1);
     case DeclarationWord::Table:
-        // Tables are not part of this build.
-        raiseError(NotAvailableError);
-        return nullptr;
+        return makeDeclaredTable();
     case DeclarationWord::None:
         raiseErrorArgs(err::NotDefinedOrIllegalCommand, name, vstring());
         return nullptr;
@@ -155,7 +154,7 @@ void assignElement(Node* node, object* target, object* source, double i, double 
         return;
     }
     if (type == TypeTable) {
-        raiseError(NotAvailableError);
+        assignTableCell(*static_cast<nobject*>(target), *source, i, j);
         return;
     }
     if (type == TypeString) {
@@ -212,9 +211,13 @@ void assignWhole(object* target, object* source, bool resizeAllowed) {
         if (!errorPending()) matrix->markModified();
         return;
     }
+    case TypeTable:
+        // A table takes a frozen copy of a table.
+        assignWholeTable(*static_cast<nobject*>(target), *source);
+        return;
     default:
-        // Groups, samples, tables and every other object below the matrix
-        // kinds take no value through "=".
+        // Groups, samples and every other object below the matrix kinds
+        // take no value through "=".
         refuse();
         return;
     }
@@ -308,7 +311,7 @@ EvalResult evalSizedDeclaration(Node* node) {
     }
     const int type = named.value->typeCode();
     if (type == TypeTable) {
-        raiseError(NotAvailableError);
+        resizeDeclaredTable(*static_cast<nobject*>(named.value), rows, columns);
     } else if (type >= TypeSym) {
         resizeDeclared(*static_cast<nvMatrix*>(named.value), rows, columns);
     }

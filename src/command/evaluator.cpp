@@ -17,6 +17,7 @@
 #include "command/matrix_functions.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
+#include "command/table_statements.h"
 #include "core/na.h"
 #include "core/keyword_table.h"
 #include "core/names.h"
@@ -531,6 +532,12 @@ EvalResult evaluateNode(Node* node) {
         return evalSizedDeclaration(node);
     case NodeKind::Empty:
         return {};
+    case TableStatementCode::SetCell:
+        return evalSetCell(node);
+    case TableStatementCode::SetLine:
+        return evalSetLine(node);
+    case TableStatementCode::SetColWidth:
+        return evalSetColWidth(node);
     case RndWordToken: // @RND: one draw of the current uniform generator
         return {nextTempScalar(uniformDraw()), false};
     case NrndWordToken: // @NRND, @RNORM: one standard normal deviate

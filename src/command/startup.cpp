@@ -18,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "table/table_services.h"
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
@@ -30,6 +31,7 @@ void installEngineServices() {
     installExpressionServices();
     installSeriesServices();
     installObjectRecordReaders();
+    installTableServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

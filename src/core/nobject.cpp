@@ -433,15 +433,14 @@ int nobject::isRemovable() const {
 void viewObject::print(const vstring& title, int, TBaseWindow*) {
     if (errorPending()) return;
     if (applyOutputRedirection(*this) != 0 || errorPending()) return;
-    if (viewHooks.viewOutputText == nullptr) {
+    vstring text;
+    // The hook answers false with nothing pending for a view that has no text.
+    if (viewHooks.viewOutputText == nullptr ||
+        (!viewHooks.viewOutputText(*this, text) && !errorPending())) {
         setStatusLineText("This object does not print.");
         return;
     }
-    vstring text;
-    if (!viewHooks.viewOutputText(*this, text) || errorPending()) {
-        raiseErrorIfNone(NotAvailableError);
-        return;
-    }
+    if (errorPending()) return;
     ui::current().showText(std::string_view(title.text(), static_cast<std::size_t>(title.length())),
                            std::string_view(text.text(), static_cast<std::size_t>(text.length())));
 }

@@ -61,9 +61,9 @@ struct ViewHooks {
     // core/engine_services.h.)
     // Tables: the label view (a LabelTable) of an object and its button bar.
     nobject* (*makeLabelTable)(nobject& object) = nullptr;
-    // The plain text of a view for the output file: a table through
-    // Table::toTextObject, a text object its text. False with an error
-    // pending when the view has none.
+    // The plain text of a view for the output file, printing and headless
+    // windows: a table through Table::renderText. False when the view has
+    // none (with an error pending when making it failed).
     bool (*viewOutputText)(viewObject& view, vstring& text) = nullptr;
     // Models: a new unnamed model from its text, a link line (":" and a
     // name) or the text object given (the hook takes it over, also on failure).

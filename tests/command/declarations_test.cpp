@@ -163,11 +163,15 @@ TEST_F(DeclarationsTest, ComputedNamesAreRebuiltFromProgramVariables) {
     EXPECT_EQ(run("matrix {%p}"), 17);
 }
 
-TEST_F(DeclarationsTest, TablesAreNotAvailable) {
+TEST_F(DeclarationsTest, TablesAreUserTablesOfOneCell) {
     makeWorkfile();
-    EXPECT_EQ(run("table t"), NotAvailableError);
-    clearError();
-    EXPECT_EQ(find("T"), nullptr);
+    ok("table t");
+    nobject* t = find("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->typeCode(), TypeTable);
+    ok("table(4,2) t");
+    EXPECT_EQ(find("T"), t);
+    EXPECT_EQ(run("matrix t"), 72);
 }
 
 // ---------------------------------------------------------------------------

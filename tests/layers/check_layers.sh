@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_layers.sh TOP - fails when an #include in platform/, ui/ or src/
 # points up the engine's order of layers:
-#   platform < ui < core < numeric < workfile < expr < shell < command
+#   platform < ui < core < numeric < workfile < expr < table < shell < command
 # (src/resources holds data tables that any layer may include). Each line
 # printed names the including file and the header it should not reach.
 set -euo pipefail
@@ -17,6 +17,7 @@ rank() {
     numeric) echo 4 ;;
     workfile) echo 5 ;;
     expr) echo 6 ;;
+    table) echo 10 ;;
     shell) echo 20 ;;
     command) echo 21 ;;
     *) echo "" ;;

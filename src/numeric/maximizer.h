@@ -1,0 +1,187 @@
+// maximizer.h - the iterative optimiser behind every estimator that maximises a criterion.
+//
+// An estimator describes its problem through a handler derived from
+// `BaseHandler` (the k parameters, the matrix that receives the covariance,
+// a message sink and a per-parameter convergence scale) and two callbacks:
+// the objective evaluates the criterion at the handler's current parameter
+// values; the derivatives callback fills a bordered (k+1) x (k+1) packed
+// symmetric matrix whose element (0, 0) is a non-negative scale term,
+// elements (i, 0) the gradient of the criterion and whose trailing k x k
+// block is a positive (semi)definite curvature matrix. The step direction is
+// the solution of curvature x d = gradient.
+//
+// `Maximizer` owns the iteration. Two drivers share its state:
+// `runMarquardt` (quadratic hill climbing with a diagonal adjustment lambda)
+// and `runStepSearch` (a step-length search along the unadjusted direction,
+// the BHHH option of the estimators); `minimizeSSR` runs the Marquardt
+// driver in sum-of-squares mode (the criterion is minus the sum of squared
+// residuals, messages name it "SSR"); `runMarquardtTraced` also writes an
+// iteration trace into a text object. A run is: start, iterations while
+// `keepGoing` (preparation, one or more trials, end of the iteration), then
+// the final report, which writes its conclusion to the handler's messages
+// and the inverse of the last curvature block into the handler's covariance.
+//
+// The value -1e200 stands for "no usable criterion": a failed evaluation
+// yields it, and the best criterion is set to it when any next trial must
+// count as an improvement. Every step that touches the parameters, the
+// callbacks or the matrices returns at once while an error is pending; an
+// error still pending when an iteration ends stops the run without a report.
+// Convergence failures are results (messages to the handler), not errors.
+//
+// `iterationLimit` and `convergenceCriterion` are the process-wide settings
+// of the estimation under way: the estimation options set them before a
+// run; the optimiser and its callbacks only read them.
+#pragma once
+
+#include "core/vstring.h"
+#include "numeric/matrix.h"
+
+class Maximizer;
+class TextObject;
+class vmatrix;
+
+// The estimation settings of the run under way (the start-up defaults of
+// "Max Iterations" and "Convergence").
+extern int iterationLimit;
+extern double convergenceCriterion;
+
+// No usable criterion.
+inline constexpr double NoCriterion = -1e200;
+
+// The status a driver returns.
+enum MaximizerStatus { StatusConverged = 0, StatusFailedToImprove = 2, StatusNotConverged = 3 };
+
+class BaseHandler {
+  public:
+    BaseHandler() = default;
+    // Handlers are owned through their own classes, but deleting one through
+    // the base is safe.
+    virtual ~BaseHandler() = default;
+    BaseHandler(const BaseHandler&) = delete;
+    BaseHandler& operator=(const BaseHandler&) = delete;
+
+    // Records one message of the run; the base keeps nothing.
+    virtual void addMessage(const vstring& message, int flag);
+    // The scale against which the change of parameter index is measured:
+    // (|new| + |old|) / 2 when that is above 0.5, else 0.5.
+    virtual double convergenceScale(double newValue, double oldValue, int index);
+
+    // The optimiser working for this handler; set by its constructor.
+    Maximizer* maximizer = nullptr;
+    int parameterCount = 0;
+    // The estimation method code of the derived handler (0 when none); the
+    // optimiser evaluates the criterion again after the first derivatives
+    // when it is 2.
+    int methodCode = 0;
+    // A word of the derived handlers; the optimiser does not use it.
+    int handlerWord = 0;
+    // The k parameters: either one column per parameter (entry i of
+    // columnTable(0) is parameter i) or one column of k rows. May be null
+    // only when k is 0.
+    vmatrix* coefficients = nullptr;
+    // Receives the k x k covariance at the end of a run (may be null).
+    Matrix* covariance = nullptr;
+};
+
+// The criterion to maximise at the current parameters goes through the
+// pointer; the result is the value to report (the log likelihood, or the sum
+// of squared residuals whose negative is stored). Raises an error when the
+// model cannot be evaluated.
+using ObjectiveCallback = double (*)(BaseHandler* handler, double* criterion);
+// Fills the bordered matrix; sets the optimiser's `derivativesFailed` when
+// it cannot evaluate derivatives, instead of raising an error.
+using DerivativesCallback = void (*)(BaseHandler* handler, TriangularMatrix& derivatives);
+
+class Maximizer {
+  public:
+    Maximizer(BaseHandler* handler, ObjectiveCallback objective,
+              DerivativesCallback derivativesCallback);
+    ~Maximizer();
+    Maximizer(const Maximizer&) = delete;
+    Maximizer& operator=(const Maximizer&) = delete;
+
+    // The drivers; each returns `status`.
+    int runMarquardt(double initialLambda, double retryFloor);
+    int runStepSearch(double initialStep);
+    int minimizeSSR(double initialLambda, double ridgeWeight, double retryFloor, int fullStepFlag);
+    // Never sets `status`: the caller judges the run from `change`,
+    // `failedToImprove` and `iteration` - 1. An interval below 1 counts as 1.
+    void runMarquardtTraced(double initialLambda, double retryFloor, int traceInterval,
+                            int traceFlag, int tolerateSingular);
+
+    // Parameters to and from a vector (`startPoint` when none is given).
+    void getCoefficients(Vector* target = nullptr);
+    void setCoefficients(const Vector* source = nullptr);
+    // criterion := the objective's criterion (-1e200 when it raised an error).
+    double evaluateObjective();
+    // Fills `derivatives` through the callback and copies it to `derivativesCopy`.
+    void computeDerivatives();
+
+    // The state of the run. Callbacks read `iteration` and may set
+    // `derivativesFailed`; estimators read the results after a run.
+    int status = StatusNotConverged;
+    double change = 1.0;
+    double lambdaShrink = 0.3;
+    double lambdaRetryFloor = 0.0;
+    int giveUpCount = 0;
+    int parameterCount = 0;
+    int iteration = 1;
+    int retryBlocked = 0;
+    int failedToImprove = 0;
+    int fullStep = 0;
+    int sumOfSquares = 0;
+    int keepGoing = 1;
+    int convergedLast = 1;
+    int derivativesFailed = 0;
+    int notPositiveCount = 0;
+    TriangularMatrix derivatives;
+    TriangularMatrix derivativesCopy;
+    Vector startPoint, bestPoint, direction, parameterScale;
+    BaseHandler* handler = nullptr;
+    double criterion = NoCriterion;
+    double bestCriterion = NoCriterion;
+    double reportedValue = 0.0;
+    double lambda = 0.0;
+    double ridge = 1e-6;
+    double stepLength = 0.0;
+    double savedSetting = 0.0;
+    double iterationStartBest = NoCriterion;
+    vmatrix* coefficients = nullptr;
+    Matrix* covariance = nullptr;
+    vstring criterionName;
+    ObjectiveCallback objective = nullptr;
+    DerivativesCallback derivativesCallback = nullptr;
+
+  private:
+    void start();
+    void prepareIteration();
+    void solveDirection();
+    void takeStep(double length);
+    bool recoverFromEvaluationError();
+    bool acceptStep();
+    void extendStep();
+    void lineSearch();
+    void endIteration(const vstring& extraText);
+    void reportResult();
+    void runMarquardtLoop(bool traced, int traceInterval, int traceFlag, TextObject*& trace);
+    void traceHeader(TextObject*& trace);
+    void traceIteration(TextObject* trace);
+    void reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace);
+    // The address of parameter i, null without parameters.
+    double* parameterAddress(int i) const;
+    // The covariance := the inverse of the curvature block of
+    // `derivativesCopy`; false when that block is singular (NA covariance).
+    bool invertCurvature();
+    // The covariance resized to k x k when needed and filled with NA.
+    void fillCovarianceNA();
+    vstring& resultMessage(const char* head, bool withName) const;
+
+    // The last trial evaluation raised an error that was cleared: the trial
+    // failed, whatever the criterion it left.
+    bool trialFailed_ = false;
+};
+
+// `adjustDiagonal`(M, lambda, r): every diagonal element of the n x n packed
+// matrix (the border included) becomes M(j, j)(1 + lambda) + lambda r m^2,
+// m the sum of the square roots of the positive diagonal elements over n.
+void adjustDiagonal(TriangularMatrix& m, double lambda, double ridgeWeight);

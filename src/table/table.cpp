@@ -1,0 +1,514 @@
+// table.cpp - the table base: the grid, shown rows, the cell setters of every table, text output.
+#include "table/table.h"
+
+#include "core/engine_clock.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_object.h"
+#include "core/views.h"
+#include "table/dense_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+void encodeStoredFont(const TableFont& font, unsigned char* out) {
+    std::memset(out, 0, StoredFontSize);
+    const std::int32_t numbers[5] = {font.height, font.width, font.escapement, font.orientation,
+                                     font.weight};
+    for (int i = 0; i < 5; ++i) {
+        const auto u = static_cast<std::uint16_t>(numbers[i]);
+        out[2 * i] = static_cast<unsigned char>(u);
+        out[2 * i + 1] = static_cast<unsigned char>(u >> 8);
+    }
+    const std::uint8_t bytes[8] = {font.italic,       font.underline,     font.strikeOut,
+                                   font.charSet,      font.outPrecision,  font.clipPrecision,
+                                   font.quality,      font.pitchAndFamily};
+    std::memcpy(out + 10, bytes, 8);
+    std::memcpy(out + 18, font.faceName, 31);
+    out[49] = 0;
+}
+
+TableFont decodeStoredFont(const unsigned char* in) {
+    TableFont font;
+    std::int32_t numbers[5];
+    for (int i = 0; i < 5; ++i)
+        numbers[i] = static_cast<std::int16_t>(in[2 * i] | in[2 * i + 1] << 8);
+    font.height = numbers[0];
+    font.width = numbers[1];
+    font.escapement = numbers[2];
+    font.orientation = numbers[3];
+    font.weight = numbers[4];
+    font.italic = in[10];
+    font.underline = in[11];
+    font.strikeOut = in[12];
+    font.charSet = in[13];
+    font.outPrecision = in[14];
+    font.clipPrecision = in[15];
+    font.quality = in[16];
+    font.pitchAndFamily = in[17];
+    std::memcpy(font.faceName, in + 18, 31);
+    font.faceName[31] = '\0';
+    return font;
+}
+
+vstring tableIndexText(int row, int column) {
+    vstring text("(");
+    text.appendText(std::to_string(std::int64_t(row) + 1).c_str());
+    text.appendChar(',');
+    text.appendText(std::to_string(std::int64_t(column) + 1).c_str());
+    text.appendChar(')');
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the protocol
+
+Table::Table(int columns, int rows, int width) {
+    allocData(0);
+    if (!errorPending()) resizeGrid(columns, rows, width);
+}
+
+int Table::checkIndex(int column, int row, int report) const {
+    if (column >= 0 && column < columnCount && row >= 0 && row < rowCount) return 1;
+    if (report != 0 && !errorPending()) {
+        vstring what("table ");
+        what.appendText(nameText());
+        raiseErrorArgs(err::NotValidIndex, tableIndexText(row, column), what);
+    }
+    return 0;
+}
+
+nobject* Table::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
+    setCurrentView(0);
+    return this;
+}
+
+viewObject* Table::freezeCopy() {
+    if (errorPending()) return nullptr;
+    auto* frozen = new DenseSheet(*this);
+    if (errorPending()) {
+        delete frozen;
+        return nullptr;
+    }
+    return frozen;
+}
+
+cell* Table::cellAt(int, int) {
+    raiseErrorIfNone(200);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The base setters: through the cell cellAt gives, if any
+
+int Table::setCellFlags(int column, int row, int flags) {
+    cell* c = cellAt(column, row);
+    if (c == nullptr) return 0;
+    c->flags = static_cast<std::uint8_t>(flags);
+    return 1;
+}
+
+int Table::setCellFormat(int column, int row, int code) {
+    cell* c = cellAt(column, row);
+    if (c == nullptr) return 0;
+    c->setNumberFormat(code);
+    return 1;
+}
+
+int Table::setCellText(int column, int row, const vstring& text) {
+    cell* c = cellAt(column, row);
+    if (c == nullptr) return 0;
+    c->setText(text);
+    markModified();
+    return 1;
+}
+
+int Table::setCellTextC(int column, int row, const char* text) {
+    return setCellText(column, row, vstring(text != nullptr ? text : ""));
+}
+
+int Table::setCellNumber(int column, int row, double value, double digits) {
+    cell* c = cellAt(column, row);
+    if (c == nullptr) return 0;
+    c->setNumber(value, digits);
+    return 1;
+}
+
+int Table::setCellTextAligned(int column, int row, const vstring& text, int flags) {
+    if (!setCellText(column, row, text)) return 0;
+    return setCellFlags(column, row, flags);
+}
+
+int Table::setCellTextAlignedC(int column, int row, const char* text, int flags) {
+    return setCellTextAligned(column, row, vstring(text != nullptr ? text : ""), flags);
+}
+
+int Table::setCellNumberAligned(int column, int row, double value, double digits, int flags) {
+    if (!setCellNumber(column, row, value, digits)) return 0;
+    return setCellFlags(column, row, flags);
+}
+
+void Table::setRowLine(int row) {
+    setRowFlags(row, rowflag::rowRule);
+}
+
+void Table::setFont(const TableFont* font) {
+    if (font == nullptr) return;
+    if (!font_) font_ = std::make_unique<TableFont>();
+    *font_ = *font;
+}
+
+// ---------------------------------------------------------------------------
+// The grid
+
+void Table::resizeGrid(int columns, int rows, int width) {
+    if (errorPending()) return;
+    if (columns == 0 && rows == 0) {
+        std::vector<std::int32_t>().swap(columnWidths);
+        std::vector<std::int32_t>().swap(rowFlagWords);
+        return;
+    }
+    columns = std::max(columns, 0);
+    rows = std::max(rows, 0);
+    columnCount = columns;
+    layoutColumnCount = columns;
+    rowCount = rows;
+    std::vector<std::int32_t> widths(static_cast<std::size_t>(columns) + 6, width);
+    if (!columnWidths.empty()) {
+        const std::size_t last = columnWidths.size() - 1;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            widths[i] = columnWidths[std::min(i, last)];
+    }
+    std::vector<std::int32_t> flags(static_cast<std::size_t>(rows), 0);
+    std::copy_n(rowFlagWords.begin(), std::min(rowFlagWords.size(), flags.size()), flags.begin());
+    columnWidths.swap(widths);
+    rowFlagWords.swap(flags);
+}
+
+void Table::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= columnCount) return;
+    columnWidths[static_cast<std::size_t>(column)] = width;
+}
+
+int Table::columnWidth(int column) const {
+    if (column < 0 || column >= columnCount) return 0;
+    return columnWidths[static_cast<std::size_t>(column)];
+}
+
+int Table::totalWidth(int n) const {
+    if (n < 0 || n >= layoutColumnCount) n = layoutColumnCount;
+    std::int64_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += columnWidth(i);
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+int Table::rowFlags(int row) const {
+    if (row < 0 || row >= rowCount) return 0;
+    return rowFlagWords[static_cast<std::size_t>(row)];
+}
+
+void Table::setRowFlags(int row, int flags) {
+    if (row < 0 || row >= rowCount) return;
+    rowFlagWords[static_cast<std::size_t>(row)] = flags;
+}
+
+void Table::hideRowsFrom(int row) {
+    for (int r = std::max(row, 0); r < rowCount; ++r)
+        rowFlagWords[static_cast<std::size_t>(r)] = rowflag::rowHidden;
+}
+
+bool Table::isRowShown(int flags, int mode) const {
+    if ((flags & rowflag::rowHidden) != 0) return false;
+    if (mode == DisplayModeScreen && (flags & rowflag::rowNoScreen) != 0) return false;
+    if (mode == DisplayModeText && (flags & rowflag::rowNoPrint) != 0) return false;
+    return true;
+}
+
+bool Table::rowShownAt(int row, int mode) const {
+    if (sheetMode != 0) return true;
+    return isRowShown(rowFlags(row), mode);
+}
+
+int Table::shownRowCount(int mode) const {
+    if (sheetMode != 0) return rowCount;
+    int n = 0;
+    for (int r = 0; r < rowCount; ++r)
+        if (isRowShown(rowFlags(r), mode)) ++n;
+    return n;
+}
+
+int Table::shownRowIndex(int n, int mode) const {
+    if (sheetMode != 0) return n;
+    for (int r = 0; r < rowCount; ++r)
+        if (isRowShown(rowFlags(r), mode) && n-- == 0) return r;
+    return rowCount;
+}
+
+void Table::seekShownRow(int n, int mode) {
+    rowCursor = shownRowIndex(n, mode);
+}
+
+void Table::nextShownRow(int mode) {
+    int r = rowCursor + 1;
+    while (r < rowCount && !rowShownAt(r, mode))
+        ++r;
+    rowCursor = std::min(r, rowCount);
+}
+
+int Table::cellFlags(int column, int row) {
+    cell* c = cellAt(column, row);
+    return c != nullptr ? c->flags : 0;
+}
+
+void Table::addCellFlags(int row, int first, int last, int bits) {
+    if (row < 0 || row >= rowCount) return;
+    for (int k = std::max(first, 0); k <= std::min(last, columnCount - 1); ++k)
+        setCellFlags(k, row, cellFlags(k, row) | bits);
+}
+
+void Table::setRowCellFlags(int row, int flags) {
+    for (int k = 0; k < columnCount; ++k)
+        setCellFlags(k, row, flags);
+}
+
+void Table::setColumnCellFlags(int column, int flags) {
+    for (int r = 0; r < rowCount; ++r)
+        setCellFlags(column, r, flags);
+}
+
+void Table::setLineCells(int row, int first, int last) {
+    if (row < 0 || row >= rowCount) return;
+    for (int k = std::max(first, 0); k <= std::min(last, columnCount - 1); ++k)
+        setCellTextAligned(k, row, vstring(), cellflag::cellRule);
+}
+
+bool Table::isCellBlank(int column, int row, bool strict) {
+    cell* c = cellAt(column, row);
+    if (c == nullptr) return true;
+    if (strict || c->skipWhenEmpty()) return c->isEmpty();
+    return false;
+}
+
+bool Table::getCellText(int column, int row, int raw, vstring& out) {
+    out.clear();
+    if (isCellBlank(column, row, true)) return false;
+    cell* c = cellAt(column, row);
+    return c != nullptr && c->text(out, raw);
+}
+
+int Table::setCellTextCopy(int column, int row, const vstring& text, int flags) {
+    return setCellTextAligned(column, row, vstring(text), flags);
+}
+
+int Table::setCellTextCopy(int column, int row, const vstring& text) {
+    return setCellText(column, row, vstring(text));
+}
+
+// ---------------------------------------------------------------------------
+// Output tables
+
+void Table::writeWrappedText(int& row, const vstring& text) {
+    if (errorPending()) return;
+    const int c = totalWidth(-1) / 10;
+    const int candidate = c * 3 / 2 + 5;
+    // The widest segment is narrower than the table by one character.
+    const int limit = c - 1;
+    std::string rest(text.text(), static_cast<std::size_t>(text.length()));
+    while (!errorPending()) {
+        const int length = static_cast<int>(rest.size());
+        int i = std::min(candidate, length);
+        while (i > 0 && i >= limit)
+            --i;
+        if (i == length) {
+            setCellTextAligned(0, row, vstring(rest.data(), length), 0);
+            return;
+        }
+        const int floor = std::max(i - 15, 10);
+        int j = i;
+        for (int k = i; k > floor; --k) {
+            const auto ch = static_cast<unsigned char>(rest[static_cast<std::size_t>(k)]);
+            if (ch <= 32 || ch > 127 || ch == '+' || ch == '-' || ch == '*' || ch == '/') {
+                j = k;
+                break;
+            }
+        }
+        // A segment must carry at least one character beyond its indentation,
+        // or a table too narrow for the indentation would never finish.
+        const int blanks = static_cast<int>(rest.find_first_not_of(' '));
+        if (blanks >= 0 && j <= blanks) j = std::min(length, blanks + 1);
+        setCellTextAligned(0, row, vstring(rest.data(), j), 0);
+        std::string tail = rest.substr(static_cast<std::size_t>(j));
+        const std::size_t start = tail.find_first_not_of(' ');
+        if (start == std::string::npos) return;
+        ++row;
+        rest = std::string(8, ' ') + tail.substr(start);
+    }
+}
+
+void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
+    if (errorPending()) return;
+    const std::tm now = engineLocalTime(engineTimeSeconds());
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "Date: %02d/%02d/%02d   Time: %02d:%02d", now.tm_mon + 1,
+                  now.tm_mday, now.tm_year % 100, now.tm_hour, now.tm_min);
+    setCellTextAligned(0, row++, vstring(stamp), 0);
+    vstring line("Sample: ");
+    line.append(sample::formatText(range, outputLowerCase, nullptr));
+    writeWrappedText(row, line);
+    ++row;
+    vstring count("Included observations: ");
+    count.appendText(std::to_string(range.includedCount).c_str());
+    setCellTextAligned(0, row++, count, 0);
+    if (withRule) setRowLine(row++);
+}
+
+// ---------------------------------------------------------------------------
+// Text output
+
+namespace {
+
+// Copies text over the line from position at, never past the line's end.
+void overwrite(std::string& line, std::size_t at, const char* text, std::size_t n) {
+    if (at >= line.size()) return;
+    n = std::min(n, line.size() - at);
+    line.replace(at, n, text, n);
+}
+
+std::size_t withoutTrailingBlanks(const vstring& text) {
+    std::size_t n = static_cast<std::size_t>(text.length());
+    while (n > 0 && text.text()[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+} // namespace
+
+std::vector<std::string> Table::textLines() {
+    std::vector<std::string> lines;
+    if (errorPending()) return lines;
+    const int width = std::clamp(totalWidth(-1) / 10, 0, MaxTextOutputWidth);
+    const auto w = static_cast<std::size_t>(width);
+    const std::string rule(w, '=');
+
+    const vstring heading = title();
+    if (!heading.empty()) {
+        const int indent = std::max(0, (width - heading.length()) / 2);
+        lines.push_back(std::string(static_cast<std::size_t>(indent), ' ') + heading.text());
+    }
+    lines.push_back(rule);
+
+    // A row is a rule when flagged so or when every one of its cells is.
+    auto allRuleCells = [&](int row) {
+        if (columnCount == 0) return false;
+        for (int k = 0; k < columnCount; ++k) {
+            cell* c = cellAt(k, row);
+            if (c == nullptr || (c->flags & cellflag::cellRule) == 0) return false;
+        }
+        return true;
+    };
+
+    bool wroteRow = false;
+    bool lastWasRule = false;
+    vstring text;
+    for (int row = std::max(firstRow, 0); row < rowCount && !errorPending(); ++row) {
+        if (!rowShownAt(row, DisplayModeText)) continue;
+        const int flags = rowFlags(row);
+        const bool ruleRow = (flags & rowflag::rowRule) != 0;
+        std::string line = ruleRow ? rule : std::string(w + 10, ' ');
+        int x = 0;
+        for (int k = 0; k < columnCount; ++k) {
+            const int d = std::max(0, columnWidth(k) / 10);
+            cell* c = cellAt(k, row);
+            if (c == nullptr) {
+                x += d;
+                continue;
+            }
+            const std::uint8_t cellFlagsHere = c->flags;
+            bool stop = false;
+            if (!c->isEmpty() || !c->skipWhenEmpty()) {
+                c->textForWidth(text, d);
+                const int e = text.length();
+                int indent = 0;
+                if ((flags & rowflag::rowLabel) != 0 && k > 0) {
+                    indent = std::max(0, (width - x - e) / 2);
+                    stop = true;
+                } else if (e < d) {
+                    if ((cellFlagsHere & cellflag::cellRight) != 0)
+                        indent = d - e;
+                    else if ((cellFlagsHere & cellflag::cellCentre) != 0)
+                        indent = (d - e) / 2;
+                }
+                overwrite(line, static_cast<std::size_t>(x + indent), text.text(),
+                          withoutTrailingBlanks(text));
+            }
+            if ((cellFlagsHere & cellflag::cellRule) != 0)
+                overwrite(line, static_cast<std::size_t>(x), std::string(static_cast<std::size_t>(d), '=').c_str(),
+                          static_cast<std::size_t>(d));
+            x += d;
+            if (stop) break;
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lastWasRule = line.compare(0, 10, "==========") == 0 && line.size() >= 10;
+        lines.push_back(std::move(line));
+        wroteRow = true;
+        if (row == headerRuleRow) {
+            const int next = row + 1;
+            const bool nextIsRule =
+                next < rowCount && ((rowFlags(next) & rowflag::rowRule) != 0 || allRuleCells(next));
+            if (!nextIsRule) {
+                lines.push_back(rule);
+                lastWasRule = width >= 10;
+            }
+        }
+    }
+    if (!wroteRow || !lastWasRule) lines.push_back(rule);
+    return lines;
+}
+
+vstring Table::renderText() {
+    vstring out;
+    std::string all;
+    for (const std::string& line : textLines()) {
+        all += line;
+        all += "\r\n";
+    }
+    if (errorPending()) return out;
+    out.assign(vstring(all.data(), static_cast<int>(all.size())));
+    return out;
+}
+
+TextObject* Table::toTextObject() {
+    if (errorPending()) return nullptr;
+    const std::vector<std::string> lines = textLines();
+    if (errorPending()) return nullptr;
+    auto* text = new TextObject;
+    for (const std::string& line : lines)
+        text->appendLine(vstring(line.data(), static_cast<int>(line.size())));
+    if (errorPending()) {
+        delete text;
+        return nullptr;
+    }
+    return text;
+}
+
+void Table::autoFitColumns(int maximum) {
+    vstring text;
+    for (int k = 0; k < columnCount; ++k) {
+        int widest = columnWidth(k);
+        for (int r = 0; r < rowCount && widest < maximum; ++r) {
+            if (!getCellText(k, r, 0, text)) continue;
+            widest = std::max(widest, std::min(maximum, text.length() * 10));
+        }
+        setColumnWidth(k, widest);
+    }
+}
