@@ -57,8 +57,10 @@ bool splitNumber(vstring& operand, int& number) {
 }
 
 // The kind check of an operand: series and groups on the series side,
-// symmetric matrices, matrices and vectors on the matrix side.
-bool kindAllowed(const nobject& item, bool seriesSide, int otherType) {
+// symmetric matrices, matrices and vectors on the matrix side. Another kind
+// is the "converted to" error, which names the source first.
+bool kindAllowed(const nobject& item, bool seriesSide, const nobject& source,
+                 const nobject* destination) {
     const int type = item.typeCode();
     if (seriesSide ? isSeriesKind(type) : isMatrixKind(type)) return true;
     if (isSeriesKind(type))
@@ -66,7 +68,10 @@ bool kindAllowed(const nobject& item, bool seriesSide, int otherType) {
     else if (isMatrixKind(type))
         raiseError(err::StomCannotConvert);
     else
-        raiseOperandTypeError(OperandOp::Convert, type, otherType, item.nameText(), "");
+        raiseOperandTypeError(OperandOp::Convert, source.typeCode(),
+                              destination != nullptr ? destination->typeCode() : TypeUndefined,
+                              source.nameText(),
+                              destination != nullptr ? destination->nameText() : "");
     return false;
 }
 
@@ -141,9 +146,8 @@ void transferMatrixData(const vstring& sourceName, const vstring& destinationNam
     }
     nobject* destination = wf->findObject(destinationName.text(), 0, false);
     if (errorPending()) return;
-    const int destinationType = destination != nullptr ? destination->typeCode() : TypeUndefined;
-    if (!kindAllowed(*source, toMatrix, destinationType)) return;
-    if (destination != nullptr && !kindAllowed(*destination, !toMatrix, source->typeCode()))
+    if (!kindAllowed(*source, toMatrix, *source, destination)) return;
+    if (destination != nullptr && !kindAllowed(*destination, !toMatrix, *source, destination))
         return;
     const sample* s = activeSample();
     if (!sampleName.empty()) {
