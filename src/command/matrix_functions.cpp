@@ -289,9 +289,9 @@ EvalValue evalReplace(Node* node, const Operand& m) {
 
 EvalValue evalMatrixFunction(Node* node) {
     const int kind = node->kind;
-    const int most = kind == MatrixWord::Replace ? 3
+    const int most = kind == MatrixWord::Replace                                   ? 3
                      : kind == MatrixWord::Nan || kind == MatrixWord::MakeDiagonal ? 2
-                                                                                    : 1;
+                                                                                   : 1;
     if (tooMany(node, most)) return {};
     Operand m;
     if (!evaluateInto(m, node, 0, true)) return {};
@@ -347,8 +347,8 @@ bool asVectorOperand(object* value, VectorOperand& out) {
 EvalValue evalPairFunction(Node* node) {
     if (tooMany(node, 4)) return {};
     const int kind = node->kind;
-    const bool placement =
-        kind == MatrixWord::ColPlace || kind == MatrixWord::RowPlace || kind == MatrixWord::MatPlace;
+    const bool placement = kind == MatrixWord::ColPlace || kind == MatrixWord::RowPlace ||
+                           kind == MatrixWord::MatPlace;
     const int minimum = placement ? TypeSym : TypeVector;
     const int named = placement ? TypeMatrix : TypeVector;
     Operand a;
@@ -507,14 +507,14 @@ EvalValue evalConvert(Node* node) {
     Operand sampleOperand;
     if (node->argumentCount() > 1) {
         if (!evaluateInto(sampleOperand, node, 1, true)) return {};
-        if (!checkArgumentType(node, sampleOperand.get(), TypeSample, false, TypeSample))
-            return {};
+        if (!checkArgumentType(node, sampleOperand.get(), TypeSample, false, TypeSample)) return {};
     }
     Operand x;
     int lag = 0;
     bool lagged = false;
     Node* written = node->child(0);
-    if (written != nullptr && written->kind == NodeKind::Indexing && written->argumentCount() == 2) {
+    if (written != nullptr && written->kind == NodeKind::Indexing &&
+        written->argumentCount() == 2) {
         if (!evaluateInto(x, written, 0, true)) return {};
         if (x.type() == TypeSeries || x.type() == TypeGroup) {
             const double k = evaluateNumericArgument(written, 1, 0, true);
@@ -560,12 +560,10 @@ EvalValue evalConvert(Node* node) {
     default:
         return {};
     }
-    const sample* s = sampleOperand.get() != nullptr
-                          ? asSample(sampleOperand.get())
-                          : activeSample();
+    const sample* s =
+        sampleOperand.get() != nullptr ? asSample(sampleOperand.get()) : activeSample();
     if (!errorPending())
-        assignFrom(result, asNobject(x.get()), 1, s, lagged ? &lag : nullptr,
-                   nullptr, 1);
+        assignFrom(result, asNobject(x.get()), 1, s, lagged ? &lag : nullptr, nullptr, 1);
     return made(result);
 }
 
@@ -641,6 +639,5 @@ EvalValue evalMatrixPair(int op, object* left, object* right) {
         raiseOperandTypeError(op, leftType, rightType, "", "");
         return {};
     }
-    return made(BaseMatrix::matrixOp(asNobject(left), asNobject(right),
-                                     nullptr, op));
+    return made(BaseMatrix::matrixOp(asNobject(left), asNobject(right), nullptr, op));
 }

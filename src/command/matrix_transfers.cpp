@@ -16,6 +16,7 @@
 
 #include "command/evaluator.h"
 #include "command/options.h"
+#include "core/names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -27,7 +28,6 @@
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
-#include "core/names.h"
 
 #include <cstdlib>
 
@@ -170,8 +170,7 @@ void transferMatrixData(const vstring& sourceName, const vstring& destinationNam
         expanded = expandToMatrix(dynamic_cast<const TriangularMatrix&>(*source), nullptr);
         from = expanded;
     }
-    if (from != nullptr)
-        assignFrom(destination, from, 1, s, sourceLag, destinationNumber, dropNA);
+    if (from != nullptr) assignFrom(destination, from, 1, s, sourceLag, destinationNumber, dropNA);
     delete expanded;
     refreshWorkfileViews();
 }

@@ -176,8 +176,9 @@ nobject* BaseMatrix::matrixOp(nobject* a, nobject* b, nobject* out, int op) {
     }
     const BaseMatrix& x = *pa.matrix;
     const BaseMatrix& y = *pb.matrix;
-    const bool fits = op == '*' ? y.rowCount() == x.columnCount()
-                                : y.rowCount() == x.rowCount() && y.columnCount() == x.columnCount();
+    const bool fits = op == '*'
+                          ? y.rowCount() == x.columnCount()
+                          : y.rowCount() == x.rowCount() && y.columnCount() == x.columnCount();
     if (!fits) {
         raiseError(err::MatrixFunctionSizeMismatch);
         pa.release();

@@ -13,10 +13,9 @@ class MatrixFunctionsTest : public ExpressionLineTest {
     // A = [1 2; 3 4], S = [4 2; 2 3], U = (1, 2), the coefficient vector C.
     void makeOperands() {
         makeWorkfile();
-        for (const char* line :
-             {"matrix(2,2) a", "a(1,1) = 1", "a(1,2) = 2", "a(2,1) = 3", "a(2,2) = 4",
-              "sym(2) s", "s(1,1) = 4", "s(2,1) = 2", "s(2,2) = 3", "vector(2) u", "u(1) = 1",
-              "u(2) = 2", "scalar k = 2"})
+        for (const char* line : {"matrix(2,2) a", "a(1,1) = 1", "a(1,2) = 2", "a(2,1) = 3",
+                                 "a(2,2) = 4", "sym(2) s", "s(1,1) = 4", "s(2,1) = 2", "s(2,2) = 3",
+                                 "vector(2) u", "u(1) = 1", "u(2) = 2", "scalar k = 2"})
             ASSERT_EQ(run(line), 0) << line;
     }
     double cell(const char* name, int row, int column) {

@@ -88,7 +88,13 @@ TEST_F(MatrixArithmetic, OperatorResultKinds) {
         {"sym * sym is full", s.get(), t.get(), '*', TypeMatrix, 2, 2, {2, 1, 1, 3}},
         {"sym + full is full", s.get(), a.get(), '+', TypeMatrix, 2, 2, {3, 3, 4, 7}},
         {"full * sym", a.get(), s.get(), '*', TypeMatrix, 2, 2, {4, 7, 10, 15}},
-        {"column times row", column.get(), row.get(), '*', TypeMatrix, 3, 4,
+        {"column times row",
+         column.get(),
+         row.get(),
+         '*',
+         TypeMatrix,
+         3,
+         4,
          {1, 2, 3, 4, 2, 4, 6, 8, 3, 6, 9, 12}},
         {"row times column", row3.get(), column.get(), '*', TypeVector, 1, 1, {14}},
     };
@@ -152,8 +158,7 @@ TEST_F(MatrixArithmetic, ScalarOperations) {
     struct Case {
         int op;
         Cells cells;
-    } cases[] = {
-        {'*', {2, NA, 8}}, {'+', {3, NA, 6}}, {'-', {-1, NA, 2}}, {'/', {0.5, NA, 2}}};
+    } cases[] = {{'*', {2, NA, 8}}, {'+', {3, NA, 6}}, {'-', {-1, NA, 2}}, {'/', {0.5, NA, 2}}};
     for (const Case& c : cases) {
         auto result = owned(BaseMatrix::scalarOp(a.get(), 2, nullptr, c.op));
         ASSERT_NE(result.get(), a.get());
