@@ -10,6 +10,7 @@
 // the declaration handler are part of this build; the other type words raise
 // 400.
 #include "command/series_commands.h"
+#include "command/matrix_declarations.h"
 
 #include "command/command_interpreter.h"
 #include "command/record_dialog.h"
@@ -284,6 +285,7 @@ void declareText(CommandInterpreter& ci) {
 } // namespace
 
 void CommandInterpreter::declareObject() {
+    if (declareMatrixFromNew(*this)) return;
     if (std::strcmp(word.text(), "TEXT") == 0) {
         currentObject = nullptr;
         declareText(*this);
