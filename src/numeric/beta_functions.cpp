@@ -12,6 +12,7 @@
 #include "core/pending_error.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
+#include "numeric/numeric_container.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,4 +144,266 @@ double inverseIncompleteBeta(double p, double a, double b) {
         }
     }
     return NA;
+}
+
+// ---- the modified Bessel function of the second kind ----
+//
+// Cody's RKBESL (SPECFUN): for the fractional order nu in [0, 1) the first
+// two orders come from a series (x <= 1) or from continued fractions
+// (x > 1, with backward recurrence for the modified Bessel function of the
+// first kind between 1 and 4), the rest by upward recurrence, which is
+// stable for K. An order above 1/2 is computed from nu - 1 in (-1/2, 0],
+// since K_{-v} = K_v, and the first order is then not stored.
+
+namespace {
+
+constexpr double BesselEps = 2.22e-16;
+constexpr double BesselSqxmin = 1.49e-154;
+constexpr double BesselXinf = 1.79e308;
+constexpr double BesselXmin = 2.23e-308;
+constexpr double BesselXmax = 705.342;
+constexpr double BesselTinyx = 1e-10;
+constexpr int BesselMaxOrders = 1000;
+
+// ln Γ(1 + nu)/nu + Euler's constant (A = ln 2 - Euler's constant).
+constexpr double BesselA = 0.11593151565841245;
+constexpr double BesselD = 0.7978845608028654; // √(2/π)
+constexpr double BesselP[8] = {0.805629875690432845, 20.4045500205365151, 157.705605106676174,
+                               536.671116469207504,  900.382759291288778, 730.923886650660393,
+                               229.299301509425145,  0.822467033424113231};
+constexpr double BesselQ[7] = {29.4601986247850434, 277.577868510221208, 1206.70325591027438,
+                               2762.91444159791519, 3443.74050506564618, 2210.63190113378647,
+                               572.267338359892221};
+// (1 - nu π/sin(nu π))/(2 nu).
+constexpr double BesselR[5] = {-0.48672575865218401848, 13.079485869097804016,
+                               -101.96490580880537526, 347.65409106507813131,
+                               3.495898124521934782e-4};
+constexpr double BesselS[4] = {-25.579105509976461286, 212.57260432226544008,
+                               -610.69018684944109624, 422.69668805777760407};
+// sinh(y)/y.
+constexpr double BesselT[6] = {1.6125990452916363814e-10, 2.5051878502858255354e-8,
+                               2.7557319615147964774e-6,  1.9841269840928373686e-4,
+                               0.0083333333333334751799,  0.16666666666666666446};
+// The number of terms of the continued fractions and recurrences.
+constexpr double BesselEstm[6] = {52.0583, 5.7607, 2.7782, 14.4303, 185.3004, 9.3715};
+
+// K_nu(x) and K_{nu+1}(x) for x <= 1 by the series; false when K_{nu+1}
+// would overflow (only for x below 1e-10).
+bool besselKSeries(double nu, double x, bool scaled, double& k0, double& k1) {
+    double c = nu * nu;
+    double d3 = -c;
+    double d1 = 0.0, d2 = BesselP[0], t1 = 1.0, t2 = BesselQ[0];
+    for (int i = 2; i <= 7; i += 2) {
+        d1 = c * d1 + BesselP[i - 1];
+        d2 = c * d2 + BesselP[i];
+        t1 = c * t1 + BesselQ[i - 1];
+        t2 = c * t2 + BesselQ[i];
+    }
+    d1 *= nu;
+    t1 *= nu;
+    double f1 = std::log(x);
+    double f0 = BesselA + nu * (BesselP[7] - nu * (d1 + d2) / (t1 + t2)) - f1;
+    double q0 = std::exp(-nu * (BesselA - nu * (BesselP[7] + nu * (d1 - d2) / (t1 - t2)) - f1));
+    f1 = nu * f0;
+    double p0 = std::exp(f1);
+    d1 = BesselR[4];
+    t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        d1 = c * d1 + BesselR[i];
+        t1 = c * t1 + BesselS[i];
+    }
+    if (std::fabs(f1) <= 0.5) {
+        f1 *= f1;
+        d2 = 0.0;
+        for (double t : BesselT)
+            d2 = f1 * d2 + t;
+        d2 = f0 + f0 * f1 * d2;
+    } else {
+        d2 = std::sinh(f1) / nu;
+    }
+    f0 = d2 - nu * d1 / (t1 * p0);
+
+    if (x <= BesselTinyx) {
+        // The leading terms: K_nu and x K_{nu+1}/K_nu = p0/f0.
+        k0 = f0 + x * f0;
+        if (!scaled) k0 -= x * k0;
+        double ratio = p0 / f0;
+        if (k0 >= x * BesselXinf / ratio) return false;
+        k1 = ratio * k0 / x;
+        return true;
+    }
+    c = 1.0;
+    double x2by4 = x * x / 4.0;
+    p0 *= 0.5;
+    q0 *= 0.5;
+    d1 = -1.0;
+    d2 = 0.0;
+    double sum0 = 0.0, sum1 = 0.0;
+    f1 = f0;
+    double f2 = p0;
+    double term0, term1;
+    do {
+        d1 += 2.0;
+        d2 += 1.0;
+        d3 = d1 + d3;
+        c = x2by4 * c / d2;
+        f0 = (d2 * f0 + p0 + q0) / d3;
+        p0 /= d2 - nu;
+        q0 /= d2 + nu;
+        term0 = c * f0;
+        term1 = c * (p0 - d2 * f0);
+        sum0 += term0;
+        sum1 += term1;
+    } while (std::fabs(term0 / (f1 + sum0)) > BesselEps ||
+             std::fabs(term1 / (f2 + sum1)) > BesselEps);
+    k0 = f1 + sum0;
+    k1 = 2.0 * (f2 + sum1) / x;
+    if (scaled) {
+        double e = std::exp(x);
+        k0 *= e;
+        k1 *= e;
+    }
+    return true;
+}
+
+// K_nu(x) and K_{nu+1}(x) for 1 < x by continued fractions.
+void besselKFractions(double nu, double x, bool scaled, double& k0, double& k1) {
+    double d3 = -nu * nu;
+    double twox = x + x;
+    double blpha = 0.0, ratio = 0.0;
+    if (x <= 4.0) {
+        // K_{nu+1}/K_nu by the continued fraction.
+        double d2 = std::trunc(BesselEstm[0] / x + BesselEstm[1]);
+        int m = static_cast<int>(d2);
+        double d1 = d2 + d2;
+        d2 -= 0.5;
+        d2 *= d2;
+        for (int i = 2; i <= m; ++i) {
+            d1 -= 2.0;
+            d2 -= d1;
+            ratio = (d3 + d2) / (twox + d1 - ratio);
+        }
+        // I_|nu| and I_|nu|+1 by backward recurrence, K_nu from the Wronskian.
+        d2 = std::trunc(BesselEstm[2] * x + BesselEstm[3]);
+        m = static_cast<int>(d2);
+        double c = std::fabs(nu);
+        d3 = c + c;
+        d1 = d3 - 1.0;
+        double f1 = BesselXmin;
+        double f0 = (2.0 * (c + d2) / x + 0.5 * x / (c + d2 + 1.0)) * BesselXmin;
+        for (int i = 3; i <= m; ++i) {
+            d2 -= 1.0;
+            double f2 = (d3 + d2 + d2) * f0;
+            blpha = (1.0 + d1 / d2) * (f2 + blpha);
+            f2 = f2 / x + f1;
+            f1 = f0;
+            f0 = f2;
+        }
+        f1 = (d3 + 2.0) * f0 / x + f1;
+        d1 = 0.0;
+        double t1 = 1.0;
+        for (int i = 0; i < 7; ++i) {
+            d1 = c * d1 + BesselP[i];
+            t1 = c * t1 + BesselQ[i];
+        }
+        double p0 = std::exp(c * (BesselA + c * (BesselP[7] - c * d1 / t1) - std::log(x))) / x;
+        double f2 = (c + 0.5 - ratio) * f1 / x;
+        k0 = p0 + (d3 * f0 - f2 + f0 + blpha) / (f2 + f1 + f0) * p0;
+    } else {
+        // K_nu and K_{nu+1}/K_nu by backward recurrence.
+        double dm = std::trunc(BesselEstm[4] / x + BesselEstm[5]);
+        int m = static_cast<int>(dm);
+        double d2 = dm - 0.5;
+        d2 *= d2;
+        double d1 = dm + dm;
+        for (int i = 2; i <= m; ++i) {
+            dm -= 1.0;
+            d1 -= 2.0;
+            d2 -= d1;
+            ratio = (d3 + d2) / (twox + d1 - ratio);
+            blpha = (ratio + ratio * blpha) / dm;
+        }
+        k0 = 1.0 / ((BesselD + BesselD * blpha) * std::sqrt(x));
+        if (!scaled) k0 *= std::exp(-x);
+        k1 = k0 + k0 * (nu + 0.5 - ratio) / x;
+        return;
+    }
+    if (!scaled) k0 *= std::exp(-x);
+    k1 = k0 + k0 * (nu + 0.5 - ratio) / x;
+}
+
+// RKBESL on a plain buffer of n doubles.
+int besselKValues(double alpha, double x, bool scaled, double* out, int n) {
+    for (int i = 0; i < n; ++i)
+        out[i] = NA;
+    int invalid = std::min(n, 0) - 2;
+    if (!(n >= 1 && n <= BesselMaxOrders && alpha >= 0.0 && alpha < 1.0 && x > 0.0)) return invalid;
+    if (!scaled && x > BesselXmax) return invalid;
+    if (BesselEps * x > 1.0) {
+        // Far out every order has the scaled asymptotic value √(π/(2x)).
+        for (int i = 0; i < n; ++i)
+            out[i] = 1.0 / (BesselD * std::sqrt(x));
+        return n;
+    }
+    double nu = alpha;
+    int shift = 0;
+    if (nu < BesselSqxmin) {
+        nu = 0.0;
+    } else if (nu > 0.5) {
+        shift = 1;
+        nu -= 1.0;
+    }
+    double k0, k1; // orders nu and nu + 1
+    if (x <= 1.0) {
+        if (!besselKSeries(nu, x, scaled, k0, k1)) {
+            if (shift == 1) return -1; // even K_alpha = K_{nu+1} overflows
+            out[0] = k0;
+            return 1;
+        }
+    } else {
+        besselKFractions(nu, x, scaled, k0, k1);
+    }
+    // Entry j holds the order alpha + j = nu + shift + j.
+    int j = -shift;
+    if (j >= 0) out[j] = k0;
+    ++j;
+    if (j < n) out[j] = k1;
+    double twonu = nu + nu;
+    while (j + 1 < n) {
+        twonu += 2.0;
+        bool overflows = x < 1.0 ? k1 >= BesselXinf / twonu * x : k1 / x >= BesselXinf / twonu;
+        if (overflows) return j + 1;
+        double next = twonu / x * k1 + k0;
+        k0 = k1;
+        k1 = next;
+        out[++j] = k1;
+    }
+    return n;
+}
+
+} // namespace
+
+int besselKSequence(double alpha, double x, bool scaled, dblArray& out) {
+    std::int64_t n = out.count();
+    double* cells = out.elements();
+    if (cells == nullptr || n < 1) return -2;
+    if (n > BesselMaxOrders) {
+        out.fill(NA);
+        return -2;
+    }
+    return besselKValues(alpha, x, scaled, cells, static_cast<int>(n));
+}
+
+double besselK(double nu, double x, int scaled) {
+    if (errorPending()) return NA;
+    if (checkNonNegativeArg(nu, false) || checkPositiveArg(x)) return NA;
+    double orders = std::floor(nu) + 1.0;
+    if (orders > BesselMaxOrders) return NA; // beyond the routine's domain
+    int n = static_cast<int>(orders);
+    double alpha = nu - (orders - 1.0);
+    dblArray values(n);
+    if (errorPending()) return NA;
+    int computed = besselKSequence(alpha, x, scaled != 0, values);
+    if (errorPending() || computed != n) return NA;
+    return values.elements()[n - 1];
 }

@@ -1,4 +1,5 @@
-// beta_functions.h - the beta function, the incomplete beta integral and its inverse.
+// beta_functions.h - the beta function, the incomplete beta integral and its inverse, and the
+// modified Bessel function of the second kind.
 //
 // The regularized incomplete beta integral I_x(a, b) carries the t, F and
 // beta distribution functions (numeric/distributions.h); its inverse carries
@@ -15,3 +16,17 @@ double betaFunction(double a, double b);
 double incompleteBeta(double x, double a, double b);
 // The x in [0, 1] with I_x(a, b) = p (AS 109 with the accuracy rule of AS R83).
 double inverseIncompleteBeta(double p, double a, double b);
+
+class dblArray;
+
+// K_nu(x), the modified Bessel function of the second kind, for nu >= 0 and
+// x > 0 (603 otherwise); scaled != 0 gives e^x K_nu(x). NA without an error
+// for orders of 1000 or more, for the unscaled value beyond x = 705.342,
+// where it underflows, and where the recurrence up to nu would overflow.
+double besselK(double nu, double x, int scaled);
+// Fills out (n = out.count() entries) with K_{alpha+k}(x), k = 0 ... n - 1,
+// for 0 <= alpha < 1, scaled by e^x when asked (Cody's RKBESL). Returns the
+// number of entries computed; the rest stay NA. Outside 1 <= n <= 1000,
+// x > 0 (and x <= 705.342 unscaled) nothing is computed and the result is
+// -2; -1 when even the first order would overflow.
+int besselKSequence(double alpha, double x, bool scaled, dblArray& out);

@@ -5,7 +5,12 @@
 # series after shifting the argument past 40; the incomplete gamma integral
 # by its positive-term series (lower) and Legendre's continued fraction
 # (upper); the incomplete beta integral by its hypergeometric series on the
-# faster tail; quantiles by bisection to 40 digits. Run it with a function
+# faster tail; quantiles by bisection to 40 digits. The discrete families
+# are exact sums of their probabilities, their quantiles the first point
+# whose sum reaches q; K_nu(x) is the integral of exp(-x cosh t) cosh(nu t)
+# by the trapezoidal rule; partial derivatives in a shape are central
+# differences with steps of 1e-20 (first) and 1e-12 (second), whose errors
+# lie far below a double's rounding. Run it with a function
 # name and arguments, for example
 #   tests/numeric/reference_values.py lowerP 0.5 0.1
 #   tests/numeric/reference_values.py normalQuantile 1e-300
@@ -137,6 +142,79 @@ def tQuantile(p, df): return solve(lambda t: tCdf(t, df), D(p), -1e5, 1e5, 800)
 def chisqQuantile(p, df): return solve(lambda x: lowerP(D(df) / 2, x / 2), D(p), 0, 2000, 800)
 def inverseP(a, p): return solve(lambda x: lowerP(D(a), x), D(p), 0, 5000, 900)
 def inverseIbeta(p, a, b): return solve(lambda x: ibeta(x, D(a), D(b)), D(p), 0, 1, 400)
+
+
+# ---- discrete families: sums of exact probabilities ----
+
+def binomialPmf(x, n, p):
+    x = int(x); n = int(n); p = D(p)
+    c = D(1)
+    for i in range(x):
+        c = c * (n - i) / (i + 1)
+    return c * p**x * (1 - p)**(n - x)
+def binomialCdf(x, n, p):
+    return sum((binomialPmf(k, n, p) for k in range(int(x) + 1)), D(0))
+def poissonPmf(x, m):
+    x = int(x); m = D(m)
+    t = (-m).exp()
+    for k in range(1, x + 1):
+        t = t * m / k
+    return t
+def poissonCdf(x, m):
+    x = int(x); m = D(m)
+    t = (-m).exp(); s = t
+    for k in range(1, x + 1):
+        t = t * m / k; s += t
+    return s
+def negBinomialPmf(x, n, p):
+    # C(x + n - 1, x) p^n (1 - p)^x with the coefficient as a product, n need not be whole
+    x = int(x); n = D(n); p = D(p)
+    c = D(1)
+    for i in range(1, x + 1):
+        c = c * (n + i - 1) / i
+    return c * p**n * (1 - p)**x
+def negBinomialCdf(x, n, p):
+    return sum((negBinomialPmf(k, n, p) for k in range(int(x) + 1)), D(0))
+def firstReaching(cdf, q):
+    q = D(q); k = 0
+    while cdf(k) < q: k += 1
+    return D(k)
+def binomialQuantile(q, n, p): return firstReaching(lambda k: binomialCdf(k, n, p), q)
+def poissonQuantile(q, m): return firstReaching(lambda k: poissonCdf(k, m), q)
+def negBinomialQuantile(q, n, p): return firstReaching(lambda k: negBinomialCdf(k, n, p), q)
+
+# ---- modified Bessel function of the second kind ----
+
+def besselKScaled(nu, x):
+    """e^x K_nu(x) = integral over t > 0 of exp(-x (cosh t - 1)) cosh(nu t) dt, by the
+    trapezoidal rule, whose error for this integrand falls like exp(-pi^2/h)."""
+    nu = D(nu); x = D(x); h = D('0.01')
+    s = D(1) / 2; k = 0; peak = D(0)
+    while True:
+        k += 1
+        t = h * k
+        et = t.exp()
+        v = (-x * ((et + 1/et)/2 - 1) + nu * t).exp() * (1 + (-2*nu*t).exp()) / 2
+        s += v
+        peak = max(peak, v)
+        if v < peak * D(10)**-60 and t > 1: break
+    return s * h
+def besselK(nu, x): return besselKScaled(nu, x) * (-D(x)).exp()
+
+# ---- partial derivatives by central differences in 50-digit arithmetic ----
+
+def dLowerPda(a, x, h=D('1e-20')): return (lowerP(D(a)+h, x) - lowerP(D(a)-h, x)) / (2*h)
+def d2LowerPda2(a, x, h=D('1e-12')):
+    return (lowerP(D(a)+h, x) - 2*lowerP(a, x) + lowerP(D(a)-h, x)) / (h*h)
+def dIbetada(x, a, b, h=D('1e-20')): return (ibeta(x, D(a)+h, b) - ibeta(x, D(a)-h, b)) / (2*h)
+def dIbetadb(x, a, b, h=D('1e-20')): return (ibeta(x, a, D(b)+h) - ibeta(x, a, D(b)-h)) / (2*h)
+def d2Ibetada2(x, a, b, h=D('1e-12')):
+    return (ibeta(x, D(a)+h, b) - 2*ibeta(x, a, b) + ibeta(x, D(a)-h, b)) / (h*h)
+def d2Ibetadb2(x, a, b, h=D('1e-12')):
+    return (ibeta(x, a, D(b)+h) - 2*ibeta(x, a, b) + ibeta(x, a, D(b)-h)) / (h*h)
+def d2Ibetadadb(x, a, b, h=D('1e-12')):
+    a = D(a); b = D(b)
+    return (ibeta(x, a+h, b+h) - ibeta(x, a+h, b-h) - ibeta(x, a-h, b+h) + ibeta(x, a-h, b-h)) / (4*h*h)
 
 if __name__ == '__main__':
     getcontext().prec = 50
