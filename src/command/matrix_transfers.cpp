@@ -30,6 +30,7 @@
 #include "workfile/workfile_list.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,20 @@ nobject* makeDestination(workfile& wf, const nobject& source, const vstring& nam
     return made;
 }
 
+// A destination made for a copy that failed goes again, with the series
+// made for a group; the copy's error stays pending.
+void dropDestination(workfile& wf, nobject& destination) {
+    GlobalErrorHolder hold;
+    std::vector<vstring> names;
+    if (auto* group = dynamic_cast<var_list*>(&destination))
+        for (int i = 0; i < group->count(); ++i)
+            names.push_back(vstring(group->memberAt(i)->nameText()));
+    names.push_back(vstring(destination.nameText()));
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        wf.deleteObject(it->text(), 0, false);
+    clearError();
+}
+
 // The copy shared by the three commands: toMatrix set for STOM and STOMNA;
 // dropNA set leaves out the observations at which a value is missing.
 void transferMatrixData(const vstring& sourceName, const vstring& destinationName,
@@ -172,6 +187,7 @@ void transferMatrixData(const vstring& sourceName, const vstring& destinationNam
     }
     if (from != nullptr) assignFrom(destination, from, 1, s, sourceLag, destinationNumber, dropNA);
     delete expanded;
+    if (made && errorPending()) dropDestination(*wf, *destination);
     refreshWorkfileViews();
 }
 
