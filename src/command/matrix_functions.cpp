@@ -392,6 +392,35 @@ EvalValue evalPairFunction(Node* node) {
     }
 }
 
+// @ELEM(x, d): the value of series x at the observation of the date text d
+// in the current sample's calendar.
+EvalValue evalElem(Node* node) {
+    if (tooMany(node, 4)) return {};
+    Operand x;
+    if (!evaluateInto(x, node, 0, true)) return {};
+    Operand d;
+    if (!evaluateInto(d, node, 1, true)) return {};
+    if (x.type() != TypeSeries || d.type() != TypeString) {
+        const object* wrong = x.type() != TypeSeries ? x.get() : d.get();
+        raiseOperandTypeError(OperandOp::FunctionArgument, typeOf(wrong), TypeVector, nameOf(wrong),
+                              "");
+        return {};
+    }
+    const sample* s = activeSample();
+    if (s == nullptr) {
+        raiseError(err::IllegalSampleSpecification);
+        return {};
+    }
+    const int obs = s->parseDate(*static_cast<const vstring*>(d.get()));
+    if (errorPending()) return {};
+    const auto* values = static_cast<const series*>(asMatrix(x.get()));
+    if (obs < 0 || obs >= values->observationCount()) {
+        raiseError(err::MatrixIndexOutOfRange);
+        return {};
+    }
+    return number(values->values()[obs]);
+}
+
 // @INNER: the inner product of a number, of two vectors or series, the
 // cross-product matrix of a matrix or of a group's members.
 double seriesInnerProduct(const series& x, const series& y, const sample& s) {
@@ -605,6 +634,9 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
     case MatrixWord::Outer:
     case MatrixWord::Dot:
         if (!errorPending()) result = evalPairFunction(node);
+        return true;
+    case MatrixWord::Elem:
+        if (!errorPending()) result = evalElem(node);
         return true;
     case MatrixWord::Inner:
         if (!errorPending()) result = evalInner(node);

@@ -54,6 +54,9 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         {"sym m = @implode(s)", 247},
         {"vector m = @convert(a)", 163},
         {"matrix m = @columnextract(5)", 247},
+        {"scalar m = @elem(u, \"1993\")", 601},
+        {"scalar m = @elem(resid, 1993)", 601},
+        {"scalar m = @elem(resid, \"2005\")", 119},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

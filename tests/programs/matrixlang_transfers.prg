@@ -46,3 +46,7 @@ vector(2) v2
 stom(x, v2)
 !a = v2(4)
 statusline existing !a
+
+' One observation of a series by its date: X at observation 3.
+!a = @elem(x, "3")
+statusline elem !a
