@@ -259,15 +259,47 @@ EvalValue evalCholesky(const Operand& m) {
     return made(static_cast<const TriangularMatrix*>(asMatrix(m.get()))->choleskyMatrix(nullptr));
 }
 
-EvalValue evalEigen(const Operand& m) {
+EvalValue evalEigen(const Operand& m, int kind) {
     if (m.type() != TypeSym) {
         raiseError(err::EigenNeedsSym);
         return {};
     }
     if (holdsNA(m.get())) return {};
-    // The symmetric eigen-decomposition is not part of the library yet.
-    raiseError(NotAvailableError);
-    return {};
+    const auto& s = *static_cast<const TriangularMatrix*>(asMatrix(m.get()));
+    if (kind == MatrixWord::EigenValues) return made(TriangularMatrix::symEigenvalues(s));
+    return made(TriangularMatrix::symEigenvectors(s));
+}
+
+// @SVD(m, [w], [v]): the left factor of m's singular value decomposition;
+// the singular values go into the vector w and the right factor into the
+// matrix v when they are given.
+EvalValue evalSVD(Node* node) {
+    Operand m;
+    Operand w;
+    Operand v;
+    if (!evaluateInto(m, node, 0, true)) return {};
+    if (node->argumentCount() > 1 && !evaluateInto(w, node, 1, true)) return {};
+    if (node->argumentCount() > 2 && !evaluateInto(v, node, 2, true)) return {};
+    if (w.get() != nullptr && !checkArgumentType(node, w.get(), TypeVector, false, TypeVector))
+        return {};
+    if (v.get() != nullptr && !checkArgumentType(node, v.get(), TypeMatrix, false, TypeMatrix))
+        return {};
+    if (m.type() < TypeSym || m.type() == TypeSeries) {
+        notOperatedOn(m.get(), TypeMatrix);
+        return {};
+    }
+    Matrix* copy =
+        m.type() == TypeSym
+            ? expandToMatrix(*static_cast<const TriangularMatrix*>(asMatrix(m.get())), nullptr)
+            : new Matrix(*asNobject(m.get()));
+    if (copy == nullptr || errorPending()) return made(copy);
+    if (copy->checkNoNA() != 0) return made(copy);
+    Vector ownValues;
+    Matrix ownFactor;
+    Vector& values = w.get() != nullptr ? *static_cast<Vector*>(asMatrix(w.get())) : ownValues;
+    Matrix& factor = v.get() != nullptr ? *static_cast<Matrix*>(asMatrix(v.get())) : ownFactor;
+    Matrix::svd(*copy, values, factor);
+    return made(copy);
 }
 
 // @NAN(m, x) and @REPLACE(m, old, new): a copy with the cells replaced.
@@ -304,7 +336,7 @@ EvalValue evalMatrixFunction(Node* node) {
         return evalCholesky(m);
     case MatrixWord::EigenValues:
     case MatrixWord::EigenVectors:
-        return evalEigen(m);
+        return evalEigen(m, kind);
     case MatrixWord::MakeDiagonal:
         if (m.type() < TypeVector) {
             raiseError(err::NeedsVectorArgument);
@@ -637,6 +669,9 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
         return true;
     case MatrixWord::Elem:
         if (!errorPending()) result = evalElem(node);
+        return true;
+    case MatrixWord::Svd:
+        if (!errorPending()) result = evalSVD(node);
         return true;
     case MatrixWord::Inner:
         if (!errorPending()) result = evalInner(node);

@@ -53,6 +53,7 @@ constexpr int Explode = 606;
 constexpr int Implode = 611;
 constexpr int RowPlace = 620;
 constexpr int MatPlace = 624;
+constexpr int Svd = 625;
 constexpr int Elem = 1600;
 } // namespace MatrixWord
 

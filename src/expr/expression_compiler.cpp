@@ -726,26 +726,10 @@ bool functionAvailable(std::int32_t code) {
     case op::Logx:
     case op::Recode:
         return true;
-    // The discrete families and the derivatives of the special functions.
-    case op::Rpoisson:
-    case op::Cpoisson:
-    case op::Dpoisson:
-    case op::Qpoisson:
-    case op::Rbinom:
-    case op::Rnegbin:
-    case op::Cbinom:
-    case op::Dbinom:
-    case op::Qbinom:
-    case op::Cnegbin:
-    case op::Dnegbin:
-    case op::Qnegbin:
-    case op::BetaDer:
-    case op::BetaLogDer:
-    case op::GammaIncDer:
     case op::BetaIncDer:
-        return false;
+        return true;
     default:
-        // The special functions and continuous distributions of the library.
+        // The special functions and distributions of the library.
         return (code >= op::Cnorm && code <= op::Rged) || (code >= op::Tdist && code <= op::Qpareto);
     }
 }

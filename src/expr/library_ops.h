@@ -13,6 +13,8 @@
 #include "core/pending_error.h"
 #include "expr/element_ops.h"
 #include "numeric/beta_functions.h"
+#include "numeric/discrete_distributions.h"
+#include "numeric/distribution_derivatives.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/inverse_incomplete_gamma.h"
@@ -66,6 +68,7 @@ QUARIX_LIBRARY_1(Rtdist, tDraw(x))
 QUARIX_LIBRARY_1(Rexp, exponentialDraw(x))
 QUARIX_LIBRARY_1(Rchisq, chisqDraw(x))
 QUARIX_LIBRARY_1(Rged, gedDraw(x))
+QUARIX_LIBRARY_1(Rpoisson, poissonDraw(x))
 
 // ---- two arguments ----
 QUARIX_LIBRARY_2(Tdist, tTwoSidedTail(a, b))
@@ -98,6 +101,11 @@ QUARIX_LIBRARY_2(Cged, gedCdf(a, b))
 QUARIX_LIBRARY_2(Dged, gedDensity(a, b))
 QUARIX_LIBRARY_2(Qged, gedQuantile(a, b))
 QUARIX_LIBRARY_2(Dlogged, gedLogDensity(a, b))
+QUARIX_LIBRARY_2(Cpoisson, poissonCdf(a, b, 0.0))
+QUARIX_LIBRARY_2(Dpoisson, poissonPmf(a, b))
+QUARIX_LIBRARY_2(Qpoisson, poissonQuantile(a, b))
+QUARIX_LIBRARY_2(Rbinom, binomialDraw(a, b))
+QUARIX_LIBRARY_2(Rnegbin, negBinomialDraw(a, b))
 
 // ---- three arguments ----
 QUARIX_LIBRARY_3(Fdist, fDistUpperTail(a, b, c))
@@ -129,6 +137,41 @@ QUARIX_LIBRARY_3(Qunif, uniformQuantile(a, b, c))
 QUARIX_LIBRARY_3(Cpareto, paretoCdf(a, b, c))
 QUARIX_LIBRARY_3(Dpareto, paretoDensity(a, b, c))
 QUARIX_LIBRARY_3(Qpareto, paretoQuantile(a, b, c))
+QUARIX_LIBRARY_3(Cbinom, binomialCdf(a, b, c))
+QUARIX_LIBRARY_3(Dbinom, binomialPmf(a, b, c))
+QUARIX_LIBRARY_3(Qbinom, binomialQuantile(a, b, c))
+QUARIX_LIBRARY_3(Cnegbin, negBinomialCdf(a, b, c))
+QUARIX_LIBRARY_3(Dnegbin, negBinomialPmf(a, b, c))
+QUARIX_LIBRARY_3(Qnegbin, negBinomialQuantile(a, b, c))
+
+// The derivative selectors are truncated to whole numbers; an NA selector
+// gives NA.
+inline int selector(double v) {
+    return static_cast<int>(v);
+}
+struct BetaDer {
+    static double f(double a, double b, double type, int& e) {
+        return isNA(type) ? na() : library(betaFunctionDerivative(a, b, selector(type)), e);
+    }
+};
+struct BetaLogDer {
+    static double f(double a, double b, double type, int& e) {
+        return isNA(type) ? na() : library(logBetaDerivative(a, b, selector(type)), e);
+    }
+};
+// @GAMMAINCDER(x, a, type): the shape is written second.
+struct GammaIncDer {
+    static double f(double x, double a, double type, int& e) {
+        return isNA(type) ? na() : library(incompleteGammaWithDerivs(a, x, selector(type)), e);
+    }
+};
+// The one function of four arguments: @BETAINCDER(x, a, b, type).
+struct BetaIncDer {
+    static double f(double x, double a, double b, double type, int& e) {
+        return isNA(type) ? na() : library(incompleteBetaDerivative(x, a, b, selector(type)), e);
+    }
+};
+
 struct Recode {
     static double f(double c, double a, double b, int&) { return recode(c, a, b); }
 };

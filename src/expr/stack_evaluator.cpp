@@ -71,7 +71,8 @@
     X(op::Rtdist, Rtdist)                                                                          \
     X(op::Rexp, Rexp)                                                                              \
     X(op::Rchisq, Rchisq)                                                                          \
-    X(op::Rged, Rged)
+    X(op::Rged, Rged)                                                                              \
+    X(op::Rpoisson, Rpoisson)
 
 #define QUARIX_BINARY_OPERATIONS(X)                                                                \
     X(op::Add, Add)                                                                                \
@@ -123,7 +124,12 @@
     X(op::Cged, Cged)                                                                              \
     X(op::Dged, Dged)                                                                              \
     X(op::Qged, Qged)                                                                              \
-    X(op::Dlogged, Dlogged)
+    X(op::Dlogged, Dlogged)                                                                        \
+    X(op::Cpoisson, Cpoisson)                                                                      \
+    X(op::Dpoisson, Dpoisson)                                                                      \
+    X(op::Qpoisson, Qpoisson)                                                                      \
+    X(op::Rbinom, Rbinom)                                                                          \
+    X(op::Rnegbin, Rnegbin)
 
 #define QUARIX_TERNARY_OPERATIONS(X)                                                               \
     X(op::Recode, Recode)                                                                          \
@@ -150,7 +156,16 @@
     X(op::Qunif, Qunif)                                                                            \
     X(op::Cpareto, Cpareto)                                                                        \
     X(op::Dpareto, Dpareto)                                                                        \
-    X(op::Qpareto, Qpareto)
+    X(op::Qpareto, Qpareto)                                                                        \
+    X(op::Cbinom, Cbinom)                                                                          \
+    X(op::Dbinom, Dbinom)                                                                          \
+    X(op::Qbinom, Qbinom)                                                                          \
+    X(op::Cnegbin, Cnegbin)                                                                        \
+    X(op::Dnegbin, Dnegbin)                                                                        \
+    X(op::Qnegbin, Qnegbin)                                                                        \
+    X(op::BetaDer, BetaDer)                                                                        \
+    X(op::BetaLogDer, BetaLogDer)                                                                  \
+    X(op::GammaIncDer, GammaIncDer)
 
 namespace {
 
@@ -278,6 +293,11 @@ double evaluateAt(RPNequation& eq, int obs) {
         break;
             QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
 #undef QUARIX_TERNARY_CASE
+        case op::BetaIncDer:
+            stack[sp - 3] =
+                elem::BetaIncDer::f(stack[sp - 3], stack[sp - 2], stack[sp - 1], stack[sp], e);
+            sp -= 3;
+            break;
         default:
             raiseError(InternalError);
             return NA;
@@ -800,6 +820,24 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         break;
             QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
 #undef QUARIX_TERNARY_CASE
+        case op::BetaIncDer: {
+            Slot& x = slots[sp - 3];
+            const Slot* rest[3] = {&slots[sp - 2], &slots[sp - 1], &slots[sp]};
+            double* col = columnStack.column(sp - 3);
+            auto value = [](const Slot& slot, int i) {
+                return slot.isConstant ? slot.constant : slot.values[i];
+            };
+            for (int i = 0; i < count; ++i) {
+                int e = 0;
+                col[i] = elem::BetaIncDer::f(value(x, i), value(*rest[0], i), value(*rest[1], i),
+                                             value(*rest[2], i), e);
+                if (e != 0) block.mark(i, e);
+            }
+            x.values = col;
+            x.isConstant = false;
+            sp -= 3;
+            break;
+        }
         default:
             block.markAll(InternalError);
             std::fill(out, out + count, NA);

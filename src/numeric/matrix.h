@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+class Index; // numeric/sort_index.h
 class sample;
 class RemovableColumns; // numeric/removable_columns.h
 class Matrix;
@@ -60,7 +61,6 @@ class BaseMatrix : public nvMatrix {
     void fillNA() override;
     Vector* extractColumn(int index) const override;
     void setColumn(const Vector& vector, int index) override;
-    double conditionNumber(int normType) const override;
     double determinant() const override;
     Vector* vec() const override;
     Vector* vech() const override;
@@ -69,8 +69,6 @@ class BaseMatrix : public nvMatrix {
     nvMatrix* inverse() const override;
     nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const override;
     Vector* toVector() const override;
-    double norm(int type) const override;
-    int rank(double tolerance) const override;
     Vector* extractRow(int index) const override;
     void setRow(const Vector& vector, int index) override;
     void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
@@ -277,6 +275,50 @@ class Matrix : public BaseMatrix {
     int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
     // ---- end of linear systems ----
 
+    // ---- Symmetric eigen decomposition (symmetric_eigen.cpp) ----
+    // values (A's order of cells) := the eigenvalues of the symmetric matrix
+    // in A's lower triangle (the upper one is not read), ascending; vectors
+    // (n x n) := the unit eigenvectors as columns in the same order. Error
+    // 126 for a non-square A, 127 for results of another size, 265 for an NA.
+    static void symmetricEigen(const Matrix& a, Vector& values, Matrix& vectors);
+    // ---- end of symmetric eigen decomposition ----
+
+    // ---- Singular values, rank, general eigenvalues (singular_values.cpp) ----
+    // Each returns at once while an error is pending; a matrix holding an NA
+    // is error 265, a failed decomposition error 122.
+    // s := A's singular values, descending, as a column of A's column count
+    // (entries past min(rows, columns) are 0).
+    static void singularValues(const Matrix& a, Vector& s);
+    // The number of singular values above the tolerance; a negative
+    // tolerance means 1e-12 times the largest, an NA one gives 0.
+    int rank(double tolerance) const override;
+    // X = U diag(s) V': X (n x p, n >= p, else error 16) is overwritten by
+    // U (n x p); s becomes p values, descending; V becomes p x p.
+    static void svd(Matrix& x, Vector& s, Matrix& v);
+    // result := X+ b, the minimum-norm least-squares solution; singular
+    // values below max(n, p) x s1 x 2^-52 count as 0. X (n x p) is
+    // destroyed. Error 16 for an empty X, b without n rows, or a result not
+    // p rows by b's columns.
+    static void leastSquaresSVD(Matrix& x, const Matrix& b, Matrix& result);
+    // The n eigenvalues of the square A (else error 126): real parts into
+    // column 0, imaginary parts into column 1 of out (n rows and 2 columns
+    // or more, else error 127). Complex pairs come together, the positive
+    // imaginary part first; with byModulus set the rows are ordered by
+    // modulus, largest first (equal moduli keep their order). Failure is
+    // error 998 "Max iterations exceeded in eigenvalue computation.".
+    static void generalEigenvalues(const Matrix& a, Matrix& out, int byModulus);
+    // ---- end of singular values ----
+
+    // ---- Norms and condition numbers (norms.cpp) ----
+    // Type -1 the largest absolute row sum, 0 Frobenius, 1 the largest
+    // absolute column sum, 2 spectral; any other type is error 122 and 0.
+    // A row or column holding an NA never gives the largest sum; in the
+    // other norms an NA cell makes the result NA.
+    double norm(int type) const override;
+    // norm(A) x norm(A^-1); NA with the inverse's error pending when it fails.
+    double conditionNumber(int normType) const override;
+    // ---- end of norms ----
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Products and updates of full matrices; see the BaseMatrix block for
     // the common rules. Operands typed vmatrix may be any container with a
@@ -397,6 +439,22 @@ class TriangularMatrix : public BaseMatrix {
     Matrix* choleskyMatrix(Matrix* result) const;
     // ---- end of Cholesky ----
 
+    // ---- Symmetric eigen solver (symmetric_eigen.cpp) ----
+    // The n eigenvalues of S, ascending, as a new column vector; null while
+    // an error is pending on entry or for an NA cell (error 265). After a
+    // failure of the iterations (error 122) the result is still returned.
+    static Vector* symEigenvalues(const TriangularMatrix& s);
+    // The n x n matrix whose column k is the unit eigenvector of the k-th
+    // smallest eigenvalue; the entry of largest magnitude of each column is
+    // positive. Null and failure as for symEigenvalues.
+    static Matrix* symEigenvectors(const TriangularMatrix& s);
+    // ---- end of symmetric eigen solver ----
+
+    // Through the expanded full copy (norms.cpp, singular_values.cpp).
+    double norm(int type) const override;
+    double conditionNumber(int normType) const override;
+    int rank(double tolerance) const override;
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Kernels on the packed store; see the BaseMatrix block for the common
     // rules. S(r, c) reads the packed cell of the lower triangle, and a write
@@ -486,6 +544,13 @@ class Vector : public Matrix {
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
 
+    // Over the stored cells: type -1 the largest |x|, 0 and 2 the Euclidean
+    // norm, 1 the sum of |x|, p >= 3 (sum of |x|^p)^(1/p); below -1 error
+    // 122 and 0. An NA element never wins the largest and makes the sums NA.
+    double norm(int type) const override;
+    // 1 when the vector has a cell (error 121 and 0 when empty).
+    int rank(double tolerance) const override;
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // The elements' texts ("%.10g", "NA" for NA) joined by the separator, as
     // a temporary.
@@ -494,6 +559,63 @@ class Vector : public Matrix {
 
     // The sum of v(i) w(i); error 127 and 0 when the cell counts differ.
     static double dot(const BaseMatrix& v, const BaseMatrix& w);
+
+    // ---- ordering (ordering.cpp) ----
+    // Orderings through the sort index (numeric/sort_index.h). A Vector
+    // orders all its elements, NA values first (last when descending) as
+    // one tie group, and ignores the sample, which a series override uses
+    // instead. Destinations of ranks and groups are Vectors resized to n;
+    // a destination of another class is error 227. While an error is
+    // pending nothing runs; a break reported after the sort leaves the
+    // destination unchanged and the operation returns 0.
+    // Reorders the values into the order that sorts the key (error 19 when
+    // the key has another length).
+    virtual void sortAlong(const Vector& key, const sample* s, int descending);
+    virtual void sortValues(const sample* s, int descending);
+    // The rank of every element by the tie method (TieMethod, ordering.h);
+    // returns the number of distinct values.
+    virtual int ranks(nobject& destination, const sample* s, int tieMethod, int descending);
+    // 1 for the smallest value, 2 for the next, ...; returns their number.
+    virtual int distinctRanks(nobject& destination, const sample* s, int descending);
+    // ceil(g x rank / n); returns the highest group used.
+    virtual int quantileGroups(nobject& destination, int groups, const sample* s, int tieMethod,
+                               int descending);
+    // One plotting position per distinct value, in sorted order.
+    virtual void plottingPositions(nobject& destination, const sample* s, int method,
+                                   int descending);
+    virtual void distinctValues(nobject& destination, const sample* s, int descending);
+    // The theoretical quantiles of the plotting positions of the distinct
+    // values under the distribution (ScoreDistribution, ordering.h).
+    virtual void scores(nobject& destination, const sample* s, int method, int distribution,
+                        int descending);
+    // The empirical quantiles at the plotting positions of `points` points.
+    virtual void quantileGrid(nobject& destination, int points, const sample* s, int method,
+                              int descending);
+
+    // Operations that turn a sorted index into ranks, groups and positions.
+    // Rank of element i at position order[i] (error 16 when the destination
+    // is shorter than the index; tie method 4 shuffles the index's ties).
+    static void setRanks(Vector& destination, Index& index, int tieMethod);
+    // Siegel-Tukey ranks of the values, tied ranks replaced by their mean.
+    static void siegelTukeyRanks(Vector& values, const Index& sorted);
+    // Element order[i] gets the 1-based number of its group (error 16 when
+    // the destination is shorter than the index).
+    static void denseRanks(Vector& destination, const Index& index);
+    static int quantileGroupNumbers(Vector& destination, Index& index, int groups, int tieMethod);
+    static void computePlottingPositions(Vector& destination, const Index& index, int method);
+    static void copyByIndex(Vector& destination, const Vector& source, const Index& index);
+    // One value per group: the distribution's quantile of its plotting position.
+    static void theoreticalQuantiles(Vector& destination, const Index& index, int method,
+                                     int distribution);
+    static void empiricalQuantiles(Vector& destination, const Vector& values, int points,
+                                   const Index& index, int method);
+    // Element i becomes the old element order[i] (error 19 when shorter).
+    static void reorderByIndex(Vector& v, const Index& index);
+    // The values at the position index's positions take the sorted order.
+    static void reorderByIndexes(Vector& v, const Index& sorted, const Index& positions);
+    // destination[i] := source[order[i]] (error 19 when shorter).
+    static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
+    // ---- end of ordering ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

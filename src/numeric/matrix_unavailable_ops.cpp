@@ -40,13 +40,10 @@ NOT_AVAILABLE(double BaseMatrix::sumOfSquares(int) const, NA)
 NOT_AVAILABLE(double BaseMatrix::variance(int) const, NA)
 NOT_AVAILABLE(double BaseMatrix::quantile(double, int, int) const, NA)
 
-// Linear systems, decompositions, norms and rank.
+// Linear systems and decompositions.
 NOT_AVAILABLE(int BaseMatrix::isSingular() const, 0)
-NOT_AVAILABLE(double BaseMatrix::conditionNumber(int) const, NA)
 NOT_AVAILABLE(double BaseMatrix::determinant() const, NA)
 NOT_AVAILABLE(nvMatrix* BaseMatrix::inverse() const, nullptr)
-NOT_AVAILABLE(double BaseMatrix::norm(int) const, NA)
-NOT_AVAILABLE(int BaseMatrix::rank(double) const, 0)
 NOT_AVAILABLE(double BaseMatrix::trace() const, NA)
 
 // Extraction, stacking and placement.

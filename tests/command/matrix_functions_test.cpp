@@ -55,6 +55,9 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         {"vector m = @convert(a)", 163},
         {"matrix m = @columnextract(5)", 247},
         {"scalar m = @elem(u, \"1993\")", 601},
+        {"matrix m = @svd(@filledmatrix(2, 3, 1))", 16},
+        {"matrix m = @svd(a, a)", 601},
+        {"matrix m = @svd(s, u, u)", 601},
         {"scalar m = @elem(resid, 1993)", 601},
         {"scalar m = @elem(resid, \"2005\")", 119},
     };
@@ -72,7 +75,11 @@ TEST_F(MatrixFunctionsTest, ANAIsRefusedBeforeAnyWork) {
         EXPECT_EQ(run(line), 265);
     }
     ASSERT_EQ(run("s(2,2) = na"), 0);
-    EXPECT_EQ(run("matrix m = @cholesky(s)"), 265);
+    for (const char* line : {"matrix m = @cholesky(s)", "vector m = @eigenvalues(s)",
+                             "matrix m = @eigenvectors(s)", "matrix m = @svd(s)"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(line), 265);
+    }
 }
 
 TEST_F(MatrixFunctionsTest, FilledObjectsNeedAWorkfile) {

@@ -12,6 +12,7 @@
 #include "expr/scalar_expression.h"
 #include "expr/series_generation.h"
 #include "expr/stack_evaluator.h"
+#include "numeric/discrete_distributions.h"
 #include "numeric/distributions.h"
 #include "numeric/random.h"
 #include "workfile/series.h"
@@ -413,6 +414,15 @@ TEST_F(ExpressionTest, LibraryFunctions) {
         {"@CWEIB(1, 1, 1)", 1 - std::exp(-1.0)},
         {"@BINOMIAL(10, 3)", 120.0},
         {"@BETA(2, 3)", 1.0 / 12},
+        {"@DPOISSON(0, 2)", std::exp(-2.0)},
+        {"@CPOISSON(1, 2)", 3 * std::exp(-2.0)},
+        {"@QPOISSON(0.5, 0.1)", 0.0},
+        {"@DBINOM(3, 10, 0.5)", 120.0 / 1024},
+        {"@CBINOM(10, 10, 0.3)", 1.0},
+        {"@QNEGBIN(0.95, 4, 0.6)", 7.0},
+        {"@DNEGBIN(0, 2, 0.5)", 0.25},
+        {"@BETAINCDER(0.5, 2, 2, 1)", 1.5},
+        {"@GAMMAINCDER(2, 1, 1.9)", std::exp(-2.0)}, // selector 1: dP/dx
     };
     for (const Case& c : cases) {
         const double v = at(c.formula, 0);
@@ -445,9 +455,9 @@ TEST_F(ExpressionTest, DistributionDrawsFollowTheObservations) {
     seedRandom(99);
     std::vector<double> expected(8);
     for (double& v : expected)
-        v = chisqDraw(3) + exponentialDraw(2);
+        v = chisqDraw(3) + exponentialDraw(2) + poissonDraw(4);
     seedRandom(99);
-    ASSERT_EQ(generateSeries(vstring("R = @RCHISQ(3) + @REXP(2)"), nullptr), 1);
+    ASSERT_EQ(generateSeries(vstring("R = @RCHISQ(3) + @REXP(2) + @RPOISSON(4)"), nullptr), 1);
     for (int t = 0; t < 8; ++t)
         EXPECT_EQ(found("R")->values()[t], expected[t]) << t;
     // The column evaluator takes draws one observation at a time as well.

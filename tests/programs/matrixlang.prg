@@ -144,3 +144,28 @@ matrix ex = @explode(s)
 sym im = @implode(a)
 !b = im(1,2)
 statusline converted !a !b
+
+' The eigenvalues of [5 0; 0 2] in ascending order, and the unit
+' eigenvector of the smaller one, (0, 1).
+sym(2) dg
+dg(1,1) = 5
+dg(2,2) = 2
+vector ev = @eigenvalues(dg)
+!a = ev(1)
+!b = ev(2)
+matrix evec = @eigenvectors(dg)
+!c = evec(1,1)
+!d = evec(2,1)
+statusline eigen !a !b vector !c !d
+
+' The singular values of [3 0; 0 4; 0 0], largest first, into W; the left
+' factor has the matrix's shape.
+matrix(3,2) sv
+sv(1,1) = 3
+sv(2,2) = 4
+vector(2) w
+matrix uf = @svd(sv, w)
+!a = w(1)
+!b = w(2)
+!c = uf(3,2)
+statusline singular !a !b factor !c
