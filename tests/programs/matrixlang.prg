@@ -62,6 +62,13 @@ matrix as = a + s
 !c = as(2,1)
 statusline symmetric !a !d full !b !c
 
+' The size, determinant and singularity of A: 2 x 2, 1 x 4 - 2 x 3 = -2.
+!a = @rows(a)
+!b = @columns(a)
+!c = @det(a)
+!d = @issingular(a)
+statusline size !a !b det !c singular !d
+
 ' The inverse of A is [-2 1; 1.5 -0.5]; A times it is the identity.
 matrix ai = @inverse(a)
 !a = ai(1,1)

@@ -10,10 +10,11 @@ smpl @all
 
 ' STOM leaves the NA observation out: (1, 3, 4, 5); STOMNA keeps it.
 stom(x, vx)
+!n = @rows(vx)
 !a = vx(1)
 !b = vx(2)
 !d = vx(4)
-statusline stom !a !b !d
+statusline stom !n rows !a !b !d
 stomna(x, vn)
 !a = vn(1)
 !b = vn(2)
