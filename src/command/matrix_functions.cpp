@@ -284,7 +284,7 @@ EvalValue evalSVD(Node* node) {
         return {};
     if (v.get() != nullptr && !checkArgumentType(node, v.get(), TypeMatrix, false, TypeMatrix))
         return {};
-    if (m.type() < TypeSym || m.type() == TypeSeries) {
+    if (m.type() < TypeSym) {
         notOperatedOn(m.get(), TypeMatrix);
         return {};
     }
