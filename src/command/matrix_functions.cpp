@@ -342,10 +342,9 @@ EvalValue evalMatrixFunction(Node* node) {
             raiseError(err::NeedsVectorArgument);
             return {};
         }
-        // The diagonal matrix of a vector belongs to the structural
-        // operations of the library, which this build does not have yet.
-        raiseError(NotAvailableError);
-        return {};
+        return made(
+            static_cast<const Vector*>(asMatrix(m.get()))
+                ->makeDiagonalMatrix(zeroBased(evaluateNumericArgument(node, 1, 0, false)) + 1));
     case MatrixWord::Nan:
     case MatrixWord::Replace:
         return evalReplace(node, m);
@@ -451,6 +450,95 @@ EvalValue evalElem(Node* node) {
         return {};
     }
     return number(values->values()[obs]);
+}
+
+// An argument that may be written name(k): the object, and k as its lag
+// when the object is a series or a group (lagged then set).
+bool evaluateLagged(Node* node, int n, Operand& out, int& lag, bool& lagged) {
+    lag = 0;
+    lagged = false;
+    Node* written = node->child(n);
+    if (written != nullptr && written->kind == NodeKind::Indexing &&
+        written->argumentCount() == 2) {
+        if (!evaluateInto(out, written, 0, true)) return false;
+        if (out.type() == TypeSeries || out.type() == TypeGroup) {
+            const double k = evaluateNumericArgument(written, 1, 0, true);
+            if (errorPending()) return false;
+            lag = isNA(k) ? 0 : static_cast<int>(std::trunc(k));
+            lagged = true;
+            return true;
+        }
+        releaseEvalResult(out.value);
+    }
+    return evaluateInto(out, node, n, true);
+}
+
+// @COV and @COR: the covariance or correlation matrix of a group's members
+// or a matrix's columns, or the covariance or correlation of two vectors or
+// series, rows with an NA left out.
+EvalValue evalCovariance(Node* node) {
+    if (requireWorkfile() != 0 || tooFew(node, 1)) return {};
+    const int correlation = node->kind == MatrixWord::Cor ? 1 : 0;
+    Operand x;
+    int lag = 0;
+    bool lagged = false;
+    if (!evaluateLagged(node, 0, x, lag, lagged)) return {};
+    const int type = x.type();
+    const auto sampleArgument = [&](int n, const sample*& s) {
+        s = activeSample();
+        if (node->argumentCount() <= n) return true;
+        Operand given;
+        if (!evaluateInto(given, node, n, true)) return false;
+        if (!checkArgumentType(node, given.get(), TypeSample, false, TypeSample)) return false;
+        s = asSample(given.get());
+        return true;
+    };
+    if (type == TypeGroup || type == TypeSym || type == TypeMatrix) {
+        if (tooMany(node, type == TypeGroup ? 2 : 1)) return {};
+        const sample* s = nullptr;
+        if (type == TypeGroup && !sampleArgument(1, s)) return {};
+        const auto* m = dynamic_cast<const nvMatrix*>(x.get());
+        return made(m->covarianceOrCorrelation(correlation, s != nullptr ? s : activeSample()));
+    }
+    if (type == TypeVector || type == TypeCoef || type == TypeSeries) {
+        if (tooMany(node, type == TypeSeries ? 3 : 2) || tooFew(node, 2)) return {};
+        Operand y;
+        int otherLag = 0;
+        bool otherLagged = false;
+        if (!evaluateLagged(node, 1, y, otherLag, otherLagged)) return {};
+        const int yType = y.type();
+        if (yType != TypeVector && yType != TypeCoef && yType != TypeSeries) {
+            raiseOperandTypeError(OperandOp::FunctionArgument, yType, type, nameOf(y.get()), "");
+            return {};
+        }
+        const sample* s = nullptr;
+        if (type == TypeSeries && !sampleArgument(2, s)) return {};
+        if (type == TypeSeries) {
+            if (yType != TypeSeries) {
+                raiseOperandTypeError(OperandOp::FunctionArgument, yType, type, nameOf(y.get()),
+                                      "");
+                return {};
+            }
+            const auto* xs = static_cast<const series*>(asMatrix(x.get()));
+            const double value =
+                xs->covarianceWith(*asNobject(y.get()), lag, otherLag, s, correlation);
+            if (errorPending()) return {};
+            return made(new Scalar(value));
+        }
+        const auto* v = static_cast<const Vector*>(asMatrix(x.get()));
+        return made(v->covarianceWith(*dynamic_cast<const nvMatrix*>(y.get()), lag, otherLag, s,
+                                      correlation));
+    }
+    vstring first(typeCodeText(type));
+    for (int i = 0; i < first.length(); ++i)
+        first[i] = static_cast<char>(i == 0 ? std::toupper((unsigned char)first[i])
+                                            : std::tolower((unsigned char)first[i]));
+    if (type != TypeString && nameOf(x.get())[0] != '\0') {
+        first.appendChar(' ');
+        first.appendText(nameOf(x.get()));
+    }
+    raiseErrorArgs(err::InvalidObjectTypeForFunction, first, vstring());
+    return {};
 }
 
 // @INNER: the inner product of a number, of two vectors or series, the
@@ -672,6 +760,10 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
         return true;
     case MatrixWord::Svd:
         if (!errorPending()) result = evalSVD(node);
+        return true;
+    case MatrixWord::Cov:
+    case MatrixWord::Cor:
+        if (!errorPending()) result = evalCovariance(node);
         return true;
     case MatrixWord::Inner:
         if (!errorPending()) result = evalInner(node);

@@ -24,6 +24,8 @@ class object;
 // program keyword tables).
 namespace MatrixWord {
 constexpr int Cholesky = 1500;
+constexpr int Cor = 1503;
+constexpr int Cov = 1504;
 constexpr int ColumnExtract = 1501;
 constexpr int Outer = 1505;
 constexpr int MakeDiagonal = 1507;

@@ -1,5 +1,5 @@
 // matrix_arithmetic.cpp - the matrix operators, scalar operations, cross, outer and Kronecker
-// products, quadratic forms and the correlation of a covariance matrix.
+// products and quadratic forms.
 //
 // The operators of the matrix language come here with any numeric operands.
 // The first decision is promotion: a product, or two operands of different
@@ -616,21 +616,4 @@ void TriangularMatrix::setQuadraticForm(const TriangularMatrix& s, const Triangu
         }
     }
     out.markModified();
-}
-
-TriangularMatrix* TriangularMatrix::covToCorrelation(const TriangularMatrix& s) {
-    if (errorPending()) return nullptr;
-    const int n = s.columnCount();
-    auto* r = new TriangularMatrix(n);
-    if (errorPending()) {
-        delete r;
-        return nullptr;
-    }
-    for (int j = 0; j < n; ++j)
-        for (int i = j; i < n; ++i) {
-            const double a = *s.cellAddress(i, i) * *s.cellAddress(j, j);
-            *r->cellAddress(j, i) = !isNA(a) && a > 0 ? *s.cellAddress(j, i) / std::sqrt(a) : NA;
-        }
-    r->markModified();
-    return r;
 }

@@ -56,6 +56,10 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         {"matrix m = @columnextract(5)", 247},
         {"scalar m = @elem(u, \"1993\")", 601},
         {"matrix m = @svd(@filledmatrix(2, 3, 1))", 16},
+        {"scalar m = @cov(u)", 215},
+        {"scalar m = @cov(u, a)", 601},
+        {"scalar m = @cor(u, u, u)", 216},
+        {"matrix m = @makediagonal(a)", 205},
         {"matrix m = @svd(a, a)", 601},
         {"matrix m = @svd(s, u, u)", 601},
         {"scalar m = @elem(resid, 1993)", 601},
@@ -65,6 +69,14 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), c.code);
     }
+}
+
+// An object of no numeric kind is named in the error of @COV.
+TEST_F(MatrixFunctionsTest, CovarianceOfATable) {
+    makeOperands();
+    ASSERT_EQ(run("table tb"), 0);
+    EXPECT_EQ(run("=@cov(tb)"), 600);
+    EXPECT_EQ(argument1(), "Table TB");
 }
 
 TEST_F(MatrixFunctionsTest, ANAIsRefusedBeforeAnyWork) {

@@ -176,3 +176,48 @@ matrix uf = @svd(sv, w)
 !b = w(2)
 !c = uf(3,2)
 statusline singular !a !b factor !c
+
+' Placement statements change a matrix in place: row 2 of G = A becomes
+' (9, 8), then column 2 becomes (7, 6), so G = [1 7; 9 6]; MATPLACE puts
+' G into a 3 x 3 matrix from cell (2, 2).
+matrix g = a
+rowvector(2) r2
+r2(1) = 9
+r2(2) = 8
+rowplace(g, r2, 2)
+!a = g(2,1)
+vector(2) u2
+u2(1) = 7
+u2(2) = 6
+colplace(g, u2, 2)
+!b = g(1,2)
+!c = g(2,2)
+matrix(3,3) h
+matplace(h, g, 2, 2)
+!d = h(3,3)
+statusline placed !a !b !c !d
+
+' Extraction from G: column 2 is (7, 6); the block from (2, 1) is the row
+' (9, 6); the columns stacked are (1, 9, 7, 6); U2 on the first diagonal
+' above the main one makes a 3 x 3 matrix.
+vector g2 = @columnextract(g, 2)
+!a = g2(2)
+matrix gb = @subextract(g, 2, 1)
+!b = gb(1,2)
+vector gv = @vec(g)
+!c = gv(3)
+matrix md = @makediagonal(u2, 1)
+!d = md(1,2)
+!e = @rows(md)
+statusline extracted !a !b !c diagonal !d !e
+
+' Covariances with population moments: column 1 of G, (1, 9), has variance
+' 16; for the series T = 0..4 and 2 T the covariance is 2 x 2 and the
+' correlation 1.
+sym gc = @cov(g)
+!a = gc(1,1)
+series t = @trend
+series t2 = 2 * t
+!b = @cov(t, t2)
+!c = @cor(t, t2)
+statusline covariance !a !b !c
