@@ -452,8 +452,9 @@ void RPNArray::buildDependencyGraph(SparseGraph& graph) {
         if (pumpMessages() != 0) return;
         const RPNequation& eq = *equationAt(i);
         for (int j = 0; j < n; ++j) {
-            const bool edge = j == i ? readsFirstMember(eq)
-                                     : memberOf(eq, targets_->memberAt(j), targets_->memberLag(j)) >= 0;
+            const bool edge =
+                j == i ? readsFirstMember(eq)
+                       : memberOf(eq, targets_->memberAt(j), targets_->memberLag(j)) >= 0;
             if (edge) graph.addEdge(i, j);
         }
     }
@@ -564,8 +565,8 @@ void RPNArray::numericCells(const List<int>* block, int obs, double relStep, dou
             if (errorPending()) {
                 pendingError.argument2 = ("in evaluating " + text).c_str();
             } else {
-                const std::string why = "of variable " + textOf(targets_->memberName(c)) +
-                                        " in equation " + text;
+                const std::string why =
+                    "of variable " + textOf(targets_->memberName(c)) + " in equation " + text;
                 raiseErrorTexts(err::CannotComputeDerivative, "", why.c_str());
             }
             return;

@@ -265,9 +265,8 @@ int UpdateCells::replaceConstantText(const vstring& text, int slot) {
 
 int UpdateCells::putConstantText(const vstring& text, int slot) {
     if (errorPending()) return 0;
-    return cellState[static_cast<std::size_t>(slot)] == CellUnset
-               ? setConstantText(text, slot)
-               : replaceConstantText(text, slot);
+    return cellState[static_cast<std::size_t>(slot)] == CellUnset ? setConstantText(text, slot)
+                                                                  : replaceConstantText(text, slot);
 }
 
 // ---- evaluation ----
@@ -657,8 +656,8 @@ bool UpdateMatrix::isTimeInvariantIn(const List<int>& rows, const List<int>& col
 }
 
 bool UpdateMatrix::hasRandomIn(const List<int>& rows, const List<int>& cols) const {
-    return visitBlock(rows, cols,
-                      [&](int p) { return cells_.cellKind(p) == KindRandom ? 1 : 0; }) > 0;
+    return visitBlock(rows, cols, [&](int p) { return cells_.cellKind(p) == KindRandom ? 1 : 0; }) >
+           0;
 }
 
 vstring UpdateMatrix::cellText(int i, int j) const {
@@ -738,8 +737,8 @@ int listLength(const MathExpr& list) {
 
 } // namespace
 
-void UpdateMatrix::deriveInto(const MathExpr& list, UpdateMatrix& target,
-                              const MathSymTable& table, int byColumn) const {
+void UpdateMatrix::deriveInto(const MathExpr& list, UpdateMatrix& target, const MathSymTable& table,
+                              int byColumn) const {
     if (errorPending()) return;
     const int n = listLength(list);
     walkSetCells(target, byColumn, n, [&](const std::string& text, int g) {
@@ -1075,24 +1074,24 @@ vstring& triangleText(const UpdateTriangularMatrix& s, const vstring& separator,
 } // namespace
 
 vstring& UpdateTriangularMatrix::rowsText(const vstring& separator) const {
-    return triangleText(*this, separator, true, false, [](int) { return 0; },
-                        [&](int) { return n_ - 1; });
+    return triangleText(
+        *this, separator, true, false, [](int) { return 0; }, [&](int) { return n_ - 1; });
 }
 vstring& UpdateTriangularMatrix::toText(const vstring& separator) const {
-    return triangleText(*this, separator, false, false, [](int) { return 0; },
-                        [&](int) { return n_ - 1; });
+    return triangleText(
+        *this, separator, false, false, [](int) { return 0; }, [&](int) { return n_ - 1; });
 }
 vstring& UpdateTriangularMatrix::lowerRowsText(const vstring& separator) const {
-    return triangleText(*this, separator, true, false, [](int) { return 0; },
-                        [](int a) { return a; });
+    return triangleText(
+        *this, separator, true, false, [](int) { return 0; }, [](int a) { return a; });
 }
 vstring& UpdateTriangularMatrix::lowerColumnsText(const vstring& separator) const {
-    return triangleText(*this, separator, false, true, [](int a) { return a; },
-                        [&](int) { return n_ - 1; });
+    return triangleText(
+        *this, separator, false, true, [](int a) { return a; }, [&](int) { return n_ - 1; });
 }
 vstring& UpdateTriangularMatrix::upperRowsText(const vstring& separator) const {
-    return triangleText(*this, separator, false, false, [](int a) { return a; },
-                        [&](int) { return n_ - 1; });
+    return triangleText(
+        *this, separator, false, false, [](int a) { return a; }, [&](int) { return n_ - 1; });
 }
 
 // ---------------------------------------------------------------------------

@@ -104,8 +104,7 @@ class UpdateCells {
     // double: what the symbolic products and derivatives work on.
     std::string exactCellText(int slot) const;
     vstring symbolsOfClass(int classCode, const MathSymTable& table, int flag) const;
-    vstring cellSymbolsOfClass(int slot, int classCode, const MathSymTable& table,
-                               int flag) const;
+    vstring cellSymbolsOfClass(int slot, int classCode, const MathSymTable& table, int flag) const;
 
     double* values() const { return values_.cells(); }
     int slotCount() const { return static_cast<int>(cellState.size()); }
@@ -198,9 +197,7 @@ class UpdateMatrix {
     static vstring& textFlatByRows(const UpdateMatrix& m, const vstring& separator);
     vstring& toText(const vstring& separator) const { return textFlatByRows(*this, separator); }
     vstring& rowsText(const vstring& separator) const { return textByRows(*this, separator); }
-    vstring& columnsText(const vstring& separator) const {
-        return textByColumns(*this, separator);
-    }
+    vstring& columnsText(const vstring& separator) const { return textByColumns(*this, separator); }
 
     vstring symbolsOfClass(int classCode, const MathSymTable& table, int flag) const {
         return cells_.symbolsOfClass(classCode, table, flag);
@@ -228,9 +225,9 @@ class UpdateMatrix {
     static void multiplyInto(const UpdateMatrix& a, const UpdateMatrix& b, UpdateMatrix& result,
                              const MathSymTable& table, int transposeA, int transposeB);
     // result := op(a) S.
-    static void multiplyBySymmetricInto(const UpdateMatrix& a, const class UpdateTriangularMatrix& s,
-                                        UpdateMatrix& result, const MathSymTable& table,
-                                        int transposeA);
+    static void multiplyBySymmetricInto(const UpdateMatrix& a,
+                                        const class UpdateTriangularMatrix& s, UpdateMatrix& result,
+                                        const MathSymTable& table, int transposeA);
     // result := a s a' (transposeOuter set) or a' s a, symmetric.
     static void quadraticFormInto(const UpdateMatrix& a, const UpdateTriangularMatrix& s,
                                   UpdateTriangularMatrix& result, const MathSymTable& table,
@@ -242,10 +239,10 @@ class UpdateMatrix {
     Matrix values;
 
   private:
-    template <class Walk> void walkSetCells(UpdateMatrix& target, int byColumn, int width,
-                                            Walk walk) const;
-    template <class Visit> int visitBlock(const List<int>& rows, const List<int>& cols,
-                                          Visit visit) const;
+    template <class Walk>
+    void walkSetCells(UpdateMatrix& target, int byColumn, int width, Walk walk) const;
+    template <class Visit>
+    int visitBlock(const List<int>& rows, const List<int>& cols, Visit visit) const;
 
     int rows_ = 0;
     int cols_ = 0;

@@ -45,11 +45,8 @@ TEST_F(UpdateMatrices, CellsAreClassifiedWhenSet) {
         bool formula;
         double value; // after evaluateFormulas at obs 0
     } cases[] = {
-        {"2.5", 2, false, 2.5},
-        {"2*3+1", 2, false, 7},
-        {"C(1)*4", 3, true, 2},
-        {"X", 4, true, 1},
-        {"X+C(2)", 5, true, 3},
+        {"2.5", 2, false, 2.5}, {"2*3+1", 2, false, 7}, {"C(1)*4", 3, true, 2},
+        {"X", 4, true, 1},      {"X+C(2)", 5, true, 3},
     };
     UpdateMatrix m;
     m.resize(1, 5);
