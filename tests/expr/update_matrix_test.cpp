@@ -306,6 +306,15 @@ TEST_F(UpdateMatrices, DeriveIntoDifferentiatesTheVectorisedMatrix) {
     c_[0] = 3;
     r.evaluateCoefTerms();
     EXPECT_DOUBLE_EQ(r.value(2, 0), 6);
+
+    // Cell by cell by one symbol: formula cells only, the number cell ends NA.
+    MathExpr x(table_, "X");
+    UpdateMatrix byX;
+    m.deriveCellsInto(x, byX, table_);
+    byX.evaluateFormulas();
+    EXPECT_DOUBLE_EQ(byX.value(0, 0), 3); // C(1)
+    EXPECT_EQ(byX.value(1, 0), 0);
+    EXPECT_TRUE(isNA(byX.value(0, 1)));
 }
 
 // The linear coefficients by {C(1), C(2)}: 2 C(1) + 3 C(2) gives 2, 3; a number gives 0, 0.
