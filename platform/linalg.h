@@ -9,7 +9,9 @@
 // The BLAS wrappers (gemm, syrk) are the engine's products and cross
 // products; the LINPACK-convention routines (dgeco_, dgesl_, dgedi_) are
 // the LU factorisation, solve, determinant and inverse the matrix library
-// calls.
+// calls, and dsvdc_ its singular value decomposition. The EISPACK-convention
+// routines (rs_, balanc_, elmhes_, hqr_) give the eigenvalues of symmetric
+// and of general square arrays.
 #pragma once
 
 namespace linalg {
@@ -48,5 +50,50 @@ void dgesl_(const double* a, const int* lda, const int* n, const int* ipvt, doub
 // inverse needs a non-singular factor.
 void dgedi_(double* a, const int* lda, const int* n, const int* ipvt, double* det, double* work,
             const int* job);
+
+// The singular value decomposition X = U diag(s) V' of the n x p array x
+// (leading dimension *ldx), which is destroyed. s receives the min(n, p)
+// singular values in descending order (its room is min(n + 1, p); cells past
+// min(n, p) are not written); e (p doubles) is work. *job is the decimal
+// AB: A = 0 no left vectors, 1 all n of them (u n x n), 2 the first
+// min(n, p) (u n x min(n, p)); B = 0 no right vectors, 1 the p x p matrix V
+// into v (leading dimension *ldv). u must not be x. work holds n doubles.
+// *info is 0 on success and positive when the iterations failed to converge
+// (s, u and v are then not to be used). x must hold no NaN.
+void dsvdc_(double* x, const int* ldx, const int* n, const int* p, double* s, double* e, double* u,
+            const int* ldu, double* v, const int* ldv, double* work, const int* job, int* info);
+
+// ---- EISPACK-convention eigenvalue routines (linalg_eispack.cpp) ----
+//
+// Arrays column-major with leading dimension *nm >= *n; low and high are
+// row numbers counted from 1.
+
+// The eigenvalues of the symmetric n x n array a, read from its lower
+// triangle (a is not changed), into w in ascending order; with *matz not 0
+// the orthonormal eigenvectors into the columns of z (leading dimension
+// *nm), column k belonging to w[k]. fv1 and fv2 (n doubles each) are work.
+// *ierr is 0 on success, positive when the iterations failed.
+void rs_(const int* nm, const int* n, const double* a, double* w, const int* matz, double* z,
+         double* fv1, double* fv2, int* ierr);
+
+// Balances the array in place by permutations and scaling by powers of two;
+// *low and *high bound the rows and columns left to reduce (rows outside
+// them hold isolated eigenvalues on the diagonal); scale (n doubles)
+// records the permutations and factors.
+void balanc_(const int* nm, const int* n, double* a, int* low, int* high, double* scale);
+
+// Reduces rows and columns *low..*high of the balanced array to upper
+// Hessenberg form in place by similarity transformations; the cells below
+// the first subdiagonal then hold transformation data. intWork holds n
+// integers.
+void elmhes_(const int* nm, const int* n, const int* low, const int* high, double* a, int* intWork);
+
+// The n eigenvalues of the upper Hessenberg array h (destroyed; cells below
+// its first subdiagonal are ignored): real parts into wr, imaginary parts
+// into wi. A complex-conjugate pair takes two consecutive places, the one
+// with the positive imaginary part first. *ierr is 0 on success, positive
+// when the iterations failed (wr and wi are then not to be used).
+void hqr_(const int* nm, const int* n, const int* low, const int* high, double* h, double* wr,
+          double* wi, int* ierr);
 
 } // namespace linalg

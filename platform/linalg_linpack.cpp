@@ -25,6 +25,10 @@ void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* w
              const int* lwork, int* info);
 void dgecon_(const char* norm, const int* n, const double* a, const int* lda, const double* anorm,
              double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a,
+             const int* lda, double* s, double* u, const int* ldu, double* vt, const int* ldvt,
+             double* work, const int* lwork, int* info, std::size_t jobuLength,
+             std::size_t jobvtLength);
 double dlange_(const char* norm, const int* m, const int* n, const double* a, const int* lda,
                double* work, std::size_t normLength);
 }
@@ -106,6 +110,51 @@ void dgedi_(double* a, const int* lda, const int* n, const int* ipvt, double* de
         int lwork = info == 0 && size >= order ? int(size) : order;
         std::vector<double> work(static_cast<std::size_t>(lwork));
         dgetri_(&order, a, &ld, ipvt, work.data(), &lwork, &info);
+    }
+}
+
+void dsvdc_(double* x, const int* ldx, const int* n, const int* p, double* s, double* e, double* u,
+            const int* ldu, double* v, const int* ldv, double* /*work*/, const int* job,
+            int* info) {
+    *info = 0;
+    const int rows = *n;
+    const int columns = *p;
+    if (rows <= 0 || columns <= 0) return;
+    for (int j = 0; j < columns; ++j)
+        e[j] = 0.0;
+    const int left = (*job / 10) % 10;
+    const bool right = *job % 10 != 0;
+    const char jobu = left == 1 ? 'A' : left >= 2 ? 'S' : 'N';
+    const char jobvt = right ? 'A' : 'N';
+    detail::singleThreaded();
+    const int lda = *ldx < 1 ? 1 : *ldx;
+    double uDummy = 0.0;
+    double* uArray = left != 0 ? u : &uDummy;
+    const int uLead = left != 0 && *ldu >= 1 ? *ldu : 1;
+    std::vector<double> vt(right ? std::size_t(columns) * std::size_t(columns) : 1);
+    const int vtLead = right ? columns : 1;
+    double size = 0.0;
+    int query = -1;
+    int status = 0;
+    dgesvd_(&jobu, &jobvt, &rows, &columns, x, &lda, s, uArray, &uLead, vt.data(), &vtLead, &size,
+            &query, &status, 1, 1);
+    if (status != 0) {
+        *info = status < 0 ? 1 : status;
+        return;
+    }
+    std::vector<double> lapackWork(static_cast<std::size_t>(size > 1 ? size : 1));
+    int lwork = int(lapackWork.size());
+    dgesvd_(&jobu, &jobvt, &rows, &columns, x, &lda, s, uArray, &uLead, vt.data(), &vtLead,
+            lapackWork.data(), &lwork, &status, 1, 1);
+    if (status != 0) {
+        *info = status < 0 ? 1 : status;
+        return;
+    }
+    if (right) {
+        const std::size_t vLead = std::size_t(*ldv);
+        for (std::size_t i = 0; i < std::size_t(columns); ++i)
+            for (std::size_t j = 0; j < std::size_t(columns); ++j)
+                v[j * vLead + i] = vt[i * std::size_t(columns) + j];
     }
 }
 

@@ -17,6 +17,8 @@
 #include "command/record_dialog.h"
 
 #include "core/dates.h"
+#include "core/dependency.h"
+#include "core/na.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
@@ -26,13 +28,19 @@
 #include "core/shell_services.h"
 #include "workfile/workfile_list.h"
 #include "ui/ui.h"
+#include "numeric/sort_index.h"
 #include "workfile/earlier_workfiles.h"
+#include "workfile/member_list.h"
 #include "workfile/object_records.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <vector>
 
 RangeDialogRecord rangeDialogRecord = [] {
     RangeDialogRecord record;
@@ -499,8 +507,78 @@ void CommandInterpreter::execSORT() {
         raiseError(err::IncompleteCommandInBatch);
         return;
     }
-    (void)descending;
-    // Ordering the observations needs the sort index over observations,
-    // which this build does not have.
-    raiseError(NotAvailableError);
+    workfile* wf = currentWorkfile();
+    const sample* all = wf->currentSample();
+    const int n = all != nullptr ? all->obsCount : wf->observationCount();
+    sortObservations(*wf, n, args, descending);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting the observations of a workfile
+
+namespace {
+
+// The values of key member i at every observation t: the series' own for a
+// member without lag, else the value at t + lag (NA outside the range).
+const double* keyValues(const series_list& keys, int i, int n, std::vector<double>& shifted) {
+    const auto* s = dynamic_cast<const series*>(keys.memberAt(i));
+    if (s == nullptr || s->observationCount() != n) {
+        raiseErrorIfNone(InternalError);
+        return nullptr;
+    }
+    const int lag = keys.entryAt(i).offset;
+    if (lag == 0) return s->values();
+    shifted.assign(std::size_t(n), NA);
+    for (int t = std::max(0, -lag); t < n && t + lag < n; ++t)
+        shifted[std::size_t(t)] = s->values()[t + lag];
+    return shifted.data();
+}
+
+} // namespace
+
+void sortObservations(workfile& wf, int n, const vstring& keyNames, bool descending) {
+    if (errorPending()) return;
+    Index index(n);
+    if (errorPending() || index.size() == 0) return;
+    series_list keys(30);
+    keys.addNames(keyNames, 0, 0, 0, 0, 0);
+    if (errorPending()) return;
+    std::vector<double> shifted;
+    for (int i = 0; i < keys.count() && !errorPending(); ++i) {
+        const double* values = keyValues(keys, i, n, shifted);
+        if (values != nullptr) index.sortByKey(values, descending ? 1 : 0, TieMode::AsSorted);
+    }
+    if (errorPending()) return;
+
+    // Every series but the hidden constant takes its values in index order.
+    series_list changed(30);
+    std::vector<double> scratch;
+    try {
+        scratch.resize(std::size_t(n));
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return;
+    }
+    objectList* objects = wf.objects();
+    for (int i = 0; objects != nullptr && i < objects->count && !errorPending(); ++i) {
+        object* item = objects->at(i);
+        if (item == nullptr || item->typeCode() != TypeSeries) continue;
+        auto* s = static_cast<series*>(item);
+        if (s->isConstantSeries() || s->observationCount() != n) continue;
+        gatherByIndex(scratch.data(), s->values(), index.order(), n);
+        std::memcpy(s->values(), scratch.data(), std::size_t(n) * sizeof(double));
+        changed.addMember(s, 0, 0, AtListEnd, 1, nullptr);
+    }
+    // Formula series hear that their sources changed, so that their
+    // records compute them again from the formula.
+    objectList* formulas = wf.formulas();
+    for (int i = 0; formulas != nullptr && i < formulas->count && !errorPending(); ++i) {
+        auto* item = dynamic_cast<nobject*>(formulas->at(i));
+        dependencySpec* record = item != nullptr ? dependencyRecord(*item) : nullptr;
+        if (record != nullptr && !record->text.empty())
+            record->sourceChanged(item->modificationStamp(), 1);
+    }
+    if (errorPending()) return;
+    changed.markMembersModified();
+    TBaseWindow::refreshViews(currentWorkfileWindow());
 }

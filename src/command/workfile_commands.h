@@ -122,3 +122,13 @@ class SortDialog : public ModalDialog {
     SortDialog();
     int execute() override;
 };
+
+class workfile;
+
+// SORT's work: orders the n observations by the key series the names give
+// (blank-separated, lags allowed; later keys order within the ties of the
+// earlier ones), NA first ascending and last descending, ties in their
+// earlier order, and moves the values of every series of the workfile but
+// the hidden constant into that order. An unknown name is an error and
+// changes nothing.
+void sortObservations(workfile& wf, int n, const vstring& keyNames, bool descending);

@@ -27,7 +27,10 @@
 
 #include <cstdint>
 
+class Index; // numeric/sort_index.h
 class sample;
+class Index;
+class Scalar;
 class RemovableColumns; // numeric/removable_columns.h
 
 class BaseMatrix : public nvMatrix {
@@ -57,25 +60,12 @@ class BaseMatrix : public nvMatrix {
     double quantile(double p, int option, int method) const override;
     void fill(double value) override;
     void fillNA() override;
-    Vector* extractColumn(int index) const override;
-    void setColumn(const Vector& vector, int index) override;
-    double conditionNumber(int normType) const override;
     double determinant() const override;
-    Vector* vec() const override;
-    Vector* vech() const override;
-    Vector* mainDiagonal() const override;
     TriangularMatrix* crossProduct(TriangularMatrix* result) const override;
     nvMatrix* inverse() const override;
     nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const override;
     Vector* toVector() const override;
-    double norm(int type) const override;
-    int rank(double tolerance) const override;
-    Vector* extractRow(int index) const override;
-    void setRow(const Vector& vector, int index) override;
     void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
-    void placeSubmatrix(const nvMatrix& matrix, int column, int row) override;
-    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
-    double trace() const override;
 
     // Writes the numeric record of the object's class into the link the
     // file is filling.
@@ -173,6 +163,45 @@ class BaseMatrix : public nvMatrix {
                         int transposeB);
     // ---- end of matrix kernels ----
 
+    // ---- element comparisons (matrix_comparisons.cpp) ----
+    // Relation codes: 0 equal, 1 greater, 2 greater or equal, 3 less, 4 less
+    // or equal, 6 not equal. Equality treats NA as a value (NA equals only
+    // NA); a pair holding an NA never fails the four ordered relations. Any
+    // other code holds for every cell.
+    // 1 when every stored cell (a symmetric matrix's packed cells once each)
+    // stands in the relation to the value, cell on the left.
+    static int allCellsCompare(const BaseMatrix& a, double value, int code);
+    // 1 when every cell of A stands in the relation to B's cell at the same
+    // place; error 127 unless the shapes are equal. A symmetric and a full
+    // operand are compared over every (column, row) cell.
+    static int allCellsCompareWith(const BaseMatrix& a, const BaseMatrix& b, int code);
+    // ---- end of element comparisons ----
+
+    // ---- element-wise built-in functions (matrix_builtins.cpp) ----
+    // Every stored cell i of this object := the built-in function of that
+    // token code, evaluated by the command language's evaluators (through
+    // builtinFunctionServices). With cellFirst set the cell's own value is
+    // the function's first argument, followed by the other arguments;
+    // without it only the other arguments are passed. Matrix arguments give
+    // their cell i and must have this object's column and row counts and
+    // storage kind (else error 127, no cell changed). Evaluator errors stay
+    // pending for the caller; every cell receives what the evaluator returns.
+    void applyBuiltin(int code, int cellFirst);
+    void applyBuiltinS(double x, int code, int cellFirst);
+    void applyBuiltinSS(double x, double y, int code, int cellFirst);
+    // Always cell first; code 710 only, else error 281 "distribution CODE":
+    // incompleteBetaDerivative(D_i, x, y, z truncated to an integer).
+    void applyBuiltinSSS(double x, double y, double z, int code);
+    void applyBuiltinM(const BaseMatrix& n, int code, int cellFirst);
+    void applyBuiltinMS(const BaseMatrix& n, double x, int code, int cellFirst);
+    void applyBuiltinMSS(const BaseMatrix& n, double x, double y, int code, int cellFirst);
+    void applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int code, int cellFirst);
+    void applyBuiltinMMS(const BaseMatrix& n, const BaseMatrix& p, double x, int code,
+                         int cellFirst);
+    // Always cell first; code 710 only, as applyBuiltinSSS.
+    void applyBuiltinMMM(const BaseMatrix& n, const BaseMatrix& p, const BaseMatrix& q, int code);
+    // ---- end of element-wise built-in functions ----
+
   protected:
     // What a new block's cells hold: 0, or nothing yet for a maker that
     // writes every cell itself before the object is used (a load).
@@ -216,6 +245,79 @@ class Matrix : public BaseMatrix {
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
 
+    // ---- structural operations (matrix_operations.cpp) ----
+    // Indexes are 0-based; new results belong to the caller. Every operation
+    // returns at once (null, NA or nothing) while an error is pending, and a
+    // failed check leaves the target unchanged.
+    // Column j as a new column vector; error 119 outside 0..cols-1.
+    Vector* extractColumn(int index) const override;
+    // Row i as a new row vector; error 119 outside 0..rows-1.
+    Vector* extractRow(int index) const override;
+    // Cells (c1..c2, r1..r2); -1 for c2 or r2 means the last. A column
+    // vector when c1 = c2, else a row vector when r1 = r2, else a Matrix;
+    // error 119 for a block outside the matrix.
+    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
+    // The min(rows, cols) diagonal cells as a new column vector.
+    Vector* mainDiagonal() const override;
+    // The same into out (resized to one column, nothing kept) when given.
+    Vector* mainDiagonal(Vector* out) const;
+    // The columns one after another.
+    Vector* vec() const override;
+    // For each column j the cells of rows j..rows-1.
+    Vector* vech() const override;
+    // Sum of the diagonal cells; NA when one of them is NA.
+    double trace() const override;
+    // Column j := the source's first column. Error 117 for a source that is
+    // no matrix kind (type code above 40), 119 for j out of range, 16 when
+    // the row counts differ.
+    void setColumn(const nvMatrix& source, int index) override;
+    // Row i := the first cell of each of the source's columns; the same
+    // checks with the column counts.
+    void setRow(const nvMatrix& source, int index) override;
+    // Cell (column + c, row + r) := B(c, r) over all of B. Error 117 for a
+    // B that is no matrix kind, 119 for a corner outside, 16 when B does
+    // not fit.
+    void placeSubmatrix(const nvMatrix& matrix, int column, int row) override;
+    // B's columns appended (nothing for a null B). Unless allowRowMismatch,
+    // the row counts must be equal (error 16); otherwise the matrix takes
+    // the larger row count and every new cell starts as fillValue.
+    void appendColumns(const Matrix* b, int allowRowMismatch, double fillValue);
+    // Running sums over blocks of blockRows consecutive rows: block b :=
+    // block b + block b-1 in order. Error 19 when the rows are not a
+    // multiple of blockRows (at least 1).
+    void accumulateRowBlocks(int blockRows);
+    // ---- end of structural operations ----
+
+    // ---- matrix tests (matrix_comparisons.cpp) ----
+    // 1 when square and every mirror pair (a below, b above the diagonal)
+    // has |b - a| <= (|a| + 1) 1e-10; a pair holding an NA passes.
+    static int isSymmetric(const Matrix& a);
+    // 1 when square with exactly 1 on the diagonal and 0 elsewhere.
+    static int isIdentity(const Matrix& a);
+    // Cells equal to value; for an NA value, the NA cells.
+    static int countCellsEqual(const Matrix& a, double value);
+    // The smallest (or largest) non-NA cell scanned row by row, the first one
+    // on ties; row and column stay -1 when there is none.
+    static void findExtreme(const Matrix& a, int smallest, double& value, int& row, int& column);
+    // Largest |cell|, -1 when empty; NA while an error is pending.
+    static double maxAbs(const Matrix& a);
+    // Largest |a - b| / max(1, |a|, |b|) over A's shape (B at least as
+    // large), -1 when empty.
+    static double maxRelativeDifference(const Matrix& a, const Matrix& b);
+    // ---- end of matrix tests ----
+
+    // ---- covariance and cross moments (covariance.cpp) ----
+    // Columns are variables, rows observations; rows holding an NA in any
+    // column are left out, and the moments divide by the rows used.
+    TriangularMatrix* covarianceMatrix(const sample* smpl) const override;
+    // out (resized to k x k, NA) := covariances of the columns at row t with
+    // the columns at row t - |lag|; out's rows are the current variables.
+    static void laggedCrossCovariance(const Matrix& x, Matrix& out, int lag);
+    // (1/n) sum over the rows of X(t, a) X(t, b) X(t, c); NA propagates.
+    static double thirdCrossMoment(const Matrix& x, int a, int b, int c);
+    static double fourthCrossMoment(const Matrix& x, int a, int b, int c, int d);
+    // ---- end of covariance ----
+
     // ---- Linear systems, inverses and determinants (linear_systems.cpp) ----
     // Every operation returns at once while an error is pending. The LU
     // operations raise 126 for a non-square matrix and 265 for an NA (or
@@ -247,6 +349,50 @@ class Matrix : public BaseMatrix {
     // success, 0 at an exactly zero pivot.
     int eliminateWithColumnPivoting(Vector& rightHandSide, int* permutation);
     // ---- end of linear systems ----
+
+    // ---- Symmetric eigen decomposition (symmetric_eigen.cpp) ----
+    // values (A's order of cells) := the eigenvalues of the symmetric matrix
+    // in A's lower triangle (the upper one is not read), ascending; vectors
+    // (n x n) := the unit eigenvectors as columns in the same order. Error
+    // 126 for a non-square A, 127 for results of another size, 265 for an NA.
+    static void symmetricEigen(const Matrix& a, Vector& values, Matrix& vectors);
+    // ---- end of symmetric eigen decomposition ----
+
+    // ---- Singular values, rank, general eigenvalues (singular_values.cpp) ----
+    // Each returns at once while an error is pending; a matrix holding an NA
+    // is error 265, a failed decomposition error 122.
+    // s := A's singular values, descending, as a column of A's column count
+    // (entries past min(rows, columns) are 0).
+    static void singularValues(const Matrix& a, Vector& s);
+    // The number of singular values above the tolerance; a negative
+    // tolerance means 1e-12 times the largest, an NA one gives 0.
+    int rank(double tolerance) const override;
+    // X = U diag(s) V': X (n x p, n >= p, else error 16) is overwritten by
+    // U (n x p); s becomes p values, descending; V becomes p x p.
+    static void svd(Matrix& x, Vector& s, Matrix& v);
+    // result := X+ b, the minimum-norm least-squares solution; singular
+    // values below max(n, p) x s1 x 2^-52 count as 0. X (n x p) is
+    // destroyed. Error 16 for an empty X, b without n rows, or a result not
+    // p rows by b's columns.
+    static void leastSquaresSVD(Matrix& x, const Matrix& b, Matrix& result);
+    // The n eigenvalues of the square A (else error 126): real parts into
+    // column 0, imaginary parts into column 1 of out (n rows and 2 columns
+    // or more, else error 127). Complex pairs come together, the positive
+    // imaginary part first; with byModulus set the rows are ordered by
+    // modulus, largest first (equal moduli keep their order). Failure is
+    // error 998 "Max iterations exceeded in eigenvalue computation.".
+    static void generalEigenvalues(const Matrix& a, Matrix& out, int byModulus);
+    // ---- end of singular values ----
+
+    // ---- Norms and condition numbers (norms.cpp) ----
+    // Type -1 the largest absolute row sum, 0 Frobenius, 1 the largest
+    // absolute column sum, 2 spectral; any other type is error 122 and 0.
+    // A row or column holding an NA never gives the largest sum; in the
+    // other norms an NA cell makes the result NA.
+    double norm(int type) const override;
+    // norm(A) x norm(A^-1); NA with the inverse's error pending when it fails.
+    double conditionNumber(int normType) const override;
+    // ---- end of norms ----
 
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Products and updates of full matrices; see the BaseMatrix block for
@@ -311,6 +457,45 @@ class TriangularMatrix : public BaseMatrix {
     int resizePacked(int n, double fillValue, int keep);
     void setIdentity(int n);
 
+    // ---- structural operations (matrix_operations.cpp) ----
+    // As the Matrix operations, over the full symmetric matrix the packed
+    // store stands for; results are never symmetric matrices.
+    Vector* extractColumn(int index) const override;
+    Vector* extractRow(int index) const override;
+    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
+    Vector* mainDiagonal() const override;
+    Vector* mainDiagonal(Vector* out) const;
+    Vector* vec() const override;
+    // The packed store in its order (the lower triangle by columns).
+    Vector* vech() const override;
+    double trace() const override;
+    // out (a full matrix at least n x n, not resized) := 0, then its lower
+    // triangle := S's. Returns n.
+    static int lowerToMatrix(const TriangularMatrix& s, Matrix& out);
+    // ---- end of structural operations ----
+
+    // ---- whole-matrix statistics (matrix_statistics.cpp) ----
+    // Over the full matrix the packed store stands for: off-diagonal values
+    // count twice. The largest and smallest values are those of the packed
+    // cells (BaseMatrix).
+    double sum(int option) const override;
+    double sumOfSquares(int option) const override;
+    double countNonNA(int option) const override;
+    double mean(int option) const override;
+    double median(int option) const override;
+    double variance(int option) const override;
+    double stdev(int option) const override;
+    double quantile(double p, int option, int method) const override;
+    // ---- end of whole-matrix statistics ----
+
+    // ---- covariance (covariance.cpp) ----
+    // The covariance of the columns of the full matrix S stands for.
+    TriangularMatrix* covarianceMatrix(const sample* smpl) const override;
+    // A new matrix of r_ij = s_ij / sqrt(s_ii s_jj); NA where that product
+    // is NA or not positive.
+    static TriangularMatrix* covToCorrelation(const TriangularMatrix& s);
+    // ---- end of covariance ----
+
     // ---- Cholesky factorisation and symmetric inversion (cholesky.cpp) ----
     // In place on the packed store: the factor L (S = L L') replaces the
     // lower triangle. With border 1 row and column 0 are a border (the
@@ -354,6 +539,22 @@ class TriangularMatrix : public BaseMatrix {
     // or a new one); null on error (a result made here is destroyed).
     Matrix* choleskyMatrix(Matrix* result) const;
     // ---- end of Cholesky ----
+
+    // ---- Symmetric eigen solver (symmetric_eigen.cpp) ----
+    // The n eigenvalues of S, ascending, as a new column vector; null while
+    // an error is pending on entry or for an NA cell (error 265). After a
+    // failure of the iterations (error 122) the result is still returned.
+    static Vector* symEigenvalues(const TriangularMatrix& s);
+    // The n x n matrix whose column k is the unit eigenvector of the k-th
+    // smallest eigenvalue; the entry of largest magnitude of each column is
+    // positive. Null and failure as for symEigenvalues.
+    static Matrix* symEigenvectors(const TriangularMatrix& s);
+    // ---- end of symmetric eigen solver ----
+
+    // Through the expanded full copy (norms.cpp, singular_values.cpp).
+    double norm(int type) const override;
+    double conditionNumber(int normType) const override;
+    int rank(double tolerance) const override;
 
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // Kernels on the packed store; see the BaseMatrix block for the common
@@ -431,11 +632,104 @@ class Vector : public Matrix {
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
 
+    // ---- structural operations (matrix_operations.cpp) ----
+    // The first element; error 121 for a vector without cells.
+    double trace() const override;
+    // A new (n + |k|) square matrix of zeros with the elements on diagonal k:
+    // above the main one for k > 0, below it for k < 0.
+    Matrix* makeDiagonalMatrix(int k) const;
+    // ---- end of structural operations ----
+
+    // ---- covariance (covariance.cpp) ----
+    // A new scalar: the covariance (correlation with the flag) of this
+    // vector and other, rows with an NA in either left out. The lags and the
+    // sample serve the series form (series::covarianceWith) and are ignored
+    // here. Error 16 when the cell counts differ, 227 unless other is a
+    // Vector (type 42 exactly); null on error.
+    Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag, const sample* smpl,
+                           int correlation) const;
+    // ---- end of covariance ----
+
+    // ---- statistics over an ordering index (matrix_statistics.cpp) ----
+    // The median (a quantile by method 0..4) of the elements at positions
+    // start .. start+count-1 of the index, NA skipped; the column argument
+    // is ignored (a vector has one). Error 33 and NA unless the run lies in
+    // the index, the index is no longer than the vector and the run's
+    // positions name elements.
+    double columnMedianOver(const Index& index, int start, int count, int column) const;
+    double columnQuantileOver(double p, int method, const Index& index, int start, int count,
+                              int column) const;
+    // ---- end of statistics over an ordering index ----
+
+    // Over the stored cells: type -1 the largest |x|, 0 and 2 the Euclidean
+    // norm, 1 the sum of |x|, p >= 3 (sum of |x|^p)^(1/p); below -1 error
+    // 122 and 0. An NA element never wins the largest and makes the sums NA.
+    double norm(int type) const override;
+    // 1 when the vector has a cell (error 121 and 0 when empty).
+    int rank(double tolerance) const override;
+
     // ---- matrix kernels (matrix_kernels.cpp) ----
     // The elements' texts ("%.10g", "NA" for NA) joined by the separator, as
     // a temporary.
     static vstring& text(const Vector& v, const vstring& separator);
     // ---- end of matrix kernels ----
+
+    // ---- ordering (ordering.cpp) ----
+    // Orderings through the sort index (numeric/sort_index.h). A Vector
+    // orders all its elements, NA values first (last when descending) as
+    // one tie group, and ignores the sample, which a series override uses
+    // instead. Destinations of ranks and groups are Vectors resized to n;
+    // a destination of another class is error 227. While an error is
+    // pending nothing runs; a break reported after the sort leaves the
+    // destination unchanged and the operation returns 0.
+    // Reorders the values into the order that sorts the key (error 19 when
+    // the key has another length).
+    virtual void sortAlong(const Vector& key, const sample* s, int descending);
+    virtual void sortValues(const sample* s, int descending);
+    // The rank of every element by the tie method (TieMethod, ordering.h);
+    // returns the number of distinct values.
+    virtual int ranks(nobject& destination, const sample* s, int tieMethod, int descending);
+    // 1 for the smallest value, 2 for the next, ...; returns their number.
+    virtual int distinctRanks(nobject& destination, const sample* s, int descending);
+    // ceil(g x rank / n); returns the highest group used.
+    virtual int quantileGroups(nobject& destination, int groups, const sample* s, int tieMethod,
+                               int descending);
+    // One plotting position per distinct value, in sorted order.
+    virtual void plottingPositions(nobject& destination, const sample* s, int method,
+                                   int descending);
+    virtual void distinctValues(nobject& destination, const sample* s, int descending);
+    // The theoretical quantiles of the plotting positions of the distinct
+    // values under the distribution (ScoreDistribution, ordering.h).
+    virtual void scores(nobject& destination, const sample* s, int method, int distribution,
+                        int descending);
+    // The empirical quantiles at the plotting positions of `points` points.
+    virtual void quantileGrid(nobject& destination, int points, const sample* s, int method,
+                              int descending);
+
+    // Operations that turn a sorted index into ranks, groups and positions.
+    // Rank of element i at position order[i] (error 16 when the destination
+    // is shorter than the index; tie method 4 shuffles the index's ties).
+    static void setRanks(Vector& destination, Index& index, int tieMethod);
+    // Siegel-Tukey ranks of the values, tied ranks replaced by their mean.
+    static void siegelTukeyRanks(Vector& values, const Index& sorted);
+    // Element order[i] gets the 1-based number of its group (error 16 when
+    // the destination is shorter than the index).
+    static void denseRanks(Vector& destination, const Index& index);
+    static int quantileGroupNumbers(Vector& destination, Index& index, int groups, int tieMethod);
+    static void computePlottingPositions(Vector& destination, const Index& index, int method);
+    static void copyByIndex(Vector& destination, const Vector& source, const Index& index);
+    // One value per group: the distribution's quantile of its plotting position.
+    static void theoreticalQuantiles(Vector& destination, const Index& index, int method,
+                                     int distribution);
+    static void empiricalQuantiles(Vector& destination, const Vector& values, int points,
+                                   const Index& index, int method);
+    // Element i becomes the old element order[i] (error 19 when shorter).
+    static void reorderByIndex(Vector& v, const Index& index);
+    // The values at the position index's positions take the sorted order.
+    static void reorderByIndexes(Vector& v, const Index& sorted, const Index& positions);
+    // destination[i] := source[order[i]] (error 19 when shorter).
+    static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
+    // ---- end of ordering ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

@@ -106,6 +106,27 @@ class series : public Vector {
     double medianOver(const sample& s, int lag) const;
     double quantileOver(const sample& s, double p, int method, int lag) const;
 
+    // ---- orderings over a sample (series_ordering.cpp) ----
+    // The Vector orderings over the observations the sample includes and
+    // at which this series is not NA; results go to those observations only,
+    // the others of the destination keep their values. The two sorts use
+    // the sample as it is, NA observations included. A null sample is error
+    // 41; ranks, dense ranks and quantile groups want a series destination,
+    // the others a Vector (error 227).
+    void sortAlong(const Vector& key, const sample* s, int descending) override;
+    void sortValues(const sample* s, int descending) override;
+    int ranks(nobject& destination, const sample* s, int tieMethod, int descending) override;
+    int distinctRanks(nobject& destination, const sample* s, int descending) override;
+    int quantileGroups(nobject& destination, int groups, const sample* s, int tieMethod,
+                       int descending) override;
+    void plottingPositions(nobject& destination, const sample* s, int method,
+                           int descending) override;
+    void distinctValues(nobject& destination, const sample* s, int descending) override;
+    void scores(nobject& destination, const sample* s, int method, int distribution,
+                int descending) override;
+    void quantileGrid(nobject& destination, int points, const sample* s, int method,
+                      int descending) override;
+
     // The values over the current sample as a new column Vector (NA kept).
     Vector* toVector() const override;
     // The values at t + lag over the sample, in observation order; NA values

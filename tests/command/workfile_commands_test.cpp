@@ -876,11 +876,11 @@ TEST_F(WorkfileCommandsTest, CommandsThatNeedAWorkfile) {
 // SORT
 
 // Without keys SORT shows the Sort dialog (Ascending checked, no keys),
-// whose Cancel ends it without a message; in a program it is error 80. The
-// sort itself needs the observation index this build does not have.
-TEST_F(WorkfileCommandsTest, SortAsksForKeysThenIsNotAvailable) {
-    runClean("create a 1990 1999");
-    makeSeries("X", {});
+// whose Cancel ends it without a message and whose OK sorts by the keys
+// typed there, in the order chosen; in a program it is error 80.
+TEST_F(WorkfileCommandsTest, SortAsksForKeys) {
+    runClean("create u 1 4");
+    series* x = makeSeries("X", {3, 1, 4, 2});
     EXPECT_EQ(run("sort", true), "Incomplete command in batch mode in \"SORT\"\n");
 
     DialogUi dialog(&out_);
@@ -890,14 +890,51 @@ TEST_F(WorkfileCommandsTest, SortAsksForKeysThenIsNotAvailable) {
         EXPECT_EQ(sortDialogRecord.descending, 0);
         EXPECT_TRUE(sortDialogRecord.keys.empty());
         sortDialogRecord.keys = "x";
+        if (call == 3) {
+            sortDialogRecord.ascending = 0;
+            sortDialogRecord.descending = 1;
+        }
         return int(call == 1 ? ui::IdCancel : ui::IdOk);
     };
     ui::install(&dialog);
     EXPECT_EQ(run("sort"), "");
     EXPECT_EQ(dialog.calls, 1);
-    EXPECT_TRUE(contains(run("sort"), "Not yet implemented in this version"));
+    EXPECT_EQ(std::vector<double>(x->values(), x->values() + 4), (std::vector<double>{3, 1, 4, 2}));
+    EXPECT_EQ(run("sort"), "");
     EXPECT_EQ(dialog.calls, 2);
-    EXPECT_EQ(run("sort(d) x", true), "Not yet implemented in this version in \"SORT(D) X\"\n");
+    EXPECT_EQ(std::vector<double>(x->values(), x->values() + 4), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(run("sort"), "");
+    EXPECT_EQ(std::vector<double>(x->values(), x->values() + 4), (std::vector<double>{4, 3, 2, 1}));
+}
+
+// Every series moves with the keys, the hidden constant series stays; a
+// lagged key orders by the value at t + lag (NA at the end of the range,
+// so first); an unknown key name changes nothing.
+TEST_F(WorkfileCommandsTest, SortMovesEverySeries) {
+    runClean("create u 1 4");
+    series* key = makeSeries("KEY", {2, 1, 4, 3});
+    series* other = makeSeries("OTHER", {10, 20, 30, 40});
+    series* constant = static_cast<series*>(
+        currentWorkfile()->findObject(ConstantSeriesName, TypeSeries, false));
+    ASSERT_NE(constant, nullptr);
+    constant->values()[1] = 7; // marks where the constant's values would go
+    const auto valuesOf = [](const series* s) {
+        return std::vector<double>(s->values(), s->values() + 4);
+    };
+
+    EXPECT_TRUE(contains(run("sort nosuch", true), "NOSUCH"));
+    EXPECT_EQ(valuesOf(key), (std::vector<double>{2, 1, 4, 3}));
+    clearError();
+
+    runClean("sort key");
+    EXPECT_EQ(valuesOf(key), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(valuesOf(other), (std::vector<double>{20, 10, 40, 30}));
+    EXPECT_EQ(valuesOf(constant), (std::vector<double>{1, 7, 1, 1}));
+
+    // key(1) is 2 3 4 NA: NA first, then observations 0, 1, 2.
+    runClean("sort key(1)");
+    EXPECT_EQ(valuesOf(key), (std::vector<double>{4, 1, 2, 3}));
+    EXPECT_EQ(valuesOf(other), (std::vector<double>{30, 20, 10, 40}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,945 @@
+// sort_index.cpp - the sort index and its kernels: sorts, selection, medians, quantiles.
+//
+// The sort of a run of positions by key puts the NA keys first, in their
+// earlier order, and sorts the rest as (key, position) pairs, so that the
+// comparisons read contiguous memory instead of looking keys up at random.
+// Runs longer than RadixMinimum go through a radix sort on the keys' bits
+// mapped to unsigned order, in passes of 8 bits from the lowest digit up (a
+// digit every key shares is skipped); a run of 65,536 or more is first split
+// by its two highest varying digits, so that the lower passes work on
+// pieces that stay in the cache. Shorter runs go
+// through quicksort with median-of-three pivots and an explicit stack (the
+// larger part is pushed, so the stack depth stays below 64), finished by
+// insertion sort on runs of at most eight elements; ties are broken by the
+// place before the sort. Both sorts are therefore stable, and so is the
+// descending order (each sorted group is turned round, then every run of
+// ties back): tied keys keep the order they had, whichever the direction.
+// Both treat -0 and +0 as one key, as the group boundaries do.
+//
+// Medians and quantiles select: a deterministic sample of the values (a
+// stride over the positions, so the random stream is not touched) brackets
+// the wanted order statistics, one pass counts the values below the bracket
+// and copies those inside it, and a selection over the copies finishes.
+// When the bracket misses (an unlucky sample, heavy ties) the selection
+// runs over every value instead, so the answer never depends on the sample.
+#include "numeric/sort_index.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "numeric/matrix.h"
+#include "numeric/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+// A position with its key and its place before the sort; the place breaks
+// ties, which makes the quicksort stable like the radix sort.
+struct KeyedPosition {
+    double key;
+    int position;
+    int place;
+};
+
+constexpr int InsertionMaximum = 8; // r - l below this: insertion sort
+constexpr int RadixMinimum = 1024;
+
+// Quicksort of a[0..n-1] by less(x, y), explicit stack, insertion sort on
+// short ranges.
+template <class T, class Less> void quickSort(T* a, int n, Less less) {
+    if (n < 2) return;
+    struct Range {
+        int l, r;
+    };
+    Range stack[64];
+    int top = 0;
+    int l = 0, r = n - 1;
+    for (;;) {
+        if (r - l < InsertionMaximum) {
+            for (int k = l + 1; k <= r; ++k) {
+                T v = a[k];
+                int i = k - 1;
+                for (; i >= l && less(v, a[i]); --i)
+                    a[i + 1] = a[i];
+                a[i + 1] = v;
+            }
+            if (top == 0) return;
+            --top;
+            l = stack[top].l;
+            r = stack[top].r;
+            continue;
+        }
+        std::swap(a[l], a[l + 2]);
+        std::swap(a[l + (r - l) / 2], a[l + 1]);
+        if (less(a[r], a[l + 1])) std::swap(a[l + 1], a[r]);
+        if (less(a[r], a[l])) std::swap(a[l], a[r]);
+        if (less(a[l], a[l + 1])) std::swap(a[l + 1], a[l]);
+        // Now a[l + 1] <= pivot = a[l] <= a[r]: both ends stop the scans.
+        const T pivot = a[l];
+        int i = l + 1, j = r;
+        for (;;) {
+            do
+                ++i;
+            while (less(a[i], pivot));
+            do
+                --j;
+            while (less(pivot, a[j]));
+            if (j < i) break;
+            std::swap(a[i], a[j]);
+        }
+        // The pivot goes between the parts: l..j-1 <= pivot <= j+1..r.
+        std::swap(a[l], a[j]);
+        if (r - j >= j - l) {
+            stack[top++] = {j + 1, r};
+            r = j - 1;
+        } else {
+            stack[top++] = {l, j - 1};
+            l = j + 1;
+        }
+    }
+}
+
+inline bool keyLess(const KeyedPosition& x, const KeyedPosition& y) {
+    return x.key < y.key || (x.key == y.key && x.place < y.place);
+}
+
+// The bits of a double mapped so that unsigned order is numeric order; -0
+// maps as +0, and every NA to 0, below every finite number (whose mapped
+// bits are at least those of -DBL_MAX, 0x0010...).
+inline std::uint64_t orderedBits(double x) {
+    if (isNA(x)) return 0;
+    if (x == 0) x = 0;
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return (b >> 63) != 0 ? ~b : b | 0x8000000000000000ULL;
+}
+
+// Scratch space of the radix sort: two key arrays and one position array.
+// Space for up to RetainedScratch elements is kept between sorts (20 bytes
+// an element), so that repeated sorts of a workfile's observations do not
+// pay for fresh pages each time; a larger sort takes space for itself only.
+constexpr std::size_t RetainedScratch = std::size_t(1) << 20;
+
+// Buckets of the split of a long run by its two highest varying digits.
+constexpr int SplitBuckets = 1 << 16;
+
+struct RadixScratch {
+    std::unique_ptr<std::uint64_t[]> keys1, keys2;
+    std::unique_ptr<int[]> positions;
+    std::unique_ptr<std::uint32_t[]> starts; // SplitBuckets + 1, made on first use
+    std::size_t capacity = 0;
+
+    std::uint32_t* splitStarts() {
+        if (!starts) starts.reset(new (std::nothrow) std::uint32_t[SplitBuckets + 1]);
+        return starts.get();
+    }
+
+    bool reserve(std::size_t n) {
+        if (n <= capacity) return true;
+        keys1.reset(new (std::nothrow) std::uint64_t[n]);
+        keys2.reset(new (std::nothrow) std::uint64_t[n]);
+        positions.reset(new (std::nothrow) int[n]);
+        capacity = keys1 && keys2 && positions ? n : 0;
+        if (capacity == 0) release();
+        return capacity != 0;
+    }
+    void release() {
+        keys1.reset();
+        keys2.reset();
+        positions.reset();
+        capacity = 0;
+    }
+};
+
+RadixScratch retainedScratch;
+
+constexpr int RadixBits = 8, RadixBuckets = 1 << RadixBits, RadixDigits = 8;
+// Runs at least this long are split by their two highest varying digits
+// first, so that the passes over the lower digits work on pieces that stay
+// in the cache.
+constexpr int SplitMinimum = 1 << 16;
+// Pieces at most this long are finished by insertion sort.
+constexpr int InsertionPiece = 48;
+
+using DigitCounts = std::uint32_t[RadixDigits][RadixBuckets];
+
+inline int digitOf(std::uint64_t key, int d) {
+    return int((key >> (RadixBits * d)) & (RadixBuckets - 1));
+}
+
+// Stable LSD passes over digits 0 .. digits-1 (counts h, not yet summed),
+// from the A arrays into the B arrays and back; a digit every key shares is
+// skipped. True when the result ends in the B arrays.
+bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, int n, int digits,
+               DigitCounts& h) {
+    bool inB = false;
+    for (int d = 0; d < digits; ++d) {
+        std::uint32_t* hd = h[d];
+        bool trivial = false;
+        std::uint32_t sum = 0;
+        for (int b = 0; b < RadixBuckets; ++b) {
+            const std::uint32_t c = hd[b];
+            if (c == std::uint32_t(n)) trivial = true;
+            hd[b] = sum;
+            sum += c;
+        }
+        if (trivial) continue;
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t key = keyA[i];
+            const std::uint32_t j = hd[digitOf(key, d)]++;
+            keyB[j] = key;
+            posB[j] = posA[i];
+        }
+        std::swap(keyA, keyB);
+        std::swap(posA, posB);
+        inB = !inB;
+    }
+    return inB;
+}
+
+// Stable radix sort of positions[0..n-1] by their keys, NA keys first, in
+// passes of 8 bits (256 buckets keep the scatter's write streams few). A
+// long run is first split by its two highest varying digits (65,536
+// pieces); each piece is then sorted by the digits below them, in the
+// cache, short pieces by insertion. Returns the sorted mapped keys (in the
+// scratch space, valid until the next sort), or null with error 4 pending.
+std::uint64_t* radixSortPositions(int* positions, int n, const double* keys) {
+    RadixScratch own;
+    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+    if (!scratch.reserve(std::size_t(n))) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    DigitCounts h = {};
+    std::uint64_t* k1 = scratch.keys1.get();
+    std::uint64_t* k2 = scratch.keys2.get();
+    int* p2 = scratch.positions.get();
+    for (int i = 0; i < n; ++i) {
+        const std::uint64_t b = orderedBits(keys[positions[i]]);
+        k1[i] = b;
+        for (int d = 0; d < RadixDigits; ++d)
+            ++h[d][digitOf(b, d)];
+    }
+    int top = -1; // the highest digit on which the keys differ
+    for (int d = RadixDigits - 1; d >= 0 && top < 0; --d)
+        if (std::find(h[d], h[d] + RadixBuckets, std::uint32_t(n)) == h[d] + RadixBuckets) top = d;
+    if (top < 0) return k1; // all keys equal: the order stays
+
+    if (n < SplitMinimum || top <= 1) {
+        if (!lsdPasses(k1, positions, k2, p2, n, RadixDigits, h)) return k1;
+        std::memcpy(positions, p2, std::size_t(n) * sizeof(int));
+        return k2;
+    }
+    // Split by the two highest digits (16 bits) into k2 / p2.
+    const int shift = RadixBits * (top - 1);
+    std::uint32_t* start = scratch.splitStarts();
+    if (start == nullptr) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    std::fill(start, start + SplitBuckets + 1, 0);
+    for (int i = 0; i < n; ++i)
+        ++start[((k1[i] >> shift) & (SplitBuckets - 1)) + 1];
+    for (int b = 0; b < SplitBuckets; ++b)
+        start[b + 1] += start[b];
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t j = start[(k1[i] >> shift) & (SplitBuckets - 1)]++;
+        k2[j] = k1[i];
+        p2[j] = positions[i];
+    }
+    // start[b] is now the end of piece b. Each piece by the digits below,
+    // between its part of k2 / p2 and its part of k1 / positions; the
+    // positions end in positions and the keys in k1.
+    int first = 0;
+    for (int b = 0; b < SplitBuckets; ++b) {
+        const int end = int(start[b]);
+        const int m = end - first;
+        std::uint64_t* pieceKeys = k2 + first;
+        int* piecePositions = p2 + first;
+        if (m <= InsertionPiece) {
+            for (int k = 1; k < m; ++k) {
+                const std::uint64_t key = pieceKeys[k];
+                const int pos = piecePositions[k];
+                int i = k - 1;
+                for (; i >= 0 && pieceKeys[i] > key; --i) {
+                    pieceKeys[i + 1] = pieceKeys[i];
+                    piecePositions[i + 1] = piecePositions[i];
+                }
+                pieceKeys[i + 1] = key;
+                piecePositions[i + 1] = pos;
+            }
+            if (m > 0) {
+                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
+                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
+            }
+        } else {
+            DigitCounts ph = {};
+            for (int i = 0; i < m; ++i)
+                for (int d = 0; d < top - 1; ++d)
+                    ++ph[d][digitOf(pieceKeys[i], d)];
+            if (!lsdPasses(pieceKeys, piecePositions, k1 + first, positions + first, m, top - 1,
+                           ph)) {
+                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
+                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
+            }
+        }
+        first = end;
+    }
+    return k1;
+}
+
+// Sorts a short run (below RadixMinimum): NA keys to the front in their
+// order, then the rest as pairs by quicksort.
+void sortShortRun(int* positions, int n, const double* keys) {
+    KeyedPosition pairs[RadixMinimum];
+    int w = 0, m = 0;
+    for (int i = 0; i < n; ++i)
+        if (isNA(keys[positions[i]]))
+            positions[w++] = positions[i];
+        else {
+            const double k = keys[positions[i]];
+            pairs[m] = {k == 0 ? 0.0 : k, positions[i], m};
+            ++m;
+        }
+    quickSort(pairs, m, keyLess);
+    for (int i = 0; i < m; ++i)
+        positions[w + i] = pairs[i].position;
+}
+
+// Moves the positions with NA keys to the front in their order; returns
+// how many there are. The others keep their relative order too.
+int partitionNA(int* positions, int n, const double* keys) {
+    int w = 0;
+    for (int i = 0; i < n; ++i)
+        if (isNA(keys[positions[i]])) {
+            const int p = positions[i];
+            std::memmove(positions + w + 1, positions + w, std::size_t(i - w) * sizeof(int));
+            positions[w++] = p;
+        }
+    return w;
+}
+
+// partitionNA without the quadratic worst case: one scratch pass.
+int partitionNAStable(int* positions, int n, const double* keys) {
+    int naCount = 0;
+    for (int i = 0; i < n; ++i)
+        naCount += isNA(keys[positions[i]]) ? 1 : 0;
+    if (naCount == 0 || naCount == n) return naCount;
+    if (naCount <= 8) return partitionNA(positions, n, keys);
+    std::vector<int> rest;
+    try {
+        rest.reserve(std::size_t(n - naCount));
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return 0;
+    }
+    int w = 0;
+    for (int i = 0; i < n; ++i) {
+        const int p = positions[i];
+        if (isNA(keys[p]))
+            positions[w++] = p;
+        else
+            rest.push_back(p);
+    }
+    std::memcpy(positions + w, rest.data(), rest.size() * sizeof(int));
+    return naCount;
+}
+
+// Turns a sorted run round, then each run of tied keys back, so that the
+// descending order keeps ties in their earlier order as the ascending one does.
+void reverseKeepingTies(int* positions, int n, const double* keys) {
+    std::reverse(positions, positions + n);
+    int start = 0;
+    for (int i = 1; i <= n; ++i)
+        if (i == n || !naEqual(keys[positions[i]], keys[positions[start]])) {
+            std::reverse(positions + start, positions + i);
+            start = i;
+        }
+}
+
+// Sorts one group and marks where its key changes (a mark already set
+// stays); returns the number of new marks. A long group reads the key
+// changes off the sorted keys the radix sort leaves, so the keys are not
+// looked up again in the new, scattered order.
+int sortAndMarkGroup(int* positions, std::int16_t* marks, int n, const double* keys,
+                     int descending) {
+    if (n < RadixMinimum) {
+        sortShortRun(positions, n, keys);
+        if (descending) reverseKeepingTies(positions, n, keys);
+        return markKeyBoundaries(positions, marks, n, keys);
+    }
+    std::uint64_t* sorted = radixSortPositions(positions, n, keys);
+    if (sorted == nullptr) return 0;
+    if (descending) {
+        std::reverse(positions, positions + n);
+        std::reverse(sorted, sorted + n);
+        int start = 0;
+        for (int i = 1; i <= n; ++i)
+            if (i == n || sorted[i] != sorted[start]) {
+                std::reverse(positions + start, positions + i);
+                start = i;
+            }
+    }
+    int added = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        if (marks[i] == 0 && sorted[i] != sorted[i + 1]) {
+            marks[i] = 1;
+            ++added;
+        }
+    return added;
+}
+
+// Calls f(first, count) for every group of two or more elements.
+template <class F> void forEachGroup(const std::int16_t* marks, int n, F&& f) {
+    int start = 0;
+    for (int i = 0; i < n; ++i)
+        if (marks[i] != 0 || i == n - 1) {
+            if (i > start) f(start, i - start + 1);
+            start = i + 1;
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Selection over the values some positions pick
+
+// The k-th smallest (k from 0) of the m non-NA values some positions pick,
+// and the (k+1)-th when k + 1 < m.
+struct Selected {
+    std::int64_t m = 0;
+    std::int64_t k = -1; // -1: kOf wanted none
+    double lower = 0;
+    double upper = 0;
+};
+
+bool gatherNonNA(const int* positions, int n, const double* values, std::vector<double>& out) {
+    try {
+        out.clear();
+        out.reserve(std::size_t(n));
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double v = values[positions[i]];
+        if (!isNA(v)) out.push_back(v);
+    }
+    return true;
+}
+
+// Selects within v, whose first smallest value has rank `offset` among all.
+void selectIn(std::vector<double>& v, std::int64_t offset, Selected& s) {
+    const std::size_t j = std::size_t(s.k - offset);
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(j), v.end());
+    s.lower = v[j];
+    if (s.k + 1 < s.m) s.upper = *std::min_element(v.begin() + std::ptrdiff_t(j) + 1, v.end());
+}
+
+template <class KOf>
+bool selectFromAll(const int* positions, int n, const double* values, KOf& kOf, Selected& s) {
+    std::vector<double> all;
+    if (!gatherNonNA(positions, n, values, all)) return false;
+    s.m = std::int64_t(all.size());
+    s.k = kOf(s.m);
+    if (s.k >= 0) selectIn(all, 0, s);
+    return true;
+}
+
+constexpr int SampleSize = 8192;
+constexpr int DirectMaximum = 4 * SampleSize;
+
+// kOf(m) gives the wanted k for m non-NA values (or -1 for none). The count
+// m is found in the same pass that brackets the order statistics.
+template <class KOf>
+bool selectOrderStatistic(const int* positions, int n, const double* values, KOf kOf, Selected& s) {
+    if (n <= DirectMaximum) return selectFromAll(positions, n, values, kOf, s);
+    // A sample at a fixed stride: its NA share estimates m, its order the
+    // value at the wanted fraction.
+    std::vector<double> picked;
+    std::vector<double> inside;
+    try {
+        picked.reserve(SampleSize);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
+    for (int j = 0; j < SampleSize; ++j) {
+        const double v = values[positions[std::int64_t(j) * n / SampleSize]];
+        if (!isNA(v)) picked.push_back(v);
+    }
+    if (picked.size() < 64) return selectFromAll(positions, n, values, kOf, s);
+    const std::int64_t mGuess = std::int64_t(picked.size()) * n / SampleSize;
+    const std::int64_t kGuess = kOf(mGuess);
+    if (kGuess < 0) return selectFromAll(positions, n, values, kOf, s);
+    std::sort(picked.begin(), picked.end());
+    const double size = double(picked.size());
+    const double q = double(kGuess) / double(std::max<std::int64_t>(mGuess - 1, 1));
+    const double centre = q * (size - 1);
+    const double margin = 3.5 * std::sqrt(size * std::max(q * (1 - q), 0.01)) + 4;
+    const double lo = centre - margin <= 0 ? -HUGE_VAL : picked[std::size_t(centre - margin)];
+    const double hi =
+        centre + margin + 1 >= size - 1 ? HUGE_VAL : picked[std::size_t(centre + margin + 1)];
+    // Room for four times the share of values the bracket should catch.
+    const std::size_t limit =
+        std::size_t(std::min<double>(double(n), 4 * (2 * margin + 2) / size * double(n) + 1024));
+    try {
+        inside.resize(limit + 1);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
+    std::int64_t below = 0, missing = 0;
+    std::size_t count = 0;
+    double* in = inside.data();
+    // Branch-free: a value is always written and kept only when inside.
+    for (int i = 0; i < n; ++i) {
+        const double v = values[positions[i]];
+        const bool na = isNA(v);
+        missing += na;
+        below += !na & (v < lo);
+        in[count] = v;
+        count += !na & (v >= lo) & (v <= hi);
+        if (count == limit) return selectFromAll(positions, n, values, kOf, s);
+    }
+    s.m = std::int64_t(n) - missing;
+    s.k = kOf(s.m);
+    if (s.k < 0) return true;
+    const std::int64_t last = s.k + (s.k + 1 < s.m ? 1 : 0);
+    if (s.k < below || last >= below + std::int64_t(count))
+        return selectFromAll(positions, n, values, kOf, s);
+    inside.resize(count);
+    selectIn(inside, below, s);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Index: construction
+
+bool Index::allocate(int n) {
+    if (!order_.setCapacity(n) || !marks_.setCapacity(n)) {
+        order_.setCapacity(0);
+        marks_.setCapacity(0);
+        n_ = groups_ = 0;
+        return false;
+    }
+    n_ = n;
+    return true;
+}
+
+Index::Index(int n) {
+    if (n <= 0 || errorPending() || !allocate(n)) return;
+    fillIndexOrder(order(), marks(), n, nullptr, n, 0);
+    groups_ = 1;
+}
+
+Index::Index(const sample* s) {
+    if (s == nullptr || errorPending() || s->includedCount <= 0 || s->flags() == nullptr) return;
+    if (!allocate(s->includedCount)) return;
+    const int filled = fillIndexOrder(order(), marks(), n_, s->flags(),
+                                      std::min(s->last + 1, s->obsCount), s->first);
+    if (filled != n_) { // counts out of step with the flags: keep what was found
+        n_ = filled;
+        if (n_ > 0) {
+            std::memset(marks(), 0, std::size_t(n_) * sizeof(std::int16_t));
+            marks()[n_ - 1] = 1;
+        }
+    }
+    groups_ = n_ > 0 ? 1 : 0;
+}
+
+Index::Index(const Index& other) {
+    if (errorPending() || other.n_ == 0 || !allocate(other.n_)) return;
+    std::memcpy(order(), other.order(), std::size_t(n_) * sizeof(int));
+    std::memcpy(marks(), other.marks(), std::size_t(n_) * sizeof(std::int16_t));
+    groups_ = other.groups_;
+}
+
+Index::Index(const Index& other, int first, int count) {
+    if (errorPending() || first < 0 || first >= other.n_) return;
+    count = std::min(count, other.n_ - first);
+    if (count <= 0 || !allocate(count)) return;
+    std::memcpy(order(), other.order() + first, std::size_t(n_) * sizeof(int));
+    std::memcpy(marks(), other.marks() + first, std::size_t(n_) * sizeof(std::int16_t));
+    recountGroups();
+}
+
+Index::Index(const std::int32_t* codes, int count, int categories, int grouped) {
+    if (errorPending() || codes == nullptr || count <= 0) return;
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] >= categories) {
+            raiseError(InternalError);
+            return;
+        }
+        taken += codes[i] >= 0 ? 1 : 0;
+    }
+    if (taken == 0 || !allocate(taken)) return;
+    std::memset(marks(), 0, std::size_t(n_) * sizeof(std::int16_t));
+    if (!grouped) {
+        int w = 0;
+        for (int i = 0; i < count; ++i)
+            if (codes[i] >= 0) order()[w++] = i;
+        marks()[n_ - 1] = 1;
+        groups_ = 1;
+        return;
+    }
+    std::vector<int> starts;
+    try {
+        starts.assign(std::size_t(categories) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        n_ = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        if (codes[i] >= 0) ++starts[std::size_t(codes[i]) + 1];
+    for (int c = 0; c < categories; ++c)
+        starts[std::size_t(c) + 1] += starts[std::size_t(c)];
+    groups_ = 0;
+    for (int c = 0; c < categories; ++c)
+        if (starts[std::size_t(c) + 1] > starts[std::size_t(c)]) {
+            marks()[starts[std::size_t(c) + 1] - 1] = 1;
+            ++groups_;
+        }
+    for (int i = 0; i < count; ++i)
+        if (codes[i] >= 0) order()[starts[std::size_t(codes[i])]++] = i;
+}
+
+void Index::recountGroups() {
+    int g = 0;
+    for (int i = 0; i < n_; ++i)
+        g += marks()[i] != 0 ? 1 : 0;
+    groups_ = g;
+}
+
+// ---------------------------------------------------------------------------
+// Index: groups
+
+int Index::groupStart(int k) const {
+    if (n_ == 0 || k < 0 || k > groups_) return -1;
+    if (k == 0) return 0;
+    if (k == groups_) return n_;
+    int seen = 0;
+    for (int i = 0; i < n_; ++i)
+        if (marks()[i] != 0 && ++seen == k) return i + 1;
+    return -1;
+}
+
+int Index::groupEnd(int k) const {
+    if (n_ == 0 || k < 0 || k >= groups_) return -1;
+    int seen = 0;
+    for (int i = 0; i < n_; ++i)
+        if (marks()[i] != 0 && seen++ == k) return i;
+    return -1;
+}
+
+int Index::nextGroupStart(int p, int k) const {
+    if (p < 0 || p >= n_ || k < 0) return -1;
+    int i = p;
+    while (i < n_ && marks()[i] == 0)
+        ++i;
+    // i ends p's group; skip k more groups.
+    for (int g = 0; g < k && i < n_; ++g) {
+        ++i;
+        while (i < n_ && marks()[i] == 0)
+            ++i;
+    }
+    return i + 1 < n_ ? i + 1 : -1;
+}
+
+int Index::nextGroupEnd(int p, int k) const {
+    if (p + 1 < 0 || p + 1 >= n_ || k < 0) return -1;
+    int i = p + 1;
+    while (i < n_ && marks()[i] == 0)
+        ++i;
+    for (int g = 0; g < k && i < n_; ++g) {
+        ++i;
+        while (i < n_ && marks()[i] == 0)
+            ++i;
+    }
+    return i < n_ ? i : -1;
+}
+
+void Index::groupSizes(int* sizes) const {
+    int start = 0, g = 0;
+    for (int i = 0; i < n_; ++i)
+        if (marks()[i] != 0) {
+            sizes[g++] = i - start + 1;
+            start = i + 1;
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Index: ordering
+
+void Index::sortByKey(const double* keys, int descending, int tieMode) {
+    if (keys == nullptr) {
+        raiseErrorIfNone(InternalError);
+        return;
+    }
+    if (errorPending() || n_ == 0) return;
+    groups_ += sortGroupsByKey(order(), marks(), n_, keys, descending);
+    if (errorPending()) return;
+    if (tieMode == TieMode::ByPosition)
+        orderTiesByObs();
+    else if (tieMode == TieMode::Random)
+        shuffleTies();
+}
+
+void Index::sortByVector(const Vector& v, int descending, int tieMode) {
+    sortByKey(v.elements(), descending, tieMode);
+}
+
+void Index::sortWithinGroups(const Vector& v, int descending) {
+    if (v.elements() == nullptr) {
+        raiseErrorIfNone(InternalError);
+        return;
+    }
+    if (errorPending() || n_ == 0) return;
+    sortWithinGroupsByKey(order(), marks(), n_, v.elements(), descending);
+}
+
+void Index::orderTiesByObs() {
+    if (errorPending() || n_ == 0) return;
+    sortGroupsByPosition(order(), marks(), n_);
+}
+
+void Index::shuffleTies() {
+    if (errorPending() || n_ == 0) return;
+    shuffleGroups(order(), marks(), n_);
+}
+
+void Index::siegelTukeyOrder(Index& target) const {
+    if (errorPending()) return;
+    if (target.n_ != n_) {
+        raiseError(InternalError);
+        return;
+    }
+    if (n_ == 0) return;
+    const int* o = order();
+    int* t = target.order();
+    int w = 0;
+    t[w++] = o[0];
+    int top = n_ - 1, bottom = 1;
+    while (top >= bottom) {
+        for (int s = 0; s < 2 && top >= bottom; ++s)
+            t[w++] = o[top--];
+        for (int s = 0; s < 2 && top >= bottom; ++s)
+            t[w++] = o[bottom++];
+    }
+    for (int i = 0; i < n_; ++i)
+        target.marks()[i] = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Kernels
+
+void gatherByIndex(double* destination, const double* source, const int* positions, int n) {
+    for (int i = 0; i < n; ++i)
+        destination[i] = source[positions[i]];
+}
+
+void scatterByIndex(double* destination, const double* source, const int* positions, int n) {
+    for (int i = 0; i < n; ++i)
+        destination[positions[i]] = source[i];
+}
+
+int fillIndexOrder(int* order, std::int16_t* marks, int n, const std::int16_t* flags, int end,
+                   int start) {
+    if (n <= 0) return 0;
+    int filled = n;
+    if (flags == nullptr) {
+        for (int i = 0; i < n; ++i)
+            order[i] = i;
+    } else {
+        int p = std::max(start, 0);
+        for (int i = 0; i < n; ++i, ++p) {
+            while (p < end && flags[p] == 0)
+                ++p;
+            if (p >= end) {
+                filled = i;
+                break;
+            }
+            order[i] = p;
+        }
+    }
+    std::memset(marks, 0, std::size_t(n) * sizeof(std::int16_t));
+    if (filled > 0) marks[filled - 1] = 1;
+    return filled;
+}
+
+int markKeyBoundaries(const int* order, std::int16_t* marks, int n, const double* keys) {
+    int added = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        if (marks[i] == 0 && !naEqual(keys[order[i]], keys[order[i + 1]])) {
+            marks[i] = 1;
+            ++added;
+        }
+    return added;
+}
+
+int sortGroupsByKey(int* order, std::int16_t* marks, int n, const double* keys, int descending) {
+    // Group by group: the boundaries between groups are marked already, so
+    // marking inside each group marks what a pass over all would.
+    int added = 0;
+    forEachGroup(marks, n, [&](int first, int count) {
+        if (errorPending()) return;
+        added += sortAndMarkGroup(order + first, marks + first, count, keys, descending);
+    });
+    return errorPending() ? 0 : added;
+}
+
+void sortWithinGroupsByKey(int* order, const std::int16_t* marks, int n, const double* keys,
+                           int descending) {
+    forEachGroup(marks, n, [&](int first, int count) {
+        if (errorPending()) return;
+        indirectSort(order + first, count, keys);
+        if (descending) reverseKeepingTies(order + first, count, keys);
+    });
+}
+
+void sortGroupsByPosition(int* order, const std::int16_t* marks, int n) {
+    forEachGroup(marks, n, [&](int first, int count) { sortInts(order + first, count); });
+}
+
+void shuffleGroups(int* order, const std::int16_t* marks, int n) {
+    forEachGroup(marks, n, [&](int first, int count) { shuffleInts(order + first, count); });
+}
+
+void indirectSort(int* positions, int n, const double* keys) {
+    if (n < 2 || errorPending()) return;
+    if (n >= RadixMinimum)
+        radixSortPositions(positions, n, keys);
+    else
+        sortShortRun(positions, n, keys);
+}
+
+int indirectSelect(int* positions, int n, const double* keys, int k) {
+    if (errorPending() || n <= 0) return -1;
+    const int naCount = partitionNAStable(positions, n, keys);
+    const int m = n - naCount;
+    if (errorPending() || k < 0 || k >= m) return -1;
+    int* rest = positions + naCount;
+    std::nth_element(rest, rest + k, rest + m, [keys](int a, int b) { return keys[a] < keys[b]; });
+    return rest[k];
+}
+
+void arrangeForInterpolation(int* positions, int n, const double* keys, int k, int naCount) {
+    if (errorPending()) return;
+    const int m = n - naCount;
+    if (k < 0 || k >= m) return;
+    int* rest = positions + naCount;
+    if (k < n / 2 && k + 1 < m) {
+        indirectSelect(positions, n, keys, k + 1);
+        int largest = 0;
+        for (int i = 1; i <= k; ++i)
+            if (keys[rest[i]] > keys[rest[largest]]) largest = i;
+        std::swap(rest[largest], rest[k]);
+    } else {
+        indirectSelect(positions, n, keys, k);
+        if (k >= m - 1) return;
+        int smallest = k + 1;
+        for (int i = k + 2; i < m; ++i)
+            if (keys[rest[i]] < keys[rest[smallest]]) smallest = i;
+        std::swap(rest[smallest], rest[k + 1]);
+    }
+}
+
+double indexedMedian(const int* positions, int n, const double* values) {
+    if (errorPending() || n <= 0) return NA;
+    const auto kOf = [](std::int64_t m) -> std::int64_t { return m > 0 ? (m - 1) / 2 : -1; };
+    Selected s;
+    if (!selectOrderStatistic(positions, n, values, kOf, s) || s.k < 0) return NA;
+    if (s.m % 2 == 1) return s.lower;
+    const double mean = (s.lower + s.upper) / 2;
+    return std::isfinite(mean) ? mean : s.lower / 2 + s.upper / 2;
+}
+
+double quantilePosition(int method, std::int64_t m, double p) {
+    const double mm = double(m);
+    switch (method) {
+    case QuantileMethod::Cleveland:
+        return mm * p + 0.5;
+    case QuantileMethod::Ordinary:
+        return mm * p;
+    case QuantileMethod::VanDerWaerden:
+        return (mm + 1) * p;
+    case QuantileMethod::Blom:
+        return (mm + 0.25) * p + 0.375;
+    case QuantileMethod::Tukey:
+        return (mm + 1.0 / 3.0) * p + 1.0 / 3.0;
+    default:
+        raiseErrorIfNone(InternalError);
+        return 0;
+    }
+}
+
+double indexedQuantile(const int* positions, int n, const double* values, int method, double p) {
+    if (errorPending()) return NA;
+    if (method < QuantileMethod::Cleveland || method > QuantileMethod::Tukey) {
+        quantilePosition(method, 0, p);
+        return NA;
+    }
+    if (n <= 0 || std::isnan(p)) return NA;
+    // The last call of kOf is made with the exact count, so the fraction
+    // left behind is the one of the answer.
+    double fraction = 0;
+    const auto kOf = [&](std::int64_t m) -> std::int64_t {
+        if (m <= 0) return -1;
+        const double d = quantilePosition(method, m, p) - 1;
+        if (!(d >= 0 && d <= double(m - 1))) return -1;
+        const double whole = std::floor(d);
+        fraction = d - whole;
+        return std::int64_t(whole);
+    };
+    Selected s;
+    if (!selectOrderStatistic(positions, n, values, kOf, s) || s.k < 0) return NA;
+    if (std::fabs(fraction) > 0x1p-52 && s.k + 1 < s.m)
+        return (1 - fraction) * s.lower + fraction * s.upper;
+    return s.lower;
+}
+
+void sortInts(int* a, int n) {
+    quickSort(a, n, [](int x, int y) { return x < y; });
+}
+
+void reverseInts(int* a, int n) {
+    std::reverse(a, a + std::max(n, 0));
+}
+
+int randomInteger(int i) {
+    if (i <= 0) return 0;
+    const int j = int(uniformDraw() * (double(i) + 1));
+    return j > i ? i : j;
+}
+
+void shuffleInts(int* a, int n) {
+    for (int i = n - 1; i >= 1; --i)
+        std::swap(a[i], a[randomInteger(i)]);
+}
+
+std::int32_t classifyByCutPoints(double x, const double* cuts, int m) {
+    if (isNA(x)) return 0;
+    if (m <= 0) return 1;
+    if (x >= cuts[m - 1]) return m + 1;
+    int lo = 0, hi = m - 1; // smallest i with x < c[i] lies in lo..hi
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (x < cuts[mid])
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo + 1;
+}
