@@ -1,4 +1,5 @@
-// transforms.cpp - power and Box-Cox transforms of a vector, and the interpolation of fitted values.
+// transforms.cpp - power and Box-Cox transforms of a vector, and the interpolation of fitted
+// values.
 //
 // The transforms compute through the checked math functions
 // (core/math_errors.h), so a value outside a function's domain raises the
@@ -73,8 +74,7 @@ double inverseValue(int type, double a, double x) {
 // Visits the non-NA elements (all, or those the sample includes between its
 // first and last observation), replacing each by op(element); stops as soon
 // as an error is pending. A NaN or infinite result is stored as NA.
-template <typename Op>
-void visitElements(Vector& v, const sample* s, Op op) {
+template <typename Op> void visitElements(Vector& v, const sample* s, Op op) {
     double* cells = v.elements();
     const int n = v.length();
     int from = 0;

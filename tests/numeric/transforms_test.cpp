@@ -219,8 +219,7 @@ TEST_F(TransformsTest, InterpolateFitAlongOrderFillsBetweenComputedPoints) {
     const double Unset = 99;
     const std::vector<AlongOrderCase> cases{
         {"ends computed", {1, 2, 3, 4}, {1, 0, 0, 1}, {10, Unset, Unset, 40}, {10, 20, 30, 40}},
-        {"ends not computed", {1, 2, 3, 4}, {0, 1, 1, 0}, {Unset, 20, 30, Unset},
-         {NA, 20, 30, NA}},
+        {"ends not computed", {1, 2, 3, 4}, {0, 1, 1, 0}, {Unset, 20, 30, Unset}, {NA, 20, 30, NA}},
         // Observations out of x order: the walk follows the index.
         {"walk by index", {3, 1, 4, 2}, {0, 1, 1, 0}, {Unset, 10, 40, Unset}, {30, 10, 40, 20}},
         // Uneven spacing: the value lies on the line at its own x (2), not
@@ -228,7 +227,10 @@ TEST_F(TransformsTest, InterpolateFitAlongOrderFillsBetweenComputedPoints) {
         {"uneven x", {0, 1, 4}, {1, 0, 1}, {0, Unset, 8}, {0, 2, 8}},
         // Tied x: steps of (40 - 10) / (3 - 0 + 1) by place.
         {"tied x", {2, 2, 2, 2}, {1, 0, 0, 1}, {10, Unset, Unset, 40}, {10, 17.5, 25, 40}},
-        {"three computed", {1, 2, 3, 4, 5}, {1, 0, 1, 0, 1}, {0, Unset, 4, Unset, 0},
+        {"three computed",
+         {1, 2, 3, 4, 5},
+         {1, 0, 1, 0, 1},
+         {0, Unset, 4, Unset, 0},
          {0, 2, 4, 2, 0}},
         {"nothing computed", {1, 2, 3}, {0, 0, 0}, {Unset, Unset, Unset}, {NA, NA, NA}},
     };
