@@ -786,6 +786,18 @@ class Vector : public Matrix {
     static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
     // ---- end of ordering ----
 
+    // ---- transforms (transforms.cpp; types in transforms.h) ----
+    // Transforms every non-NA element in place: 1 ln x, 2 1/x, 3 x^a, 4
+    // Box-Cox (x^a - 1)/a (ln x at a = 0); other types change nothing. With
+    // a sample only the elements from its first to its last included
+    // observation that it includes are visited. A failing element (ln of a
+    // value that is not positive, 1/0, ...) raises its error and becomes
+    // NA, and the visit stops there.
+    void applyTransform(int type, double a, const sample* s);
+    // The inverse: 0 and 5 nothing, 1 e^x, 2 1/x, 3 x^(1/a), 4 (a x +
+    // 1)^(1/a) (e^x at a = 0); another type is internal error 500.
+    void applyInverseTransform(int type, double a, const sample* s);
+
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.
     Vector(int n, CellStart start);
