@@ -44,8 +44,6 @@ void CommandInterpreter::runEstimation() { raiseNotAvailable(); }
 void CommandInterpreter::execGraph() { raiseNotAvailable(); }
 void CommandInterpreter::execDATA() { raiseNotAvailable(); }
 void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
-void CommandInterpreter::execMTOS() { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
-void CommandInterpreter::execSTOM(int) { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 // clang-format on

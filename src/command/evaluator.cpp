@@ -6,8 +6,7 @@
 // operand before they return. Scalar arithmetic and the NA-aware relations
 // are computed here; arithmetic of a matrix with a number works on a copy of
 // the matrix cell by cell. Products and sums of two matrices and the
-// Kronecker product belong to the matrix algebra of the numerical library
-// and raise 400 "Not yet implemented in this version" until it exists.
+// Kronecker product are the matrix operators of command/matrix_functions.h.
 // The recursion over the tree is bounded by the parser, which refuses lines
 // nested deeper than its stacks.
 #include "command/evaluator.h"
@@ -16,6 +15,7 @@
 #include "command/value_functions.h"
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
+#include "command/matrix_functions.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
 #include "command/table_statements.h"
@@ -498,6 +498,7 @@ EvalResult evaluateNode(Node* node) {
     if (errorPending()) return {};
     if (node == nullptr) return {};
     const int kind = node->kind;
+    if (EvalResult matrixResult; evalMatrixWord(node, matrixResult)) return matrixResult;
     switch (kind) {
     case '*':
     case '+':
@@ -860,12 +861,7 @@ EvalResult evalArithmetic(Node* node) {
             else
                 raiseOperandTypeError(op, leftType, rightType, "", "");
         } else if (leftMatrix && rightMatrix) {
-            if (op == '/' || op == '^')
-                raiseOperandTypeError(op, leftType, rightType, "", "");
-            else
-                // Sums, differences and products of two matrices belong to
-                // the matrix algebra of the numerical library.
-                raiseError(NotAvailableError);
+            result = evalMatrixPair(op, left.value, right.value);
         } else if (op == '+' && asString(left.value) != nullptr &&
                    asString(right.value) != nullptr) {
             auto* joined = new vstring(*asString(left.value));

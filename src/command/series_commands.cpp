@@ -11,6 +11,7 @@
 // of this build (GROUP in group_declaration.cpp); the other type words raise
 // 400.
 #include "command/series_commands.h"
+#include "command/matrix_declarations.h"
 
 #include "command/command_interpreter.h"
 #include "command/equation_commands.h"
@@ -287,6 +288,7 @@ void declareText(CommandInterpreter& ci) {
 } // namespace
 
 void CommandInterpreter::declareObject() {
+    if (declareMatrixFromNew(*this)) return;
     if (std::strcmp(word.text(), "TEXT") == 0) {
         currentObject = nullptr;
         declareText(*this);

@@ -32,6 +32,7 @@ class sample;
 class Index;
 class Scalar;
 class RemovableColumns; // numeric/removable_columns.h
+class Matrix;
 
 class BaseMatrix : public nvMatrix {
   public:
@@ -162,6 +163,34 @@ class BaseMatrix : public nvMatrix {
     static void sumInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c, int sign,
                         int transposeB);
     // ---- end of matrix kernels ----
+
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // The operators of the matrix language. Operands and results are any
+    // numeric objects (series and groups are copied into a full Matrix
+    // first); a result given by the caller is filled and never destroyed,
+    // a result made here is returned, or destroyed when the operation fails.
+    // Each returns null (or does nothing) while an error is pending.
+    //
+    // A op B for op "*" (product), "+", "-" and "#" (cell quotient, NA where
+    // the divisor is 0 or NA, no error). Two symmetric operands of "+", "-"
+    // or "#" stay packed and give a symmetric result; a product or mixed
+    // kinds work on full copies. Error 127 when the shapes do not fit. The
+    // result is out when given (out must then take the result's shape, else
+    // error 116), else a new symmetric matrix, a Vector when A has one row
+    // or B one column, or a Matrix.
+    static nobject* matrixOp(nobject* a, nobject* b, nobject* out, int op);
+    // Every cell of A (a copy, unless A is out) combined with x: "*" x c,
+    // "+" x + c, "-" c - x, "/" c / x; NA cells stay NA. A group or list
+    // becomes a Matrix of its values over the active sample first. Returns
+    // the work object, or out after the work has been copied into it.
+    static nobject* scalarOp(nobject* a, double x, nobject* out, int op);
+    // The products M S M' (transposed) or M' S M of a packed S into a packed
+    // out; only out's cells (l, j), l <= j, are computed. Error 127 "in
+    // quadratic form" unless out has the result's order, S's columns match M
+    // and a given work vector has S's rows.
+    static void setQuadraticFormSym(const TriangularMatrix& s, const Matrix& m,
+                                    TriangularMatrix& out, int transposed, Vector* work);
+    // ---- end of matrix arithmetic ----
 
     // ---- element comparisons (matrix_comparisons.cpp) ----
     // Relation codes: 0 equal, 1 greater, 2 greater or equal, 3 less, 4 less
@@ -432,6 +461,19 @@ class Matrix : public BaseMatrix {
     static void putVector(Matrix& m, const BaseMatrix& v, int index, int columnFlag);
     // ---- end of matrix kernels ----
 
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // A new Matrix u v' (u's cells as rows, v's as columns); error 127 when
+    // the lengths differ, the matrix then left at 0.
+    static Matrix* newOuterProduct(const BaseMatrix& u, const BaseMatrix& v);
+    // x' M x; error 127 unless M has x's cell count of columns, 622 unless M
+    // is square; NA on error.
+    static double quadForm(const Matrix& m, const BaseMatrix& x);
+    // out := M S M' (transposed) or M' S M, for a general square S the
+    // transpose of the products; errors 127 and 622 "in quadratic form".
+    static void setQuadraticForm(const Matrix& s, const Matrix& m, Matrix& out, int transposed,
+                                 Vector* work);
+    // ---- end of matrix arithmetic ----
+
   protected:
     Matrix(int columns, int rows, int firstRowIndex, int flags, CellStart start);
 };
@@ -600,6 +642,16 @@ class TriangularMatrix : public BaseMatrix {
     static vstring& textFlatByRows(const TriangularMatrix& s, const vstring& separator);
     static vstring& textLowerFlatByRows(const TriangularMatrix& s, const vstring& separator);
     // ---- end of matrix kernels ----
+
+    // ---- matrix arithmetic (matrix_arithmetic.cpp) ----
+    // x' S x, the diagonal and the off-diagonal sums kept apart; error 127
+    // unless S has x's cell count of columns; NA on error.
+    static double quadForm(const TriangularMatrix& s, const BaseMatrix& x);
+    // out := N S N, all packed; error 127 "in quadratic form" on a shape
+    // that does not fit.
+    static void setQuadraticForm(const TriangularMatrix& s, const TriangularMatrix& n,
+                                 TriangularMatrix& out, Vector* work);
+    // ---- end of matrix arithmetic ----
 };
 
 class Vector : public Matrix {
@@ -674,6 +726,9 @@ class Vector : public Matrix {
     static vstring& text(const Vector& v, const vstring& separator);
     // ---- end of matrix kernels ----
 
+    // The sum of v(i) w(i); error 127 and 0 when the cell counts differ.
+    static double dot(const BaseMatrix& v, const BaseMatrix& w);
+
     // ---- ordering (ordering.cpp) ----
     // Orderings through the sort index (numeric/sort_index.h). A Vector
     // orders all its elements, NA values first (last when descending) as
@@ -730,6 +785,18 @@ class Vector : public Matrix {
     // destination[i] := source[order[i]] (error 19 when shorter).
     static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
     // ---- end of ordering ----
+
+    // ---- transforms (transforms.cpp; types in transforms.h) ----
+    // Transforms every non-NA element in place: 1 ln x, 2 1/x, 3 x^a, 4
+    // Box-Cox (x^a - 1)/a (ln x at a = 0); other types change nothing. With
+    // a sample only the elements from its first to its last included
+    // observation that it includes are visited. A failing element (ln of a
+    // value that is not positive, 1/0, ...) raises its error and becomes
+    // NA, and the visit stops there.
+    void applyTransform(int type, double a, const sample* s);
+    // The inverse: 0 and 5 nothing, 1 e^x, 2 1/x, 3 x^(1/a), 4 (a x +
+    // 1)^(1/a) (e^x at a = 0); another type is internal error 500.
+    void applyInverseTransform(int type, double a, const sample* s);
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

@@ -31,9 +31,7 @@ void notAvailable() {
 // Linear systems and decompositions.
 NOT_AVAILABLE(int BaseMatrix::isSingular() const, 0)
 NOT_AVAILABLE(double BaseMatrix::determinant() const, NA)
-NOT_AVAILABLE(TriangularMatrix* BaseMatrix::crossProduct(TriangularMatrix*) const, nullptr)
 NOT_AVAILABLE(nvMatrix* BaseMatrix::inverse() const, nullptr)
-NOT_AVAILABLE(nvMatrix* BaseMatrix::kronecker(const nvMatrix&, nvMatrix*) const, nullptr)
 
 #undef NOT_AVAILABLE
 

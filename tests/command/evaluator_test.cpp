@@ -350,9 +350,9 @@ TEST_F(EvaluatorTest, OneArgumentFunctionsAndLaterOnesThatAreNotAvailable) {
     EXPECT_EQ(run("=@log(0)"), 64);
     makeWorkfile();
     ASSERT_EQ(run("matrix(2,2) m"), 0) << message();
-    EXPECT_EQ(run("=@inverse(m)"), NotAvailableError);
-    EXPECT_EQ(run("=m * m"), NotAvailableError) << "the product of two matrices";
+    EXPECT_EQ(run("=@inverse(m)"), 15) << "a matrix of zeros is singular";
     // Showing a made matrix without a window layer fails and keeps nothing.
+    EXPECT_EQ(run("=m * m"), NotAvailableError);
     EXPECT_EQ(run("=m * 2"), NotAvailableError);
 }
 

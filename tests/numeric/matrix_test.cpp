@@ -493,15 +493,9 @@ TEST_F(MatrixClasses, StoredNACodeRoundTrip) {
     EXPECT_EQ(v.cells()[2], 2.0);
 }
 
-TEST_F(MatrixClasses, FunctionsOfOtherModulesSayTheyAreNotAvailable) {
+TEST_F(MatrixClasses, FillByColumnsAndNoUnitVectorOfAMatrix) {
     Matrix m(2, 2);
     m.setIdentity(2);
-    EXPECT_EQ(m.crossProduct(nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
-    EXPECT_EQ(m.kronecker(m, nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
     // FILL is served by the fill routines through the class: by columns.
     EXPECT_EQ(m.fillFromText("5, 6, 7", ""), 1);
     EXPECT_FALSE(errorPending());
