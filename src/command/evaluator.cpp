@@ -13,6 +13,7 @@
 #include "command/evaluator.h"
 
 #include "command/builtin_functions.h"
+#include "command/value_functions.h"
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
@@ -26,7 +27,6 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
-#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "core/shell_services.h"
 #include "workfile/member_list.h"
@@ -450,41 +450,38 @@ bool isFunctionWord(int kind) {
            (kind >= 1600 && kind <= 1602);
 }
 
-// The words served by the one-argument handler: unary minus and the
-// functions of one number.
-EvalResult evalOneArgumentWord(Node* node) {
+// The most arguments any function word or fill statement takes.
+constexpr int MaxFunctionArguments = 4;
+
+using ValueHandler = EvalValue (*)(int code, EvalValue* arguments, int count);
+
+// Evaluates the node's arguments in order and hands them to the handler. A
+// count above `maximum` raises 216 before any argument is evaluated, so an
+// argument with side effects (a draw) runs only for a call that can proceed.
+EvalResult evalWithHandler(Node* node, int maximum, ValueHandler handler) {
     const int count = node->argumentCount();
-    if (count > 1) return failWith(216);
-    if (count == 0) return failWith(215);
-    EvalValue argument = evaluateArgument(node, 0, true);
+    if (count > maximum) return failWith(err::TooManyArguments);
+    EvalValue arguments[MaxFunctionArguments];
+    for (int i = 0; i < count && !errorPending(); ++i)
+        arguments[i] = evaluateArgument(node, i, true);
     if (errorPending()) {
-        releaseEvalResult(argument);
+        for (int i = 0; i < count; ++i)
+            releaseEvalResult(arguments[i]);
         return {};
     }
-    return evalBuiltin1(node->kind, &argument, 1);
+    return handler(node->kind, arguments, count);
 }
 
-bool isOneArgumentWord(int kind) {
-    switch (kind) {
-    case BuiltinCode::Abs:
-    case BuiltinCode::Acos:
-    case BuiltinCode::Asin:
-    case BuiltinCode::Atan:
-    case BuiltinCode::Ceiling:
-    case BuiltinCode::Cos:
-    case BuiltinCode::Exp:
-    case BuiltinCode::Floor:
-    case BuiltinCode::Log:
-    case BuiltinCode::Log10:
-    case BuiltinCode::Round:
-    case BuiltinCode::Sin:
-    case BuiltinCode::Sqrt:
-    case BuiltinCode::Tan:
-    case BuiltinCode::UnaryMinus:
-        return true;
-    default:
-        return false;
-    }
+EvalResult evalBuiltinWord(Node* node, int arity) {
+    static constexpr ValueHandler handlers[] = {evalBuiltin0, evalBuiltin1, evalBuiltin2,
+                                                evalBuiltin3, evalBuiltin4};
+    return evalWithHandler(node, arity, handlers[arity]);
+}
+
+EvalResult evalFillStatement(Node* node, int parameters) {
+    static constexpr ValueHandler handlers[] = {evalRandomFill0, evalRandomFill1,
+                                                evalRandomFill2};
+    return evalWithHandler(node, parameters + 1, handlers[parameters]);
 }
 
 EvalResult invalidNode(int kind) {
@@ -522,9 +519,7 @@ EvalResult evaluateNode(Node* node) {
     case NodeKind::ScalarMember:
     case NodeKind::MatrixMember:
     case NodeKind::Member2:
-        // Object members are served by the member functions of objects,
-        // which this build does not have yet.
-        return failWith(NotAvailableError);
+        return evalMemberNode(node);
     case NodeKind::LineEquals:
         return evalShow(node);
     case NodeKind::SizedDeclaration:
@@ -537,16 +532,17 @@ EvalResult evaluateNode(Node* node) {
         return evalSetLine(node);
     case TableStatementCode::SetColWidth:
         return evalSetColWidth(node);
-    case RndWordToken: // @RND: one draw of the current uniform generator
-        return {nextTempScalar(uniformDraw()), false};
-    case NrndWordToken: // @NRND, @RNORM: one standard normal deviate
-        return {nextTempScalar(drawStandardNormal()), false};
     default:
         break;
     }
     if ((kind >= NodeKind::GreaterEqual && kind <= NodeKind::Not) || kind == 1204)
         return evalLogical(node);
-    if (isOneArgumentWord(kind)) return evalOneArgumentWord(node);
+    // The fill statements come from the program table, whose codes 600 to
+    // 629 the expression table does not use for draws.
+    if (const int parameters = randomFillArity(kind); parameters >= 0)
+        return evalFillStatement(node, parameters);
+    if (const int arity = builtinArity(kind); arity >= 0) return evalBuiltinWord(node, arity);
+    if (EvalResult result; evalValueFunction(node, result)) return result;
     if (isFunctionWord(kind)) return failWith(NotAvailableError);
     return invalidNode(kind);
 }

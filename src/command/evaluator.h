@@ -11,7 +11,9 @@
 // The handlers of the node kinds live here (literals, names, element
 // references, arithmetic, relations and logic, the show of a line beginning
 // with "="); declarations and assignments are in command/declarations.h;
-// one-argument functions and unary minus in command/builtin_functions.h.
+// the numeric function words, unary minus and the fill statements in
+// command/builtin_functions.h; statistics, strings, dates, run-time values
+// and data members in command/value_functions.h.
 // Every handler takes the node and returns an `EvalResult`; it returns
 // {null, false} when an error is pending on entry, releases every owned
 // operand on every path, and releases an owned result of its own when it

@@ -12,6 +12,7 @@
 #include "command/series_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/equation_commands.h"
 #include "command/record_dialog.h"
 #include "core/labels.h"
 #include "core/names.h"
@@ -288,6 +289,11 @@ void CommandInterpreter::declareObject() {
         currentObject = nullptr;
         declareText(*this);
         refreshWorkfileViews();
+        return;
+    }
+    if (std::strcmp(word.text(), "EQUATION") == 0) {
+        currentObject = nullptr;
+        declareEquation(*this);
         return;
     }
     if (std::strcmp(word.text(), "SERIES") != 0) {

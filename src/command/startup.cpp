@@ -1,9 +1,11 @@
 // startup.cpp - the engine's start-up and shutdown steps.
 #include "command/startup.h"
 
+#include "command/builtin_functions.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
 #include "core/dependency.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/math_errors.h"
 #include "core/shell_services.h"
@@ -11,6 +13,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/vstring.h"
+#include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
 #include "numeric/numeric_services.h"
 #include "numeric/random.h"
@@ -32,6 +35,7 @@ void installEngineServices() {
     installSeriesServices();
     installObjectRecordReaders();
     installTableServices();
+    installEstimationServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();
@@ -39,6 +43,9 @@ void installEngineServices() {
     installWindowHooks();
     installLineRunnerHooks();
     installObjectViewHooks();
+    // The matrix cell-by-cell appliers evaluate the built-in functions here.
+    builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
+                                 evalBuiltinThreeArgs, evalBuiltinFourArgs};
 }
 
 bool startEngine(const char* executablePath, std::string* problem) {

@@ -16,6 +16,11 @@ NumericServices& numericServices() {
     return services;
 }
 
+BuiltinFunctionServices& builtinFunctionServices() {
+    static BuiltinFunctionServices services;
+    return services;
+}
+
 ExpressionServices& expressionServices() {
     static ExpressionServices services;
     return services;

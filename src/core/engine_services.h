@@ -100,6 +100,20 @@ struct NumericServices {
 };
 NumericServices& numericServices();
 
+// The built-in numeric functions of the command language by number of
+// arguments (installed by the command layer). Each takes the argument
+// values and the function's token code and returns the value, NA with the
+// error pending when the function fails. The matrix cell-by-cell appliers
+// (BaseMatrix::applyBuiltin...) evaluate through these.
+struct BuiltinFunctionServices {
+    double (*noArg)(int code) = nullptr;
+    double (*oneArg)(double x, int code) = nullptr;
+    double (*twoArgs)(double x, double y, int code) = nullptr;
+    double (*threeArgs)(double x, double y, double z, int code) = nullptr;
+    double (*fourArgs)(double x, double y, double z, double w, int code) = nullptr;
+};
+BuiltinFunctionServices& builtinFunctionServices();
+
 // Expressions (installed by the expression layer).
 struct ExpressionServices {
     // The value of a scalar expression text at the active workfile's current

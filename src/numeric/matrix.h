@@ -29,6 +29,8 @@
 
 class Index; // numeric/sort_index.h
 class sample;
+class Index;
+class Scalar;
 class RemovableColumns; // numeric/removable_columns.h
 
 class BaseMatrix : public nvMatrix {
@@ -58,22 +60,12 @@ class BaseMatrix : public nvMatrix {
     double quantile(double p, int option, int method) const override;
     void fill(double value) override;
     void fillNA() override;
-    Vector* extractColumn(int index) const override;
-    void setColumn(const Vector& vector, int index) override;
     double determinant() const override;
-    Vector* vec() const override;
-    Vector* vech() const override;
-    Vector* mainDiagonal() const override;
     TriangularMatrix* crossProduct(TriangularMatrix* result) const override;
     nvMatrix* inverse() const override;
     nvMatrix* kronecker(const nvMatrix& other, nvMatrix* result) const override;
     Vector* toVector() const override;
-    Vector* extractRow(int index) const override;
-    void setRow(const Vector& vector, int index) override;
     void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const override;
-    void placeSubmatrix(const nvMatrix& matrix, int column, int row) override;
-    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
-    double trace() const override;
 
     // Writes the numeric record of the object's class into the link the
     // file is filling.
@@ -171,6 +163,45 @@ class BaseMatrix : public nvMatrix {
                         int transposeB);
     // ---- end of matrix kernels ----
 
+    // ---- element comparisons (matrix_comparisons.cpp) ----
+    // Relation codes: 0 equal, 1 greater, 2 greater or equal, 3 less, 4 less
+    // or equal, 6 not equal. Equality treats NA as a value (NA equals only
+    // NA); a pair holding an NA never fails the four ordered relations. Any
+    // other code holds for every cell.
+    // 1 when every stored cell (a symmetric matrix's packed cells once each)
+    // stands in the relation to the value, cell on the left.
+    static int allCellsCompare(const BaseMatrix& a, double value, int code);
+    // 1 when every cell of A stands in the relation to B's cell at the same
+    // place; error 127 unless the shapes are equal. A symmetric and a full
+    // operand are compared over every (column, row) cell.
+    static int allCellsCompareWith(const BaseMatrix& a, const BaseMatrix& b, int code);
+    // ---- end of element comparisons ----
+
+    // ---- element-wise built-in functions (matrix_builtins.cpp) ----
+    // Every stored cell i of this object := the built-in function of that
+    // token code, evaluated by the command language's evaluators (through
+    // builtinFunctionServices). With cellFirst set the cell's own value is
+    // the function's first argument, followed by the other arguments;
+    // without it only the other arguments are passed. Matrix arguments give
+    // their cell i and must have this object's column and row counts and
+    // storage kind (else error 127, no cell changed). Evaluator errors stay
+    // pending for the caller; every cell receives what the evaluator returns.
+    void applyBuiltin(int code, int cellFirst);
+    void applyBuiltinS(double x, int code, int cellFirst);
+    void applyBuiltinSS(double x, double y, int code, int cellFirst);
+    // Always cell first; code 710 only, else error 281 "distribution CODE":
+    // incompleteBetaDerivative(D_i, x, y, z truncated to an integer).
+    void applyBuiltinSSS(double x, double y, double z, int code);
+    void applyBuiltinM(const BaseMatrix& n, int code, int cellFirst);
+    void applyBuiltinMS(const BaseMatrix& n, double x, int code, int cellFirst);
+    void applyBuiltinMSS(const BaseMatrix& n, double x, double y, int code, int cellFirst);
+    void applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int code, int cellFirst);
+    void applyBuiltinMMS(const BaseMatrix& n, const BaseMatrix& p, double x, int code,
+                         int cellFirst);
+    // Always cell first; code 710 only, as applyBuiltinSSS.
+    void applyBuiltinMMM(const BaseMatrix& n, const BaseMatrix& p, const BaseMatrix& q, int code);
+    // ---- end of element-wise built-in functions ----
+
   protected:
     // What a new block's cells hold: 0, or nothing yet for a maker that
     // writes every cell itself before the object is used (a load).
@@ -213,6 +244,79 @@ class Matrix : public BaseMatrix {
     void setIdentity(int n);
     // Rows become columns; the object keeps its name, label and window.
     void transposeInPlace();
+
+    // ---- structural operations (matrix_operations.cpp) ----
+    // Indexes are 0-based; new results belong to the caller. Every operation
+    // returns at once (null, NA or nothing) while an error is pending, and a
+    // failed check leaves the target unchanged.
+    // Column j as a new column vector; error 119 outside 0..cols-1.
+    Vector* extractColumn(int index) const override;
+    // Row i as a new row vector; error 119 outside 0..rows-1.
+    Vector* extractRow(int index) const override;
+    // Cells (c1..c2, r1..r2); -1 for c2 or r2 means the last. A column
+    // vector when c1 = c2, else a row vector when r1 = r2, else a Matrix;
+    // error 119 for a block outside the matrix.
+    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
+    // The min(rows, cols) diagonal cells as a new column vector.
+    Vector* mainDiagonal() const override;
+    // The same into out (resized to one column, nothing kept) when given.
+    Vector* mainDiagonal(Vector* out) const;
+    // The columns one after another.
+    Vector* vec() const override;
+    // For each column j the cells of rows j..rows-1.
+    Vector* vech() const override;
+    // Sum of the diagonal cells; NA when one of them is NA.
+    double trace() const override;
+    // Column j := the source's first column. Error 117 for a source that is
+    // no matrix kind (type code above 40), 119 for j out of range, 16 when
+    // the row counts differ.
+    void setColumn(const nvMatrix& source, int index) override;
+    // Row i := the first cell of each of the source's columns; the same
+    // checks with the column counts.
+    void setRow(const nvMatrix& source, int index) override;
+    // Cell (column + c, row + r) := B(c, r) over all of B. Error 117 for a
+    // B that is no matrix kind, 119 for a corner outside, 16 when B does
+    // not fit.
+    void placeSubmatrix(const nvMatrix& matrix, int column, int row) override;
+    // B's columns appended (nothing for a null B). Unless allowRowMismatch,
+    // the row counts must be equal (error 16); otherwise the matrix takes
+    // the larger row count and every new cell starts as fillValue.
+    void appendColumns(const Matrix* b, int allowRowMismatch, double fillValue);
+    // Running sums over blocks of blockRows consecutive rows: block b :=
+    // block b + block b-1 in order. Error 19 when the rows are not a
+    // multiple of blockRows (at least 1).
+    void accumulateRowBlocks(int blockRows);
+    // ---- end of structural operations ----
+
+    // ---- matrix tests (matrix_comparisons.cpp) ----
+    // 1 when square and every mirror pair (a below, b above the diagonal)
+    // has |b - a| <= (|a| + 1) 1e-10; a pair holding an NA passes.
+    static int isSymmetric(const Matrix& a);
+    // 1 when square with exactly 1 on the diagonal and 0 elsewhere.
+    static int isIdentity(const Matrix& a);
+    // Cells equal to value; for an NA value, the NA cells.
+    static int countCellsEqual(const Matrix& a, double value);
+    // The smallest (or largest) non-NA cell scanned row by row, the first one
+    // on ties; row and column stay -1 when there is none.
+    static void findExtreme(const Matrix& a, int smallest, double& value, int& row, int& column);
+    // Largest |cell|, -1 when empty; NA while an error is pending.
+    static double maxAbs(const Matrix& a);
+    // Largest |a - b| / max(1, |a|, |b|) over A's shape (B at least as
+    // large), -1 when empty.
+    static double maxRelativeDifference(const Matrix& a, const Matrix& b);
+    // ---- end of matrix tests ----
+
+    // ---- covariance and cross moments (covariance.cpp) ----
+    // Columns are variables, rows observations; rows holding an NA in any
+    // column are left out, and the moments divide by the rows used.
+    TriangularMatrix* covarianceMatrix(const sample* smpl) const override;
+    // out (resized to k x k, NA) := covariances of the columns at row t with
+    // the columns at row t - |lag|; out's rows are the current variables.
+    static void laggedCrossCovariance(const Matrix& x, Matrix& out, int lag);
+    // (1/n) sum over the rows of X(t, a) X(t, b) X(t, c); NA propagates.
+    static double thirdCrossMoment(const Matrix& x, int a, int b, int c);
+    static double fourthCrossMoment(const Matrix& x, int a, int b, int c, int d);
+    // ---- end of covariance ----
 
     // ---- Linear systems, inverses and determinants (linear_systems.cpp) ----
     // Every operation returns at once while an error is pending. The LU
@@ -353,6 +457,45 @@ class TriangularMatrix : public BaseMatrix {
     int resizePacked(int n, double fillValue, int keep);
     void setIdentity(int n);
 
+    // ---- structural operations (matrix_operations.cpp) ----
+    // As the Matrix operations, over the full symmetric matrix the packed
+    // store stands for; results are never symmetric matrices.
+    Vector* extractColumn(int index) const override;
+    Vector* extractRow(int index) const override;
+    nvMatrix* extractSubmatrix(int c1, int r1, int c2, int r2) const override;
+    Vector* mainDiagonal() const override;
+    Vector* mainDiagonal(Vector* out) const;
+    Vector* vec() const override;
+    // The packed store in its order (the lower triangle by columns).
+    Vector* vech() const override;
+    double trace() const override;
+    // out (a full matrix at least n x n, not resized) := 0, then its lower
+    // triangle := S's. Returns n.
+    static int lowerToMatrix(const TriangularMatrix& s, Matrix& out);
+    // ---- end of structural operations ----
+
+    // ---- whole-matrix statistics (matrix_statistics.cpp) ----
+    // Over the full matrix the packed store stands for: off-diagonal values
+    // count twice. The largest and smallest values are those of the packed
+    // cells (BaseMatrix).
+    double sum(int option) const override;
+    double sumOfSquares(int option) const override;
+    double countNonNA(int option) const override;
+    double mean(int option) const override;
+    double median(int option) const override;
+    double variance(int option) const override;
+    double stdev(int option) const override;
+    double quantile(double p, int option, int method) const override;
+    // ---- end of whole-matrix statistics ----
+
+    // ---- covariance (covariance.cpp) ----
+    // The covariance of the columns of the full matrix S stands for.
+    TriangularMatrix* covarianceMatrix(const sample* smpl) const override;
+    // A new matrix of r_ij = s_ij / sqrt(s_ii s_jj); NA where that product
+    // is NA or not positive.
+    static TriangularMatrix* covToCorrelation(const TriangularMatrix& s);
+    // ---- end of covariance ----
+
     // ---- Cholesky factorisation and symmetric inversion (cholesky.cpp) ----
     // In place on the packed store: the factor L (S = L L') replaces the
     // lower triangle. With border 1 row and column 0 are a border (the
@@ -489,6 +632,35 @@ class Vector : public Matrix {
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
 
+    // ---- structural operations (matrix_operations.cpp) ----
+    // The first element; error 121 for a vector without cells.
+    double trace() const override;
+    // A new (n + |k|) square matrix of zeros with the elements on diagonal k:
+    // above the main one for k > 0, below it for k < 0.
+    Matrix* makeDiagonalMatrix(int k) const;
+    // ---- end of structural operations ----
+
+    // ---- covariance (covariance.cpp) ----
+    // A new scalar: the covariance (correlation with the flag) of this
+    // vector and other, rows with an NA in either left out. The lags and the
+    // sample serve the series form (series::covarianceWith) and are ignored
+    // here. Error 16 when the cell counts differ, 227 unless other is a
+    // Vector (type 42 exactly); null on error.
+    Scalar* covarianceWith(const nvMatrix& other, int lag, int otherLag, const sample* smpl,
+                           int correlation) const;
+    // ---- end of covariance ----
+
+    // ---- statistics over an ordering index (matrix_statistics.cpp) ----
+    // The median (a quantile by method 0..4) of the elements at positions
+    // start .. start+count-1 of the index, NA skipped; the column argument
+    // is ignored (a vector has one). Error 33 and NA unless the run lies in
+    // the index, the index is no longer than the vector and the run's
+    // positions name elements.
+    double columnMedianOver(const Index& index, int start, int count, int column) const;
+    double columnQuantileOver(double p, int method, const Index& index, int start, int count,
+                              int column) const;
+    // ---- end of statistics over an ordering index ----
+
     // Over the stored cells: type -1 the largest |x|, 0 and 2 the Euclidean
     // norm, 1 the sum of |x|, p >= 3 (sum of |x|^p)^(1/p); below -1 error
     // 122 and 0. An NA element never wins the largest and makes the sums NA.
@@ -558,6 +730,18 @@ class Vector : public Matrix {
     // destination[i] := source[order[i]] (error 19 when shorter).
     static void gatherByIndex(Vector& destination, const Vector& source, const Index& index);
     // ---- end of ordering ----
+
+    // ---- transforms (transforms.cpp; types in transforms.h) ----
+    // Transforms every non-NA element in place: 1 ln x, 2 1/x, 3 x^a, 4
+    // Box-Cox (x^a - 1)/a (ln x at a = 0); other types change nothing. With
+    // a sample only the elements from its first to its last included
+    // observation that it includes are visited. A failing element (ln of a
+    // value that is not positive, 1/0, ...) raises its error and becomes
+    // NA, and the visit stops there.
+    void applyTransform(int type, double a, const sample* s);
+    // The inverse: 0 and 5 nothing, 1 e^x, 2 1/x, 3 x^(1/a), 4 (a x +
+    // 1)^(1/a) (e^x at a = 0); another type is internal error 500.
+    void applyInverseTransform(int type, double a, const sample* s);
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

@@ -137,11 +137,11 @@ void nvMatrix::fillNA() {
     fill(NA);
 }
 
-void nvMatrix::setColumn(const Vector&, int) {
+void nvMatrix::setColumn(const nvMatrix&, int) {
     setUnsupported(err::SubmatrixFromNonMatrix);
 }
 
-void nvMatrix::setRow(const Vector&, int) {
+void nvMatrix::setRow(const nvMatrix&, int) {
     setUnsupported(err::SubmatrixFromNonMatrix);
 }
 
@@ -157,9 +157,8 @@ vstring& nvMatrix::displayName() const {
     return name();
 }
 
-TriangularMatrix* nvMatrix::covarianceMatrix() const {
-    // Listwise covariance is computed by the statistics module.
-    raiseErrorIfNone(NotAvailableError);
+TriangularMatrix* nvMatrix::covarianceMatrix(const sample*) const {
+    setUnsupported(err::BadFunctionArgument);
     return nullptr;
 }
 

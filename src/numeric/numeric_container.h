@@ -28,6 +28,7 @@
 
 class Vector;
 class TriangularMatrix;
+class sample;
 // One READ or WRITE request (file, options, target), owned by the foreign-file procedures.
 class ReadWriteRequest;
 
@@ -100,7 +101,8 @@ class nvMatrix : public nobject, public vmatrix {
     // 16: 1 on success; callers test the pending error.
     virtual int resize(int columns, int rows, double fillValue, int keep);
     virtual Vector* extractColumn(int index) const;                         // 17 "@COLUMNEXTRACT"
-    virtual void setColumn(const Vector& vector, int index);                // 18
+    // 18: source is a vector, or a matrix whose first column is taken.
+    virtual void setColumn(const nvMatrix& source, int index);
     virtual double conditionNumber(int normType) const;                     // 19 "@COND"
     virtual double determinant() const;                                     // 20 "@DET"
     virtual Vector* vec() const;                                            // 21 "@VEC"
@@ -113,7 +115,8 @@ class nvMatrix : public nobject, public vmatrix {
     virtual double norm(int type) const;                                        // 28 "@NORM": NA
     virtual int rank(double tolerance) const;                                   // 29 "@RANK"
     virtual Vector* extractRow(int index) const;                                // 30 "@ROWEXTRACT"
-    virtual void setRow(const Vector& vector, int index);                       // 31
+    // 31: source is a row vector, or a matrix whose first row is taken.
+    virtual void setRow(const nvMatrix& source, int index);
     virtual void solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const; // 32
     virtual void placeSubmatrix(const nvMatrix& matrix, int column, int row);        // 33
     // 34 "@SUBEXTRACT": -1 for c2 or r2 means the last column or row.
@@ -121,7 +124,14 @@ class nvMatrix : public nobject, public vmatrix {
     virtual double trace() const;                                 // 35 "@TRACE"
     virtual Vector* makeUnitVector(Vector* result, int n, int i); // 36 "@UNITVECTOR"
     virtual vstring& displayName() const;                         // 37: the name
-    virtual TriangularMatrix* covarianceMatrix() const;           // 38
+    // 38: the columns' covariance matrix with listwise deletion of rows
+    // holding an NA (population moments); groups take their observations
+    // from the sample, matrices ignore it. Default: error 156, null.
+    virtual TriangularMatrix* covarianceMatrix(const sample* smpl) const;
+    // The correlation matrix of the virtual covariance matrix; null on error.
+    TriangularMatrix* correlationMatrix(const sample* smpl) const;
+    // correlationMatrix when the flag is set, else covarianceMatrix.
+    TriangularMatrix* covarianceOrCorrelation(int correlation, const sample* smpl) const;
 
     // The READ and WRITE procedures of foreign files.
     virtual int prepareRead(ReadWriteRequest& request);                 // 39: nothing

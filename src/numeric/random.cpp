@@ -35,6 +35,11 @@ constinit double knuthState[KK] = {};
 constinit double knuthBuffer[KnuthBatch] = {};
 constinit double knuthUnseededCell = -1.0;
 constinit const double* knuthRead = &knuthUnseededCell;
+// A draw from a generator that was never seeded seeds it first with this
+// seed (as the Mersenne Twister does with 4357): an all-zero state would
+// give the same value forever, and a normal draw would never end.
+constexpr long KnuthDefaultSeed = 4357;
+constinit bool knuthSeeded = false;
 
 // (x + y) mod 1 for x, y in [0, 1).
 inline double modSum(double x, double y) {
@@ -68,6 +73,8 @@ constexpr double A25n = 1641052.0;
 // Each component from its oldest element [0] to its newest [4].
 constinit double mrgFirst[5] = {};
 constinit double mrgSecond[5] = {};
+constexpr std::uint32_t MrgDefaultSeed = 4357;
+constinit bool mrgSeeded = false;
 
 // ---- current generator and normal draw ----
 constinit int generatorType = RandomGenerator::Knuth;
@@ -124,6 +131,7 @@ void knuthRanfArray(double* aa, int n) {
 // where the reduction adds; values are otherwise carried along so that the
 // state's higher bits are well mixed.
 void knuthRanfStart(long seed) {
+    knuthSeeded = true;
     double u[KK + KK - 1];
     double parity[KK + KK - 1];
     const double ulp = (1.0 / (1L << 30)) / (1L << 22); // 2^-52
@@ -191,6 +199,7 @@ double knuthRanfCycle() {
 
 double knuthRanfNext() {
     if (*knuthRead >= 0.0) return *knuthRead++;
+    if (!knuthSeeded) knuthRanfStart(KnuthDefaultSeed);
     return knuthRanfCycle();
 }
 
@@ -243,6 +252,7 @@ double mersenneTwisterNext() {
 // MRG32k5a
 
 void seedMrg32k5a(std::uint32_t x) {
+    mrgSeeded = true;
     for (int i = 0; i < 5; ++i) {
         x = 1664525U * x + 1013904223U;
         mrgFirst[i] = static_cast<double>(x % 4294949027U);
@@ -274,6 +284,7 @@ inline void push(double* component, double newest) {
 } // namespace
 
 double mrg32k5aNext() {
+    if (!mrgSeeded) seedMrg32k5a(MrgDefaultSeed);
     double* s1 = mrgFirst;
     double* s2 = mrgSecond;
 

@@ -280,6 +280,15 @@ class coef_list : public var_list {
 class series_list : public var_list {
   public:
     explicit series_list(int capacity = 0) : var_list(TypeSeries, capacity) {}
+    // The covariances (correlations with the flag) of every pair of members
+    // over the observations of the sample where both, each shifted by its
+    // lag, have a value; divisor the pair's count. Cell (i, j) is NA for a
+    // pair without common observations and, as a correlation, for a member
+    // without spread. counts, when given, is resized to the member count and
+    // takes each pair's count. A new matrix the caller owns; null after a
+    // break or an error (pairwise_covariance.cpp).
+    TriangularMatrix* pairwiseCovariance(bool correlation, TriangularMatrix* counts,
+                                         const sample& s) const;
     int typeCode() const override { return TypeGroup; }
     int save(workIOFile& file) override;
 };

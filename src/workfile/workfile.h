@@ -111,6 +111,7 @@ class workfile : public obHolder, public ActiveWorkfile {
     int deleteObject(const char* name, int cls, bool report);
     int renameObject(const char* oldName, const vstring& newName, int listed);
     nobject* setDefaultEquation(nobject* equation);
+    nobject* defaultEquation() const { return defaultEquation_; }
 
     // ---- special series ----
     nobject* zeroSeries();

@@ -12,6 +12,7 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -139,11 +140,8 @@ TEST(BuiltinOneArgTest, CodesWithoutAOneArgumentFunction) {
     const Case cases[] = {
         {9999, 281, "distribution(9999)"},
         {codeOf("@KRONECKER"), 281, "distribution(1300)"},
+        // A word of two arguments is not a function of one.
         {codeOf("@MOD"), 281, "distribution(771)"},
-        // Known words whose special functions this build lacks.
-        {codeOf("@CNORM"), NotAvailableError, ""},
-        {codeOf("@GAMMA"), NotAvailableError, ""},
-        {codeOf("@RCHISQ"), NotAvailableError, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -178,11 +176,14 @@ TEST(BuiltinOneArgTest, EveryOneArgumentWordIsKnown) {
         EXPECT_EQ(lookupKeywordText(programKeywords, word, &value), MatProcToken) << word;
         codes.push_back(value);
     }
+    seedRandom(12345);
     for (int code : codes) {
         clearError();
+        EXPECT_EQ(builtinArity(code), 1) << code;
+        // An argument outside a function's domain raises that function's
+        // error; only an unknown code raises 281.
         evalBuiltinOneArg(0.5, code);
-        const int error = pendingErrorCode();
-        EXPECT_TRUE(error == 0 || error == NotAvailableError) << code << ": " << error;
+        EXPECT_NE(pendingErrorCode(), err::BadDistribution) << code;
     }
     clearError();
 }

@@ -133,6 +133,7 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"READ", 20, 20}, {"WRITE", 20, 20}, {"DO", 20, 20}, {"DO_", 20, 20},
         {"PRINT", 20, 20}, {"FREEZE", 20, 20}, {"FIX", 20, 20},
         {"GENR", 20, 20}, {"SMPL", 20, 20}, {"SERIES", 20, 20}, {"TEXT", 20, 20},
+        {"EQUATION", 20, 20},
         // the equation views
         {"ADD", 20, 20}, {"ARCHTEST", 20, 20}, {"AUTO", 20, 20}, {"BREAK", 20, 20},
         {"CHOW", 20, 20}, {"COEFCOV", 20, 20}, {"DROP", 20, 20}, {"RESET", 20, 20},

@@ -496,10 +496,10 @@ TEST_F(MatrixClasses, StoredNACodeRoundTrip) {
 TEST_F(MatrixClasses, FunctionsOfOtherModulesSayTheyAreNotAvailable) {
     Matrix m(2, 2);
     m.setIdentity(2);
-    EXPECT_TRUE(isNA(m.trace()));
+    EXPECT_EQ(m.crossProduct(nullptr), nullptr);
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
-    EXPECT_EQ(m.vec(), nullptr);
+    EXPECT_EQ(m.kronecker(m, nullptr), nullptr);
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
     // FILL is served by the fill routines through the class: by columns.

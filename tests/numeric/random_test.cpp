@@ -206,6 +206,32 @@ TEST_F(RandomTest, MersenneTwisterNeverSeededSeedsItselfWith4357) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The other two generators, never seeded, seed themselves with 4357 as well
+// instead of drawing from an all-zero state (a constant stream, on which a
+// normal draw would never end).
+TEST_F(RandomTest, UnseededGeneratorsSeedThemselves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const double first = uniformDraw();
+            const double second = uniformDraw();
+            knuthRanfStart(4357);
+            const bool same = knuthRanfCycle() == first && knuthRanfNext() == second;
+            std::exit(same && first != second ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            selectRandomGenerator(RandomGenerator::Mrg32k5a);
+            const double first = uniformDraw();
+            const double normal = drawStandardNormal();
+            seedMrg32k5a(4357);
+            const bool same = mrg32k5aNext() == first;
+            std::exit(same && !std::isnan(normal) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(RandomTest, MostNegativeSeedIsTakenAsTwoToThe31) {
     selectRandomGenerator(RandomGenerator::MersenneTwister);
     seedRandom(INT_MIN);

@@ -1,0 +1,224 @@
+// eq_handler.cpp - the estimation handler: parsing the specification and the estimation dispatch.
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "expr/expression_compiler.h"
+#include "expr/symbolic_services.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string upperText(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The blank-separated words of a list, parentheses kept with their word.
+std::vector<std::string> listWords(const vstring& list) {
+    std::vector<std::string> words;
+    std::string word;
+    int depth = 0;
+    for (const char* p = list.text(); *p != '\0'; ++p) {
+        if (*p == '(') ++depth;
+        if (*p == ')' && depth > 0) --depth;
+        if (isTextBlank(*p) && depth == 0) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            continue;
+        }
+        word += *p;
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+bool isArmaTerm(const std::string& word) {
+    const std::string upper = upperText(word.c_str());
+    for (const char* head : {"AR(", "MA(", "SAR(", "SMA("}) {
+        if (upper.rfind(head, 0) == 0) return true;
+    }
+    return false;
+}
+
+vstring coefficientElementName(const CoefMember& member) {
+    vstring name(member.object != nullptr ? member.object->nameText() : "");
+    name.appendIndex(member.index + 1);
+    return name;
+}
+
+} // namespace
+
+double* EqCoefficient::cell() const {
+    if (object == nullptr || object->typeCode() != TypeCoef) return nullptr;
+    auto* vector = static_cast<coefficient*>(object);
+    if (index < 0 || index >= vector->length()) return nullptr;
+    return vector->elements() + index;
+}
+
+bool isExplicitSpecification(const vstring& text) {
+    return findAssignment(std::string(text.text())) != std::string::npos;
+}
+
+vstring explicitFormOfList(const vstring& list) {
+    if (errorPending()) return vstring();
+    const std::vector<std::string> words = listWords(list);
+    if (words.size() < 2) {
+        raiseError(err::NoCoefficientsSpecified);
+        return vstring();
+    }
+    std::string text = words[0] + " = ";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (i > 1) text += " + ";
+        text += "C(" + std::to_string(i) + ")";
+        if (upperText(words[i].c_str()) != "C") text += "*" + words[i];
+    }
+    return vstring(text.c_str());
+}
+
+EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&owner) {
+    familyCode = owner.familyCode;
+    methodCode = owner.methodCode;
+    // DERIV=xy: x F (fast) or A (accurate), y N (numeric) or A (analytic).
+    for (const vstring& option : owner.options) {
+        const std::string upper = upperText(option.text());
+        if (upper.rfind("DERIV", 0) != 0) continue;
+        const vstring value = optionValue(option);
+        const char speed = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+        const char kind =
+            value.length() > 1
+                ? static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))
+                : 0;
+        if (speed == 'F') fastDerivatives = 1;
+        if (speed == 'A') fastDerivatives = 0;
+        if (kind == 'N') analyticDerivatives = 0;
+        if (kind == 'A') analyticDerivatives = 1;
+    }
+    if (familyCode >= 12 && familyCode <= 15) {
+        analyticDerivatives = 1;
+        fastDerivatives = 0;
+    }
+    if (parse || check || !owner.isComplete()) compileSpecification(0, owner.specText);
+    if (parse && !errorPending()) {
+        workfile* wf = currentWorkfile();
+        if (wf == nullptr) {
+            raiseError(err::NoWorkfile);
+            return;
+        }
+        estimationSample = std::make_unique<sample>(wf->observationCount(), wf->dateBase());
+        if (!errorPending()) estimationSample->setFromText(owner.sampleText, 0);
+    }
+}
+
+EqHandler::~EqHandler() = default;
+
+void EqHandler::addMessage(const vstring& message, int) {
+    if (equation != nullptr && equation->estimates != nullptr)
+        equation->estimates->addMessage(message);
+}
+
+double EqHandler::convergenceScale(double newValue, double oldValue, int index) {
+    if (index >= structuralCoefCount && index < meanCoefCount) return 1.0;
+    return BaseHandler::convergenceScale(newValue, oldValue, index);
+}
+
+void EqHandler::compileSpecification(int flags, const vstring& text) {
+    if (errorPending()) return;
+    vstring spec(text);
+    trimTextBlanks(spec);
+    if (spec.empty()) {
+        raiseError(err::SpecificationIncomplete);
+        return;
+    }
+    isExpression = isExplicitSpecification(spec) ? 1 : 0;
+    isListSpec = 1 - isExpression;
+    if (isListSpec) {
+        for (const std::string& word : listWords(spec)) {
+            if (isArmaTerm(word)) {
+                // ARMA error terms are estimated by the ARMA estimator.
+                raiseError(NotAvailableError);
+                return;
+            }
+        }
+        explicitText = explicitFormOfList(spec);
+    } else {
+        explicitText = spec;
+    }
+    if (errorPending()) return;
+
+    const std::string whole(explicitText.text());
+    const std::size_t equals = findAssignment(whole);
+    const vstring left(whole.substr(0, equals).c_str());
+    dependentCode = std::make_unique<RPNequation>();
+    residualCode = std::make_unique<RPNequation>();
+    parseAndCompile(*dependentCode, left, flags);
+    if (errorPending()) return;
+    parseAndCompile(*residualCode, vstring(rightSideText(explicitText).c_str()), flags);
+    if (errorPending()) return;
+    if (dependentCode->drawsRandomNumbers() || residualCode->drawsRandomNumbers()) {
+        raiseErrorArgs(err::RandomGeneratorsNotAllowed, vstring("in equation specification"),
+                       vstring());
+        return;
+    }
+
+    coefficients.clear();
+    auto addFrom = [this](const RPNequation& code) {
+        for (const CoefMember& member : code.coefList) {
+            bool known = false;
+            for (const EqCoefficient& c : coefficients)
+                known = known || (c.object == member.object && c.index == member.index);
+            if (!known)
+                coefficients.push_back(
+                    {coefficientElementName(member), member.object, member.index});
+        }
+    };
+    addFrom(*residualCode);
+    addFrom(*dependentCode);
+    coefCount = static_cast<int>(coefficients.size());
+    structuralCoefCount = coefCount;
+    meanCoefCount = coefCount;
+    parameterCount = coefCount;
+    isLinear = residualCode->isNonlinearInCoefs() == 0 ? 1 : 0;
+    if (errorPending()) return;
+    dependentCode->bindData();
+    residualCode->bindData();
+
+    // The texts the equation keeps from the parse.
+    vstring dependent(left);
+    trimTextBlanks(dependent);
+    equation->releaseDerivedTexts();
+    equation->dependentText = std::make_unique<vstring>(dependent);
+    equation->setEstimationSpecToSpecText();
+    if (isListSpec)
+        equation->setRepresentationSpec(explicitText);
+    else
+        equation->setRepresentationSpecToEstimationSpec();
+    vstring names;
+    for (const EqCoefficient& c : coefficients) {
+        if (!names.empty()) names.appendChar(' ');
+        names.append(c.name);
+    }
+    equation->coefficientNames = std::make_unique<vstring>(names);
+}
+
+void EqHandler::estimate(series*) {
+    if (errorPending()) return;
+    // The estimators of every method family come with the methods
+    // themselves; the dispatch answers that none is available yet.
+    raiseError(NotAvailableError);
+}
+
+const sample* EqHandler::derivativeSample() const {
+    if (armaSample != nullptr) return armaSample;
+    return estimationSample.get();
+}

@@ -1,0 +1,498 @@
+// equation.cpp - the equation object: specification, options, copies, moves and the estimation run.
+#include "estimation/equation.h"
+
+#include "core/keyword_table.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/shell_services.h"
+#include "core/text_object.h"
+#include "core/views.h"
+#include "estimation/eq_handler.h"
+#include "estimation/estimation_results.h"
+#include "numeric/maximizer.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<vstring> copyText(const std::unique_ptr<vstring>& text) {
+    return text != nullptr ? std::make_unique<vstring>(*text) : nullptr;
+}
+
+// The estimation words an equation answers after its name.
+const KeywordEntry EquationWords[] = {
+    {"LS", EstimationProcCode + 1, 0},        {"NLS", EstimationProcCode + 1, 0},
+    {"TSLS", EstimationProcCode + 2, 0},      {"LOGIT", EstimationProcCode + 3, 0},
+    {"PROBIT", EstimationProcCode + 4, 0},    {"ARCH", EstimationProcCode + 5, 0},
+    {"GMM", EstimationProcCode + 6, 0},       {"TOBIT", EstimationProcCode + 12, 0},
+    {"CENSORED", EstimationProcCode + 12, 0}, {"ORDERED", EstimationProcCode + 13, 0},
+    {"COUNT", EstimationProcCode + 14, 0},    {"BINARY", EstimationProcCode + 15, 0},
+    {"EXTREME", EstimationProcCode + 26, 0},  {nullptr, -1, -1},
+};
+
+bool isCommaNumberPositive(const vstring& value) {
+    if (value.empty()) return false;
+    std::string text(value.text());
+    if (!text.empty() && text[0] == '$') text.erase(0, 1);
+    const double v = parseNumberWithCommas(text.c_str());
+    return !isNA(v) && v > 0;
+}
+
+} // namespace
+
+namespace {
+// The start-up defaults of "Max Iterations" and "Convergence".
+constexpr int DefaultIterationLimit = 500;
+constexpr double DefaultConvergenceCriterion = 0.0001;
+} // namespace
+
+double clampConvergence(double criterion) {
+    if (isNA(criterion)) return criterion;
+    return std::clamp(criterion, 1e-24, 0.2);
+}
+
+Equation::Equation() {
+    allocData(0);
+    resetFields();
+}
+
+Equation::~Equation() {
+    clearAll();
+    workfile* wf = currentWorkfile();
+    const bool wasDefault = wf != nullptr && isNamed() && wf->setDefaultEquation(nullptr) == this;
+    if (isNamed()) removeFromWorkfile();
+    if (wasDefault && wf != nullptr) wf->setDefaultEquation(nullptr);
+}
+
+void Equation::resetFields() {
+    familyCode = 1;
+    methodCode = 1;
+    specText.clear();
+    sampleText.clear();
+    instrumentText.reset();
+    varianceText.reset();
+    for (vstring& option : options)
+        option.clear();
+    hasEstimates = 0;
+}
+
+void Equation::releaseDerivedTexts() {
+    representationIsEstimation_ = false;
+    representationSpec_.reset();
+    estimationSpecIsSpec_ = false;
+    estimationSpec_.reset();
+    meanCoefficientNames.reset();
+    coefficientNames.reset();
+    dependentText.reset();
+}
+
+void Equation::clearAll() {
+    delete std::exchange(handler, nullptr);
+    releaseDerivedTexts();
+    varianceCoefficientNames.reset();
+    instrumentText.reset();
+    varianceText.reset();
+    specText.clear();
+    sampleText.clear();
+    for (vstring& option : options)
+        option.clear();
+    familyCode = 0;
+    methodCode = 0;
+    delete std::exchange(estimates, nullptr);
+    hasEstimates = 0;
+}
+
+void Equation::releaseHandler() {
+    delete std::exchange(handler, nullptr);
+    if (hasEstimates == 0) delete std::exchange(estimates, nullptr);
+}
+
+bool Equation::isComplete() const {
+    if (specText.empty() || sampleText.empty()) return false;
+    if ((familyCode == 2 || familyCode == 6) && instrumentText == nullptr) return false;
+    return true;
+}
+
+bool Equation::hasRepresentation() const {
+    return isComplete() && coefficientNames != nullptr && representationSpec() != nullptr &&
+           estimationSpec() != nullptr;
+}
+
+const vstring* Equation::estimationSpec() const {
+    return estimationSpecIsSpec_ ? &specText : estimationSpec_.get();
+}
+
+const vstring* Equation::representationSpec() const {
+    return representationIsEstimation_ ? estimationSpec() : representationSpec_.get();
+}
+
+void Equation::setEstimationSpecToSpecText() {
+    estimationSpec_.reset();
+    estimationSpecIsSpec_ = true;
+}
+
+void Equation::setEstimationSpec(const vstring& text) {
+    estimationSpec_ = std::make_unique<vstring>(text);
+    estimationSpecIsSpec_ = false;
+}
+
+void Equation::setRepresentationSpecToEstimationSpec() {
+    representationSpec_.reset();
+    representationIsEstimation_ = true;
+}
+
+void Equation::setRepresentationSpec(const vstring& text) {
+    representationSpec_ = std::make_unique<vstring>(text);
+    representationIsEstimation_ = false;
+}
+
+void Equation::newEstimator(int parse, int check, int coefficientMode) {
+    releaseHandler();
+    if (errorPending()) return;
+    if (!isComplete()) {
+        raiseError(err::SpecificationIncomplete);
+        return;
+    }
+    handler = new EqHandler(*this, parse, check, coefficientMode);
+}
+
+void Equation::estimate(series* residuals, int keep) {
+    if (errorPending()) return;
+    newEstimator(1, 0, keep == 0 ? 1 : 0);
+    if (!errorPending() && handler != nullptr) handler->estimate(residuals);
+    releaseHandler();
+    workfile* wf = currentWorkfile();
+    if (isNamed() && wf != nullptr) wf->markModified();
+    if (!errorPending() && keep && wf != nullptr) {
+        if (isNamed()) wf->setDefaultEquation(this);
+        normalizeOptions();
+    }
+}
+
+void Equation::storeSpecification(int method, const vstring& specification,
+                                  const vstring* givenOptions, const vstring* instruments,
+                                  const vstring* givenSample) {
+    clearAll();
+    methodCode = method;
+    familyCode = methodFamily(method);
+    specText = specification;
+    trimTextBlanks(specText);
+    if (instruments != nullptr) {
+        if (familyCode == MethodCode::Arch)
+            varianceText = std::make_unique<vstring>(*instruments);
+        else
+            instrumentText = std::make_unique<vstring>(*instruments);
+    }
+    if (givenSample != nullptr) {
+        sampleText = *givenSample;
+    } else if (workfile* wf = currentWorkfile(); wf != nullptr && wf->currentSample() != nullptr) {
+        sampleText = wf->currentSample()->text;
+    }
+    if (givenOptions != nullptr) {
+        for (int i = 0; i < EquationOptionCount; ++i)
+            options[i] = givenOptions[i];
+    }
+}
+
+void Equation::setSpecificationAndEstimate(int method, const vstring& specification,
+                                           const vstring* givenOptions, const vstring* instruments,
+                                           const vstring* givenSample, series* residuals) {
+    storeSpecification(method, specification, givenOptions, instruments, givenSample);
+    if (!errorPending()) estimate(residuals, 1);
+}
+
+void Equation::setSpecificationAndCheck(int method, const vstring& specification,
+                                        const vstring* givenOptions, const vstring* instruments,
+                                        const vstring* givenSample) {
+    storeSpecification(method, specification, givenOptions, instruments, givenSample);
+    if (errorPending()) return;
+    newEstimator(0, 1, 1);
+    releaseHandler();
+}
+
+void Equation::runEstimationProc(int method, const vstring& specification,
+                                 const vstring* givenOptions, const vstring* instruments,
+                                 const vstring* givenSample, series* residuals) {
+    if (errorPending()) return;
+    std::unique_ptr<Equation> backup;
+    if (hasEstimates) backup.reset(moveInto(nullptr));
+    setSpecificationAndEstimate(method, specification, givenOptions, instruments, givenSample,
+                                residuals);
+    if (errorPending() && backup != nullptr) {
+        GlobalErrorHolder held;
+        backup->moveInto(this);
+    }
+}
+
+nobject* Equation::copyInto(Equation* target, const vstring& name) {
+    if (errorPending()) return nullptr;
+    const bool made = target == nullptr;
+    if (made) target = new Equation;
+    if (errorPending()) {
+        if (made) delete target;
+        return nullptr;
+    }
+    target->clearAll();
+    target->familyCode = familyCode;
+    target->methodCode = methodCode;
+    target->specText = specText;
+    target->sampleText = sampleText;
+    target->instrumentText = copyText(instrumentText);
+    target->varianceText = copyText(varianceText);
+    target->dependentText = copyText(dependentText);
+    // The representation travels; the specification as estimated is made
+    // again by the next parse (a representation that stood for it, or for
+    // the specification text, becomes a text of its own).
+    if (const vstring* representation = representationSpec())
+        target->setRepresentationSpec(*representation);
+    target->varianceCoefficientNames = copyText(varianceCoefficientNames);
+    target->coefficientNames = copyText(coefficientNames);
+    target->meanCoefficientNames = copyText(meanCoefficientNames);
+    for (int i = 0; i < EquationOptionCount; ++i)
+        target->options[i] = options[i];
+    target->hasEstimates = hasEstimates;
+    if (estimates != nullptr) {
+        target->estimates = new EqEstimates(*estimates);
+        target->estimates->equation = target;
+    }
+    if (hasEstimates) target->setCurrentView(1);
+    if (errorPending()) {
+        if (made) delete target;
+        return nullptr;
+    }
+    if (!made) return target;
+    return storeNamedResult(this, target, name);
+}
+
+nobject* Equation::copy(const vstring& newName) {
+    return copyInto(nullptr, newName);
+}
+
+Equation* Equation::moveInto(Equation* target) {
+    if (target == nullptr) target = new Equation;
+    target->clearAll();
+    delete std::exchange(handler, nullptr);
+    target->familyCode = familyCode;
+    target->methodCode = methodCode;
+    target->specText = specText;
+    target->sampleText = sampleText;
+    target->instrumentText = copyText(instrumentText);
+    target->varianceText = copyText(varianceText);
+    // The derived texts move; aliases stay aliases of the target's own
+    // members.
+    target->estimationSpecIsSpec_ = std::exchange(estimationSpecIsSpec_, false);
+    target->estimationSpec_ = std::move(estimationSpec_);
+    target->representationIsEstimation_ = std::exchange(representationIsEstimation_, false);
+    target->representationSpec_ = std::move(representationSpec_);
+    target->dependentText = std::move(dependentText);
+    target->coefficientNames = std::move(coefficientNames);
+    target->meanCoefficientNames = std::move(meanCoefficientNames);
+    target->varianceCoefficientNames = std::move(varianceCoefficientNames);
+    target->estimates = std::exchange(estimates, nullptr);
+    if (target->estimates != nullptr) target->estimates->equation = target;
+    target->hasEstimates = std::exchange(hasEstimates, 0);
+    for (int i = 0; i < EquationOptionCount; ++i)
+        target->options[i] = options[i];
+    return target;
+}
+
+void Equation::applyIterationOptions() {
+    iterationLimit = DefaultIterationLimit;
+    convergenceCriterion = DefaultConvergenceCriterion;
+    for (const vstring& option : options) {
+        if (errorPending()) return;
+        if (option.empty()) continue;
+        const char letter = optionLetter(option);
+        const vstring value = optionValue(option);
+        if (letter == 'M' && isIntegerText(value.text()) && value.toInt() > 0) {
+            iterationLimit = value.toInt();
+        } else if (letter == 'C' && !value.empty()) {
+            const double v = parseNumberWithCommas(value.text());
+            if (!isNA(v)) convergenceCriterion = clampConvergence(v);
+        }
+    }
+}
+
+void Equation::normalizeOptions() {
+    if (errorPending()) return;
+    int kept = 0;
+    for (int i = 0; i < EquationOptionCount; ++i) {
+        vstring option = options[i];
+        if (option.empty()) continue;
+        const vstring value = optionValue(option);
+        const char letter = optionLetter(option);
+        bool keep = true;
+        if (value.empty())
+            keep = true;
+        else if (letter == 'C')
+            keep = isCommaNumberPositive(value);
+        else if (letter == 'M')
+            keep = isIntegerText(value.text()) && value.toLong() > 0;
+        if (keep) options[kept++] = option;
+    }
+    for (int i = kept; i < EquationOptionCount; ++i)
+        options[i].clear();
+}
+
+vstring Equation::methodCommandText() const {
+    std::string list;
+    const char* distribution = distributionOptionWord(methodCode);
+    if (distribution[0] != '\0') list = distribution;
+    for (const vstring& option : options) {
+        if (option.empty()) continue;
+        // The D= word made from the code stands for the option it came from.
+        if (distribution[0] != '\0' && optionLetter(option) == 'D') continue;
+        if (!list.empty()) list += ",";
+        list += option.text();
+    }
+    std::string text = familyCommandWord(familyCode);
+    if (!list.empty()) text += "(" + list + ")";
+    return vstring(text.c_str());
+}
+
+double Equation::statistic(int index, bool preferUnweighted) const {
+    if (estimates == nullptr) return 0.0;
+    if (preferUnweighted && estimates->unweightedStatistics != nullptr)
+        return estimates->unweightedStatistics->value(index);
+    return estimates->statistics != nullptr ? estimates->statistics->value(index) : 0.0;
+}
+
+std::vector<double> Equation::coefficientValues() const {
+    std::vector<double> values;
+    if (coefficientNames == nullptr) return values;
+    workfile* wf = currentWorkfile();
+    std::string names(coefficientNames->text());
+    std::size_t at = 0;
+    while (at < names.size()) {
+        while (at < names.size() && names[at] == ' ')
+            ++at;
+        if (at >= names.size()) break;
+        std::size_t end = names.find(' ', at);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(at, end - at);
+        at = end;
+        double value = NA;
+        const std::size_t open = name.find('(');
+        if (wf != nullptr && open != std::string::npos) {
+            nobject* found = wf->findObject(name.substr(0, open).c_str(), 0, false);
+            const int index = std::atoi(name.c_str() + open + 1) - 1;
+            if (found != nullptr && found->typeCode() == TypeCoef) {
+                auto* vector = static_cast<coefficient*>(found);
+                if (index >= 0 && index < vector->length()) value = vector->elements()[index];
+            }
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::uint32_t Equation::estimationTime() const {
+    return estimates != nullptr ? estimates->estimationTime : 0;
+}
+
+int Equation::viewMenuIndex() const {
+    if (!hasEstimates) return 28;
+    switch (familyCode) {
+    case 15:
+        return 27;
+    case 12:
+        return 45;
+    case 13:
+        return 44;
+    case 14:
+        return 46;
+    case 5:
+        return 38;
+    case 6:
+        return 41;
+    default:
+        return 12;
+    }
+}
+
+int Equation::procMenuIndex() const {
+    if (!hasEstimates) return 29;
+    switch (familyCode) {
+    case 5:
+        return 39;
+    case 15:
+        return 42;
+    case 12:
+        return 43;
+    case 13:
+        return 48;
+    case 14:
+        return 43;
+    default:
+        return 5;
+    }
+}
+
+const NobAttr& Equation::viewProcTable() const {
+    static const NobAttr attributes(EquationWords, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code <= EstimationProcCode || code > EstimationProcCode + MethodCode::CountNegBinomialQml)
+        return nobject::runProc(code, givenOptions, arguments);
+    const int method = methodCodeFromOptions(code - EstimationProcCode, givenOptions);
+    if (errorPending()) return 0;
+    // "spec @ instruments" for TSLS and GMM, "spec @ variance regressors"
+    // for ARCH.
+    vstring specification(arguments);
+    std::unique_ptr<vstring> instruments;
+    const int family = methodFamily(method);
+    if (family == MethodCode::TwoStage || family == MethodCode::Gmm || family == MethodCode::Arch) {
+        const std::string text(arguments.text());
+        const std::size_t at = text.find('@');
+        if (at != std::string::npos) {
+            specification = vstring(text.substr(0, at).c_str());
+            instruments = std::make_unique<vstring>(text.substr(at + 1).c_str());
+            trimTextBlanks(*instruments);
+        }
+    }
+    trimTextBlanks(specification);
+    runEstimationProc(method, specification, givenOptions, instruments.get(), nullptr, nullptr);
+    return errorPending() ? 0 : 1;
+}
+
+nobject* Equation::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
+    // The specification view: the command form with the specification and
+    // its instruments or variance regressors, then the sample.
+    auto* view = new TextObject;
+    if (errorPending()) {
+        delete view;
+        return nullptr;
+    }
+    if (!specText.empty()) {
+        vstring line(methodCommandText());
+        line.appendChar(' ');
+        line.append(specText);
+        const vstring* extra =
+            instrumentText != nullptr ? instrumentText.get() : varianceText.get();
+        if (extra != nullptr) {
+            line.appendText(" @ ");
+            line.append(*extra);
+        }
+        view->appendLine(line);
+        vstring sampleLine("Sample: ");
+        sampleLine.append(sampleText);
+        view->appendLine(sampleLine);
+    }
+    if (errorPending()) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}

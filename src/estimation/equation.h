@@ -1,0 +1,157 @@
+// equation.h - the equation object: one single-equation specification, its method, options and
+// results.
+//
+// An `Equation` (type 3) keeps the specification as written (a list such as
+// "Y C X" or an explicit equation "Y = C(1) + C(2)*X"), the estimation
+// sample, the instruments (TSLS, GMM) or variance regressors (ARCH), the
+// method code with its family and the 20 option words of the estimation
+// command, the texts derived from the specification when it was parsed,
+// and the results of its last estimation (`EqEstimates`).
+//
+// Invariants. `estimates` belongs to the equation; `handler` exists only
+// during one operation and `releaseHandler` deletes it before the
+// operation returns (with the estimates too when `hasEstimates` is 0, so a
+// failed estimation leaves no half-built results). The specification as
+// estimated may be the specification text itself, and the representation
+// may be the specification as estimated: those aliases are flags here, so
+// a text is owned by exactly one member and freed once.
+//
+// Setting a specification always starts from `clearAll`. The procedure
+// form of an estimation (eq1.ls y c x) keeps the previous state in a backup
+// equation and moves it back when the new estimation fails.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/vstring.h"
+#include "estimation/method_codes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class EqEstimates;
+class EqHandler;
+class diskBuffer;
+class series;
+class workIOFile;
+
+// Record layout of an equation (class 19): the fixed part's size and the
+// files from which its optional links are stored.
+constexpr int EquationRecordSize = 568;
+constexpr int EquationRecordOptionsOffset = 172;
+constexpr int FirstVersionWithEquationTextF = 800008;
+constexpr int FirstVersionWithVarianceText = 800438;
+constexpr int FirstVersionWithBackcastInRepresentation = 800010;
+
+// Procedure codes of the estimation words written after an equation's name.
+constexpr int EstimationProcCode = 300;
+
+class Equation : public nobject {
+  public:
+    Equation();
+    // Reads a record of class 19 (kind 3) or the equation part of a pool's
+    // record (kind 12); the error is pending when the record is damaged.
+    Equation(diskBuffer& record, workIOFile& file, int kind);
+    ~Equation() override;
+    Equation(const Equation&) = delete;
+    Equation& operator=(const Equation&) = delete;
+
+    int typeCode() const override { return TypeEquation; }
+    int save(workIOFile& file) override;
+    const NobAttr& viewProcTable() const override;
+    int viewMenuIndex() const override;
+    int procMenuIndex() const override;
+    nobject* copy(const vstring& newName) override;
+    std::uint32_t estimationTime() const override;
+    // The estimation words run `runEstimationProc`; the rest are the
+    // common procedures.
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The specification view (a text: the command form with the
+    // specification, then the sample) and the label view.
+    nobject* makeView(int n, int report) override;
+
+    virtual void estimate(series* residuals, int keep);
+    virtual void newEstimator(int parse, int check, int coefficientMode);
+    // Moves the state into target (made when null) and returns it.
+    virtual Equation* moveInto(Equation* target);
+
+    void resetFields();
+    void clearAll();
+    void releaseDerivedTexts();
+    void releaseHandler();
+    bool isComplete() const;
+    bool hasRepresentation() const;
+
+    // Clears, stores the method (a detailed code), the specification, the
+    // options (all 20; null keeps them empty), the instrument or, for
+    // ARCH, variance text (null for none) and the sample (null: the
+    // current sample's text), then estimates with keep flag 1.
+    void setSpecificationAndEstimate(int method, const vstring& specification,
+                                     const vstring* options, const vstring* instruments,
+                                     const vstring* sampleText, series* residuals);
+    // Stores as above, then parses the specification without estimating.
+    void setSpecificationAndCheck(int method, const vstring& specification, const vstring* options,
+                                  const vstring* instruments, const vstring* sampleText);
+    // The procedure form: restores the previous estimates when it fails.
+    void runEstimationProc(int method, const vstring& specification, const vstring* options,
+                           const vstring* instruments, const vstring* sampleText,
+                           series* residuals);
+
+    // Copies into target (a new unnamed equation when null) and names it.
+    nobject* copyInto(Equation* target, const vstring& name);
+
+    void applyIterationOptions();
+    void normalizeOptions();
+    // The family word and its options: BINARY(D=L,M=100), LS(H), LS.
+    vstring methodCommandText() const;
+    // Statistic index, from the unweighted statistics when asked and there; 0
+    // without estimates.
+    double statistic(int index, bool preferUnweighted) const;
+    // The current values of the coefficients named in `coefficientNames`
+    // (NA for a name that does not resolve).
+    std::vector<double> coefficientValues() const;
+
+    // The specification as estimated and in coefficient form; null when
+    // not made.
+    const vstring* estimationSpec() const;
+    const vstring* representationSpec() const;
+    // The specification as estimated becomes the specification text itself,
+    // or an owned text.
+    void setEstimationSpecToSpecText();
+    void setEstimationSpec(const vstring& text);
+    // The representation becomes the specification as estimated, or an
+    // owned text.
+    void setRepresentationSpecToEstimationSpec();
+    void setRepresentationSpec(const vstring& text);
+    bool estimationSpecIsSpecText() const { return estimationSpecIsSpec_; }
+    bool representationSpecIsEstimationSpec() const { return representationIsEstimation_; }
+
+    int familyCode = 1;
+    int methodCode = 1;
+    vstring specText;
+    vstring sampleText;
+    std::unique_ptr<vstring> instrumentText;
+    std::unique_ptr<vstring> varianceText;
+    vstring options[EquationOptionCount];
+    std::unique_ptr<vstring> dependentText;
+    std::unique_ptr<vstring> coefficientNames;
+    std::unique_ptr<vstring> meanCoefficientNames;
+    std::unique_ptr<vstring> varianceCoefficientNames;
+    int hasEstimates = 0;
+    EqHandler* handler = nullptr;
+    EqEstimates* estimates = nullptr;
+
+  private:
+    void storeSpecification(int method, const vstring& specification, const vstring* options,
+                            const vstring* instruments, const vstring* sampleText);
+    void readRecord(diskBuffer& record, workIOFile& file, int kind);
+
+    bool estimationSpecIsSpec_ = false;
+    std::unique_ptr<vstring> estimationSpec_;
+    bool representationIsEstimation_ = false;
+    std::unique_ptr<vstring> representationSpec_;
+};
+
+// The estimation settings of the current run (iterations and convergence)
+// are clamped to this range of convergence criteria.
+double clampConvergence(double criterion);

@@ -1,0 +1,304 @@
+// equation_record_test.cpp - equations saved with a workfile and read back: the record's fixed
+// fields, the estimates with their statistics, covariance and messages, repeatable bytes, and
+// damaged counts that must give the file error.
+//
+// A workfile's directory has 70-byte entries from offset 174 (the count at
+// 148); an entry holds the record class at 0, the total at 2, the trailing
+// block at 6, the record's position at 10 and the name at 18. A link inside
+// a record is 18 bytes: class (16 bits), total, block, position.
+#include "core/error_codes.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/work_io_file.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/estimation_services.h"
+#include "workfile/object_records.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+std::int32_t le32(const Bytes& b, std::size_t at) {
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     std::uint32_t(b[at + 3]) << 24);
+}
+std::int16_t le16(const Bytes& b, std::size_t at) {
+    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
+}
+void put32(Bytes& b, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(std::uint32_t(v) >> (8 * i));
+}
+void put16(Bytes& b, std::size_t at, std::int16_t v) {
+    b[at] = static_cast<unsigned char>(v);
+    b[at + 1] = static_cast<unsigned char>(std::uint16_t(v) >> 8);
+}
+
+class EquationRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearError();
+        installObjectRecordReaders();
+        installEstimationServices();
+        dir_ = fs::temp_directory_path() /
+               ("quarix-eqrec-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        clearError();
+        for (workfile* wf : made_) {
+            WorkfileList::forget(wf);
+            delete wf;
+        }
+        setCurrentWorkfile(nullptr);
+        clearError();
+        fs::remove_all(dir_);
+    }
+    workfile* activate(workfile* wf) {
+        made_.push_back(wf);
+        WorkfileList::add(wf, nullptr);
+        setCurrentWorkfile(wf);
+        return wf;
+    }
+    workfile* newWorkfile() {
+        workfile* wf = activate(new workfile);
+        EXPECT_EQ(wf->create(FreqAnnual, vstring("2001"), vstring("2005")), 1)
+            << pendingErrorCode();
+        auto* y = new series(vstring("Y"), 1, 1);
+        auto* x = new series(vstring("X"), 1, 1);
+        for (int t = 0; t < 5; ++t) {
+            y->values()[t] = 2.0 * t + 1;
+            x->values()[t] = t;
+        }
+        return wf;
+    }
+    int open(const std::string& p, workfile*& wf) {
+        wf = activate(new workfile);
+        readNative(*wf, vstring(p.c_str()));
+        return pendingErrorCode();
+    }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    static Bytes readBytes(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void writeBytes(const std::string& p, const Bytes& b) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    static std::size_t entryOf(const Bytes& b, const char* name) {
+        const std::size_t entries = std::size_t(le32(b, 148));
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::size_t e = 174 + 70 * i;
+            if (e + 70 <= b.size() &&
+                std::strcmp(reinterpret_cast<const char*>(&b[e + 18]), name) == 0)
+                return e;
+        }
+        return 0;
+    }
+    // EQ1: a binary logit of Y on C and X with two options, estimates with
+    // two coefficients, a statistic, one extra statistic, a covariance and
+    // one message.
+    Equation* makeEquation() {
+        auto* eq = new Equation;
+        vstring options[EquationOptionCount];
+        options[0] = "D=L";
+        options[1] = "M=50";
+        vstring sample("2001 2005");
+        eq->setSpecificationAndCheck(3, vstring("Y C X"), options, nullptr, &sample);
+        EXPECT_EQ(pendingErrorCode(), 0);
+        eq->estimates = new EqEstimates(eq, 2, 2);
+        eq->estimates->elements()[0] = 1.25;
+        eq->estimates->elements()[1] = NA;
+        eq->estimates->sampleText = "2001 2005";
+        eq->estimates->statistics->setValue(Stat::R2, 0.5);
+        eq->estimates->statistics->resizeExtra(1);
+        eq->estimates->statistics->setExtra(0, 3.0, vstring("LR statistic"));
+        *eq->estimates->covariance->cellAddress(0, 1) = -0.25;
+        eq->estimates->addMessage(vstring("Convergence achieved after 4 iterations"));
+        eq->hasEstimates = 1;
+        EXPECT_EQ(eq->rename(vstring("EQ1"), 1, 1), 1) << pendingErrorCode();
+        return eq;
+    }
+
+    fs::path dir_;
+    std::vector<workfile*> made_;
+};
+
+TEST_F(EquationRecordTest, TheRecordHoldsTheFieldsAndReadsBack) {
+    workfile* wf = newWorkfile();
+    makeEquation();
+    const std::string p = path("eq.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+
+    const Bytes b = readBytes(p);
+    const std::size_t e = entryOf(b, "EQ1");
+    ASSERT_NE(e, 0u);
+    EXPECT_EQ(le16(b, e), 19);
+    EXPECT_EQ(le32(b, e + 2), EquationRecordSize);
+    EXPECT_EQ(le32(b, e + 6), 0);
+    const std::size_t at = std::size_t(le32(b, e + 10));
+    EXPECT_EQ(le16(b, at + 0), 8);    // the specification, a command string
+    EXPECT_EQ(le16(b, at + 36), 0);   // no instruments
+    EXPECT_EQ(le16(b, at + 90), 3);   // the dependent variable, a plain string
+    EXPECT_EQ(le16(b, at + 108), 0);  // as estimated: the specification itself
+    EXPECT_EQ(le16(b, at + 126), 8);  // the representation, a text of its own
+    EXPECT_EQ(le16(b, at + 144), 17); // the estimates
+    EXPECT_EQ(le32(b, at + 162), 3);
+    EXPECT_EQ(le16(b, at + 166), 1);
+    EXPECT_EQ(le32(b, at + 168), 2);
+    EXPECT_EQ(le16(b, at + 172), 8);
+    EXPECT_EQ(le16(b, at + 190), 8);
+    // The estimates: 114 + 18 x 4 message links (three header slots and one
+    // message), a block of two doubles.
+    const std::size_t est = at + 144;
+    EXPECT_EQ(le32(b, est + 2), 114 + 18 * 4 + 16);
+    EXPECT_EQ(le32(b, est + 6), 16);
+    const std::size_t estAt = std::size_t(le32(b, est + 10));
+    EXPECT_EQ(le16(b, estAt + 18), 18); // statistics
+    EXPECT_EQ(le16(b, estAt + 36), 15); // symmetric covariance
+    EXPECT_EQ(le16(b, estAt + 112), 4);
+    // The statistics: one label link, 21 doubles.
+    const std::size_t stats = estAt + 18;
+    EXPECT_EQ(le32(b, stats + 2), 18 + 21 * 8);
+
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    auto* read = dynamic_cast<Equation*>(back->findObject("EQ1", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->methodCode, 3);
+    EXPECT_EQ(read->familyCode, 15);
+    EXPECT_STREQ(read->specText.text(), "Y C X");
+    EXPECT_STREQ(read->sampleText.text(), "2001 2005");
+    EXPECT_STREQ(read->options[0].text(), "D=L");
+    EXPECT_STREQ(read->options[1].text(), "M=50");
+    EXPECT_TRUE(read->options[2].empty());
+    EXPECT_STREQ(read->methodCommandText().text(), "BINARY(D=L,M=50)");
+    EXPECT_TRUE(read->estimationSpecIsSpecText());
+    ASSERT_NE(read->representationSpec(), nullptr);
+    EXPECT_STREQ(read->representationSpec()->text(), "Y = C(1) + C(2)*X");
+    ASSERT_NE(read->coefficientNames, nullptr);
+    EXPECT_STREQ(read->coefficientNames->text(), "C(1) C(2)");
+    ASSERT_EQ(read->hasEstimates, 1);
+    ASSERT_NE(read->estimates, nullptr);
+    const EqEstimates& r = *read->estimates;
+    EXPECT_EQ(r.equation, read);
+    ASSERT_EQ(r.length(), 2);
+    EXPECT_EQ(r.elements()[0], 1.25);
+    EXPECT_TRUE(isNA(r.elements()[1]));
+    EXPECT_EQ(r.messageCount, 4);
+    EXPECT_STREQ(r.messages[3].text(), "Convergence achieved after 4 iterations");
+    EXPECT_EQ(r.estimationTime, 946728000u); // 2000-01-01T12:00:00
+    ASSERT_NE(r.statistics, nullptr);
+    EXPECT_EQ(r.statistics->value(Stat::R2), 0.5);
+    EXPECT_TRUE(isNA(r.statistics->value(Stat::Ssr)));
+    EXPECT_EQ(r.statistics->value(20), 3.0);
+    EXPECT_STREQ(r.statistics->labels[0].text(), "LR statistic");
+    ASSERT_NE(r.covariance, nullptr);
+    EXPECT_EQ(*r.covariance->cellAddress(1, 0), -0.25);
+}
+
+TEST_F(EquationRecordTest, SavingWhatWasLoadedGivesTheSameBytes) {
+    workfile* wf = newWorkfile();
+    makeEquation();
+    // A second, unestimated equation keeps its method and options too.
+    auto* plain = new Equation;
+    vstring options[EquationOptionCount];
+    options[0] = "D=B";
+    options[1] = "V=2";
+    vstring sample("2002 2004");
+    plain->setSpecificationAndCheck(37, vstring("Y = C(1) + C(2)*X"), options, nullptr, &sample);
+    ASSERT_EQ(plain->rename(vstring("EQ2"), 1, 1), 1);
+    const std::string p = path("first.wf1"), q = path("second.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    auto* read = dynamic_cast<Equation*>(back->findObject("EQ2", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->methodCode, 37);
+    EXPECT_EQ(read->hasEstimates, 0);
+    EXPECT_STREQ(read->methodCommandText().text(), "COUNT(D=B,V=2)");
+    EXPECT_EQ(read->representationSpec(), &read->specText);
+    ASSERT_EQ(saveToFile(*back, vstring(q.c_str())), 1) << pendingErrorCode();
+    const Bytes first = readBytes(p), second = readBytes(q);
+    // The file's own name is in the header; every record is the same.
+    ASSERT_EQ(first.size(), second.size());
+    const std::size_t e1 = entryOf(first, "EQ1"), e2 = entryOf(second, "EQ1");
+    ASSERT_NE(e1, 0u);
+    ASSERT_NE(e2, 0u);
+    EXPECT_TRUE(std::equal(first.begin() + 174, first.end(), second.begin() + 174));
+}
+
+TEST_F(EquationRecordTest, CountsBeyondTheRecordAreTheFileError) {
+    workfile* wf = newWorkfile();
+    makeEquation();
+    const std::string p = path("good.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    const Bytes good = readBytes(p);
+    const std::size_t e = entryOf(good, "EQ1");
+    ASSERT_NE(e, 0u);
+    const std::size_t at = std::size_t(le32(good, e + 10));
+    const std::size_t est = at + 144;
+    const std::size_t estAt = std::size_t(le32(good, est + 10));
+    const std::size_t stats = estAt + 18;
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+        bool shortField;
+    } cases[] = {
+        {"negative option count", at + 168, -1, false},
+        {"more messages than the estimates hold", estAt + 112, 11, true},
+        {"more messages than the record holds", estAt + 112, 8, true},
+        {"negative message count", estAt + 112, -4, true},
+        {"an estimates block past the file", est + 6, 0x7FFFFF00, false},
+        {"an estimates block of part of a double", est + 6, 13, false},
+        {"statistics whose block disagrees with the labels", stats + 6, 8 * 40, false},
+        {"an equation record shorter than its fields", e + 2, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        if (c.shortField)
+            put16(bad, c.offset, static_cast<std::int16_t>(c.value));
+        else
+            put32(bad, c.offset, c.value);
+        const std::string q = path("bad.wf1");
+        writeBytes(q, bad);
+        workfile* back = nullptr;
+        const int code = open(q, back);
+        EXPECT_TRUE(code == err::NotWorkfileFormat || code == 502) << code;
+        clearError();
+        EXPECT_EQ(back->findObject("EQ1", 0, false), nullptr);
+    }
+    // An option count above 20 is read as 20; nothing is lost or made up.
+    Bytes many = good;
+    put32(many, at + 168, 0x7FFFFFFF);
+    const std::string q = path("many.wf1");
+    writeBytes(q, many);
+    workfile* back = nullptr;
+    EXPECT_EQ(open(q, back), 0);
+    clearError();
+}
+
+} // namespace

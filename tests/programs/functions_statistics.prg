@@ -1,0 +1,5 @@
+' Statistics of series and matrices, data members, and the run-time values
+' of the command language. The program runs statistic_words.prg, which goes
+' on after each error.
+cd ../../work
+run(v,100) statistic_words
