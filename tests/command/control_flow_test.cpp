@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,16 +122,35 @@ TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
     }
 }
 
+// The headless window layer, counting the polls for a user break: each flow
+// line a program runs polls once.
+class PollCountingUi : public ui::HeadlessUi {
+  public:
+    using ui::HeadlessUi::HeadlessUi;
+    bool pollUserBreak() override {
+        polls.fetch_add(1);
+        return ui::HeadlessUi::pollUserBreak();
+    }
+    std::atomic<int> polls{0};
+};
+
 TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopBetweenLines) {
-    // The break arrives while the loop runs, as the interrupt signal of a
-    // headless run does; the next flow line takes it.
-    std::thread breaker([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The break arrives from another thread while the loop runs, as the
+    // interrupt signal of a headless run does; the next flow line takes it.
+    // The thread waits for the loop's own polls (WHILE once, then WEND each
+    // pass), not for a span of time, so a slow start cannot put the break
+    // before the loop.
+    PollCountingUi counting{&out_};
+    ui::install(&counting);
+    std::thread breaker([&counting] {
+        while (counting.polls.load() < 3)
+            std::this_thread::yield();
         platform::noteBreakSignal();
     });
     bool stopped = false;
     const std::string shown = runProgram("!n = 0\r\nwhile 1\r\n!n = !n + 1\r\nwend\r\n", &stopped);
     breaker.join();
+    ui::install(&ui_);
     EXPECT_EQ(shown, "User Break in \"WEND\"\n");
     EXPECT_TRUE(stopped);
 }
