@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -21,24 +23,6 @@ class Cholesky : public ::testing::Test {
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-using Rows = std::initializer_list<std::initializer_list<double>>;
-
-// A symmetric matrix from its rows (the lower triangle is taken).
-std::unique_ptr<TriangularMatrix> sym(Rows rows) {
-    const int n = int(rows.size());
-    auto s = std::make_unique<TriangularMatrix>(n);
-    int r = 0;
-    for (const auto& row : rows) {
-        int c = 0;
-        for (double v : row) {
-            if (c <= r) *s->cellAddress(c, r) = v;
-            ++c;
-        }
-        ++r;
-    }
-    return s;
-}
 
 double at(const BaseMatrix& m, int row, int column) {
     return *m.cellAddress(column, row);

@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Cells = std::vector<double>;
 
 class Covariance : public ::testing::Test {
   protected:
@@ -34,12 +34,6 @@ std::unique_ptr<Matrix> columns(const std::vector<Cells>& byColumns) {
     for (std::size_t c = 0; c < byColumns.size(); ++c)
         std::copy(byColumns[c].begin(), byColumns[c].end(), m->cells() + c * rows);
     return m;
-}
-
-std::unique_ptr<Vector> vector(const Cells& values, int orientation = 1) {
-    auto v = std::make_unique<Vector>(static_cast<int>(values.size()), 0, orientation);
-    std::copy(values.begin(), values.end(), v->cells());
-    return v;
 }
 
 // The full k x k matrix of a symmetric one, row by row.

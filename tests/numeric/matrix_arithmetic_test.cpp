@@ -13,40 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Cells = std::vector<double>;
-
 class MatrixArithmetic : public ::testing::Test {
   protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-std::unique_ptr<Matrix> matrix(int rows, int columns, const Cells& byRows) {
-    auto m = std::make_unique<Matrix>(columns, rows);
-    for (std::size_t i = 0; i < byRows.size(); ++i)
-        m->cells()[(i % columns) * rows + i / columns] = byRows[i];
-    return m;
-}
-
-std::unique_ptr<Vector> vector(const Cells& values, int orientation = 1) {
-    auto v = std::make_unique<Vector>(static_cast<int>(values.size()), 0, orientation);
-    std::copy(values.begin(), values.end(), v->cells());
-    return v;
-}
-
-std::unique_ptr<TriangularMatrix> symmetric(int n, const Cells& byRows) {
-    auto s = std::make_unique<TriangularMatrix>(n);
-    for (int c = 0; c < n; ++c)
-        for (int r = c; r < n; ++r)
-            *s->cellAddress(c, r) = byRows[std::size_t(r) * n + c];
-    return s;
-}
 
 // The cells of any numeric object row by row, read through cellAddress.
 Cells rowsOf(const nobject* object) {

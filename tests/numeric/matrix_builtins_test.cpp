@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -23,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-using Cells = std::vector<double>;
 
 int lastCode = 0;
 int drawCount = 0;
@@ -67,13 +67,6 @@ class MatrixBuiltins : public ::testing::Test {
   private:
     BuiltinFunctionServices saved_;
 };
-
-std::unique_ptr<Matrix> matrix(int rows, int columns, const Cells& byRows) {
-    auto m = std::make_unique<Matrix>(columns, rows);
-    for (std::size_t i = 0; i < byRows.size(); ++i)
-        m->cells()[(i % columns) * rows + i / columns] = byRows[i];
-    return m;
-}
 
 Cells rowsOf(const Matrix& m) {
     Cells out;

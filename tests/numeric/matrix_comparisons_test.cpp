@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,20 +20,11 @@
 
 namespace {
 
-using Cells = std::vector<double>;
-
 class MatrixComparisons : public ::testing::Test {
   protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-std::unique_ptr<Matrix> matrix(int rows, int columns, const Cells& byRows) {
-    auto m = std::make_unique<Matrix>(columns, rows);
-    for (std::size_t i = 0; i < byRows.size(); ++i)
-        m->cells()[(i % columns) * rows + i / columns] = byRows[i];
-    return m;
-}
 
 TEST_F(MatrixComparisons, EveryCellAgainstANumber) {
     auto m = matrix(2, 2, {1, NA, 3, 4});

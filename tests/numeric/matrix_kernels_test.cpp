@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -24,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-using Cells = std::vector<double>;
 
 class MatrixKernels : public ::testing::Test {
   protected:
@@ -44,15 +44,6 @@ std::unique_ptr<Vector> vector(const Cells& values) {
     auto v = std::make_unique<Vector>(static_cast<int>(values.size()));
     std::copy(values.begin(), values.end(), v->cells());
     return v;
-}
-
-// The symmetric matrix whose lower triangle is taken from full rows.
-std::unique_ptr<TriangularMatrix> symmetric(int n, const Cells& byRows) {
-    auto s = std::make_unique<TriangularMatrix>(n);
-    for (int c = 0; c < n; ++c)
-        for (int r = c; r < n; ++r)
-            s->cells()[s->cellIndex(c, r)] = byRows[std::size_t(r) * n + c];
-    return s;
 }
 
 double symmetricCell(const TriangularMatrix& s, int row, int column) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,34 +20,11 @@
 
 namespace {
 
-using Cells = std::vector<double>;
-
 class MatrixOperations : public ::testing::Test {
   protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-std::unique_ptr<Matrix> matrix(int rows, int columns, const Cells& byRows) {
-    auto m = std::make_unique<Matrix>(columns, rows);
-    for (std::size_t i = 0; i < byRows.size(); ++i)
-        m->cells()[(i % columns) * rows + i / columns] = byRows[i];
-    return m;
-}
-
-std::unique_ptr<Vector> vector(const Cells& values, int orientation = 1) {
-    auto v = std::make_unique<Vector>(static_cast<int>(values.size()), 0, orientation);
-    std::copy(values.begin(), values.end(), v->cells());
-    return v;
-}
-
-std::unique_ptr<TriangularMatrix> symmetric(int n, const Cells& byRows) {
-    auto s = std::make_unique<TriangularMatrix>(n);
-    for (int c = 0; c < n; ++c)
-        for (int r = c; r < n; ++r)
-            s->cells()[s->cellIndex(c, r)] = byRows[std::size_t(r) * n + c];
-    return s;
-}
 
 // The cells of a full-storage object row by row.
 Cells rowsOf(const nvMatrix* m) {

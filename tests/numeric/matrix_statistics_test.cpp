@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -21,20 +23,11 @@
 
 namespace {
 
-using Cells = std::vector<double>;
-
 class MatrixStatistics : public ::testing::Test {
   protected:
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-std::unique_ptr<Matrix> matrix(int rows, int columns, const Cells& byRows) {
-    auto m = std::make_unique<Matrix>(columns, rows);
-    for (std::size_t i = 0; i < byRows.size(); ++i)
-        m->cells()[(i % columns) * rows + i / columns] = byRows[i];
-    return m;
-}
 
 std::unique_ptr<Vector> vector(const Cells& values) {
     auto v = std::make_unique<Vector>(static_cast<int>(values.size()));

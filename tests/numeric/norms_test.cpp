@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -18,22 +20,6 @@ class Norms : public ::testing::Test {
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-using Rows = std::initializer_list<std::initializer_list<double>>;
-
-std::unique_ptr<Matrix> mat(Rows rows) {
-    const int r = int(rows.size());
-    const int c = int(rows.begin()->size());
-    auto m = std::make_unique<Matrix>(c, r);
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (double v : row)
-            m->cells()[j++ * r + i] = v;
-        ++i;
-    }
-    return m;
-}
 
 std::unique_ptr<Vector> vec(std::initializer_list<double> values, int orientation = 1) {
     auto v = std::make_unique<Vector>(int(values.size()), 0, orientation);

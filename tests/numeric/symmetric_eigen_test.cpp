@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_builders.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -20,38 +22,6 @@ class SymmetricEigen : public ::testing::Test {
     void SetUp() override { clearError(); }
     void TearDown() override { clearError(); }
 };
-
-using Rows = std::initializer_list<std::initializer_list<double>>;
-
-// The lower triangle of a matrix written row by row.
-std::unique_ptr<TriangularMatrix> sym(Rows rows) {
-    const int n = int(rows.size());
-    auto s = std::make_unique<TriangularMatrix>(n);
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (double v : row) {
-            if (j <= i) *s->cellAddress(j, i) = v;
-            ++j;
-        }
-        ++i;
-    }
-    return s;
-}
-
-std::unique_ptr<Matrix> mat(Rows rows) {
-    const int r = int(rows.size());
-    const int c = int(rows.begin()->size());
-    auto m = std::make_unique<Matrix>(c, r);
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (double v : row)
-            m->cells()[j++ * r + i] = v;
-        ++i;
-    }
-    return m;
-}
 
 double at(const Matrix& m, int row, int column) {
     return m.cells()[column * m.rowCount() + row];
