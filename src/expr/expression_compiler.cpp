@@ -15,6 +15,8 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/sample_runs.h"
+#include "expr/scalar_expression.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
@@ -561,24 +563,76 @@ bool ExpressionParser::statistic(std::int32_t code) {
         return false;
     }
     const bool oneSeries = code <= op::StatSumsq;
-    if (!oneSeries || args.size() > 2) {
+    const bool twoSeries = code == op::StatCov || code == op::StatCor || code == op::StatCross;
+    const bool quantile = code == op::StatQuantile;
+    const bool element = code == op::StatElem;
+    // Where the optional sample text stands: after the series (and the
+    // second series, or the quantile and its type).
+    const std::size_t sampleArgument = oneSeries ? 1 : twoSeries ? 2 : quantile ? 3 : 2;
+    if ((!oneSeries && !twoSeries && !quantile && !element) || args.size() > sampleArgument + 1 ||
+        (element && args.size() != 2)) {
         raiseErrorIfNone(NotAvailableError);
         return false;
     }
-    // The argument over every observation, as a temporary series.
-    RPNequation argument;
-    ExpressionParser inner(argument, args[0], 0, lagShift_, outerLevels_ + 1, statSample_);
-    argument.clear();
-    if (!inner.compileBody()) return false;
-    argument.emit(op::End);
-    argument.code[0] = static_cast<std::int32_t>(argument.code.size() - 1);
-    argument.bindData();
-    const int n = activeObservationCount();
-    std::unique_ptr<series> values(series::makeUnnamed(n, NA));
-    for (int t = 0; t < n && !errorPending(); ++t)
-        values->values()[t] = evaluateAt(argument, t);
-    if (errorPending()) return false;
-    const std::string sampleText = args.size() > 1 ? args[1] : statSample_;
+    if ((twoSeries || quantile || element) && (args.size() < 2 || trim(args[1]).empty())) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    // An argument over every observation, as a temporary series.
+    auto valuesOf = [this](const std::string& text) -> std::unique_ptr<series> {
+        RPNequation argument;
+        ExpressionParser inner(argument, text, 0, lagShift_, outerLevels_ + 1, statSample_);
+        argument.clear();
+        if (!inner.compileBody()) return nullptr;
+        argument.emit(op::End);
+        argument.code[0] = static_cast<std::int32_t>(argument.code.size() - 1);
+        argument.bindData();
+        const int n = activeObservationCount();
+        std::unique_ptr<series> made(series::makeUnnamed(n, NA));
+        for (int t = 0; t < n && !errorPending(); ++t)
+            made->values()[t] = evaluateAt(argument, t);
+        if (errorPending()) return nullptr;
+        return made;
+    };
+    std::unique_ptr<series> values = valuesOf(args[0]);
+    if (!values) return false;
+    std::unique_ptr<series> second;
+    if (twoSeries) {
+        second = valuesOf(args[1]);
+        if (!second) return false;
+    }
+    if (element) {
+        // @ELEM(x, date): the value at the date's observation.
+        const basedate* base = activeDateBase();
+        const std::string date = trim(args[1]);
+        const int obs = base != nullptr ? base->parseDateText(upper(date).c_str()) : -1;
+        if (errorPending()) return false;
+        if (obs < 0 || obs >= activeObservationCount()) {
+            raiseErrorTexts(998, "", (date + " is out of range in @ELEM").c_str());
+            return false;
+        }
+        eq_.statistics.push_back(values->values()[obs]);
+        eq_.emit(op::Statistic);
+        eq_.emit(static_cast<std::int32_t>(eq_.statistics.size() - 1));
+        return true;
+    }
+    double q = NA;
+    int method = 0;
+    if (quantile) {
+        q = evalScalarExpression(vs(args[1]));
+        if (args.size() > 2 && !trim(args[2]).empty()) {
+            const double type = evalScalarExpression(vs(args[2])) - 1;
+            if (errorPending()) return false;
+            if (isNA(type) || type < 0 || type != std::floor(type) || type > 4) {
+                raiseErrorTexts(err::InvalidArgument, "", "value for quantile type");
+                return false;
+            }
+            method = static_cast<int>(type);
+        }
+        if (errorPending()) return false;
+    }
+    const std::string sampleText =
+        args.size() > sampleArgument ? args[sampleArgument] : statSample_;
     std::unique_ptr<sample> over;
     const sample* s = activeSample();
     if (!trim(sampleText).empty()) {
@@ -622,6 +676,26 @@ bool ExpressionParser::statistic(std::int32_t code) {
     }
     case op::StatSumsq:
         v = values->sumOfSquaresOver(*s, 0);
+        break;
+    case op::StatCov:
+    case op::StatCor:
+        v = values->covarianceWith(*second, 0, 0, s, code == op::StatCor ? 1 : 0);
+        break;
+    case op::StatCross: {
+        // The sum of x times y over the sample; observations where either
+        // is NA are left out, as the one-series sums leave NAs out.
+        const SampleSpan span = sampleSpan(*s);
+        const double* x = values->values();
+        const double* y = second->values();
+        const std::int64_t n = std::min<std::int64_t>(span.count, activeObservationCount());
+        double sum = 0.0;
+        for (std::int64_t t = 0; t < n && span.flags != nullptr; ++t)
+            if (span.flags[t] != 0 && !isNA(x[t]) && !isNA(y[t])) sum += x[t] * y[t];
+        v = sum;
+        break;
+    }
+    case op::StatQuantile:
+        v = values->quantileOver(*s, q, method, 0);
         break;
     default:
         break;

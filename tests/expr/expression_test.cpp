@@ -101,6 +101,15 @@ TEST_F(ExpressionTest, OperatorsAndPrecedence) {
         {"@MEAN(X)", 0, 4.5},
         {"@SUM(X, 1990:1 1990:4)", 0, 10},
         {"@OBS(N)", 0, 6},
+        // Two-series statistics over the pairs where neither is NA; population moments.
+        {"@CROSS(X, X)", 0, 204},
+        {"@INNER(X, N)", 0, 148},
+        {"@CROSS(X, X, 1990:1 1990:2)", 0, 5},
+        {"@COV(X, 2 * X)", 0, 10.5},
+        {"@COR(X, -X)", 0, -1},
+        {"@COV(X, N)", 0, 6},
+        {"@QUANTILE(X, 0.5)", 0, 4.5},
+        {"@ELEM(X, 1990:3) * 10", 5, 30},
         {"@ROUND(-2.5)", 0, -3},
         {"@NAN(N, -1)", 1, -1},
         {"@RECODE(X > 4, 1, 2)", 5, 1},
@@ -246,6 +255,24 @@ TEST_F(ExpressionTest, RandomDrawsFollowTheObservations) {
     EXPECT_TRUE(isNA(found("V")->values()[3]));
     EXPECT_EQ(found("V")->values()[4], u[0]);
     EXPECT_EQ(found("V")->values()[7], u[3]);
+}
+
+TEST_F(ExpressionTest, StatisticArgumentErrors) {
+    struct Case {
+        const char* formula;
+        int code;
+    } cases[] = {
+        {"@COV(X)", 14},
+        {"@QUANTILE(X)", 14},
+        {"@QUANTILE(X, 0.5, 9)", 194},
+        {"@QUANTILE(X, 0.5, 1.5)", 194},
+        {"@ELEM(X, 1995:1)", 998},
+    };
+    for (const Case& c : cases) {
+        at(c.formula, 0);
+        EXPECT_EQ(pendingErrorCode(), c.code) << c.formula;
+        clearError();
+    }
 }
 
 TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
