@@ -17,91 +17,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "workfile_file_fixture.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-std::int32_t le32(const Bytes& b, std::size_t at) {
-    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                     std::uint32_t(b[at + 3]) << 24);
-}
-std::int16_t le16(const Bytes& b, std::size_t at) {
-    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
-}
-void put32(Bytes& b, std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<unsigned char>(std::uint32_t(v) >> (8 * i));
-}
-
-class TableRecordTest : public ::testing::Test {
+class TableRecordTest : public WorkfileFileTest {
   protected:
+    TableRecordTest() : WorkfileFileTest("quarix-tablerec-") {}
     void SetUp() override {
-        clearError();
-        installObjectRecordReaders();
+        WorkfileFileTest::SetUp();
         installTableServices();
-        dir_ = fs::temp_directory_path() /
-               ("quarix-tablerec-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        clearError();
-        for (workfile* wf : made_) {
-            WorkfileList::forget(wf);
-            delete wf;
-        }
-        setCurrentWorkfile(nullptr);
-        clearError();
-        fs::remove_all(dir_);
-    }
-    workfile* activate(workfile* wf) {
-        made_.push_back(wf);
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        return wf;
-    }
-    workfile* newWorkfile() {
-        workfile* wf = activate(new workfile);
-        EXPECT_EQ(wf->create(FreqAnnual, vstring("2001"), vstring("2001")), 1)
-            << pendingErrorCode();
-        return wf;
-    }
-    int open(const std::string& p, workfile*& wf) {
-        wf = activate(new workfile);
-        readNative(*wf, vstring(p.c_str()));
-        return pendingErrorCode();
-    }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    static Bytes readBytes(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeBytes(const std::string& p, const Bytes& b) {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    }
-    static std::size_t entryOf(const Bytes& b, const char* name) {
-        const std::size_t entries = std::size_t(le32(b, 148));
-        for (std::size_t i = 0; i < entries; ++i) {
-            const std::size_t e = 174 + 70 * i;
-            if (e + 70 <= b.size() &&
-                std::strcmp(reinterpret_cast<const char*>(&b[e + 18]), name) == 0)
-                return e;
-        }
-        return 0;
-    }
+    workfile* newWorkfile() { return annualWorkfile("2001", "2001"); }
     // A 2-column, 3-row user table T with one long text, a number, a short
     // text, a rule row, a title, a width and a font.
     DenseSheet* makeTable() {
@@ -120,9 +52,6 @@ class TableRecordTest : public ::testing::Test {
         EXPECT_EQ(t->rename(vstring("T"), 1, 1), 1) << pendingErrorCode();
         return t;
     }
-
-    fs::path dir_;
-    std::vector<workfile*> made_;
 };
 
 TEST_F(TableRecordTest, RecordSizesFollowTheCountsAndTheTableReadsBack) {

@@ -16,96 +16,25 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "workfile_file_fixture.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-std::int32_t le32(const Bytes& b, std::size_t at) {
-    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                     std::uint32_t(b[at + 3]) << 24);
-}
-std::int16_t le16(const Bytes& b, std::size_t at) {
-    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
-}
-
-class TextRecordTest : public ::testing::Test {
+class TextRecordTest : public WorkfileFileTest {
   protected:
-    void SetUp() override {
-        clearError();
-        installObjectRecordReaders();
-        dir_ = fs::temp_directory_path() /
-               ("quarix-textrec-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        clearError();
-        for (workfile* wf : made_) {
-            WorkfileList::forget(wf);
-            delete wf;
-        }
-        setCurrentWorkfile(nullptr);
-        clearError();
-        fs::remove_all(dir_);
-    }
-    workfile* activate(workfile* wf) {
-        made_.push_back(wf);
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        return wf;
-    }
-    workfile* newWorkfile() {
-        workfile* wf = activate(new workfile);
-        EXPECT_EQ(wf->create(FreqAnnual, vstring("2001"), vstring("2001")), 1)
-            << pendingErrorCode();
-        return wf;
-    }
-    int open(const std::string& p, workfile*& wf) {
-        wf = activate(new workfile);
-        readNative(*wf, vstring(p.c_str()));
-        return pendingErrorCode();
-    }
+    TextRecordTest() : WorkfileFileTest("quarix-textrec-") {}
+    workfile* newWorkfile() { return annualWorkfile("2001", "2001"); }
     TextObject* makeText(const char* name, const std::string& text) {
         auto* t = new TextObject;
         t->setText(text.data(), static_cast<std::uint32_t>(text.size()));
         EXPECT_EQ(t->rename(vstring(name), 1, 1), 1) << pendingErrorCode();
         return t;
     }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    static Bytes readBytes(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeBytes(const std::string& p, const Bytes& b) {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    }
-    // The directory entry of the name; 0 when there is none.
-    static std::size_t entryOf(const Bytes& b, const char* name) {
-        const std::size_t entries = std::size_t(le32(b, 148));
-        for (std::size_t i = 0; i < entries; ++i) {
-            const std::size_t e = 174 + 70 * i;
-            if (e + 70 <= b.size() &&
-                std::strcmp(reinterpret_cast<const char*>(&b[e + 18]), name) == 0)
-                return e;
-        }
-        return 0;
-    }
-
-    fs::path dir_;
-    std::vector<workfile*> made_;
 };
 
 TextObject* findText(workfile* wf, const char* name) {
