@@ -245,9 +245,6 @@ struct SubexpressionSlots {
 };
 extern SubexpressionSlots subexpressionSlots;
 
-// True for the codes that draw random numbers (RND, NRND, @RTDIST, ...).
-bool isRandomDraw(std::int32_t code);
-
 // The number of arguments a function code of table 3 takes.
 inline int functionArity(std::int32_t code) {
     if (code < 100) return 1;
