@@ -58,9 +58,12 @@ class CompiledFormula final : public FormulaCode {
         return highest;
     }
 
+    bool readsWholeSeries() const override { return !eq.statistics.empty(); }
+
     void evaluateRange(double* values, int first, int last) override {
         if (values == nullptr || first > last) return;
         GlobalErrorHolder hold;
+        refreshStatistics();
         eq.bindData();
         std::vector<std::uint16_t> errors(EvaluationBlockSize);
         for (int t = first; t <= last; t += EvaluationBlockSize) {
@@ -91,6 +94,19 @@ class CompiledFormula final : public FormulaCode {
 
   private:
     static std::size_t at(int i) { return static_cast<std::size_t>(i); }
+    // Statistics of whole series are computed when the formula is compiled:
+    // compiling it again makes them follow the data. A formula that no
+    // longer compiles keeps the statistics it had.
+    void refreshStatistics() {
+        if (eq.statistics.empty()) return;
+        RPNequation fresh;
+        parseAndCompile(fresh, eq.text, 0);
+        if (errorPending()) {
+            clearError();
+            return;
+        }
+        eq = std::move(fresh);
+    }
 };
 
 } // namespace

@@ -172,6 +172,13 @@ void seriesDependencySpec::sourceChanged(ModificationStamp stamp, int refreshNow
 int seriesDependencySpec::sourceValueChanged(nobject& source, int observation, int refresh) {
     if (formula == nullptr || source.modificationStamp() < owner->modificationStamp()) return 0;
     int recomputed = 0;
+    if (active && formula->readsWholeSeries()) {
+        // A statistic of the source moved: every observation is computed again.
+        ModificationStamp now;
+        stampTime(now);
+        sourceChanged(now, refresh);
+        return 1;
+    }
     if (active) {
         series& s = target();
         const int n = s.observationCount();

@@ -60,6 +60,9 @@ class FormulaCode : public DependencyOperands {
     virtual void evaluateRange(double* values, int first, int last) = 0;
     // The value at one observation, an error of its own cleared.
     virtual double evaluateOne(int obs) = 0;
+    // True when the formula holds statistics of whole series (@MEAN(X)):
+    // a change of any one value of a source then changes every value.
+    virtual bool readsWholeSeries() const = 0;
     // The series operands collect their dependencies, and with flag 0 the
     // coefficient vectors too; 1 when anything was added.
     virtual int collectDependencies(objectList& list, int flag, int includePlaceholders) const = 0;

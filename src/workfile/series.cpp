@@ -519,7 +519,8 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         v[t] = value;
     }
     items.finish();
-    markModified();
+    // Formula series and groups that read the series hear of the change.
+    notifyDependents(*this, 1);
     return errorPending() ? 0 : 1;
 }
 

@@ -98,6 +98,22 @@ TEST_F(FormulaSeriesTest, OneChangedObservationRecomputesOnlyTheObservationThatR
     EXPECT_TRUE(isNA(f->values()[1]));
 }
 
+TEST_F(FormulaSeriesTest, AStatisticOfASourceFollowsEveryChange) {
+    open("1", "3");
+    series* x = makeTrend("X"); // 0 1 2, mean 1
+    series* f = formula("X-@MEAN(X)");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->values()[0], -1.0);
+    // X becomes 0 1 5, mean 2: the observations that did not read X(2)
+    // change too.
+    x->values()[2] = 5;
+    x->markModified();
+    notifyValueChanged(*x, 2, 0);
+    EXPECT_EQ(f->values()[0], -2.0);
+    EXPECT_EQ(f->values()[1], -1.0);
+    EXPECT_EQ(f->values()[2], 3.0);
+}
+
 TEST_F(FormulaSeriesTest, ARenamedSourceIsRenamedEverywhereInTheFormula) {
     open("1", "10");
     makeTrend("X");
