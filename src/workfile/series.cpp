@@ -197,7 +197,11 @@ series::series(int kind, const vstring& formula)
 }
 
 dependencySpec* series::makeDependencySpec(const vstring& text, int kind) {
-    if (kind == FormulaKind::None) return nobject::makeDependencySpec(text, kind);
+    // A plain record is asked for when the series becomes a source; a
+    // formula or link record already there serves as it is.
+    if (kind == FormulaKind::None)
+        return seriesRecordOf(*this) != nullptr ? header()->dependencies
+                                                : nobject::makeDependencySpec(text, kind);
     ObjectHeader* h = header();
     if (h == nullptr) {
         raiseErrorIfNone(InternalError);
