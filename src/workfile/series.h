@@ -195,6 +195,10 @@ class series : public Vector {
     // the base class's.
     const NobAttr& viewProcTable() const override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The extraction copy into the active (new) workfile (extract_copies.h):
+    // nothing for an unnamed dependent, the constant series or a name the
+    // new workfile holds; RESID fills the new workfile's RESID.
+    nobject* extractCopy(sample& range, int includedOnly) override;
     bool isConstantSeries() const;
 
   private:
