@@ -190,6 +190,9 @@ class series : public Vector {
     // SETCONVERT: the word of the option letters (frequency_conversion.h);
     // on error 806 the series keeps its word.
     void setConversionFromText(const vstring& text);
+    // The series' conversion dialog ("FreqConversion"); on OK the word is
+    // replaced by the dialog's (conversion_dialog.h).
+    void editConversion();
 
     // The series' procedure words: SETCONVERT (106); every other word is
     // the base class's.
