@@ -1,4 +1,4 @@
-// workfile_extract.cpp - the Workfile Extract dialog, the CREATE of the new workfile and the copies into it.
+// workfile_extract.cpp - the Workfile Extract dialog, the new workfile and the copies into it.
 //
 // The order matters: the keep and except patterns and the sample are read
 // in the source workfile before anything is made (so a bad pattern, error 6,
@@ -56,7 +56,8 @@ std::array<bool, FilterTypeCount> typeFilter(const ExtractSettings& settings) {
     std::array<bool, FilterTypeCount> pass{};
     auto admit = [&](int flag, const auto& codes) {
         if (flag == 0) return;
-        for (const int code : codes) pass[static_cast<std::size_t>(code)] = true;
+        for (const int code : codes)
+            pass[static_cast<std::size_t>(code)] = true;
     };
     admit(settings.series, SeriesTypes);
     admit(settings.groupsAndSamples, GroupAndSampleTypes);
@@ -194,8 +195,8 @@ workfile* createExtractWorkfile(workfile& source, const sample& range) {
 // ---------------------------------------------------------------------------
 // The extraction
 
-void extractWithSettings(workfile& wf, const ExtractSettings& settings,
-                         const objectList* selection, bool selectionTooLong) {
+void extractWithSettings(workfile& wf, const ExtractSettings& settings, const objectList* selection,
+                         bool selectionTooLong) {
     if (errorPending()) return;
     setCurrentWorkfile(&wf);
     objectList keep(0, false);
@@ -205,7 +206,8 @@ void extractWithSettings(workfile& wf, const ExtractSettings& settings,
         if (!errorPending() && !settings.exceptList.empty())
             addMatchingObjects(except, upperText(settings.exceptList).text(), 0, false, true);
     } else if (selection != nullptr) {
-        for (int i = 0; i < selection->count; ++i) keep.insert(selection->at(i), false);
+        for (int i = 0; i < selection->count; ++i)
+            keep.insert(selection->at(i), false);
     }
     if (errorPending()) return;
     auto range = std::make_unique<sample>(-1, nullptr);

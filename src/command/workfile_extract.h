@@ -1,4 +1,4 @@
-// workfile_extract.h - workfile extraction: a new workfile over a sample of another with a choice of its objects.
+// workfile_extract.h - a new workfile over a sample of another, with a choice of its objects.
 //
 // The user names, in the dialog "WfExtract", the sample, the objects to keep
 // and to leave out (name patterns), the kinds of objects, and optionally the

@@ -31,7 +31,8 @@ void resolve(FreqConvTransfer& state) {
 
 } // namespace
 
-FreqConvTransfer::FreqConvTransfer(std::uint16_t word, bool monthFirstOn, bool frequencyDelimiterOn) {
+FreqConvTransfer::FreqConvTransfer(std::uint16_t word, bool monthFirstOn,
+                                   bool frequencyDelimiterOn) {
     monthFirst = monthFirstOn ? 1 : 0;
     dayFirst = monthFirstOn ? 0 : 1;
     frequencyDelimiter = frequencyDelimiterOn ? 1 : 0;

@@ -1,4 +1,4 @@
-// conversion_dialog.h - the dialog state of a frequency-conversion method word, and the dialogs that edit it.
+// conversion_dialog.h - the dialog state of a frequency-conversion method word, and its dialog.
 //
 // One dialog edits the method word (frequency_conversion.h) of one series
 // ("FreqConversion") or, with the date display settings, the global setting
@@ -38,12 +38,12 @@ struct FreqConvTransfer {
     int highButton() const;
     int lowButton() const;
 
-    std::array<std::int32_t, 8> high{}; // 674 to 681
-    std::array<std::int32_t, 8> low{};  // 689 to 696
-    std::int32_t propagateNA = 0;       // 682
-    std::int32_t monthFirst = 1;        // 670
-    std::int32_t dayFirst = 0;          // 671
-    std::int32_t colonDelimiter = 1;    // 672
+    std::array<std::int32_t, 8> high{};  // 674 to 681
+    std::array<std::int32_t, 8> low{};   // 689 to 696
+    std::int32_t propagateNA = 0;        // 682
+    std::int32_t monthFirst = 1;         // 670
+    std::int32_t dayFirst = 0;           // 671
+    std::int32_t colonDelimiter = 1;     // 672
     std::int32_t frequencyDelimiter = 0; // 673
     std::uint16_t resolvedHigh = 1;
     std::uint16_t resolvedLow = 0x100; // in bits 8-11

@@ -1,4 +1,4 @@
-// extract_copies.cpp - the extraction copies of series and groups, and the header parts they take over.
+// extract_copies.cpp - the extraction copies of series and groups and the header parts they keep.
 //
 // The new workfile is the active one while these run; the source objects
 // still belong to the workfile they were extracted from and are only read.

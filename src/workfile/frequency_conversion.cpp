@@ -1,4 +1,4 @@
-// frequency_conversion.cpp - method words and the conversion of a column of values between date bases.
+// frequency_conversion.cpp - method words and converting a column of values between date bases.
 //
 // Everything here works on calendar days: an observation of a base is
 // placed by the day it stands for (the first day of a period, the date of a
@@ -162,8 +162,8 @@ struct PeriodValues {
     }
 };
 
-void highToLow(const ConversionSource& source, const basedate& target, double* out,
-               int targetCount, const ConversionChoice& choice) {
+void highToLow(const ConversionSource& source, const basedate& target, double* out, int targetCount,
+               const ConversionChoice& choice) {
     const basedate& from = *source.base;
     auto holdingTarget = [&](std::int64_t j, bool& none) {
         return obsHolding(target, dayOfObs(from, j, false), false, none);
@@ -222,7 +222,8 @@ void fillConstantMatch(const LowToHighContext& c, bool sum) {
         const std::int64_t n = c.length(k);
         const double v = c.value(k);
         const double each = (sum && !isNA(v) && n > 0) ? v / static_cast<double>(n) : v;
-        for (std::int64_t t = c.table[k]; t < c.table[k + 1]; ++t) c.put(t, each);
+        for (std::int64_t t = c.table[k]; t < c.table[k + 1]; ++t)
+            c.put(t, each);
     }
 }
 
@@ -235,18 +236,21 @@ bool solve3(double a[3][3], double b[3], double x[3]) {
             if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
         if (std::fabs(a[pivot][col]) < 1e-300) return false;
         if (pivot != col) {
-            for (int j = 0; j < 3; ++j) std::swap(a[col][j], a[pivot][j]);
+            for (int j = 0; j < 3; ++j)
+                std::swap(a[col][j], a[pivot][j]);
             std::swap(b[col], b[pivot]);
         }
         for (int r = col + 1; r < 3; ++r) {
             const double f = a[r][col] / a[col][col];
-            for (int j = col; j < 3; ++j) a[r][j] -= f * a[col][j];
+            for (int j = col; j < 3; ++j)
+                a[r][j] -= f * a[col][j];
             b[r] -= f * b[col];
         }
     }
     for (int r = 2; r >= 0; --r) {
         double s = b[r];
-        for (int j = r + 1; j < 3; ++j) s -= a[r][j] * x[j];
+        for (int j = r + 1; j < 3; ++j)
+            s -= a[r][j] * x[j];
         x[r] = s / a[r][r];
     }
     return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
@@ -337,7 +341,8 @@ void fillCubicMatchLast(const LowToHighContext& c) {
             continue;
         }
         int end = k;
-        while (end + 1 < n && !isNA(c.value(end + 1))) ++end;
+        while (end + 1 < n && !isNA(c.value(end + 1)))
+            ++end;
         const int runStart = k;
         k = end + 1;
         const int m = end - runStart + 1;
@@ -351,13 +356,16 @@ void fillCubicMatchLast(const LowToHighContext& c) {
             const double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
             const double p = sig * y2[i - 1] + 2;
             y2[i] = (sig - 1) / p;
-            u[i] = (6 * ((v[i + 1] - v[i]) / (x[i + 1] - x[i]) - (v[i] - v[i - 1]) / (x[i] - x[i - 1])) /
+            u[i] = (6 *
+                        ((v[i + 1] - v[i]) / (x[i + 1] - x[i]) -
+                         (v[i] - v[i - 1]) / (x[i] - x[i - 1])) /
                         (x[i + 1] - x[i - 1]) -
                     sig * u[i - 1]) /
                    p;
         }
         y2[m - 1] = 0.0;
-        for (int i = m - 2; i >= 0; --i) y2[i] = y2[i] * y2[i + 1] + u[i];
+        for (int i = m - 2; i >= 0; --i)
+            y2[i] = y2[i] * y2[i + 1] + u[i];
         c.put(static_cast<std::int64_t>(x[0]), v[0]);
         for (int i = 1; i < m; ++i) {
             const double h = x[i] - x[i - 1];
@@ -382,8 +390,8 @@ void daily5ToDaily7(const ConversionSource& source, const basedate& target, doub
     }
 }
 
-bool lowToHigh(const ConversionSource& source, const basedate& target, double* out,
-               int targetCount, std::uint16_t commandWord) {
+bool lowToHigh(const ConversionSource& source, const basedate& target, double* out, int targetCount,
+               std::uint16_t commandWord) {
     const basedate& from = *source.base;
     if (from.frequency == FreqDaily5) {
         daily5ToDaily7(source, target, out, targetCount);
@@ -397,10 +405,13 @@ bool lowToHigh(const ConversionSource& source, const basedate& target, double* o
     }
     if (errorPending()) return false;
     // No overlap: every value stays NA, whatever the method.
-    if (source.count == 0 || c.table[0] > targetCount - 1 || c.table[source.count] <= 0) return true;
-    while (c.first < source.count && c.table[c.first + 1] <= 0) ++c.first;
+    if (source.count == 0 || c.table[0] > targetCount - 1 || c.table[source.count] <= 0)
+        return true;
+    while (c.first < source.count && c.table[c.first + 1] <= 0)
+        ++c.first;
     c.last = source.count - 1;
-    while (c.last >= 0 && c.table[c.last] > targetCount - 1) --c.last;
+    while (c.last >= 0 && c.table[c.last] > targetCount - 1)
+        --c.last;
 
     const std::uint16_t word = ((commandWord >> 8) & 0xF) != 0 ? commandWord : source.storedWord;
     const ConversionChoice choice = resolveLowToHigh(word, conversionSetting());
@@ -514,7 +525,8 @@ int comparePeriods(const basedate& a, int obsA, const basedate& b, int obsB) {
 bool convertSeriesValues(const ConversionSource& source, const basedate& target, double* out,
                          int targetCount, std::uint16_t commandWord) {
     if (errorPending()) return false;
-    for (int t = 0; t < targetCount; ++t) out[t] = NA;
+    for (int t = 0; t < targetCount; ++t)
+        out[t] = NA;
     if (source.base == nullptr || source.count <= 0) return true;
     const basedate& from = *source.base;
     if (from.frequency == target.frequency) {
@@ -524,8 +536,9 @@ bool convertSeriesValues(const ConversionSource& source, const basedate& target,
     if (!from.isDated() || !target.isDated()) {
         // Positions are kept; an undated source numbered from s starts at
         // target observation s - 1.
-        const std::int64_t offset =
-            !from.isDated() && target.isDated() ? static_cast<std::int64_t>(from.start.year) - 1 : 0;
+        const std::int64_t offset = !from.isDated() && target.isDated()
+                                        ? static_cast<std::int64_t>(from.start.year) - 1
+                                        : 0;
         for (int i = 0; i < source.count; ++i) {
             const std::int64_t t = offset + i;
             if (t >= 0 && t < targetCount) out[t] = source.values[i];

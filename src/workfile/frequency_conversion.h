@@ -1,4 +1,4 @@
-// frequency_conversion.h - the conversion method word of a series and the conversion between frequencies.
+// frequency_conversion.h - the conversion method word of a series; converting between frequencies.
 //
 // A series keeps a 16-bit method word: the high-to-low method in bits 0-3
 // (1 average, 2 sum, 3 first, 4 last, 5 maximum, 6 minimum, 7 not allowed;

@@ -1,4 +1,4 @@
-// workfile_extract_test.cpp - workfile extraction: the CREATE of the new workfile, the chosen objects and their values.
+// workfile_extract_test.cpp - workfile extraction: the new workfile, its objects and values.
 //
 // Each case builds a small quarterly workfile through command lines, extracts
 // from it with settings filled in by the case (or through the dialog, whose
@@ -146,7 +146,8 @@ TEST_F(WorkfileExtractTest, TheKindsAndTheExceptListChooseTheObjects) {
 
     clearError();
     ExtractSettings none = settingsFor("1990:1 1990:4");
-    none.series = none.groupsAndSamples = none.graphsTablesText = none.estimation = none.matrices = 0;
+    none.series = none.groupsAndSamples = none.graphsTablesText = none.estimation = none.matrices =
+        0;
     none.identifierName = vstring("id");
     made = extract(none);
     ASSERT_NE(made, nullptr) << pendingErrorCode();

@@ -1,4 +1,4 @@
-// conversion_dialog_test.cpp - the frequency-conversion dialog state: a word to its buttons and back.
+// conversion_dialog_test.cpp - the conversion dialog state: a word to its buttons and back.
 #include "workfile/conversion_dialog.h"
 
 #include "core/pending_error.h"
@@ -62,7 +62,8 @@ TEST_F(ConversionDialogTest, AWordSetsItsButtonsAndComesBack) {
         EXPECT_EQ(state.resolvedLow, c.resolvedLow);
         EXPECT_EQ(state.code(), c.code);
         int on = state.propagateNA;
-        for (int i = 0; i < 8; ++i) on += state.high[i] + state.low[i];
+        for (int i = 0; i < 8; ++i)
+            on += state.high[i] + state.low[i];
         EXPECT_EQ(on, 2 + c.naBox);
     }
 }

@@ -1,4 +1,4 @@
-// frequency_conversion_test.cpp - method words, period comparison and the conversion of values between frequencies.
+// frequency_conversion_test.cpp - method words, periods and conversion between frequencies.
 //
 // Every expected value was worked by hand from the small columns below; the
 // quadratic and cubic cases show their arithmetic in comments.
@@ -62,9 +62,8 @@ TEST_F(FrequencyConversionTest, OptionLettersGiveTheMethodWord) {
         std::uint16_t word;
     };
     const Case cases[] = {
-        {"S D", 0x202}, {"AN", 0x81},  {"NA", 0x81},  {"LC", 0x604}, {"N", 0x80},
-        {"A S", 0x002}, {"QN", 0x380}, {"X R", 0x105}, {"M T", 0x406}, {"F I", 0x503},
-        {"", 0},
+        {"S D", 0x202}, {"AN", 0x81},   {"NA", 0x81},   {"LC", 0x604},  {"N", 0x80}, {"A S", 0x002},
+        {"QN", 0x380},  {"X R", 0x105}, {"M T", 0x406}, {"F I", 0x503}, {"", 0},
     };
     for (const Case& c : cases) {
         clearError();
@@ -145,10 +144,10 @@ TEST_F(FrequencyConversionTest, MonthlyToQuarterlyByEachMethod) {
         std::vector<double> quarters;
     };
     const Case cases[] = {
-        {"A", {2, 5.5, 8, 11}},  {"S", {6, 11, 24, 33}},  {"F", {1, 5, 7, 10}},
-        {"L", {3, 6, 9, 12}},    {"X", {3, 6, 9, 12}},    {"M", {1, 5, 7, 10}},
-        {"AN", {2, NA, 8, 11}},  {"SN", {6, NA, 24, 33}}, {"FN", {1, NA, 7, 10}},
-        {"LN", {3, 6, 9, 12}},   {"XN", {3, NA, 9, 12}},  {"MN", {1, NA, 7, 10}},
+        {"A", {2, 5.5, 8, 11}}, {"S", {6, 11, 24, 33}},  {"F", {1, 5, 7, 10}},
+        {"L", {3, 6, 9, 12}},   {"X", {3, 6, 9, 12}},    {"M", {1, 5, 7, 10}},
+        {"AN", {2, NA, 8, 11}}, {"SN", {6, NA, 24, 33}}, {"FN", {1, NA, 7, 10}},
+        {"LN", {3, 6, 9, 12}},  {"XN", {3, NA, 9, 12}},  {"MN", {1, NA, 7, 10}},
     };
     for (const Case& c : cases) {
         const std::uint16_t word = parseConversionOptions(vstring(c.letters));
@@ -177,10 +176,11 @@ TEST_F(FrequencyConversionTest, PeriodsThatTheSourceCoversInPart) {
 }
 
 TEST_F(FrequencyConversionTest, AFridayWeekTakesSaturdayToFriday) {
-    const basedate daily = makeBase(FreqDaily7, "1/1/1994"); // Saturday
+    const basedate daily = makeBase(FreqDaily7, "1/1/1994");    // Saturday
     const basedate weekly = makeBase(FreqWeekly, "12/31/1993"); // Friday
     std::vector<double> days;
-    for (int d = 1; d <= 14; ++d) days.push_back(d); // 1 to 14 January
+    for (int d = 1; d <= 14; ++d)
+        days.push_back(d); // 1 to 14 January
     // Week to 31 December: no data; to 7 January: 1..7; to 14 January: 8..14.
     expectValues(convert(daily, days, weekly, 3, 0x002), {NA, 28, 77}, "sum");
     expectValues(convert(daily, days, weekly, 3, 0x001), {NA, 4, 11}, "average");
@@ -200,7 +200,7 @@ TEST_F(FrequencyConversionTest, WeeksAcrossAYearEndBelongToTheYearOfTheirDate) {
 }
 
 TEST_F(FrequencyConversionTest, DailyToFiveDayTakesTheWeekdays) {
-    const basedate daily = makeBase(FreqDaily7, "2/12/1994"); // Saturday
+    const basedate daily = makeBase(FreqDaily7, "2/12/1994");   // Saturday
     const basedate fiveDay = makeBase(FreqDaily5, "2/14/1994"); // Monday
     const std::vector<double> days = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     expectValues(convert(daily, days, fiveDay, 6, 0x001), {3, 4, 5, 6, 7, 10}, "weekdays");
@@ -237,7 +237,8 @@ TEST_F(FrequencyConversionTest, QuarterlyToMonthlyByEachMethod) {
     //   3x + 3y + 5z = 3, 3x + 12y + 50z = 6, 3x + 21y + 149z = 12,
     // so z = y = 1/18 and x = 23/27: f(t) = 23/27 + (t + t^2)/18.
     std::vector<double> quadratic;
-    for (int t = 0; t < 9; ++t) quadratic.push_back(23.0 / 27 + (t + t * t) / 18.0);
+    for (int t = 0; t < 9; ++t)
+        quadratic.push_back(23.0 / 27 + (t + t * t) / 18.0);
     // Cubic match last: knots at months 2, 5, 8 with 3, 6, 12; the natural
     // spline has y2 = 0, 1/2, 0, so month 3 is 4 - 2/9, month 4 5 - 5/18,
     // month 6 8 - 5/18 and month 7 10 - 2/9.
@@ -295,7 +296,7 @@ TEST_F(FrequencyConversionTest, AnnualToWeeklyAcrossAYearEnd) {
 
 TEST_F(FrequencyConversionTest, FiveDayToSevenDayLeavesWeekendsNA) {
     const basedate fiveDay = makeBase(FreqDaily5, "2/14/1994"); // Monday
-    const basedate daily = makeBase(FreqDaily7, "2/13/1994");  // Sunday
+    const basedate daily = makeBase(FreqDaily7, "2/13/1994");   // Sunday
     const std::vector<double> days = {1, 2, 3, 4, 5, 6};
     expectValues(convert(fiveDay, days, daily, 9, 0), {NA, 1, 2, 3, 4, 5, NA, NA, 6}, "days");
 }
