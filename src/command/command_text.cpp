@@ -280,8 +280,7 @@ vstring& command::nextTarget(char& stop, bool& group) {
     while (i < n && isBlankChar(s[i]))
         ++i;
     const int start = i;
-    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' &&
-           s[i] != '(')
+    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
         ++i;
     vstring& name = nextTempString();
     name.assignPart(*this, start, i - start);

@@ -104,8 +104,8 @@ void seriesDependencySpec::build() {
             raiseErrorIfNone(InternalError);
             return;
         }
-        if (workfile* wf = currentWorkfile(); wf != nullptr && wf->formulas() != nullptr &&
-                                              wf->formulas()->indexOf(owner) < 0)
+        if (workfile* wf = currentWorkfile();
+            wf != nullptr && wf->formulas() != nullptr && wf->formulas()->indexOf(owner) < 0)
             wf->formulas()->insert(owner, false);
         relink();
         takeRange();

@@ -39,8 +39,7 @@ int group_spec::save(workIOFile& file) {
     std::vector<nobject*> saved;
     for (int i = 0; i < savedObjects.count; ++i)
         if (auto* item = dynamic_cast<nobject*>(savedObjects.at(i))) saved.push_back(item);
-    const int recordClass =
-        saved.empty() ? RecordClassGroupSpec : RecordClassGroupSpecWithMembers;
+    const int recordClass = saved.empty() ? RecordClassGroupSpec : RecordClassGroupSpecWithMembers;
     return writeGroupRecord(*this, file, file.saveTarget(), specText, secondText, recordClass,
                             saved.data(), static_cast<int>(saved.size()));
 }

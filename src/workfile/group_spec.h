@@ -47,10 +47,10 @@ class group_spec : public var_list {
     // Class 31 with the saved objects when there are any, class 45 otherwise.
     int save(workIOFile& file) override;
 
-    vstring specText;   // text 1: the stored specification
-    vstring secondText; // text 2
-    int storeOption = 0; // the option letter of the store, 0 when cleared
-    int memberCount = 0; // the members the specification names
+    vstring specText;        // text 1: the stored specification
+    vstring secondText;      // text 2
+    int storeOption = 0;     // the option letter of the store, 0 when cleared
+    int memberCount = 0;     // the members the specification names
     objectList savedObjects; // the objects saved with it; not owning
 
   private:

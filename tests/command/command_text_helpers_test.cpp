@@ -139,8 +139,8 @@ TEST(CommandTextHelpers, TheConstantTermIsPlacedRemovedAndFound) {
         int place;
         const char* placed;
     } cases[] = {
-        {"X C Y", 1, "C X Y "}, {"X Y", 9, "X Y C "}, {"X Y", 2, "X C Y "},
-        {"C X C Y", 3, "X Y C "}, {"X C", 0, "X "},   {"", 1, "C "},
+        {"X C Y", 1, "C X Y "},   {"X Y", 9, "X Y C "}, {"X Y", 2, "X C Y "},
+        {"C X C Y", 3, "X Y C "}, {"X C", 0, "X "},     {"", 1, "C "},
     };
     for (const auto& c : cases) {
         vstring list(c.list);
@@ -154,7 +154,7 @@ TEST(CommandTextHelpers, TheConstantTermIsPlacedRemovedAndFound) {
     const struct {
         const char* text;
         bool has;
-    } found[] = {{"Y C X", true}, {"C", true}, {"Y X C", true}, {"CX", false},
+    } found[] = {{"Y C X", true}, {"C", true},     {"Y X C", true}, {"CX", false},
                  {"(C)", false},  {"Y XC", false}, {"", false}};
     for (const auto& c : found)
         EXPECT_EQ(hasConstantTerm(vstring(c.text)), c.has) << c.text;

@@ -28,8 +28,7 @@ class FormulaSeriesTest : public ::testing::Test {
         wf_ = new workfile;
         WorkfileList::add(wf_, nullptr);
         setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqUndated, vstring(first), vstring(last)), 1)
-            << pendingErrorCode();
+        ASSERT_EQ(wf_->create(FreqUndated, vstring(first), vstring(last)), 1) << pendingErrorCode();
     }
     void TearDown() override {
         clearError();

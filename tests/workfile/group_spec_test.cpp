@@ -59,9 +59,9 @@ TEST_F(GroupSpecTest, ASpecificationSavesAsClass45AndASecondSaveIsIdentical) {
     EXPECT_EQ(le32(b, e + 2), 40); // link, s, m, link
     EXPECT_EQ(le32(b, e + 6), 0);
     const Bytes record = recordOf(b, e);
-    EXPECT_EQ(le16(record, 0), RecordClassCommandString); // text 1's link
-    EXPECT_EQ(le16(record, 18), -1);                      // no report settings
-    EXPECT_EQ(le16(record, 20), 3);                       // members
+    EXPECT_EQ(le16(record, 0), RecordClassCommandString);  // text 1's link
+    EXPECT_EQ(le16(record, 18), -1);                       // no report settings
+    EXPECT_EQ(le16(record, 20), 3);                        // members
     EXPECT_EQ(le16(record, 22), RecordClassCommandString); // text 2's link
 
     workfile* back = nullptr;
