@@ -68,8 +68,14 @@ std::string commandFor(const std::string& line) {
 
 vstring openCommandLineFile(vstring& line) {
     if (line.length() == 0) return vstring();
-    vstring actual(actualFileName(line));
+    vstring actual(line);
     actual.trim();
+    // A bare name of an existing file takes the spelling the file system
+    // stores; a quoted name is taken as given (its quotes mark its end).
+    if (actual.length() > 0 && actual.text()[0] != '"') {
+        vstring stored(actualFileName(actual));
+        if (stored.length() > 0) actual = stored;
+    }
     line.assignText(commandFor(actual.text()).c_str());
     return line;
 }
