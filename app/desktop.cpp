@@ -19,12 +19,14 @@
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
 ui::qt::QtFrame* liveFrame = nullptr;
+int exitRequested = -1; // the code EXIT asked for, -1 while none
 
 TBaseWindow* windowById(int id) {
     for (int i = 0; i < openWindowCount(); ++i)
@@ -154,9 +156,13 @@ std::string viewTextOf(int id) {
     return text.text();
 }
 
-void desktopExit(int) {
-    // The windows agreed before EXIT got here: the frame goes without asking.
+void desktopExit(int code) {
+    // The windows agreed before EXIT got here: the frame goes without asking,
+    // and the event loop ends once it runs (EXIT may come from the start-up
+    // program, before the loop has started).
+    exitRequested = code;
     if (liveFrame != nullptr) liveFrame->closeWithoutAsking();
+    QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
 }
 
 bool childWindowsAgree() {
@@ -250,5 +256,14 @@ int runDesktop(int argc, char** argv) {
     }
     session.show();
     session.runStartupArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (exitRequested >= 0) return exitRequested;
     return application.exec();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds: the session bus library that the X platform plugin
+// loads keeps a buffer for the life of the process; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
