@@ -6,6 +6,7 @@
 #include "command/command_line_file.h"
 #include "command/line_runner.h"
 #include "command/startup.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -57,18 +58,26 @@ void closeAllObjects() {
     reportError();
 }
 
+// The recent-files list without its quotes, in order.
+std::vector<std::string> recentFileEntries() {
+    std::vector<std::string> entries;
+    if (quarixIni == nullptr) return entries;
+    for (vstring entry = quarixIni->firstRecentFile(); entry.length() > 0; entry = quarixIni->nextRecentFile()) {
+        std::string name = entry.text();
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        entries.push_back(name);
+    }
+    return entries;
+}
+
 void openRecentFile(int index) {
-    if (quarixIni == nullptr) return;
-    vstring entry = quarixIni->firstRecentFile();
-    for (int i = 0; i < index && entry.length() > 0; ++i) entry = quarixIni->nextRecentFile();
-    if (entry.length() == 0) return;
-    std::string name = entry.text();
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    const bool hasExtension = name.find('.', name.find_last_of('/') == std::string::npos
-                                                  ? 0
-                                                  : name.find_last_of('/')) != std::string::npos;
-    std::string line = (hasExtension ? "OPEN " : "DBOPEN ") +
-                       (name.find(' ') != std::string::npos ? "\"" + name + "\"" : name);
+    const std::vector<std::string> entries = recentFileEntries();
+    if (index < 0 || index >= static_cast<int>(entries.size()) || entries[index].empty()) return;
+    const std::string& name = entries[index];
+    // A registered database is listed by its alias, which has no extension.
+    vstring extension(extensionPart(vstring(name.c_str())));
+    const std::string shown = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+    const std::string line = (extension.length() > 0 ? "OPEN " : "DBOPEN ") + shown;
     executeCommandLine(line.c_str());
 }
 
@@ -189,10 +198,27 @@ DesktopSession::DesktopSession(const char* executablePath) {
     ui::install(ui_.get());
     liveFrame = frame_.get();
     started_ = startEngine(executablePath, &problem_);
+    // The settings object of the run, loaded at once; loading also gives the
+    // frame its placement.
+    settingsHooks.mainFrame = &placement_;
+    settings_ = std::make_unique<TQuarixIni>();
+    quarixIni = settings_.get();
+    settings_->load();
 
     ui::qt::FrameHandlers& handlers = frame_->handlers();
     handlers.command = frameCommand;
-    handlers.canClose = [] { return !engineBusy() && frameCanClose(); };
+    handlers.canClose = [this] {
+        if (engineBusy() || !frameCanClose()) return false;
+        // The placement is kept for the next run.
+        const QRect r = frame_->normalGeometry();
+        placement_.left = r.left();
+        placement_.top = r.top();
+        placement_.width = r.width();
+        placement_.height = r.height();
+        placement_.maximized = frame_->isMaximized();
+        if (quarixIni != nullptr) quarixIni->saveFramePlacement(placement_);
+        return true;
+    };
     handlers.closeDocument = closeDocument;
     handlers.documentActivated = documentActivated;
     handlers.showView = showWindowView;
@@ -200,6 +226,8 @@ DesktopSession::DesktopSession(const char* executablePath) {
         const FrameStatusFields fields = frameStatusFields();
         return std::array<std::string, 3>{fields.workfile, fields.database, fields.third};
     };
+    handlers.workfileActive = [] { return currentWorkfile() != nullptr; };
+    handlers.recentFiles = recentFileEntries;
     ui_->setViewButtonSource(viewButtonsOf);
     ui_->setViewTextSource(viewTextOf);
     frame_->commandEditor()->setRunner(
@@ -218,6 +246,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
 DesktopSession::~DesktopSession() {
     setCloseChildWindowsQuery(nullptr);
     shutdownEngine();
+    if (quarixIni == settings_.get()) quarixIni = nullptr;
+    if (settingsHooks.mainFrame == &placement_) settingsHooks.mainFrame = nullptr;
+    settings_.reset();
     liveFrame = nullptr;
     ui_->frameGone();
     ui::install(nullptr);
@@ -226,9 +257,15 @@ DesktopSession::~DesktopSession() {
 }
 
 void DesktopSession::show() {
-    // The frame starts maximised, as the settings' default asks.
-    frame_->resize(1024, 740);
-    frame_->showMaximized();
+    // Where the last run left the frame; maximised unless it said otherwise.
+    if (placement_.width > 0 && placement_.height > 0)
+        frame_->setGeometry(placement_.left, placement_.top, placement_.width, placement_.height);
+    else
+        frame_->resize(1024, 740);
+    if (placement_.maximized)
+        frame_->showMaximized();
+    else
+        frame_->show();
     frame_->commandEditor()->setFocus();
 }
 

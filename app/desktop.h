@@ -11,6 +11,8 @@
 // the frame stays usable).
 #pragma once
 
+#include "core/settings.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,13 @@ class DesktopSession {
     // error, if any, shows in the status line.
     void runStartupArguments(const std::vector<std::string>& arguments);
 
+    // The frame's placement as the settings hold it.
+    const FramePlacement& placement() const { return placement_; }
+
   private:
     std::unique_ptr<ui::qt::QtFrame> frame_;
+    std::unique_ptr<TQuarixIni> settings_;
+    FramePlacement placement_;
     std::unique_ptr<ui::qt::QtUi> ui_;
     bool started_ = false;
     std::string problem_;

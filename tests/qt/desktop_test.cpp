@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -72,6 +73,35 @@ TEST_F(DesktopTest, FrameShowsItsMenusCommandBandAndStatusFields) {
     EXPECT_EQ(fields[0], "WF = none");
     EXPECT_EQ(fields[1], "DB = none");
     EXPECT_EQ(fields[2], "Path = " + QString::fromLocal8Bit(qgetenv("QUARIX_HOME")) + "/Documents");
+}
+
+TEST_F(DesktopTest, FileAndQuickMenusFollowTheWorkfileAndListTheRecentFiles) {
+    frame().prepareFileMenu();
+    frame().prepareQuickMenu();
+    QMenu* quick = frame().findChild<QMenu*>("menu:Quick");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_FALSE(frame().findChild<QAction*>("command226")->isEnabled()); // Import, Fetch from DB
+    EXPECT_FALSE(frame().findChild<QAction*>("command792")->isEnabled()); // Export, Write Text-Lotus-Excel
+    EXPECT_FALSE(quick->actions()[0]->isEnabled());
+    EXPECT_FALSE(errorPending());
+
+    typeLine("workfile macro a 1990 1995");
+    typeLine("save");
+    frame().prepareFileMenu();
+    frame().prepareQuickMenu();
+    EXPECT_TRUE(frame().findChild<QAction*>("command226")->isEnabled());
+    EXPECT_TRUE(quick->actions()[0]->isEnabled());
+    QAction* recent = frame().findChild<QAction*>("command1400");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->text().startsWith("&0 /")) << recent->text().toStdString();
+    EXPECT_TRUE(recent->text().toLower().endsWith("macro.wf1")) << recent->text().toStdString();
+
+    // The recent entry opens the saved workfile again.
+    closeEverything();
+    ASSERT_TRUE(documentTitles().isEmpty());
+    recent->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: MACRO"}));
 }
 
 TEST_F(DesktopTest, StatusFieldsGiveWayToTheMessageWhenTheStripIsNarrow) {

@@ -283,6 +283,48 @@ void QtFrame::buildMenus() {
     addMenuResource(menuBar(), "Commands", &handlers_.command);
     // The Help popup at position 8 (no update help file is installed).
     addMenuResource(menuBar(), "Help91", &handlers_.command);
+    if (QMenu* file = findChild<QMenu*>("menu:File"))
+        QObject::connect(file, &QMenu::aboutToShow, [this] { prepareFileMenu(); });
+    if (QMenu* quick = findChild<QMenu*>("menu:Quick"))
+        QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
+}
+
+void QtFrame::prepareFileMenu() {
+    const bool active = handlers_.workfileActive && handlers_.workfileActive();
+    for (int id : {226, 791, 790, 227, 792, 279, 280, 281})
+        if (QAction* action = findChild<QAction*>(QString("command%1").arg(id))) action->setEnabled(active);
+    QMenu* file = findChild<QMenu*>("menu:File");
+    if (file == nullptr) return;
+    for (QAction* action : file->actions()) {
+        const int id = action->data().toInt();
+        if (id >= 1400 && id <= 1409) {
+            file->removeAction(action);
+            delete action;
+        }
+    }
+    if (!handlers_.recentFiles) return;
+    int i = 0;
+    for (const std::string& entry : handlers_.recentFiles()) {
+        if (i > 9) break;
+        if (entry.empty()) continue;
+        // "&", the number and a blank: the number is the mnemonic.
+        QAction* action = file->addAction(QString("&%1 ").arg(i) + fromEngine(entry).replace("&", "&&"));
+        const int id = 1400 + i;
+        action->setData(id);
+        action->setObjectName(QString("command%1").arg(id));
+        QObject::connect(action, &QAction::triggered, [this, id] {
+            if (handlers_.command) handlers_.command(id);
+        });
+        ++i;
+    }
+}
+
+void QtFrame::prepareQuickMenu() {
+    const bool active = handlers_.workfileActive && handlers_.workfileActive();
+    QMenu* quick = findChild<QMenu*>("menu:Quick");
+    if (quick == nullptr) return;
+    const QList<QAction*> actions = quick->actions();
+    for (qsizetype i = 0; i < actions.size() && i < 10; ++i) actions[i]->setEnabled(active);
 }
 
 void QtFrame::closeWithoutAsking() {

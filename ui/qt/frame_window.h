@@ -42,6 +42,8 @@ struct FrameHandlers {
     std::function<void(int)> documentActivated;         // a document window came to the front
     std::function<void(int, int)> showView;             // window id, view number
     std::function<std::array<std::string, 3>()> statusFields;
+    std::function<bool()> workfileActive;               // a workfile is current
+    std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
 };
 
 class StatusStrip : public QWidget {
@@ -100,6 +102,11 @@ class QtFrame : public QMainWindow {
     StatusStrip* statusStrip() const { return status_; }
     // Closes without asking (the end of the run).
     void closeWithoutAsking();
+    // What the File and Quick popups do as they open: items that need a
+    // workfile are grayed without one, and the File popup lists the recent
+    // files as commands 1400 to 1409.
+    void prepareFileMenu();
+    void prepareQuickMenu();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
