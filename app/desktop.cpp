@@ -228,6 +228,8 @@ DesktopSession::DesktopSession(const char* executablePath) {
     };
     handlers.workfileActive = [] { return currentWorkfile() != nullptr; };
     handlers.recentFiles = recentFileEntries;
+    handlers.errorsInMessageBox = [] { return errorBoxSetting != 0; };
+    handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
     ui_->setViewButtonSource(viewButtonsOf);
     ui_->setViewTextSource(viewTextOf);
     frame_->commandEditor()->setRunner(

@@ -7,6 +7,7 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "command/command_line_file.h"
+#include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
@@ -304,6 +305,36 @@ TEST_F(DesktopTest, AStartUpFileThatIsMissingOrNoWorkfileReportsInTheStatusLine)
     session().runStartupArguments({(folder / "junk.wf1").string()});
     EXPECT_FALSE(statusMessage().isEmpty());
     EXPECT_TRUE(documentTitles().isEmpty());
+}
+
+TEST_F(DesktopTest, AStartUpWorkfileOpensInItsWindow) {
+    typeLine("workfile macro a 1990 1995");
+    typeLine("series gdp = 1");
+    typeLine("save");
+    closeEverything();
+    const std::string file = currentDataFolder().text() + std::string("/macro.wf1");
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    session().runStartupArguments({file});
+    EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: MACRO"}));
+    ASSERT_FALSE(documentTitles().isEmpty());
+    EXPECT_TRUE(documentTitled(frame(), documentTitles()[0])->pane()->toPlainText().contains("gdp"));
+}
+
+TEST_F(DesktopTest, OptionsChecksFollowTheSettings) {
+    const int saved = errorBoxSetting;
+    QAction* box = frame().findChild<QAction*>("command246");
+    QAction* line = frame().findChild<QAction*>("command247");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(line, nullptr);
+    errorBoxSetting = 1;
+    frame().prepareOptionsMenu();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(line->isChecked());
+    errorBoxSetting = 0;
+    frame().prepareOptionsMenu();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(line->isChecked());
+    errorBoxSetting = saved;
 }
 
 TEST_F(DesktopTest, AStartUpProgramRunsWithItsArguments) {

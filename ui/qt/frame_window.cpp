@@ -287,6 +287,22 @@ void QtFrame::buildMenus() {
         QObject::connect(file, &QMenu::aboutToShow, [this] { prepareFileMenu(); });
     if (QMenu* quick = findChild<QMenu*>("menu:Quick"))
         QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
+    if (QMenu* options = findChild<QMenu*>("menu:Options"))
+        QObject::connect(options, &QMenu::aboutToShow, [this] { prepareOptionsMenu(); });
+}
+
+void QtFrame::prepareOptionsMenu() {
+    auto mark = [this](int on, int off, bool first) {
+        QAction* a = findChild<QAction*>(QString("command%1").arg(on));
+        QAction* b = findChild<QAction*>(QString("command%1").arg(off));
+        if (a == nullptr || b == nullptr) return;
+        a->setCheckable(true);
+        b->setCheckable(true);
+        a->setChecked(first);
+        b->setChecked(!first);
+    };
+    mark(246, 247, handlers_.errorsInMessageBox && handlers_.errorsInMessageBox());
+    mark(270, 271, handlers_.automaticLabels && handlers_.automaticLabels());
 }
 
 void QtFrame::prepareFileMenu() {

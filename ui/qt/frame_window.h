@@ -44,6 +44,8 @@ struct FrameHandlers {
     std::function<std::array<std::string, 3>()> statusFields;
     std::function<bool()> workfileActive;               // a workfile is current
     std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
+    std::function<bool()> errorsInMessageBox;           // the "Error Box" setting
+    std::function<bool()> automaticLabels;              // the "Auto Label" setting
 };
 
 class StatusStrip : public QWidget {
@@ -107,6 +109,8 @@ class QtFrame : public QMainWindow {
     // files as commands 1400 to 1409.
     void prepareFileMenu();
     void prepareQuickMenu();
+    // The Options popup: its check marks follow the settings.
+    void prepareOptionsMenu();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

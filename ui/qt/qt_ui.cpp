@@ -95,6 +95,8 @@ bool QtUi::pollUserBreak() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPoll_ >= std::chrono::milliseconds(PollIntervalMs)) {
         lastPoll_ = now;
+        // The third status field reads the break hint while work runs.
+        if (frame_ != nullptr) frame_->statusStrip()->update();
         polling_ = true;
         QApplication::processEvents(QEventLoop::AllEvents, PollIntervalMs);
         polling_ = false;
