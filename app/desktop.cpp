@@ -62,9 +62,11 @@ void closeAllObjects() {
 std::vector<std::string> recentFileEntries() {
     std::vector<std::string> entries;
     if (quarixIni == nullptr) return entries;
-    for (vstring entry = quarixIni->firstRecentFile(); entry.length() > 0; entry = quarixIni->nextRecentFile()) {
+    for (vstring entry = quarixIni->firstRecentFile(); entry.length() > 0;
+         entry = quarixIni->nextRecentFile()) {
         std::string name = entry.text();
-        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
         entries.push_back(name);
     }
     return entries;
@@ -112,7 +114,7 @@ void frameCommand(int id) {
 }
 
 bool closeDocument(int id) {
-    if (programRunning()) return false; // a running program keeps its windows
+    if (engineBusy()) return false; // running work keeps its windows
     TBaseWindow* window = windowById(id);
     if (window == nullptr) return false;
     if (!window->CanClose()) {
@@ -125,7 +127,8 @@ bool closeDocument(int id) {
 }
 
 void documentActivated(int id) {
-    if (TBaseWindow* window = windowById(id); window != nullptr && window->hasPane()) window->activate();
+    if (TBaseWindow* window = windowById(id); window != nullptr && window->hasPane())
+        window->activate();
 }
 
 void showWindowView(int id, int view) {
@@ -155,7 +158,8 @@ std::vector<std::pair<std::string, int>> viewButtonsOf(int id) {
 
 std::string viewTextOf(int id) {
     TBaseWindow* window = windowById(id);
-    if (window == nullptr || window->pane() == nullptr || window->pane()->view() == nullptr) return {};
+    if (window == nullptr || window->pane() == nullptr || window->pane()->view() == nullptr)
+        return {};
     vstring text;
     GlobalErrorHolder hold;
     if (!renderViewText(*window->pane()->view(), text)) {

@@ -18,8 +18,8 @@
 #include "command/command_dispatch.h"
 #include "command/line_runner.h"
 #include "command/program_runner.h"
-#include "platform/signals.h"
 #include "command/startup.h"
+#include "platform/signals.h"
 #ifdef QUARIX_HAVE_DESKTOP
 #include "app/desktop.h"
 #endif

@@ -60,7 +60,8 @@ std::string commandFor(const std::string& line) {
     if (at == std::string::npos) at = upper.find(".TXT");
     if (at != std::string::npos) return "OPEN " + quoted(std::string_view(line).substr(0, at + 4));
     if (at = upper.find(".PRG"); at != std::string::npos)
-        return "RUN " + quoted(std::string_view(line).substr(0, at + 4)) + " " + line.substr(at + 4);
+        return "RUN " + quoted(std::string_view(line).substr(0, at + 4)) + " " +
+               line.substr(at + 4);
     return "RUN " + line;
 }
 

@@ -7,11 +7,11 @@
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

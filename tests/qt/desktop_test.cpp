@@ -49,7 +49,8 @@ ui::qt::DocumentWindow* documentTitled(ui::qt::QtFrame& frame, const QString& ti
 // The captions with a workfile window's " - (path)" tail cut off.
 QStringList withoutPaths(const QStringList& titles) {
     QStringList out;
-    for (const QString& title : titles) out << title.section(" - (", 0, 0);
+    for (const QString& title : titles)
+        out << title.section(" - (", 0, 0);
     return out;
 }
 
@@ -62,12 +63,14 @@ std::filesystem::path scratchFolder() {
 
 TEST_F(DesktopTest, FrameShowsItsMenusCommandBandAndStatusFields) {
     QStringList menus;
-    for (QAction* action : frame().menuBar()->actions()) menus << action->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Objects", "&View", "&Procs", "&Quick", "O&ptions",
-                                  "&Window", "&Help"}));
+    for (QAction* action : frame().menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Objects", "&View", "&Procs", "&Quick",
+                                  "O&ptions", "&Window", "&Help"}));
     EXPECT_NE(frame().findChild<QAction*>("command24332"), nullptr); // File, Open, Workfile...
     EXPECT_TRUE(editor().isVisible());
-    EXPECT_LT(editor().mapTo(&frame(), QPoint(0, 0)).y(), frame().mdiArea()->mapTo(&frame(), QPoint(0, 0)).y());
+    EXPECT_LT(editor().mapTo(&frame(), QPoint(0, 0)).y(),
+              frame().mdiArea()->mapTo(&frame(), QPoint(0, 0)).y());
 
     frame().statusStrip()->repaint();
     const auto& fields = frame().statusStrip()->shownFields();
@@ -82,7 +85,8 @@ TEST_F(DesktopTest, FileAndQuickMenusFollowTheWorkfileAndListTheRecentFiles) {
     QMenu* quick = frame().findChild<QMenu*>("menu:Quick");
     ASSERT_NE(quick, nullptr);
     EXPECT_FALSE(frame().findChild<QAction*>("command226")->isEnabled()); // Import, Fetch from DB
-    EXPECT_FALSE(frame().findChild<QAction*>("command792")->isEnabled()); // Export, Write Text-Lotus-Excel
+    EXPECT_FALSE(
+        frame().findChild<QAction*>("command792")->isEnabled()); // Export, Write Text-Lotus-Excel
     EXPECT_FALSE(quick->actions()[0]->isEnabled());
     EXPECT_FALSE(errorPending());
 
@@ -108,7 +112,8 @@ TEST_F(DesktopTest, FileAndQuickMenusFollowTheWorkfileAndListTheRecentFiles) {
 TEST_F(DesktopTest, StatusFieldsGiveWayToTheMessageWhenTheStripIsNarrow) {
     frame().statusStrip()->setMessage(QString(200, 'x'));
     frame().statusStrip()->repaint();
-    for (const QString& field : frame().statusStrip()->shownFields()) EXPECT_TRUE(field.isEmpty());
+    for (const QString& field : frame().statusStrip()->shownFields())
+        EXPECT_TRUE(field.isEmpty());
     frame().statusStrip()->setMessage("short");
     frame().statusStrip()->repaint();
     EXPECT_EQ(frame().statusStrip()->shownFields()[0], "WF = none");
@@ -118,7 +123,8 @@ TEST_F(DesktopTest, EnterRunsTheTypedLineAndTheWorkfileFieldFollows) {
     typeLine("workfile macro a 1990 1995");
     ASSERT_EQ(documentTitles().size(), 1);
     // A workfile window names its file; the file is not written yet.
-    EXPECT_TRUE(documentTitles()[0].startsWith("Workfile: MACRO - (")) << documentTitles()[0].toStdString();
+    EXPECT_TRUE(documentTitles()[0].startsWith("Workfile: MACRO - ("))
+        << documentTitles()[0].toStdString();
     EXPECT_TRUE(documentTitles()[0].endsWith("/macro.wf1)")) << documentTitles()[0].toStdString();
     EXPECT_EQ(editorLines(editor()), QStringList({"workfile macro a 1990 1995", ""}));
     frame().statusStrip()->repaint();
@@ -136,8 +142,8 @@ TEST_F(DesktopTest, EnterOnAnEarlierLineRunsItAgainBelowTheLastCommand) {
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
     editor().setTextCursor(cursor);
     QTest::keyClick(&editor(), Qt::Key_Return);
-    EXPECT_EQ(editorLines(editor()), QStringList({"workfile macro a 1990 1995", "scalar s = 0", "s = s + 1",
-                                                  "show s", "s = s + 1", ""}));
+    EXPECT_EQ(editorLines(editor()), QStringList({"workfile macro a 1990 1995", "scalar s = 0",
+                                                  "s = s + 1", "show s", "s = s + 1", ""}));
     typeLine("show s");
     EXPECT_EQ(statusMessage(), "Scalar S = 2");
 }
@@ -173,7 +179,8 @@ TEST_F(DesktopTest, ShownObjectsOpenWindowsCaptionedWithTheirWorkfile) {
     typeLine("text notes");
     typeLine("show notes");
     EXPECT_EQ(withoutPaths(documentTitles()),
-              QStringList({"Workfile: MACRO", "Table: T   Workfile: MACRO", "Text: NOTES   Workfile: MACRO"}));
+              QStringList({"Workfile: MACRO", "Table: T   Workfile: MACRO",
+                           "Text: NOTES   Workfile: MACRO"}));
     ui::qt::DocumentWindow* table = documentTitled(frame(), "Table: T   Workfile: MACRO");
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->pane()->toPlainText().contains("a"));
@@ -221,8 +228,9 @@ TEST_F(DesktopTest, TheFortyFirstWindowOpensWithError401) {
             EXPECT_TRUE(answers.asked().isEmpty());
         }
     }
-    EXPECT_EQ(answers.asked(), QStringList({"Too many windows are open. Please close some before proceeding.",
-                                            "Too many windows are open. Please close some before proceeding."}));
+    EXPECT_EQ(answers.asked(),
+              QStringList({"Too many windows are open. Please close some before proceeding.",
+                           "Too many windows are open. Please close some before proceeding."}));
     EXPECT_EQ(documentTitles().size(), 41);
 }
 
@@ -243,7 +251,8 @@ TEST_F(DesktopTest, ClosingAnUntitledObjectsWindowAsksAndEachAnswerDoesItsPart) 
     window->close();
     QApplication::processEvents();
     ASSERT_EQ(answers.asked().size(), 1);
-    EXPECT_TRUE(answers.asked()[0].startsWith("Delete Untitled")) << answers.asked()[0].toStdString();
+    EXPECT_TRUE(answers.asked()[0].startsWith("Delete Untitled"))
+        << answers.asked()[0].toStdString();
     EXPECT_TRUE(documentTitles().contains("Text: UNTITLED   Workfile: MACRO"));
 
     // Name: the object takes the name and stays in the workfile; the window goes.
@@ -317,7 +326,8 @@ TEST_F(DesktopTest, AStartUpWorkfileOpensInItsWindow) {
     session().runStartupArguments({file});
     EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: MACRO"}));
     ASSERT_FALSE(documentTitles().isEmpty());
-    EXPECT_TRUE(documentTitled(frame(), documentTitles()[0])->pane()->toPlainText().contains("gdp"));
+    EXPECT_TRUE(
+        documentTitled(frame(), documentTitles()[0])->pane()->toPlainText().contains("gdp"));
 }
 
 TEST_F(DesktopTest, OptionsChecksFollowTheSettings) {
@@ -340,9 +350,7 @@ TEST_F(DesktopTest, OptionsChecksFollowTheSettings) {
 TEST_F(DesktopTest, AStartUpProgramRunsWithItsArguments) {
     const auto folder = scratchFolder() / "with blank";
     std::filesystem::create_directories(folder);
-    {
-        std::ofstream(folder / "make.prg") << "workfile made a 1990 1995\nscalar z = {%0} + {%1}\n";
-    }
+    { std::ofstream(folder / "make.prg") << "workfile made a 1990 1995\nscalar z = {%0} + {%1}\n"; }
     session().runStartupArguments({(folder / "make.prg").string(), "3", "4"});
     EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: MADE"}));
     typeLine("show z");
@@ -369,7 +377,8 @@ TEST_F(DesktopTest, ScreenshotOfTheFrameWithAWorkfileAndAnObjectWindow) {
     // A picture, not a blank: the pixels take more than a handful of colours.
     QSet<QRgb> colours;
     for (int y = 0; y < back.height(); y += 7)
-        for (int x = 0; x < back.width(); x += 7) colours.insert(back.pixel(x, y));
+        for (int x = 0; x < back.width(); x += 7)
+            colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 8);
 }
 

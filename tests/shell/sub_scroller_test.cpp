@@ -10,8 +10,8 @@ TEST(ScrollBarScale, GrowsByOneEvery32767UnitsFrom32639) {
         int range, scale, barMaximum;
     };
     // (r + 128) / 32767 + 1, and the bar runs to the range over the scale, rounded up.
-    for (const Case& c : {Case{0, 1, 0}, Case{-5, 1, 0}, Case{32638, 1, 32638}, Case{32639, 2, 16320},
-                          Case{100000, 4, 25000}, Case{100001, 4, 25001}}) {
+    for (const Case& c : {Case{0, 1, 0}, Case{-5, 1, 0}, Case{32638, 1, 32638},
+                          Case{32639, 2, 16320}, Case{100000, 4, 25000}, Case{100001, 4, 25001}}) {
         TSubScroller axis;
         axis.SetSBarRange(c.range);
         EXPECT_EQ(scrollBarScale(c.range), c.scale) << c.range;

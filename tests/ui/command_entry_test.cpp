@@ -37,15 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\nb\na\n\n\n", 6},
         EnterCase{"a non-empty last line gets its break before the copy", "a\n\nb", 0, "a",
                   "a\n\nb\na\n", 7},
-        EnterCase{"the line above an empty last line is the last command: no copy", "a\nx\n", 3, "x",
-                  "a\nx\n", 4},
+        EnterCase{"the line above an empty last line is the last command: no copy", "a\nx\n", 3,
+                  "x", "a\nx\n", 4},
         EnterCase{"Enter on the empty last line after a command adds one empty line", "x\n", 2, "",
                   "x\n\n", 3},
         EnterCase{"pressed again it adds none", "x\n\n", 3, "", "x\n\n", 3},
         EnterCase{"an empty earlier line is not copied; one empty line follows the last command",
                   "\nx\n", 0, "", "\nx\n\n", 4},
         EnterCase{"an empty text stays empty", "", 0, "", "", 0}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<EnterCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST(CommandEnterLimits, ALineOf4001CharactersRunsAsItsFirst4000) {
     const std::string line = std::string(4000, 'a') + "b";

@@ -50,7 +50,8 @@ constexpr MenuRow MenuRows[] = {
 void addMenuResource(QMenuBar* bar, const char* name, const std::function<void(int)>* command) {
     const std::size_t count = sizeof(MenuRows) / sizeof(MenuRows[0]);
     std::size_t i = 0;
-    while (i < count && !(MenuRows[i].kind == MenuRow::Menu && std::string_view(MenuRows[i].text) == name))
+    while (i < count &&
+           !(MenuRows[i].kind == MenuRow::Menu && std::string_view(MenuRows[i].text) == name))
         ++i;
     std::vector<QMenu*> open;
     for (++i; i < count && MenuRows[i].kind != MenuRow::Done; ++i) {
@@ -161,7 +162,8 @@ void StatusStrip::paintEvent(QPaintEvent*) {
             const int left = leftmost - widths[i];
             p.setPen(palette().color(QPalette::ButtonText));
             p.drawText(left + d + 1, textY, texts[i]);
-            drawSunkenFrame(p, QRect(QPoint(left + 1, top), QPoint(leftmost - 1, bottom)), palette());
+            drawSunkenFrame(p, QRect(QPoint(left + 1, top), QPoint(leftmost - 1, bottom)),
+                            palette());
             shown_[i] = texts[i];
             leftmost = left;
         }
@@ -271,7 +273,8 @@ QtFrame::QtFrame() {
     });
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, [this](QMdiSubWindow* window) {
         auto* document = dynamic_cast<DocumentWindow*>(window);
-        if (document != nullptr && handlers_.documentActivated) handlers_.documentActivated(document->id());
+        if (document != nullptr && handlers_.documentActivated)
+            handlers_.documentActivated(document->id());
     });
     status_->setFieldSource([this] {
         return handlers_.statusFields ? handlers_.statusFields() : std::array<std::string, 3>{};
@@ -308,7 +311,8 @@ void QtFrame::prepareOptionsMenu() {
 void QtFrame::prepareFileMenu() {
     const bool active = handlers_.workfileActive && handlers_.workfileActive();
     for (int id : {226, 791, 790, 227, 792, 279, 280, 281})
-        if (QAction* action = findChild<QAction*>(QString("command%1").arg(id))) action->setEnabled(active);
+        if (QAction* action = findChild<QAction*>(QString("command%1").arg(id)))
+            action->setEnabled(active);
     QMenu* file = findChild<QMenu*>("menu:File");
     if (file == nullptr) return;
     for (QAction* action : file->actions()) {
@@ -324,7 +328,8 @@ void QtFrame::prepareFileMenu() {
         if (i > 9) break;
         if (entry.empty()) continue;
         // "&", the number and a blank: the number is the mnemonic.
-        QAction* action = file->addAction(QString("&%1 ").arg(i) + fromEngine(entry).replace("&", "&&"));
+        QAction* action =
+            file->addAction(QString("&%1 ").arg(i) + fromEngine(entry).replace("&", "&&"));
         const int id = 1400 + i;
         action->setData(id);
         action->setObjectName(QString("command%1").arg(id));
@@ -340,7 +345,8 @@ void QtFrame::prepareQuickMenu() {
     QMenu* quick = findChild<QMenu*>("menu:Quick");
     if (quick == nullptr) return;
     const QList<QAction*> actions = quick->actions();
-    for (qsizetype i = 0; i < actions.size() && i < 10; ++i) actions[i]->setEnabled(active);
+    for (qsizetype i = 0; i < actions.size() && i < 10; ++i)
+        actions[i]->setEnabled(active);
 }
 
 void QtFrame::closeWithoutAsking() {

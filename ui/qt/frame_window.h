@@ -36,16 +36,16 @@ class CommandEditor;
 
 // The handlers the frame and its windows call; the desktop program sets them.
 struct FrameHandlers {
-    std::function<void(int)> command;                   // a menu or button command id
-    std::function<bool()> canClose;                     // the frame may close
-    std::function<bool(int)> closeDocument;             // the user closes a document window
-    std::function<void(int)> documentActivated;         // a document window came to the front
-    std::function<void(int, int)> showView;             // window id, view number
+    std::function<void(int)> command;           // a menu or button command id
+    std::function<bool()> canClose;             // the frame may close
+    std::function<bool(int)> closeDocument;     // the user closes a document window
+    std::function<void(int)> documentActivated; // a document window came to the front
+    std::function<void(int, int)> showView;     // window id, view number
     std::function<std::array<std::string, 3>()> statusFields;
-    std::function<bool()> workfileActive;               // a workfile is current
+    std::function<bool()> workfileActive;                  // a workfile is current
     std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
-    std::function<bool()> errorsInMessageBox;           // the "Error Box" setting
-    std::function<bool()> automaticLabels;              // the "Auto Label" setting
+    std::function<bool()> errorsInMessageBox;              // the "Error Box" setting
+    std::function<bool()> automaticLabels;                 // the "Auto Label" setting
 };
 
 class StatusStrip : public QWidget {

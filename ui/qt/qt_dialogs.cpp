@@ -58,7 +58,8 @@ int runQuestionBox(QWidget* parent, const QString& caption, const QString& messa
         button->setObjectName(QString("button%1").arg(b.id));
         if (i == 0) button->setDefault(true);
         if (b.id == IdCancel) escapeAnswer = IdCancel;
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, id = b.id] { dialog.done(id); });
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         [&dialog, id = b.id] { dialog.done(id); });
         row->addWidget(button);
     }
     layout->addLayout(row);

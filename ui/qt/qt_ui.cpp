@@ -79,7 +79,8 @@ int QtUi::runQuestion(const QuestionRequest& q) {
 
 int QtUi::runEditLine(const EditRequest& request, std::string& text) {
     QString value = fromEngine(text);
-    const int button = runEditLineBox(dialogParent(), fromEngine(request.resource), request.limit, value);
+    const int button =
+        runEditLineBox(dialogParent(), fromEngine(request.resource), request.limit, value);
     if (button == IdOk) text = toEngine(value);
     return button;
 }
@@ -106,7 +107,8 @@ bool QtUi::pollUserBreak() {
 
 bool QtUi::eventFilter(QObject* watched, QEvent* event) {
     // While the engine polls (a computation runs), F1 and Escape break it.
-    if (polling_ && event->type() == QEvent::KeyPress && QApplication::activeModalWidget() == nullptr) {
+    if (polling_ && event->type() == QEvent::KeyPress &&
+        QApplication::activeModalWidget() == nullptr) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F1 || key->key() == Qt::Key_Escape) {
             breakRequested_ = true;
@@ -242,7 +244,8 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     frame_->mdiArea()->addSubWindow(window);
     if (viewButtons_) {
         std::vector<std::pair<QString, int>> buttons;
-        for (const auto& [caption, view] : viewButtons_(id)) buttons.emplace_back(fromEngine(caption), view);
+        for (const auto& [caption, view] : viewButtons_(id))
+            buttons.emplace_back(fromEngine(caption), view);
         window->setViewButtons(buttons);
     }
     raising_ = true;
@@ -291,9 +294,9 @@ void QtUi::viewRefreshed(int id) {
 
 int QtUi::runFileDialog(int filterResource, std::string& name) {
     (void)filterResource;
-    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), "Save As", fromEngine(name),
-                                                        "All files (*)", nullptr,
-                                                        QFileDialog::DontUseNativeDialog);
+    const QString chosen =
+        QFileDialog::getSaveFileName(dialogParent(), "Save As", fromEngine(name), "All files (*)",
+                                     nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return IdCancel;
     name = toEngine(chosen);
     return IdOk;
@@ -304,8 +307,9 @@ int QtUi::runOpenFileDialog(int filterResource, std::string_view filters, std::s
     (void)filterResource;
     const QString qtFilters = qtFileFilters(filters);
     QString selected;
-    const QString chosen = QFileDialog::getOpenFileName(dialogParent(), "Open", fromEngine(name), qtFilters,
-                                                        &selected, QFileDialog::DontUseNativeDialog);
+    const QString chosen =
+        QFileDialog::getOpenFileName(dialogParent(), "Open", fromEngine(name), qtFilters, &selected,
+                                     QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return IdCancel;
     name = toEngine(chosen);
     filterIndex = std::max<int>(0, static_cast<int>(qtFilters.split(";;").indexOf(selected)));

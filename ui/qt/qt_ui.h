@@ -41,7 +41,9 @@ class QtUi : public QObject, public UserInterface {
         viewButtons_ = std::move(source);
     }
     // The text a window's view shows now (for a refresh).
-    void setViewTextSource(std::function<std::string(int)> source) { viewText_ = std::move(source); }
+    void setViewTextSource(std::function<std::string(int)> source) {
+        viewText_ = std::move(source);
+    }
     DocumentWindow* documentWindow(int id) const;
     int commandWindowId() const { return commandId_; }
     // The frame goes: nothing is drawn any more.
