@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class nvMatrix;
@@ -202,16 +203,82 @@ class GroupSpreadSheet : public SpreadSheet {
     // Entry p >= 1 is the observation shown at position p.
     std::vector<std::int32_t> rowMap;
 
-  private:
+  protected:
     var_list& group() const;
     int memberCount() const;
     // The grid for the current orientation with the observation axis sized
     // for the count of positions.
     void layoutGrid(int observationPositions);
+
+  private:
     int savedLayoutColumns_ = -1;
     int savedHiddenRow_ = -1;
     int savedRowFlags_ = 0;
 };
+
+// A group sheet over a given sample (views of results): its rows do not
+// follow the workfile's sample.
+class GroupDisplaySheet : public GroupSpreadSheet {
+  public:
+    GroupDisplaySheet(var_list* group, workfile* wf, int orientation, const sample& rows);
+    bool dependsOnSample() const override { return false; }
+    // The rows of the sample's included observations.
+    void setRowsFromSample(const sample& rows);
+};
+
+// A matrix with a text label for each column and row (covariances,
+// results): the labels are blank-separated words, word c heading column c.
+class LabeledMatrixTable : public SpreadSheet {
+  public:
+    LabeledMatrixTable(nvMatrix* matrix, workfile* wf, const vstring& columnLabelText,
+                       const vstring& rowLabelText, const vstring& titleText, int ownsMatrix);
+    cell* cellAt(int column, int row) override;
+
+    vstring columnLabels;
+    vstring rowLabels;
+};
+
+// A matrix of texts, stored column after column, with labels as above.
+class VStringMatrixTable : public Table {
+  public:
+    VStringMatrixTable(const std::vector<std::string>& strings, int columns, int rows,
+                       const vstring& columnLabelText, const vstring& rowLabelText,
+                       const vstring& titleText, int owns);
+    cell* cellAt(int column, int row) override;
+
+    int ownsSource = 0;
+    std::vector<std::string> texts; // (c, r) at c x rowCountOfTexts + r
+    int textColumns = 0;
+    int textRows = 0;
+    vstring columnLabels;
+    vstring rowLabels;
+};
+
+// The actual, fitted and residual view of an equation: one row per
+// observation of the estimation sample (the others hidden) and a text plot
+// of the residual with marks at plus and minus one standard error. The
+// equation's standard error of the regression is handed in with it.
+class ResidTable : public SpreadSheet {
+  public:
+    ResidTable(const sample& estimationSample, series* residualSeries, series* actualSeries,
+               nobject* shownEquation, double regressionStdError, workfile* wf);
+    cell* cellAt(int column, int row) override;
+    // Nothing here is edited.
+    int setCellTextC(int, int, const char*) override { return 0; }
+
+    series* residuals = nullptr;
+    series* actuals = nullptr;
+    double plotOffset = 0;
+    double plotScale = 0;
+    nobject* equation = nullptr;
+
+  private:
+    // The plot position of a residual, 255 for none.
+    std::uint8_t plotMark(int t) const;
+};
+
+// The n-th (1-based) blank-separated word of the text; "" past the last.
+vstring labelWord(const vstring& text, int n);
 
 // The spreadsheet view of a series, group or matrix (view 0); null for any
 // other object. The sheet does not own the object.

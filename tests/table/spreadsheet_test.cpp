@@ -152,7 +152,9 @@ TEST_F(SpreadSheetTest, WritingThroughATransformationKeepsLaterChanges) {
         setFromTransformed(*s, c.v, c.t, c.code, 4);
         EXPECT_FALSE(errorPending()) << c.what;
         expectValues(valuesOf(*s), c.after, c.what);
-        if (c.before != c.after) EXPECT_EQ(wf->modifiedFlag, 1) << c.what;
+        if (c.before != c.after) {
+            EXPECT_EQ(wf->modifiedFlag, 1) << c.what;
+        }
     }
 }
 
@@ -427,6 +429,86 @@ TEST_F(SpreadSheetTest, ElementCellOutsideTheMatrixIsEmpty) {
     EXPECT_TRUE(c.isEmpty());
     c.setText(vstring("7"));
     EXPECT_TRUE(isNA(c.value()));
+}
+
+// ---------------------------------------------------------------------------
+// Sheets of results
+
+TEST_F(SpreadSheetTest, ResidualPlotIsScaledToTheLargerOfTheErrorAndTheResiduals) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2005");
+    series* e = makeSeries("E", {1, -2, NA, 0.5, 9});
+    series* y = makeSeries("Y", {10, 8, 9, 11, 3});
+    sample estimation(*wf->currentSample());
+    ASSERT_EQ(estimation.setFromText(vstring("2001 2004"), 0), 1);
+    // The standard error 4 is larger than every residual of the sample (the
+    // 9 of 2005 lies outside it): M = 4, scale 233 / 8 = 29.125, origin
+    // 4 x 29.125 + 12 = 128.5, error marks at 128.5 -/+ 116.5.
+    ResidTable view(estimation, e, y, nullptr, 4, wf);
+    ASSERT_FALSE(errorPending());
+    EXPECT_DOUBLE_EQ(view.plotScale, 29.125);
+    EXPECT_DOUBLE_EQ(view.plotOffset, 128.5);
+    EXPECT_EQ(view.rowFlags(5), rowflag::rowHidden); // 2005
+    EXPECT_EQ(view.rowFlags(4), 0x01);               // the sample's last row
+    EXPECT_EQ(cellText(view, 4, 0), "Residual Plot");
+    EXPECT_EQ(cellText(view, 2, 1), " 9.00000"); // fitted = 10 - 1, fitted into 8 characters
+    EXPECT_EQ(view.cellAt(4, 3), nullptr);        // no residual in 2003
+    struct Case {
+        int row;
+        int point, before, after;
+    };
+    // 1 x 29.125 + 128.5 = 157.625; -2 gives 70.25; 0.5 gives 143.0625.
+    // 2005 is outside the sample: no point to join to.
+    const Case cases[] = {{1, 157, 255, 70}, {2, 70, 157, 255}, {4, 143, 255, 255}};
+    for (const Case& c : cases) {
+        auto* bar = dynamic_cast<graphCell*>(view.cellAt(4, c.row));
+        ASSERT_NE(bar, nullptr) << c.row;
+        EXPECT_EQ(bar->marks[0], c.point) << c.row;
+        EXPECT_EQ(bar->marks[1], c.before) << c.row;
+        EXPECT_EQ(bar->marks[2], c.after) << c.row;
+        EXPECT_EQ(bar->marks[3], 128);
+        EXPECT_EQ(bar->marks[6], 12);
+        EXPECT_EQ(bar->marks[7], 245);
+    }
+}
+
+TEST_F(SpreadSheetTest, LabelledMatricesAndMatricesOfTexts) {
+    newWorkfile(FreqAnnual, "2001", "2002");
+    Matrix m(2, 2);
+    *m.cellAddress(1, 0) = 0.5;
+    LabeledMatrixTable labelled(&m, currentWorkfile(), vstring("X  Y"), vstring("X Y"),
+                                vstring("Covariance"), 0);
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(cellText(labelled, 2, 0), "Y");
+    EXPECT_EQ(cellText(labelled, 0, 1), "X");
+    EXPECT_EQ(cellText(labelled, 2, 1), " 0.500000");
+    EXPECT_EQ(std::string(labelled.title().text()), "Covariance");
+
+    VStringMatrixTable texts({"a", "b", "c", "d"}, 2, 2, vstring("C1 C2"), vstring("R1 R2"),
+                             vstring(), 0);
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(texts.cellAt(0, 0), nullptr);
+    EXPECT_EQ(cellText(texts, 1, 2), "b"); // column-major: (1, 2) is the second text
+    EXPECT_EQ(cellText(texts, 2, 1), "c");
+    EXPECT_EQ(cellText(texts, 0, 2), "R2");
+    EXPECT_EQ(labelWord(vstring(" one  two "), 2).text(), std::string("two"));
+    EXPECT_EQ(labelWord(vstring("one"), 2).text(), std::string(""));
+}
+
+TEST_F(SpreadSheetTest, GroupDisplaySheetKeepsItsOwnRows) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2005");
+    makeSeries("X", {1, 2, 3, 4, 5});
+    auto* g = new series_list(4);
+    g->addNames(vstring("X"), 0, 1, 1, 0, 0);
+    ASSERT_EQ(g->rename(vstring("G"), 1, 1), 1);
+    sample rows(*wf->currentSample());
+    ASSERT_EQ(rows.setFromText(vstring("2002 2003 2005 2005"), 0), 1);
+    GroupDisplaySheet sheet(g, wf, 1, rows);
+    ASSERT_FALSE(errorPending());
+    EXPECT_FALSE(sheet.dependsOnSample());
+    EXPECT_EQ(sheet.rowCount, 4);
+    EXPECT_EQ(cellText(sheet, 0, 3), "2005");
+    EXPECT_EQ(cellText(sheet, 1, 3), " 5.000000");
+    sheet.ownsSource = 0; // the workfile keeps the named group
 }
 
 // ---------------------------------------------------------------------------
