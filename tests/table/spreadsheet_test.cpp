@@ -352,6 +352,31 @@ TEST_F(SpreadSheetTest, GroupSheetColumnsAreMembers) {
     EXPECT_TRUE(isNA(made->values()[1]));
 }
 
+TEST_F(SpreadSheetTest, GroupSheetHeaderReplacesOrNamesAMember) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2002");
+    makeSeries("X", {1, 2});
+    series* y = makeSeries("Y", {3, 4});
+    auto* g = new series_list(8);
+    g->addNames(vstring("X"), 0, 1, 1, 0, 0);
+    ASSERT_EQ(g->rename(vstring("G"), 1, 1), 1);
+    g->setDisplayOption(0, 0);
+    GroupSpreadSheet sheet(g, wf, 0);
+    ASSERT_FALSE(errorPending());
+    // The name of a series that exists replaces the member.
+    EXPECT_EQ(sheet.setCellTextC(1, 0, "y"), 1);
+    ASSERT_EQ(g->count(), 1);
+    EXPECT_EQ(g->memberAt(0), y);
+    EXPECT_EQ(cellText(sheet, 1, 1), " 3.000000");
+    EXPECT_EQ(sheet.changeState, 3);
+    // A new name typed on the spare entry names the series made for it.
+    EXPECT_EQ(sheet.setCellTextC(2, 0, "fresh"), 1);
+    EXPECT_FALSE(errorPending());
+    ASSERT_EQ(g->count(), 2);
+    EXPECT_STREQ(g->memberAt(1)->nameText(), "FRESH");
+    EXPECT_EQ(cellText(sheet, 2, 0), "FRESH");
+    EXPECT_EQ(sheet.changeState, 2);
+}
+
 TEST_F(SpreadSheetTest, GroupSheetOfTheSampleRowsAndTransposed) {
     workfile* wf = newWorkfile(FreqAnnual, "2001", "2004");
     makeSeries("X", {1, 2, 3, 4});
