@@ -280,9 +280,11 @@ TEST_F(ObjectViewsTest, ShowOfOneObjectAndOfLists) {
     // A group of two series shows its spreadsheet, one column per member.
     EXPECT_EQ(run("show resid resid(-1)"), 0) << out_.str();
     EXPECT_NE(out_.str().find("RESID(-1)"), std::string::npos) << out_.str();
-    // A list with an expression fails while expressions cannot be computed.
-    EXPECT_NE(run("show resid log(resid)"), 0);
-    EXPECT_EQ(formulaCount(), 0);
+    // A list with an expression shows the formula series as a member; the
+    // window that shows the group keeps it.
+    EXPECT_EQ(run("show resid log(resid)"), 0) << out_.str();
+    EXPECT_NE(out_.str().find("LOG(RESID)"), std::string::npos) << out_.str();
+    EXPECT_EQ(formulaCount(), 1);
     EXPECT_EQ(run("show", true), 80);
 }
 
