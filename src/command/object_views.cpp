@@ -26,6 +26,7 @@
 #include "shell/object_window.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
+#include "table/dense_table.h"
 #include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -250,7 +251,8 @@ void CommandInterpreter::splitObjectProc() {
 nobject* objectsFromNameList(const vstring& text, int& created) {
     created = 1;
     if (errorPending()) return nullptr;
-    const bool wildcards = text.findChar('*') >= 0 || text.findChar('?') >= 0;
+    // findChar answers a 1-based position, 0 when the character is absent.
+    const bool wildcards = text.findChar('*') > 0 || text.findChar('?') > 0;
     if (!wildcards) {
         objectList named(0, false);
         if (collectNamed(named, text) && named.count == 1) {
@@ -429,10 +431,14 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         // Printing or freezing that finds nothing to print or keep says so.
         if (view == nullptr && !errorPending()) raiseNotAvailable();
     }
-    if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable) {
-        // The frozen copy of a table view is a user table, a class that is
-        // not in this build.
-        raiseNotAvailable();
+    if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable &&
+        view != object && dynamic_cast<DenseSheet*>(view) == nullptr) {
+        // A table view is kept as a user table copied from what it shows;
+        // the view itself goes.
+        viewObject* frozen = static_cast<viewObject*>(view)->freezeCopy();
+        deleteMade(view);
+        view = frozen;
+        if (view == nullptr && !errorPending()) raiseNotAvailable();
     }
     if (!errorPending() && view != nullptr && (print || (!freeze && printAsked))) {
         auto* printable = dynamic_cast<viewObject*>(view);
