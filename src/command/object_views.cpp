@@ -11,6 +11,7 @@
 // The window side (an object's window, showing a view in it, refreshing)
 // is reached through the few functions of the section "Windows" below.
 #include "command/object_views.h"
+#include "command/file_commands.h"
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
@@ -396,6 +397,18 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     splitObjectProc();
     const bool printAsked = !errorPending() && printRequested();
     object = findProcObject(whole, created);
+
+    // READ and WRITE of matrices and groups belong to the foreign-file
+    // procedure, not to the object's own table of procedures.
+    if (!errorPending() && object != nullptr && !fromDatabase) {
+        const vstring typedLine(rawArgs.text());
+        if (runReadWriteProcedure(*object, procWord, options, typedLine)) {
+            savedView = object->currentView();
+            code = savedView;
+            if (createdOut != nullptr) *createdOut = created;
+            return 1;
+        }
+    }
 
     if (!errorPending()) {
         savedView = object->currentView();
