@@ -12,6 +12,7 @@
 #include "foreign/ascii_file.h"
 #include "foreign/transfer_target.h"
 #include "numeric/numeric_container.h"
+#include "platform/files.h"
 
 #include <memory>
 
@@ -80,15 +81,40 @@ bool prepareFileInfo(TransferTarget& target, FileInfo& info) {
     return !errorPending();
 }
 
-// Opens the file of the description: created for WRITE, opened for READ.
+// The stream of a WRITE: a temporary file beside the target that replaces
+// it only when the whole file has been written, so a WRITE that fails
+// (a missing series, a full disk) leaves an existing file as it was.
+class AtomicWriteStream : public IOSpecification {
+  public:
+    bool begin(const std::string& path) {
+        path_ = vstring(path.c_str());
+        if (file_.begin(path)) return true;
+        raiseErrorArgs(err::UnableToOpenFile, path_, vstring());
+        return false;
+    }
+    void write(const void* bytes, std::size_t count) override {
+        if (errorPending()) return;
+        if (!file_.file().write(bytes, count)) raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
+    }
+    bool commit() {
+        if (errorPending()) return false;
+        if (file_.commit()) return true;
+        raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
+        return false;
+    }
+
+  private:
+    platform::AtomicFile file_;
+};
+
+// Opens the file of a READ; for a WRITE only checks the description (the
+// file is made when the members are ready, `AtomicWriteStream`).
 std::unique_ptr<FileSpecification> openForeignFile(TransferTarget& target, FileInfo& info) {
     if (errorPending() || !prepareFileInfo(target, info)) return nullptr;
     auto stream = std::make_unique<FileSpecification>();
+    if (info.isWrite) return stream;
     const vstring path(info.fileName.c_str());
-    if (info.isWrite)
-        stream->createNamed(path, true, true);
-    else
-        stream->openNamedRead(path, true);
+    stream->openNamedRead(path, true);
     if (errorPending() || !stream->isOpen()) {
         if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, path, vstring());
         return nullptr;
@@ -187,9 +213,12 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         return;
     }
 
+    AtomicWriteStream output;
+    if (info.isWrite && info.fileType == FileTypeText && !output.begin(info.fileName)) return;
+    IOSpecification& io = info.isWrite ? static_cast<IOSpecification&>(output) : *stream;
     std::unique_ptr<ForeignFile> file;
     if (info.fileType == FileTypeText) {
-        file = std::make_unique<AsciiFile>(*stream, target.get(), info);
+        file = std::make_unique<AsciiFile>(io, target.get(), info);
     } else if (info.fileType >= FileTypeLotus && info.fileType <= FileTypeExcel5) {
         raiseError(NotAvailableError);
     } else {
@@ -202,6 +231,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
 
     if (info.isWrite) {
         file->write();
+        output.commit();
     } else {
         file->read();
         if (info.report) lastReport = file->logLines();
