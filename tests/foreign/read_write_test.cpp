@@ -99,10 +99,6 @@ class ReadWriteTest : public ::testing::Test {
         return start == std::string::npos ? printed : printed.substr(start + 1);
     }
 
-    static std::string withoutLine(std::string text) {
-        const std::size_t in = text.find(" in \"");
-        return in == std::string::npos ? text : text.substr(0, in);
-    }
 
     std::vector<double> values(const char* name) {
         std::vector<double> out;
