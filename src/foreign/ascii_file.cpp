@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -52,39 +53,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// An optionally signed decimal number with an optional exponent, the
-// whole text: the form a number item must have.
-bool isPlainNumber(std::string_view t) {
-    std::size_t i = 0;
-    const std::size_t n = t.size();
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && isDigit(t[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t[i] == '.') {
-        ++i;
-        while (i < n && isDigit(t[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < n && isDigit(t[i])) {
-            ++i;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) return false;
-    }
-    return i == n;
-}
+// The powers of ten that doubles hold exactly.
+constexpr double PowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The value of a text that `isPlainNumber` accepts. A value beyond the
+// The value of a number text (the form `parseDecimal` accepts). A value beyond the
 // range of a double is missing rather than infinite.
 double plainNumberValue(std::string_view t) {
     const char* b = t.data();
@@ -101,6 +75,61 @@ double plainNumberValue(std::string_view t) {
     return NA;
 }
 
+// Reads an optionally signed decimal number with an optional exponent
+// (the whole text) into the value. Most numbers in files have at
+// most 19 significant digits and a small power of ten: their value is the
+// integer of their digits times or divided by an exact power of ten, one
+// correctly rounded operation. Other texts go to std::from_chars. False
+// for a text of another form.
+// Inlined into the item loops, where it is the larger part of the work.
+[[gnu::always_inline]] inline bool parseDecimal(std::string_view t, double& value) {
+    const double* const Powers = PowersOfTen;
+
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    bool negative = false;
+    if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // One pass over the digits and the point; the mantissa is exact while
+    // there are at most 19 digits (leading zeros included).
+    const char* const start = p;
+    const char* point = nullptr;
+    std::uint64_t mantissa = 0;
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            break;
+        }
+    }
+    const long digits = static_cast<long>(p - start) - (point != nullptr ? 1 : 0);
+    if (digits <= 0) return false;
+    long exponent = point != nullptr ? -static_cast<long>(p - point - 1) : 0;
+    if (p < e) {
+        if (*p != 'E' && *p != 'e') return false;
+        ++p;
+        bool negativeExponent = false;
+        if (p < e && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p == e || !isDigit(*p)) return false;
+        long power = 0;
+        for (; p < e && isDigit(*p); ++p)
+            if (power < 100000) power = power * 10 + (*p - '0');
+        if (p != e) return false;
+        exponent += negativeExponent ? -power : power;
+    }
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
+        exponent <= 22) {
+        double v = static_cast<double>(mantissa);
+        v = exponent < 0 ? v / Powers[-exponent] : v * Powers[exponent];
+        value = negative ? -v : v;
+        return true;
+    }
+    value = plainNumberValue(t);
+    return true;
+}
+
 } // namespace
 
 AsciiFile::AsciiFile(IOSpecification& stream, TransferTarget* target, FileInfo& info)
@@ -111,6 +140,7 @@ AsciiFile::AsciiFile(IOSpecification& stream, TransferTarget* target, FileInfo& 
     const AsciiOptions& a = info_.ascii;
     plainNumbers_ = a.currencyChars.empty() && !a.allowCommas && !a.parensNegative;
     separator_ = a.tabDelimiter ? "\t" : a.commaDelimiter ? "," : " ";
+    plainItems_ = target_ != nullptr && a.rectangle && !a.dropStrings && !info_.debug;
     buildClasses();
 }
 
@@ -140,14 +170,88 @@ void AsciiFile::buildClasses() {
     classes_[quote_] |= QuoteChar;
 }
 
+[[gnu::always_inline]] inline bool AsciiFile::scanPlainItem(bool& endOfLine, double* simple) {
+    const AsciiOptions& a = info_.ascii;
+    const unsigned char* const start = buffer_.data() + readPos_;
+    const unsigned char* const end = buffer_.data() + readEnd_;
+    const unsigned char* p = start;
+    // A simple number (sign, digits, point, digits) is read while the run
+    // is scanned; anything else in the run leaves it to parseNumberItem.
+    bool isSimple = false;
+    if (simple != nullptr) {
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+') && classes_[*p] == 0) negative = *p++ == '-';
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int decimals = -1;
+        for (; p < end && classes_[*p] == 0; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+            if (digit < 10) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+                if (decimals >= 0) ++decimals;
+            } else if (*p == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (digits > 0 && digits <= 19 && decimals <= 22 && mantissa <= (std::uint64_t{1} << 53) &&
+            (p == end || classes_[*p] != 0)) {
+            double v = static_cast<double>(mantissa);
+            if (decimals > 0) v /= PowersOfTen[decimals];
+            *simple = negative ? -v : v;
+            isSimple = true;
+        }
+    }
+    while (p < end && classes_[*p] == 0)
+        ++p;
+    if (p == start || end - p < 2) return false;
+    const unsigned char* next = nullptr; // the first byte after the item's end
+    const unsigned char kind = classes_[*p];
+    if (kind & RowBreak) {
+        next = p + 1;
+        if (*p == '\r' && *next == '\n') ++next;
+        endOfLine = true;
+    } else if ((kind & (Delimiter | LineEnd | QuoteChar)) == Delimiter) {
+        const unsigned char* q = p + 1;
+        if (a.multipleAsOne)
+            while (q < end && (classes_[*q] & (Delimiter | LineEnd)) == Delimiter)
+                ++q;
+        if (end - q < 2) return false;
+        if (classes_[*q] & LineEnd) {
+            // A line end after the delimiters ends the line with the item.
+            if (!a.rectangle) return false;
+            next = q + 1;
+            if (*q == '\r' && *next == '\n') ++next;
+            endOfLine = true;
+        } else {
+            next = q;
+        }
+    } else {
+        return false;
+    }
+    if (isSimple)
+        itemText_ = std::string_view(reinterpret_cast<const char*>(start),
+                                     static_cast<std::size_t>(p - start));
+    else
+        itemText_ = trimmedView(std::string_view(reinterpret_cast<const char*>(start),
+                                                 static_cast<std::size_t>(p - start)));
+    readPos_ = static_cast<std::size_t>(next - buffer_.data());
+    simpleFound_ = isSimple;
+    return true;
+}
+
 ItemResult AsciiFile::readItem() {
+    bool endOfLine = false;
+    if (readPos_ < readEnd_ && scanPlainItem(endOfLine, nullptr))
+        return finishItem(true, false, endOfLine);
     ItemResult result;
     const AsciiOptions& a = info_.ascii;
     item_.clear();
     bool hasText = false;
     bool inComment = false;
     bool crPending = false;
-    bool endOfLine = false;
     bool inQuotes = false;
     bool quotePending = false;
     bool skipping = false;
@@ -257,8 +361,13 @@ ItemResult AsciiFile::readItem() {
         hasText = true;
     }
     if (pendingErrorCode() == 49) clearError();
-
     itemText_ = trimmedView(item_);
+    return finishItem(hasText, atEnd, endOfLine);
+}
+
+ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
+    ItemResult result;
+    const AsciiOptions& a = info_.ascii;
     const bool isNumber = parseNumberItem();
     if (a.dropStrings && !isNumber) {
         if (logging_)
@@ -311,10 +420,8 @@ bool AsciiFile::parseNumberItem() {
     if (equalsIgnoringCase(text, info_.ascii.naText) || equalsIgnoringCase(text, "NA")) return true;
     if (text.empty()) return false;
     if (plainNumbers_) {
-        if (isPlainNumber(text)) {
-            itemValue_ = plainNumberValue(text);
-            return true;
-        }
+        if (parseDecimal(text, itemValue_)) return true;
+        itemValue_ = NA;
         // Exponents may be written with D.
         if (text.find_first_of("Dd") == std::string_view::npos) return false;
     }
@@ -339,13 +446,70 @@ bool AsciiFile::parseNumberItem() {
         negative = true;
     }
     const std::string_view number = trimmedView(work);
-    if (!isPlainNumber(number)) return false;
-    const double value = plainNumberValue(number);
+    double value = NA;
+    if (!parseDecimal(number, value)) return false;
     itemValue_ = negative && !std::isnan(value) ? -value : value;
     return true;
 }
 
+void AsciiFile::readPlainItems() {
+    const AsciiOptions& a = info_.ascii;
+    const std::string_view na = a.naText;
+    StagedColumns* const columns = target_->directColumns();
+    const int rows = rowsPerSeries_;
+    const int width = columnCount_;
+    for (int n = 0; n < PlainItemsPerRecord; ++n) {
+        bool endOfLine = false;
+        double simple = 0;
+        if (readPos_ >= readEnd_ || !scanPlainItem(endOfLine, plainNumbers_ ? &simple : nullptr))
+            return;
+        const std::string_view text = itemText_;
+        bool isNumber = false;
+        if ((text.size() == na.size() && equalsIgnoringCase(text, na)) ||
+            (text.size() == 2 && equalsIgnoringCase(text, "NA"))) {
+            itemValue_ = NA;
+            isNumber = true;
+        } else if (simpleFound_) {
+            itemValue_ = simple;
+            isNumber = true;
+        } else if (plainNumbers_ && parseDecimal(text, itemValue_)) {
+            isNumber = true;
+        } else {
+            isNumber = parseNumberItem();
+        }
+        TransferPosition p;
+        p.row = lineIndex_ - a.skipRows;
+        p.column = itemIndex_ - a.skipColumns;
+        if (!info_.byObservation) std::swap(p.row, p.column);
+        p.row -= info_.nameLines;
+        position_ = p;
+        if (endOfLine) {
+            itemIndex_ = 0;
+            if (lineIndex_ < 2000000000) ++lineIndex_;
+        } else if (itemIndex_ < 2000000000) {
+            ++itemIndex_;
+        }
+        if (isNumber && columns != nullptr) {
+            if (p.row >= 0 && p.row < rows && p.column >= 0 && p.column < width) {
+                columns->store(p.column, p.row, itemValue_);
+                columnTouched_[static_cast<std::size_t>(p.column)] = 1;
+                storedAny_ = true;
+            }
+        } else if (isNumber)
+            storeNumber(itemValue_, p);
+        else
+            storeLabel(std::string(text), p);
+        if (errorPending()) return;
+    }
+}
+
 bool AsciiFile::readRecord() {
+    // Items of the common kind are read many at a time; the item after
+    // them (or any other) goes through the whole tokenizer.
+    if (plainItems_) {
+        readPlainItems();
+        if (errorPending()) return true;
+    }
     const ItemResult item = readItem();
     if (info_.debug && logging_) {
         std::string line = "Item at row " + std::to_string(position_.row + 1) + ", col " +

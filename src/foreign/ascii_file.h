@@ -65,6 +65,20 @@ class AsciiFile : public ForeignFile {
         LineEnd = 16,
     };
     void buildClasses();
+    // The common item, found without the state machine: a run of ordinary
+    // characters that ends inside the buffer at a line end, or at
+    // delimiters followed by an ordinary byte. False (nothing consumed)
+    // for anything else.
+    // With simple given, a number of the simple form (sign, at most 19
+    // digits, a point) is converted on the way and `simpleFound_` set.
+    bool scanPlainItem(bool& endOfLine, double* simple);
+    // The number, the dropped-string rule and the position of the item
+    // whose text is `itemText_`.
+    ItemResult finishItem(bool hasText, bool atEnd, bool endOfLine);
+    // Reads and stores items that `scanPlainItem` finds, up to
+    // `PlainItemsPerRecord`, exactly as `readItem` and `readRecord` would.
+    void readPlainItems();
+    static constexpr int PlainItemsPerRecord = 1 << 16;
     TransferPosition readCellPosition();
     void afterCell(TransferPosition position);
 
@@ -81,6 +95,8 @@ class AsciiFile : public ForeignFile {
     TransferPosition position_;
     std::string separator_ = " ";
     bool plainNumbers_ = true; // no currency, comma or parenthesis rules
+    bool plainItems_ = false;
+    bool simpleFound_ = false;  // readPlainItems applies (rectangle, no dropped strings, no debug log)
 };
 
 // The delimiter scan: a comma anywhere in the file makes the comma the

@@ -161,14 +161,6 @@ std::int64_t ForeignFile::write() {
     return written_;
 }
 
-void ForeignFile::storeNumber(double value, TransferPosition position) {
-    target_->mapReadPosition(position);
-    if (!target_->isValidPosition(position)) return;
-    columnTouched_[static_cast<std::size_t>(position.column)] = 1;
-    storedAny_ = true;
-    target_->storeCell(position, value);
-}
-
 void ForeignFile::storeLabel(const std::string& text, TransferPosition position) {
     if (info_.nameLines == 0 || !info_.namesFromFile) return;
     if (position.column < 0 || position.column >= columnCount_) return;

@@ -59,7 +59,11 @@ class ForeignFile {
     std::int64_t write();
 
     // Called by `readRecord` for each number and each text found.
-    void storeNumber(double value, TransferPosition position);
+    void storeNumber(double value, TransferPosition position) {
+        if (!target_->storeIfValid(position, value)) return;
+        columnTouched_[static_cast<std::size_t>(position.column)] = 1;
+        storedAny_ = true;
+    }
     void storeLabel(const std::string& text, TransferPosition position);
 
     bool storedAny() const { return storedAny_; }

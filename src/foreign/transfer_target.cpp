@@ -37,6 +37,36 @@ bool sameCell(double a, double b) {
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Staged columns
+
+bool StagedColumns::allocate(int columnCount, int rowCount) {
+    storage.clear();
+    columns.clear();
+    filled.assign(static_cast<std::size_t>(std::max(columnCount, 0)), 0);
+    rows = std::max(rowCount, 0);
+    try {
+        for (int c = 0; c < columnCount; ++c) {
+            // Left unset: `store` and `finish` write every cell once.
+            storage.emplace_back(new double[static_cast<std::size_t>(rows) + 1]);
+            columns.push_back(storage.back().get());
+        }
+    } catch (const std::bad_alloc&) {
+        storage.clear();
+        columns.clear();
+        return false;
+    }
+    return true;
+}
+
+void StagedColumns::finish() {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (int r = filled[c]; r < rows; ++r)
+            columns[c][r] = NA;
+        filled[c] = rows;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The base: numeric matrices' behaviour
 
 bool TransferTarget::checkFileSpec(FileInfo& info, bool withMessages) {
@@ -67,6 +97,13 @@ void TransferTarget::applyDefaults(FileInfo& info) {
 
 bool TransferTarget::isValidPosition(TransferPosition p) const {
     return p.row >= 0 && p.row < rows_ && p.column >= 0 && p.column < columns_;
+}
+
+bool TransferTarget::storeIfValid(TransferPosition& position, double value) {
+    mapReadPosition(position);
+    if (!isValidPosition(position)) return false;
+    storeCell(position, value);
+    return true;
 }
 
 bool TransferTarget::isHeaderPosition(TransferPosition, const FileInfo&) const {
@@ -263,18 +300,22 @@ bool GroupTarget::checkFileSpec(FileInfo& info, bool withMessages) {
 
 void GroupTarget::fillBeforeRead() {
     refreshShape();
-    try {
-        staged_.assign(static_cast<std::size_t>(columns_), std::vector<double>());
-        for (auto& column : staged_)
-            column.assign(static_cast<std::size_t>(rows_), NA);
-    } catch (const std::bad_alloc&) {
-        staged_.clear();
-        raiseErrorIfNone(err::OutOfMemory);
-    }
+    if (!staged_.allocate(columns_, rows_)) raiseErrorIfNone(err::OutOfMemory);
 }
 
 void GroupTarget::storeCell(TransferPosition p, double value) {
-    staged_[static_cast<std::size_t>(p.column)][static_cast<std::size_t>(p.row)] = value;
+    staged_.store(p.column, p.row, value);
+}
+
+bool GroupTarget::storeIfValid(TransferPosition& p, double value) {
+    // Group positions need no mapping: rows are positions in the sample.
+    if (p.row < 0 || p.row >= rows_ || p.column < 0 || p.column >= columns_) return false;
+    staged_.store(p.column, p.row, value);
+    return true;
+}
+
+StagedColumns* GroupTarget::directColumns() {
+    return staged_.columns.size() == static_cast<std::size_t>(columns_) ? &staged_ : nullptr;
 }
 
 bool GroupTarget::isHeaderPosition(TransferPosition p, const FileInfo& info) const {
@@ -325,12 +366,13 @@ void GroupTarget::bindMemberName(const std::string& text, TransferPosition p) {
 
 void GroupTarget::commitRead() {
     if (errorPending()) return;
+    staged_.finish();
     for (int m = 0; m < columns_ && m < group_.count(); ++m) {
         auto* member = dynamic_cast<series*>(group_.memberAt(m));
         if (member == nullptr) continue;
         double* values = member->elements();
         const int length = member->length();
-        const std::vector<double>& column = staged_[static_cast<std::size_t>(m)];
+        const double* column = staged_.columns[static_cast<std::size_t>(m)];
         for (std::size_t k = 0; k < observations_.size(); ++k) {
             const int obs = observations_[k];
             if (obs >= 0 && obs < length) values[obs] = column[k];

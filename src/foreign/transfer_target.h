@@ -24,6 +24,7 @@
 // `abandonRead` removes the series that this read made.
 #pragma once
 
+#include "core/na.h"
 #include "foreign/file_info.h"
 
 #include <cstdint>
@@ -40,6 +41,30 @@ class Matrix;
 struct TransferPosition {
     int row = 0;
     int column = 0;
+};
+
+// Columns staged for a read. A column is filled with NA only up to where
+// values arrive (`filled`), so the new storage is written once, not filled
+// first and overwritten; `finish` fills the rest.
+struct StagedColumns {
+    std::vector<std::unique_ptr<double[]>> storage;
+    std::vector<double*> columns;
+    std::vector<int> filled; // cells 0 .. filled - 1 of each column are set
+    int rows = 0;
+
+    bool allocate(int columnCount, int rowCount);
+    void store(int column, int row, double value) {
+        double* cells = columns[static_cast<std::size_t>(column)];
+        int& done = filled[static_cast<std::size_t>(column)];
+        if (row >= done) {
+            for (int r = done; r < row; ++r)
+                cells[r] = NA;
+            done = row + 1;
+        }
+        cells[row] = value;
+    }
+    // Fills every column's unset tail with NA.
+    void finish();
 };
 
 class TransferTarget {
@@ -64,6 +89,14 @@ class TransferTarget {
     virtual void mapReadPosition(TransferPosition& position) const { (void)position; }
     virtual bool isValidPosition(TransferPosition position) const;
     virtual void storeCell(TransferPosition position, double value) = 0;
+    // mapReadPosition, then storeCell when the position is valid; true when
+    // the value was stored (one call per number in the read loop).
+    virtual bool storeIfValid(TransferPosition& position, double value);
+    // The staged columns when a file position (row, column) is directly
+    // cell [column][row] of them, valid for 0 <= row < rowsPerSeries and
+    // 0 <= column < columnCount; null otherwise. Lets the read loop store
+    // without a call per number (`storeDirect`).
+    virtual StagedColumns* directColumns() { return nullptr; }
     virtual bool isHeaderPosition(TransferPosition position, const FileInfo& info) const;
     virtual void bindMemberName(const std::string& name, TransferPosition position);
     // The staged values become the object's.
@@ -126,6 +159,8 @@ class GroupTarget : public TransferTarget {
 
     void fillBeforeRead() override;
     void storeCell(TransferPosition position, double value) override;
+    bool storeIfValid(TransferPosition& position, double value) override;
+    StagedColumns* directColumns() override;
     bool isHeaderPosition(TransferPosition position, const FileInfo& info) const override;
     void bindMemberName(const std::string& name, TransferPosition position) override;
     void commitRead() override;
@@ -152,7 +187,7 @@ class GroupTarget : public TransferTarget {
     bool isWrite_;
     std::unique_ptr<sample> sample_;
     std::vector<int> observations_;              // the sample's included observations
-    std::vector<std::vector<double>> staged_;    // per member, per sample position
+    StagedColumns staged_;                       // per member, per sample position
     std::vector<std::string> madeNames_;          // series this read created or named
     bool argumentIsInteger_ = false;
 };

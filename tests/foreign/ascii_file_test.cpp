@@ -10,6 +10,8 @@
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "foreign/transfer_target.h"
+#include "numeric/matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,69 @@ TEST(AsciiScan, TheDelimiterOfAFile) {
     scanDelimiters(info, path + ".missing");
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(info.ascii.commaDelimiter + info.ascii.tabDelimiter + info.ascii.spaceDelimiter, 0);
+}
+
+// The read loop takes common items many at a time by a shorter road; it
+// must place every value exactly where the item-by-item tokenizer does.
+TEST(AsciiTokenizer, TheReadLoopPlacesValuesAsTheTokenizerDoes) {
+    Options comma;
+    comma.comma = true;
+    Options commaMult = comma;
+    commaMult.mult = true;
+    Options blanks;
+    blanks.space = true;
+    blanks.mult = true;
+    Options tabs;
+    tabs.tab = true;
+    tabs.na = "-9";
+    Options transposed = comma;
+    transposed.byObservation = 0;
+    transposed.skipRows = 1;
+    const std::pair<std::string, Options> inputs[] = {
+        {"1,2,3\r\n4,,6\r\n-7.25,+8,9e2\r\n", comma},
+        {"1,,2\n,3,\n4,5,6,7,8\n", comma},
+        {"1,,2\n,3,\r\n\r\n4,5\r", commaMult},
+        {"  1  2\t\n 3.5   -4\n\n5", blanks},
+        {"1\t-9\tNA\n0.000001\t123456789012345678901\t1.5D3\n", tabs},
+        {"h,h\n1,2,3\n4,5,6\n", transposed},
+        {"1,\"2\",3\n4,x,6\n'7',8,9\n", comma},
+        {"12345678901234567890,0.1,1e-400\n", comma},
+    };
+    constexpr int Size = 6;
+    for (const auto& [bytes, options] : inputs) {
+        clearError();
+        // The values the tokenizer's positions give, cell by cell.
+        std::vector<double> expected(Size * Size, NA);
+        {
+            MemorySpecification stream(bytes.data(), bytes.size());
+            stream.openRead(true);
+            FileInfo info = infoFor(options);
+            AsciiFile file(stream, nullptr, info);
+            file.openRead(0);
+            for (int guard = 0; guard < 1000; ++guard) {
+                const ItemResult item = file.readItem();
+                const TransferPosition p = file.position();
+                if (item.hasText && item.isNumber && p.row >= 0 && p.row < Size && p.column >= 0 &&
+                    p.column < Size)
+                    expected[static_cast<std::size_t>(p.row * Size + p.column)] = file.itemValue();
+                if (item.atEnd) break;
+            }
+        }
+        Matrix m(Size, Size);
+        MatrixTarget target(m);
+        MemorySpecification stream(bytes.data(), bytes.size());
+        stream.openRead(true);
+        FileInfo info = infoFor(options);
+        AsciiFile file(stream, &target, info);
+        file.read();
+        target.commitRead();
+        ASSERT_FALSE(errorPending()) << bytes;
+        for (int r = 0; r < Size; ++r)
+            for (int c = 0; c < Size; ++c) {
+                const double want = expected[static_cast<std::size_t>(r * Size + c)];
+                const double got = *m.cellAddress(c, r);
+                EXPECT_TRUE(want == got || (std::isnan(want) && std::isnan(got)))
+                    << bytes << " cell (" << r << "," << c << "): " << got << ", expected " << want;
+            }
+    }
 }
