@@ -11,10 +11,10 @@
 // The window side (an object's window, showing a view in it, refreshing)
 // is reached through the few functions of the section "Windows" below.
 #include "command/object_views.h"
-#include "command/file_commands.h"
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "command/file_commands.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"

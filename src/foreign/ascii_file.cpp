@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -119,8 +119,7 @@ double plainNumberValue(std::string_view t) {
         if (p != e) return false;
         exponent += negativeExponent ? -power : power;
     }
-    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
-        exponent <= 22) {
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         double v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / Powers[-exponent] : v * Powers[exponent];
         value = negative ? -v : v;
@@ -272,7 +271,8 @@ ItemResult AsciiFile::readItem() {
                     ++p;
             }
             if (p > start) {
-                item_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+                item_.append(reinterpret_cast<const char*>(start),
+                             static_cast<std::size_t>(p - start));
                 hasText = true;
                 readPos_ += static_cast<std::size_t>(p - start);
                 if (p == end) continue;

@@ -96,7 +96,8 @@ class AsciiFile : public ForeignFile {
     std::string separator_ = " ";
     bool plainNumbers_ = true; // no currency, comma or parenthesis rules
     bool plainItems_ = false;
-    bool simpleFound_ = false;  // readPlainItems applies (rectangle, no dropped strings, no debug log)
+    bool simpleFound_ =
+        false; // readPlainItems applies (rectangle, no dropped strings, no debug log)
 };
 
 // The delimiter scan: a comma anywhere in the file makes the comma the

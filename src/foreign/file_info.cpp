@@ -81,11 +81,20 @@ void applyDelimiter(FileInfo& info, OptionPass& pass, const std::string& value) 
     }
     if (value.size() != 1) return;
     switch (value[0]) {
-    case 'S': a.spaceDelimiter = 1; break;
-    case 'C': a.commaDelimiter = 1; break;
-    case 'T': a.tabDelimiter = 1; break;
-    case 'A': a.alphaDelimiter = 1; break;
-    default: break;
+    case 'S':
+        a.spaceDelimiter = 1;
+        break;
+    case 'C':
+        a.commaDelimiter = 1;
+        break;
+    case 'T':
+        a.tabDelimiter = 1;
+        break;
+    case 'A':
+        a.alphaDelimiter = 1;
+        break;
+    default:
+        break;
     }
 }
 
@@ -99,7 +108,8 @@ int skipCount(const std::string& value) {
 }
 
 // A word with "=": the key and its value, both trimmed.
-void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key, const std::string& value) {
+void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
+                const std::string& value) {
     AsciiOptions& a = info.ascii;
     if (key == "NA") {
         a.naText = value;
@@ -140,28 +150,46 @@ void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key, const 
 
 void applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
     AsciiOptions& a = info.ascii;
-    if (word == "T") info.byObservation = 0;
-    else if (word == "NEGPAREN") a.parensNegative = 1;
-    else if (word == "ALLOWCOMMA") a.allowCommas = 1;
-    else if (word == "DEBUG") info.report = info.debug = 1;
-    else if (word == "REPORT") info.report = 1;
-    else if (word == "NOREPORT") info.report = 0;
-    else if (word == "BREAKROWWRITE") a.breakRowOnWrite = 1;
-    else if (word == "NOBREAKROWWRITE") a.breakRowOnWrite = 0;
-    else if (word == "SINGLEQUOTE") a.singleQuote = 1;
-    else if (word == "DROPSTRINGS") a.dropStrings = 1;
-    else if (word == "MULT") a.multipleAsOne = 1;
-    else if (word == "NOMULT") a.multipleAsOne = 0;
-    else if (word == "RECT") a.rectangle = 1;
-    else if (word == "NORECT") a.rectangle = 0;
+    if (word == "T")
+        info.byObservation = 0;
+    else if (word == "NEGPAREN")
+        a.parensNegative = 1;
+    else if (word == "ALLOWCOMMA")
+        a.allowCommas = 1;
+    else if (word == "DEBUG")
+        info.report = info.debug = 1;
+    else if (word == "REPORT")
+        info.report = 1;
+    else if (word == "NOREPORT")
+        info.report = 0;
+    else if (word == "BREAKROWWRITE")
+        a.breakRowOnWrite = 1;
+    else if (word == "NOBREAKROWWRITE")
+        a.breakRowOnWrite = 0;
+    else if (word == "SINGLEQUOTE")
+        a.singleQuote = 1;
+    else if (word == "DROPSTRINGS")
+        a.dropStrings = 1;
+    else if (word == "MULT")
+        a.multipleAsOne = 1;
+    else if (word == "NOMULT")
+        a.multipleAsOne = 0;
+    else if (word == "RECT")
+        a.rectangle = 1;
+    else if (word == "NORECT")
+        a.rectangle = 0;
     else if (word == "ID" || word == "DATES") {
         if (info.isWrite) info.writeDates = 1;
     } else if (word == "NOID" || word == "NODATES") {
         if (info.isWrite) info.writeDates = 0;
-    } else if (word == "NONAMES") applyNaming(info, pass, NamingNone, 0);
-    else if (word == "NAMES") applyNaming(info, pass, NamingNames, 1);
-    else if (word == "BYCROSS") info.byCrossSection = 1;
-    else if (word == "BYPER" || word == "PER") info.byCrossSection = 0;
+    } else if (word == "NONAMES")
+        applyNaming(info, pass, NamingNone, 0);
+    else if (word == "NAMES")
+        applyNaming(info, pass, NamingNames, 1);
+    else if (word == "BYCROSS")
+        info.byCrossSection = 1;
+    else if (word == "BYPER" || word == "PER")
+        info.byCrossSection = 0;
     else if (info.isSpreadsheet && !pass.cellSeen) {
         std::string cell = word;
         if (isCellReference(cell)) {
@@ -277,10 +305,15 @@ void completeFileName(std::string& name, int type) {
     case FileTypeLotus:
         if (!endsWith(".WKS")) extension = ".WK1";
         break;
-    case FileTypeLotus3: extension = ".WK3"; break;
+    case FileTypeLotus3:
+        extension = ".WK3";
+        break;
     case FileTypeExcel:
-    case FileTypeExcel5: extension = ".XLS"; break;
-    default: break;
+    case FileTypeExcel5:
+        extension = ".XLS";
+        break;
+    default:
+        break;
     }
     if (extension != nullptr && !endsWith(extension)) {
         // The case the format defines, in the case the user typed the name in.
@@ -302,9 +335,9 @@ std::vector<std::string> readReportLines(const FileInfo& info) {
     lines.push_back("Sample: " + info.sampleText);
     lines.push_back(info.byObservation ? "Orientation: by observation (Series in columns)"
                                        : "Orientation: by series (Series in rows)");
-    lines.push_back("Names expected " + std::to_string(info.nameLines) +
-                    (info.nameLines == 1 ? " line before series data"
-                                         : " lines  before series data"));
+    lines.push_back(
+        "Names expected " + std::to_string(info.nameLines) +
+        (info.nameLines == 1 ? " line before series data" : " lines  before series data"));
     lines.push_back(info.namesFromFile
                         ? "Names in file will be used if the offset is greater than zero"
                         : "Names in file will be ignored");

@@ -24,10 +24,10 @@ class vstring;
 // File types.
 enum ForeignFileType : int {
     FileTypeText = 0,
-    FileTypeLotus = 1,   // WKS and WK1
-    FileTypeLotus3 = 2,  // WK3
-    FileTypeExcel = 3,   // a BIFF stream
-    FileTypeExcel5 = 4,  // a workbook inside a compound document
+    FileTypeLotus = 1,  // WKS and WK1
+    FileTypeLotus3 = 2, // WK3
+    FileTypeExcel = 3,  // a BIFF stream
+    FileTypeExcel5 = 4, // a workbook inside a compound document
 };
 
 // The settings of plain text files.

@@ -1,12 +1,12 @@
 // foreign_file.cpp - buffered input, the read and write loops, storing numbers and names.
 #include "foreign/foreign_file.h"
 
+#include "core/dates.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "core/vstring.h"
-#include "core/dates.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

@@ -94,7 +94,8 @@ class AtomicWriteStream : public IOSpecification {
     }
     void write(const void* bytes, std::size_t count) override {
         if (errorPending()) return;
-        if (!file_.file().write(bytes, count)) raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
+        if (!file_.file().write(bytes, count))
+            raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
     }
     bool commit() {
         if (errorPending()) return false;
@@ -240,7 +241,8 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         } else {
             target->commitRead();
             target->nameReadMembers();
-            if (!file->storedAny() && isIntegerText(trimString(vstring(info.argumentText.c_str())).text()))
+            if (!file->storedAny() &&
+                isIntegerText(trimString(vstring(info.argumentText.c_str())).text()))
                 target->dropIfAllNA();
         }
     }

@@ -6,6 +6,7 @@
 // changes nothing that existed before it.
 #include "foreign/transfer_target.h"
 
+#include "core/dates.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/object.h"
@@ -16,7 +17,6 @@
 #include "numeric/matrix.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
-#include "core/dates.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -246,8 +246,10 @@ void GroupTarget::prepareMembers(FileInfo& info) {
     } else if (!info.isWrite && argumentIsInteger_) {
         info.namesFromFile = 1;
         const long n = upperText.toLong();
-        if (n > 0 && n <= 100000) group_.addEmptySeries(static_cast<int>(n));
-        else if (n > 100000) raiseError(err::IllegalVariableList);
+        if (n > 0 && n <= 100000)
+            group_.addEmptySeries(static_cast<int>(n));
+        else if (n > 100000)
+            raiseError(err::IllegalVariableList);
     } else {
         // Words that name nothing yet become series made by this read.
         int position = 0;
@@ -260,7 +262,8 @@ void GroupTarget::prepareMembers(FileInfo& info) {
         clearError();
         group_.addNames(upperText, info.isWrite ? 0 : 1, 0, 0, 0, 0);
     }
-    if (pendingErrorCode() == err::IllegalOrReservedName) addErrorDetailText("in file read or write");
+    if (pendingErrorCode() == err::IllegalOrReservedName)
+        addErrorDetailText("in file read or write");
     if (errorPending()) return;
     for (int i = 0; i < group_.count(); ++i) {
         const vstring name = group_.memberName(i);
@@ -269,9 +272,9 @@ void GroupTarget::prepareMembers(FileInfo& info) {
             return;
         }
         if (group_.memberLag(i) != 0) {
-            raiseErrorTexts(err::LagsAndLeadsNotAllowed, "",
-                            (std::string("in file reading or writing for series ") + name.text())
-                                .c_str());
+            raiseErrorTexts(
+                err::LagsAndLeadsNotAllowed, "",
+                (std::string("in file reading or writing for series ") + name.text()).c_str());
             return;
         }
     }
@@ -354,9 +357,9 @@ void GroupTarget::bindMemberName(const std::string& text, TransferPosition p) {
         const int code = pendingErrorCode();
         if (code == err::IllegalOrReservedName || code == err::AlreadyExists || code == 0) {
             clearError();
-            setStatusLineText(("The name " + name +
-                               " is invalid or object already exists.  Read continuing.")
-                                  .c_str());
+            setStatusLineText(
+                ("The name " + name + " is invalid or object already exists.  Read continuing.")
+                    .c_str());
         }
         return;
     }
@@ -420,7 +423,8 @@ void GroupTarget::dropIfAllNA() {
     // The members are series this read made and owns: they go with the list.
     std::vector<std::string> named;
     for (int i = 0; i < group_.count(); ++i)
-        if (group_.memberAt(i)->nameText()[0] != '\0') named.emplace_back(group_.memberAt(i)->nameText());
+        if (group_.memberAt(i)->nameText()[0] != '\0')
+            named.emplace_back(group_.memberAt(i)->nameText());
     group_.clear();
     if (workfile* wf = currentWorkfile())
         for (const std::string& name : named)
@@ -491,10 +495,13 @@ std::unique_ptr<TransferTarget> makeTransferTarget(nvMatrix& object, bool isWrit
         if (auto* group = dynamic_cast<series_list*>(&object))
             return std::make_unique<GroupTarget>(*group, isWrite);
         return nullptr;
-    case TypeSym: return std::make_unique<SymmetricTarget>(object);
+    case TypeSym:
+        return std::make_unique<SymmetricTarget>(object);
     case TypeMatrix:
     case TypeVector:
-    case TypeCoef: return std::make_unique<MatrixTarget>(object);
-    default: return nullptr;
+    case TypeCoef:
+        return std::make_unique<MatrixTarget>(object);
+    default:
+        return nullptr;
     }
 }

@@ -186,9 +186,9 @@ class GroupTarget : public TransferTarget {
     series_list& group_;
     bool isWrite_;
     std::unique_ptr<sample> sample_;
-    std::vector<int> observations_;              // the sample's included observations
-    StagedColumns staged_;                       // per member, per sample position
-    std::vector<std::string> madeNames_;          // series this read created or named
+    std::vector<int> observations_;      // the sample's included observations
+    StagedColumns staged_;               // per member, per sample position
+    std::vector<std::string> madeNames_; // series this read created or named
     bool argumentIsInteger_ = false;
 };
 

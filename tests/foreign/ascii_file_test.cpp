@@ -131,8 +131,8 @@ TEST(AsciiTokenizer, ItemsAndTheirPositions) {
         {"a blank line is a line", "1\n\n2\n", comma, "0,0=1 2,0=2"},
         {"leading blanks of a line are ignored", "  1  2\n 3 4\n", blanks,
          "0,0=1 0,1=2 1,0=3 1,1=4"},
-        {"quotes keep delimiters, a doubled quote is one", "\"a,b\",\"say \"\"hi\"\"\"\n",
-         comma, "0,0:'a,b' 0,1:'say \"hi\"'"},
+        {"quotes keep delimiters, a doubled quote is one", "\"a,b\",\"say \"\"hi\"\"\"\n", comma,
+         "0,0:'a,b' 0,1:'say \"hi\"'"},
         {"a quoted number is a number", "\"12\",'x'\n", comma, "0,0=12 0,1:''x''"},
         {"single quotes", "'a,b',\"c\"\n", single, "0,0:'a,b' 0,1:'\"c\"'"},
         {"a quote left open ends at the line end", "\"abc,1\n2\n", comma, "0,0:'abc,1' 1,0=2"},
@@ -167,20 +167,13 @@ TEST(AsciiNumbers, NumberFormsUnderTheOptions) {
         const char* expected;
     };
     const Case cases[] = {
-        {"1.5D3", &plain, "0,0=1500"},
-        {"2.5d-1", &plain, "0,0=0.25"},
-        {"-4.25E+2", &plain, "0,0=-425"},
-        {"+.5", &plain, "0,0=0.5"},
-        {"1e999", &plain, "0,0=NA"},
-        {"1e", &plain, "0,0:'1e'"},
-        {"--1", &plain, "0,0:'--1'"},
-        {"inf", &plain, "0,0:'inf'"},
-        {"0x10", &plain, "0,0:'0x10'"},
-        {"(1,234)", &money, "0,0=-1234"},
-        {"$12", &money, "0,0=12"},
-        {"12$", &money, "0,0=12"},
-        {"$1,000.50", &money, "0,0=1000.5"},
-        {"()", &money, "0,0:'()'"},
+        {"1.5D3", &plain, "0,0=1500"},       {"2.5d-1", &plain, "0,0=0.25"},
+        {"-4.25E+2", &plain, "0,0=-425"},    {"+.5", &plain, "0,0=0.5"},
+        {"1e999", &plain, "0,0=NA"},         {"1e", &plain, "0,0:'1e'"},
+        {"--1", &plain, "0,0:'--1'"},        {"inf", &plain, "0,0:'inf'"},
+        {"0x10", &plain, "0,0:'0x10'"},      {"(1,234)", &money, "0,0=-1234"},
+        {"$12", &money, "0,0=12"},           {"12$", &money, "0,0=12"},
+        {"$1,000.50", &money, "0,0=1000.5"}, {"()", &money, "0,0:'()'"},
         {"(5", &money, "0,0:'(5'"},
     };
     for (const Case& c : cases)

@@ -99,7 +99,6 @@ class ReadWriteTest : public ::testing::Test {
         return start == std::string::npos ? printed : printed.substr(start + 1);
     }
 
-
     std::vector<double> values(const char* name) {
         std::vector<double> out;
         workfile* wf = currentWorkfile();
@@ -140,8 +139,8 @@ class ReadWriteTest : public ::testing::Test {
         return ::testing::AssertionFailure() << a.size() << " values, expected " << b.size();
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-            return ::testing::AssertionFailure() << "value " << i << " is " << a[i] << ", expected "
-                                                 << b[i];
+            return ::testing::AssertionFailure()
+                   << "value " << i << " is " << a[i] << ", expected " << b[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -296,7 +295,8 @@ TEST_F(ReadWriteTest, AMillionRowFileRoundTrips) {
 
     run("write(d=c) first.csv id price qty note");
     const std::string first = readFile(data_ / "first.csv");
-    const std::string head = "ID,PRICE,QTY,NOTE\r\n0,0,NA,NA\r\n1,0.25,-499,NA\r\n2,0.5,-498,NA\r\n";
+    const std::string head =
+        "ID,PRICE,QTY,NOTE\r\n0,0,NA,NA\r\n1,0.25,-499,NA\r\n2,0.5,-498,NA\r\n";
     EXPECT_EQ(first.substr(0, head.size()), head);
     run("read first.csv id price qty note");
     run("write(d=c) second.csv id price qty note");
@@ -345,6 +345,5 @@ TEST_F(ReadWriteTest, BadInput) {
 
     // A folder is not a file.
     fs::create_directories(data_ / "folder.txt");
-    EXPECT_EQ(error("read folder.txt a"),
-              (data_ / "folder.txt").string() + " Unable to open file");
+    EXPECT_EQ(error("read folder.txt a"), (data_ / "folder.txt").string() + " Unable to open file");
 }

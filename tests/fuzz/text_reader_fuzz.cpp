@@ -29,9 +29,16 @@ FileInfo optionSet(int k) {
     FileInfo info;
     AsciiOptions& a = info.ascii;
     switch (k) {
-    case 0: a.commaDelimiter = 1; break;
-    case 1: a.spaceDelimiter = a.multipleAsOne = 1; break;
-    case 2: a.spaceDelimiter = a.tabDelimiter = 1; a.rectangle = 0; break;
+    case 0:
+        a.commaDelimiter = 1;
+        break;
+    case 1:
+        a.spaceDelimiter = a.multipleAsOne = 1;
+        break;
+    case 2:
+        a.spaceDelimiter = a.tabDelimiter = 1;
+        a.rectangle = 0;
+        break;
     case 3:
         a.commaDelimiter = a.singleQuote = 1;
         a.commentChars = "#;";
