@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "command/file_commands.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
@@ -398,6 +399,18 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     splitObjectProc();
     const bool printAsked = !errorPending() && printRequested();
     object = findProcObject(whole, created);
+
+    // READ and WRITE of matrices and groups belong to the foreign-file
+    // procedure, not to the object's own table of procedures.
+    if (!errorPending() && object != nullptr && !fromDatabase) {
+        const vstring typedLine(rawArgs.text());
+        if (runReadWriteProcedure(*object, procWord, options, typedLine)) {
+            savedView = object->currentView();
+            code = savedView;
+            if (createdOut != nullptr) *createdOut = created;
+            return 1;
+        }
+    }
 
     if (!errorPending()) {
         savedView = object->currentView();
