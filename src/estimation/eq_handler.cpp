@@ -4,6 +4,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "expr/scalar_expression.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "expr/expression_compiler.h"
@@ -49,6 +50,33 @@ bool isArmaTerm(const std::string& word) {
         if (upper.rfind(head, 0) == 0) return true;
     }
     return false;
+}
+
+// An ARMA term "AR(n)" and its siblings: the lag must be a positive
+// integer (430), and a specification holds at most 24 such terms (30).
+void checkArmaTerm(const std::string& word, int& count) {
+    const std::size_t open = word.find('(');
+    const std::size_t close = word.rfind(')');
+    std::string lag = open != std::string::npos && close != std::string::npos && close > open
+                          ? word.substr(open + 1, close - open - 1)
+                          : std::string();
+    const vstring lagText(lag.c_str());
+    const int value = evalIntegerExpression(lagText);
+    if (errorPending()) return;
+    if (value <= 0) {
+        raiseError(err::NonPositiveArmaTerm);
+        return;
+    }
+    if (++count > 24) raiseError(err::TooManyArmaTerms);
+}
+
+// True when the list term, compiled as an expression, reads coefficient
+// elements (a term such as C(1)*X belongs in an explicit equation).
+bool readsCoefficients(const std::string& word) {
+    RPNequation code;
+    parseAndCompile(code, vstring(word.c_str()), 0);
+    if (errorPending()) return false;
+    return !code.coefList.empty();
 }
 
 vstring coefficientElementName(const CoefMember& member) {
@@ -143,14 +171,32 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     isExpression = isExplicitSpecification(spec) ? 1 : 0;
     isListSpec = 1 - isExpression;
     if (isListSpec) {
+        listTerms.clear();
+        armaCount = 0;
+        std::string regressors;
         for (const std::string& word : listWords(spec)) {
             if (isArmaTerm(word)) {
-                // ARMA error terms are estimated by the ARMA estimator.
-                raiseError(NotAvailableError);
+                checkArmaTerm(word, armaCount);
+                if (errorPending()) return;
+                continue;
+            }
+            if (!listTerms.empty() && upperText(word.c_str()) != "C" && readsCoefficients(word)) {
+                raiseErrorArgs(err::ListContainsCoefficients, vstring(),
+                               vstring(upperText(word.c_str()).c_str()));
                 return;
             }
+            if (errorPending()) return;
+            listTerms.emplace_back(word.c_str());
+            if (!regressors.empty()) regressors += ' ';
+            regressors += word;
         }
-        explicitText = explicitFormOfList(spec);
+        if (armaCount > 0) {
+            // ARMA error terms are estimated by the ARMA estimator, which
+            // this build does not have.
+            raiseError(NotAvailableError);
+            return;
+        }
+        explicitText = explicitFormOfList(vstring(regressors.c_str()));
     } else {
         explicitText = spec;
     }
@@ -211,12 +257,6 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     equation->coefficientNames = std::make_unique<vstring>(names);
 }
 
-void EqHandler::estimate(series*) {
-    if (errorPending()) return;
-    // The estimators of every method family come with the methods
-    // themselves; the dispatch answers that none is available yet.
-    raiseError(NotAvailableError);
-}
 
 const sample* EqHandler::derivativeSample() const {
     if (armaSample != nullptr) return armaSample;
