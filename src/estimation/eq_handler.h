@@ -94,6 +94,9 @@ struct DataColumn {
         const int i = t + shift;
         return i >= 0 && i < length ? base[i] : NA;
     }
+    // The value at t without the range test, for observations the sample
+    // kept (the exclusion of missing data has tested them).
+    double raw(int t) const { return base[t + shift]; }
     // Owned storage for observations first..last, filled with NA.
     void own(int first, int last);
 };
@@ -163,6 +166,9 @@ class EqHandler : public BaseHandler {
     // when k < n. S is k x k, column-major.
     void sandwichCovariance(const std::vector<double>& s);
     void zeroCoefficients();
+    // The residuals of the linear fit over the sample's runs of included
+    // observations into out (indexed from the sample's first observation).
+    void linearResiduals(std::vector<double>& out);
     // The residual (dependent minus fitted, from the coefficient cells) and
     // the dependent value at t; NA where the data are.
     double residualAt(int t);

@@ -23,6 +23,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -161,18 +162,23 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
     sample& over = *estimationSample;
     std::int16_t* flags = over.flags();
     if (flags == nullptr || errorPending()) return 0;
-    int count = 0;
-    for (int t = over.first; t <= over.last; ++t) {
-        if (flags[t] == 0) continue;
-        for (const DataColumn* c : columns) {
-            if (isNA(c->at(t))) {
-                flags[t] = 0;
-                ++count;
-                break;
-            }
-        }
+    const int before = over.includedCount;
+    // Column by column: observations whose value lies outside the column's
+    // data, or is NA, are dropped.
+    for (const DataColumn* c : columns) {
+        const int lo = std::max(over.first, -c->shift);
+        const int hi = std::min(over.last, c->length - 1 - c->shift);
+        for (int t = over.first; t <= over.last && t < lo; ++t)
+            flags[t] = 0;
+        for (int t = std::max(over.first, hi + 1); t <= over.last; ++t)
+            flags[t] = 0;
+        const double* v = c->base;
+        const int shift = c->shift;
+        for (int t = lo; t <= hi; ++t)
+            if (isNA(v[t + shift])) flags[t] = 0;
     }
     over.recount();
+    const int count = before - over.includedCount;
     over.excludedCount += count;
     return count;
 }

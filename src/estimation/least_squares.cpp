@@ -44,11 +44,12 @@
 #include <cstdlib>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
 // Rows gathered per fold into the triangular factor.
-constexpr int FoldRows = 512;
+constexpr int FoldRows = 2048;
 // A regressor is collinear when its squared diagonal cell of R is below
 // this share of its squared length.
 constexpr double SingularTolerance = 1e-16;
@@ -64,8 +65,25 @@ struct FoldResult {
     double smallestShare = 1.0;
 };
 
+// The runs of consecutive included observations of the sample.
+std::vector<std::pair<int, int>> includedRuns(const sample& over) {
+    std::vector<std::pair<int, int>> runs;
+    int t = over.first;
+    while (t <= over.last) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        if (t > over.last) break;
+        const int start = t;
+        while (t <= over.last && over.isIncluded(t))
+            ++t;
+        runs.emplace_back(start, t - 1);
+    }
+    return runs;
+}
+
 // Folds the included observations of the columns (each row multiplied by
-// the weight when given) into the p x p factor R.
+// the weight when given) into the p x p factor R. The rows of a fold are
+// gathered column by column.
 FoldResult foldColumns(const std::vector<const DataColumn*>& columns, const sample& over,
                        const DataColumn* weight) {
     const int p = static_cast<int>(columns.size());
@@ -73,21 +91,39 @@ FoldResult foldColumns(const std::vector<const DataColumn*>& columns, const samp
     out.r.assign(static_cast<std::size_t>(p) * p, 0.0);
     out.norms.assign(static_cast<std::size_t>(p), 0.0);
     std::vector<double> block(static_cast<std::size_t>(FoldRows) * p);
+    std::vector<int> obs(static_cast<std::size_t>(FoldRows));
     int rows = 0;
     auto flush = [&] {
         if (rows == 0) return;
+        for (int j = 0; j < p; ++j) {
+            const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+            double* into = block.data() + static_cast<std::size_t>(j) * FoldRows;
+            double norm = 0.0;
+            if (weight != nullptr) {
+                for (int r = 0; r < rows; ++r) {
+                    const double v = weight->raw(obs[static_cast<std::size_t>(r)]) *
+                                     c.raw(obs[static_cast<std::size_t>(r)]);
+                    into[r] = v;
+                    norm += v * v;
+                }
+            } else {
+                const double* base = c.base + c.shift;
+                for (int r = 0; r < rows; ++r) {
+                    const double v = base[obs[static_cast<std::size_t>(r)]];
+                    into[r] = v;
+                    norm += v * v;
+                }
+            }
+            out.norms[static_cast<std::size_t>(j)] += norm;
+        }
         linalg::qrFoldRows(p, rows, out.r.data(), p, block.data(), FoldRows);
         rows = 0;
     };
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        const double w = weight != nullptr ? weight->at(t) : 1.0;
-        for (int j = 0; j < p; ++j) {
-            const double v = w * columns[static_cast<std::size_t>(j)]->at(t);
-            block[static_cast<std::size_t>(j) * FoldRows + rows] = v;
-            out.norms[static_cast<std::size_t>(j)] += v * v;
+    for (const auto& run : includedRuns(over)) {
+        for (int t = run.first; t <= run.second; ++t) {
+            obs[static_cast<std::size_t>(rows)] = t;
+            if (++rows == FoldRows) flush();
         }
-        if (++rows == FoldRows) flush();
     }
     flush();
     return out;
@@ -388,13 +424,54 @@ double EqHandler::dependentAt(int t) {
     return evaluateAt(*dependentCode, t);
 }
 
+void EqHandler::linearResiduals(std::vector<double>& out) {
+    const sample& over = *estimationSample;
+    out.assign(static_cast<std::size_t>(over.last - over.first + 1), NA);
+    std::vector<double> b;
+    for (int j = 0; j < coefCount; ++j)
+        b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
+    for (const auto& run : includedRuns(over)) {
+        double* e = out.data() + (run.first - over.first);
+        const int length = run.second - run.first + 1;
+        if (extendedResiduals) {
+            for (int i = 0; i < length; ++i)
+                e[i] = residualAt(run.first + i);
+            continue;
+        }
+        const double* y = variables[0].base + variables[0].shift + run.first;
+        for (int i = 0; i < length; ++i)
+            e[i] = y[i];
+        for (int j = 0; j < coefCount; ++j) {
+            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+            const double* v = x.base + x.shift + run.first;
+            const double bj = b[static_cast<std::size_t>(j)];
+            for (int i = 0; i < length; ++i)
+                e[i] -= bj * v[i];
+        }
+    }
+}
+
 double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
     if (errorPending() || resid == nullptr) return NA;
     const sample& over = *estimationSample;
     double* values = resid->values();
     const int n = resid->observationCount();
-    if (dependentCode != nullptr) dependentCode->bindData();
-    if (residualCode != nullptr) residualCode->bindData();
+    if (!variables.empty()) {
+        std::vector<double> e;
+        linearResiduals(e);
+        double sum = 0.0;
+        for (const auto& run : includedRuns(over)) {
+            for (int t = run.first; t <= run.second && t < n; ++t) {
+                double v = e[static_cast<std::size_t>(t - over.first)];
+                if (w != nullptr) v *= w->raw(t);
+                values[t] = v;
+                sum += v * v;
+            }
+        }
+        return sum;
+    }
+    dependentCode->bindData();
+    residualCode->bindData();
     double sum = 0.0;
     for (int t = over.first; t <= over.last && t < n; ++t) {
         if (!over.isIncluded(t)) continue;
@@ -450,16 +527,18 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
 
     // The dependent variable (times the weight) over the sample.
     if (dependentCode != nullptr) dependentCode->bindData();
+    std::vector<double> dependent;
+    dependent.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (const auto& run : includedRuns(over))
+        for (int t = run.first; t <= run.second; ++t)
+            dependent.push_back(dependentAt(t) * (w != nullptr ? w->at(t) : 1.0));
     double sum = 0.0;
-    for (int t = over.first; t <= over.last; ++t)
-        if (over.isIncluded(t)) sum += dependentAt(t) * (w != nullptr ? w->at(t) : 1.0);
+    for (double v : dependent)
+        sum += v;
     const double mean = n > 0 ? sum / n : NA;
     double tss = 0.0;
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        const double d = dependentAt(t) * (w != nullptr ? w->at(t) : 1.0) - mean;
-        tss += d * d;
-    }
+    for (double v : dependent)
+        tss += (v - mean) * (v - mean);
     const double sd = n > 1 ? std::sqrt(tss / (n - 1)) : NA;
     s.setValue(Stat::MeanDep, mean);
     s.setValue(Stat::SdDep, sd);
