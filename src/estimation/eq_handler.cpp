@@ -6,6 +6,7 @@
 #include "core/sample.h"
 #include "expr/scalar_expression.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "expr/expression_compiler.h"
 #include "expr/symbolic_services.h"
@@ -117,20 +118,12 @@ vstring explicitFormOfList(const vstring& list) {
 EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&owner) {
     familyCode = owner.familyCode;
     methodCode = owner.methodCode;
-    // DERIV=xy: x F (fast) or A (accurate), y N (numeric) or A (analytic).
-    for (const vstring& option : owner.options) {
-        const std::string upper = upperText(option.text());
-        if (upper.rfind("DERIV", 0) != 0) continue;
-        const vstring value = optionValue(option);
-        const char speed = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-        const char kind =
-            value.length() > 1
-                ? static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))
-                : 0;
-        if (speed == 'F') fastDerivatives = 1;
-        if (speed == 'A') fastDerivatives = 0;
-        if (kind == 'N') analyticDerivatives = 0;
-        if (kind == 'A') analyticDerivatives = 1;
+    // The derivative choices of the options record (DERIV=xy and the
+    // settings' defaults).
+    {
+        const EqOpTransfer record(&owner);
+        fastDerivatives = record.favourSpeed;
+        analyticDerivatives = record.numericDerivatives ? 0 : 1;
     }
     if (familyCode >= 12 && familyCode <= 15) {
         analyticDerivatives = 1;
