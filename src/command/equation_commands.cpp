@@ -18,8 +18,8 @@
 #include "core/views.h"
 #include "estimation/equation.h"
 #include "estimation/method_codes.h"
-#include "workfile/series.h"
 #include "shell/base_window.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -114,8 +114,8 @@ void CommandInterpreter::runEstimation() {
     vstring specification(all.substr(0, at).c_str());
     std::unique_ptr<vstring> second;
     const int family = methodFamily(method);
-    if (at != std::string::npos &&
-        (family == MethodCode::TwoStage || family == MethodCode::Arch || family == MethodCode::Gmm)) {
+    if (at != std::string::npos && (family == MethodCode::TwoStage || family == MethodCode::Arch ||
+                                    family == MethodCode::Gmm)) {
         second = std::make_unique<vstring>(all.substr(at + 1).c_str());
         trimTextBlanks(*second);
     }

@@ -4,11 +4,11 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "expr/scalar_expression.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "expr/expression_compiler.h"
+#include "expr/scalar_expression.h"
 #include "expr/symbolic_services.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -166,10 +166,17 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     if (isListSpec) {
         listTerms.clear();
         armaCount = 0;
+        pdlTerms.clear();
+        pdlLagCount = 0;
         std::string regressors;
         for (const std::string& word : listWords(spec)) {
             if (isArmaTerm(word)) {
                 checkArmaTerm(word, armaCount);
+                if (errorPending()) return;
+                continue;
+            }
+            if (!listTerms.empty() && isPdlTerm(upperText(word.c_str()))) {
+                addPdlTerm(upperText(word.c_str()), regressors);
                 if (errorPending()) return;
                 continue;
             }
@@ -249,7 +256,6 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     }
     equation->coefficientNames = std::make_unique<vstring>(names);
 }
-
 
 const sample* EqHandler::derivativeSample() const {
     if (armaSample != nullptr) return armaSample;

@@ -101,6 +101,30 @@ struct DataColumn {
     void own(int first, int last);
 };
 
+// A polynomial distributed lag term PDL(series, lags, degree, constraint)
+// of a list (polynomial_lags.cpp): `count` polynomial coefficients from
+// coefficient index `firstCoefficient` on.
+struct PdlTerm {
+    vstring series;
+    int lags = 0;
+    int degree = 0;
+    int constraint = 0;
+    int count = 0;
+    int firstCoefficient = 0;
+    // 1 for the near-end constraints 1 and 3, else 0: the lowest power.
+    int firstPower() const;
+    // The abscissa of lag i.
+    double abscissa(int lag) const;
+    // The weight of power k at abscissa s.
+    double weight(int k, double s) const;
+    // One regressor per power: the weighted sum of the series' lags.
+    std::vector<std::string> regressorTexts() const;
+};
+bool isPdlTerm(const std::string& upperWord);
+// Reads the term; error 71 when the lags or the degree are below 1 (or the
+// degree above 19).
+PdlTerm parsePdlTerm(const std::string& upperWord);
+
 // The coefficient cells of a handler as the optimiser reads them: one
 // column per coefficient.
 class CoefficientCells : public vmatrix {
@@ -174,6 +198,16 @@ class EqHandler : public BaseHandler {
     double residualAt(int t);
     double dependentAt(int t);
 
+    // ---- polynomial distributed lags (polynomial_lags.cpp) ----
+    // Records the term and appends its regressors to the list terms and
+    // to the regressor text of the explicit form.
+    void addPdlTerm(const std::string& upperWord, std::string& regressors);
+    // After an estimation: the lag coefficients into C after the estimated
+    // ones, and the estimates' `pdlResults` (one column: per term the
+    // standard error of each lag coefficient, the sum of the lag
+    // coefficients and its standard error; a last cell NA).
+    void pdlLagDistribution();
+
     // ---- nonlinear least squares and GMM (nonlinear_least_squares.cpp) ----
     void nonlinearLeastSquares();
     void gmmEstimate();
@@ -233,6 +267,8 @@ class EqHandler : public BaseHandler {
     // The terms of a list specification, dependent first, as written.
     std::vector<vstring> listTerms;
     int armaCount = 0;
+    std::vector<PdlTerm> pdlTerms;
+    int pdlLagCount = 0;
     std::vector<DataColumn> variables;
     std::vector<DataColumn> instruments;
     std::vector<DataColumn> instrumentFit;

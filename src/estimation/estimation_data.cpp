@@ -152,8 +152,8 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
     code.bindData();
     column.own(over.first, over.last);
     for (int t = over.first; t <= over.last && !errorPending(); ++t) {
-        if (over.isIncluded(t)) column.owned[static_cast<std::size_t>(t - over.first)] =
-                                    evaluateAt(code, t);
+        if (over.isIncluded(t))
+            column.owned[static_cast<std::size_t>(t - over.first)] = evaluateAt(code, t);
     }
     return column;
 }

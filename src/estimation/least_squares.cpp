@@ -41,8 +41,8 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -169,10 +169,14 @@ void EqHandler::estimate(series* given) {
     }
     residuals = given;
     if (residuals == nullptr) {
+        // The workfile's residual series, made again when it was deleted.
         workfile* wf = currentWorkfile();
         nobject* found = wf != nullptr ? wf->findObject("RESID", 0, false) : nullptr;
         if (found != nullptr && found->typeCode() == TypeSeries)
             residuals = static_cast<series*>(found);
+        else if (found == nullptr && wf != nullptr)
+            residuals = new series(vstring("RESID"), 1, 1);
+        if (errorPending()) return;
     }
     if (residuals == nullptr) {
         raiseError(err::InternalError);
@@ -189,6 +193,7 @@ void EqHandler::estimate(series* given) {
     else
         nonlinearLeastSquares();
 
+    pdlLagDistribution();
     if (!errorPending()) {
         for (const EqCoefficient& c : coefficients)
             if (c.object != nullptr) c.object->markModified();
@@ -215,7 +220,7 @@ void EqHandler::prepareResults() {
         return;
     }
     delete equation->estimates;
-    equation->estimates = new EqEstimates(equation, k, k);
+    equation->estimates = new EqEstimates(equation, k, k + pdlLagCount);
     equation->hasEstimates = 0;
     if (errorPending()) return;
     if (hasWeights) {
@@ -291,7 +296,8 @@ void EqHandler::buildInstruments(const std::vector<DataColumn>& x) {
             if (!over.isIncluded(t)) continue;
             double v = 0.0;
             for (int i = 0; i < q; ++i)
-                v += pi[static_cast<std::size_t>(i)] * instruments[static_cast<std::size_t>(i)].at(t);
+                v += pi[static_cast<std::size_t>(i)] *
+                     instruments[static_cast<std::size_t>(i)].at(t);
             fitted.owned[static_cast<std::size_t>(t - over.first)] = v;
         }
         instrumentFit.push_back(std::move(fitted));
@@ -321,7 +327,8 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     rFactor.assign(static_cast<std::size_t>(k) * k, 0.0);
     for (int c = 0; c < k; ++c)
         for (int r = 0; r <= c; ++r)
-            rFactor[static_cast<std::size_t>(c) * k + r] = fold.r[static_cast<std::size_t>(c) * p + r];
+            rFactor[static_cast<std::size_t>(c) * k + r] =
+                fold.r[static_cast<std::size_t>(c) * p + r];
     b.assign(fold.r.begin() + static_cast<std::ptrdiff_t>(k) * p,
              fold.r.begin() + static_cast<std::ptrdiff_t>(k) * p + k);
     linalg::upperTriangularSolve(false, k, rFactor.data(), k, b.data());
@@ -330,23 +337,23 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     // Refinement steps: r = W(y - Xb) in extended precision, then
     // R'R d = X'W r through the factor.
     for (int step = 0; step < RefinementSteps; ++step) {
-    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        const long double wt = w != nullptr ? w->at(t) : 1.0;
-        long double r = x[0].at(t);
+        std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const long double wt = w != nullptr ? w->at(t) : 1.0;
+            long double r = x[0].at(t);
+            for (int j = 0; j < k; ++j)
+                r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
+                     columns[static_cast<std::size_t>(j)]->at(t);
+            r *= wt * wt;
+            for (int j = 0; j < k; ++j)
+                g[static_cast<std::size_t>(j)] += r * columns[static_cast<std::size_t>(j)]->at(t);
+        }
+        std::vector<double> d(g.begin(), g.end());
+        linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
+        linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
         for (int j = 0; j < k; ++j)
-            r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
-                 columns[static_cast<std::size_t>(j)]->at(t);
-        r *= wt * wt;
-        for (int j = 0; j < k; ++j)
-            g[static_cast<std::size_t>(j)] += r * columns[static_cast<std::size_t>(j)]->at(t);
-    }
-    std::vector<double> d(g.begin(), g.end());
-    linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
-    linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
-    for (int j = 0; j < k; ++j)
-        b[static_cast<std::size_t>(j)] += d[static_cast<std::size_t>(j)];
+            b[static_cast<std::size_t>(j)] += d[static_cast<std::size_t>(j)];
     }
     extendedResiduals = true;
 }
@@ -544,7 +551,8 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     s.setValue(Stat::SdDep, sd);
     if (!isNA(tss) && tss > 0 && !isNA(ssr)) {
         s.setValue(Stat::R2, 1 - ssr / tss);
-        if (df != 0 && !isNA(sd) && sd > 0) s.setValue(Stat::AdjustedR2, 1 - (ssr / df) / (sd * sd));
+        if (df != 0 && !isNA(sd) && sd > 0)
+            s.setValue(Stat::AdjustedR2, 1 - (ssr / df) / (sd * sd));
     }
 
     // The restricted sum of squares of the F test: a list with a constant.
@@ -670,7 +678,8 @@ void EqHandler::whiteCovariance() {
         for (int p = 0; p < k; ++p) {
             const double xp = x[static_cast<std::size_t>(p) + 1].at(t) * u2;
             for (int q = p; q < k; ++q)
-                s[static_cast<std::size_t>(q) * k + p] += xp * x[static_cast<std::size_t>(q) + 1].at(t);
+                s[static_cast<std::size_t>(q) * k + p] +=
+                    xp * x[static_cast<std::size_t>(q) + 1].at(t);
         }
     }
     sandwichCovariance(s);
@@ -709,8 +718,8 @@ void EqHandler::neweyWestCovariance() {
         }
     }
     sandwichCovariance(s);
-    std::string message = "Newey-West HAC Standard Errors & Covariance (lag truncation=" +
-                          std::to_string(lags) + ")";
+    std::string message =
+        "Newey-West HAC Standard Errors & Covariance (lag truncation=" + std::to_string(lags) + ")";
     equation->estimates->addMessage(vstring(message.c_str()));
 }
 
@@ -740,7 +749,8 @@ void EqHandler::sandwichCovariance(const std::vector<double>& upper) {
         for (int j = 0; j <= i; ++j) {
             double sum = 0.0;
             for (int l = 0; l < k; ++l)
-                sum += as[static_cast<std::size_t>(l) * k + i] * a[static_cast<std::size_t>(j) * k + l];
+                sum += as[static_cast<std::size_t>(l) * k + i] *
+                       a[static_cast<std::size_t>(j) * k + l];
             *v->cellAddress(j, i) = sum * scale;
         }
 }

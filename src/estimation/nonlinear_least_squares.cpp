@@ -227,7 +227,8 @@ void EqHandler::gmmEstimate() {
         return;
     }
     // Z'X and Z'y.
-    std::vector<double> zx(static_cast<std::size_t>(q) * k, 0.0), zy(static_cast<std::size_t>(q), 0.0);
+    std::vector<double> zx(static_cast<std::size_t>(q) * k, 0.0),
+        zy(static_cast<std::size_t>(q), 0.0);
     for (int t = over.first; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         const double y = variables[0].at(t);
@@ -244,15 +245,18 @@ void EqHandler::gmmEstimate() {
         for (int i = 0; i < q; ++i) {
             double sum = 0.0;
             for (int l = 0; l < q; ++l)
-                sum += s[static_cast<std::size_t>(l) * q + i] * zx[static_cast<std::size_t>(j) * q + l];
+                sum += s[static_cast<std::size_t>(l) * q + i] *
+                       zx[static_cast<std::size_t>(j) * q + l];
             wzx[static_cast<std::size_t>(j) * q + i] = sum;
         }
-    std::vector<double> m(static_cast<std::size_t>(k) * k, 0.0), r(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> m(static_cast<std::size_t>(k) * k, 0.0),
+        r(static_cast<std::size_t>(k), 0.0);
     for (int a = 0; a < k; ++a) {
         for (int c = 0; c < k; ++c) {
             double sum = 0.0;
             for (int i = 0; i < q; ++i)
-                sum += zx[static_cast<std::size_t>(a) * q + i] * wzx[static_cast<std::size_t>(c) * q + i];
+                sum += zx[static_cast<std::size_t>(a) * q + i] *
+                       wzx[static_cast<std::size_t>(c) * q + i];
             m[static_cast<std::size_t>(c) * k + a] = sum;
         }
         double sum = 0.0;

@@ -60,9 +60,9 @@ TEST_F(EstimationOptions, CommonOptionsReadAndWrittenBack) {
     vstring out[EquationOptionCount];
     const int next = record.writeOptions(out, 0);
     ASSERT_EQ(next, 3);
-    EXPECT_EQ(written(out, 3),
-              (std::vector<std::string>{"M=50", "C=" + std::string(record.convergenceText),
-                                        "DERIV=FN"}));
+    EXPECT_EQ(
+        written(out, 3),
+        (std::vector<std::string>{"M=50", "C=" + std::string(record.convergenceText), "DERIV=FN"}));
     EXPECT_DOUBLE_EQ(std::stod(record.convergenceText), 1e-5);
 
     // Without options the defaults, and nothing to write back.
@@ -92,7 +92,7 @@ TEST_F(EstimationOptions, StartingValuesInSinglePrecision) {
         const char* value;
         int choice;
     } cases[] = {{"0.9", 1}, {"0.7", 2}, {"0.4", 2}, {"0.1", 3}, {"1", 0},
-                 {"2", 0},   {"-1", 0}, {"NA", 0},  {"0", 4},   {"0.95", 0}};
+                 {"2", 0},   {"-1", 0},  {"NA", 0},  {"0", 4},   {"0.95", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(startValueChoice(vstring(c.value)), c.choice) << c.value;
 }

@@ -60,19 +60,15 @@ class EstimationWorkfile : public ::testing::Test {
     // Estimates into eq with the method, specification, options and
     // instruments; the sample is the workfile's current one.
     void estimate(Equation& eq, int method, const char* spec,
-                  const std::vector<const char*>& options = {},
-                  const char* instruments = nullptr) {
+                  const std::vector<const char*>& options = {}, const char* instruments = nullptr) {
         vstring words[EquationOptionCount];
         for (std::size_t i = 0; i < options.size(); ++i)
             words[i] = options[i];
         const vstring extra(instruments != nullptr ? instruments : "");
         eq.setSpecificationAndEstimate(method, vstring(spec), words,
-                                       instruments != nullptr ? &extra : nullptr, nullptr,
-                                       nullptr);
+                                       instruments != nullptr ? &extra : nullptr, nullptr, nullptr);
     }
-    static double coef(const Equation& eq, int i) {
-        return eq.estimates->elements()[i];
-    }
+    static double coef(const Equation& eq, int i) { return eq.estimates->elements()[i]; }
     static double standardError(const Equation& eq, int i) {
         return std::sqrt(*eq.estimates->covariance->cellAddress(i, i));
     }
@@ -152,10 +148,10 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
         double digits; // required log relative error of coefficients and standard errors
         bool mayRefuse;
     } cases[] = {
-        {"Norris", 10, false},   {"Pontius", 10, false},  {"Longley", 10, false},
-        {"NoInt1", 10, false},   {"NoInt2", 10, false},   {"Wampler1", 8, false},
-        {"Wampler2", 8, false},  {"Wampler3", 8, false},  {"Wampler4", 8, false},
-        {"Wampler5", 6, false},  {"Filip", 7, true},
+        {"Norris", 10, false},  {"Pontius", 10, false}, {"Longley", 10, false},
+        {"NoInt1", 10, false},  {"NoInt2", 10, false},  {"Wampler1", 8, false},
+        {"Wampler2", 8, false}, {"Wampler3", 8, false}, {"Wampler4", 8, false},
+        {"Wampler5", 6, false}, {"Filip", 7, true},
         // Filip has a regressor share of about 5e-8: it is estimated, to
         // about 7.6 digits; were it refused, the refusal must be error 15.
     };
@@ -191,9 +187,9 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
                           c.digits)
                     << b << ".sd = " << standardError(eq, i);
             }
-            EXPECT_GE(logRelativeError(stat(eq, Stat::StdError),
-                                       std::stod(set.cert.at("resid_sd"))),
-                      c.digits);
+            EXPECT_GE(
+                logRelativeError(stat(eq, Stat::StdError), std::stod(set.cert.at("resid_sd"))),
+                c.digits);
             // The certified R-squared of a regression without a constant is
             // the uncentred one; ours is always centred about the mean.
             if (set.cert.at("constant") == "yes") {
@@ -262,6 +258,20 @@ TEST_F(LeastSquares, SimpleRegressionStatistics) {
         EXPECT_NEAR(resid->values()[t], e[t], 1e-14);
     EXPECT_EQ(text(eq.estimates->messages[0]), "Sample: 1 5");
     EXPECT_EQ(text(eq.estimates->messages[1]), "Included observations: 5");
+}
+
+TEST_F(LeastSquares, ADeletedResidualSeriesIsMadeAgain) {
+    nobject* resid = wf_->findObject("RESID", 0, false);
+    ASSERT_NE(resid, nullptr);
+    resid->removeFromWorkfile();
+    delete resid;
+    ASSERT_EQ(wf_->findObject("RESID", 0, false), nullptr);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    auto* made = static_cast<series*>(wf_->findObject("RESID", 0, false));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NEAR(made->values()[0], -0.4, 1e-14);
 }
 
 TEST_F(LeastSquares, ExplicitLinearEquationMatchesTheList) {
@@ -477,6 +487,106 @@ TEST_F(LeastSquares, NonlinearLeastSquaresFindsTheExactCurve) {
 }
 
 // ---------------------------------------------------------------------------
+// Polynomial distributed lags
+
+class PolynomialLags : public EstimationWorkfile {
+  protected:
+    void SetUp() override {
+        makeUndated(30);
+        for (int t = 0; t < 30; ++t)
+            x_.push_back(std::sin(t * 1.7) * 3 + (t % 4));
+        makeSeries("X", x_);
+    }
+    // y_t = 1 + sum over lags i of beta(i) x_{t-i}, NA where a lag is missing.
+    void makeDependent(int lags, double (*beta)(int)) {
+        std::vector<double> y(30, NA);
+        for (int t = lags; t < 30; ++t) {
+            double v = 1.0;
+            for (int i = 0; i <= lags; ++i)
+                v += beta(i) * x_[static_cast<std::size_t>(t - i)];
+            y[static_cast<std::size_t>(t)] = v;
+        }
+        auto* existing = static_cast<series*>(wf_->findObject("Y", 0, false));
+        if (existing == nullptr) existing = makeSeries("Y", y);
+        for (int t = 0; t < 30; ++t)
+            existing->values()[t] = y[static_cast<std::size_t>(t)];
+    }
+    double c(int i) const {
+        auto* vector = static_cast<coefficient*>(wf_->findObject("C", 0, false));
+        return vector->elements()[i - 1];
+    }
+    std::vector<double> x_;
+};
+
+TEST_F(PolynomialLags, QuadraticWithoutConstraints) {
+    // beta(s) = 0.5 + 0.2 s - 0.1 s^2 at s = i - 2.
+    makeDependent(4, [](int i) {
+        const double s = i - 2;
+        return 0.5 + 0.2 * s - 0.1 * s * s;
+    });
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C PDL(X,4,2,0)");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(eq.estimates->covariance->columnCount(), 4);
+    EXPECT_NEAR(coef(eq, 0), 1.0, 1e-10);
+    EXPECT_NEAR(coef(eq, 1), 0.5, 1e-10);
+    EXPECT_NEAR(coef(eq, 2), 0.2, 1e-10);
+    EXPECT_NEAR(coef(eq, 3), -0.1, 1e-10);
+    // The lag coefficients follow the estimated ones in C.
+    double sum = 0;
+    for (int i = 0; i <= 4; ++i) {
+        const double s = i - 2;
+        const double beta = 0.5 + 0.2 * s - 0.1 * s * s;
+        EXPECT_NEAR(c(5 + i), beta, 1e-10) << "lag " << i;
+        sum += beta;
+    }
+    ASSERT_NE(eq.estimates->pdlResults, nullptr);
+    ASSERT_EQ(eq.estimates->pdlResults->rowCount(), 2 + 5 + 1);
+    EXPECT_NEAR(eq.estimates->pdlResults->cells()[5], sum, 1e-10);
+    // The first four observations lack lags.
+    EXPECT_EQ(text(eq.estimates->messages[1]),
+              "Included observations: 26 after adjusting endpoints");
+}
+
+TEST_F(PolynomialLags, EndPointConstraints) {
+    // Near end (code 1): powers 1 and 2 at s = i + 1, zero at lag -1.
+    makeDependent(4, [](int i) {
+        const double s = i + 1;
+        return 0.3 * s - 0.05 * s * s;
+    });
+    Equation near;
+    estimate(near, MethodCode::LeastSquares, "Y C PDL(X,4,2,1)");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode() << " " << errorMessageText().text();
+    ASSERT_EQ(near.estimates->covariance->columnCount(), 3);
+    EXPECT_NEAR(coef(near, 1), 0.3, 1e-10);
+    EXPECT_NEAR(coef(near, 2), -0.05, 1e-10);
+
+    // Both ends (code 3): one power, w(s) = s - s^2 / 6 at s = 1..5, zero
+    // at s = 0 and s = 6.
+    makeDependent(4, [](int i) {
+        const double s = i + 1;
+        return 0.4 * (s - s * s / 6);
+    });
+    Equation both;
+    estimate(both, MethodCode::LeastSquares, "Y C PDL(X,4,2,3)");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(both.estimates->covariance->columnCount(), 2);
+    EXPECT_NEAR(coef(both, 1), 0.4, 1e-10);
+    EXPECT_NEAR(c(3), 0.4 * (1 - 1 / 6.0), 1e-10);
+    EXPECT_NEAR(c(7), 0.4 * (5 - 25 / 6.0), 1e-10);
+}
+
+TEST_F(PolynomialLags, IncompleteTermsAreRefused) {
+    makeDependent(1, [](int) { return 1.0; });
+    for (const char* spec : {"Y C PDL(X,0,2,0)", "Y C PDL(X,3,0,0)", "Y C PDL(X)"}) {
+        Equation eq;
+        estimate(eq, MethodCode::LeastSquares, spec);
+        EXPECT_EQ(pendingErrorCode(), err::IncompletePdlSpecification) << spec;
+        clearError();
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Samples
 
 class AdjustedSample : public EstimationWorkfile {
@@ -497,7 +607,8 @@ TEST_F(AdjustedSample, LagsAndMissingValuesNarrowTheSample) {
     estimate(lagged, MethodCode::LeastSquares, "Y C X(-2)");
     ASSERT_FALSE(errorPending()) << errorMessageText().text();
     EXPECT_EQ(text(lagged.estimates->messages[0]), "Sample(adjusted): 1990:3 2000:4");
-    EXPECT_EQ(text(lagged.estimates->messages[1]), "Included observations: 42 after adjusting endpoints");
+    EXPECT_EQ(text(lagged.estimates->messages[1]),
+              "Included observations: 42 after adjusting endpoints");
     EXPECT_EQ(text(lagged.estimates->messages[2]), "");
     EXPECT_EQ(stat(lagged, Stat::DroppedAtEnds), 2);
     EXPECT_EQ(stat(lagged, Stat::ExcludedInside), 0);
@@ -538,15 +649,22 @@ TEST_F(LeastSquares, SpecificationAndDataErrors) {
         {MethodCode::LeastSquares, "Y C X AR(0)", {}, nullptr, err::NonPositiveArmaTerm, ""},
         {MethodCode::LeastSquares, many, {}, nullptr, err::TooManyArmaTerms, ""},
         {MethodCode::LeastSquares, "Y C X AR(1)", {}, nullptr, NotAvailableError, ""},
-        {MethodCode::LeastSquares, "Y C(1)*X", {}, nullptr, err::ListContainsCoefficients,
+        {MethodCode::LeastSquares,
+         "Y C(1)*X",
+         {},
+         nullptr,
+         err::ListContainsCoefficients,
          "C(1)*X"},
         {MethodCode::LeastSquares, "Y C X2", {}, nullptr, err::NearSingularMatrix, ""},
         {MethodCode::TwoStage, "Y C X X2", {}, "Z", err::OrderConditionViolated, ""},
         {MethodCode::LeastSquares, "Y C X", {"W=W0"}, nullptr, err::WeightMeanZero, ""},
-        {MethodCode::LeastSquares, "Y C X", {"W=Z", "N"}, nullptr, err::NeweyWestWithWeighting,
+        {MethodCode::LeastSquares, "Y C X", {"W=Z", "N"}, nullptr, err::NeweyWestWithWeighting, ""},
+        {MethodCode::LeastSquares,
+         "Y C X X2 Z X*Z X^2",
+         {},
+         nullptr,
+         err::InsufficientObservations,
          ""},
-        {MethodCode::LeastSquares, "Y C X X2 Z X*Z X^2", {}, nullptr,
-         err::InsufficientObservations, ""},
         {MethodCode::LeastSquares, "Y C RESID", {}, nullptr, err::ResidNotAllowed, ""},
     };
     for (const Case& c : cases) {
