@@ -50,6 +50,14 @@ void declareEquation(CommandInterpreter& ci) {
         }
         if (found != nullptr) {
             equation = static_cast<Equation*>(found);
+        } else if (ci.procWord.empty() && !ci.args.empty() &&
+                   methodCodeFromWord(name.text(), ci.options) != 0) {
+            // "EQUATION LS Y C X": the name is the method of an untitled
+            // equation.
+            ci.word = name;
+            ci.currentObject = nullptr;
+            ci.runEstimation();
+            return;
         } else {
             equation = new Equation;
             if (errorPending() || !equation->rename(name, 1, 1)) {

@@ -163,6 +163,14 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     }
     isExpression = isExplicitSpecification(spec) ? 1 : 0;
     isListSpec = 1 - isExpression;
+    // ARMA terms and explicit equations belong to least squares, TSLS,
+    // ARCH and GMM only.
+    const bool armaFamily = familyCode == 1 || familyCode == 2 || familyCode == 5 ||
+                            familyCode == 6 || familyCode == 11;
+    if (isExpression && !armaFamily) {
+        raiseError(err::EstimatorWithExplicitEquation);
+        return;
+    }
     if (isListSpec) {
         listTerms.clear();
         armaCount = 0;
@@ -171,6 +179,10 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         std::string regressors;
         for (const std::string& word : listWords(spec)) {
             if (isArmaTerm(word)) {
+                if (!armaFamily) {
+                    raiseError(err::ArmaTermsNotAllowedHere);
+                    return;
+                }
                 checkArmaTerm(word, armaCount);
                 if (errorPending()) return;
                 continue;

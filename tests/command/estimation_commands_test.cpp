@@ -66,6 +66,8 @@ TEST_F(EstimationCommands, BareWordsEstimateAnUntitledEquation) {
         // ... and is the instrument list of TSLS and GMM.
         {"TSLS Y C X @ C X", -7, 6},
         {"GMM Y C X @ C X", -7, 6},
+        // A declaration whose name is a method word estimates untitled.
+        {"EQUATION LS Y C X", -7, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -77,6 +79,7 @@ TEST_F(EstimationCommands, BareWordsEstimateAnUntitledEquation) {
         // The untitled equation is shown.
         EXPECT_NE(out_.str().find("Equation: UNTITLED"), std::string::npos) << out_.str();
     }
+    EXPECT_EQ(currentWorkfile()->findObject("LS", 0, false), nullptr);
 }
 
 TEST_F(EstimationCommands, IncompleteEstimationCommands) {

@@ -666,6 +666,11 @@ TEST_F(LeastSquares, SpecificationAndDataErrors) {
          err::InsufficientObservations,
          ""},
         {MethodCode::LeastSquares, "Y C RESID", {}, nullptr, err::ResidNotAllowed, ""},
+        // ARMA terms and explicit equations are for LS, TSLS, ARCH and GMM.
+        {MethodCode::Probit, "Y C X AR(1)", {}, nullptr, err::ArmaTermsNotAllowedHere, ""},
+        {MethodCode::Probit, "Y = C(1) + C(2)*X", {}, nullptr,
+         err::EstimatorWithExplicitEquation, ""},
+        {MethodCode::TwoStage, "Y C X", {}, "Z AR(1)", err::ArmaTermsNotAllowedHere, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
