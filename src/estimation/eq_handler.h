@@ -41,6 +41,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Equation;
@@ -82,12 +83,15 @@ struct DataColumn {
         base = owned.empty() ? other.base : owned.data();
         shift = other.shift;
         length = other.length;
+        constant = other.constant;
         name = other.name;
         return *this;
     }
     const double* base = nullptr;
     int shift = 0;
     int length = 0;
+    // Every value is 1 (the constant C).
+    bool constant = false;
     std::vector<double> owned;
     vstring name;
     double at(int t) const {
@@ -192,7 +196,7 @@ class EqHandler : public BaseHandler {
     void zeroCoefficients();
     // The residuals of the linear fit over the sample's runs of included
     // observations into out (indexed from the sample's first observation).
-    void linearResiduals(std::vector<double>& out);
+    void linearResiduals(double* out);
     // The residual (dependent minus fitted, from the coefficient cells) and
     // the dependent value at t; NA where the data are.
     double residualAt(int t);
@@ -278,6 +282,8 @@ class EqHandler : public BaseHandler {
     vstring weightText;
     series* residuals = nullptr;
     int obsCount = 0;
+    // The runs of consecutive observations of the final estimation sample.
+    std::vector<std::pair<int, int>> sampleRuns;
     // Residuals are formed in extended precision (after a refined solve).
     bool extendedResiduals = false;
     // The upper triangular k x k factor of the last linear fit, column-major.

@@ -112,6 +112,7 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
         column.own(over.first, over.last);
         for (double& v : column.owned)
             v = 1.0;
+        column.constant = true;
         return column;
     }
     workfile* wf = currentWorkfile();
@@ -166,6 +167,7 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
     // Column by column: observations whose value lies outside the column's
     // data, or is NA, are dropped.
     for (const DataColumn* c : columns) {
+        if (c->constant) continue;
         const int lo = std::max(over.first, -c->shift);
         const int hi = std::min(over.last, c->length - 1 - c->shift);
         for (int t = over.first; t <= over.last && t < lo; ++t)
@@ -175,7 +177,7 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
         const double* v = c->base;
         const int shift = c->shift;
         for (int t = lo; t <= hi; ++t)
-            if (isNA(v[t + shift])) flags[t] = 0;
+            flags[t] = isNA(v[t + shift]) ? std::int16_t{0} : flags[t];
     }
     over.recount();
     const int count = before - over.includedCount;
@@ -300,4 +302,14 @@ void EqHandler::prepareEstimation() {
         }
     }
     obsCount = over.includedCount;
+    sampleRuns.clear();
+    for (int t = over.first; t <= over.last;) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        if (t > over.last) break;
+        const int start = t;
+        while (t <= over.last && over.isIncluded(t))
+            ++t;
+        sampleRuns.emplace_back(start, t - 1);
+    }
 }

@@ -84,8 +84,8 @@ std::vector<std::pair<int, int>> includedRuns(const sample& over) {
 // Folds the included observations of the columns (each row multiplied by
 // the weight when given) into the p x p factor R. The rows of a fold are
 // gathered column by column.
-FoldResult foldColumns(const std::vector<const DataColumn*>& columns, const sample& over,
-                       const DataColumn* weight) {
+FoldResult foldColumns(const std::vector<const DataColumn*>& columns,
+                       const std::vector<std::pair<int, int>>& runs, const DataColumn* weight) {
     const int p = static_cast<int>(columns.size());
     FoldResult out;
     out.r.assign(static_cast<std::size_t>(p) * p, 0.0);
@@ -99,7 +99,14 @@ FoldResult foldColumns(const std::vector<const DataColumn*>& columns, const samp
             const DataColumn& c = *columns[static_cast<std::size_t>(j)];
             double* into = block.data() + static_cast<std::size_t>(j) * FoldRows;
             double norm = 0.0;
-            if (weight != nullptr) {
+            if (c.constant) {
+                for (int r = 0; r < rows; ++r) {
+                    const double v =
+                        weight != nullptr ? weight->raw(obs[static_cast<std::size_t>(r)]) : 1.0;
+                    into[r] = v;
+                    norm += v * v;
+                }
+            } else if (weight != nullptr) {
                 for (int r = 0; r < rows; ++r) {
                     const double v = weight->raw(obs[static_cast<std::size_t>(r)]) *
                                      c.raw(obs[static_cast<std::size_t>(r)]);
@@ -119,7 +126,7 @@ FoldResult foldColumns(const std::vector<const DataColumn*>& columns, const samp
         linalg::qrFoldRows(p, rows, out.r.data(), p, block.data(), FoldRows);
         rows = 0;
     };
-    for (const auto& run : includedRuns(over)) {
+    for (const auto& run : runs) {
         for (int t = run.first; t <= run.second; ++t) {
             obs[static_cast<std::size_t>(rows)] = t;
             if (++rows == FoldRows) flush();
@@ -269,7 +276,7 @@ void EqHandler::buildInstruments(const std::vector<DataColumn>& x) {
             columns.push_back(&z);
         for (int j = 1; j < m; ++j)
             columns.push_back(&x[static_cast<std::size_t>(j)]);
-        fold = foldColumns(columns, over, w);
+        fold = foldColumns(columns, includedRuns(over), w);
         const int p = static_cast<int>(columns.size());
         int collinear = -1;
         for (int i = 0; i < q && collinear < 0; ++i)
@@ -314,7 +321,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     for (int j = 1; j <= k; ++j)
         columns.push_back(&x[static_cast<std::size_t>(j)]);
     columns.push_back(&x[0]);
-    const FoldResult fold = foldColumns(columns, over, w);
+    const FoldResult fold = foldColumns(columns, sampleRuns, w);
     double smallest = 1.0;
     for (int j = 0; j < k; ++j) {
         const double share = diagonalShare(fold, p, j);
@@ -431,29 +438,38 @@ double EqHandler::dependentAt(int t) {
     return evaluateAt(*dependentCode, t);
 }
 
-void EqHandler::linearResiduals(std::vector<double>& out) {
+void EqHandler::linearResiduals(double* out) {
     const sample& over = *estimationSample;
-    out.assign(static_cast<std::size_t>(over.last - over.first + 1), NA);
     std::vector<double> b;
     for (int j = 0; j < coefCount; ++j)
         b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
-    for (const auto& run : includedRuns(over)) {
-        double* e = out.data() + (run.first - over.first);
-        const int length = run.second - run.first + 1;
+    (void)over;
+    constexpr int Chunk = 2048;
+    for (const auto& run : sampleRuns) {
         if (extendedResiduals) {
-            for (int i = 0; i < length; ++i)
-                e[i] = residualAt(run.first + i);
+            for (int t = run.first; t <= run.second; ++t)
+                out[t] = residualAt(t);
             continue;
         }
-        const double* y = variables[0].base + variables[0].shift + run.first;
-        for (int i = 0; i < length; ++i)
-            e[i] = y[i];
-        for (int j = 0; j < coefCount; ++j) {
-            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-            const double* v = x.base + x.shift + run.first;
-            const double bj = b[static_cast<std::size_t>(j)];
+        // In chunks that stay in the cache while every column is taken off.
+        for (int from = run.first; from <= run.second; from += Chunk) {
+            const int length = std::min(Chunk, run.second - from + 1);
+            double* e = out + from;
+            const double* y = variables[0].base + variables[0].shift + from;
             for (int i = 0; i < length; ++i)
-                e[i] -= bj * v[i];
+                e[i] = y[i];
+            for (int j = 0; j < coefCount; ++j) {
+                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                const double bj = b[static_cast<std::size_t>(j)];
+                if (x.constant) {
+                    for (int i = 0; i < length; ++i)
+                        e[i] -= bj;
+                    continue;
+                }
+                const double* v = x.base + x.shift + from;
+                for (int i = 0; i < length; ++i)
+                    e[i] -= bj * v[i];
+            }
         }
     }
 }
@@ -463,16 +479,17 @@ double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
     const sample& over = *estimationSample;
     double* values = resid->values();
     const int n = resid->observationCount();
+    if (over.last >= n) {
+        raiseError(err::InternalError);
+        return NA;
+    }
     if (!variables.empty()) {
-        std::vector<double> e;
-        linearResiduals(e);
+        linearResiduals(values);
         double sum = 0.0;
-        for (const auto& run : includedRuns(over)) {
-            for (int t = run.first; t <= run.second && t < n; ++t) {
-                double v = e[static_cast<std::size_t>(t - over.first)];
-                if (w != nullptr) v *= w->raw(t);
-                values[t] = v;
-                sum += v * v;
+        for (const auto& run : sampleRuns) {
+            for (int t = run.first; t <= run.second; ++t) {
+                if (w != nullptr) values[t] *= w->raw(t);
+                sum += values[t] * values[t];
             }
         }
         return sum;
@@ -536,7 +553,7 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     if (dependentCode != nullptr) dependentCode->bindData();
     std::vector<double> dependent;
     dependent.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-    for (const auto& run : includedRuns(over))
+    for (const auto& run : sampleRuns)
         for (int t = run.first; t <= run.second; ++t)
             dependent.push_back(dependentAt(t) * (w != nullptr ? w->at(t) : 1.0));
     double sum = 0.0;
