@@ -40,7 +40,10 @@ void declareEquation(CommandInterpreter& ci) {
 
     Equation* equation = nullptr;
     if (name.empty()) {
-        equation = new Equation;
+        // Without a name the estimation dialog would ask for everything;
+        // a program cannot ask.
+        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        return;
     } else {
         if (checkObjectName(name, true) != 0) return;
         nobject* found = wf->findObject(name.text(), 0, false);
@@ -79,11 +82,6 @@ void declareEquation(CommandInterpreter& ci) {
             equation->runProc(code, ci.options, arguments);
             equation->dropRef();
         }
-    }
-    if (!equation->isNamed()) {
-        equation->show(0, 1);
-        delete equation;
-        ci.currentObject = nullptr;
     }
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }

@@ -88,6 +88,8 @@ TEST_F(EstimationCommands, IncompleteEstimationCommands) {
     commandInterpreter.setProgramRunning(true);
     EXPECT_EQ(run("LS"), 80);
     EXPECT_EQ(run("TSLS"), 80);
+    // EQUATION without a name would ask for it too.
+    EXPECT_EQ(run("EQUATION"), 80);
     commandInterpreter.setProgramRunning(false);
     // A failed estimation leaves no equation behind and reports its error.
     EXPECT_EQ(run("TSLS Y C X @ NOSUCHSERIES"), 6);
