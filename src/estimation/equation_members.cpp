@@ -203,8 +203,10 @@ EvalValue Equation::evalMember(const vstring& word) {
                 values[static_cast<std::size_t>(i)] = isNA(b) ? NA : b / se;
             }
         }
+        // The vector is made before the error, which the caller sees with it.
+        EvalValue result = vectorResult(values);
         if (divisionByZero) raiseError(err::DivisionByZero);
-        return vectorResult(values);
+        return result;
     }
     case MemberHannanQuinn: {
         if (!needEstimates()) return {};
@@ -248,12 +250,19 @@ void Equation::coefficientList(int mode, std::vector<CoefMember>*& list, Vector*
     list = nullptr;
     saved = nullptr;
     if (errorPending() || !hasEstimates || estimates == nullptr) return;
+    // Each coefficient element once, so saving and restoring cannot
+    // overwrite a saved value with an estimate.
     auto* made = new std::vector<CoefMember>;
+    auto add = [made](const CoefMember& m) {
+        for (const CoefMember& known : *made)
+            if (m.object != nullptr && known.object == m.object && known.index == m.index) return;
+        made->push_back(m);
+    };
     for (const std::string& name : blankWords(coefficientNames.get()))
-        made->push_back(resolveCoefficient(name));
+        add(resolveCoefficient(name));
     if (mode == 2)
         for (int i = 1; i <= 99; ++i)
-            made->push_back(resolveCoefficient("C(" + std::to_string(i) + ")"));
+            add(resolveCoefficient("C(" + std::to_string(i) + ")"));
     if (mode != 0) {
         saved = new Vector(static_cast<int>(made->size()));
         if (errorPending()) {

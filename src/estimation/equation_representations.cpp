@@ -47,10 +47,13 @@ int armaKind(const std::string& word) {
     return -1;
 }
 
+// A formula regressor in parentheses; a name (in either case, with or
+// without a lag or argument group) as it stands.
 std::string parenthesized(const std::string& name) {
-    vstring text(name.c_str());
+    vstring text(upper(name).c_str());
+    const int before = text.length();
     parenthesizeExpression(text);
-    return text.text();
+    return text.length() == before ? name : "(" + name + ")";
 }
 
 std::string laggedName(const std::string& series, int lag) {
