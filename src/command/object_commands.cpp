@@ -15,7 +15,9 @@
 //
 // A name written db::name (or any name with the option "D=") addresses a
 // database. Databases are not in this build: those cases raise 400 after the
-// checks that do not need the database.
+// checks that do not need the database, except a COPY whose source names an
+// open workfile or a workfile file before "::" ("COPY QWF::X Y"), which
+// copies from that workfile, converting between frequencies.
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 
@@ -32,7 +34,9 @@
 #include "core/wildcard.h"
 #include "shell/base_window.h"
 #include "ui/ui.h"
+#include "workfile/frequency_conversion.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
 
 #include <cctype>
@@ -212,6 +216,43 @@ void copyWithinWorkfile(CommandInterpreter& ci, const vstring& source, const vst
     clearCopyReplaceMode();
 }
 
+// A source written "wf::name" whose part before "::" names an open workfile
+// or a workfile file: the database layer would be asked first, and is not in
+// this build, so the object comes straight from the workfile through a
+// holding workfile, converted to the active workfile's frequency by the
+// C= option or its own method word. An object that is not there is 182; any
+// other failure of the workfile source leaves the database layer's 400.
+void copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
+                            const vstring& destination) {
+    vstring name;
+    vstring database;
+    splitDatabaseName(source, name, database);
+    if (name.empty() || database.empty() || hasWildcardChars(name.text())) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    if (!checkCopyDestination(destination)) return;
+    vstring target(destination);
+    if (hasWildcardChars(target.text())) target = vstring();
+    if (hasDatabasePart(target)) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    const vstring letters(ci.optionValue('C'));
+    const std::uint16_t word = letters.empty() ? 0 : parseConversionOptions(letters);
+    if (errorPending()) return;
+    HelperWF* held = fetchFromWorkfile(name, database, target.empty() ? nullptr : &target);
+    if (held == nullptr) {
+        if (pendingErrorCode() != err::WasNotFound) {
+            clearError();
+            raiseError(NotAvailableError);
+        }
+        return;
+    }
+    HelperWF::moveIntoWorkfile(held, word, database);
+    refreshWorkfileViews();
+}
+
 // The database halves: the source objects are collected (so that a name that
 // is not there is reported as such), the destination checked, then 400.
 void copyToDatabase(const vstring& source, const vstring& destination) {
@@ -314,6 +355,8 @@ void CommandInterpreter::execCOPY() {
         copyWithinWorkfile(*this, source, destination, overwrite);
     else if (!sourceInDatabase)
         copyToDatabase(source, destination);
+    else if (!destinationInDatabase)
+        copyFromWorkfileSource(*this, source, destination);
     else
         raiseError(NotAvailableError);
     releaseTemporaryDatabases();

@@ -4,6 +4,7 @@
 #include "command/builtin_functions.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
+#include "command/workfile_extract.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
@@ -43,6 +44,7 @@ void installEngineServices() {
     installWindowHooks();
     installLineRunnerHooks();
     installObjectViewHooks();
+    installWorkfileExtractHook();
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
                                  evalBuiltinThreeArgs, evalBuiltinFourArgs};

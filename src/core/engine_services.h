@@ -90,6 +90,9 @@ struct CommandServices {
     const vstring* (*typedCommandLine)() = nullptr;
     // The data folder a CD set while no settings object exists.
     std::string (*dataFolder)() = nullptr;
+    // Workfile extraction of the workfile (its view 20): the dialog, then a
+    // new workfile of the chosen sample and objects.
+    void (*extractWorkfile)(nobject& workfile) = nullptr;
 };
 CommandServices& commandServices();
 

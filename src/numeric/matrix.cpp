@@ -14,6 +14,9 @@
 #include "core/work_io_file.h"
 
 #include "core/dependency.h"
+#include "core/engine_services.h"
+#include "core/labels.h"
+#include "core/object_list.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -638,6 +641,24 @@ coefficient::coefficient(const vstring& name, int n, int check, int listed)
     : Vector(name, n, check, listed, 0, 1) {}
 
 coefficient::coefficient(const nobject& source) : Vector(source) {}
+
+nobject* coefficient::extractCopy(sample& range, int includedOnly) {
+    if (errorPending()) return nullptr;
+    if (std::strcmp(nameText(), "C") != 0) return nobject::extractCopy(range, includedOnly);
+    objectList found(0, false);
+    if (workfileServices().collectObjects == nullptr ||
+        !workfileServices().collectObjects(found, "C"))
+        return nullptr;
+    coefficient* own = nullptr;
+    for (int i = 0; i < found.count && own == nullptr; ++i)
+        if (auto* c = dynamic_cast<coefficient*>(found.at(i)); c != nullptr && c != this) own = c;
+    if (own == nullptr) return nullptr;
+    const int n = std::min(cellCount(), own->cellCount());
+    std::copy(cells(), cells() + n, own->cells());
+    setLabelRecord(*own, header() != nullptr ? header()->label : nullptr);
+    if (own->header() != nullptr && header() != nullptr) own->header()->modified = header()->modified;
+    return own;
+}
 
 coefficient::~coefficient() {
     unlinkForDelete(*this);

@@ -813,6 +813,10 @@ class coefficient : public Vector {
 
     int typeCode() const override { return TypeCoef; }
     int dataRecordClass() const override { return 12; }
+    // The extraction copy: the vector named C fills the new (active)
+    // workfile's own C with its first values, as many as both have, and
+    // passes on its label and modification stamp; any other is copied whole.
+    nobject* extractCopy(sample& range, int includedOnly) override;
     // The stochastic-simulation coefficient replaces these two.
     virtual void restoreBaseValues() {}
     virtual int drawSimulatedValues(int /*draw*/) { return -1; } // not available

@@ -9,8 +9,10 @@
 #include "workfile/series.h"
 
 #include "workfile/series_conversions.h"
+#include "workfile/frequency_conversion.h"
 
 #include "core/dates.h"
+#include "core/keyword_table.h"
 #include "core/dependency.h"
 #include "core/labels.h"
 #include "core/na.h"
@@ -238,6 +240,30 @@ std::uint16_t series::conversionMethod() const {
 
 void series::setConversionMethod(std::uint16_t word) {
     if (ObjectHeader* h = header()) h->conversionCode = static_cast<std::int16_t>(word);
+}
+
+void series::setConversionFromText(const vstring& text) {
+    if (errorPending()) return;
+    const std::uint16_t word = parseConversionOptions(text);
+    if (!errorPending()) setConversionMethod(word);
+}
+
+namespace {
+const KeywordEntry seriesProcTable[] = {{"SETCONVERT", SetConvertProcCode, SetConvertProcCode},
+                                        {nullptr, -1, -1}};
+} // namespace
+
+const NobAttr& series::viewProcTable() const {
+    static const NobAttr attributes(seriesProcTable, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+int series::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code != SetConvertProcCode) return nobject::runProc(code, options, arguments);
+    setConversionFromText(arguments);
+    if (!errorPending()) markModified();
+    return errorPending() ? 0 : 1;
 }
 
 bool series::isConstantSeries() const {

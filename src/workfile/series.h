@@ -37,6 +37,9 @@ class TBaseWindow;
 // The name of the workfile's constant series.
 inline constexpr const char* ConstantSeriesName = "&&Const";
 
+// The SETCONVERT procedure code.
+constexpr int SetConvertProcCode = 106;
+
 // Record class of a series' data record in a workfile.
 constexpr int SeriesRecordClass = 11;
 
@@ -184,6 +187,21 @@ class series : public Vector {
     // The frequency-conversion method word (kept in the object header).
     std::uint16_t conversionMethod() const;
     void setConversionMethod(std::uint16_t word);
+    // SETCONVERT: the word of the option letters (frequency_conversion.h);
+    // on error 806 the series keeps its word.
+    void setConversionFromText(const vstring& text);
+    // The series' conversion dialog ("FreqConversion"); on OK the word is
+    // replaced by the dialog's (conversion_dialog.h).
+    void editConversion();
+
+    // The series' procedure words: SETCONVERT (106); every other word is
+    // the base class's.
+    const NobAttr& viewProcTable() const override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The extraction copy into the active (new) workfile (extract_copies.h):
+    // nothing for an unnamed dependent, the constant series or a name the
+    // new workfile holds; RESID fills the new workfile's RESID.
+    nobject* extractCopy(sample& range, int includedOnly) override;
     bool isConstantSeries() const;
 
   private:

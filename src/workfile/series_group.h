@@ -61,6 +61,9 @@ class series_list : public var_list, public RemovableColumns {
     // A copy of the members stored under the name (an empty name hands the
     // unnamed copy back); null when refused or on error.
     nobject* copy(const vstring& newName) override;
+    // The extraction copy (extract_copies.h): every member extracts itself;
+    // a named group is made again in the new workfile from the member texts.
+    nobject* extractCopy(sample& range, int includedOnly) override;
     // 1 when 0 <= column < count and 0 <= row < the current sample's
     // observation count; else 0, with report error 132 "(row,column)" for
     // "group NAME" (both 1-based).

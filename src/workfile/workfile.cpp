@@ -15,6 +15,7 @@
 
 #include "core/session.h"
 #include "core/dates.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/memory_manager.h"
 #include "core/na.h"
@@ -153,13 +154,27 @@ nobject* workfile::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     (void)report;
     if (n < 0) n = currentView();
-    if (n == 20 || n == 80) {
-        // Workfile extraction and the label view belong to other modules.
+    if (n == 20) {
+        extract();
+        return nullptr;
+    }
+    if (n == 80) {
+        // The label view belongs to another module.
         raiseError(NotAvailableError);
         return nullptr;
     }
     setCurrentView(0);
     return this;
+}
+
+void workfile::extract() {
+    if (errorPending()) return;
+    // The extraction runs commands and dialogs, which the command layer holds.
+    if (commandServices().extractWorkfile == nullptr) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    commandServices().extractWorkfile(*this);
 }
 
 int workfile::create(int frequency, const vstring& startText, const vstring& endText) {

@@ -84,8 +84,12 @@ class workfile : public obHolder, public ActiveWorkfile {
     int viewMenuIndex() const override { return currentView() == 80 ? 47 : 13; }
     int procMenuIndex() const override { return 14; }
     int objectMenuIndex() const override { return 59; }
+    // View 20 is the extraction (extract); 80, the label view, is not here.
     nobject* makeView(int n, int report) override;
     int isNamedObject() const override { return 0; }
+    // Workfile extraction: a new workfile over a sample of this one with a
+    // choice of its objects (command/workfile_extract.h).
+    void extract();
 
     // Builds the contents over a range; 1, or 0 with an error pending (the
     // workfile then holds nothing).

@@ -35,6 +35,7 @@
 #include "core/shell_services.h"
 #include "core/disk_buffer.h"
 #include "workfile/earlier_workfiles.h"
+#include "workfile/frequency_conversion.h"
 #include "workfile/member_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
@@ -575,23 +576,38 @@ nobject* HelperWF::findHeld(const char* name) const {
 
 namespace {
 
-// The held series over the active workfile's range: each observation takes
-// the value of its date in the holding range, NA where that lies outside.
-series* alignToActive(const series& held, const basedate& from, workfile& target) {
+// The held series over the active workfile's range: aligned by date at the
+// same frequency, otherwise converted by the command's method word or the
+// series' own. A converted series records where it came from in its label.
+series* alignToActive(const series& held, const vstring& name, const basedate& from,
+                      workfile& target, std::uint16_t commandWord) {
     const basedate* to = target.currentSample();
-    const int offset = from.obsOfDate(to->dateOfObs(0));
-    if (errorPending()) return nullptr;
     series* aligned = series::makeUnnamed(target.observationCount(), NA);
     if (aligned == nullptr || errorPending()) {
         delete aligned;
         return nullptr;
     }
-    RangeChange change;
-    change.offset = offset;
-    change.oldCount = held.observationCount();
-    change.newCount = target.observationCount();
-    shiftToNewRange(held.values(), aligned->values(), change);
+    ConversionSource source;
+    source.base = &from;
+    source.values = held.values();
+    source.count = held.observationCount();
+    source.storedWord = held.conversionMethod();
+    source.name = name;
+    if (!convertSeriesValues(source, *to, aligned->values(), target.observationCount(),
+                             commandWord)) {
+        delete aligned;
+        return nullptr;
+    }
     return aligned;
+}
+
+// "Frequency converted from Quarterly" and the like, or "" when the
+// frequencies agree.
+vstring conversionNote(const basedate& from, const basedate& to) {
+    if (from.frequency == to.frequency || !from.isDated()) return vstring();
+    vstring note("Frequency converted from ");
+    note.appendText(frequencyName(from.frequency));
+    return note;
 }
 
 // One object on its way out of the holding workfile: unlisted and unnamed.
@@ -604,20 +620,33 @@ struct MovingObject {
     vstring label;
 };
 
-// One detached object into the active workfile; takes ownership of it.
-void moveOne(MovingObject& moving, const basedate& from, workfile& target) {
+// A detached series becomes one over the active workfile's range; on
+// error the object is destroyed and the entry left empty.
+void convertMoving(MovingObject& moving, const basedate& from, workfile& target,
+                   std::uint16_t commandWord) {
+    if (moving.item == nullptr || moving.item->typeCode() != TypeSeries) return;
     nobject* item = std::exchange(moving.item, nullptr);
-    if (item->typeCode() == TypeSeries) {
-        series* aligned = alignToActive(static_cast<const series&>(*item), from, target);
-        if (aligned == nullptr) {
-            destroyUnlisted(item);
-            return;
-        }
-        takeHeaderSettings(*aligned, *item);
-        aligned->setModifiedTime(item->modificationStamp().time);
+    series* aligned = alignToActive(static_cast<const series&>(*item), moving.name, from, target, commandWord);
+    if (aligned == nullptr) {
         destroyUnlisted(item);
-        item = aligned;
+        return;
     }
+    takeHeaderSettings(*aligned, *item);
+    aligned->setModifiedTime(item->modificationStamp().time);
+    destroyUnlisted(item);
+    const vstring note(conversionNote(from, *target.currentSample()));
+    if (!note.empty()) {
+        setStatusLine(note);
+        vstring line("Modified: ");
+        line.append(note);
+        addHistoryLine(*aligned, line);
+    }
+    moving.item = aligned;
+}
+
+// One detached object into the active workfile; takes ownership of it.
+void moveOne(MovingObject& moving, workfile& target) {
+    nobject* item = std::exchange(moving.item, nullptr);
     nobject* existing = target.findObject(moving.name.text(), 0, false);
     if (existing != nullptr && replacesInPlace(*existing, *item)) {
         replaceContents(*existing, *item);
@@ -657,11 +686,6 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
         raiseError(err::NoWorkfile);
         return;
     }
-    if (holding->base_.frequency != target->currentSample()->frequency) {
-        // Conversion between frequencies has its own module, not part of this build.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     // Out of the holding workfile while it is active: groups first, as they
     // hold on to their member series, then everything else.
     std::vector<MovingObject> moving;
@@ -691,12 +715,18 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
             moving.push_back(one);
         }
     }
+    // Every series is converted before anything moves, so a series whose
+    // method forbids the conversion (823) leaves the workfile as it was.
+    for (MovingObject& one : moving) {
+        if (errorPending()) break;
+        convertMoving(one, holding->base_, *target, static_cast<std::uint16_t>(method));
+    }
     for (int pass = 0; pass < 2 && !errorPending(); ++pass) {
         for (MovingObject& one : moving) {
             if (one.item == nullptr || (one.item->typeCode() >= TypeMatrix) != (pass == 0))
                 continue;
             if (errorPending()) break;
-            moveOne(one, holding->base_, *target);
+            moveOne(one, *target);
         }
     }
     for (const MovingObject& one : moving)

@@ -21,9 +21,9 @@
 // Fetching brings single objects in from a native file on disk, another open
 // workfile or an object file through a holding workfile (`HelperWF`) that
 // keeps the source's own date base; `HelperWF::moveIntoWorkfile` then moves
-// them into the active workfile, aligned by date. Conversion between
-// frequencies is not part of this build: fetching from a source of another
-// frequency raises error 400.
+// them into the active workfile, aligned by date, or converted to the active
+// workfile's frequency by the method word of the command or of each series
+// (frequency_conversion.h).
 //
 // Streams. Each reader and writer by path has a twin that takes the stream
 // to use (core/io_specification.h), so bytes in memory (a fuzzer's input,
@@ -88,8 +88,12 @@ class HelperWF : public workfile {
     // type code 41 and above first, then the others, and groups last, made
     // again from their member names. An object of a name in use replaces
     // it (a series, matrix or scalar in place, so that windows and
-    // dependents keep it). Series are aligned by date. Error 400 when the
-    // frequencies differ. Deletes the holding workfile in every case.
+    // dependents keep it). Series are aligned by date, or converted when
+    // the frequencies differ: by the method word `method` where it holds a
+    // method for the direction needed, else by the series' own word. Every
+    // series is converted before anything moves, so an error (823 for a
+    // method that allows no conversion) leaves the active workfile as it
+    // was. Deletes the holding workfile in every case.
     static void moveIntoWorkfile(HelperWF* holding, int method, const vstring& options);
 
     int conversionMethod = 0;

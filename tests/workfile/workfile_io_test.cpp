@@ -1060,6 +1060,92 @@ TEST_F(WorkfileIOTest, FetchedResidFillsTheWorkfilesOwnResid) {
     EXPECT_EQ(find<series>(target, "RESID")->values()[2], -0.5);
 }
 
+// A series fetched from a file of another frequency is converted by its own
+// method word, unless the command's word holds a method for the direction.
+TEST_F(WorkfileIOTest, FetchFromAFileOfAnotherFrequencyConverts) {
+    newWorkfile(FreqAnnual, "2000", "2001");
+    makeSeries("X", {8, 12})->setConversionMethod(0x200); // constant match sum
+    workfile* monthlySource = nullptr;
+    const std::string annualPath = path("annual.wf1");
+    save(*currentWorkfile(), annualPath);
+    newWorkfile(FreqMonthly, "2000:1", "2000:6");
+    makeSeries("M", {1, 2, 3, NA, 5, 6})->setConversionMethod(0x004); // last
+    monthlySource = currentWorkfile();
+    const std::string monthlyPath = path("monthly.wf1");
+    save(*monthlySource, monthlyPath);
+
+    workfile* target = newWorkfile(FreqQuarterly, "2000:1", "2000:4");
+    struct Case {
+        const char* name;
+        const std::string* file;
+        int command;
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {"X", &annualPath, 0, {2, 2, 2, 2}},         // the series' word: 8 / 4
+        {"X", &annualPath, 0x100, {8, 8, 8, 8}},     // the command's constant match
+        {"X", &annualPath, 0x004, {2, 2, 2, 2}},     // a high-to-low word does not count
+        {"M", &monthlyPath, 0, {3, 6, NA, NA}},      // last of each quarter
+        {"M", &monthlyPath, 0x002, {6, 11, NA, NA}}, // the command's sum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.command));
+        HelperWF* held = fetchFromWorkfile(vstring(c.name), vstring(c.file->c_str()), nullptr);
+        ASSERT_NE(held, nullptr) << pendingErrorCode();
+        HelperWF::moveIntoWorkfile(held, c.command, vstring());
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        auto* got = find<series>(target, c.name);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->observationCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            if (isNA(c.want[i]))
+                EXPECT_TRUE(isNA(got->values()[i])) << i;
+            else
+                EXPECT_DOUBLE_EQ(got->values()[i], c.want[i]) << i;
+        }
+    }
+    // The converted series keeps its word and says where it came from.
+    EXPECT_EQ(find<series>(target, "X")->conversionMethod(), 0x200);
+    EXPECT_STREQ(lastHistoryLine(*find<series>(target, "X")).text(),
+                 "Modified: Frequency converted from Annual");
+}
+
+// Copying between open workfiles converts the same way; a member whose word
+// forbids the conversion stops the whole move, before anything moved.
+TEST_F(WorkfileIOTest, CopyBetweenOpenWorkfilesConvertsOrMovesNothing) {
+    workfile* source = newWorkfile(FreqQuarterly, "1990:1", "1990:2");
+    source->setName(vstring("QSRC"));
+    makeSeries("Q", {3, 6})->setConversionMethod(0x200);
+    makeSeries("NOUP", {1, 1})->setConversionMethod(0x700);
+    makeGroup("G", "Q NOUP");
+    workfile* target = newWorkfile(FreqMonthly, "1990:2", "1990:7");
+    HelperWF* held = fetchFromWorkfile(vstring("Q"), vstring("QSRC"), nullptr);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    HelperWF::moveIntoWorkfile(held, 0, vstring());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    // February, March: a third of 3; April to June: a third of 6; July NA.
+    const std::vector<double> want = {1, 1, 2, 2, 2, NA};
+    auto* q = find<series>(target, "Q");
+    ASSERT_NE(q, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        if (isNA(want[i]))
+            EXPECT_TRUE(isNA(q->values()[i])) << i;
+        else
+            EXPECT_DOUBLE_EQ(q->values()[i], want[i]) << i;
+    }
+    target->deleteObject("Q", 0, false);
+
+    held = fetchFromWorkfile(vstring("G"), vstring("QSRC"), nullptr);
+    ASSERT_NE(held, nullptr) << pendingErrorCode();
+    HelperWF::moveIntoWorkfile(held, 0, vstring());
+    EXPECT_EQ(pendingErrorCode(), err::ConversionNotAllowed);
+    EXPECT_STREQ(pendingError.argument2.text(), "for the series NOUP");
+    clearError();
+    EXPECT_EQ(target->findObject("Q", 0, false), nullptr);
+    EXPECT_EQ(target->findObject("NOUP", 0, false), nullptr);
+    EXPECT_EQ(target->findObject("G", 0, false), nullptr);
+}
+
 TEST_F(WorkfileIOTest, FetchErrors) {
     workfile* source = newWorkfile(FreqAnnual, "2000", "2005");
     makeSeries("X", {1});
@@ -1068,14 +1154,6 @@ TEST_F(WorkfileIOTest, FetchErrors) {
 
     EXPECT_EQ(fetchFromWorkfile(vstring("NOPE"), vstring(p.c_str()), nullptr), nullptr);
     EXPECT_EQ(pendingErrorCode(), 182);
-    clearError();
-
-    // Quarterly target, annual source: no frequency conversion in this build.
-    newWorkfile(FreqQuarterly, "2000:1", "2001:4");
-    HelperWF* held = fetchFromWorkfile(vstring("X"), vstring(p.c_str()), nullptr);
-    ASSERT_NE(held, nullptr);
-    HelperWF::moveIntoWorkfile(held, 0, vstring());
-    EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
 
     // An object file that is no file of this system.
