@@ -31,10 +31,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
-#include <utility>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,22 +47,37 @@ constexpr int MemberHasEstimates = 33;
 constexpr int MemberHannanQuinn = 34;
 constexpr int MemberName = 1327;
 
-#define SCALAR_MEMBER(word, code) {word, ScalarMemberToken, code}
-#define MATRIX_MEMBER(word, code) {word, MatrixMemberToken, code}
+#define SCALAR_MEMBER(word, code)                                                                  \
+    { word, ScalarMemberToken, code }
+#define MATRIX_MEMBER(word, code)                                                                  \
+    { word, MatrixMemberToken, code }
 const KeywordEntry EquationMembers[] = {
-    SCALAR_MEMBER("@AIC", 5),         MATRIX_MEMBER("@COEF", 20),
-    MATRIX_MEMBER("@COEFCOV", 21),    MATRIX_MEMBER("@COEFS", 20),
-    MATRIX_MEMBER("@COV", 21),        MATRIX_MEMBER("@COVARIANCE", 21),
-    SCALAR_MEMBER("@DW", 10),         SCALAR_MEMBER("@F", 9),
-    SCALAR_MEMBER("@HQ", 34),         SCALAR_MEMBER("@JSTAT", 12),
-    SCALAR_MEMBER("@LOGL", 8),        SCALAR_MEMBER("@MEANDEP", 1),
-    MATRIX_MEMBER("@NAME", 1327),     SCALAR_MEMBER("@NCOEF", 15),
-    SCALAR_MEMBER("@NCOEFS", 15),     SCALAR_MEMBER("@R2", 0),
-    SCALAR_MEMBER("@RBAR2", 2),       SCALAR_MEMBER("@REGOBS", 16),
-    SCALAR_MEMBER("@SC", 7),          SCALAR_MEMBER("@SCHWARZ", 7),
-    SCALAR_MEMBER("@SDDEP", 3),       SCALAR_MEMBER("@SE", 4),
-    SCALAR_MEMBER("@SSR", 6),         MATRIX_MEMBER("@STDERR", 23),
-    MATRIX_MEMBER("@STDERRS", 23),    MATRIX_MEMBER("@TSTAT", 24),
+    SCALAR_MEMBER("@AIC", 5),
+    MATRIX_MEMBER("@COEF", 20),
+    MATRIX_MEMBER("@COEFCOV", 21),
+    MATRIX_MEMBER("@COEFS", 20),
+    MATRIX_MEMBER("@COV", 21),
+    MATRIX_MEMBER("@COVARIANCE", 21),
+    SCALAR_MEMBER("@DW", 10),
+    SCALAR_MEMBER("@F", 9),
+    SCALAR_MEMBER("@HQ", 34),
+    SCALAR_MEMBER("@JSTAT", 12),
+    SCALAR_MEMBER("@LOGL", 8),
+    SCALAR_MEMBER("@MEANDEP", 1),
+    MATRIX_MEMBER("@NAME", 1327),
+    SCALAR_MEMBER("@NCOEF", 15),
+    SCALAR_MEMBER("@NCOEFS", 15),
+    SCALAR_MEMBER("@R2", 0),
+    SCALAR_MEMBER("@RBAR2", 2),
+    SCALAR_MEMBER("@REGOBS", 16),
+    SCALAR_MEMBER("@SC", 7),
+    SCALAR_MEMBER("@SCHWARZ", 7),
+    SCALAR_MEMBER("@SDDEP", 3),
+    SCALAR_MEMBER("@SE", 4),
+    SCALAR_MEMBER("@SSR", 6),
+    MATRIX_MEMBER("@STDERR", 23),
+    MATRIX_MEMBER("@STDERRS", 23),
+    MATRIX_MEMBER("@TSTAT", 24),
     MATRIX_MEMBER("@TSTATS", 24),
     // A word not in the table: token 0 (the scanner's "not a member"), code -1.
     {nullptr, 0, -1},

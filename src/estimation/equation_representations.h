@@ -118,8 +118,8 @@ constexpr int AsymmetricComponent = 18;
 // up to a lone "@" are the permanent regressors of the component models;
 // "C" is never added). permanentCount receives the number of permanent
 // regressors.
-std::vector<VarianceTerm> buildVarianceTerms(int model, int q, int p,
-                                             const vstring& regressorText, int& permanentCount);
+std::vector<VarianceTerm> buildVarianceTerms(int model, int q, int p, const vstring& regressorText,
+                                             int& permanentCount);
 
 // ---- start values ----
 

@@ -30,36 +30,88 @@
 
 namespace {
 
-#define EQ_WORD(word, code) {word, code, code}
+#define EQ_WORD(word, code)                                                                        \
+    { word, code, code }
 const KeywordEntry EquationKeywords[] = {
-    EQ_WORD("REPRESENTATIONS", 0), EQ_WORD("SPEC", 0),        EQ_WORD("RESULTS", 1),
-    EQ_WORD("OUTPUT", 1),          EQ_WORD("STATS", 1),       EQ_WORD("RESIDUAL", 3),
-    EQ_WORD("RESID", 3),           EQ_WORD("RESIDS", 3),      EQ_WORD("TABLE", 2),
-    EQ_WORD("RESIDUALGRAPH", 3),   EQ_WORD("RESIDGRAPH", 3),  EQ_WORD("GRAPH", 3),
-    EQ_WORD("COVARIANCE", 4),      EQ_WORD("COV", 4),         EQ_WORD("COEFCOV", 4),
-    EQ_WORD("IDENT", 5),           EQ_WORD("CORRELOGRAM", 5), EQ_WORD("CORREL", 5),
-    EQ_WORD("HIST", 6),            EQ_WORD("ADD", 7),         EQ_WORD("TESTADD", 7),
-    EQ_WORD("OMITTED", 7),         EQ_WORD("REDUNDANT", 8),   EQ_WORD("DROP", 8),
-    EQ_WORD("TESTDROP", 8),        EQ_WORD("RESET", 9),       EQ_WORD("WALD", 10),
-    EQ_WORD("BREAK", 11),          EQ_WORD("CHOW", 11),       EQ_WORD("CHOWFORECAST", 12),
-    EQ_WORD("AUTO", 13),           EQ_WORD("ARCHTEST", 14),   EQ_WORD("WHITE", 15),
-    EQ_WORD("RLS", 17),            EQ_WORD("GARCH", 19),      EQ_WORD("PREDICT", 29),
-    EQ_WORD("CORRELSQ", 23),       EQ_WORD("MEANS", 24),      EQ_WORD("DEPFREQ", 28),
-    EQ_WORD("TESTFIT", 36),        EQ_WORD("GRAD", 37),       EQ_WORD("GRADS", 37),
-    EQ_WORD("DERIV", 39),          EQ_WORD("DERIVS", 39),     EQ_WORD("TEST", 99),
-    EQ_WORD("LS", 101),            EQ_WORD("TSLS", 102),      EQ_WORD("PROBIT", 104),
-    EQ_WORD("LOGIT", 103),         EQ_WORD("ARCH", 105),      EQ_WORD("GMM", 106),
-    EQ_WORD("EXTREME", 126),       EQ_WORD("TOBIT", 112),     EQ_WORD("CENSORED", 112),
-    EQ_WORD("ORDERED", 113),       EQ_WORD("COUNT", 114),     EQ_WORD("BINARY", 115),
-    EQ_WORD("FORECAST", 150),      EQ_WORD("FORCST", 150),    EQ_WORD("FIT", 151),
-    EQ_WORD("MAKEGARCH", 152),     EQ_WORD("MAKERESID", 153), EQ_WORD("MAKERESIDS", 153),
-    EQ_WORD("MAKELIMIT", 154),     EQ_WORD("MAKELIMITS", 154), EQ_WORD("MODEL", 156),
-    EQ_WORD("MAKEMODEL", 156),     EQ_WORD("MAKEREG", 157),   EQ_WORD("MAKEREGS", 157),
-    EQ_WORD("UPDATECOEF", 158),    EQ_WORD("UPDATECOEFS", 158), EQ_WORD("MAKEGRADS", 159),
-    EQ_WORD("MAKEGRAD", 159),      EQ_WORD("MAKEDERIVS", 160), EQ_WORD("MAKEDERIV", 160),
+    EQ_WORD("REPRESENTATIONS", 0),
+    EQ_WORD("SPEC", 0),
+    EQ_WORD("RESULTS", 1),
+    EQ_WORD("OUTPUT", 1),
+    EQ_WORD("STATS", 1),
+    EQ_WORD("RESIDUAL", 3),
+    EQ_WORD("RESID", 3),
+    EQ_WORD("RESIDS", 3),
+    EQ_WORD("TABLE", 2),
+    EQ_WORD("RESIDUALGRAPH", 3),
+    EQ_WORD("RESIDGRAPH", 3),
+    EQ_WORD("GRAPH", 3),
+    EQ_WORD("COVARIANCE", 4),
+    EQ_WORD("COV", 4),
+    EQ_WORD("COEFCOV", 4),
+    EQ_WORD("IDENT", 5),
+    EQ_WORD("CORRELOGRAM", 5),
+    EQ_WORD("CORREL", 5),
+    EQ_WORD("HIST", 6),
+    EQ_WORD("ADD", 7),
+    EQ_WORD("TESTADD", 7),
+    EQ_WORD("OMITTED", 7),
+    EQ_WORD("REDUNDANT", 8),
+    EQ_WORD("DROP", 8),
+    EQ_WORD("TESTDROP", 8),
+    EQ_WORD("RESET", 9),
+    EQ_WORD("WALD", 10),
+    EQ_WORD("BREAK", 11),
+    EQ_WORD("CHOW", 11),
+    EQ_WORD("CHOWFORECAST", 12),
+    EQ_WORD("AUTO", 13),
+    EQ_WORD("ARCHTEST", 14),
+    EQ_WORD("WHITE", 15),
+    EQ_WORD("RLS", 17),
+    EQ_WORD("GARCH", 19),
+    EQ_WORD("PREDICT", 29),
+    EQ_WORD("CORRELSQ", 23),
+    EQ_WORD("MEANS", 24),
+    EQ_WORD("DEPFREQ", 28),
+    EQ_WORD("TESTFIT", 36),
+    EQ_WORD("GRAD", 37),
+    EQ_WORD("GRADS", 37),
+    EQ_WORD("DERIV", 39),
+    EQ_WORD("DERIVS", 39),
+    EQ_WORD("TEST", 99),
+    EQ_WORD("LS", 101),
+    EQ_WORD("TSLS", 102),
+    EQ_WORD("PROBIT", 104),
+    EQ_WORD("LOGIT", 103),
+    EQ_WORD("ARCH", 105),
+    EQ_WORD("GMM", 106),
+    EQ_WORD("EXTREME", 126),
+    EQ_WORD("TOBIT", 112),
+    EQ_WORD("CENSORED", 112),
+    EQ_WORD("ORDERED", 113),
+    EQ_WORD("COUNT", 114),
+    EQ_WORD("BINARY", 115),
+    EQ_WORD("FORECAST", 150),
+    EQ_WORD("FORCST", 150),
+    EQ_WORD("FIT", 151),
+    EQ_WORD("MAKEGARCH", 152),
+    EQ_WORD("MAKERESID", 153),
+    EQ_WORD("MAKERESIDS", 153),
+    EQ_WORD("MAKELIMIT", 154),
+    EQ_WORD("MAKELIMITS", 154),
+    EQ_WORD("MODEL", 156),
+    EQ_WORD("MAKEMODEL", 156),
+    EQ_WORD("MAKEREG", 157),
+    EQ_WORD("MAKEREGS", 157),
+    EQ_WORD("UPDATECOEF", 158),
+    EQ_WORD("UPDATECOEFS", 158),
+    EQ_WORD("MAKEGRADS", 159),
+    EQ_WORD("MAKEGRAD", 159),
+    EQ_WORD("MAKEDERIVS", 160),
+    EQ_WORD("MAKEDERIV", 160),
     EQ_WORD("DEFAULT", 1),
     // Nonlinear least squares is least squares of an explicit equation.
-    EQ_WORD("NLS", 101),           {nullptr, -1, -1},
+    EQ_WORD("NLS", 101),
+    {nullptr, -1, -1},
 };
 #undef EQ_WORD
 
@@ -74,8 +126,7 @@ char firstLetter(const vstring* options) {
 
 const vstring* extraSpecificationText(const Equation& eq) {
     const int family = eq.familyCode;
-    if (family == MethodCode::TwoStage || family == MethodCode::Gmm)
-        return eq.instrumentText.get();
+    if (family == MethodCode::TwoStage || family == MethodCode::Gmm) return eq.instrumentText.get();
     if (family == MethodCode::Arch) return eq.varianceText.get();
     return nullptr;
 }
@@ -119,7 +170,8 @@ nobject* Equation::representationsView() {
     const vstring* estimation = estimationSpec();
     const vstring* forecast = representationSpec();
     if (estimation != nullptr) heading(*text, "Estimation Equation:", *estimation);
-    if (forecast != nullptr && (estimation == nullptr || std::string(forecast->text()) != estimation->text()))
+    if (forecast != nullptr &&
+        (estimation == nullptr || std::string(forecast->text()) != estimation->text()))
         heading(*text, "Forecasting Equation:", *forecast);
     if (forecast != nullptr && hasEstimates)
         heading(*text, "Substituted Coefficients:", representationLine(false));
@@ -351,17 +403,39 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         if (withoutEstimates()) return 0;
         int next = -1;
         switch (firstLetter(options)) {
-        case 'A': next = 7; break;
-        case 'B': next = 11; break;
-        case 'D': next = 8; break;
-        case 'E': next = 14; break;
-        case 'F': next = 12; break;
-        case 'H': next = 6; break;
-        case 'I': next = 5; break;
-        case 'K': next = 15; break;
-        case 'S': next = 13; break;
-        case 'T': next = 9; break;
-        case 'W': next = 10; break;
+        case 'A':
+            next = 7;
+            break;
+        case 'B':
+            next = 11;
+            break;
+        case 'D':
+            next = 8;
+            break;
+        case 'E':
+            next = 14;
+            break;
+        case 'F':
+            next = 12;
+            break;
+        case 'H':
+            next = 6;
+            break;
+        case 'I':
+            next = 5;
+            break;
+        case 'K':
+            next = 15;
+            break;
+        case 'S':
+            next = 13;
+            break;
+        case 'T':
+            next = 9;
+            break;
+        case 'W':
+            next = 10;
+            break;
         case 'C':
         case 'N':
         case 'O':

@@ -363,8 +363,7 @@ int outputTableRows(const Equation& equation, int extraRows) {
     if (e == nullptr) return rows;
     rows += e->length();
     if (e->auxiliaryMatrix != nullptr) rows += e->auxiliaryMatrix->rowCount();
-    if (e->pdlResults != nullptr)
-        rows += static_cast<int>(e->pdlResults->cellCount() * 1.2) + 12;
+    if (e->pdlResults != nullptr) rows += static_cast<int>(e->pdlResults->cellCount() * 1.2) + 12;
     if (equation.familyCode == MethodCode::Arch) rows += 2;
     return rows;
 }

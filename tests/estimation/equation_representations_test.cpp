@@ -56,7 +56,8 @@ TEST(Representations, PdlTermsMakeASeparateForecastingEquation) {
     terms.pdlTerms.push_back({"x", 0, 3, 2});
     terms.armaTerms.push_back("AR(1)");
     const EqRepresentations r = listRepresentations(terms);
-    EXPECT_EQ(str(r.estimationText), "y = 1-@LOGIT(-(C(1) + C(2)*PDL01 + C(3)*PDL02)) + [AR(1)=C(4)]");
+    EXPECT_EQ(str(r.estimationText),
+              "y = 1-@LOGIT(-(C(1) + C(2)*PDL01 + C(3)*PDL02)) + [AR(1)=C(4)]");
     EXPECT_FALSE(r.forecastIsEstimation);
     EXPECT_EQ(str(r.forecastText),
               "y = 1-@LOGIT(-(C(1) + C(5)*x + C(6)*x(-1) + C(7)*x(-2) + C(8)*x(-3))) + "
@@ -71,8 +72,7 @@ TEST(Representations, PdlTermsMakeASeparateForecastingEquation) {
     two.pdlTerms.push_back({"Z", 1, 2, 1});
     const EqRepresentations t = listRepresentations(two);
     EXPECT_EQ(str(t.estimationText), "Y = C(1) + C(2)*PDL01 + C(3)*PDL02 + C(4)*PDL03");
-    EXPECT_EQ(str(t.coefNamesText),
-              "C(1) C(2) C(3) C(4) C(5) C(6) C(7) C(8) C(9) C(10) C(11) ");
+    EXPECT_EQ(str(t.coefNamesText), "C(1) C(2) C(3) C(4) C(5) C(6) C(7) C(8) C(9) C(10) C(11) ");
     EXPECT_EQ(str(t.termNamesText),
               "C PDL01 PDL02 PDL03 @ X X(-1) X(-2) X(-3) @ Z(-1) Z(-2) Z(-3) ");
 }
@@ -80,7 +80,8 @@ TEST(Representations, PdlTermsMakeASeparateForecastingEquation) {
 TEST(Representations, ArchVarianceLabelsFormTheSecondBlock) {
     ListSpecTerms terms = splitListSpecification(vstring("Y C X"), MethodCode::Arch);
     int permanent = 0;
-    for (const VarianceTerm& v : buildVarianceTerms(VarianceModel::Garch, 1, 1, vstring(), permanent))
+    for (const VarianceTerm& v :
+         buildVarianceTerms(VarianceModel::Garch, 1, 1, vstring(), permanent))
         terms.varianceLabels.push_back(v.label);
     const EqRepresentations r = listRepresentations(terms);
     EXPECT_EQ(str(r.estimationText), "Y = C(1) + C(2)*X");
@@ -121,8 +122,7 @@ TEST(Representations, AppliedToAnEquation) {
 
     Equation nonlinear;
     nonlinear.specText = "Y = C(1)*X^C(2)";
-    EqRepresentations r =
-        expressionRepresentations(nonlinear.specText, {"C(1)", "C(2)"}, 1, 0, {});
+    EqRepresentations r = expressionRepresentations(nonlinear.specText, {"C(1)", "C(2)"}, 1, 0, {});
     r.dependentName = "Y";
     applyRepresentations(nonlinear, r, true);
     EXPECT_EQ(nonlinear.estimationSpec(), &nonlinear.specText);
@@ -187,9 +187,15 @@ TEST(StartValues, ScaleFromTheOptions) {
         std::vector<const char*> options;
         double scale;
     } cases[] = {
-        {{}, 1.0},          {{"S"}, -1.0},          {{"S=2"}, 1.0},
-        {{"S=0.5"}, 0.5},   {{"S=-1"}, 1.0},        {{"S=NA"}, 1.0},
-        {{"S=0.5", "S="}, 0.5}, {{"S=0.3", "M=10", "s=0.7"}, 0.7}, {{"SHOWOPTS"}, 1.0},
+        {{}, 1.0},
+        {{"S"}, -1.0},
+        {{"S=2"}, 1.0},
+        {{"S=0.5"}, 0.5},
+        {{"S=-1"}, 1.0},
+        {{"S=NA"}, 1.0},
+        {{"S=0.5", "S="}, 0.5},
+        {{"S=0.3", "M=10", "s=0.7"}, 0.7},
+        {{"SHOWOPTS"}, 1.0},
     };
     for (const Case& c : cases) {
         vstring options[EquationOptionCount];
@@ -207,10 +213,12 @@ TEST_F(Substitution, ValuesAndNumbers) {
     ASSERT_NE(c, nullptr);
     c->elements()[0] = 2.5;
     c->elements()[1] = -1;
-    EXPECT_EQ(str(substituteCoefficients(vstring("Y = C(1) + C(2)*X"), vstring("C(1) C(2)"), false)),
-              "Y = 2.5 - 1*X");
-    EXPECT_EQ(str(substituteCoefficients(vstring("Y = C(1) - C(2)*X"), vstring("C(1) C(2)"), false)),
-              "Y = 2.5 + 1*X");
+    EXPECT_EQ(
+        str(substituteCoefficients(vstring("Y = C(1) + C(2)*X"), vstring("C(1) C(2)"), false)),
+        "Y = 2.5 - 1*X");
+    EXPECT_EQ(
+        str(substituteCoefficients(vstring("Y = C(1) - C(2)*X"), vstring("C(1) C(2)"), false)),
+        "Y = 2.5 + 1*X");
     EXPECT_EQ(str(substituteCoefficients(vstring("Y = C(1) + C(2)*X"), vstring("C(1) C(2)"), true)),
               "Y = @(1) + @(2)*X");
     auto* ac = new coefficient(vstring("AC"), 2, 1, 1);

@@ -47,8 +47,8 @@ class EquationResults : public QuarterlyWorkfileTest {
         *e->covariance->cellAddress(0, 0) = 0.25;
         *e->covariance->cellAddress(1, 1) = 1.0;
         *e->covariance->cellAddress(0, 1) = -0.1;
-        const double stats[] = {0.9, 10.5, 0.85, 3.2, 1.25, 3.456789, 3.125, 3.3, -4.5, 18.0, 2.1,
-                                0.051};
+        const double stats[] = {0.9,   10.5, 0.85, 3.2,  1.25, 3.456789,
+                                3.125, 3.3,  -4.5, 18.0, 2.1,  0.051};
         for (int i = 0; i < 12; ++i)
             e->statistics->setValue(i, stats[i]);
         e->statistics->setValue(Stat::CoefficientCount, 2);
@@ -103,13 +103,26 @@ TEST_F(EquationResults, ScalarMembersReadTheSummaryStatistics) {
         const char* word;
         double value;
     } cases[] = {
-        {"@R2", 0.9},     {"@rbar2", 0.85},    {"@SE", 1.25},      {"@SSR", 3.125},
-        {"@DW", 2.1},     {"@F", 18.0},        {"@LOGL", -4.5},    {"@AIC", 3.456789},
-        {"@SC", 3.3},     {"@SCHWARZ", 3.3},   {"@MEANDEP", 10.5}, {"@SDDEP", 3.2},
-        {"@REGOBS", 4},   {"@NCOEF", 2},       {"@NCOEFS", 2},
+        {"@R2", 0.9},
+        {"@rbar2", 0.85},
+        {"@SE", 1.25},
+        {"@SSR", 3.125},
+        {"@DW", 2.1},
+        {"@F", 18.0},
+        {"@LOGL", -4.5},
+        {"@AIC", 3.456789},
+        {"@SC", 3.3},
+        {"@SCHWARZ", 3.3},
+        {"@MEANDEP", 10.5},
+        {"@SDDEP", 3.2},
+        {"@REGOBS", 4},
+        {"@NCOEF", 2},
+        {"@NCOEFS", 2},
         // (2 k ln ln n - 2 L) / n with n = 4, k = 2, L = -4.5.
         {"@HQ", (4 * std::log(std::log(4.0)) + 9) / 4},
-        {"C(2)", 2.0},    {"c(1+1)", 2.0},     {"C(1)", 1.5},
+        {"C(2)", 2.0},
+        {"c(1+1)", 2.0},
+        {"C(1)", 1.5},
     };
     for (const Case& k : cases) {
         const std::vector<double> v = member(k.word);
@@ -186,13 +199,33 @@ TEST_F(EquationResults, WordsReachTheirCodes) {
         const char* word;
         int code;
     } cases[] = {
-        {"REPRESENTATIONS", 0}, {"spec", 0},        {"OUTPUT", 1},     {"results", 1},
-        {"STATS", 1},           {"DEFAULT", 1},     {"", 1},           {"RESID", 3},
-        {"TABLE", 2},           {"COEFCOV", 4},     {"COV", 4},        {"CHOWFORECAST", 12},
-        {"TEST", 99},           {"LS", 101},        {"NLS", 101},      {"TSLS", 102},
-        {"LOGIT", 103},         {"PROBIT", 104},    {"EXTREME", 126},  {"TOBIT", 112},
-        {"FORECAST", 150},      {"FIT", 151},       {"MAKERESID", 153}, {"MAKERESIDS", 153},
-        {"UPDATECOEF", 158},    {"MAKEDERIV", 160}, {"LABEL", LabelProcCode},
+        {"REPRESENTATIONS", 0},
+        {"spec", 0},
+        {"OUTPUT", 1},
+        {"results", 1},
+        {"STATS", 1},
+        {"DEFAULT", 1},
+        {"", 1},
+        {"RESID", 3},
+        {"TABLE", 2},
+        {"COEFCOV", 4},
+        {"COV", 4},
+        {"CHOWFORECAST", 12},
+        {"TEST", 99},
+        {"LS", 101},
+        {"NLS", 101},
+        {"TSLS", 102},
+        {"LOGIT", 103},
+        {"PROBIT", 104},
+        {"EXTREME", 126},
+        {"TOBIT", 112},
+        {"FORECAST", 150},
+        {"FIT", 151},
+        {"MAKERESID", 153},
+        {"MAKERESIDS", 153},
+        {"UPDATECOEF", 158},
+        {"MAKEDERIV", 160},
+        {"LABEL", LabelProcCode},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(viewCode(*eq_, vstring(k.word)), k.code) << k.word;
@@ -209,10 +242,9 @@ TEST_F(EquationResults, OutputRepresentationsAndCovarianceViews) {
 
     std::unique_ptr<nobject> spec(eq_->makeView(EqView::Representations, 1));
     const std::vector<std::string> expected = {
-        "Estimation Command:",        "=====================", "LS Y C X",
-        "",                           "Estimation Equation:", "=====================",
-        "Y = C(1) + C(2)*X",          "",                     "Substituted Coefficients:",
-        "=====================",      "Y = 1.5 + 2*X",        "",
+        "Estimation Command:",       "=====================", "LS Y C X",          "",
+        "Estimation Equation:",      "=====================", "Y = C(1) + C(2)*X", "",
+        "Substituted Coefficients:", "=====================", "Y = 1.5 + 2*X",     "",
     };
     EXPECT_EQ(lines(spec.get()), expected);
     // The coefficients are back to what they held before the view.
@@ -245,7 +277,8 @@ TEST_F(EquationResults, ViewsOfAnEquationWithoutEstimates) {
 
     eq_->specText.clear();
     view.reset(eq_->makeView(EqView::Representations, 1));
-    EXPECT_EQ(lines(view.get()), (std::vector<std::string>{"Equation does not have estimates", ""}));
+    EXPECT_EQ(lines(view.get()),
+              (std::vector<std::string>{"Equation does not have estimates", ""}));
 
     // Procedures that need estimates say so; views that need them show nothing.
     for (int code : {150, 151, 153, 154, 156, 157}) {
@@ -269,9 +302,9 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         int after;
         int error;
     } cases[] = {
-        {3, "T", 2, 0},   {3, "s", 30, 0},  {3, "N", 29, 0},  {3, "G", 3, 0},  {3, "", 3, 0},
-        {99, "X", 1, 0},  {99, "Q", 17, 400}, {99, "F", 12, 400}, {37, "", 1, 400},
-        {37, "G", 1, 400}, {152, "", -1, 77},
+        {3, "T", 2, 0},   {3, "s", 30, 0},   {3, "N", 29, 0},    {3, "G", 3, 0},
+        {3, "", 3, 0},    {99, "X", 1, 0},   {99, "Q", 17, 400}, {99, "F", 12, 400},
+        {37, "", 1, 400}, {37, "G", 1, 400}, {152, "", -1, 77},
     };
     for (const Case& k : cases) {
         vstring options[CommandOptionCount];

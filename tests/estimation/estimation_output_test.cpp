@@ -50,7 +50,7 @@ class OutputTable : public ::testing::Test {
         e->estimationTime = static_cast<std::uint32_t>(noon);
         e->messages[0] = "Sample: 1990:1 1990:4";
         e->messages[1] = "Included observations: 4";
-        const double stats[] = {0.9, 10.5, 0.85, 3.2, 1.25, 3.456789, 3.125,
+        const double stats[] = {0.9, 10.5, 0.85, 3.2, 1.25,  3.456789, 3.125,
                                 3.3, -4.5, 18.0, 2.1, 0.051, NA};
         for (int i = 0; i < 13; ++i)
             e->statistics->setValue(i, stats[i]);
@@ -123,12 +123,14 @@ TEST_F(OutputTable, CellsOfTheCoefficientAndStatisticBlocks) {
         int column, row;
         const char* text;
     } cells[] = {
-        {1, header, "Coefficient"}, {2, header, "Std. Error"}, {3, header, "t-Statistic"},
-        {4, header, "Prob.  "},     {0, header + 2, "C"},      {1, header + 2, "1.500000"},
-        {2, header + 2, "0.500000"}, {3, header + 2, "3.000000"}, {4, header + 2, "0.0955"},
-        {0, header + 3, "X"},       {4, header + 3, "0.1835"},
-        {0, header + 5, "R-squared"}, {1, header + 5, "0.900000"},
-        {2, header + 5, "    Mean dependent var"}, {4, header + 5, "10.50000"},
+        {1, header, "Coefficient"},  {2, header, "Std. Error"},
+        {3, header, "t-Statistic"},  {4, header, "Prob.  "},
+        {0, header + 2, "C"},        {1, header + 2, "1.500000"},
+        {2, header + 2, "0.500000"}, {3, header + 2, "3.000000"},
+        {4, header + 2, "0.0955"},   {0, header + 3, "X"},
+        {4, header + 3, "0.1835"},   {0, header + 5, "R-squared"},
+        {1, header + 5, "0.900000"}, {2, header + 5, "    Mean dependent var"},
+        {4, header + 5, "10.50000"},
     };
     for (const Cell& c : cells)
         EXPECT_EQ(cellText(*table, c.column, c.row), c.text) << c.column << "," << c.row;
@@ -255,7 +257,7 @@ TEST_F(OutputTable, RootCellTexts) {
         double re, im;
         const char* text;
     } cases[] = {
-        {0.5, 0.3, "   .50+.30i"},  {-0.25, 0.0, "      -.25"}, {0.5, -0.3, "   .50 -.30i"},
+        {0.5, 0.3, "   .50+.30i"},   {-0.25, 0.0, "      -.25"},  {0.5, -0.3, "   .50 -.30i"},
         {1.2, 0.009, "       1.20"}, {-0.9, 0.01, "  -.90+.01i"},
     };
     for (const Case& c : cases)
@@ -292,6 +294,32 @@ TEST_F(OutputTable, TwoStageShowsTheInstrumentList) {
     ASSERT_GT(list, 0);
     EXPECT_EQ(cellText(*table, 0, list + 1),
               "Lagged dependent variable & regressors added to instrument list");
+}
+
+} // namespace
+
+namespace {
+
+// With a PDL lag distribution the table has six columns: the narrow lag
+// column 2, the standard errors in column 3.
+TEST_F(OutputTable, SixColumnsWithALagDistribution) {
+    Equation eq;
+    fillLeastSquares(eq);
+    eq.estimates->pdlResults = new Matrix(1, 4);
+    auto table = build(eq);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount, 6);
+    const int widths[] = {190, 100, 20, 90, 110, 90};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(table->columnWidth(k), widths[k]) << k;
+    const int header = rowOf(*table, "Variable");
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(cellText(*table, 3, header), "Std. Error");
+    EXPECT_EQ(cellText(*table, 4, header), "t-Statistic");
+    EXPECT_EQ(cellText(*table, 3, header + 2), "0.500000");
+    EXPECT_EQ(cellText(*table, 5, header + 2), "0.0955");
+    // The second statistic of a pair has no leading blanks with six columns.
+    EXPECT_EQ(cellText(*table, 3, header + 5), "Mean dependent var");
 }
 
 } // namespace
