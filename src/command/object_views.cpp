@@ -433,7 +433,10 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         return 1;
     }
 
-    if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode)
+    // A procedure that turned the code into -1 asks for no view (a view that
+    // needs estimates, asked of an equation without them).
+    if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode &&
+        code != UnknownViewCode)
         object->setCurrentView(code);
 
     const bool wantsView = freeze || print || printAsked;
@@ -479,7 +482,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
 }
 
 TBaseWindow* CommandInterpreter::showResult(nobject*& object, nobject*& view, int code) {
-    if (errorPending() || object == nullptr) {
+    if (errorPending() || object == nullptr || (code == UnknownViewCode && view == nullptr)) {
         interactiveCallFlag = 0;
         return nullptr;
     }
