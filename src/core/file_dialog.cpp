@@ -138,8 +138,7 @@ vstring showFileDialog(vstring& defaultExtension, int filterResource, bool open,
     return result;
 }
 
-vstring showFileDialogText(int filterResource, bool open, const vstring* suggested,
-                           bool multiple) {
+vstring showFileDialogText(int filterResource, bool open, const vstring* suggested, bool multiple) {
     vstring extension;
     return showFileDialog(extension, filterResource, open, suggested, multiple);
 }

@@ -40,7 +40,6 @@ vstring finishFileDialogAnswer(const std::vector<std::string>& paths, std::strin
 vstring showFileDialog(vstring& defaultExtension, int filterResource, bool open,
                        const vstring* suggested, bool multiple);
 // The same without the default extension.
-vstring showFileDialogText(int filterResource, bool open, const vstring* suggested,
-                           bool multiple);
+vstring showFileDialogText(int filterResource, bool open, const vstring* suggested, bool multiple);
 // Opening with multiple selection, no suggestion.
 vstring showOpenDialogMulti(int filterResource);

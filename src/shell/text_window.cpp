@@ -168,8 +168,8 @@ int TTextEditWindow::loadFile() {
     const int result = target->loadTextFile(path);
     if (result != 0) {
         ui::UserInterface& layer = ui::current();
-        layer.setEditorText(windowId(), std::string_view(target->editedBytes(),
-                                                         target->editedLength()));
+        layer.setEditorText(windowId(),
+                            std::string_view(target->editedBytes(), target->editedLength()));
         if (shown->encryptedDisplay() || target->encryptedText()) shown->switchToEncrypted();
         layer.setEditorModified(windowId(), false);
         if (quarixIni != nullptr) quarixIni->addRecentFile(path.text(), false);
@@ -212,8 +212,8 @@ void TTextEditWindow::insertTextFile() {
     path.unquote();
     TextObject temporary;
     if (temporary.loadFile(path) != 0)
-        ui::current().insertEditorText(windowId(), std::string_view(temporary.text(),
-                                                                    temporary.textLength()));
+        ui::current().insertEditorText(windowId(),
+                                       std::string_view(temporary.text(), temporary.textLength()));
     reportError();
 }
 

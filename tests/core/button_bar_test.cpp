@@ -36,10 +36,10 @@ TEST(ButtonBarLayout, ProgramBarPlacesButtonsAndGapsByCaptionWidth) {
         layoutButtons(*standardButtonBar(ProgramWindowBar), fixedMetrics(7, 7));
     // Run, gap, Print Save SaveAs, gap, Cut Copy Paste MergeText Find Replace, gap, Encrypt.
     const Placed expected[] = {
-        {228, "Run", 1, 35},          {229, "Print", 43, 43},      {24333, "Save", 86, 36},
-        {24334, "SaveAs", 122, 50},   {24322, "Cut", 179, 35},     {24323, "Copy", 214, 36},
-        {24324, "Paste", 250, 43},    {225, "MergeText", 293, 71}, {24351, "Find", 364, 36},
-        {24352, "Replace", 400, 57},  {250, "Encrypt", 464, 57},
+        {228, "Run", 1, 35},         {229, "Print", 43, 43},      {24333, "Save", 86, 36},
+        {24334, "SaveAs", 122, 50},  {24322, "Cut", 179, 35},     {24323, "Copy", 214, 36},
+        {24324, "Paste", 250, 43},   {225, "MergeText", 293, 71}, {24351, "Find", 364, 36},
+        {24352, "Replace", 400, 57}, {250, "Encrypt", 464, 57},
     };
     ASSERT_EQ(buttons.size(), std::size(expected));
     for (std::size_t i = 0; i < buttons.size(); ++i) {
