@@ -17,6 +17,13 @@ constexpr double CodeScale = 0.00001627630658051075;
 
 bool codable(double x) { return !isNA(x) && std::isfinite(x); }
 
+// base + code * step, taken in halves when the whole range overflows.
+double decode(std::uint16_t code, double step, double base) {
+    const double v = code * step + base;
+    if (std::isfinite(v)) return v;
+    return 2 * (code * (step * 0.5) + base * 0.5);
+}
+
 } // namespace
 
 double codeStep(double minimum, double maximum) {
@@ -192,7 +199,7 @@ std::uint16_t GrSeries::codeAt(int a) {
 double GrSeries::rawValue(int a) {
     const std::uint16_t c = codeAt(a);
     if (c == NACode) return NA;
-    return c * rawUnit + minimum;
+    return decode(c, rawUnit, minimum);
 }
 
 bool GrSeries::stacksUnder(const GrSeries& other) const {
@@ -205,7 +212,7 @@ bool GrSeries::stacksUnder(const GrSeries& other) const {
 double GrSeries::value(int a) {
     const std::uint16_t c = codeAt(a);
     if (c == NACode) return NA;
-    double v = c * unit + base;
+    double v = decode(c, unit, base);
     if ((mode & SeriesStacked) && graph) {
         for (int i = 0; i < index; ++i) {
             GrSeries* below = graph->series(i);
