@@ -26,9 +26,15 @@ using Colour = std::uint32_t;
 constexpr Colour rgb(int r, int g, int b) {
     return static_cast<Colour>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }
-constexpr int redOf(Colour c) { return static_cast<int>(c & 255); }
-constexpr int greenOf(Colour c) { return static_cast<int>((c >> 8) & 255); }
-constexpr int blueOf(Colour c) { return static_cast<int>((c >> 16) & 255); }
+constexpr int redOf(Colour c) {
+    return static_cast<int>(c & 255);
+}
+constexpr int greenOf(Colour c) {
+    return static_cast<int>((c >> 8) & 255);
+}
+constexpr int blueOf(Colour c) {
+    return static_cast<int>((c >> 16) & 255);
+}
 
 struct Point {
     int x = 0, y = 0;

@@ -29,21 +29,30 @@ std::string rectText(const Rect& r) {
 
 const char* hatchName(Hatch h) {
     switch (h) {
-    case Hatch::Horizontal: return "horizontal";
-    case Hatch::Vertical: return "vertical";
-    case Hatch::ForwardDiagonal: return "fdiagonal";
-    case Hatch::BackwardDiagonal: return "bdiagonal";
-    case Hatch::Cross: return "cross";
-    case Hatch::DiagonalCross: return "diagcross";
+    case Hatch::Horizontal:
+        return "horizontal";
+    case Hatch::Vertical:
+        return "vertical";
+    case Hatch::ForwardDiagonal:
+        return "fdiagonal";
+    case Hatch::BackwardDiagonal:
+        return "bdiagonal";
+    case Hatch::Cross:
+        return "cross";
+    case Hatch::DiagonalCross:
+        return "diagcross";
     }
     return "?";
 }
 
 std::string brushText(const Brush& b) {
     switch (b.kind) {
-    case Brush::Kind::Hollow: return "hollow";
-    case Brush::Kind::Solid: return "solid " + colourText(b.colour);
-    case Brush::Kind::Hatched: return std::string("hatch ") + hatchName(b.hatch) + " " + colourText(b.colour);
+    case Brush::Kind::Hollow:
+        return "hollow";
+    case Brush::Kind::Solid:
+        return "solid " + colourText(b.colour);
+    case Brush::Kind::Hatched:
+        return std::string("hatch ") + hatchName(b.hatch) + " " + colourText(b.colour);
     }
     return "?";
 }
@@ -107,9 +116,13 @@ void RecordingPainter::lineTo(int x, int y) {
     add("line " + std::to_string(x) + " " + std::to_string(y));
 }
 
-void RecordingPainter::rectangle(const Rect& r) { add("rect " + rectText(r)); }
+void RecordingPainter::rectangle(const Rect& r) {
+    add("rect " + rectText(r));
+}
 
-void RecordingPainter::ellipse(const Rect& box) { add("ellipse " + rectText(box)); }
+void RecordingPainter::ellipse(const Rect& box) {
+    add("ellipse " + rectText(box));
+}
 
 void RecordingPainter::polygon(const Point* points, int count) {
     std::string line = "polygon";
@@ -122,14 +135,18 @@ void RecordingPainter::fillRect(const Rect& r, const Brush& brush) {
     add("fill " + rectText(r) + " " + brushText(brush));
 }
 
-void RecordingPainter::setClip(const Rect& r) { add("clip " + rectText(r)); }
+void RecordingPainter::setClip(const Rect& r) {
+    add("clip " + rectText(r));
+}
 
-void RecordingPainter::clearClip() { add("clip none"); }
+void RecordingPainter::clearClip() {
+    add("clip none");
+}
 
 void RecordingPainter::selectFont(const FontSpec& font) {
     font_ = font;
-    std::string line = "font " + std::to_string(font.height) + " " + std::to_string(font.weight) +
-                       " " + font.face;
+    std::string line =
+        "font " + std::to_string(font.height) + " " + std::to_string(font.weight) + " " + font.face;
     if (font.italic) line += " italic";
     if (font.escapement != 0) line += " esc " + std::to_string(font.escapement);
     add(line);

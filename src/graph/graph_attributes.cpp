@@ -11,22 +11,33 @@
 
 namespace {
 
-constexpr double LineWidthTable[LineWidthCount] = {0.25, 0.5, 0.75, 1, 1.5, 2,  2.5, 3,
-                                                   4,    5,   6,    7, 8,   9,  10};
-constexpr double LineWidthThresholds[LineWidthCount - 1] = {0.375, 0.625, 0.875, 1.25, 1.75,
-                                                            2.25,  2.75,  3.5,   4.5,  5.5,
-                                                            6.5,   7.5,   8.5,   9.5};
+constexpr double LineWidthTable[LineWidthCount] = {0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3,
+                                                   4,    5,   6,    7, 8,   9, 10};
+constexpr double LineWidthThresholds[LineWidthCount - 1] = {
+    0.375, 0.625, 0.875, 1.25, 1.75, 2.25, 2.75, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5};
 
-constexpr std::uint32_t PaletteColours[13] = {
-    0xFF0000u /*(0,0,255)*/, 0x0000FFu, 0x007F00u, 0x000000u, 0x7F7F00u, 0x7F007Fu, 0x007F7Fu,
-    0x7F0000u,               0xFF00FFu, 0x7F7F7Fu, 0xC0C0C0u, 0xFFFF00u, 0x00FFFFu};
+constexpr std::uint32_t PaletteColours[13] = {0xFF0000u /*(0,0,255)*/,
+                                              0x0000FFu,
+                                              0x007F00u,
+                                              0x000000u,
+                                              0x7F7F00u,
+                                              0x7F007Fu,
+                                              0x007F7Fu,
+                                              0x7F0000u,
+                                              0xFF00FFu,
+                                              0x7F7F7Fu,
+                                              0xC0C0C0u,
+                                              0xFFFF00u,
+                                              0x00FFFFu};
 
 // The global defaults, and whether they are being built (their own series
 // attributes then take the formulas).
 GrAttributes* globalDefaults = nullptr;
 bool buildingGlobalDefaults = false;
 
-bool fontIsEmpty(const LogFont& font) { return font.height == 0 && font.faceName[0] == 0; }
+bool fontIsEmpty(const LogFont& font) {
+    return font.height == 0 && font.faceName[0] == 0;
+}
 
 // The frame presets, width x height in inches.
 constexpr double PresetWidths[5] = {8, 4, 4, 3, 3};
@@ -91,8 +102,10 @@ void GrSeriesAttr::setFormulaDefaults(int n) {
     symbolByte = static_cast<std::uint8_t>(0x80 | (n % 12));
     widthIndex = 2;
     int m = n % 4;
-    if (m == 1) m = 2;
-    else if (m == 2) m = 1;
+    if (m == 1)
+        m = 2;
+    else if (m == 2)
+        m = 1;
     grayShade = static_cast<std::int8_t>(3 * std::max(0, 1 - n / 4) + 4 * m);
     hatch = 0;
     axis = requestedAxis = AxisLeft;
@@ -147,7 +160,8 @@ GrAttributes::GrAttributes(const GrAttributes& source) : BaseGrAttributes() {
 
 GrAttributes::GrAttributes(int count, int flag, bool chain) {
     syncState = flag ? 1 : 0;
-    for (int i = 0; i < std::min(count, GlobalSeriesAttrCount); ++i) seriesAttr(i, 1);
+    for (int i = 0; i < std::min(count, GlobalSeriesAttrCount); ++i)
+        seriesAttr(i, 1);
     if (chain) {
         GrAttributes* last = this;
         for (int i = 0; i < count; ++i) {
@@ -175,7 +189,8 @@ GrSeriesAttr* GrAttributes::seriesAttr(int n, int create) {
     if (n < 0) return nullptr;
     std::unique_ptr<GrSeriesAttr>* link = &seriesAttrs_;
     int i = 0;
-    for (; i < n && *link; ++i) link = &(*link)->next;
+    for (; i < n && *link; ++i)
+        link = &(*link)->next;
     if (*link) return link->get();
     if (!create) return nullptr;
     // The list is short: entries i to n are made, each for its own index.
@@ -190,7 +205,8 @@ GrSeriesAttr* GrAttributes::seriesAttr(int n, int create) {
 void GrAttributes::clearSeriesAttrs() {
     // Iteratively, for the same reason as the chain.
     std::unique_ptr<GrSeriesAttr> item = std::move(seriesAttrs_);
-    while (item) item = std::move(item->next);
+    while (item)
+        item = std::move(item->next);
     seriesAttrCount_ = 0;
 }
 
@@ -226,56 +242,89 @@ int GrAttributes::graphType() const {
 }
 
 void GrAttributes::setGroupMask(std::uint32_t bits, bool on) {
-    if (on) copyGroupMask |= bits;
-    else copyGroupMask &= ~bits;
+    if (on)
+        copyGroupMask |= bits;
+    else
+        copyGroupMask &= ~bits;
 }
 
 int groupPageIndex(int bit) {
     switch (bit) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    case 16: return 4;
-    case 32: return 5;
-    case 63: return 99;
-    default: return -1;
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    case 8:
+        return 3;
+    case 16:
+        return 4;
+    case 32:
+        return 5;
+    case 63:
+        return 99;
+    default:
+        return -1;
     }
 }
 
 int graphTypeFromIndex(int index) {
     switch (index) {
-    case 1: return GraphTypeStackedLine;
-    case 2: return GraphTypeBar;
-    case 3: return GraphTypeStackedBar;
-    case 4: return GraphTypeBarLines;
-    case 5: return GraphTypeScatter;
-    case 6: return GraphTypeXYLine;
-    case 7: return GraphTypeErrorBar;
-    case 8: return GraphTypePie;
-    case 50: return GraphTypeHistogram;
-    case 99: return GraphTypeMultiple;
-    default: return GraphTypeLine;
+    case 1:
+        return GraphTypeStackedLine;
+    case 2:
+        return GraphTypeBar;
+    case 3:
+        return GraphTypeStackedBar;
+    case 4:
+        return GraphTypeBarLines;
+    case 5:
+        return GraphTypeScatter;
+    case 6:
+        return GraphTypeXYLine;
+    case 7:
+        return GraphTypeErrorBar;
+    case 8:
+        return GraphTypePie;
+    case 50:
+        return GraphTypeHistogram;
+    case 99:
+        return GraphTypeMultiple;
+    default:
+        return GraphTypeLine;
     }
 }
 
 int graphTypeIndex(int code) {
     switch (code) {
-    case GraphTypeLine: return 0;
-    case GraphTypeStackedLine: return 1;
-    case GraphTypeBar: return 2;
-    case GraphTypeStackedBar: return 3;
-    case GraphTypeBarLines: return 4;
+    case GraphTypeLine:
+        return 0;
+    case GraphTypeStackedLine:
+        return 1;
+    case GraphTypeBar:
+        return 2;
+    case GraphTypeStackedBar:
+        return 3;
+    case GraphTypeBarLines:
+        return 4;
     case GraphTypeScatter:
-    case GraphTypeScatterPairs: return 5;
+    case GraphTypeScatterPairs:
+        return 5;
     case GraphTypeXYLine:
-    case GraphTypeXYPairs: return 6;
+    case GraphTypeXYPairs:
+        return 6;
     case GraphTypeErrorBar:
-    case GraphTypeHighLow: return 7;
-    case GraphTypePie: return 8;
-    case GraphTypeHistogram: return 50;
-    case GraphTypeMultiple: return 99;
-    default: return 0;
+    case GraphTypeHighLow:
+        return 7;
+    case GraphTypePie:
+        return 8;
+    case GraphTypeHistogram:
+        return 50;
+    case GraphTypeMultiple:
+        return 99;
+    default:
+        return 0;
     }
 }
 
@@ -332,8 +381,10 @@ void GrAttributes::copyGroups(const GrAttributes& s, int groups) {
                 continue;
             }
             const std::string upper = fieldText(a.upperText), lower = fieldText(a.lowerText);
-            if (isNumberText(upper.c_str())) std::memcpy(t.upperText, a.upperText, sizeof t.upperText);
-            if (isNumberText(lower.c_str())) std::memcpy(t.lowerText, a.lowerText, sizeof t.lowerText);
+            if (isNumberText(upper.c_str()))
+                std::memcpy(t.upperText, a.upperText, sizeof t.upperText);
+            if (isNumberText(lower.c_str()))
+                std::memcpy(t.lowerText, a.lowerText, sizeof t.lowerText);
         }
     }
     if (groups & GroupType) {
@@ -342,8 +393,8 @@ void GrAttributes::copyGroups(const GrAttributes& s, int groups) {
         specialKind = s.specialKind;
         typeCode = s.typeCode;
     }
-    const bool legendTexts = (groups & GroupLegend) && !multiple && !s.multiple &&
-                             !(groups & GroupNoLegendTexts);
+    const bool legendTexts =
+        (groups & GroupLegend) && !multiple && !s.multiple && !(groups & GroupNoLegendTexts);
     int n = 0;
     for (const GrSeriesAttr* a = s.firstSeriesAttr(); a; a = a->next.get(), ++n) {
         GrSeriesAttr* t = seriesAttr(n, 1);
@@ -417,7 +468,8 @@ void GrAttributes::setFrameSize(double width, double height, double lineWidth) {
     setFieldText(customHeightText, numberText42(height));
     framePreset = 5;
     for (int p = 0; p < 5; ++p)
-        if (width == PresetWidths[p] && height == PresetHeights[p]) framePreset = static_cast<std::uint8_t>(p);
+        if (width == PresetWidths[p] && height == PresetHeights[p])
+            framePreset = static_cast<std::uint8_t>(p);
     if (lineWidth > 0 && lineWidth < 10)
         frameLineWidthIndex = static_cast<std::uint8_t>(lineWidthIndex(lineWidth));
 }

@@ -72,17 +72,21 @@ constexpr int AxisLeft = 0, AxisRight = 1, AxisBottom = 2, AxisTop = 3;
 
 // The device position of a value that cannot be placed.
 constexpr std::int32_t NoPosition = static_cast<std::int32_t>(0xF0000000u);
-inline bool isNoPosition(std::int32_t position) { return position == NoPosition; }
+inline bool isNoPosition(std::int32_t position) {
+    return position == NoPosition;
+}
 
 // The text of a fixed field: up to its first NUL or its end.
 template <std::size_t N> std::string fieldText(const char (&field)[N]) {
     std::size_t n = 0;
-    while (n < N && field[n] != 0) ++n;
+    while (n < N && field[n] != 0)
+        ++n;
     return std::string(field, n);
 }
 // Sets a fixed field, cut at its length; the rest is cleared.
 template <std::size_t N> void setFieldText(char (&field)[N], const std::string& text) {
-    for (std::size_t i = 0; i < N; ++i) field[i] = i < text.size() ? text[i] : 0;
+    for (std::size_t i = 0; i < N; ++i)
+        field[i] = i < text.size() ? text[i] : 0;
 }
 
 // One value axis's settings. The computed values are the results of the

@@ -24,11 +24,17 @@ ui::FontSpec fontSpecOf(const LogFont& font) {
 
 GraphDC::GraphDC() = default;
 
-GraphDC::GraphDC(ui::GraphPainter* painter) { attachDC(painter); }
+GraphDC::GraphDC(ui::GraphPainter* painter) {
+    attachDC(painter);
+}
 
-GraphDC::~GraphDC() { releaseDC(); }
+GraphDC::~GraphDC() {
+    releaseDC();
+}
 
-int GraphDC::metafileResolution() { return sharedMetafileResolution; }
+int GraphDC::metafileResolution() {
+    return sharedMetafileResolution;
+}
 
 void GraphDC::setMetafileResolution(int dpi) {
     if (dpi > 0) sharedMetafileResolution = dpi;
@@ -127,8 +133,10 @@ void GraphDC::restoreFont() {
 }
 
 void GraphDC::drawText(std::string_view text, int x, int y, int align) {
-    if (align == 1) x -= textWidth(text);
-    else if (align == 2) x -= textWidth(text) / 2;
+    if (align == 1)
+        x -= textWidth(text);
+    else if (align == 2)
+        x -= textWidth(text) / 2;
     if (painter_) painter_->textOut(x, y + externalLeading, text);
 }
 
@@ -172,9 +180,12 @@ void GraphDC::stopMeasureCache() {
 // the baseline by the external leading.
 void GraphDC::drawAt(int x, int y, int offset, int escapement, std::string_view text) {
     if (!painter_) return;
-    if (escapement == 900) painter_->textOut(x + externalLeading, y - offset, text);
-    else if (escapement == 2700) painter_->textOut(x - externalLeading, y + offset, text);
-    else painter_->textOut(x + offset, y + externalLeading, text);
+    if (escapement == 900)
+        painter_->textOut(x + externalLeading, y - offset, text);
+    else if (escapement == 2700)
+        painter_->textOut(x - externalLeading, y + offset, text);
+    else
+        painter_->textOut(x + offset, y + externalLeading, text);
 }
 
 int GraphDC::drawTabbedText(int x, int y, std::string_view text, int tab, int draw, int escapement,
@@ -196,10 +207,12 @@ int GraphDC::drawTabbedText(int x, int y, std::string_view text, int tab, int dr
         if (draw && !field.empty()) {
             if (width > 10 && offset + width > next) {
                 const double ratio = static_cast<double>(next - offset) / width;
-                if (escapement == 900) drawTextBlock(x, y - offset, field, tab, escapement, ratio);
+                if (escapement == 900)
+                    drawTextBlock(x, y - offset, field, tab, escapement, ratio);
                 else if (escapement == 2700)
                     drawTextBlock(x, y + offset, field, tab, escapement, ratio);
-                else drawTextBlock(x + offset, y, field, tab, escapement, ratio);
+                else
+                    drawTextBlock(x + offset, y, field, tab, escapement, ratio);
             } else {
                 drawAt(x, y, offset, escapement, field);
             }
@@ -225,8 +238,10 @@ int GraphDC::drawTextBlock(int x, int y, std::string_view text, int tab, int esc
     const int gaps = static_cast<int>(text.size()) - 1;
     int blanks = 0, tabs = 0;
     for (char c : text) {
-        if (c == ' ') ++blanks;
-        else if (c == '\t') ++tabs;
+        if (c == ' ')
+            ++blanks;
+        else if (c == '\t')
+            ++tabs;
     }
     if (tabs > 0) return drawTabbedText(x, y, text, tab, 1, escapement, spread / tabs);
 
@@ -283,7 +298,8 @@ int GraphDC::drawTextBlock(int x, int y, std::string_view text, int tab, int esc
 void TGPen::create(GraphDC* dc, ui::PenStyle style, int width, ui::Colour colour) {
     dc_ = dc;
     restore();
-    if (dc_ && (dc_->deviceKind == DeviceEnhancedMetafile || dc_->deviceKind == DeviceOtherMetafile) &&
+    if (dc_ &&
+        (dc_->deviceKind == DeviceEnhancedMetafile || dc_->deviceKind == DeviceOtherMetafile) &&
         colour == 0)
         colour = ui::rgb(1, 1, 1);
     pen_ = ui::Pen{style, width, colour};

@@ -25,7 +25,7 @@
 constexpr int DeviceScreen = 0; // screen or printer
 constexpr int DeviceEnhancedMetafile = 1;
 constexpr int DeviceStandardMetafile = 2; // and the reference device measured for it
-constexpr int DeviceOtherMetafile = 3;     // pens treat it as an enhanced metafile
+constexpr int DeviceOtherMetafile = 3;    // pens treat it as an enhanced metafile
 
 // Measure cache modes.
 constexpr int MeasureCacheOff = 0;
@@ -96,7 +96,9 @@ class GraphDC {
     int drawTabbedTextAt(int x, int y, std::string_view text, int tab, int escapement) {
         return drawTabbedText(x, y, text, tab, 1, escapement, 0);
     }
-    int measureText(std::string_view text, int tab) { return drawTabbedText(0, 0, text, tab, 0, 0, 0); }
+    int measureText(std::string_view text, int tab) {
+        return drawTabbedText(0, 0, text, tab, 0, 0, 0);
+    }
     // Draws text stretched or squeezed to ratio times its natural width.
     int drawTextBlock(int x, int y, std::string_view text, int tab, int escapement, double ratio);
 

@@ -14,7 +14,9 @@ int memberPosition = 0;
 constexpr int SyncGroups = GroupAll | GroupNoLegendTexts;
 } // namespace
 
-float floatNA() { return static_cast<float>(NA); }
+float floatNA() {
+    return static_cast<float>(NA);
+}
 
 std::int32_t mulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     if (c == 0) return -1;
@@ -50,7 +52,8 @@ void GrObArray::setCount(int n) {
     if (n < 0) n = 0;
     // Items beyond n go one at a time from the end, so that an item that
     // looks at its owner's list meets a consistent one.
-    while (count() > n) items_.pop_back();
+    while (count() > n)
+        items_.pop_back();
     items_.resize(static_cast<std::size_t>(n));
 }
 
@@ -68,11 +71,17 @@ GraphObject::GraphObject(GraphObject* owner) : owner_(owner) {
 
 GraphObject::~GraphObject() = default;
 
-double GraphObject::hPointScale() const { return owner_ ? owner_->hPointScale() : 1.0; }
+double GraphObject::hPointScale() const {
+    return owner_ ? owner_->hPointScale() : 1.0;
+}
 
-double GraphObject::vPointScale() const { return owner_ ? owner_->vPointScale() : 1.0; }
+double GraphObject::vPointScale() const {
+    return owner_ ? owner_->vPointScale() : 1.0;
+}
 
-int GraphObject::dpiBase() const { return owner_ ? owner_->dpiBase() : GraphDpiBase; }
+int GraphObject::dpiBase() const {
+    return owner_ ? owner_->dpiBase() : GraphDpiBase;
+}
 
 void GraphObject::rescaleRect(int base, int current) {
     x = mulDiv(x, base, current);
@@ -97,8 +106,10 @@ const LogFont* GraphObject::font() const {
 }
 
 void GraphObject::setOwnFont(const LogFont& font) {
-    if (font_) *font_ = font;
-    else font_ = std::make_unique<LogFont>(font);
+    if (font_)
+        *font_ = font;
+    else
+        font_ = std::make_unique<LogFont>(font);
 }
 
 void GraphObject::removeFromGraph() {
@@ -106,7 +117,9 @@ void GraphObject::removeFromGraph() {
     // self (this element) is destroyed here when it had an owner.
 }
 
-std::unique_ptr<GraphObject> GraphObject::clone(GraphObject*) const { return nullptr; }
+std::unique_ptr<GraphObject> GraphObject::clone(GraphObject*) const {
+    return nullptr;
+}
 
 std::unique_ptr<GraphObject> GraphObject::detach() {
     return owner_ ? owner_->children_.release(this) : nullptr;
@@ -130,11 +143,14 @@ void GraphObject::copyInto(GraphObject* target) const {
 
 Graph* GraphObject::rootGraph() {
     GraphObject* top = this;
-    while (top->owner_) top = top->owner_;
+    while (top->owner_)
+        top = top->owner_;
     return top->asGraph();
 }
 
-const Graph* GraphObject::rootGraph() const { return const_cast<GraphObject*>(this)->rootGraph(); }
+const Graph* GraphObject::rootGraph() const {
+    return const_cast<GraphObject*>(this)->rootGraph();
+}
 
 Graph* GraphObject::owningGraph() {
     for (GraphObject* e = this; e; e = e->owner_)
@@ -149,8 +165,7 @@ const Graph* GraphObject::owningGraph() const {
 // ---------------------------------------------------------------------------
 // Graphs
 
-Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes)
-    : GraphObject(owner) {
+Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes) : GraphObject(owner) {
     GrAttributes& from = templateAttributes ? *templateAttributes : globalGraphDefaults();
     attributes_ = new GrAttributes(from);
     template_ = &from;
@@ -237,11 +252,13 @@ void unlinkMembers(Graph& page) {
 } // namespace
 
 std::int32_t Graph::frameWidth() {
-    return static_cast<std::int32_t>(std::lround(attributes_->frameWidthInches() * LayoutUnitsPerInch));
+    return static_cast<std::int32_t>(
+        std::lround(attributes_->frameWidthInches() * LayoutUnitsPerInch));
 }
 
 std::int32_t Graph::frameHeight() {
-    return static_cast<std::int32_t>(std::lround(attributes_->frameHeightInches() * LayoutUnitsPerInch));
+    return static_cast<std::int32_t>(
+        std::lround(attributes_->frameHeightInches() * LayoutUnitsPerInch));
 }
 
 void Graph::setSeriesLine(int n, std::uint32_t colour, int lineByte, double widthPoints,
@@ -368,7 +385,8 @@ AxisScale& Graph::axisScale(int axis, int remap) {
 void Graph::setSample(const sample& s) {
     sample_ = std::make_unique<sample>(s);
     observationCount = sample_->includedCount;
-    for (auto& g : series_) g->range = sample_.get();
+    for (auto& g : series_)
+        g->range = sample_.get();
     measured = false;
 }
 
@@ -423,7 +441,8 @@ int Graph::rescaleAll(int base) {
     const int old = dpiBase_;
     if (base == old || base <= 0 || old <= 0) return base == old ? base : 0;
     attributes_->legendFont.height = mulDiv(attributes_->legendFont.height, base, old);
-    for (AxisScale& axis : attributes_->axes) axis.font.height = mulDiv(axis.font.height, base, old);
+    for (AxisScale& axis : attributes_->axes)
+        axis.font.height = mulDiv(axis.font.height, base, old);
     rescaleRect(base, old);
     int result = 0;
     if (LogFont* f = ownFont()) result = f->height = mulDiv(f->height, base, old);

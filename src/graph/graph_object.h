@@ -197,7 +197,8 @@ class Graph : public viewObject, public GraphObject {
     // The frame in layout units.
     std::int32_t frameWidth();
     std::int32_t frameHeight();
-    void setSeriesLine(int n, std::uint32_t colour, int lineByte, double widthPoints, int symbolByte);
+    void setSeriesLine(int n, std::uint32_t colour, int lineByte, double widthPoints,
+                       int symbolByte);
     void setSeriesStyle(int n, int k);
     int applyTypeDefaults();
     void syncWithTemplate(int force);
@@ -212,8 +213,9 @@ class Graph : public viewObject, public GraphObject {
     // n empty series, each linked to its series attribute.
     void setSeriesCount(int n);
     GrSeries* series(int i) const {
-        return i >= 0 && i < static_cast<int>(series_.size()) ? series_[static_cast<std::size_t>(i)].get()
-                                                              : nullptr;
+        return i >= 0 && i < static_cast<int>(series_.size())
+                   ? series_[static_cast<std::size_t>(i)].get()
+                   : nullptr;
     }
     bool isStacked() const { return attributes_->stacked != 0; }
 

@@ -11,7 +11,9 @@ namespace {
 const ui::Brush HollowBrush{ui::Brush::Kind::Hollow, 0, ui::Hatch::Horizontal};
 const ui::Brush WhiteBrush{ui::Brush::Kind::Solid, ui::rgb(255, 255, 255), ui::Hatch::Horizontal};
 
-bool isMetafile(const GraphDC* dc) { return dc && dc->deviceKind > DeviceScreen; }
+bool isMetafile(const GraphDC* dc) {
+    return dc && dc->deviceKind > DeviceScreen;
+}
 
 } // namespace
 
@@ -110,7 +112,8 @@ void GraphSymbol::draw(int x, int y, bool withLine) {
         // 8, 9 point up; 10, 11 point down.
         const int s = (code % 12) < 10 ? 1 : -1;
         const double g = 1.4 * b, m = (g + 1) * 0.5;
-        const ui::Point inner[3] = {{x + 1, static_cast<int>(y - s * m)}, {x + h, y + s * k}, {x - h, y + s * k}};
+        const ui::Point inner[3] = {
+            {x + 1, static_cast<int>(y - s * m)}, {x + h, y + s * k}, {x - h, y + s * k}};
         const ui::Point outer[3] = {
             {x, static_cast<int>(y - s * (g + c))}, {x + a + c, y + s * b}, {x - a - c, y + s * b}};
         innerPen.select();
@@ -169,7 +172,8 @@ std::unique_ptr<GraphLine> setupGraphPen(Graph& graph, ui::Colour colour, double
     line->aspect = static_cast<float>(graph.horizontalScale / graph.verticalScale);
     if (!graph.isColourOutput()) colour = 0;
     if (greyThin == 1 && colour == 0 && points <= 0.5 && pattern == 1)
-        colour = (dc && (dc->printing || isMetafile(dc))) ? ui::rgb(128, 128, 128) : ui::rgb(192, 192, 192);
+        colour = (dc && (dc->printing || isMetafile(dc))) ? ui::rgb(128, 128, 128)
+                                                          : ui::rgb(192, 192, 192);
     line->thickMode = 0;
     line->width = std::floor(static_cast<float>(points * graph.vPointScale()) + 0.5f);
     line->solid = pattern == 0 ? 1 : 0;
@@ -198,7 +202,8 @@ void GraphLine::setupPen(ui::Colour colour, int patternByte, int symbolByte) {
                     std::min(0.3f * widthPoints, 0.3f);
     const float Pf = static_cast<float>(P);
     dotLength2 = static_cast<std::int32_t>(14 * u * u);
-    dashLength2 = static_cast<std::int32_t>(((4.25f - 0.25f * Pf) * Pf * Pf + 34 * Pf - 24) * u * u);
+    dashLength2 =
+        static_cast<std::int32_t>(((4.25f - 0.25f * Pf) * Pf * Pf + 34 * Pf - 24) * u * u);
     gapLength2 = static_cast<std::int32_t>((2.5f + s) * p + 4.15f * width * width +
                                            std::min(2 * width * width, 1.5f * p));
     dotCounter = dotCount;
@@ -214,8 +219,10 @@ void GraphLine::restartDash() {
     onBudget = dashLength2;
     if (dotCount > 0) {
         ++dotCounter;
-        if (dotCounter > dotCount) dotCounter = 0;
-        else onBudget = dotLength2;
+        if (dotCounter > dotCount)
+            dotCounter = 0;
+        else
+            onBudget = dotLength2;
     }
 }
 
@@ -269,18 +276,22 @@ void GraphLine::lineTo(int x, int y) {
         const int steps = ady + 1;
         const float xStep = static_cast<float>(x - sx) / steps;
         const int yStep = y >= sy ? 1 : -1;
-        for (int i = 0; i < steps; ++i) dashStep(static_cast<int>(sx + i * xStep), sy + i * yStep);
+        for (int i = 0; i < steps; ++i)
+            dashStep(static_cast<int>(sx + i * xStep), sy + i * yStep);
     } else {
         const float yStep = static_cast<float>(y - sy) / (x - sx + 1);
-        for (int i = 0; sx + i <= x; ++i) dashStep(sx + i, static_cast<int>(sy + i * yStep));
+        for (int i = 0; sx + i <= x; ++i)
+            dashStep(sx + i, static_cast<int>(sy + i * yStep));
     }
     if (lastX == x && lastY == y) return;
     const double d = std::sqrt(double(x - lastX) * (x - lastX) + double(y - lastY) * (y - lastY));
     lastX = x;
     lastY = y;
     std::int32_t& budget = penDown ? onBudget : offBudget;
-    if (penDown) p.lineTo(x, y);
-    else p.moveTo(x, y);
+    if (penDown)
+        p.lineTo(x, y);
+    else
+        p.moveTo(x, y);
     const double left = std::sqrt(static_cast<double>(std::max(budget, 0))) - d;
     budget = static_cast<std::int32_t>(std::min(left * left, 2147483647.0));
 }
@@ -320,9 +331,9 @@ void GraphBar::setFill(GraphDC* dc, ui::Colour colour, int grey, int hatch, bool
     makeSolidBrush(fill_, colour);
     hatched_ = false;
     if (hatch < 0) return;
-    static constexpr ui::Hatch Styles[7] = {ui::Hatch::Horizontal,    ui::Hatch::DiagonalCross,
-                                            ui::Hatch::Horizontal,    ui::Hatch::ForwardDiagonal,
-                                            ui::Hatch::Vertical,      ui::Hatch::Cross,
+    static constexpr ui::Hatch Styles[7] = {ui::Hatch::Horizontal,      ui::Hatch::DiagonalCross,
+                                            ui::Hatch::Horizontal,      ui::Hatch::ForwardDiagonal,
+                                            ui::Hatch::Vertical,        ui::Hatch::Cross,
                                             ui::Hatch::BackwardDiagonal};
     const int h = hatch % 7;
     if (h == 0) return;
@@ -359,7 +370,8 @@ void Graph::paintBackground() {
     }
     const GrAttributes& a = attributes();
     const bool yellow = a.colouredBackground && d->colour && (a.boxFrame || isMultiple());
-    const ui::Brush brush{ui::Brush::Kind::Solid, yellow ? ui::rgb(255, 255, 192) : ui::rgb(255, 255, 255),
+    const ui::Brush brush{ui::Brush::Kind::Solid,
+                          yellow ? ui::rgb(255, 255, 192) : ui::rgb(255, 255, 255),
                           ui::Hatch::Horizontal};
     if (isMultiple() || pie) {
         d->fillOutside(brush, nullptr);
@@ -369,5 +381,6 @@ void Graph::paintBackground() {
     }
     if (!isMultiple()) return;
     for (Graph* m = firstMember(); m; m = nextMember())
-        if (m->attributes().typeCode != GraphTypePie) d->painter()->fillRect(m->plotRect, WhiteBrush);
+        if (m->attributes().typeCode != GraphTypePie)
+            d->painter()->fillRect(m->plotRect, WhiteBrush);
 }

@@ -74,8 +74,8 @@ class GraphLine {
 
   private:
     friend std::unique_ptr<GraphLine> setupGraphPen(Graph& graph, ui::Colour colour,
-                                                    double widthPoints, int pattern,
-                                                    int symbolByte, int greyThin);
+                                                    double widthPoints, int pattern, int symbolByte,
+                                                    int greyThin);
     explicit GraphLine(GraphDC* dc) : dc(dc) {}
     bool output() const { return dc && dc->fillBackground && dc->painter(); }
     void dashStep(int x, int y);

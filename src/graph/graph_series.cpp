@@ -15,7 +15,9 @@ namespace {
 // 1 / 61439 as the coding step uses it.
 constexpr double CodeScale = 0.00001627630658051075;
 
-bool codable(double x) { return !isNA(x) && std::isfinite(x); }
+bool codable(double x) {
+    return !isNA(x) && std::isfinite(x);
+}
 
 // base + code * step, taken in halves when the whole range overflows.
 double decode(std::uint16_t code, double step, double base) {
@@ -37,7 +39,8 @@ GrSeries::GrSeries() = default;
 void GrSeries::makeEmpty() {
     minimum = maximum = mean = EmptySeriesMarker;
     standardDeviation = 1;
-    for (int k = 0; k < valueCount; ++k) codes_[static_cast<std::size_t>(k)] = NACode;
+    for (int k = 0; k < valueCount; ++k)
+        codes_[static_cast<std::size_t>(k)] = NACode;
 }
 
 void GrSeries::bindTo(Graph& g) {
@@ -53,7 +56,8 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     rangeLength = s ? s->last - s->first + 1 : 0;
     valueCount = std::max(0, g.observationCount);
     codes_.reset(new std::uint16_t[static_cast<std::size_t>(std::max(valueCount, 1))]);
-    for (int k = 0; k < valueCount; ++k) codes_[static_cast<std::size_t>(k)] = NACode;
+    for (int k = 0; k < valueCount; ++k)
+        codes_[static_cast<std::size_t>(k)] = NACode;
     minimum = 1e200;
     maximum = -1e200;
 
@@ -61,7 +65,8 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     // and the offset o of the graph sample's observation 0 in it.
     const bool wasPending = errorPending();
     double** table = (s && !wasPending) ? matrix.columnTable(0) : nullptr;
-    const double* cells = table && column >= 0 && column < matrix.columnCount() ? table[column] : nullptr;
+    const double* cells =
+        table && column >= 0 && column < matrix.columnCount() ? table[column] : nullptr;
     const int rows = cells ? matrix.rowCount() : 0;
     const int lag = cells ? matrix.columnRowOffset(column) : 0;
     const sample* data = dataSample ? dataSample : s;
@@ -157,7 +162,8 @@ void GrSeries::copyFrom(Graph& g, const GrSeries& source) {
     mode = source.mode;
     codes_.reset(new std::uint16_t[static_cast<std::size_t>(std::max(valueCount, 1))]);
     for (int k = 0; k < valueCount; ++k)
-        codes_[static_cast<std::size_t>(k)] = source.codes_ ? source.codes_[static_cast<std::size_t>(k)] : NACode;
+        codes_[static_cast<std::size_t>(k)] =
+            source.codes_ ? source.codes_[static_cast<std::size_t>(k)] : NACode;
 }
 
 void GrSeries::bind() {

@@ -40,7 +40,9 @@ constexpr int SeriesStandardised = 2;
 constexpr int SeriesOnLogAxis = 4;
 
 // Whether the low 16 bits of a value are the NA code.
-inline bool isNACode(std::uint32_t value) { return (value & 0xFFFF) == NACode; }
+inline bool isNACode(std::uint32_t value) {
+    return (value & 0xFFFF) == NACode;
+}
 
 class GrSeries {
   public:

@@ -71,7 +71,8 @@ TEST_F(GraphAttributesTest, TypeTests) {
     GrAttributes multiple;
     multiple.setGraphType(16);
     multiple.setGraphType(GraphTypeMultiple);
-    for (int code : {16, 32, 1, 3, 0, 0x300000}) EXPECT_FALSE(multiple.isGraphType(code)) << code;
+    for (int code : {16, 32, 1, 3, 0, 0x300000})
+        EXPECT_FALSE(multiple.isGraphType(code)) << code;
     EXPECT_TRUE(multiple.isGraphType(GraphTypeMultiple));
 }
 
@@ -135,8 +136,10 @@ TEST_F(GraphAttributesTest, LineWidthTable) {
         double points;
         int index;
     };
-    const Case cases[] = {{0.375, 0}, {0.376, 1}, {12, 14}, {0.1, 0}, {1.3, 4}, {10, 14}, {9.5, 13}};
-    for (const Case& c : cases) EXPECT_EQ(lineWidthIndex(c.points), c.index) << c.points;
+    const Case cases[] = {{0.375, 0}, {0.376, 1}, {12, 14}, {0.1, 0},
+                          {1.3, 4},   {10, 14},   {9.5, 13}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lineWidthIndex(c.points), c.index) << c.points;
     EXPECT_EQ(lineWidthPoints(0), 0.25);
     EXPECT_EQ(lineWidthPoints(8), 4);
     EXPECT_EQ(lineWidthPoints(14), 10);
@@ -184,9 +187,9 @@ TEST_F(GraphAttributesTest, SetFrameSize) {
         int lineIndex;
     };
     const Case cases[] = {
-        {8, 2, -1, 0, "8.00", "2.00", 3},  {3, 4, 0, 4, "3.00", "4.00", 3},
+        {8, 2, -1, 0, "8.00", "2.00", 3},    {3, 4, 0, 4, "3.00", "4.00", 3},
         {5, 3.5, 1.3, 5, "5.00", "3.50", 4}, {NA, 3, 10, 2, "4.00", "3.00", 3},
-        {30, 3, 2, 2, "4.00", "3.00", 5},  {0.2, 3, 0.3, 2, "4.00", "3.00", 0},
+        {30, 3, 2, 2, "4.00", "3.00", 5},    {0.2, 3, 0.3, 2, "4.00", "3.00", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
@@ -217,7 +220,8 @@ TEST_F(GraphAttributesTest, LimitTextsAreCopiedOnlyWhenTheyAreNumbers) {
         const char* sourceText;
         const char* result;
     };
-    const Case cases[] = {{"", "5"}, {"abc", "5"}, {"12.5", "12.5"}, {"NA", "NA"}, {" -3 ", " -3 "}};
+    const Case cases[] = {
+        {"", "5"}, {"abc", "5"}, {"12.5", "12.5"}, {"NA", "NA"}, {" -3 ", " -3 "}};
     for (const Case& c : cases) {
         GrAttributes source, target;
         setFieldText(target.axes[2].lowerText, "5");
@@ -275,7 +279,8 @@ TEST_F(GraphAttributesTest, CloneIntoCopiesSeriesAndTheChain) {
 TEST_F(GraphAttributesTest, PagesAndTypeIndexes) {
     const int bits[] = {1, 2, 4, 8, 16, 32, 63, 3, 0};
     const int pages[] = {0, 1, 2, 3, 4, 5, 99, -1, -1};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(groupPageIndex(bits[i]), pages[i]) << bits[i];
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(groupPageIndex(bits[i]), pages[i]) << bits[i];
     for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 50, 99})
         EXPECT_EQ(graphTypeIndex(graphTypeFromIndex(index)), index) << index;
     EXPECT_EQ(graphTypeFromIndex(42), GraphTypeLine);

@@ -1,4 +1,5 @@
-// graph_dc_test.cpp - the drawing context over the recording painter: text, clipping, fills, the measure cache.
+// graph_dc_test.cpp - the drawing context over the recording painter: text, clipping, fills, the
+// measure cache.
 //
 // The recording painter measures with the fixed metric: a font of height
 // -12 has a cell of 12 + 15 / 4 = 15 pixels and every character is 8 wide.
@@ -134,7 +135,8 @@ TEST(GraphDcTest, NarrowFieldsAreNotSqueezed) {
     // stop (ceil(20 / 32) * 32 - 20 = 12) but is drawn unchanged, and "d"
     // starts at that stop.
     d.dc.drawTabbedText(0, 0, "ab\tc\td", 4, 1, 0, -20);
-    EXPECT_EQ(d.painter.text(), "text 0 0 \"a\"\ntext 4 0 \"b\"\ntext 12 0 \"c\"\ntext 12 0 \"d\"\n");
+    EXPECT_EQ(d.painter.text(),
+              "text 0 0 \"a\"\ntext 4 0 \"b\"\ntext 12 0 \"c\"\ntext 12 0 \"d\"\n");
 }
 
 TEST(GraphDcTest, MeasuresAreRecordedAndReplayed) {
@@ -176,7 +178,8 @@ TEST(GraphDcTest, MetafileResolutionIsSharedAndNotCached) {
 TEST(GraphDcTest, ARecordingStopsGrowingAtTheBufferSize) {
     Drawn d;
     d.dc.startRecording();
-    for (int i = 0; i < MeasureBufferSize + 10; ++i) d.dc.textWidth("a");
+    for (int i = 0; i < MeasureBufferSize + 10; ++i)
+        d.dc.textWidth("a");
     EXPECT_EQ(d.dc.recordedMeasures(), MeasureBufferSize);
 }
 

@@ -1,4 +1,5 @@
-// graph_object_test.cpp - the element tree: slots, members, clones of graphs and drawings, rescaling.
+// graph_object_test.cpp - the element tree: slots, members, clones of graphs and drawings,
+// rescaling.
 #include "graph/graph_object.h"
 
 #include "core/na.h"
@@ -37,8 +38,10 @@ TEST_F(GraphObjectTest, ANewGraph) {
     EXPECT_EQ(g.graphKindCode(), 0);
     EXPECT_FALSE(g.hasOwner());
     EXPECT_EQ(g.children().count(), 6);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(g.children().at(i), nullptr);
-    for (float a : g.alignment) EXPECT_TRUE(std::isnan(a));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(g.children().at(i), nullptr);
+    for (float a : g.alignment)
+        EXPECT_TRUE(std::isnan(a));
     ASSERT_NE(g.ownFont(), nullptr);
     EXPECT_EQ(g.ownFont()->height, -1200);
     EXPECT_EQ(g.dpiBase(), 72);
@@ -70,8 +73,8 @@ TEST_F(GraphObjectTest, ElementsShareTheRootsContextAndFont) {
 TEST_F(GraphObjectTest, MemberIterationStopsAtAnEmptySlotOrANonGraph) {
     struct Case {
         const char* what;
-        int emptyAt;     // -1: no empty slot
-        int nonGraphAt;  // -1: none
+        int emptyAt;    // -1: no empty slot
+        int nonGraphAt; // -1: none
         int expected;
     };
     const Case cases[] = {{"three members", -1, -1, 3},
@@ -81,9 +84,12 @@ TEST_F(GraphObjectTest, MemberIterationStopsAtAnEmptySlotOrANonGraph) {
         SCOPED_TRACE(c.what);
         Graph page(GraphTypeMultiple);
         for (int i = 0; i < 3; ++i) {
-            if (i == c.emptyAt) page.children().append(nullptr);
-            else if (i == c.nonGraphAt) page.children().append(std::make_unique<PlainElement>(&page));
-            else page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
+            if (i == c.emptyAt)
+                page.children().append(nullptr);
+            else if (i == c.nonGraphAt)
+                page.children().append(std::make_unique<PlainElement>(&page));
+            else
+                page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
         }
         int n = 0;
         for (Graph* m = page.firstMember(); m; m = page.nextMember()) {
@@ -100,7 +106,8 @@ TEST_F(GraphObjectTest, MemberIterationStopsAtAnEmptySlotOrANonGraph) {
 
 TEST_F(GraphObjectTest, MembersFreeTheirOwnRecords) {
     auto page = std::make_unique<Graph>(GraphTypeMultiple);
-    for (int i = 0; i < 3; ++i) page->addMember(std::make_unique<Graph>(GraphTypeBar, page.get()));
+    for (int i = 0; i < 3; ++i)
+        page->addMember(std::make_unique<Graph>(GraphTypeBar, page.get()));
     page->linkMemberAttributes();
     Graph* second = page->children().at(1)->asGraph();
     EXPECT_EQ(page->attributes().next(), &page->children().at(0)->asGraph()->attributes());
@@ -221,7 +228,8 @@ TEST_F(GraphObjectTest, CloningAGraph) {
 
 TEST_F(GraphObjectTest, CloningAMultipleGraphClonesItsMembers) {
     Graph page(GraphTypeMultiple);
-    for (int i = 0; i < 2; ++i) page.addMember(std::make_unique<Graph>(GraphTypeBar, &page));
+    for (int i = 0; i < 2; ++i)
+        page.addMember(std::make_unique<Graph>(GraphTypeBar, &page));
     page.children().at(1)->asGraph()->attributes().spaceBars = 0;
     auto copy = page.cloneGraph(nullptr);
     ASSERT_TRUE(copy->isMultiple());
@@ -257,15 +265,16 @@ TEST_F(GraphObjectTest, Rescaling) {
     // 72 to 96: multiply-divide, rounded half away from zero.
     EXPECT_EQ(g.rescaleAll(96), -1600);
     EXPECT_EQ(g.dpiBase(), 96);
-    EXPECT_EQ(plain->x, 133);  // 133.33
-    EXPECT_EQ(plain->y, -68);  // -68
+    EXPECT_EQ(plain->x, 133);   // 133.33
+    EXPECT_EQ(plain->y, -68);   // -68
     EXPECT_EQ(plain->width, 9); // 9.33
     EXPECT_EQ(plain->height, 4);
     EXPECT_EQ(plain->ownFont(), nullptr);
     EXPECT_EQ(lettered->ownFont()->height, -1333);
     EXPECT_EQ(g.width, 38400);
     EXPECT_EQ(g.attributes().legendFont.height, -1600);
-    for (const AxisScale& a : g.attributes().axes) EXPECT_EQ(a.font.height, -1600);
+    for (const AxisScale& a : g.attributes().axes)
+        EXPECT_EQ(a.font.height, -1600);
     EXPECT_EQ(mulDiv(-3, 1, 2), -2);
     EXPECT_EQ(mulDiv(3, 1, 2), 2);
 }
@@ -336,7 +345,8 @@ TEST_F(GraphObjectTest, SynchronisingWithTheTemplate) {
 
 TEST_F(GraphObjectTest, SpreadingGroupsToMembers) {
     Graph page(GraphTypeMultiple);
-    for (int i = 0; i < 2; ++i) page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
+    for (int i = 0; i < 2; ++i)
+        page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
     page.attributes().boxFrame = 0;
     page.attributes().legendShown = 0;
     page.attributes().setGroupMask(GroupFrame, true);

@@ -1,4 +1,5 @@
-// graph_pens_test.cpp - dash patterns, symbols, grey and hatched fills and backgrounds, as recorded draw calls.
+// graph_pens_test.cpp - dash patterns, symbols, grey and hatched fills and backgrounds, as recorded
+// draw calls.
 //
 // The graph draws at 72 pixels per inch with one pixel per point
 // (horizontal and vertical scale 0.01), so a series of width index 2
@@ -50,7 +51,8 @@ TEST_F(GraphPensTest, DashGeometry) {
     // u = 0.25 + 0.1 + 0.3 + 0.225 = 0.875, u^2 = 0.765625;
     // dash2 = ((4.25 - P / 4) P^2 + 34 P - 24) u^2 (P 4: 164 u^2, P 6: 279 u^2),
     // dot2 = 14 u^2, gap2 = 2.5 + 4.15 + 1.5.
-    const Case cases[] = {{1, 10, 10, 8, 0}, {7, 257, 10, 8, 1}, {4, 125, 10, 8, 2}, {6, 213, 10, 8, 3}};
+    const Case cases[] = {
+        {1, 10, 10, 8, 0}, {7, 257, 10, 8, 1}, {4, 125, 10, 8, 2}, {6, 213, 10, 8, 3}};
     for (const Case& c : cases) {
         series(0).lineByte = static_cast<std::uint8_t>(c.pattern);
         GraphLine line(*graph, series(0), 0);
@@ -111,10 +113,11 @@ TEST_F(GraphPensTest, MarkersOnlyAndLinesOnly) {
     const std::string cross20 = "move 18 -2\nline 20 0\nmove 22 -2\nline 20 0\n"
                                 "move 18 2\nline 20 0\nmove 22 2\nline 20 0\nmove 20 0\n";
     EXPECT_EQ(painter.text(), "move 0 0\n"
-                              "brush hollow\npen solid 1 (0,0,0)\n" + cross0 +
+                              "brush hollow\npen solid 1 (0,0,0)\n" +
+                                  cross0 +
                                   "brush hollow\npen solid 1 (0,0,0)\n"
-                                  "brush hollow\npen solid 1 (0,0,0)\n" + cross20 +
-                                  "brush hollow\npen solid 1 (0,0,0)\n");
+                                  "brush hollow\npen solid 1 (0,0,0)\n" +
+                                  cross20 + "brush hollow\npen solid 1 (0,0,0)\n");
 
     series(1).lineByte = 0;
     series(1).symbolByte = 0x84; // no symbol
@@ -144,7 +147,8 @@ TEST_F(GraphPensTest, Symbols) {
         {5, "brush hollow\npen solid 1 (0,0,0)\nmove 48 50\nline 53 50\nmove 50 48\nline 50 53\n"
             "move 50 50\nbrush hollow\n"},
         {7, "brush hollow\npen solid 1 (255,255,255)\nrect 49 49 51 51\n"
-            "brush solid (255,255,255)\npen solid 1 (0,0,0)\nrect 48 48 53 53\nmove 50 50\nbrush hollow\n"},
+            "brush solid (255,255,255)\npen solid 1 (0,0,0)\nrect 48 48 53 53\nmove 50 50\nbrush "
+            "hollow\n"},
         {9, "brush hollow\npen solid 1 (255,255,255)\npolygon 51 48, 51 51, 49 51\n"
             "pen solid 1 (0,0,0)\npolygon 50 47, 52 52, 48 52\nmove 50 50\nbrush hollow\n"},
         {10, "brush hollow\npen solid 1 (0,0,0)\npolygon 51 51, 51 49, 49 49\n"
@@ -183,10 +187,15 @@ TEST_F(GraphPensTest, Hatches) {
         bool hatched;
         ui::Hatch style;
     };
-    const Case cases[] = {{1, true, ui::Hatch::DiagonalCross}, {2, true, ui::Hatch::Horizontal},
-                          {3, true, ui::Hatch::ForwardDiagonal}, {4, true, ui::Hatch::Vertical},
-                          {5, true, ui::Hatch::Cross}, {6, true, ui::Hatch::BackwardDiagonal},
-                          {7, false, {}}, {8, true, ui::Hatch::DiagonalCross}, {-1, false, {}},
+    const Case cases[] = {{1, true, ui::Hatch::DiagonalCross},
+                          {2, true, ui::Hatch::Horizontal},
+                          {3, true, ui::Hatch::ForwardDiagonal},
+                          {4, true, ui::Hatch::Vertical},
+                          {5, true, ui::Hatch::Cross},
+                          {6, true, ui::Hatch::BackwardDiagonal},
+                          {7, false, {}},
+                          {8, true, ui::Hatch::DiagonalCross},
+                          {-1, false, {}},
                           {0, false, {}}};
     for (const Case& c : cases) {
         GraphBar bar(graph->dc());
@@ -207,9 +216,10 @@ TEST_F(GraphPensTest, AHatchedBarIsDrawnTwice) {
         painter.clear();
         bar.drawRect(0, 0, 10, 20);
     }
-    EXPECT_EQ(painter.text(), "brush solid (207,207,207)\nbackground opaque\nrect 0 0 10 20\n"
-                              "brush hatch cross (16,16,16)\nbackground transparent\nrect 0 0 10 20\n"
-                              "background opaque\nbrush hollow\n");
+    EXPECT_EQ(painter.text(),
+              "brush solid (207,207,207)\nbackground opaque\nrect 0 0 10 20\n"
+              "brush hatch cross (16,16,16)\nbackground transparent\nrect 0 0 10 20\n"
+              "background opaque\nbrush hollow\n");
 }
 
 TEST_F(GraphPensTest, TheEleventhSeriesTakesTheFillOfTheFirst) {
@@ -258,7 +268,8 @@ TEST_F(GraphPensTest, Backgrounds) {
     member->plotRect = ui::Rect{5, 5, 50, 50};
     painter.clear();
     page.paintBackground();
-    EXPECT_EQ(painter.text(), "fill 0 0 200 100 solid (255,255,192)\nfill 5 5 50 50 solid (255,255,255)\n");
+    EXPECT_EQ(painter.text(),
+              "fill 0 0 200 100 solid (255,255,192)\nfill 5 5 50 50 solid (255,255,255)\n");
     page.dc()->attachDC(nullptr);
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 std::unique_ptr<Vector> column(const std::vector<double>& values) {
     auto v = std::make_unique<Vector>(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) v->cells()[i] = values[i];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        v->cells()[i] = values[i];
     return v;
 }
 
@@ -59,8 +60,11 @@ TEST(GraphSeriesTest, ValuesAreCodedAndReadBack) {
         {"NA inside", {1, na, 3}, {0, 0xF000, 61439}, {1, na, 3}, 1e-12},
         {"one observation", {3.0}, {0}, {3.0}, 0},
         {"infinity is missing", {1, HUGE_VAL, 2}, {0, 0xF000, 61439}, {1, na, 2}, 1e-12},
-        {"near the ends of the double range", {-1e308, 0, 1e308}, {0, 30719, 61439},
-         {-1e308, -1.6276e303, 1e308}, 1e304},
+        {"near the ends of the double range",
+         {-1e308, 0, 1e308},
+         {0, 30719, 61439},
+         {-1e308, -1.6276e303, 1e308},
+         1e304},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,8 +136,10 @@ TEST(GraphSeriesTest, BadInputGivesAClearEmptySeries) {
 TEST(GraphSeriesTest, LookupsInAnyOrder) {
     Loaded g({{0, 5, 10, 2.5}});
     const double expected[] = {0, 30719 * (10.0 / 61439), 10, 15359 * (10.0 / 61439)};
-    for (int k = 3; k >= 0; --k) EXPECT_DOUBLE_EQ(g[0].value(k), expected[k]) << k;
-    for (int k : {2, 0, 3, 1}) EXPECT_DOUBLE_EQ(g[0].value(k), expected[k]) << k;
+    for (int k = 3; k >= 0; --k)
+        EXPECT_DOUBLE_EQ(g[0].value(k), expected[k]) << k;
+    for (int k : {2, 0, 3, 1})
+        EXPECT_DOUBLE_EQ(g[0].value(k), expected[k]) << k;
     // Outside the sample.
     EXPECT_TRUE(isNA(g[0].value(-1)));
     EXPECT_TRUE(isNA(g[0].value(4)));
