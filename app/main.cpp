@@ -10,14 +10,19 @@
 // FILE cannot be read or there is no data folder (the message then goes to
 // standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is
 // read to its end. The interrupt signal (Ctrl-C) breaks the run as the
-// user break does; EXIT ends it at once with status 0. The desktop program
-// arrives with the window layer; until then quarix without -b says how to
-// run it and ends with status 2.
+// user break does; EXIT ends it at once with status 0.
+//
+// Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
+// the frame opens, and FILE is opened (a workfile) or run (a program). A
+// build without Qt says how to run headless and ends with status 2.
 #include "command/command_dispatch.h"
 #include "command/line_runner.h"
 #include "command/program_runner.h"
-#include "platform/signals.h"
 #include "command/startup.h"
+#include "platform/signals.h"
+#ifdef QUARIX_HAVE_DESKTOP
+#include "app/desktop.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +45,9 @@ namespace {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUARIX_HAVE_DESKTOP
+    if (argc < 2 || std::strcmp(argv[1], "-b") != 0) return runDesktop(argc, argv);
+#endif
     if (argc < 3 || std::strcmp(argv[1], "-b") != 0) {
         std::fprintf(stderr, "usage: quarix -b program.prg [args...]\n");
         return 2;

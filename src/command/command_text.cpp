@@ -1,18 +1,29 @@
-// command_text.cpp - the token readers of command texts, and the PARAM command.
+// command_text.cpp - the token readers of command texts, the shared argument rewrites, and PARAM.
 //
 // The readers work on the bytes of the text; a character counts as blank
 // when its code is at most 32 (isTextBlank), so bytes from 128 up (the
 // accented letters of the code page) are part of the token they stand in.
+// The rewrites (group names into members, the constant term C, chained
+// restrictions, names from a pattern) take their lists apart with the
+// same blank-delimited token reader, so parenthesised terms such as
+// X(-1) or LOG(Y) stay whole.
 #include "command/command_text.h"
 
 #include "command/options.h"
+#include "core/disk_buffer.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
+#include "core/wildcard.h"
+#include "core/work_io_file.h"
 #include "numeric/matrix.h"
+#include "workfile/member_list.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +237,249 @@ int command::countWords() {
         ++count;
     setPosition(0);
     return count;
+}
+
+vstring& command::nextParenGroup() {
+    const char* s = text();
+    const int n = length();
+    int i = position_ < n ? position_ : n;
+    while (i < n && s[i] == ' ')
+        ++i;
+    if (errorPending() || i >= n || s[i] != '(') return emptyTemp();
+    previous_ = i;
+    std::string group;
+    int depth = 0;
+    bool quoted = false;
+    bool closed = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c == '"') quoted = !quoted;
+        if (!quoted) {
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) {
+                group += c;
+                ++i;
+                closed = true;
+                break;
+            }
+            if (isTextBlank(c)) continue;
+        }
+        group += c;
+    }
+    position_ = i;
+    vstring& out = nextTempString();
+    out.assignText(group.c_str());
+    if (!closed) raiseError(err::SyntaxError);
+    return out;
+}
+
+vstring& command::nextTarget(char& stop, bool& group) {
+    const char* s = text();
+    const int n = length();
+    int i = 0;
+    while (i < n && isBlankChar(s[i]))
+        ++i;
+    const int start = i;
+    while (i < n && !isBlankChar(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
+        ++i;
+    vstring& name = nextTempString();
+    name.assignPart(*this, start, i - start);
+    stop = i < n ? s[i] : '\0';
+    group = false;
+    if (i < n && s[i] == '(') {
+        int depth = 0;
+        int k = i;
+        for (; k < n; ++k) {
+            if (s[k] == '(')
+                ++depth;
+            else if (s[k] == ')' && --depth == 0)
+                break;
+        }
+        // A group that never closes is left for the caller's parser.
+        if (k < n) {
+            group = true;
+            i = k + 1;
+        }
+    }
+    while (i < n && isBlankChar(s[i]))
+        ++i;
+    if (i < n && s[i] == '=') stop = '=';
+    previous_ = start;
+    position_ = i;
+    return name;
+}
+
+vstring& command::nextObjectName() {
+    vstring& token = nextToken(' ', false);
+    const char* s = token.text();
+    const char* link = std::strstr(s, "::");
+    if (link == nullptr) return token;
+    vstring& out = nextTempString();
+    out.assignText(link + 2);
+    return out;
+}
+
+void command::toBraceList() {
+    setPosition(0);
+    std::string list = "{";
+    bool first = true;
+    for (;;) {
+        const vstring& token = nextToken(' ', false);
+        if (token.empty()) break;
+        if (!first) list += ", ";
+        list += token.text();
+        first = false;
+    }
+    list += "}";
+    assignText(list.c_str());
+}
+
+void command::normalizeList() {
+    std::string list;
+    for (const char* p = text(); *p != '\0'; ++p) {
+        if (*p == ' ') continue;
+        list += *p == ',' ? ' ' : *p;
+    }
+    vstring stripped(list.c_str());
+    stripBraces(stripped);
+    assign(stripped);
+}
+
+int command::save(workIOFile& file) {
+    return writeTextRecord(file, *this, RecordClassCommandString, file.saveTarget());
+}
+
+// ---------------------------------------------------------------------------
+// Argument rewrites
+
+namespace {
+
+// The blank-delimited tokens of a text, read as the commands read them.
+std::vector<std::string> blankTokens(const vstring& text) {
+    std::vector<std::string> tokens;
+    command words(text);
+    for (;;) {
+        const vstring& token = words.nextToken(' ', false);
+        if (token.empty()) break;
+        tokens.emplace_back(token.text());
+    }
+    return tokens;
+}
+
+vstring& temporaryText(const std::string& text) {
+    return nextTempString().assignText(text.c_str());
+}
+
+} // namespace
+
+vstring& expandGroupNames(const vstring& list) {
+    std::string out;
+    command words(list);
+    workfile* wf = currentWorkfile();
+    while (!errorPending()) {
+        const vstring token(words.nextToken(' ', false));
+        if (token.empty()) break;
+        nobject* group = nullptr;
+        if (wf != nullptr && std::strchr(token.text(), '?') == nullptr) {
+            vstring upper;
+            upper.assignUpper(token.text());
+            group = wf->findObject(upper.text(), TypeGroup, false);
+        }
+        if (auto* members = dynamic_cast<var_list*>(group)) {
+            out += members->namesText(1, 0).text();
+            continue;
+        }
+        out += token.text();
+        out += ' ';
+    }
+    return temporaryText(out);
+}
+
+void placeConstantTerm(vstring& list, int place) {
+    std::string out;
+    int written = 0;
+    bool placed = place < 1;
+    for (const std::string& token : blankTokens(list)) {
+        if (token == "C") continue;
+        if (!placed && written == place - 1) {
+            out += "C ";
+            placed = true;
+        }
+        out += token + ' ';
+        ++written;
+    }
+    if (!placed) out += "C ";
+    list.assignText(out.c_str());
+}
+
+vstring& removeConstantTerm(vstring& list) {
+    std::string out;
+    for (const std::string& token : blankTokens(list))
+        if (token != "C") out += token + ' ';
+    list.assignText(out.c_str());
+    return list;
+}
+
+bool hasConstantTerm(const vstring& text) {
+    const char* s = text.text();
+    const int n = text.length();
+    for (int i = 0; i < n; ++i) {
+        if (s[i] != 'C') continue;
+        const bool freeBefore = i == 0 || isTextBlank(s[i - 1]);
+        const bool freeAfter = i + 1 >= n || isTextBlank(s[i + 1]);
+        if (freeBefore && freeAfter) return true;
+    }
+    return false;
+}
+
+vstring& expandChainedEquals(const vstring& text) {
+    const std::string whole = text.text();
+    std::string out;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = whole.find(',', begin);
+        const std::string part =
+            whole.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+        if (begin > 0) out += ',';
+        const std::size_t lastEquals = part.rfind('=');
+        if (lastEquals == std::string::npos) {
+            out += part;
+        } else {
+            const std::string value = part.substr(lastEquals);
+            std::string left = part.substr(0, lastEquals);
+            for (std::size_t at; (at = left.find('=', 1)) != std::string::npos;) {
+                out += left.substr(0, at) + value + ',';
+                left = left.substr(at + 1);
+            }
+            out += left + value;
+        }
+        if (comma == std::string::npos) break;
+        begin = comma + 1;
+    }
+    return temporaryText(out);
+}
+
+vstring& applyNamePattern(const vstring& names, const vstring& pattern) {
+    if (errorPending() || names.empty()) return emptyTemp();
+    std::string out;
+    if (std::strpbrk(pattern.text(), "*?") != nullptr) {
+        const vstring source("*");
+        for (const std::string& name : blankTokens(names)) {
+            vstring made;
+            if (!renameByPattern(vstring(name.c_str()), made, source, pattern)) {
+                out.clear();
+                break;
+            }
+            if (!out.empty()) out += ' ';
+            out += made.text();
+        }
+    } else {
+        out = pattern.text();
+    }
+    if (errorPending()) return emptyTemp();
+    vstring& result = nextTempString();
+    result.assignUpper(out.c_str());
+    return result;
 }
 
 void paramCommand(const vstring& text) {

@@ -6,9 +6,16 @@
 // back. Every assignment resets both positions. The command interpreter keeps
 // its argument text and its whole line in this form, and the handlers read
 // their arguments from it. Readers return temporaries (core/vstring.h).
+//
+// Beside the readers sit the small rewrites of argument lists that several
+// commands share: group names expanded into their members, the constant
+// term C placed or removed, chained restrictions split, output names formed
+// from a wildcard pattern.
 #pragma once
 
 #include "core/vstring.h"
+
+class workIOFile;
 
 class command : public vstring {
   public:
@@ -49,10 +56,60 @@ class command : public vstring {
     // The blank-delimited tokens of the whole text; the position ends at 0.
     int countWords();
 
+    // The parenthesised group at the position (after blanks): the text from
+    // "(" to its matching ")", blanks and control characters outside double
+    // quotes removed; the position moves behind it. Empty, the position
+    // left, when an error is pending or no "(" follows. A group that never
+    // closes raises error 14 and returns what was read.
+    vstring& nextParenGroup();
+    // The name at the start of the text (not at the position), up to a
+    // blank, "=", ".", "'" or "(": stop is that character (NUL at the end).
+    // A "(" that opens a balanced group has the group skipped and sets
+    // group. Blanks after the name or group are skipped, and an "=" after
+    // them makes stop "=". The position moves to the first character not
+    // consumed (the stop character itself is not). So NAME = ..., NAME(3) =
+    // ..., NAME.PROC and a declaration can be told apart.
+    vstring& nextTarget(char& stop, bool& group);
+    // The next blank-delimited token; of a database reference db::name only
+    // the part after the first "::".
+    vstring& nextObjectName();
+    // The text becomes "{", its blank-delimited tokens joined by ", ", and
+    // "}" ("{}" when empty); position 0.
+    void toBraceList();
+    // Blanks removed, commas turned into blanks, enclosing braces stripped:
+    // {A, B,C} becomes A B C; position 0.
+    void normalizeList();
+
+    // Saved as a workfile text record of class 8.
+    int save(workIOFile& file) override;
+
   private:
     int position_ = 0;
     int previous_ = 0;
 };
+
+// ---- argument rewrites shared by commands ----
+
+// Each blank-delimited token without "?" that names a group of the active
+// workfile is replaced by the names of all its members; every other token
+// stays, followed by one blank. Stops at the first pending error.
+vstring& expandGroupNames(const vstring& list);
+// Rebuilds the list with every "C" taken out and one "C" at the 1-based
+// place (at the end when fewer tokens precede it; none for place < 1); each
+// token is followed by one blank.
+void placeConstantTerm(vstring& list, int place);
+// The list without its "C" tokens, each remaining token followed by one blank.
+vstring& removeConstantTerm(vstring& list);
+// True when the text holds a "C" with no non-blank character directly
+// before or after it: Y C X, not CX or (C).
+bool hasConstantTerm(const vstring& text);
+// Chained restrictions become single ones: a=b=0, c=d gives a=0,b=0, c=d.
+vstring& expandChainedEquals(const vstring& text);
+// Output names from a pattern: with "*" or "?" each name of the list renamed
+// from the source pattern "*" to the pattern (X Y with *_F gives X_F Y_F),
+// otherwise the pattern itself; upper-cased. Empty for an empty list, and
+// empty with error 828 pending when the pattern does not fit.
+vstring& applyNamePattern(const vstring& names, const vstring& pattern);
 
 // The PARAM command: pairs of an element reference and a value, as in
 // PARAM C(1) .5 C(2) .1, or PARAM 1 .5 2 .1 for the vector C. Error 88 for a

@@ -15,6 +15,7 @@
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/parse_tree.h"
+#include "core/dependency.h"
 #include "command/program_variables.h"
 #include "command/table_statements.h"
 #include "core/na.h"
@@ -151,6 +152,9 @@ void assignElement(Node* node, object* target, object* source, double i, double 
         }
         *cell = value;
         matrix->markModified();
+        // What reads the series (formula series, groups) follows the one
+        // observation that changed.
+        if (type == TypeSeries) notifyValueChanged(*matrix, row, 1);
         return;
     }
     if (type == TypeTable) {

@@ -13,6 +13,7 @@
 // substituted again on every run.
 #include "command/line_runner.h"
 
+#include "command/command_text.h"
 #include "command/command_interpreter.h"
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
@@ -159,35 +160,9 @@ bool isTransformedSeriesTarget(const vstring& word, const vstring& text, workfil
 
 LineTarget readLineTarget(const vstring& text) {
     LineTarget target;
-    const char* s = text.text();
-    const int n = text.length();
-    int i = 0;
-    while (i < n && isTextBlank(s[i]))
-        ++i;
-    const int start = i;
-    while (i < n && !isTextBlank(s[i]) && s[i] != '=' && s[i] != '.' && s[i] != '\'' && s[i] != '(')
-        ++i;
-    target.word = vstring(s + start, i - start);
-    target.stop = i < n ? s[i] : 0;
-    int j = i;
-    if (j < n && s[j] == '(') {
-        int depth = 0;
-        int k = j;
-        for (; k < n; ++k) {
-            if (s[k] == '(')
-                ++depth;
-            else if (s[k] == ')' && --depth == 0)
-                break;
-        }
-        if (k < n) {
-            target.group = true;
-            j = k + 1;
-        }
-    }
-    while (j < n && isTextBlank(s[j]))
-        ++j;
-    if (j < n && s[j] == '=') target.stop = '=';
-    target.next = j;
+    command line(text);
+    target.word = line.nextTarget(target.stop, target.group);
+    target.next = line.position();
     return target;
 }
 

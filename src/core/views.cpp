@@ -140,7 +140,7 @@ int viewCode(const nobject& object, const vstring& given) {
             code = DefaultViewCode;
     }
     if (code == UnknownViewCode && !errorPending())
-        raiseErrorArgs(err::NotValidView, word, vstring(object.nameText()));
+        raiseErrorArgs(err::NotValidView, word, vstring(object.name()));
     return code;
 }
 

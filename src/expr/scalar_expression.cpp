@@ -9,6 +9,8 @@
 // compiled equation wrapped as the sample's `SampleCondition`.
 #include "expr/scalar_expression.h"
 
+#include "expr/formula_code.h"
+
 #include "core/engine_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -182,6 +184,7 @@ SampleCondition* compileSampleConditionService(const vstring& condition,
 } // namespace
 
 void installExpressionServices() {
+    installFormulaCodeService();
     expressionServices().evalScalar = evalScalarExpression;
     expressionServices().evalInteger = evalIntegerService;
     expressionServices().compileSampleCondition = compileSampleConditionService;

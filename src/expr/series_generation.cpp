@@ -6,6 +6,7 @@
 // into one pending error at the end.
 #include "expr/series_generation.h"
 
+#include "core/dependency.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/sample_runs.h"
@@ -134,7 +135,8 @@ int generateSeries(const vstring& text, const sample* over, vstring* compiledTex
         return 0;
     }
     const int ok = assignOverSample(eq, *s, 0);
+    // The target's dependents (formula series, groups) hear of the change.
     if (!eq.seriesList.empty() && eq.seriesList[0].object != nullptr)
-        eq.seriesList[0].object->markModified();
+        notifyDependents(*eq.seriesList[0].object, 1);
     return ok;
 }

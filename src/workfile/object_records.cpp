@@ -14,6 +14,7 @@
 #include "core/text_object.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "workfile/group_spec.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "core/work_io_file.h"
@@ -96,6 +97,7 @@ void installObjectRecordReaders() {
     setRecordReader(RecordClassGroup, groupReader);
     setRecordReader(RecordClassScalar, scalarReader);
     setRecordReader(RecordClassTextObject, textReader);
+    installGroupSpecReader();
 }
 
 // ---------------------------------------------------------------------------
@@ -260,7 +262,11 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
             record.putInt(savedObjects[i] != nullptr ? saveRecords(*savedObjects[i], file) : 0);
     }
     record.putShort(-1); // no report settings
-    record.putShort(static_cast<std::int16_t>(list.count() & 0xFFFF));
+    // A stored specification counts the members it names; its list part
+    // stays empty until the database layer fetches them.
+    const auto* spec = dynamic_cast<const group_spec*>(&list);
+    const int members = spec != nullptr ? spec->memberCount : list.count();
+    record.putShort(static_cast<std::int16_t>(members & 0xFFFF));
     putTextLink(record, file, text2);
     if (errorPending()) return 0;
     record.writeRecord(out);

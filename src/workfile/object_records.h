@@ -6,7 +6,8 @@
 // This file holds the list of record classes, installs the readers of the
 // core classes in the factory, and implements the records of samples (class
 // 5), the numeric objects (classes 10 to 15), plain double arrays (16),
-// groups (30) and stored group specifications (31, 45). Strings (3, 8) are
+// groups (30) and stored group specifications (31, 45; the class itself is
+// workfile/group_spec.h). Strings (3, 8) are
 // read by the file layer itself; scalars (32) by numeric/scalar.h.
 //
 // Numeric cells store NA as the double 1e-37 (and an exact 1e-37 reads back

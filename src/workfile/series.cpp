@@ -8,6 +8,7 @@
 // The statistics are in series_stats.cpp, term texts in series_terms.cpp.
 #include "workfile/series.h"
 
+#include "workfile/formula_series.h"
 #include "workfile/series_conversions.h"
 #include "workfile/frequency_conversion.h"
 
@@ -90,8 +91,9 @@ void fillSeriesService(nobject& target, double value) {
 nobject* makeFormulaSeriesService(const vstring& text, int kind) {
     auto* made = new series(kind, text);
     if (!errorPending()) {
-        if (workfile* wf = currentWorkfile(); wf != nullptr && wf->formulas() != nullptr)
-            wf->formulas()->insert(made);
+        if (workfile* wf = currentWorkfile();
+            wf != nullptr && wf->formulas() != nullptr && wf->formulas()->indexOf(made) < 0)
+            wf->formulas()->insert(made, false);
     }
     if (errorPending()) {
         delete made;
@@ -189,10 +191,60 @@ series::series(int kind, const vstring& formula)
     counted = 1;
     references = 0;
     formula_.assign(formula);
+    // The record compiles the formula and computes the values over the
+    // observations it can be computed for.
     makeDependencySpec(formula, kind);
-    // The record holds the formula; computing the values from it needs the
-    // expression evaluator, so the series cannot be used yet.
-    raiseErrorIfNone(NotAvailableError);
+    if (!errorPending())
+        if (const dependencySpec* record = header()->dependencies) formula_.assign(record->text);
+}
+
+dependencySpec* series::makeDependencySpec(const vstring& text, int kind) {
+    // A plain record is asked for when the series becomes a source; a
+    // formula or link record already there serves as it is.
+    if (kind == FormulaKind::None)
+        return seriesRecordOf(*this) != nullptr ? header()->dependencies
+                                                : nobject::makeDependencySpec(text, kind);
+    ObjectHeader* h = header();
+    if (h == nullptr) {
+        raiseErrorIfNone(InternalError);
+        return nullptr;
+    }
+    if (errorPending()) return nullptr;
+    auto* record = seriesRecordOf(*this);
+    if (record == nullptr) {
+        // A plain record made for links so far gives way to the formula's.
+        deleteDependencySpec(*this);
+        record = new seriesDependencySpec(*this, text, kind);
+        h->dependencies = record;
+    } else {
+        record->text.assign(text);
+        record->kind = kind;
+    }
+    record->build();
+    if (errorPending()) {
+        deleteDependencySpec(*this);
+        return nullptr;
+    }
+    return record;
+}
+
+int series::isLinked() const {
+    const seriesDependencySpec* record = seriesRecordOf(*this);
+    return record != nullptr && record->kind == FormulaKind::Link ? 1 : 0;
+}
+
+int series::collectDependencies(objectList& list, int flag, int includePlaceholders) {
+    const seriesDependencySpec* record = seriesRecordOf(*this);
+    if (record != nullptr && record->formula != nullptr && record->sources.count > 0)
+        return record->formula->collectDependencies(list, flag, includePlaceholders);
+    list.insert(this, false);
+    return 1;
+}
+
+const vstring& series::formulaText() const {
+    if (!isNamed())
+        if (const seriesDependencySpec* record = seriesRecordOf(*this)) return record->text;
+    return formula_;
 }
 
 series::series(SizedTag, int n, double value) : Vector(n, CellStart::Unset) {
@@ -338,9 +390,8 @@ int series::refitFormulaToRange() {
     }
     setDimensions(1, int(newN), int(newN));
     std::fill_n(values(), newN, NA);
-    // The dependency record evaluates the formula again; that needs the
-    // expression evaluator.
-    if (header()->dependencies != nullptr) raiseError(NotAvailableError);
+    // The formula is evaluated again over its range in the new length.
+    if (seriesDependencySpec* record = seriesRecordOf(*this)) record->refitToRange();
     return errorPending() ? 0 : 1;
 }
 
@@ -498,7 +549,8 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
         v[t] = value;
     }
     items.finish();
-    markModified();
+    // Formula series and groups that read the series hear of the change.
+    notifyDependents(*this, 1);
     return errorPending() ? 0 : 1;
 }
 

@@ -17,8 +17,9 @@
 // changes, `adjustToRange` moves every value to the observation of its date
 // in the new range and pads with NA.
 //
-// What a series asks of modules that are not here yet (the expression
-// evaluator, database store and fetch, views) raises error 400.
+// A formula series computes its values through its dependency record
+// (workfile/formula_series.h). What a series asks of modules that are not
+// here yet (database store and fetch, views) raises error 400.
 #pragma once
 
 #include "core/sample.h"
@@ -142,8 +143,19 @@ class series : public Vector {
     vstring& displayNameWith(int lag, int difference, int raw) const;
     // The formula text with every variable lagged and the whole differenced.
     vstring& formulaTextWith(int lag, int difference) const;
-    // The formula text of a formula series; "" for any other series.
-    const vstring& formulaText() const { return formula_; }
+    // The formula text of a formula series (as its record now holds it,
+    // after compiling and renames); "" for any other series.
+    const vstring& formulaText() const;
+
+    // Kind 0 makes the plain record of core/dependency.h; any other kind the
+    // formula or link record of workfile/formula_series.h, built at once.
+    // A record whose building raised an error is destroyed (null returned).
+    dependencySpec* makeDependencySpec(const vstring& text, int kind) override;
+    // True when the series' record is a database link (kind 1).
+    int isLinked() const override;
+    // A formula series with sources: what its formula's operands collect;
+    // any other series adds itself and answers 1.
+    int collectDependencies(objectList& list, int flag, int includePlaceholders) override;
 
     // 11, or 10 while single-precision series records are being saved.
     int dataRecordClass() const override;

@@ -99,6 +99,12 @@ void workfile::destroyContents() {
     setCurrentWorkfile(nullptr);
     {
         GlobalErrorHolder hold;
+        // Formula series go with the formula list, last of all: the groups
+        // and lists that hold them stop counting references, so releasing
+        // a member does not destroy a series the list still holds.
+        if (formulaList_ != nullptr)
+            for (int i = 0; i < formulaList_->count; ++i)
+                if (auto* item = dynamic_cast<bufferObject*>(formulaList_->at(i))) item->counted = 0;
         if (objectList_ != nullptr) {
             for (int i = objectList_->count - 1; i >= 0; --i) {
                 object* item = objectList_->at(i);

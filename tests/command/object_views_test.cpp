@@ -245,8 +245,8 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"do nothere.hist", 6, "NOTHERE is not defined\n"},
         {"do s.hist", 187, "HIST is not a valid view for S\n"},
         {"do resid.ls y c x", 187, "LS is not a valid view for RESID\n"},
-        // A series expression names no object, but cannot be computed yet.
-        {"do log(resid).hist", 400, "Not yet implemented in this version\n"},
+        // A series expression is a formula series, named by its formula.
+        {"do log(resid).hist", 187, "HIST is not a valid view for LOG(RESID)\n"},
         // Series view commands put the series in front of their word.
         {"hist resid", 187, "HIST is not a valid view for RESID\n"},
         {"uroot(4) resid", 187, "UROOT is not a valid view for RESID\n"},

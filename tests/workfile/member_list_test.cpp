@@ -473,6 +473,7 @@ TEST_F(MemberListTest, DistinctExpressionsAreDistinctFormulaSeries) {
 
 TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
     makeSeries("X");
+    seriesServices.makeFormulaSeries = nullptr;
     var_list& list = newList();
     // LOG(X) reads as the name LOG lagged by the value of X (NA, so 0).
     list.addNames(vstring("LOG(X)"), 0, 0, 1, 0, 0);
@@ -495,6 +496,7 @@ TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
 }
 
 TEST_F(MemberListTest, CountedMembersLiveAsLongAsTheLastList) {
+    makeSeries("X");
     seriesServices.makeFormulaSeries = makeTestFormulaSeries;
     nobject* shared = makeTestFormulaSeries(vstring("X+1"), 3);
     auto first = std::make_unique<var_list>(TypeSeries, 0);

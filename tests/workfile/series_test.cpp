@@ -608,24 +608,29 @@ TEST(SeriesTerms, OrdersAreIntegerExpressions) {
 
 class SeriesFormula : public ActiveWorkfileFixture {};
 
-TEST_F(SeriesFormula, AFormulaSeriesIsNamedByItsFormulaButCannotBeComputedYet) {
+TEST_F(SeriesFormula, AFormulaSeriesIsNamedByItsFormulaAndHoldsItsValues) {
     open(FreqAnnual, "1990", "1994");
+    makeSeries("X", {1, 2, 4, 8, 16});
     series f(3, vstring("LOG(X)"));
-    EXPECT_EQ(pendingErrorCode(), 400); // its values need the expression evaluator
-    clearError();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_EQ(f.isUnnamedDependent(), 1);
     EXPECT_STREQ(f.name().c_str(), "LOG(X)");
+    EXPECT_STREQ(f.formulaText().c_str(), "LOG(X)");
     EXPECT_STREQ(f.displayName().c_str(), "LOG(X)");
     EXPECT_STREQ(f.formulaTextWith(0, 1).c_str(), "D(LOG(X))");
     EXPECT_STREQ(f.displayNameWith(0, 2, 0).c_str(), "D(LOG(X),2)");
-    // Lagging every variable of the formula needs the compiled formula.
+    // log 4 = 2 log 2 = 1.38629436111989.
+    EXPECT_NEAR(f.values()[2], 1.38629436111989, 1e-13);
+    // Lagging every variable of the formula is not built.
     f.formulaTextWith(-1, 0);
     EXPECT_EQ(pendingErrorCode(), 400);
     clearError();
 
     series g(3, vstring("D(X,2)"));
-    clearError();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_STREQ(g.formulaTextWith(0, 1).c_str(), "D(X,3)");
+    // The second difference of 1 2 4 8 16 at 1993: 8 - 2 x 4 + 2 = 2.
+    EXPECT_EQ(g.values()[3], 2.0);
 }
 
 class SeriesTrend : public ActiveWorkfileFixture {};

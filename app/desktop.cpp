@@ -1,0 +1,312 @@
+// desktop.cpp - the desktop program's wiring of the engine to the widgets.
+#include "app/desktop.h"
+
+#include "command/command_dispatch.h"
+#include "command/command_interpreter.h"
+#include "command/command_line_file.h"
+#include "command/line_runner.h"
+#include "command/startup.h"
+#include "core/file_names.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shell_services.h"
+#include "shell/base_window.h"
+#include "shell/frame_state.h"
+#include "shell/window_list.h"
+#include "ui/qt/command_editor.h"
+#include "ui/qt/frame_window.h"
+#include "ui/qt/qt_ui.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+ui::qt::QtFrame* liveFrame = nullptr;
+int exitRequested = -1; // the code EXIT asked for, -1 while none
+
+TBaseWindow* windowById(int id) {
+    for (int i = 0; i < openWindowCount(); ++i)
+        if (TBaseWindow* window = openWindowAt(i); window != nullptr && window->windowId() == id)
+            return window;
+    return nullptr;
+}
+
+bool engineBusy() {
+    return programRunning() || busyCount() > 0;
+}
+
+void closeCurrentWindow() {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return;
+    if (window->CanClose())
+        window->closeWindow();
+    else
+        reportError();
+}
+
+void closeAllObjects() {
+    int answer = 0;
+    for (int i = WorkfileList::count() - 1; i >= 0 && !errorPending(); --i) {
+        TWindowList list;
+        list.closeWorkfileWindows(WorkfileList::at(i), answer);
+    }
+    reportError();
+}
+
+// The recent-files list without its quotes, in order.
+std::vector<std::string> recentFileEntries() {
+    std::vector<std::string> entries;
+    if (quarixIni == nullptr) return entries;
+    for (vstring entry = quarixIni->firstRecentFile(); entry.length() > 0;
+         entry = quarixIni->nextRecentFile()) {
+        std::string name = entry.text();
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        entries.push_back(name);
+    }
+    return entries;
+}
+
+void openRecentFile(int index) {
+    const std::vector<std::string> entries = recentFileEntries();
+    if (index < 0 || index >= static_cast<int>(entries.size()) || entries[index].empty()) return;
+    const std::string& name = entries[index];
+    // A registered database is listed by its alias, which has no extension.
+    vstring extension(extensionPart(vstring(name.c_str())));
+    const std::string shown = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+    const std::string line = (extension.length() > 0 ? "OPEN " : "DBOPEN ") + shown;
+    executeCommandLine(line.c_str());
+}
+
+void frameCommand(int id) {
+    if (engineBusy()) return;
+    switch (id) {
+    case 2222: // the status-line button
+        focusCommandWindowRole();
+        clearStatusLine();
+        return;
+    case 24310: // Exit
+        runCommandWord("EXIT");
+        return;
+    case 278: // Close All
+        canCloseClient();
+        return;
+    case 476: // Close All Objects
+        closeAllObjects();
+        return;
+    case 470: // Close
+        closeCurrentWindow();
+        return;
+    default:
+        break;
+    }
+    if (id >= 1400 && id <= 1409) {
+        openRecentFile(id - 1400);
+        return;
+    }
+    // The other commands' handlers live with their windows and dialogs.
+    setStatusLineText(std::string(errorTableText(NotAvailableError)).c_str(), true);
+}
+
+bool closeDocument(int id) {
+    if (engineBusy()) return false; // running work keeps its windows
+    TBaseWindow* window = windowById(id);
+    if (window == nullptr) return false;
+    if (!window->CanClose()) {
+        reportError();
+        return false;
+    }
+    window->closeWindow();
+    reportError();
+    return true;
+}
+
+void documentActivated(int id) {
+    if (TBaseWindow* window = windowById(id); window != nullptr && window->hasPane())
+        window->activate();
+}
+
+void showWindowView(int id, int view) {
+    if (engineBusy()) return;
+    TBaseWindow* window = windowById(id);
+    if (window == nullptr || window->isCommandWindow()) return;
+    clearStatusLine();
+    window->showView(view, false);
+    reportError();
+}
+
+std::vector<std::pair<std::string, int>> viewButtonsOf(int id) {
+    TBaseWindow* window = windowById(id);
+    nobject* object = window != nullptr ? window->documentObject() : nullptr;
+    if (object == nullptr) return {};
+    switch (object->typeCode()) {
+    case TypeWorkfile:
+        return {};
+    case TypeTable:
+        return {{"Table", 0}, {"Label", 80}};
+    case TypeText:
+        return {{"Text", 0}, {"Label", 80}};
+    default:
+        return {{"View", 0}, {"Label", 80}};
+    }
+}
+
+std::string viewTextOf(int id) {
+    TBaseWindow* window = windowById(id);
+    if (window == nullptr || window->pane() == nullptr || window->pane()->view() == nullptr)
+        return {};
+    vstring text;
+    GlobalErrorHolder hold;
+    if (!renderViewText(*window->pane()->view(), text)) {
+        clearError();
+        return {};
+    }
+    return text.text();
+}
+
+void desktopExit(int code) {
+    // The windows agreed before EXIT got here: the frame goes without asking,
+    // and the event loop ends once it runs (EXIT may come from the start-up
+    // program, before the loop has started).
+    exitRequested = code;
+    if (liveFrame != nullptr) liveFrame->closeWithoutAsking();
+    QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+}
+
+bool childWindowsAgree() {
+    return canCloseClient();
+}
+
+} // namespace
+
+std::string startupLineOf(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& word : arguments) {
+        if (!line.empty()) line += ' ';
+        if (word.find(' ') != std::string::npos && word.front() != '"')
+            line += "\"" + word + "\"";
+        else
+            line += word;
+    }
+    return line;
+}
+
+DesktopSession::DesktopSession(const char* executablePath) {
+    frame_ = std::make_unique<ui::qt::QtFrame>();
+    ui_ = std::make_unique<ui::qt::QtUi>(frame_.get());
+    ui::install(ui_.get());
+    liveFrame = frame_.get();
+    started_ = startEngine(executablePath, &problem_);
+    // The settings object of the run, loaded at once; loading also gives the
+    // frame its placement.
+    settingsHooks.mainFrame = &placement_;
+    settings_ = std::make_unique<TQuarixIni>();
+    quarixIni = settings_.get();
+    settings_->load();
+
+    ui::qt::FrameHandlers& handlers = frame_->handlers();
+    handlers.command = frameCommand;
+    handlers.canClose = [this] {
+        if (engineBusy() || !frameCanClose()) return false;
+        // The placement is kept for the next run.
+        const QRect r = frame_->normalGeometry();
+        placement_.left = r.left();
+        placement_.top = r.top();
+        placement_.width = r.width();
+        placement_.height = r.height();
+        placement_.maximized = frame_->isMaximized();
+        if (quarixIni != nullptr) quarixIni->saveFramePlacement(placement_);
+        return true;
+    };
+    handlers.closeDocument = closeDocument;
+    handlers.documentActivated = documentActivated;
+    handlers.showView = showWindowView;
+    handlers.statusFields = [] {
+        const FrameStatusFields fields = frameStatusFields();
+        return std::array<std::string, 3>{fields.workfile, fields.database, fields.third};
+    };
+    handlers.workfileActive = [] { return currentWorkfile() != nullptr; };
+    handlers.recentFiles = recentFileEntries;
+    handlers.errorsInMessageBox = [] { return errorBoxSetting != 0; };
+    handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
+    ui_->setViewButtonSource(viewButtonsOf);
+    ui_->setViewTextSource(viewTextOf);
+    frame_->commandEditor()->setRunner(
+        [](const std::string& line) {
+            BusyCursor::setBusy();
+            executeTypedLine(vstring(line.c_str()));
+            BusyCursor::reset();
+            updateFrameWindow();
+        },
+        [] { return !programRunning() && busyCount() == 0; });
+    setCloseChildWindowsQuery(childWindowsAgree);
+    setProcessExitHook(desktopExit);
+    setStatusLineText("Welcome to Quarix", true);
+}
+
+DesktopSession::~DesktopSession() {
+    setCloseChildWindowsQuery(nullptr);
+    shutdownEngine();
+    if (quarixIni == settings_.get()) quarixIni = nullptr;
+    if (settingsHooks.mainFrame == &placement_) settingsHooks.mainFrame = nullptr;
+    settings_.reset();
+    liveFrame = nullptr;
+    ui_->frameGone();
+    ui::install(nullptr);
+    ui_.reset();
+    frame_.reset();
+}
+
+void DesktopSession::show() {
+    // Where the last run left the frame; maximised unless it said otherwise.
+    if (placement_.width > 0 && placement_.height > 0)
+        frame_->setGeometry(placement_.left, placement_.top, placement_.width, placement_.height);
+    else
+        frame_->resize(1024, 740);
+    if (placement_.maximized)
+        frame_->showMaximized();
+    else
+        frame_->show();
+    frame_->commandEditor()->setFocus();
+}
+
+void DesktopSession::runStartupArguments(const std::vector<std::string>& arguments) {
+    // Errors raised while the frame was being set up show now.
+    reportError();
+    vstring line(startupLineOf(arguments).c_str());
+    if (line.length() == 0) return;
+    vstring commandText = openCommandLineFile(line);
+    // The first command's error goes to the status line: the frame is up
+    // and stays usable whatever the file was.
+    const int savedBox = errorBoxSetting;
+    errorBoxSetting = 0;
+    executeCommandLine(commandText);
+    errorBoxSetting = savedBox;
+    updateFrameWindow();
+}
+
+int runDesktop(int argc, char** argv) {
+    QApplication application(argc, argv);
+    DesktopSession session(argv[0]);
+    if (!session.started()) {
+        std::fprintf(stderr, "quarix: %s\n", session.problem().c_str());
+        return 2;
+    }
+    session.show();
+    session.runStartupArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (exitRequested >= 0) return exitRequested;
+    return application.exec();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds: the session bus library that the X platform plugin
+// loads keeps a buffer for the life of the process; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif

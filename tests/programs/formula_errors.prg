@@ -1,0 +1,4 @@
+' Expressions in group lists that cannot become formula series, each error
+' followed by what it left behind; RUN(V,20) lets the program go on.
+cd ../../work
+run(v,20) formulaerrs

@@ -1,0 +1,122 @@
+// desktop_fixture.cpp - the shared desktop session and the dialog answerer.
+#include "tests/qt/desktop_fixture.h"
+
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "shell/base_window.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace desktoptest {
+
+namespace {
+DesktopSession* theSession = nullptr;
+} // namespace
+
+DesktopSession& session() {
+    if (theSession == nullptr) {
+        theSession = new DesktopSession("quarix");
+        EXPECT_TRUE(theSession->started()) << theSession->problem();
+        theSession->frame().resize(1024, 740);
+        theSession->frame().show();
+        QApplication::processEvents();
+    }
+    return *theSession;
+}
+
+void endSession() {
+    delete theSession;
+    theSession = nullptr;
+}
+
+QuestionAnswerer::QuestionAnswerer() : timer_(new QTimer) {
+    QObject::connect(timer_, &QTimer::timeout, [this] { poll(); });
+    timer_->start(5);
+}
+
+QuestionAnswerer::~QuestionAnswerer() {
+    delete timer_;
+}
+
+void QuestionAnswerer::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr || answers_.empty()) return;
+    const Answer answer = answers_.front();
+    if (dialog->objectName() == "question" && !answer.edit) {
+        answers_.pop_front();
+        if (auto* label = dialog->findChild<QLabel*>("questionText")) asked_ << label->text();
+        auto* button = dialog->findChild<QPushButton*>(QString("button%1").arg(answer.button));
+        if (button != nullptr)
+            button->click();
+        else
+            dialog->reject();
+        return;
+    }
+    if (dialog->objectName() == "editLine" && answer.edit) {
+        answers_.pop_front();
+        if (auto* field = dialog->findChild<QLineEdit*>("editField")) {
+            field->clear();
+            QTest::keyClicks(field, answer.text);
+        }
+        dialog->accept();
+    }
+}
+
+void DesktopTest::SetUp() {
+    session();
+    closeEverything();
+    editor().clear();
+    clearStatusLine();
+}
+
+void DesktopTest::TearDown() {
+    closeEverything();
+    clearError();
+    editor().clear();
+    clearStatusLine();
+}
+
+void DesktopTest::closeEverything() {
+    for (bool closed = true; closed;) {
+        closed = false;
+        for (int i = openWindowCount() - 1; i >= 0 && !closed; --i) {
+            TBaseWindow* window = openWindowAt(i);
+            if (window == nullptr || window->isCommandWindow()) continue;
+            window->closeWindow();
+            closed = true;
+        }
+    }
+    WorkfileList::closeAll();
+    clearError();
+    QApplication::processEvents();
+}
+
+void DesktopTest::typeLine(const QString& line) {
+    editor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor(), line);
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+QStringList DesktopTest::documentTitles() {
+    QStringList titles;
+    for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+        if (window->isVisible()) titles << window->windowTitle();
+    return titles;
+}
+
+QString DesktopTest::statusMessage() {
+    return frame().statusStrip()->message();
+}
+
+} // namespace desktoptest

@@ -1,0 +1,81 @@
+// desktop_fixture.h - the desktop program on real widgets, for the GUI tests.
+//
+// One DesktopSession (engine, frame, Qt window layer) serves the whole test
+// binary; qt_test_main.cpp runs it on Qt's offscreen platform with a fresh
+// QUARIX_HOME. Each case starts with an empty command band and no document
+// window, and closes every window and workfile after itself. The
+// QuestionAnswerer answers the modal dialogs the engine opens, as a user
+// would: it waits for the dialog, reads its text and presses the button
+// (or types into the edit field and presses OK).
+#pragma once
+
+#include "app/desktop.h"
+#include "ui/qt/command_editor.h"
+#include "ui/qt/frame_window.h"
+#include "ui/qt/qt_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace desktoptest {
+
+DesktopSession& session();
+// Deletes the session (at the end of the run, before the application goes).
+void endSession();
+
+class QuestionAnswerer {
+  public:
+    QuestionAnswerer();
+    ~QuestionAnswerer();
+    // The next question gets the button; the next edit dialog the text and OK.
+    void pressButton(int id) { answers_.push_back({id, QString(), false}); }
+    void typeAndConfirm(const QString& text) { answers_.push_back({0, text, true}); }
+    // The texts of the questions answered so far.
+    const QStringList& asked() const { return asked_; }
+    int pending() const { return static_cast<int>(answers_.size()); }
+
+  private:
+    struct Answer {
+        int button;
+        QString text;
+        bool edit;
+    };
+    void poll();
+    std::deque<Answer> answers_;
+    QStringList asked_;
+    class QTimer* timer_;
+};
+
+class DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ui::qt::QtFrame& frame() { return session().frame(); }
+    ui::qt::CommandEditor& editor() { return *frame().commandEditor(); }
+    // Types the line at the end of the command band and presses Enter.
+    void typeLine(const QString& line);
+    // The captions of the document windows, in the order the MDI area has them.
+    QStringList documentTitles();
+    QString statusMessage();
+    // Closes every window and workfile without questions.
+    static void closeEverything();
+};
+
+} // namespace desktoptest
+
+// GoogleTest prints Qt strings as text.
+#include <ostream>
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{';
+    for (qsizetype i = 0; i < list.size(); ++i)
+        *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
+    *out << '}';
+}

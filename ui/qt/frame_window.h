@@ -1,0 +1,129 @@
+// frame_window.h - the main frame: menus, the command band, the MDI area, the status strip.
+//
+// `QtFrame` is the program's main window. Its menu bar is built from the
+// menu resources (src/resources/menus.inc) and sends every command id to
+// the frame's command handler. Below the menu the command window's editor
+// runs across the top; the MDI area under it holds the document windows;
+// the status strip along the bottom shows the status message on the left
+// (after the status-line button) and three sunken fields on the right
+// (workfile, database, path or break hint), recomputed at each paint.
+// Closing the frame asks its close handler first; a refusal keeps it open.
+//
+// `DocumentWindow` is one MDI child: a strip of view buttons above one view
+// pane, a read-only text of the view the engine sent. Its close box asks the
+// engine; the window goes only when the engine closes it.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMdiArea;
+class QHBoxLayout;
+class QToolButton;
+class QSplitter;
+
+namespace ui::qt {
+
+class CommandEditor;
+
+// The handlers the frame and its windows call; the desktop program sets them.
+struct FrameHandlers {
+    std::function<void(int)> command;           // a menu or button command id
+    std::function<bool()> canClose;             // the frame may close
+    std::function<bool(int)> closeDocument;     // the user closes a document window
+    std::function<void(int)> documentActivated; // a document window came to the front
+    std::function<void(int, int)> showView;     // window id, view number
+    std::function<std::array<std::string, 3>()> statusFields;
+    std::function<bool()> workfileActive;                  // a workfile is current
+    std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
+    std::function<bool()> errorsInMessageBox;              // the "Error Box" setting
+    std::function<bool()> automaticLabels;                 // the "Auto Label" setting
+};
+
+class StatusStrip : public QWidget {
+  public:
+    explicit StatusStrip(QWidget* parent);
+    void setMessage(const QString& message);
+    const QString& message() const { return message_; }
+    void setFieldSource(std::function<std::array<std::string, 3>()> source);
+    // The field texts as the last paint drew them (empty when not drawn).
+    const std::array<QString, 3>& shownFields() const { return shown_; }
+    QSize sizeHint() const override;
+    QToolButton* button() const { return button_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QString message_;
+    std::function<std::array<std::string, 3>()> source_;
+    std::array<QString, 3> shown_;
+    QToolButton* button_;
+};
+
+class DocumentWindow : public QMdiSubWindow {
+  public:
+    DocumentWindow(int id, const QString& kind, FrameHandlers* handlers);
+    int id() const { return id_; }
+    const QString& kind() const { return kind_; }
+    QPlainTextEdit* pane() const { return pane_; }
+    void setViewText(const QString& text);
+    // The view buttons of the strip: caption and view number.
+    void setViewButtons(const std::vector<std::pair<QString, int>>& buttons);
+    // The engine closed the window: the next close goes through.
+    void markEngineClosed() { engineClosed_ = true; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int id_;
+    QString kind_;
+    FrameHandlers* handlers_;
+    QWidget* strip_;
+    QHBoxLayout* stripLayout_;
+    QPlainTextEdit* pane_;
+    bool engineClosed_ = false;
+};
+
+class QtFrame : public QMainWindow {
+  public:
+    QtFrame();
+    FrameHandlers& handlers() { return handlers_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    CommandEditor* commandEditor() const { return command_; }
+    StatusStrip* statusStrip() const { return status_; }
+    // Closes without asking (the end of the run).
+    void closeWithoutAsking();
+    // What the File and Quick popups do as they open: items that need a
+    // workfile are grayed without one, and the File popup lists the recent
+    // files as commands 1400 to 1409.
+    void prepareFileMenu();
+    void prepareQuickMenu();
+    // The Options popup: its check marks follow the settings.
+    void prepareOptionsMenu();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+
+    FrameHandlers handlers_;
+    QMdiArea* mdi_;
+    CommandEditor* command_;
+    StatusStrip* status_;
+    QSplitter* splitter_;
+    bool closeAsked_ = false;
+};
+
+} // namespace ui::qt

@@ -1,0 +1,319 @@
+// qt_ui.cpp - the engine's window calls on the widgets of the frame.
+#include "ui/qt/qt_ui.h"
+
+#include "ui/qt/command_editor.h"
+#include "ui/qt/frame_window.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStyle>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace ui::qt {
+
+namespace {
+
+constexpr int PollIntervalMs = 50;
+
+Rect rectOf(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect globalRect(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+QtUi::QtUi(QtFrame* frame) : frame_(frame) {
+    qApp->installEventFilter(this);
+}
+
+QtUi::~QtUi() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
+    if (waitCursor_) QApplication::restoreOverrideCursor();
+}
+
+DocumentWindow* QtUi::documentWindow(int id) const {
+    auto it = documents_.find(id);
+    return it == documents_.end() ? nullptr : it->second;
+}
+
+QWidget* QtUi::dialogParent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return frame_;
+}
+
+void QtUi::beep() {
+    QApplication::beep();
+}
+
+void QtUi::setStatusLine(std::string_view text) {
+    if (frame_ != nullptr) frame_->statusStrip()->setMessage(fromEngine(text));
+}
+
+void QtUi::clearStatusLine() {
+    if (frame_ != nullptr) frame_->statusStrip()->setMessage(QString());
+}
+
+int QtUi::askQuestion(std::string_view dialog, std::string_view text) {
+    return runQuestionBox(dialogParent(), "Quarix", fromEngine(text), buttonsOfQuestion(dialog));
+}
+
+int QtUi::runQuestion(const QuestionRequest& q) {
+    std::vector<QuestionButton> buttons;
+    for (int i = 0; q.buttons != nullptr && i < q.buttonCount; ++i)
+        buttons.push_back({q.buttons[i].id, fromEngine(q.buttons[i].text)});
+    if (buttons.empty()) buttons = buttonsOfQuestion(q.resource);
+    return runQuestionBox(dialogParent(), fromEngine(q.caption), fromEngine(q.message), buttons);
+}
+
+int QtUi::runEditLine(const EditRequest& request, std::string& text) {
+    QString value = fromEngine(text);
+    const int button =
+        runEditLineBox(dialogParent(), fromEngine(request.resource), request.limit, value);
+    if (button == IdOk) text = toEngine(value);
+    return button;
+}
+
+int QtUi::runDialog(std::string_view dialog) {
+    // The dialogs of the other windows of the shell have no widgets in this
+    // build: the request is cancelled, and the status line says why.
+    setStatusLine(std::string("This dialog is not available: ") + std::string(dialog));
+    return IdCancel;
+}
+
+bool QtUi::pollUserBreak() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ >= std::chrono::milliseconds(PollIntervalMs)) {
+        lastPoll_ = now;
+        // The third status field reads the break hint while work runs.
+        if (frame_ != nullptr) frame_->statusStrip()->update();
+        polling_ = true;
+        QApplication::processEvents(QEventLoop::AllEvents, PollIntervalMs);
+        polling_ = false;
+    }
+    return std::exchange(breakRequested_, false);
+}
+
+bool QtUi::eventFilter(QObject* watched, QEvent* event) {
+    // While the engine polls (a computation runs), F1 and Escape break it.
+    if (polling_ && event->type() == QEvent::KeyPress &&
+        QApplication::activeModalWidget() == nullptr) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 || key->key() == Qt::Key_Escape) {
+            breakRequested_ = true;
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TextWindowId QtUi::openTextWindow(std::string_view kind, std::string_view title) {
+    if (frame_ == nullptr) return 0;
+    const int id = nextTextWindow_++;
+    auto* window = new DocumentWindow(-id, fromEngine(kind), &frame_->handlers());
+    window->markEngineClosed(); // belongs to no engine window: its close box closes it
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->setWindowTitle(title.empty() ? fromEngine(kind) : fromEngine(title));
+    frame_->mdiArea()->addSubWindow(window);
+    window->show();
+    placeNewWindow(window, 70);
+    textWindows_[id] = window;
+    QObject::connect(window, &QObject::destroyed, this, [this, id] { textWindows_.erase(id); });
+    return id;
+}
+
+void QtUi::appendToTextWindow(TextWindowId id, std::string_view text) {
+    auto it = textWindows_.find(id);
+    if (it == textWindows_.end()) return;
+    QPlainTextEdit* pane = it->second->pane();
+    QTextCursor cursor(pane->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(fromEngine(text));
+}
+
+void QtUi::showText(std::string_view title, std::string_view text) {
+    const TextWindowId id = openTextWindow("TEXT", title);
+    if (id != 0) textWindows_[id]->setViewText(fromEngine(text));
+}
+
+void QtUi::focusCommandWindow() {
+    if (frame_ != nullptr) frame_->commandEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtUi::setClipboardText(std::string_view text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    clipboard->setText(fromEngine(text));
+    return true;
+}
+
+std::string QtUi::clipboardText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard != nullptr ? toEngine(clipboard->text()) : std::string();
+}
+
+void QtUi::repaintFrame() {
+    if (frame_ != nullptr) frame_->statusStrip()->repaint();
+}
+
+void QtUi::setCursor(CursorShape shape) {
+    const bool wait = shape == CursorShape::Wait;
+    if (wait == waitCursor_) return;
+    waitCursor_ = wait;
+    if (wait)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+Rect QtUi::screenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? rectOf(screen->geometry()) : Rect{0, 0, 1024, 768};
+}
+
+bool QtUi::workArea(Rect& area) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return false;
+    area = rectOf(screen->availableGeometry());
+    return true;
+}
+
+bool QtUi::windowRect(WindowRef window, Rect& rect) {
+    if (frame_ == nullptr) return false;
+    switch (window) {
+    case FrameWindowRef:
+        rect = rectOf(frame_->frameGeometry());
+        return true;
+    case FrameClientRef:
+        rect = rectOf(globalRect(frame_->mdiArea()));
+        return true;
+    case CommandWindowRef:
+        rect = rectOf(globalRect(frame_->commandEditor()));
+        return true;
+    default:
+        if (DocumentWindow* document = documentWindow(window)) {
+            rect = rectOf(globalRect(document));
+            return true;
+        }
+        return false;
+    }
+}
+
+// Cascades new windows down and to the right from the top left of the MDI
+// area, one caption height a step, back to the origin when a window would
+// leave the area; heights between 20 and 30 lines as room allows.
+void QtUi::placeNewWindow(DocumentWindow* window, int wantedChars) {
+    QMdiArea* area = frame_->mdiArea();
+    const QFontMetrics metrics = window->pane()->fontMetrics();
+    const int ch = metrics.height();
+    const int cw = std::max(1, metrics.averageCharWidth());
+    const int cap = std::max(ch + 6, window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int areaH = std::max(area->height(), 10 * ch);
+    const int areaW = std::max(area->width(), 40 * cw);
+    const int k = areaH > 26 * ch ? 4 : 2;
+    const int h = std::max(20 * ch, std::min(areaH - k * cap, 30 * ch));
+    const int wanted = wantedChars * cw + 2 * cap;
+    int x = cascadeX_ * cap;
+    if (x + wanted > areaW) cascadeX_ = x = 0;
+    int y = cascadeY_ * cap;
+    if (y + h > areaH) cascadeY_ = y = 0;
+    window->setGeometry(x, y, std::min(areaW - x, wanted), std::min(areaH - y, h));
+    ++cascadeX_;
+    ++cascadeY_;
+}
+
+void QtUi::documentWindowOpened(int id, std::string_view kind) {
+    if (kind == "COMMAND") {
+        commandId_ = id;
+        return;
+    }
+    if (frame_ == nullptr) return;
+    auto* window = new DocumentWindow(id, fromEngine(kind), &frame_->handlers());
+    documents_[id] = window;
+    frame_->mdiArea()->addSubWindow(window);
+    if (viewButtons_) {
+        std::vector<std::pair<QString, int>> buttons;
+        for (const auto& [caption, view] : viewButtons_(id))
+            buttons.emplace_back(fromEngine(caption), view);
+        window->setViewButtons(buttons);
+    }
+    raising_ = true;
+    window->show();
+    raising_ = false;
+    // After show: the MDI area places a child on its first showing.
+    placeNewWindow(window, 66);
+}
+
+void QtUi::documentWindowClosed(int id) {
+    if (id == commandId_) return;
+    auto it = documents_.find(id);
+    if (it == documents_.end()) return;
+    DocumentWindow* window = it->second;
+    documents_.erase(it);
+    window->markEngineClosed();
+    if (frame_ != nullptr) frame_->mdiArea()->removeSubWindow(window);
+    window->hide();
+    window->deleteLater();
+}
+
+void QtUi::documentCaptionChanged(int id, std::string_view caption) {
+    if (DocumentWindow* window = documentWindow(id)) window->setWindowTitle(fromEngine(caption));
+}
+
+void QtUi::documentWindowRaised(int id) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr || frame_ == nullptr || raising_) return;
+    raising_ = true;
+    frame_->mdiArea()->setActiveSubWindow(window);
+    raising_ = false;
+}
+
+void QtUi::viewShown(int id, std::string_view caption, std::string_view text) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    if (!caption.empty()) window->setWindowTitle(fromEngine(caption));
+    window->setViewText(fromEngine(text));
+}
+
+void QtUi::viewRefreshed(int id) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr || !viewText_) return;
+    window->setViewText(fromEngine(viewText_(id)));
+}
+
+int QtUi::runFileDialog(int filterResource, std::string& name) {
+    (void)filterResource;
+    const QString chosen =
+        QFileDialog::getSaveFileName(dialogParent(), "Save As", fromEngine(name), "All files (*)",
+                                     nullptr, QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return IdCancel;
+    name = toEngine(chosen);
+    return IdOk;
+}
+
+int QtUi::runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
+                            int& filterIndex) {
+    (void)filterResource;
+    const QString qtFilters = qtFileFilters(filters);
+    QString selected;
+    const QString chosen =
+        QFileDialog::getOpenFileName(dialogParent(), "Open", fromEngine(name), qtFilters, &selected,
+                                     QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return IdCancel;
+    name = toEngine(chosen);
+    filterIndex = std::max<int>(0, static_cast<int>(qtFilters.split(";;").indexOf(selected)));
+    return IdOk;
+}
+
+} // namespace ui::qt

@@ -1,0 +1,104 @@
+// qt_ui.h - the window layer on Qt 6 Widgets.
+//
+// `QtUi` is the UserInterface the desktop program installs: the engine's
+// status line, questions, edit and file dialogs, document windows, views,
+// clipboard and user break land on the real widgets of one QtFrame. The
+// engine names document windows by their ids (100 and up); the one of kind
+// "COMMAND" is the command window, which is the frame's command band rather
+// than an MDI child. Text windows and shown texts that belong to no engine
+// window become plain MDI children of their own.
+//
+// While the engine computes, pollUserBreak lets the widgets process their
+// events (at most every 50 ms) and takes F1 or Escape as the user's break;
+// what the engine must not see meanwhile (commands, closing) the desktop
+// program's handlers refuse while the engine is busy.
+#pragma once
+
+#include "ui/ui.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui::qt {
+
+class QtFrame;
+class DocumentWindow;
+
+class QtUi : public QObject, public UserInterface {
+  public:
+    explicit QtUi(QtFrame* frame);
+    ~QtUi() override;
+
+    QtFrame* frame() const { return frame_; }
+    // The view buttons a document window of a kind gets (caption, view number).
+    void setViewButtonSource(std::function<std::vector<std::pair<std::string, int>>(int)> source) {
+        viewButtons_ = std::move(source);
+    }
+    // The text a window's view shows now (for a refresh).
+    void setViewTextSource(std::function<std::string(int)> source) {
+        viewText_ = std::move(source);
+    }
+    DocumentWindow* documentWindow(int id) const;
+    int commandWindowId() const { return commandId_; }
+    // The frame goes: nothing is drawn any more.
+    void frameGone() { frame_ = nullptr; }
+
+    void beep() override;
+    void setStatusLine(std::string_view text) override;
+    void clearStatusLine() override;
+    int askQuestion(std::string_view dialog, std::string_view text) override;
+    int runDialog(std::string_view dialog) override;
+    bool pollUserBreak() override;
+    TextWindowId openTextWindow(std::string_view kind, std::string_view title) override;
+    void appendToTextWindow(TextWindowId window, std::string_view text) override;
+    void showText(std::string_view title, std::string_view text) override;
+    void focusCommandWindow() override;
+    bool setClipboardText(std::string_view text) override;
+    std::string clipboardText() override;
+    bool frameExists() override { return frame_ != nullptr; }
+    void repaintFrame() override;
+    void setCursor(CursorShape shape) override;
+    Rect screenRect() override;
+    bool workArea(Rect& area) override;
+    bool windowRect(WindowRef window, Rect& rect) override;
+    int runQuestion(const QuestionRequest& q) override;
+    int runEditLine(const EditRequest& request, std::string& text) override;
+    void documentWindowOpened(int id, std::string_view kind) override;
+    void documentWindowClosed(int id) override;
+    void documentCaptionChanged(int id, std::string_view caption) override;
+    void documentWindowRaised(int id) override;
+    void viewShown(int id, std::string_view caption, std::string_view text) override;
+    void viewRefreshed(int id) override;
+    int runFileDialog(int filterResource, std::string& name) override;
+    int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
+                          int& filterIndex) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void placeNewWindow(DocumentWindow* window, int wantedWidth);
+    QWidget* dialogParent() const;
+
+    QtFrame* frame_;
+    std::map<int, DocumentWindow*> documents_;
+    std::map<int, DocumentWindow*> textWindows_; // by TextWindowId
+    int nextTextWindow_ = 1;
+    int commandId_ = 0;
+    bool raising_ = false;
+    bool breakRequested_ = false;
+    bool polling_ = false; // the engine is computing and lets the widgets run
+    bool waitCursor_ = false;
+    int cascadeX_ = 100, cascadeY_ = 100;
+    std::chrono::steady_clock::time_point lastPoll_{};
+    std::function<std::vector<std::pair<std::string, int>>(int)> viewButtons_;
+    std::function<std::string(int)> viewText_;
+};
+
+} // namespace ui::qt
