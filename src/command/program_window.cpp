@@ -59,7 +59,7 @@ void TProgramWindow::updateCaption() {
 }
 
 bool TProgramWindow::saveAs(const vstring& name) {
-    return saveToFile(name, 808);
+    return saveAsWithFilter(name, 808);
 }
 
 bool TProgramWindow::saveFile() {

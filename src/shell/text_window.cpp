@@ -168,9 +168,14 @@ int TTextEditWindow::loadFile() {
     const int result = target->loadTextFile(path);
     if (result != 0) {
         ui::UserInterface& layer = ui::current();
-        layer.setEditorText(windowId(),
-                            std::string_view(target->editedBytes(), target->editedLength()));
-        if (shown->encryptedDisplay() || target->encryptedText()) shown->switchToEncrypted();
+        if (document_ != nullptr) {
+            // A program read in its encrypted form shows the placeholder.
+            if (document_->encryptedText()) shown->switchToEncrypted();
+            shown->showText();
+        } else {
+            layer.setEditorText(windowId(),
+                                std::string_view(temporary.text(), temporary.textLength()));
+        }
         layer.setEditorModified(windowId(), false);
         if (quarixIni != nullptr) quarixIni->addRecentFile(path.text(), false);
     }
@@ -197,6 +202,21 @@ bool TTextEditWindow::saveFile() {
     }
     clearStatusLine();
     return result != 0;
+}
+
+bool TTextEditWindow::saveAs(const vstring& name) {
+    return saveAsWithFilter(name, 809);
+}
+
+bool TTextEditWindow::saveAsWithFilter(const vstring& name, int filterResource) {
+    if (errorPending()) return false;
+    if (!name.empty()) return saveToFile(name, filterResource);
+    vstring extension;
+    const vstring suggested(isUntitled() ? vstring() : titleName());
+    vstring chosen = showFileDialog(extension, filterResource, false, &suggested, false);
+    if (chosen.empty()) return false;
+    chosen.unquote();
+    return saveToFile(chosen, filterResource);
 }
 
 bool TTextEditWindow::isModified() const {

@@ -74,6 +74,9 @@ class TTextEditWindow : public TBaseWindow {
     virtual int loadFile();
     // The editor's text to the window's file; true when written.
     bool saveFile() override;
+    // Without a name: the save dialog with text files first (809); the
+    // chosen file type's extension rules apply.
+    bool saveAs(const vstring& name) override;
     bool isModified() const override;
     const char* typeName() const override { return "File"; }
     nobject* documentObject() const override;
@@ -90,6 +93,7 @@ class TTextEditWindow : public TBaseWindow {
   protected:
     // The document the window shows (not owned unless ownsDocument).
     void setDocument(EditedText* document, bool owns);
+    bool saveAsWithFilter(const vstring& name, int filterResource);
 
   private:
     EditedText* document_ = nullptr;

@@ -12,6 +12,8 @@
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/program_variables.h"
+#include "command/startup.h"
+#include "core/dialogs.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
@@ -19,12 +21,10 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
-#include "core/dialogs.h"
 #include "shell/object_window.h"
-#include "command/startup.h"
-#include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class FileCommandsTest : public ::testing::Test {
   protected:

@@ -170,8 +170,10 @@ TEST_F(ProgramWindowTest, EncryptOpensAnEncryptedCopyThatRefusesToPrint) {
     EXPECT_EQ(ui_.editorText(copy->windowId()), "Encrypted program\r\n");
 
     // Saved, it is the encrypted form; read back, the same text.
-    ui_.queueEditAnswer(ui::IdOk, (dir_ / "SEALED.PRG").string());
+    ui_.queueFileAnswer({(dir_ / "SEALED").string()}, 0);
     ASSERT_TRUE(copy->saveAs(vstring())) << pendingErrorCode();
+    // Program files first; the program type's extension is appended.
+    EXPECT_EQ(ui_.lastFileFilters(), "Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|");
     const std::string sealed = bytesOf(dir_ / "SEALED.PRG");
     EXPECT_EQ(sealed.size(), 8u + 12u);
     EXPECT_EQ(sealed.find("genr"), std::string::npos);
@@ -181,6 +183,15 @@ TEST_F(ProgramWindowTest, EncryptOpensAnEncryptedCopyThatRefusesToPrint) {
     EXPECT_EQ(back.text(), "genr y = 2\r\n");
     // The first window's file stays plain.
     EXPECT_EQ(bytesOf(dir_ / "SECRET.PRG"), "genr y = 2\r\n");
+
+    // Opened in a window, the encrypted file shows only the placeholder
+    // and keeps its real text for running and saving.
+    TProgramWindow* reopened = openProgramWindow(vstring((dir_ / "SEALED.PRG").c_str()));
+    ASSERT_NE(reopened, nullptr) << pendingErrorCode();
+    EXPECT_EQ(ui_.editorText(reopened->windowId()), "Encrypted program\r\n");
+    EXPECT_TRUE(reopened->program()->isEncrypted());
+    EXPECT_EQ(reopened->program()->text(), "genr y = 2\r\n");
+    EXPECT_FALSE(reopened->isModified());
 }
 
 TEST_F(ProgramWindowTest, PlainProgramPrintsItsText) {

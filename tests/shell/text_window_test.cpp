@@ -152,9 +152,16 @@ TEST_F(TextWindowTest, SaveAsOffersTextFilesFirst) {
     TTextEditWindow* window = openTextFileWindow(vstring());
     ASSERT_NE(window, nullptr);
     ui_.typeIntoEditor(window->windowId(), "x");
-    ui_.queueEditAnswer(ui::IdOk, (dir_ / "out.txt").string());
+    ui_.queueFileAnswer({(dir_ / "out").string()}, 0);
     EXPECT_TRUE(window->saveAs(vstring()));
-    EXPECT_EQ(bytesOf(dir_ / "out.txt"), "x\r\n\r\n");
+    EXPECT_EQ(ui_.lastFileFilters(), "Text-ASCII(*.*)|*.*|Program(*.prg)|*.prg|");
+    EXPECT_FALSE(ui_.lastFileRequest().open);
+    // Any file: the name as chosen.
+    EXPECT_EQ(bytesOf(dir_ / "out"), "x\r\n\r\n");
+    // Under the program type a name gets ".PRG".
+    ui_.queueFileAnswer({(dir_ / "second").string()}, 1);
+    EXPECT_TRUE(window->saveAs(vstring()));
+    EXPECT_TRUE(fs::exists(dir_ / "second.PRG"));
 }
 
 TEST_F(TextWindowTest, WindowShowsItsStripUnlessTheSettingIsOff) {

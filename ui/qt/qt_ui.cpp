@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QScreen>
@@ -300,12 +300,13 @@ void QtUi::viewShown(int id, std::string_view caption, std::string_view text) {
     DocumentWindow* window = documentWindow(id);
     if (window == nullptr) return;
     if (!caption.empty()) window->setWindowTitle(fromEngine(caption));
-    window->setViewText(fromEngine(text));
+    if (!window->isEditor()) window->setViewText(fromEngine(text));
 }
 
 void QtUi::viewRefreshed(int id) {
     DocumentWindow* window = documentWindow(id);
-    if (window == nullptr || !viewText_) return;
+    // An editor's text is the user's: a refresh never replaces it.
+    if (window == nullptr || !viewText_ || window->isEditor()) return;
     window->setViewText(fromEngine(viewText_(id)));
 }
 
@@ -433,7 +434,8 @@ int QtUi::runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& an
     if (result != QDialog::Accepted) return IdCancel;
     for (const QString& file : dialog.selectedFiles())
         answer.paths.push_back(toEngine(file));
-    answer.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    answer.filterIndex =
+        std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     return answer.paths.empty() ? IdCancel : IdOk;
 }
 
