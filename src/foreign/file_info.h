@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class vstring;
@@ -105,6 +106,9 @@ void completeFileName(std::string& name, int type);
 
 // The lines of the read report.
 std::vector<std::string> readReportLines(const FileInfo& info);
+
+// The text without the blanks and control characters at either end.
+std::string_view trimmedView(std::string_view text);
 
 // The file name's extension with its ".", when the "." lies within the
 // last four characters and after the last folder separator; else "".
