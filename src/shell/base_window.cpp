@@ -12,6 +12,7 @@
 // focus roles, pane), so a window deleted without closeWindow leaves no
 // dangling entry behind.
 #include "shell/base_window.h"
+#include "shell/holder_window.h"
 
 #include "core/engine_services.h"
 #include "core/session.h"
@@ -149,6 +150,7 @@ void hookCloseObjectWindows(object* item) {
 // is to be repainted.
 void hookLeavesWorkfile(nobject& leaving) {
     hookCloseObjectWindows(&leaving);
+    forgetInHolderSelections(leaving);
     TBaseWindow* window = currentWorkfileWindow();
     if (isOpenWindow(window)) window->markStale();
 }
