@@ -5,6 +5,7 @@
 #include "command/command_interpreter.h"
 #include "command/command_line_file.h"
 #include "command/line_runner.h"
+#include "command/menu_commands.h"
 #include "command/startup.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
@@ -38,15 +39,6 @@ TBaseWindow* windowById(int id) {
 
 bool engineBusy() {
     return programRunning() || busyCount() > 0;
-}
-
-void closeCurrentWindow() {
-    TBaseWindow* window = getCurrentWindow();
-    if (window == nullptr || window->isCommandWindow()) return;
-    if (window->CanClose())
-        window->closeWindow();
-    else
-        reportError();
 }
 
 void closeAllObjects() {
@@ -99,14 +91,15 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
-    case 470: // Close
-        closeCurrentWindow();
-        return;
     default:
         break;
     }
     if (id >= 1400 && id <= 1409) {
         openRecentFile(id - 1400);
+        return;
+    }
+    if (handleMenuCommand(id)) {
+        updateFrameWindow();
         return;
     }
     // The other commands' handlers live with their windows and dialogs.

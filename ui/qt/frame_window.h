@@ -79,6 +79,10 @@ class DocumentWindow : public QMdiSubWindow {
     void setViewText(const QString& text);
     // The view buttons of the strip: caption and view number.
     void setViewButtons(const std::vector<std::pair<QString, int>>& buttons);
+    // A widget of the layer's own in place of the text pane (null: the
+    // text pane again); the window does not own it.
+    void showCustomPane(QWidget* widget);
+    QWidget* customPane() const { return custom_; }
     // The engine closed the window: the next close goes through.
     void markEngineClosed() { engineClosed_ = true; }
 
@@ -92,6 +96,7 @@ class DocumentWindow : public QMdiSubWindow {
     QWidget* strip_;
     QHBoxLayout* stripLayout_;
     QPlainTextEdit* pane_;
+    QWidget* custom_ = nullptr;
     bool engineClosed_ = false;
 };
 
