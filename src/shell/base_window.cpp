@@ -129,6 +129,7 @@ void hookCloseWindow(TBaseWindow* window) {
 
 // An object is about to be destroyed: every window that shows it goes first.
 void hookCloseObjectWindows(object* item) {
+    forgetInHolderSelections(item);
     auto* shown = dynamic_cast<nobject*>(item);
     if (shown == nullptr) return;
     std::vector<TBaseWindow*> doomed;
@@ -150,7 +151,6 @@ void hookCloseObjectWindows(object* item) {
 // is to be repainted.
 void hookLeavesWorkfile(nobject& leaving) {
     hookCloseObjectWindows(&leaving);
-    forgetInHolderSelections(leaving);
     TBaseWindow* window = currentWorkfileWindow();
     if (isOpenWindow(window)) window->markStale();
 }

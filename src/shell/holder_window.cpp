@@ -66,9 +66,10 @@ std::string trimmedNames(const vstring& names) {
 
 int (*obFilterDialogHook)(const char* resource, ObFilterTransfer& record) = nullptr;
 
-void forgetInHolderSelections(const nobject& leaving) {
+void forgetInHolderSelections(const object* leaving) {
     for (TOHWindow* window : holderWindows)
-        window->selection().remove(&leaving);
+        while (window->selection().indexOf(leaving) >= 0)
+            window->selection().remove(leaving);
 }
 
 TOHWindow* copySource() {
@@ -155,7 +156,7 @@ void TOHWindow::cleanupWindow() {
 }
 
 objectList* TOHWindow::paneCommand(int n) {
-    if (n != 0) {
+    if (n != 0 && !errorPending()) {
         workfile* wf = asWorkfile(holder_);
         BusyCursor::push();
         for (int i = selection_.count - 1; i >= 0; --i) {
@@ -169,6 +170,7 @@ objectList* TOHWindow::paneCommand(int n) {
 }
 
 void TOHWindow::refresh() {
+    paneCommand(1);
     if (holder_ != nullptr && pane() != nullptr) holder_->refreshContents();
     TNOBWindow::refresh();
     if (listPane_ != nullptr) {

@@ -82,7 +82,7 @@ class TOHWindow : public TNOBWindow {
 };
 
 // An object leaves its workfile: no selection keeps it.
-void forgetInHolderSelections(const nobject& leaving);
+void forgetInHolderSelections(const object* leaving);
 
 // The holder window whose copy waits to be pasted; null when none.
 TOHWindow* copySource();
