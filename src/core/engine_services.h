@@ -71,6 +71,8 @@ struct WindowServices {
     void (*closeObjectWindows)(object* named) = nullptr;
     // Removes the object from the open workfile window's list.
     void (*removeFromWorkfileWindow)(nobject& object) = nullptr;
+    // A named object is being destroyed: no window may keep it selected.
+    void (*objectGoing)(const object* item) = nullptr;
 };
 WindowServices& windowServices();
 

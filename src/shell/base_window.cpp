@@ -129,7 +129,6 @@ void hookCloseWindow(TBaseWindow* window) {
 
 // An object is about to be destroyed: every window that shows it goes first.
 void hookCloseObjectWindows(object* item) {
-    forgetInHolderSelections(item);
     auto* shown = dynamic_cast<nobject*>(item);
     if (shown == nullptr) return;
     std::vector<TBaseWindow*> doomed;
@@ -719,4 +718,5 @@ void installWindowHooks() {
     windowServices().repaintWorkfileWindow = hookRepaintWorkfileWindow;
     windowServices().closeObjectWindows = hookCloseObjectWindows;
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
+    windowServices().objectGoing = forgetInHolderSelections;
 }

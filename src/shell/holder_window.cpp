@@ -67,6 +67,7 @@ std::string trimmedNames(const vstring& names) {
 int (*obFilterDialogHook)(const char* resource, ObFilterTransfer& record) = nullptr;
 
 void forgetInHolderSelections(const object* leaving) {
+    if (leaving == nullptr) return;
     for (TOHWindow* window : holderWindows)
         while (window->selection().indexOf(leaving) >= 0)
             window->selection().remove(leaving);
@@ -161,8 +162,7 @@ objectList* TOHWindow::paneCommand(int n) {
         BusyCursor::push();
         for (int i = selection_.count - 1; i >= 0; --i) {
             object* item = selection_.at(i);
-            if (wf == nullptr || wf->entryOf(*static_cast<nobject*>(item), false, false) == nullptr)
-                selection_.remove(item);
+            if (wf == nullptr || wf->activeList()->indexOf(item) < 0) selection_.remove(item);
         }
         BusyCursor::pop();
     }

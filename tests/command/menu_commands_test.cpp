@@ -120,14 +120,20 @@ TEST_F(MenuCommandsTest, WorkfileWindowOperationsActOnTheSelection) {
     EXPECT_NE(window->shownWorkfile()->findObject("Y", 0, false), nullptr);
     // Label+/- switches the list between columns and one object per line.
     ASSERT_NE(window->listPane(), nullptr);
-    const int details = window->listPane()->detailsMode;
+    ASSERT_EQ(window->listPane()->detailsMode, 0);
     handleMenuCommand(231);
-    EXPECT_NE(window->listPane()->detailsMode, details);
+    EXPECT_EQ(window->listPane()->detailsMode, 1);
     // View 1 of the workfile's menus is Select All.
     handleMenuCommand(1001);
     ASSERT_EQ(window->selection().count, 1);
     EXPECT_STREQ(window->selection().at(0)->nameText(), "Y");
-    // Copy goes through the pane.
+    // Copy goes through the pane: one line per object in details mode,
+    // the names in column mode.
+    handleMenuCommand(24323);
+    const std::string details = ui_.clipboardText();
+    EXPECT_EQ(details.substr(0, 9), "Y\tseries\t") << details;
+    EXPECT_EQ(details.substr(details.size() - 2), "\r\n");
+    handleMenuCommand(231);
     handleMenuCommand(24323);
     EXPECT_EQ(ui_.clipboardText(), "Y ");
 }
