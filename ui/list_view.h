@@ -63,6 +63,8 @@ class ListViewHost {
     virtual void mousePosition(int& x, int& y) = 0;
     // A canvas for measuring outside a paint (the list font).
     virtual ListCanvas& measuringCanvas() = 0;
+    // The client lets go of the host (it is going): nothing more is sent to it.
+    virtual void clientGone() {}
 };
 
 class ListViewClient {

@@ -134,8 +134,8 @@ TOHWindow::TOHWindow(obHolder* h, workfile* wf)
 TOHWindow::~TOHWindow() {
     std::erase(holderWindows, this);
     if (theCopySource == this) theCopySource = nullptr;
-    if (listPane_ != nullptr) ui::current().attachListView(windowId(), nullptr);
-    delete listPane_;
+    delete listPane_; // lets go of its widget
+
 }
 
 TObHolderSub* TOHWindow::makeListPane() {
@@ -151,7 +151,8 @@ void TOHWindow::cleanupWindow() {
     if (theCopySource == this) theCopySource = nullptr;
     if (listPane_ != nullptr) {
         listPane_->attachHost(nullptr);
-        ui::current().attachListView(windowId(), nullptr);
+        // While the run ends nothing reaches the window layer.
+        if (!closingEverything()) ui::current().attachListView(windowId(), nullptr);
     }
     TNOBWindow::cleanupWindow();
 }

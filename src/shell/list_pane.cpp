@@ -76,7 +76,7 @@ const char* listIconBitmap(int code) {
 TListSub::TListSub(objectList* list) : shownObject(list) {}
 
 TListSub::~TListSub() {
-    if (host_ != nullptr) host_->stopTimer();
+    attachHost(nullptr);
 }
 
 nobject* TListSub::nextItem() {
@@ -112,7 +112,10 @@ int TListSub::indexOfItem(const nobject* item) {
 }
 
 void TListSub::attachHost(ui::ListViewHost* host) {
-    if (host_ != nullptr && host == nullptr) host_->stopTimer();
+    if (host_ != nullptr && host_ != host) {
+        host_->stopTimer();
+        host_->clientGone();
+    }
     host_ = host;
     if (host_ != nullptr) setupWindow();
 }

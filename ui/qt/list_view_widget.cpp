@@ -209,6 +209,11 @@ ListViewWidget::ListViewWidget(ListViewClient* client, QWidget* parent)
 
 ListViewWidget::~ListViewWidget() = default;
 
+void ListViewWidget::detach() {
+    client_ = nullptr;
+    timer_->stop();
+}
+
 bool ListViewWidget::timerRunning() const {
     return timer_->isActive();
 }

@@ -27,7 +27,7 @@ class ListViewWidget : public QAbstractScrollArea, public ListViewHost {
     ~ListViewWidget() override;
     ListViewClient* client() const { return client_; }
     // The client goes first: nothing more is sent to it.
-    void detach() { client_ = nullptr; }
+    void detach();
     bool timerRunning() const;
 
     int clientWidth() override;
@@ -42,6 +42,7 @@ class ListViewWidget : public QAbstractScrollArea, public ListViewHost {
     void setScrollPositions(int horizontal, int vertical) override;
     void mousePosition(int& x, int& y) override;
     ListCanvas& measuringCanvas() override;
+    void clientGone() override { detach(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
