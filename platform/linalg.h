@@ -96,4 +96,24 @@ void elmhes_(const int* nm, const int* n, const int* low, const int* high, doubl
 void hqr_(const int* nm, const int* n, const int* low, const int* high, double* h, double* wr,
           double* wi, int* ierr);
 
+// ---- Householder QR for least squares (linalg_qr.cpp) ----
+//
+// A least-squares fit is factored block by block: R starts as the zero
+// n x n upper triangle and each block of m rows B (m x n, leading dimension
+// ldb) is folded in, so that R'R always equals the sum of the rows' outer
+// products while R comes from orthogonal transformations of the rows
+// themselves (LAPACK dtpqrt with a rectangular B). Only R is kept; B is
+// destroyed. The sign of each row of R is whatever the reflections give.
+void qrFoldRows(int n, int m, double* r, int ldr, double* b, int ldb);
+
+// The inverse of the n x n upper triangle of r in place (LAPACK dtrtri);
+// the cells below the diagonal are not read or written. 0 on success, i > 0
+// when diagonal cell i (counted from 1) is exactly zero.
+int upperTriangularInverse(int n, double* r, int ldr);
+
+// Solves R x = b (transpose false) or R' x = b (transpose true) for the n x n
+// upper triangle of r; b (n doubles) is replaced by x. R must have no zero
+// on its diagonal.
+void upperTriangularSolve(bool transpose, int n, const double* r, int ldr, double* b);
+
 } // namespace linalg

@@ -1,5 +1,10 @@
-// equation_commands.cpp - the EQUATION declaration: making an equation and running its first
-// procedure.
+// equation_commands.cpp - the EQUATION declaration and the bare estimation commands (LS, TSLS,
+// ...).
+//
+// A bare estimation word ("LS Y C X") estimates into the current equation,
+// or into a new untitled one that is shown and then let go. The text
+// after the first "@ " is the instrument list of TSLS and GMM and the
+// variance regressors of ARCH; other methods drop it.
 //
 // "EQUATION EQ1" makes (or finds) the equation; "EQUATION EQ1.LS Y C X"
 // also runs the estimation word on it, as the object line "EQ1.LS Y C X"
@@ -12,9 +17,14 @@
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "estimation/equation.h"
+#include "estimation/method_codes.h"
 #include "shell/base_window.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+
+#include <memory>
+#include <string>
 
 void declareEquation(CommandInterpreter& ci) {
     workfile* wf = currentWorkfile();
@@ -30,7 +40,10 @@ void declareEquation(CommandInterpreter& ci) {
 
     Equation* equation = nullptr;
     if (name.empty()) {
-        equation = new Equation;
+        // Without a name the estimation dialog would ask for everything;
+        // a program cannot ask.
+        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        return;
     } else {
         if (checkObjectName(name, true) != 0) return;
         nobject* found = wf->findObject(name.text(), 0, false);
@@ -40,6 +53,14 @@ void declareEquation(CommandInterpreter& ci) {
         }
         if (found != nullptr) {
             equation = static_cast<Equation*>(found);
+        } else if (ci.procWord.empty() && !ci.args.empty() &&
+                   methodCodeFromWord(name.text(), ci.options) != 0) {
+            // "EQUATION LS Y C X": the name is the method of an untitled
+            // equation.
+            ci.word = name;
+            ci.currentObject = nullptr;
+            ci.runEstimation();
+            return;
         } else {
             equation = new Equation;
             if (errorPending() || !equation->rename(name, 1, 1)) {
@@ -62,10 +83,58 @@ void declareEquation(CommandInterpreter& ci) {
             equation->dropRef();
         }
     }
-    if (!equation->isNamed()) {
-        equation->show(0, 1);
-        delete equation;
-        ci.currentObject = nullptr;
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+}
+
+void CommandInterpreter::runEstimation() {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
     }
+    if (std::string(word.text()) == "NLS") word = vstring("LS");
+    int method = methodCodeFromWord(word.text(), options);
+    if (errorPending()) return;
+    vstring text(args.text());
+    trimTextBlanks(text);
+    if (method == 0 || text.empty()) {
+        // The estimation dialog would ask for the rest; a program cannot.
+        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        return;
+    }
+    bool created = false;
+    Equation* equation = nullptr;
+    if (currentObject != nullptr && currentObject->typeCode() == TypeEquation) {
+        equation = static_cast<Equation*>(currentObject);
+    } else {
+        equation = new Equation;
+        created = true;
+        if (errorPending()) {
+            delete equation;
+            return;
+        }
+    }
+    const std::string all(text.text());
+    const std::size_t at = all.find("@ ");
+    vstring specification(all.substr(0, at).c_str());
+    std::unique_ptr<vstring> second;
+    const int family = methodFamily(method);
+    if (at != std::string::npos && (family == MethodCode::TwoStage || family == MethodCode::Arch ||
+                                    family == MethodCode::Gmm)) {
+        second = std::make_unique<vstring>(all.substr(at + 1).c_str());
+        trimTextBlanks(*second);
+    }
+    trimTextBlanks(specification);
+    equation->setSpecificationAndEstimate(method, specification, options, second.get(), nullptr,
+                                          nullptr);
+    if (errorPending()) {
+        if (created) delete equation;
+        return;
+    }
+    equation->setCurrentView(1);
+    if (equation->isNamed()) wf->setDefaultEquation(equation);
+    // The window that shows an untitled equation owns it.
+    if (!equation->isNamed()) equation->show(0, 1);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }

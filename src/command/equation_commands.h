@@ -4,6 +4,8 @@
 class CommandInterpreter;
 
 // EQUATION [name[.method[(options)] specification]]: finds or makes the
-// named equation (an unnamed one is shown) and, with a method word, runs
-// that estimation procedure on it.
+// named equation and, with a method word, runs that estimation procedure
+// on it. A name that is a method word ("EQUATION LS Y C X") estimates an
+// untitled equation; without a name the estimation dialog would ask, so a
+// program gets error 80 (and this build, without the dialog, error 400).
 void declareEquation(CommandInterpreter& ci);

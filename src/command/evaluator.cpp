@@ -28,6 +28,7 @@
 #include "core/vstring.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "table/table.h"
 #include "core/shell_services.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -719,8 +720,17 @@ EvalResult evalElementReference(Node* node) {
             result = {nextTempScalar(m->cellValueOrNA(column, row)), false};
         }
     } else if (type == TypeTable) {
-        // Tables and their cells are not part of this build.
-        raiseError(NotAvailableError);
+        // A cell of a table is the text it shows, empty for a blank cell.
+        auto* table = dynamic_cast<Table*>(value);
+        const int row = zeroBasedIndex(i);
+        const int column = zeroBasedIndex(j);
+        if (table == nullptr) {
+            raiseError(NotAvailableError);
+        } else if (table->checkIndex(column, row, 1) != 0 && !errorPending()) {
+            auto* text = new vstring();
+            table->getCellText(column, row, 0, *text);
+            result = {text, true};
+        }
     } else if (type == TypeString) {
         const char* written = "";
         if (Node* object = node->child(0); object != nullptr && object->data != nullptr)

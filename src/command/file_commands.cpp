@@ -30,6 +30,7 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "foreign/read_write.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
 #include "core/dialogs.h"
@@ -38,6 +39,7 @@
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -246,11 +248,39 @@ void CommandInterpreter::execCLOSE() {
 // ---- READ and WRITE ----
 
 void CommandInterpreter::execREADWRITE(int write) {
-    (void)write;
     if (errorPending() || requireWorkfile() != 0) return;
     // The series named after the file name are gathered in a temporary
-    // group that the foreign-file reader and writer work on; that reader
-    // and writer are not part of this build.
+    // group that the foreign-file procedure reads into or writes from; the
+    // series stay in the workfile when the group goes.
     series_list group(30);
-    raiseError(NotAvailableError);
+    const vstring typed(rawArgs.text());
+    readWriteFile(group, write, typed, options, MaxOptions);
+    if (!write && !errorPending()) group.markMembersModified();
+}
+
+bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const vstring* options,
+                           const vstring& typedLine) {
+    const bool read = std::strcmp(procedureWord.text(), "READ") == 0;
+    const bool write = std::strcmp(procedureWord.text(), "WRITE") == 0;
+    if (!read && !write) return false;
+    const int type = object.typeCode();
+    if (type != TypeGroup && type != TypeSym && type != TypeMatrix && type != TypeVector &&
+        type != TypeCoef)
+        return false;
+    auto* target = dynamic_cast<nvMatrix*>(&object);
+    if (target == nullptr) return false;
+    // The typed line is OBJECT.READ(options) FILE ...: the file name and
+    // what follows keep the case they were typed in.
+    command typed;
+    typed.assign(typedLine);
+    (void)typed.nextToken();
+    const vstring rest(typed.remainder());
+    readWriteFile(*target, write ? 1 : 0, rest, options, MaxOptions);
+    if (read && !errorPending()) {
+        if (auto* list = dynamic_cast<var_list*>(target))
+            list->markMembersModified();
+        else
+            target->markModified();
+    }
+    return true;
 }

@@ -34,3 +34,13 @@ int openFilterResource(const vstring* options, int optionCount);
 // as the "Path" setting and shown on the status line); in a run without one
 // (the headless runner), a data folder of the run that the file names use.
 void setDataFolder(const vstring& folder);
+
+class nobject;
+
+// The object procedures READ and WRITE of matrices, vectors, symmetric
+// matrices, coefficient vectors and groups (M.READ(options) FILE ...): true
+// when the word is one of them for this object, which then has been read
+// or written (errors pending); false for any other word or object.
+// typedLine is the object line as typed.
+bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const vstring* options,
+                           const vstring& typedLine);

@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "command/file_commands.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
@@ -26,6 +27,7 @@
 #include "shell/object_window.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
+#include "table/dense_table.h"
 #include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -250,7 +252,8 @@ void CommandInterpreter::splitObjectProc() {
 nobject* objectsFromNameList(const vstring& text, int& created) {
     created = 1;
     if (errorPending()) return nullptr;
-    const bool wildcards = text.findChar('*') >= 0 || text.findChar('?') >= 0;
+    // findChar answers a 1-based position, 0 when the character is absent.
+    const bool wildcards = text.findChar('*') > 0 || text.findChar('?') > 0;
     if (!wildcards) {
         objectList named(0, false);
         if (collectNamed(named, text) && named.count == 1) {
@@ -397,6 +400,18 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     const bool printAsked = !errorPending() && printRequested();
     object = findProcObject(whole, created);
 
+    // READ and WRITE of matrices and groups belong to the foreign-file
+    // procedure, not to the object's own table of procedures.
+    if (!errorPending() && object != nullptr && !fromDatabase) {
+        const vstring typedLine(rawArgs.text());
+        if (runReadWriteProcedure(*object, procWord, options, typedLine)) {
+            savedView = object->currentView();
+            code = savedView;
+            if (createdOut != nullptr) *createdOut = created;
+            return 1;
+        }
+    }
+
     if (!errorPending()) {
         savedView = object->currentView();
         code = viewCode(*object, procWord);
@@ -418,7 +433,10 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         return 1;
     }
 
-    if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode)
+    // A procedure that turned the code into -1 asks for no view (a view that
+    // needs estimates, asked of an equation without them).
+    if (!errorPending() && code < FirstProcedureCode && code != LabelProcCode &&
+        code != UnknownViewCode)
         object->setCurrentView(code);
 
     const bool wantsView = freeze || print || printAsked;
@@ -429,10 +447,14 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         // Printing or freezing that finds nothing to print or keep says so.
         if (view == nullptr && !errorPending()) raiseNotAvailable();
     }
-    if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable) {
-        // The frozen copy of a table view is a user table, a class that is
-        // not in this build.
-        raiseNotAvailable();
+    if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable &&
+        view != object && dynamic_cast<DenseSheet*>(view) == nullptr) {
+        // A table view is kept as a user table copied from what it shows;
+        // the view itself goes.
+        viewObject* frozen = static_cast<viewObject*>(view)->freezeCopy();
+        deleteMade(view);
+        view = frozen;
+        if (view == nullptr && !errorPending()) raiseNotAvailable();
     }
     if (!errorPending() && view != nullptr && (print || (!freeze && printAsked))) {
         auto* printable = dynamic_cast<viewObject*>(view);
@@ -460,7 +482,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
 }
 
 TBaseWindow* CommandInterpreter::showResult(nobject*& object, nobject*& view, int code) {
-    if (errorPending() || object == nullptr) {
+    if (errorPending() || object == nullptr || (code == UnknownViewCode && view == nullptr)) {
         interactiveCallFlag = 0;
         return nullptr;
     }

@@ -44,21 +44,6 @@ void insertLink(objectList& list, object* item) {
     list.insert(item, false);
 }
 
-// The record of each dependent of `object`, from the last to the first,
-// re-reading the object's record after each call; stops when it is gone.
-template <class Call> void forEachDependentRecord(nobject& object, Call call) {
-    dependencySpec* record = dependencyRecord(object);
-    if (record == nullptr) return;
-    for (int i = record->dependents.count - 1; i >= 0; --i) {
-        auto* dependent = static_cast<nobject*>(record->dependents.at(i));
-        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
-            call(*theirs);
-        record = dependencyRecord(object);
-        if (record == nullptr) return;
-        if (i > record->dependents.count) i = record->dependents.count;
-    }
-}
-
 // The text of a renamed member: the name with the member's lag.
 vstring laggedName(const char* name, int lag) {
     vstring text(name);

@@ -151,6 +151,21 @@ class phantomDep : public nobject {
 
 // The object's record, null when it has none.
 dependencySpec* dependencyRecord(const nobject& object);
+// Calls `call` with the record of each dependent of `object`, from the last
+// to the first, re-reading the object's record after each call (a call may
+// change it); stops when the record is gone.
+template <class Call> void forEachDependentRecord(nobject& object, Call call) {
+    dependencySpec* record = dependencyRecord(object);
+    if (record == nullptr) return;
+    for (int i = record->dependents.count - 1; i >= 0; --i) {
+        auto* dependent = static_cast<nobject*>(record->dependents.at(i));
+        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
+            call(*theirs);
+        record = dependencyRecord(object);
+        if (record == nullptr) return;
+        if (i > record->dependents.count) i = record->dependents.count;
+    }
+}
 // Destroys the object's record and clears the header's reference.
 void deleteDependencySpec(nobject& object);
 // Clears the record's view, unlinks its sources and destroys the record when

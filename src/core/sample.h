@@ -134,6 +134,17 @@ class sample : public nobject, public basedate {
     int nextIncluded();
     int advanceIncluded();
 
+    // ---- estimation output header (sample_adjust.cpp) ----
+    // Trims each date pair of the text to its included ends, rewrites the
+    // text with the trimmed pairs (a pair with nothing included is dropped;
+    // an IF condition stays), reduces `excludedCount` by the observations
+    // trimmed and returns their number. With header (three strings) it
+    // writes "Sample: ..." ("Sample(adjusted): ..." after a trim),
+    // "Included observations: n" and, with exclusions left,
+    // "Excluded observations: m"; a trim appends " after adjusting
+    // endpoints" to the last line written.
+    int makeOutputHeader(vstring* header);
+
     // The date part of a text: everything before its "IF" token (or all).
     static vstring datePartOf(const vstring& text);
     // The condition after the "IF" token; "" without one.

@@ -61,6 +61,9 @@ struct ViewHooks {
     // core/engine_services.h.)
     // Tables: the label view (a LabelTable) of an object and its button bar.
     nobject* (*makeLabelTable)(nobject& object) = nullptr;
+    // Tables: the spreadsheet of a series, group or matrix (its view 0);
+    // null for any other object.
+    nobject* (*makeSpreadsheet)(nobject& object) = nullptr;
     // The plain text of a view for the output file, printing and headless
     // windows: a table through Table::renderText. False when the view has
     // none (with an error pending when making it failed).

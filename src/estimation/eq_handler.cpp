@@ -5,8 +5,10 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "expr/expression_compiler.h"
+#include "expr/scalar_expression.h"
 #include "expr/symbolic_services.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -51,6 +53,33 @@ bool isArmaTerm(const std::string& word) {
     return false;
 }
 
+// An ARMA term "AR(n)" and its siblings: the lag must be a positive
+// integer (430), and a specification holds at most 24 such terms (30).
+void checkArmaTerm(const std::string& word, int& count) {
+    const std::size_t open = word.find('(');
+    const std::size_t close = word.rfind(')');
+    std::string lag = open != std::string::npos && close != std::string::npos && close > open
+                          ? word.substr(open + 1, close - open - 1)
+                          : std::string();
+    const vstring lagText(lag.c_str());
+    const int value = evalIntegerExpression(lagText);
+    if (errorPending()) return;
+    if (value <= 0) {
+        raiseError(err::NonPositiveArmaTerm);
+        return;
+    }
+    if (++count > 24) raiseError(err::TooManyArmaTerms);
+}
+
+// True when the list term, compiled as an expression, reads coefficient
+// elements (a term such as C(1)*X belongs in an explicit equation).
+bool readsCoefficients(const std::string& word) {
+    RPNequation code;
+    parseAndCompile(code, vstring(word.c_str()), 0);
+    if (errorPending()) return false;
+    return !code.coefList.empty();
+}
+
 vstring coefficientElementName(const CoefMember& member) {
     vstring name(member.object != nullptr ? member.object->nameText() : "");
     name.appendIndex(member.index + 1);
@@ -89,20 +118,12 @@ vstring explicitFormOfList(const vstring& list) {
 EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&owner) {
     familyCode = owner.familyCode;
     methodCode = owner.methodCode;
-    // DERIV=xy: x F (fast) or A (accurate), y N (numeric) or A (analytic).
-    for (const vstring& option : owner.options) {
-        const std::string upper = upperText(option.text());
-        if (upper.rfind("DERIV", 0) != 0) continue;
-        const vstring value = optionValue(option);
-        const char speed = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-        const char kind =
-            value.length() > 1
-                ? static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))
-                : 0;
-        if (speed == 'F') fastDerivatives = 1;
-        if (speed == 'A') fastDerivatives = 0;
-        if (kind == 'N') analyticDerivatives = 0;
-        if (kind == 'A') analyticDerivatives = 1;
+    // The derivative choices of the options record (DERIV=xy and the
+    // settings' defaults).
+    {
+        const EqOpTransfer record(&owner);
+        fastDerivatives = record.favourSpeed;
+        analyticDerivatives = record.numericDerivatives ? 0 : 1;
     }
     if (familyCode >= 12 && familyCode <= 15) {
         analyticDerivatives = 1;
@@ -142,15 +163,52 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     }
     isExpression = isExplicitSpecification(spec) ? 1 : 0;
     isListSpec = 1 - isExpression;
+    // ARMA terms and explicit equations belong to least squares, TSLS,
+    // ARCH and GMM only.
+    const bool armaFamily = familyCode == 1 || familyCode == 2 || familyCode == 5 ||
+                            familyCode == 6 || familyCode == 11;
+    if (isExpression && !armaFamily) {
+        raiseError(err::EstimatorWithExplicitEquation);
+        return;
+    }
     if (isListSpec) {
+        listTerms.clear();
+        armaCount = 0;
+        pdlTerms.clear();
+        pdlLagCount = 0;
+        std::string regressors;
         for (const std::string& word : listWords(spec)) {
             if (isArmaTerm(word)) {
-                // ARMA error terms are estimated by the ARMA estimator.
-                raiseError(NotAvailableError);
+                if (!armaFamily) {
+                    raiseError(err::ArmaTermsNotAllowedHere);
+                    return;
+                }
+                checkArmaTerm(word, armaCount);
+                if (errorPending()) return;
+                continue;
+            }
+            if (!listTerms.empty() && isPdlTerm(upperText(word.c_str()))) {
+                addPdlTerm(upperText(word.c_str()), regressors);
+                if (errorPending()) return;
+                continue;
+            }
+            if (!listTerms.empty() && upperText(word.c_str()) != "C" && readsCoefficients(word)) {
+                raiseErrorArgs(err::ListContainsCoefficients, vstring(),
+                               vstring(upperText(word.c_str()).c_str()));
                 return;
             }
+            if (errorPending()) return;
+            listTerms.emplace_back(word.c_str());
+            if (!regressors.empty()) regressors += ' ';
+            regressors += word;
         }
-        explicitText = explicitFormOfList(spec);
+        if (armaCount > 0) {
+            // ARMA error terms are estimated by the ARMA estimator, which
+            // this build does not have.
+            raiseError(NotAvailableError);
+            return;
+        }
+        explicitText = explicitFormOfList(vstring(regressors.c_str()));
     } else {
         explicitText = spec;
     }
@@ -209,13 +267,6 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         names.append(c.name);
     }
     equation->coefficientNames = std::make_unique<vstring>(names);
-}
-
-void EqHandler::estimate(series*) {
-    if (errorPending()) return;
-    // The estimators of every method family come with the methods
-    // themselves; the dispatch answers that none is available yet.
-    raiseError(NotAvailableError);
 }
 
 const sample* EqHandler::derivativeSample() const {

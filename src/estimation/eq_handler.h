@@ -12,9 +12,17 @@
 // the parse flag it also makes the estimation sample from the equation's
 // sample text.
 //
-// Estimation dispatches by method family; the estimators themselves are
-// not part of this build, so every method answers error 400 and the
-// equation keeps no estimates.
+// Estimation dispatches by method family (least_squares.cpp): linear least
+// squares, weighted least squares and linear two-stage least squares solve
+// through a Householder QR factor of the (weighted) regressor matrix; a
+// specification that is not linear in its coefficients runs the shared
+// optimiser (nonlinear_least_squares.cpp), and so does GMM. The other
+// method families, and ARMA error terms, answer error 400.
+//
+// The data of a fit are columns over the workfile's observations
+// (`DataColumn`): a series used as it is (with its lag), or values the
+// handler computed from an expression. Column 0 of `variables` is the
+// dependent part, columns 1 to k the regressors in coefficient order.
 //
 // Derivatives of the right side by the coefficients (the regressors of a
 // nonlinear least-squares step): analytic where the symbolic layer gives a
@@ -25,6 +33,7 @@
 // alone) are computed once per estimation and reused at later iterations.
 #pragma once
 
+#include "core/na.h"
 #include "core/vstring.h"
 #include "expr/compiled_code.h"
 #include "numeric/matrix.h"
@@ -32,9 +41,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Equation;
+class summary_stat;
+class TriangularMatrix;
 class sample;
 class series;
 
@@ -57,6 +69,77 @@ struct DerivativeElement {
     bool isFixed() const { return kind == 2 || kind == 4; }
 };
 
+// One column of estimation data: the value at observation t is
+// base[t + shift] (NA outside 0..length-1). A computed column owns its
+// values.
+struct DataColumn {
+    DataColumn() = default;
+    DataColumn(const DataColumn& other) { *this = other; }
+    DataColumn(DataColumn&&) = default;
+    DataColumn& operator=(DataColumn&&) = default;
+    DataColumn& operator=(const DataColumn& other) {
+        if (this == &other) return *this;
+        owned = other.owned;
+        base = owned.empty() ? other.base : owned.data();
+        shift = other.shift;
+        length = other.length;
+        constant = other.constant;
+        name = other.name;
+        return *this;
+    }
+    const double* base = nullptr;
+    int shift = 0;
+    int length = 0;
+    // Every value is 1 (the constant C).
+    bool constant = false;
+    std::vector<double> owned;
+    vstring name;
+    double at(int t) const {
+        const int i = t + shift;
+        return i >= 0 && i < length ? base[i] : NA;
+    }
+    // The value at t without the range test, for observations the sample
+    // kept (the exclusion of missing data has tested them).
+    double raw(int t) const { return base[t + shift]; }
+    // Owned storage for observations first..last, filled with NA.
+    void own(int first, int last);
+};
+
+// A polynomial distributed lag term PDL(series, lags, degree, constraint)
+// of a list (polynomial_lags.cpp): `count` polynomial coefficients from
+// coefficient index `firstCoefficient` on.
+struct PdlTerm {
+    vstring series;
+    int lags = 0;
+    int degree = 0;
+    int constraint = 0;
+    int count = 0;
+    int firstCoefficient = 0;
+    // 1 for the near-end constraints 1 and 3, else 0: the lowest power.
+    int firstPower() const;
+    // The abscissa of lag i.
+    double abscissa(int lag) const;
+    // The weight of power k at abscissa s.
+    double weight(int k, double s) const;
+    // One regressor per power: the weighted sum of the series' lags.
+    std::vector<std::string> regressorTexts() const;
+};
+bool isPdlTerm(const std::string& upperWord);
+// Reads the term; error 71 when the lags or the degree are below 1 (or the
+// degree above 19).
+PdlTerm parsePdlTerm(const std::string& upperWord);
+
+// The coefficient cells of a handler as the optimiser reads them: one
+// column per coefficient.
+class CoefficientCells : public vmatrix {
+  public:
+    std::vector<double*> cells;
+    double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
+    double** columnTableVirtual(int row) const override { return columnTable(row); }
+    int columnCount() const override { return static_cast<int>(cells.size()); }
+    int rowCount() const override { return 1; }
+};
+
 class EqHandler : public BaseHandler {
   public:
     EqHandler(Equation& equation, int parse, int check, int coefficientMode);
@@ -68,8 +151,78 @@ class EqHandler : public BaseHandler {
     // 1) measure their change unscaled (1.0); the others as the base does.
     double convergenceScale(double newValue, double oldValue, int index) override;
 
-    // Runs the method's estimator; error 400 for every method of this build.
+    // The estimation run: preparation, the method's estimator, the results.
     void estimate(series* residuals);
+
+    // ---- preparation (estimation_data.cpp) ----
+    // The data columns, the missing-value exclusions, weights and
+    // instruments of the run.
+    void prepareEstimation();
+    // A column for a list term or an instrument: a series (with its lag)
+    // used in place, "C" the constant, anything else evaluated over the
+    // sample. Error 450 (with the term) for a term that reads coefficients.
+    DataColumn termColumn(const vstring& term, bool isRegressor);
+    // Drops the sample's observations where a column is NA; the count.
+    int excludeMissing(const std::vector<const DataColumn*>& columns);
+    void applyWeights(const vstring& expression);
+    void prepareInstruments();
+
+    // ---- least squares (least_squares.cpp) ----
+    void prepareResults();
+    void linearLeastSquares();
+    // The regressor data of the fit: `variables`, or for TSLS the
+    // first-stage fitted values.
+    const std::vector<DataColumn>& regressorsOrInstruments(bool raw);
+    void buildInstruments(const std::vector<DataColumn>& x);
+    // Solves the least-squares problem of column 0 on columns 1..k of x
+    // (weighted when the handler has weights) through a QR factor; the
+    // solution into b, the k x k factor into rFactor. Error 15 when the
+    // factor is near singular.
+    void qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b);
+    // covariance := R^-1 R^-T from rFactor.
+    void inverseFromFactor();
+    void computeFitStatistics();
+    void summaryStatistics(summary_stat& target, series* resid, const DataColumn* w,
+                           double givenSSR);
+    double fillResiduals(series* resid, const DataColumn* w);
+    double residualSumOfSquaresInto(series* resid, const DataColumn* w);
+    double secondStageSSR(series* resid, const DataColumn* w);
+    void finishCovariance(int robust);
+    void whiteCovariance();
+    void neweyWestCovariance();
+    // covariance := A S A (A the current covariance), scaled by n / (n - k)
+    // when k < n. S is k x k, column-major.
+    void sandwichCovariance(const std::vector<double>& s);
+    void zeroCoefficients();
+    // The residuals of the linear fit over the sample's runs of included
+    // observations into out (indexed from the sample's first observation).
+    void linearResiduals(double* out);
+    // The residual (dependent minus fitted, from the coefficient cells) and
+    // the dependent value at t; NA where the data are.
+    double residualAt(int t);
+    double dependentAt(int t);
+
+    // ---- polynomial distributed lags (polynomial_lags.cpp) ----
+    // Records the term and appends its regressors to the list terms and
+    // to the regressor text of the explicit form.
+    void addPdlTerm(const std::string& upperWord, std::string& regressors);
+    // After an estimation: the lag coefficients into C after the estimated
+    // ones, and the estimates' `pdlResults` (one column: per term the
+    // standard error of each lag coefficient, the sum of the lag
+    // coefficients and its standard error; a last cell NA).
+    void pdlLagDistribution();
+
+    // ---- nonlinear least squares and GMM (nonlinear_least_squares.cpp) ----
+    void nonlinearLeastSquares();
+    void gmmEstimate();
+    // Residuals (weighted) over the sample into column 0 of `derivatives`
+    // rows and the sum of their squares; NA when one is NA.
+    double nonlinearResiduals();
+
+    // The run's covariance: the estimates' matrix.
+    TriangularMatrix* coefCovariance() const;
+    // True when the option list holds the word exactly.
+    bool hasOptionWord(const char* word) const;
     // Parses the text (list or explicit form) into the compiled sides and
     // the coefficient list.
     void compileSpecification(int flags, const vstring& text);
@@ -115,6 +268,28 @@ class EqHandler : public BaseHandler {
     std::vector<DerivativeElement> firstDerivatives;
     std::unique_ptr<Matrix> derivatives;
 
+    // The terms of a list specification, dependent first, as written.
+    std::vector<vstring> listTerms;
+    int armaCount = 0;
+    std::vector<PdlTerm> pdlTerms;
+    int pdlLagCount = 0;
+    std::vector<DataColumn> variables;
+    std::vector<DataColumn> instruments;
+    std::vector<DataColumn> instrumentFit;
+    const std::vector<DataColumn>* regressorData = nullptr;
+    bool hasWeights = false;
+    DataColumn weightSeries;
+    vstring weightText;
+    series* residuals = nullptr;
+    int obsCount = 0;
+    // The runs of consecutive observations of the final estimation sample.
+    std::vector<std::pair<int, int>> sampleRuns;
+    // Residuals are formed in extended precision (after a refined solve).
+    bool extendedResiduals = false;
+    // The upper triangular k x k factor of the last linear fit, column-major.
+    std::vector<double> rFactor;
+    CoefficientCells coefficientCells;
+
   private:
     // Evaluates a derivative formula over the sample into the column (once,
     // copied, when perObservation is false).
@@ -126,5 +301,8 @@ class EqHandler : public BaseHandler {
 // "Y = C(1) + C(2)*X" (the constant C alone, every other term times its
 // coefficient); empty with error 24 when the list has no regressor.
 vstring explicitFormOfList(const vstring& list);
+// The Newey-West lag truncation for n observations: the integer part of
+// 4 (n/100)^(2/9).
+int neweyWestLag(int n);
 // True when the specification is an explicit equation (has a top-level "=").
 bool isExplicitSpecification(const vstring& text);

@@ -9,6 +9,7 @@
 #include "core/text_object.h"
 #include "core/views.h"
 #include "estimation/eq_handler.h"
+#include "estimation/equation_views.h"
 #include "estimation/estimation_results.h"
 #include "numeric/maximizer.h"
 #include "workfile/workfile.h"
@@ -25,17 +26,6 @@ namespace {
 std::unique_ptr<vstring> copyText(const std::unique_ptr<vstring>& text) {
     return text != nullptr ? std::make_unique<vstring>(*text) : nullptr;
 }
-
-// The estimation words an equation answers after its name.
-const KeywordEntry EquationWords[] = {
-    {"LS", EstimationProcCode + 1, 0},        {"NLS", EstimationProcCode + 1, 0},
-    {"TSLS", EstimationProcCode + 2, 0},      {"LOGIT", EstimationProcCode + 3, 0},
-    {"PROBIT", EstimationProcCode + 4, 0},    {"ARCH", EstimationProcCode + 5, 0},
-    {"GMM", EstimationProcCode + 6, 0},       {"TOBIT", EstimationProcCode + 12, 0},
-    {"CENSORED", EstimationProcCode + 12, 0}, {"ORDERED", EstimationProcCode + 13, 0},
-    {"COUNT", EstimationProcCode + 14, 0},    {"BINARY", EstimationProcCode + 15, 0},
-    {"EXTREME", EstimationProcCode + 26, 0},  {nullptr, -1, -1},
-};
 
 bool isCommaNumberPositive(const vstring& value) {
     if (value.empty()) return false;
@@ -436,14 +426,15 @@ int Equation::procMenuIndex() const {
 }
 
 const NobAttr& Equation::viewProcTable() const {
-    static const NobAttr attributes(EquationWords, nullptr, 810, nullptr, nullptr, nullptr);
+    static const NobAttr attributes(equationKeywordTable(), nullptr, 810, nullptr, nullptr,
+                                    nullptr);
     return attributes;
 }
 
 int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code <= EstimationProcCode || code > EstimationProcCode + MethodCode::CountNegBinomialQml)
-        return nobject::runProc(code, givenOptions, arguments);
+        return runViewProc(code, givenOptions, arguments);
     const int method = methodCodeFromOptions(code - EstimationProcCode, givenOptions);
     if (errorPending()) return 0;
     // "spec @ instruments" for TSLS and GMM, "spec @ variance regressors"
@@ -462,37 +453,8 @@ int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arg
     }
     trimTextBlanks(specification);
     runEstimationProc(method, specification, givenOptions, instruments.get(), nullptr, nullptr);
-    return errorPending() ? 0 : 1;
-}
-
-nobject* Equation::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
-    // The specification view: the command form with the specification and
-    // its instruments or variance regressors, then the sample.
-    auto* view = new TextObject;
-    if (errorPending()) {
-        delete view;
-        return nullptr;
-    }
-    if (!specText.empty()) {
-        vstring line(methodCommandText());
-        line.appendChar(' ');
-        line.append(specText);
-        const vstring* extra =
-            instrumentText != nullptr ? instrumentText.get() : varianceText.get();
-        if (extra != nullptr) {
-            line.appendText(" @ ");
-            line.append(*extra);
-        }
-        view->appendLine(line);
-        vstring sampleLine("Sample: ");
-        sampleLine.append(sampleText);
-        view->appendLine(sampleLine);
-    }
-    if (errorPending()) {
-        delete view;
-        return nullptr;
-    }
-    return view;
+    if (errorPending()) return 0;
+    // The caller shows the estimation output.
+    code = 1;
+    return 1;
 }

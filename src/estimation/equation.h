@@ -31,6 +31,10 @@
 
 class EqEstimates;
 class EqHandler;
+class TextObject;
+class Vector;
+struct CoefMember;
+struct KeywordEntry;
 class diskBuffer;
 class series;
 class workIOFile;
@@ -43,8 +47,9 @@ constexpr int FirstVersionWithEquationTextF = 800008;
 constexpr int FirstVersionWithVarianceText = 800438;
 constexpr int FirstVersionWithBackcastInRepresentation = 800010;
 
-// Procedure codes of the estimation words written after an equation's name.
-constexpr int EstimationProcCode = 300;
+// Procedure codes of the estimation words written after an equation's name:
+// this code plus the method (LS 101, TSLS 102, ... EXTREME 126).
+constexpr int EstimationProcCode = 100;
 
 class Equation : public nobject {
   public:
@@ -63,12 +68,34 @@ class Equation : public nobject {
     int procMenuIndex() const override;
     nobject* copy(const vstring& newName) override;
     std::uint32_t estimationTime() const override;
-    // The estimation words run `runEstimationProc`; the rest are the
-    // common procedures.
+    // The estimation words run `runEstimationProc`; the other views and
+    // procedures go to `runViewProc` (estimation/equation_views.cpp).
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
-    // The specification view (a text: the command form with the
-    // specification, then the sample) and the label view.
+    // The views by number (estimation/equation_views.cpp).
     nobject* makeView(int n, int report) override;
+    // The data members (estimation/equation_members.cpp).
+    EvalValue evalMember(const vstring& word) override;
+    const KeywordEntry* memberTable() const override;
+    double equationStdError(int index) const override;
+
+    // ---- views, procedures and members (equation_views.cpp, equation_members.cpp) ----
+    int runViewProc(int& code, const vstring* options, const vstring& arguments);
+    // The REPRESENTATIONS view: estimation command, estimation and
+    // forecasting equations, substituted coefficients.
+    nobject* representationsView();
+    // The coefficient covariance as a labelled table.
+    nobject* covarianceView();
+    // The coefficient list: mode 0 copies the estimates into the workfile's
+    // coefficients; modes 1 and 2 (2 adds C(1) to C(99)) save the current
+    // values of the listed coefficients into the vector first and leave the
+    // estimates in them until restoreCoefficientList.
+    void coefficientList(int mode, std::vector<CoefMember>*& list, Vector*& saved);
+    static void restoreCoefficientList(std::vector<CoefMember>*& list, Vector*& saved);
+    // The forecasting equation with the estimates substituted (by number:
+    // "@(p)" for each coefficient instead of its value).
+    vstring representationLine(bool byNumber);
+    // The representation line and an empty line; null without estimates.
+    TextObject* representationText(bool byNumber);
 
     virtual void estimate(series* residuals, int keep);
     virtual void newEstimator(int parse, int check, int coefficientMode);

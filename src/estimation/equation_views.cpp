@@ -1,0 +1,497 @@
+// equation_views.cpp - an equation's views by number and the procedures that are no estimation.
+//
+// `Equation::makeView` builds view n: the representations (0), the
+// estimation output (1), the coefficient covariance (4), the label view
+// (80); the coefficient update (33) makes no view. Views of the residuals,
+// the tests, forecasts and gradients are not part of this build and answer
+// error 400, which `finishView` reports before it falls back to the
+// representations. `Equation::runViewProc` turns a word's code into the
+// view to show (RESID with T, G, S or N; TEST with its letter) or runs the
+// procedure (UPDATECOEF; MAKERESID and the others answer 400 once they
+// have checked the estimates).
+#include "estimation/equation_views.h"
+
+#include "core/keyword_table.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "core/text_object.h"
+#include "core/views.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_output.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define EQ_WORD(word, code)                                                                        \
+    { word, code, code }
+const KeywordEntry EquationKeywords[] = {
+    EQ_WORD("REPRESENTATIONS", 0),
+    EQ_WORD("SPEC", 0),
+    EQ_WORD("RESULTS", 1),
+    EQ_WORD("OUTPUT", 1),
+    EQ_WORD("STATS", 1),
+    EQ_WORD("RESIDUAL", 3),
+    EQ_WORD("RESID", 3),
+    EQ_WORD("RESIDS", 3),
+    EQ_WORD("TABLE", 2),
+    EQ_WORD("RESIDUALGRAPH", 3),
+    EQ_WORD("RESIDGRAPH", 3),
+    EQ_WORD("GRAPH", 3),
+    EQ_WORD("COVARIANCE", 4),
+    EQ_WORD("COV", 4),
+    EQ_WORD("COEFCOV", 4),
+    EQ_WORD("IDENT", 5),
+    EQ_WORD("CORRELOGRAM", 5),
+    EQ_WORD("CORREL", 5),
+    EQ_WORD("HIST", 6),
+    EQ_WORD("ADD", 7),
+    EQ_WORD("TESTADD", 7),
+    EQ_WORD("OMITTED", 7),
+    EQ_WORD("REDUNDANT", 8),
+    EQ_WORD("DROP", 8),
+    EQ_WORD("TESTDROP", 8),
+    EQ_WORD("RESET", 9),
+    EQ_WORD("WALD", 10),
+    EQ_WORD("BREAK", 11),
+    EQ_WORD("CHOW", 11),
+    EQ_WORD("CHOWFORECAST", 12),
+    EQ_WORD("AUTO", 13),
+    EQ_WORD("ARCHTEST", 14),
+    EQ_WORD("WHITE", 15),
+    EQ_WORD("RLS", 17),
+    EQ_WORD("GARCH", 19),
+    EQ_WORD("PREDICT", 29),
+    EQ_WORD("CORRELSQ", 23),
+    EQ_WORD("MEANS", 24),
+    EQ_WORD("DEPFREQ", 28),
+    EQ_WORD("TESTFIT", 36),
+    EQ_WORD("GRAD", 37),
+    EQ_WORD("GRADS", 37),
+    EQ_WORD("DERIV", 39),
+    EQ_WORD("DERIVS", 39),
+    EQ_WORD("TEST", 99),
+    EQ_WORD("LS", 101),
+    EQ_WORD("TSLS", 102),
+    EQ_WORD("PROBIT", 104),
+    EQ_WORD("LOGIT", 103),
+    EQ_WORD("ARCH", 105),
+    EQ_WORD("GMM", 106),
+    EQ_WORD("EXTREME", 126),
+    EQ_WORD("TOBIT", 112),
+    EQ_WORD("CENSORED", 112),
+    EQ_WORD("ORDERED", 113),
+    EQ_WORD("COUNT", 114),
+    EQ_WORD("BINARY", 115),
+    EQ_WORD("FORECAST", 150),
+    EQ_WORD("FORCST", 150),
+    EQ_WORD("FIT", 151),
+    EQ_WORD("MAKEGARCH", 152),
+    EQ_WORD("MAKERESID", 153),
+    EQ_WORD("MAKERESIDS", 153),
+    EQ_WORD("MAKELIMIT", 154),
+    EQ_WORD("MAKELIMITS", 154),
+    EQ_WORD("MODEL", 156),
+    EQ_WORD("MAKEMODEL", 156),
+    EQ_WORD("MAKEREG", 157),
+    EQ_WORD("MAKEREGS", 157),
+    EQ_WORD("UPDATECOEF", 158),
+    EQ_WORD("UPDATECOEFS", 158),
+    EQ_WORD("MAKEGRADS", 159),
+    EQ_WORD("MAKEGRAD", 159),
+    EQ_WORD("MAKEDERIVS", 160),
+    EQ_WORD("MAKEDERIV", 160),
+    EQ_WORD("DEFAULT", 1),
+    // Nonlinear least squares is least squares of an explicit equation.
+    EQ_WORD("NLS", 101),
+    {nullptr, -1, -1},
+};
+#undef EQ_WORD
+
+bool isLimitedDependent(int family) {
+    return family >= MethodCode::CensoredFamily && family <= MethodCode::BinaryFamily;
+}
+
+char firstLetter(const vstring* options) {
+    if (options == nullptr || options[0].empty()) return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(options[0].text()[0])));
+}
+
+const vstring* extraSpecificationText(const Equation& eq) {
+    const int family = eq.familyCode;
+    if (family == MethodCode::TwoStage || family == MethodCode::Gmm) return eq.instrumentText.get();
+    if (family == MethodCode::Arch) return eq.varianceText.get();
+    return nullptr;
+}
+
+void heading(TextObject& text, const char* title, const vstring& body) {
+    text.appendLine(vstring(title));
+    text.appendLine(vstring(std::string(21, '=').c_str()));
+    text.appendLine(body);
+    text.appendLine(vstring());
+}
+
+// The number to store in a finished view.
+int storedViewNumber(const Equation& eq, int n) {
+    if ((n >= 7 && n <= 17) || n == 27 || n == 36) return 1;
+    if ((n >= 37 && n <= 41) || n == 43 || n == 44) return eq.hasEstimates ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+const KeywordEntry* equationKeywordTable() {
+    return EquationKeywords;
+}
+
+nobject* Equation::representationsView() {
+    if (errorPending()) return nullptr;
+    auto* text = new TextObject;
+    if (!hasEstimates) {
+        text->appendLine(vstring("Equation does not have estimates"));
+        text->appendLine(vstring());
+    }
+    if (specText.empty()) return text;
+    vstring command(methodCommandText());
+    command.appendChar(' ');
+    command.append(specText);
+    if (const vstring* extra = extraSpecificationText(*this)) {
+        command.appendText(" @ ");
+        command.append(*extra);
+    }
+    heading(*text, "Estimation Command:", command);
+    const vstring* estimation = estimationSpec();
+    const vstring* forecast = representationSpec();
+    if (estimation != nullptr) heading(*text, "Estimation Equation:", *estimation);
+    if (forecast != nullptr &&
+        (estimation == nullptr || std::string(forecast->text()) != estimation->text()))
+        heading(*text, "Forecasting Equation:", *forecast);
+    if (forecast != nullptr && hasEstimates)
+        heading(*text, "Substituted Coefficients:", representationLine(false));
+    if (errorPending()) {
+        delete text;
+        return nullptr;
+    }
+    return text;
+}
+
+nobject* Equation::covarianceView() {
+    if (errorPending()) return nullptr;
+    if (!hasEstimates || estimates == nullptr || estimates->covariance == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    // The coefficient names with the variance-equation names, "*" left out.
+    std::vector<std::string> labels;
+    for (const vstring* names : {coefficientNames.get(), varianceCoefficientNames.get()}) {
+        if (names == nullptr) continue;
+        std::string word;
+        for (const char* p = names->text();; ++p) {
+            if (*p == '\0' || isTextBlank(*p)) {
+                if (!word.empty() && word != "*") labels.push_back(word);
+                word.clear();
+                if (*p == '\0') break;
+            } else {
+                word += *p;
+            }
+        }
+    }
+    const TriangularMatrix& cov = *estimates->covariance;
+    const int k = cov.rowCount();
+    auto* table = new DenseTable(k + 1, k + 1, 110, 1);
+    table->setTitle(vstring("Coefficient Covariance Matrix"));
+    for (int i = 0; i < k && !errorPending(); ++i) {
+        const vstring label(i < static_cast<int>(labels.size()) ? labels[i].c_str() : "");
+        table->setCellTextAligned(0, i + 1, label, 0);
+        table->setCellTextAligned(i + 1, 0, label, 2);
+        for (int j = 0; j < k; ++j)
+            table->setCellNumberAligned(j + 1, i + 1, *cov.cellAddress(j, i), -10, 2);
+    }
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+nobject* Equation::makeView(int n, int report) {
+    if (n < 0) n = currentView();
+    if (errorPending()) {
+        reportError();
+        n = EqView::Representations;
+    }
+    nobject* view = nullptr;
+    switch (n) {
+    case EqView::Representations:
+        view = representationsView();
+        break;
+    case EqView::Output: {
+        int row = 0;
+        view = buildEstimationOutputTable(*this, nullptr, row);
+        break;
+    }
+    case EqView::Covariance:
+        view = covarianceView();
+        break;
+    case EqView::UpdateCoefficients: {
+        int code = EqView::UpdateCoefficientsProc;
+        runViewProc(code, nullptr, vstring());
+        return nullptr;
+    }
+    case EqView::Label:
+        break;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        if (isLimitedDependent(familyCode)) {
+            raiseError(err::NotAvailableForMethod);
+            return nullptr;
+        }
+        raiseError(NotAvailableError);
+        break;
+    case 19:
+    case 20:
+        if (familyCode != MethodCode::Arch) {
+            raiseError(err::NotAvailableForMethod);
+            return nullptr;
+        }
+        raiseError(NotAvailableError);
+        if (n == 20) return nullptr;
+        break;
+    case 18:
+    case 21:
+    case 22:
+        // Procedures that keep a result and show no view.
+        raiseError(NotAvailableError);
+        return nullptr;
+    case 24:
+        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::CensoredFamily)
+            raiseError(err::NotAvailableForMethod);
+        else
+            raiseError(NotAvailableError);
+        break;
+    case 27:
+        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::OrderedFamily)
+            raiseError(err::NotAvailableForMethod);
+        else
+            raiseError(NotAvailableError);
+        break;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 17:
+    case 23:
+    case 28:
+    case 29:
+    case 30:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+        // The residual, test, limit-point and gradient views are not part of
+        // this build.
+        raiseError(NotAvailableError);
+        break;
+    default:
+        return nullptr;
+    }
+    return finishView(*this, storedViewNumber(*this, n), view, nullptr, report);
+}
+
+int Equation::runViewProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code < 0) code = currentView();
+    // A view that needs estimates asked of an equation without them shows
+    // nothing.
+    auto withoutEstimates = [this, &code]() {
+        if (hasEstimates) return false;
+        code = -1;
+        return true;
+    };
+    auto refusedForFamily = [this, &code]() {
+        if (!isLimitedDependent(familyCode)) return false;
+        raiseError(err::NotAvailableForMethod);
+        code = -1;
+        return true;
+    };
+    switch (code) {
+    case EqView::ResidualGraph:
+        if (withoutEstimates()) return 0;
+        switch (firstLetter(options)) {
+        case 'T':
+            code = EqView::ResidualTable;
+            break;
+        case 'G':
+            code = EqView::ResidualGraph;
+            break;
+        case 'S':
+            code = 30;
+            break;
+        case 'N':
+            code = 29;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case 5:
+    case 23:
+        if (withoutEstimates()) return 0;
+        if (options != nullptr && isNumberText(options[0].text())) {
+            const double lags = parseNumberWithCommas(options[0].text());
+            if (!isNA(lags)) setDisplayOption(1, static_cast<int>(lags));
+        }
+        return 0;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        if (refusedForFamily()) return 0;
+        [[fallthrough]];
+    case 7:
+    case 8:
+    case 10:
+    case 17:
+    case 29:
+    case 36:
+        if (withoutEstimates()) return 0;
+        raiseError(NotAvailableError);
+        return 0;
+    case 37:
+    case 39:
+        code = hasEstimates ? 1 : 0;
+        if (options != nullptr) {
+            bool graph = false, table = false;
+            for (int i = 0; i < CommandOptionCount; ++i) {
+                const char c = static_cast<char>(
+                    std::toupper(static_cast<unsigned char>(options[i].text()[0])));
+                graph = graph || (options[i].length() == 1 && c == 'G');
+                table = table || (options[i].length() == 1 && c == 'T');
+            }
+            if (graph && table) {
+                raiseErrorArgs(err::SyntaxError, vstring("in options"), vstring());
+                return 0;
+            }
+        }
+        raiseError(NotAvailableError);
+        return 0;
+    case EqView::Test: {
+        if (withoutEstimates()) return 0;
+        int next = -1;
+        switch (firstLetter(options)) {
+        case 'A':
+            next = 7;
+            break;
+        case 'B':
+            next = 11;
+            break;
+        case 'D':
+            next = 8;
+            break;
+        case 'E':
+            next = 14;
+            break;
+        case 'F':
+            next = 12;
+            break;
+        case 'H':
+            next = 6;
+            break;
+        case 'I':
+            next = 5;
+            break;
+        case 'K':
+            next = 15;
+            break;
+        case 'S':
+            next = 13;
+            break;
+        case 'T':
+            next = 9;
+            break;
+        case 'W':
+            next = 10;
+            break;
+        case 'C':
+        case 'N':
+        case 'O':
+        case 'Q':
+        case 'R':
+        case 'V':
+            code = 17;
+            return runViewProc(code, options, arguments);
+        default:
+            code = 1;
+            return 0;
+        }
+        // The test's own options move up by one.
+        vstring shifted[CommandOptionCount];
+        for (int i = 0; i + 1 < CommandOptionCount; ++i)
+            shifted[i] = options[i + 1];
+        code = next;
+        return runViewProc(code, shifted, arguments);
+    }
+    case 150:
+    case 151:
+    case 153:
+    case 154:
+    case 156:
+    case 157:
+        if (!hasEstimates) {
+            raiseError(err::EquationEstimatesNotValid);
+            return 0;
+        }
+        raiseError(NotAvailableError);
+        return 0;
+    case 152:
+        if (familyCode != MethodCode::Arch) {
+            raiseError(err::NotAvailableForMethod);
+            code = -1;
+            return 0;
+        }
+        if (!hasEstimates) {
+            raiseError(err::EquationEstimatesNotValid);
+            return 0;
+        }
+        raiseError(NotAvailableError);
+        return 0;
+    case EqView::UpdateCoefficientsProc: {
+        std::vector<CoefMember>* list = nullptr;
+        Vector* saved = nullptr;
+        coefficientList(0, list, saved);
+        if (!errorPending() && hasEstimates)
+            setStatusLineText("Coefficient vector has been updated from equation.");
+        return 0;
+    }
+    case 159:
+    case 160:
+        raiseError(NotAvailableError);
+        return 0;
+    default:
+        return nobject::runProc(code, options, arguments);
+    }
+}

@@ -1,0 +1,315 @@
+// estimation_data.cpp - the data of one estimation run: columns, missing values, weights and
+// instruments.
+//
+// `EqHandler::prepareEstimation` turns the parsed specification into data
+// columns over the estimation sample. A list term that names a series
+// (with or without a lag) reads the series in place; "C" is a column of
+// ones; any other term is evaluated once per observation into a column of
+// the handler's own. A linear explicit equation gives its columns as the
+// derivatives of the right side with every coefficient at zero (column 0 is
+// then the dependent part). The sample then drops every observation where
+// a column, an instrument or the weight is NA, so the fit, its residuals
+// and its statistics all run over the same observations.
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/equation.h"
+#include "estimation/method_codes.h"
+#include "expr/expression_compiler.h"
+#include "expr/stack_evaluator.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string upperOf(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "NAME" or "NAME(lag)" with a signed integer lag; false for anything else.
+bool splitSeriesTerm(const std::string& term, std::string& name, int& lag) {
+    const std::size_t open = term.find('(');
+    name = term.substr(0, open);
+    lag = 0;
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    if (open == std::string::npos) return true;
+    if (term.back() != ')') return false;
+    const std::string inside = term.substr(open + 1, term.size() - open - 2);
+    if (inside.empty()) return false;
+    std::size_t i = (inside[0] == '-' || inside[0] == '+') ? 1 : 0;
+    if (i == inside.size()) return false;
+    for (; i < inside.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(inside[i]))) return false;
+    lag = std::atoi(inside.c_str());
+    return lag > -100000 && lag < 100000;
+}
+
+// The blank-separated words of a list, parentheses kept with their word.
+std::vector<std::string> words(const vstring& list) {
+    std::vector<std::string> out;
+    std::string word;
+    int depth = 0;
+    for (const char* p = list.text(); *p != '\0'; ++p) {
+        if (*p == '(') ++depth;
+        if (*p == ')' && depth > 0) --depth;
+        if ((*p == ' ' || *p == '\t') && depth == 0) {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            continue;
+        }
+        word += *p;
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+bool isArmaWord(const std::string& upper) {
+    for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
+        if (upper.rfind(head, 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+void DataColumn::own(int first, int last) {
+    const int n = last >= first ? last - first + 1 : 0;
+    owned.assign(static_cast<std::size_t>(n), NA);
+    base = owned.data();
+    shift = -first;
+    length = n;
+}
+
+bool EqHandler::hasOptionWord(const char* word) const {
+    if (equation == nullptr) return false;
+    for (const vstring& option : equation->options) {
+        vstring trimmed(option);
+        trimTextBlanks(trimmed);
+        if (upperOf(trimmed.text()) == word) return true;
+    }
+    return false;
+}
+
+DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
+    DataColumn column;
+    if (errorPending()) return column;
+    const std::string upper = upperOf(term.text());
+    column.name = vstring(upper.c_str());
+    const sample& over = *estimationSample;
+    if (upper == "C") {
+        column.own(over.first, over.last);
+        for (double& v : column.owned)
+            v = 1.0;
+        column.constant = true;
+        return column;
+    }
+    workfile* wf = currentWorkfile();
+    std::string name;
+    int lag = 0;
+    if (wf != nullptr && splitSeriesTerm(upper, name, lag)) {
+        if (name == "RESID") {
+            raiseError(err::ResidNotAllowed);
+            return column;
+        }
+        nobject* found = wf->findObject(name.c_str(), 0, false);
+        if (found != nullptr && found->typeCode() == TypeSeries) {
+            auto* s = static_cast<series*>(found);
+            column.base = s->values();
+            column.shift = lag;
+            column.length = s->observationCount();
+            return column;
+        }
+    }
+    RPNequation code;
+    parseAndCompile(code, vstring(upper.c_str()), 0);
+    if (errorPending()) return column;
+    if (isRegressor && !code.coefList.empty()) {
+        raiseErrorArgs(err::ListContainsCoefficients, vstring(), column.name);
+        return column;
+    }
+    if (code.drawsRandomNumbers()) {
+        raiseErrorArgs(err::RandomGeneratorsNotAllowed, vstring("in equation specification"),
+                       vstring());
+        return column;
+    }
+    for (const SeriesMember& member : code.seriesList) {
+        if (upperOf(member.name.text()) == "RESID") {
+            raiseError(err::ResidNotAllowed);
+            return column;
+        }
+    }
+    code.bindData();
+    column.own(over.first, over.last);
+    for (int t = over.first; t <= over.last && !errorPending(); ++t) {
+        if (over.isIncluded(t))
+            column.owned[static_cast<std::size_t>(t - over.first)] = evaluateAt(code, t);
+    }
+    return column;
+}
+
+int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
+    sample& over = *estimationSample;
+    std::int16_t* flags = over.flags();
+    if (flags == nullptr || errorPending()) return 0;
+    const int before = over.includedCount;
+    // Column by column: observations whose value lies outside the column's
+    // data, or is NA, are dropped.
+    for (const DataColumn* c : columns) {
+        if (c->constant) continue;
+        const int lo = std::max(over.first, -c->shift);
+        const int hi = std::min(over.last, c->length - 1 - c->shift);
+        for (int t = over.first; t <= over.last && t < lo; ++t)
+            flags[t] = 0;
+        for (int t = std::max(over.first, hi + 1); t <= over.last; ++t)
+            flags[t] = 0;
+        const double* v = c->base;
+        const int shift = c->shift;
+        for (int t = lo; t <= hi; ++t)
+            flags[t] = isNA(v[t + shift]) ? std::int16_t{0} : flags[t];
+    }
+    over.recount();
+    const int count = before - over.includedCount;
+    over.excludedCount += count;
+    return count;
+}
+
+void EqHandler::applyWeights(const vstring& expression) {
+    if (errorPending()) return;
+    if (hasOptionWord("N")) {
+        raiseError(err::NeweyWestWithWeighting);
+        return;
+    }
+    DataColumn w = termColumn(expression, false);
+    if (errorPending()) return;
+    excludeMissing({&w});
+    const sample& over = *estimationSample;
+    weightSeries.own(over.first, over.last);
+    weightSeries.name = w.name;
+    double sum = 0.0;
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) sum += w.at(t);
+    if (sum == 0.0 || over.includedCount == 0) {
+        raiseError(err::WeightMeanZero);
+        return;
+    }
+    const double mean = sum / over.includedCount;
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t))
+            weightSeries.owned[static_cast<std::size_t>(t - over.first)] = w.at(t) / mean;
+    hasWeights = true;
+    weightText = w.name;
+}
+
+void EqHandler::prepareInstruments() {
+    if (errorPending()) return;
+    instruments.clear();
+    if (equation->instrumentText == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    bool hasConstant = false;
+    for (const std::string& word : words(*equation->instrumentText)) {
+        const std::string upper = upperOf(word.c_str());
+        if (isArmaWord(upper)) {
+            raiseError(err::ArmaTermsNotAllowedHere);
+            return;
+        }
+        hasConstant = hasConstant || upper == "C";
+        instruments.push_back(termColumn(vstring(word.c_str()), false));
+        if (errorPending()) return;
+    }
+    // The constant is always an instrument.
+    if (!hasConstant) instruments.push_back(termColumn(vstring("C"), false));
+}
+
+void EqHandler::prepareEstimation() {
+    if (errorPending()) return;
+    if (estimationSample == nullptr || equation == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    sample& over = *estimationSample;
+    variables.clear();
+    instrumentFit.clear();
+    hasWeights = false;
+    std::vector<const DataColumn*> check;
+    std::vector<DataColumn> members;
+    if (isListSpec) {
+        for (std::size_t i = 0; i < listTerms.size() && !errorPending(); ++i)
+            variables.push_back(termColumn(listTerms[i], i > 0));
+    } else if (isLinear) {
+        // The columns of a linear equation are the derivatives of its right
+        // side; with every coefficient at zero, column 0 (the residual) is
+        // the dependent part.
+        zeroCoefficients();
+        derivativeMatrix(1);
+        if (errorPending()) return;
+        const int columns = 1 + structuralCoefCount;
+        for (int j = 0; j < columns; ++j) {
+            DataColumn column;
+            column.own(over.first, over.last);
+            for (int t = over.first; t <= over.last; ++t)
+                if (over.isIncluded(t))
+                    column.owned[static_cast<std::size_t>(t - over.first)] =
+                        *derivatives->cellAddress(j, t - over.first);
+            variables.push_back(std::move(column));
+        }
+        derivatives.reset();
+    } else {
+        // A nonlinear equation: the observations need every series it reads.
+        for (const RPNequation* code : {dependentCode.get(), residualCode.get()}) {
+            if (code == nullptr) continue;
+            for (const SeriesMember& member : code->seriesList) {
+                if (member.object == nullptr || member.object->typeCode() != TypeSeries) continue;
+                auto* s = static_cast<series*>(member.object);
+                DataColumn column;
+                column.base = s->values();
+                column.shift = member.lag;
+                column.length = s->observationCount();
+                members.push_back(column);
+            }
+        }
+    }
+    if (errorPending()) return;
+    if (familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm) prepareInstruments();
+    if (errorPending()) return;
+    for (const DataColumn& c : variables)
+        check.push_back(&c);
+    for (const DataColumn& c : instruments)
+        check.push_back(&c);
+    for (const DataColumn& c : members)
+        check.push_back(&c);
+    excludeMissing(check);
+    equation->applyIterationOptions();
+    if (familyCode == MethodCode::LeastSquares || familyCode == MethodCode::TwoStage) {
+        for (const vstring& option : equation->options) {
+            if (optionLetter(option) != 'W') continue;
+            const vstring value = optionValue(option);
+            if (!value.empty()) applyWeights(value);
+            if (errorPending()) return;
+        }
+    }
+    obsCount = over.includedCount;
+    sampleRuns.clear();
+    for (int t = over.first; t <= over.last;) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        if (t > over.last) break;
+        const int start = t;
+        while (t <= over.last && over.isIncluded(t))
+            ++t;
+        sampleRuns.emplace_back(start, t - 1);
+    }
+}

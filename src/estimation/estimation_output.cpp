@@ -1,0 +1,493 @@
+// estimation_output.cpp - the estimation output table: header, coefficients, statistics, roots.
+#include "estimation/estimation_output.h"
+
+#include "core/engine_clock.h"
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "numeric/distributions.h"
+#include "numeric/matrix.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double CoefficientDigits = -9;
+constexpr double ProbabilityDigits = 6.4;
+constexpr double RatioDigits = 9.6;
+constexpr double CountDigits = 9;
+constexpr int Right = 2;
+constexpr int Left = 0;
+constexpr int Centred = 4;
+
+const char* const StatisticLabels[] = {
+    "R-squared",          "Mean dependent var",    "Adjusted R-squared", "S.D. dependent var",
+    "S.E. of regression", "Akaike info criterion", "Sum squared resid",  "Schwarz criterion",
+    "Log likelihood",     "F-statistic",           "Durbin-Watson stat", "Prob(F-statistic)",
+    "J-statistic",
+};
+constexpr int SummaryLabelCount = 13;
+
+bool isLimitedDependent(int family) {
+    return family >= MethodCode::CensoredFamily && family <= MethodCode::BinaryFamily;
+}
+
+// Families whose coefficient tests are z-tests.
+bool usesZStatistic(int family) {
+    return family == MethodCode::Arch || isLimitedDependent(family);
+}
+
+bool sameWord(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) !=
+            std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// An option word of the equation equal to the word (without regard to case).
+bool hasOption(const Equation& eq, const char* word) {
+    for (const vstring& option : eq.options) {
+        vstring trimmed(option);
+        trimTextBlanks(trimmed);
+        if (sameWord(trimmed.text(), word)) return true;
+    }
+    return false;
+}
+
+bool hasLagDistribution(const Equation& eq) {
+    return eq.estimates != nullptr && eq.estimates->pdlResults != nullptr;
+}
+
+// The blank-separated words of a text.
+std::vector<std::string> words(const vstring* text) {
+    std::vector<std::string> out;
+    if (text == nullptr) return out;
+    std::string word;
+    for (const char* p = text->text(); *p != '\0'; ++p) {
+        if (isTextBlank(*p)) {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+// The words that label the coefficient rows: the term names with the
+// second-block names after "*" in front of their "@" part, or the
+// coefficient names of an explicit equation. They end at a lone "@".
+std::vector<std::string> labelWords(const Equation& eq) {
+    const vstring* terms = eq.meanCoefficientNames.get();
+    const vstring* extra = eq.varianceCoefficientNames.get();
+    std::vector<std::string> out;
+    if (terms == nullptr) {
+        out = words(eq.coefficientNames.get());
+    } else if (extra != nullptr) {
+        const std::string all(terms->text());
+        const std::size_t at = all.find(" @ ");
+        std::string text = all.substr(0, at) + " * " + extra->text();
+        if (at != std::string::npos) text += all.substr(at);
+        const vstring joined(text.c_str());
+        out = words(&joined);
+    } else {
+        out = words(terms);
+    }
+    const auto stop = std::find(out.begin(), out.end(), std::string("@"));
+    out.erase(stop, out.end());
+    return out;
+}
+
+bool isArmaWord(const std::string& word) {
+    std::string upper(word);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
+        if (upper.rfind(head, 0) == 0) return true;
+    return false;
+}
+
+// A row flagged as a rule; the table grows to hold it.
+void lineRow(Table& table, int& row) {
+    if (!table.checkIndexForWrite(0, row, 0)) return;
+    table.setRowLine(row);
+    ++row;
+}
+
+void wrapped(Table& table, int& row, const vstring& text) {
+    table.writeWrappedText(row, text);
+    ++row;
+}
+
+double standardError(const EqEstimates& estimates, int k) {
+    const TriangularMatrix* cov = estimates.covariance;
+    if (cov == nullptr || k < 0 || k >= cov->rowCount()) return NA;
+    const double variance = *cov->cellAddress(k, k);
+    if (isNA(variance) || !(variance >= 0)) return NA;
+    return std::sqrt(variance);
+}
+
+const char* secondBlockTitle(int family) {
+    switch (family) {
+    case MethodCode::Arch:
+        return "       Variance Equation";
+    case MethodCode::CensoredFamily:
+        return "         Error Distribution";
+    case MethodCode::OrderedFamily:
+        return "           Limit Points";
+    case MethodCode::CountFamily:
+        return "         Mixture Parameter";
+    default:
+        return nullptr;
+    }
+}
+
+struct Layout {
+    int columns = 5;
+    int s = 2; // the standard-error column
+    int statisticColumn() const { return columns - 2; }
+    int lastColumn() const { return columns - 1; }
+};
+
+void writeCoefficientRow(Table& table, int& row, const Equation& eq, const Layout& at, int k,
+                         const vstring& label, int labelFlags) {
+    const EqEstimates& estimates = *eq.estimates;
+    const double coefficient = k < estimates.length() ? estimates.elements()[k] : NA;
+    const double se = standardError(estimates, k);
+    double statistic = NA;
+    double probability = NA;
+    if (!isNA(coefficient) && !isNA(se)) {
+        if (usesZStatistic(eq.familyCode)) {
+            probability = zTestPValue(coefficient, se, statistic, 0);
+        } else {
+            const summary_stat* stats = estimates.statistics;
+            const double df = stats != nullptr ? stats->value(Stat::Observations) -
+                                                     stats->value(Stat::CoefficientCount)
+                                               : NA;
+            if (!isNA(df) && df > 0)
+                probability = tTestPValue(coefficient, se, df, statistic, 0);
+            else if (se > 0)
+                statistic = coefficient / se;
+        }
+    }
+    table.setCellTextAligned(0, row, label, labelFlags);
+    table.setCellNumberAligned(1, row, coefficient, CoefficientDigits, Right);
+    table.setCellNumberAligned(at.s, row, se, CoefficientDigits, Right);
+    table.setCellNumberAligned(at.statisticColumn(), row, statistic, CoefficientDigits, Right);
+    table.setCellNumberAligned(at.lastColumn(), row, probability, ProbabilityDigits, Right);
+    ++row;
+}
+
+void writeCoefficients(Table& table, int& row, const Equation& eq, const Layout& at) {
+    const std::vector<std::string> labels = labelWords(eq);
+    bool componentLabels = false;
+    int k = 0;
+    for (std::size_t w = 0; w < labels.size() && !errorPending(); ++w) {
+        std::string label = labels[w];
+        if (label == "*") {
+            if (++w >= labels.size()) break;
+            label = labels[w];
+            if (const char* title = secondBlockTitle(eq.familyCode)) {
+                if (k > 0) lineRow(table, row);
+                table.setCellTextAlignedC(1, row++, title, Left);
+                lineRow(table, row);
+            }
+            if (eq.familyCode == MethodCode::Arch && label.find(':') != std::string::npos)
+                componentLabels = true;
+        }
+        vstring text(label.c_str());
+        int flags = Centred;
+        if (componentLabels) {
+            if (label.size() > 4 && label[4] == ':') label.insert(5, " ");
+            text = vstring(label.c_str());
+            flags = Left;
+        } else {
+            text.toOutputCase();
+        }
+        writeCoefficientRow(table, row, eq, at, k++, text, flags);
+    }
+}
+
+// One block of summary statistics in the two-column flow.
+void writeStatistics(Table& table, int& row, const summary_stat& stats, const Layout& at) {
+    bool second = false;
+    auto put = [&](const char* label, double value, double digits) {
+        if (isNA(value)) return;
+        if (!second) {
+            table.setCellTextAlignedC(0, row, label, Left);
+            table.setCellNumberAligned(1, row, value, digits, Right);
+        } else {
+            std::string text = at.columns == 5 ? std::string("    ") + label : std::string(label);
+            table.setCellTextAlignedC(at.s, row, text.c_str(), Left);
+            table.setCellNumberAligned(at.lastColumn(), row, value, digits, Right);
+            ++row;
+        }
+        second = !second;
+    };
+    for (int i = 0; i < SummaryLabelCount; ++i) {
+        const bool ratio = i == Stat::R2 || i == Stat::AdjustedR2 || i == Stat::FProbability;
+        put(StatisticLabels[i], stats.value(i), ratio ? RatioDigits : CoefficientDigits);
+    }
+    for (int j = 0; j < stats.extraCount(); ++j)
+        put(stats.labels[static_cast<std::size_t>(j)].text(),
+            stats.value(StandardStatisticCount + j), CoefficientDigits);
+    if (second) ++row;
+}
+
+double auxiliaryElement(const Matrix* m, int i) {
+    if (m == nullptr || i < 0 || i >= m->cellCount()) return NA;
+    return m->cells()[i];
+}
+
+void writeCounts(Table& table, int& row, const Equation& eq) {
+    const Matrix* counts = eq.estimates->auxiliaryMatrix;
+    if (counts == nullptr) return;
+    auto pair = [&](const char* first, double a, const char* second, double b, int bColumn) {
+        table.setCellTextAlignedC(0, row, first, Left);
+        table.setCellNumberAligned(1, row, a, CountDigits, Right);
+        if (second != nullptr) {
+            table.setCellTextAlignedC(2, row, second, Left);
+            table.setCellNumberAligned(bColumn, row, b, CountDigits, Right);
+        }
+        ++row;
+    };
+    if (eq.familyCode == MethodCode::BinaryFamily) {
+        const double n0 = auxiliaryElement(counts, 0);
+        const double n1 = auxiliaryElement(counts, 1);
+        lineRow(table, row);
+        pair("Obs with Dep=0", n0, "     Total obs", n0 + n1, 4);
+        pair("Obs with Dep=1", n1, nullptr, NA, 0);
+    } else if (eq.familyCode == MethodCode::CensoredFamily) {
+        const double left = auxiliaryElement(counts, 0);
+        const double inside = auxiliaryElement(counts, 1);
+        const double right = auxiliaryElement(counts, 2);
+        pair("Left censored obs", left, "     Right censored obs", right, 4);
+        pair("Uncensored obs", inside, "     Total obs", left + inside + right, 4);
+    }
+}
+
+void writeBlock(Table& table, int& row, const Equation& eq, const summary_stat& stats,
+                const Layout& at) {
+    writeStatistics(table, row, stats, at);
+    writeCounts(table, row, eq);
+}
+
+void blockTitle(Table& table, int& row, const char* title) {
+    table.setCellTextAlignedC(0, row, title, Left);
+    table.setRowFlags(row, rowflag::rowLabel);
+    ++row;
+    lineRow(table, row);
+}
+
+bool hasArmaRoots(int family) {
+    return family == MethodCode::LeastSquares || family == MethodCode::TwoStage ||
+           family == MethodCode::Gmm || family == MethodCode::Arch ||
+           family == MethodCode::AuxiliaryRegression;
+}
+
+void writeRoots(Table& table, int& row, const Equation& eq, const Layout& at) {
+    lineRow(table, row);
+    const Matrix* roots = eq.estimates->auxiliaryMatrix;
+    if (roots == nullptr || roots->columnCount() < 4) return;
+    const int columns[4] = {1, at.s, at.s + 1, at.s + 2};
+    for (int kind = 0; kind < 2 && !errorPending(); ++kind) {
+        std::vector<std::pair<double, double>> list;
+        for (int i = 0; i < roots->rowCount(); ++i) {
+            const double re = *roots->cellAddress(2 * kind, i);
+            const double im = *roots->cellAddress(2 * kind + 1, i);
+            if (re == 0 || isNA(re)) break;
+            list.emplace_back(re, isNA(im) ? 0.0 : im);
+        }
+        if (list.empty()) continue;
+        table.setCellTextAlignedC(0, row, kind == 0 ? "Inverted AR Roots" : "Inverted MA Roots",
+                                  Left);
+        double largest = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto [re, im] = list[i];
+            largest = std::max(largest, std::hypot(re, im));
+            table.setCellTextAligned(columns[i % 4], row, formatSignedNumber(re, im), Right);
+            if (i % 4 == 3 || i + 1 == list.size()) ++row;
+        }
+        if (largest > 1) {
+            table.setCellTextAlignedC(1, row++,
+                                      kind == 0 ? "Estimated AR process is nonstationary"
+                                                : "Estimated MA process is noninvertible",
+                                      Left);
+        }
+    }
+}
+
+// The absolute value 4.2 without a leading zero, signed.
+std::string signedPart(double x, const char* plus, const char* minus) {
+    vstring text;
+    assignNumber(text, std::fabs(x), 4.2f);
+    std::string digits(text.text());
+    const std::size_t first = digits.find_first_not_of(' ');
+    digits = first == std::string::npos ? std::string() : digits.substr(first);
+    if (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+    return (x > 0 ? plus : minus) + digits;
+}
+
+} // namespace
+
+const char* summaryStatisticLabel(int index) {
+    return index >= 0 && index < SummaryLabelCount ? StatisticLabels[index] : "";
+}
+
+vstring formatSignedNumber(double real, double imaginary) {
+    const std::string re = signedPart(real, " ", "-");
+    if (std::fabs(imaginary) > 0.0095) {
+        const std::string text = "  " + re + signedPart(imaginary, "+", " -") + "i";
+        return vstring(text.c_str());
+    }
+    return vstring(("      " + re).c_str());
+}
+
+int outputTableColumns(const Equation& equation) {
+    return hasLagDistribution(equation) ? 6 : 5;
+}
+
+int outputTableRows(const Equation& equation, int extraRows) {
+    const EqEstimates* e = equation.estimates;
+    int rows = 30 + equation.specText.length() / 40 + std::max(extraRows, 0);
+    if (e == nullptr) return rows;
+    rows += e->length();
+    if (e->auxiliaryMatrix != nullptr) rows += e->auxiliaryMatrix->rowCount();
+    if (e->pdlResults != nullptr) rows += static_cast<int>(e->pdlResults->cellCount() * 1.2) + 12;
+    if (equation.familyCode == MethodCode::Arch) rows += 2;
+    return rows;
+}
+
+ExtendedRegTable::ExtendedRegTable(const Equation& equation, int extraRows)
+    : DenseTable(outputTableColumns(equation), outputTableRows(equation, extraRows), 110, 0) {
+    if (errorPending()) return;
+    const int columns = outputTableColumns(equation);
+    setColumnWidth(0, 190);
+    setColumnWidth(1, 100);
+    setColumnWidth(columns - 1, 90);
+    if (columns == 6) {
+        setColumnWidth(3, 90);
+        setColumnWidth(2, 20);
+    }
+}
+
+void writeOutputHeader(const Equation& eq, Table& table, int& row) {
+    if (errorPending()) return;
+    vstring dependent("Dependent Variable: ");
+    if (eq.dependentText != nullptr && !eq.dependentText->empty()) {
+        vstring name(*eq.dependentText);
+        name.toOutputCase();
+        dependent.append(name);
+    } else {
+        dependent.appendText("Implicit Equation");
+        if (eq.familyCode == MethodCode::Gmm) dependent.appendText(" Estimated by GMM");
+    }
+    table.setCellTextAligned(0, row++, dependent, Left);
+
+    vstring method("Method: ");
+    method.appendText(methodDisplayName(eq.methodCode));
+    if (eq.familyCode == MethodCode::Arch) {
+        method.appendText(hasOption(eq, "B") ? " (BHHH)" : " (Marquardt)");
+    } else if (isLimitedDependent(eq.familyCode)) {
+        if (hasOption(eq, "B"))
+            method.appendText(" (BHHH)");
+        else if (hasOption(eq, "R"))
+            method.appendText(" (Newton-Raphson)");
+        else
+            method.appendText(" (Quadratic hill climbing)");
+    }
+    table.setCellTextAligned(0, row++, method, Left);
+
+    const std::int64_t stamp = eq.estimates != nullptr ? eq.estimates->estimationTime : 0;
+    const std::tm when = engineLocalTime(stamp);
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %02d/%02d/%02d   Time: %02d:%02d", when.tm_mon + 1,
+                  when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
+    table.setCellTextAlignedC(0, row++, text, Left);
+
+    if (eq.estimates == nullptr) return;
+    for (int i = 0; i < FirstEstimationMessage && !errorPending(); ++i)
+        if (!eq.estimates->messages[i].empty()) wrapped(table, row, eq.estimates->messages[i]);
+}
+
+DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, int& row) {
+    if (errorPending()) return table;
+    if (!eq.hasEstimates || eq.estimates == nullptr || eq.estimates->statistics == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return table;
+    }
+    if (table == nullptr) {
+        table = new ExtendedRegTable(eq, 0);
+        if (errorPending()) {
+            delete table;
+            return nullptr;
+        }
+    }
+    const EqEstimates& estimates = *eq.estimates;
+    Layout at;
+    at.columns = table->columnCount;
+    at.s = at.columns == 6 ? 3 : 2;
+
+    writeOutputHeader(eq, *table, row);
+    for (int i = FirstEstimationMessage; i < estimates.messageCount && !errorPending(); ++i)
+        if (!estimates.messages[i].empty()) wrapped(*table, row, estimates.messages[i]);
+
+    const bool explicitSpec = isExplicitSpecification(eq.specText);
+    if (eq.meanCoefficientNames == nullptr && eq.estimationSpec() != nullptr)
+        wrapped(*table, row, *eq.estimationSpec());
+    const bool instrumented =
+        eq.familyCode == MethodCode::TwoStage || eq.familyCode == MethodCode::Gmm;
+    if (instrumented && eq.instrumentText != nullptr) {
+        vstring line("Instrument list: ");
+        line.append(*eq.instrumentText);
+        wrapped(*table, row, line);
+        const std::vector<std::string> labels = labelWords(eq);
+        if (std::any_of(labels.begin(), labels.end(), isArmaWord)) {
+            vstring note("Lagged dependent variable & regressors ");
+            if (explicitSpec) note.appendText("not ");
+            note.appendText("added to instrument list");
+            table->setCellTextAligned(0, row++, note, Left);
+        }
+    }
+
+    lineRow(*table, row);
+    if (eq.meanCoefficientNames != nullptr && eq.varianceCoefficientNames == nullptr)
+        table->setCellTextAlignedC(0, row, "Variable", Centred);
+    table->setCellTextAlignedC(1, row, "Coefficient", Right);
+    table->setCellTextAlignedC(at.s, row, "Std. Error", Right);
+    table->setCellTextAlignedC(at.statisticColumn(), row,
+                               usesZStatistic(eq.familyCode) ? "z-Statistic" : "t-Statistic",
+                               Right);
+    table->setCellTextAlignedC(at.lastColumn(), row, "Prob.  ", Right);
+    ++row;
+    lineRow(*table, row);
+    writeCoefficients(*table, row, eq, at);
+
+    lineRow(*table, row);
+    const bool weighted = estimates.unweightedStatistics != nullptr;
+    if (weighted) blockTitle(*table, row, "Weighted Statistics");
+    writeBlock(*table, row, eq, *estimates.statistics, at);
+    if (weighted) {
+        lineRow(*table, row);
+        blockTitle(*table, row, "Unweighted Statistics");
+        writeBlock(*table, row, eq, *estimates.unweightedStatistics, at);
+    }
+    if (hasArmaRoots(eq.familyCode)) writeRoots(*table, row, eq, at);
+
+    table->hideRowsFrom(row);
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}

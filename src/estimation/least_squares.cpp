@@ -1,0 +1,773 @@
+// least_squares.cpp - the estimation run, linear least squares and its statistics and
+// covariances.
+//
+// Linear least squares, weighted least squares and linear two-stage least
+// squares solve through a Householder QR factor of the (weighted) regressor
+// matrix, never through the cross-product matrix: the rows are folded into
+// the triangular factor R of [X y] block by block (platform/linalg), so the
+// last column of R holds Q'y and the coefficients are R11^-1 Q'y. The
+// rank test reads the factor: |r_jj| / ||x_j|| is the share of regressor j
+// that the regressors before it do not explain; below 1e-8 (a squared share
+// of 1e-16) the fit could not keep about seven correct digits, and the
+// matrix counts as near singular: error 15. (A regressor that is an exact
+// multiple of another has a share at rounding level, about 1e-16.) When
+// the factor shows lost digits (a squared share below 1e-2), three steps of
+// iterative refinement with residuals accumulated in long double correct
+// the solution (each solves R'R d = X'r with the same factor), and the
+// residuals are then formed in long double too. The coefficient covariance is
+// R^-1 R^-T from the same factor, scaled by s^2, or the White or Newey-West
+// sandwich around it.
+//
+// Every successful estimation ends the same way: the sample header lines,
+// the residual series, the summary statistics (weighted and unweighted
+// under weights) and the covariance go into the equation's `EqEstimates`;
+// only then is `hasEstimates` set.
+#include "estimation/eq_handler.h"
+
+#include "core/dependency.h"
+#include "core/engine_clock.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/shell_services.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "expr/stack_evaluator.h"
+#include "numeric/distributions.h"
+#include "platform/linalg.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Rows gathered per fold into the triangular factor.
+constexpr int FoldRows = 2048;
+// A regressor is collinear when its squared diagonal cell of R is below
+// this share of its squared length.
+constexpr double SingularTolerance = 1e-16;
+// Below this share the factor has lost digits and the solution is refined.
+constexpr double RefineBelow = 1e-2;
+constexpr int RefinementSteps = 3;
+// First-stage instruments are dropped as collinear below this share.
+constexpr double InstrumentTolerance = 1e-9;
+
+struct FoldResult {
+    std::vector<double> r; // p x p, column-major, upper triangle
+    std::vector<double> norms;
+    double smallestShare = 1.0;
+};
+
+// The runs of consecutive included observations of the sample.
+std::vector<std::pair<int, int>> includedRuns(const sample& over) {
+    std::vector<std::pair<int, int>> runs;
+    int t = over.first;
+    while (t <= over.last) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        if (t > over.last) break;
+        const int start = t;
+        while (t <= over.last && over.isIncluded(t))
+            ++t;
+        runs.emplace_back(start, t - 1);
+    }
+    return runs;
+}
+
+// Folds the included observations of the columns (each row multiplied by
+// the weight when given) into the p x p factor R. The rows of a fold are
+// gathered column by column.
+FoldResult foldColumns(const std::vector<const DataColumn*>& columns,
+                       const std::vector<std::pair<int, int>>& runs, const DataColumn* weight) {
+    const int p = static_cast<int>(columns.size());
+    FoldResult out;
+    out.r.assign(static_cast<std::size_t>(p) * p, 0.0);
+    out.norms.assign(static_cast<std::size_t>(p), 0.0);
+    std::vector<double> block(static_cast<std::size_t>(FoldRows) * p);
+    std::vector<int> obs(static_cast<std::size_t>(FoldRows));
+    int rows = 0;
+    auto flush = [&] {
+        if (rows == 0) return;
+        for (int j = 0; j < p; ++j) {
+            const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+            double* into = block.data() + static_cast<std::size_t>(j) * FoldRows;
+            double norm = 0.0;
+            if (c.constant) {
+                for (int r = 0; r < rows; ++r) {
+                    const double v =
+                        weight != nullptr ? weight->raw(obs[static_cast<std::size_t>(r)]) : 1.0;
+                    into[r] = v;
+                    norm += v * v;
+                }
+            } else if (weight != nullptr) {
+                for (int r = 0; r < rows; ++r) {
+                    const double v = weight->raw(obs[static_cast<std::size_t>(r)]) *
+                                     c.raw(obs[static_cast<std::size_t>(r)]);
+                    into[r] = v;
+                    norm += v * v;
+                }
+            } else {
+                const double* base = c.base + c.shift;
+                for (int r = 0; r < rows; ++r) {
+                    const double v = base[obs[static_cast<std::size_t>(r)]];
+                    into[r] = v;
+                    norm += v * v;
+                }
+            }
+            out.norms[static_cast<std::size_t>(j)] += norm;
+        }
+        linalg::qrFoldRows(p, rows, out.r.data(), p, block.data(), FoldRows);
+        rows = 0;
+    };
+    for (const auto& run : runs) {
+        for (int t = run.first; t <= run.second; ++t) {
+            obs[static_cast<std::size_t>(rows)] = t;
+            if (++rows == FoldRows) flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+// The share |r_jj|^2 / ||x_j||^2 of column j (0 for an empty column).
+double diagonalShare(const FoldResult& f, int p, int j) {
+    const double d = f.r[static_cast<std::size_t>(j) * p + j];
+    const double norm = f.norms[static_cast<std::size_t>(j)];
+    if (!(norm > 0.0)) return 0.0;
+    return d * d / norm;
+}
+
+} // namespace
+
+TriangularMatrix* EqHandler::coefCovariance() const {
+    return equation != nullptr && equation->estimates != nullptr ? equation->estimates->covariance
+                                                                 : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void EqHandler::estimate(series* given) {
+    if (errorPending()) return;
+    switch (familyCode) {
+    case MethodCode::LeastSquares:
+    case MethodCode::TwoStage:
+    case MethodCode::Gmm:
+    case MethodCode::AuxiliaryRegression:
+        break;
+    case MethodCode::Arch:
+    case MethodCode::CensoredFamily:
+    case MethodCode::OrderedFamily:
+    case MethodCode::CountFamily:
+    case MethodCode::BinaryFamily:
+        // Estimators of their own, not part of this build.
+        raiseError(NotAvailableError);
+        return;
+    default:
+        raiseError(err::NotSupportedInVersion);
+        return;
+    }
+    residuals = given;
+    if (residuals == nullptr) {
+        // The workfile's residual series, made again when it was deleted.
+        workfile* wf = currentWorkfile();
+        nobject* found = wf != nullptr ? wf->findObject("RESID", 0, false) : nullptr;
+        if (found != nullptr && found->typeCode() == TypeSeries)
+            residuals = static_cast<series*>(found);
+        else if (found == nullptr && wf != nullptr)
+            residuals = new series(vstring("RESID"), 1, 1);
+        if (errorPending()) return;
+    }
+    if (residuals == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    prepareEstimation();
+    prepareResults();
+    if (errorPending()) return;
+
+    if (familyCode == MethodCode::Gmm)
+        gmmEstimate();
+    else if (isLinear)
+        linearLeastSquares();
+    else
+        nonlinearLeastSquares();
+
+    pdlLagDistribution();
+    if (!errorPending()) {
+        for (const EqCoefficient& c : coefficients)
+            if (c.object != nullptr) c.object->markModified();
+        residuals->markModified();
+        notifyDependents(*residuals, 1);
+    }
+    if (equation->estimates != nullptr)
+        equation->estimates->estimationTime = static_cast<std::uint32_t>(engineTimeSeconds());
+    if (!errorPending()) {
+        equation->hasEstimates = 1;
+        equation->estimates->takeCoefficientValues();
+    }
+}
+
+void EqHandler::prepareResults() {
+    if (errorPending()) return;
+    const int k = coefCount;
+    if (obsCount < k) {
+        raiseError(err::InsufficientObservations);
+        return;
+    }
+    if (k == 0) {
+        raiseError(err::NoCoefficientsSpecified);
+        return;
+    }
+    delete equation->estimates;
+    equation->estimates = new EqEstimates(equation, k, k + pdlLagCount);
+    equation->hasEstimates = 0;
+    if (errorPending()) return;
+    if (hasWeights) {
+        vstring message("Weighting series: ");
+        message.append(weightText);
+        equation->estimates->addMessage(message);
+    }
+    clearStatusLine();
+}
+
+void EqHandler::zeroCoefficients() {
+    for (const EqCoefficient& c : coefficients)
+        if (double* cell = c.cell()) *cell = 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Linear least squares
+
+const std::vector<DataColumn>& EqHandler::regressorsOrInstruments(bool raw) {
+    if (!raw && (familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm)) {
+        buildInstruments(variables);
+        return instrumentFit;
+    }
+    return variables;
+}
+
+void EqHandler::buildInstruments(const std::vector<DataColumn>& x) {
+    if (errorPending()) return;
+    if (estimationSample == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const int m = static_cast<int>(x.size());
+    if (static_cast<int>(instruments.size()) + 1 < m) {
+        raiseError(err::OrderConditionViolated);
+        return;
+    }
+    const sample& over = *estimationSample;
+    const DataColumn* w = hasWeights ? &weightSeries : nullptr;
+    FoldResult fold;
+    int q = 0;
+    for (;;) {
+        q = static_cast<int>(instruments.size());
+        std::vector<const DataColumn*> columns;
+        for (const DataColumn& z : instruments)
+            columns.push_back(&z);
+        for (int j = 1; j < m; ++j)
+            columns.push_back(&x[static_cast<std::size_t>(j)]);
+        fold = foldColumns(columns, includedRuns(over), w);
+        const int p = static_cast<int>(columns.size());
+        int collinear = -1;
+        for (int i = 0; i < q && collinear < 0; ++i)
+            if (!(diagonalShare(fold, p, i) >= InstrumentTolerance)) collinear = i;
+        if (collinear < 0) break;
+        instruments.erase(instruments.begin() + collinear);
+        if (static_cast<int>(instruments.size()) + 1 < m) {
+            raiseError(err::OrderConditionViolated);
+            return;
+        }
+    }
+    const int p = q + m - 1;
+    instrumentFit.clear();
+    instrumentFit.push_back(x[0]);
+    for (int j = 1; j < m && !errorPending(); ++j) {
+        if (pumpMessages() != 0) return;
+        std::vector<double> pi(fold.r.begin() + static_cast<std::ptrdiff_t>(q - 1 + j) * p,
+                               fold.r.begin() + static_cast<std::ptrdiff_t>(q - 1 + j) * p + q);
+        linalg::upperTriangularSolve(false, q, fold.r.data(), p, pi.data());
+        DataColumn fitted;
+        fitted.own(over.first, over.last);
+        fitted.name = x[static_cast<std::size_t>(j)].name;
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            double v = 0.0;
+            for (int i = 0; i < q; ++i)
+                v += pi[static_cast<std::size_t>(i)] *
+                     instruments[static_cast<std::size_t>(i)].at(t);
+            fitted.owned[static_cast<std::size_t>(t - over.first)] = v;
+        }
+        instrumentFit.push_back(std::move(fitted));
+    }
+}
+
+void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b) {
+    if (errorPending()) return;
+    const int k = static_cast<int>(x.size()) - 1;
+    const int p = k + 1;
+    const sample& over = *estimationSample;
+    const DataColumn* w = hasWeights ? &weightSeries : nullptr;
+    std::vector<const DataColumn*> columns;
+    for (int j = 1; j <= k; ++j)
+        columns.push_back(&x[static_cast<std::size_t>(j)]);
+    columns.push_back(&x[0]);
+    const FoldResult fold = foldColumns(columns, sampleRuns, w);
+    double smallest = 1.0;
+    for (int j = 0; j < k; ++j) {
+        const double share = diagonalShare(fold, p, j);
+        if (!(share >= SingularTolerance)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        smallest = std::min(smallest, share);
+    }
+    rFactor.assign(static_cast<std::size_t>(k) * k, 0.0);
+    for (int c = 0; c < k; ++c)
+        for (int r = 0; r <= c; ++r)
+            rFactor[static_cast<std::size_t>(c) * k + r] =
+                fold.r[static_cast<std::size_t>(c) * p + r];
+    b.assign(fold.r.begin() + static_cast<std::ptrdiff_t>(k) * p,
+             fold.r.begin() + static_cast<std::ptrdiff_t>(k) * p + k);
+    linalg::upperTriangularSolve(false, k, rFactor.data(), k, b.data());
+    if (smallest >= RefineBelow) return;
+
+    // Refinement steps: r = W(y - Xb) in extended precision, then
+    // R'R d = X'W r through the factor.
+    for (int step = 0; step < RefinementSteps; ++step) {
+        std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const long double wt = w != nullptr ? w->at(t) : 1.0;
+            long double r = x[0].at(t);
+            for (int j = 0; j < k; ++j)
+                r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
+                     columns[static_cast<std::size_t>(j)]->at(t);
+            r *= wt * wt;
+            for (int j = 0; j < k; ++j)
+                g[static_cast<std::size_t>(j)] += r * columns[static_cast<std::size_t>(j)]->at(t);
+        }
+        std::vector<double> d(g.begin(), g.end());
+        linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
+        linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
+        for (int j = 0; j < k; ++j)
+            b[static_cast<std::size_t>(j)] += d[static_cast<std::size_t>(j)];
+    }
+    extendedResiduals = true;
+}
+
+void EqHandler::inverseFromFactor() {
+    TriangularMatrix* v = coefCovariance();
+    if (errorPending() || v == nullptr) return;
+    const int k = static_cast<int>(std::lround(std::sqrt(static_cast<double>(rFactor.size()))));
+    std::vector<double> inverse(rFactor);
+    if (linalg::upperTriangularInverse(k, inverse.data(), k) != 0) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    if (v->columnCount() != k) v->resizePacked(k, 0.0, 0);
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0.0;
+            for (int l = i; l < k; ++l)
+                sum += inverse[static_cast<std::size_t>(l) * k + i] *
+                       inverse[static_cast<std::size_t>(l) * k + j];
+            *v->cellAddress(j, i) = sum;
+        }
+    }
+}
+
+void EqHandler::linearLeastSquares() {
+    if (errorPending()) return;
+    if (!isListSpec) zeroCoefficients();
+    const std::vector<DataColumn>& x = regressorsOrInstruments(false);
+    if (errorPending()) return;
+    regressorData = &x;
+    std::vector<double> b;
+    qrSolve(x, b);
+    if (errorPending()) return;
+    for (int i = 0; i < coefCount; ++i) {
+        double* cell = coefficients[static_cast<std::size_t>(i)].cell();
+        if (cell == nullptr) {
+            raiseError(err::InternalError);
+            return;
+        }
+        *cell = b[static_cast<std::size_t>(i)];
+    }
+    computeFitStatistics();
+    inverseFromFactor();
+    finishCovariance(1);
+}
+
+// ---------------------------------------------------------------------------
+// Residuals and statistics
+
+double EqHandler::residualAt(int t) {
+    if (!variables.empty()) {
+        // Linear: the dependent part minus the regressors times the
+        // coefficients (extended precision after a refinement).
+        if (extendedResiduals) {
+            long double e = variables[0].at(t);
+            for (int j = 0; j < coefCount; ++j)
+                e -= static_cast<long double>(*coefficients[static_cast<std::size_t>(j)].cell()) *
+                     variables[static_cast<std::size_t>(j) + 1].at(t);
+            return static_cast<double>(e);
+        }
+        double e = variables[0].at(t);
+        for (int j = 0; j < coefCount; ++j)
+            e -= *coefficients[static_cast<std::size_t>(j)].cell() *
+                 variables[static_cast<std::size_t>(j) + 1].at(t);
+        return e;
+    }
+    const double y = evaluateAt(*dependentCode, t);
+    const double f = evaluateAt(*residualCode, t);
+    return isNA(y) || isNA(f) ? NA : y - f;
+}
+
+double EqHandler::dependentAt(int t) {
+    if (isListSpec && !variables.empty()) return variables[0].at(t);
+    return evaluateAt(*dependentCode, t);
+}
+
+void EqHandler::linearResiduals(double* out) {
+    const sample& over = *estimationSample;
+    std::vector<double> b;
+    for (int j = 0; j < coefCount; ++j)
+        b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
+    (void)over;
+    constexpr int Chunk = 2048;
+    for (const auto& run : sampleRuns) {
+        if (extendedResiduals) {
+            for (int t = run.first; t <= run.second; ++t)
+                out[t] = residualAt(t);
+            continue;
+        }
+        // In chunks that stay in the cache while every column is taken off.
+        for (int from = run.first; from <= run.second; from += Chunk) {
+            const int length = std::min(Chunk, run.second - from + 1);
+            double* e = out + from;
+            const double* y = variables[0].base + variables[0].shift + from;
+            for (int i = 0; i < length; ++i)
+                e[i] = y[i];
+            for (int j = 0; j < coefCount; ++j) {
+                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                const double bj = b[static_cast<std::size_t>(j)];
+                if (x.constant) {
+                    for (int i = 0; i < length; ++i)
+                        e[i] -= bj;
+                    continue;
+                }
+                const double* v = x.base + x.shift + from;
+                for (int i = 0; i < length; ++i)
+                    e[i] -= bj * v[i];
+            }
+        }
+    }
+}
+
+double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
+    if (errorPending() || resid == nullptr) return NA;
+    const sample& over = *estimationSample;
+    double* values = resid->values();
+    const int n = resid->observationCount();
+    if (over.last >= n) {
+        raiseError(err::InternalError);
+        return NA;
+    }
+    if (!variables.empty()) {
+        linearResiduals(values);
+        double sum = 0.0;
+        for (const auto& run : sampleRuns) {
+            for (int t = run.first; t <= run.second; ++t) {
+                if (w != nullptr) values[t] *= w->raw(t);
+                sum += values[t] * values[t];
+            }
+        }
+        return sum;
+    }
+    dependentCode->bindData();
+    residualCode->bindData();
+    double sum = 0.0;
+    for (int t = over.first; t <= over.last && t < n; ++t) {
+        if (!over.isIncluded(t)) continue;
+        double e = residualAt(t);
+        if (w != nullptr && !isNA(e)) e *= w->at(t);
+        values[t] = e;
+        sum = isNA(e) || isNA(sum) ? NA : sum + e * e;
+    }
+    return sum;
+}
+
+double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
+    if (errorPending() || resid == nullptr) return NA;
+    double* values = resid->values();
+    std::fill(values, values + resid->observationCount(), NA);
+    return residualSumOfSquaresInto(resid, w);
+}
+
+double EqHandler::secondStageSSR(series* resid, const DataColumn* w) {
+    if (instrumentFit.empty() || resid == nullptr) return 0.0;
+    const sample& over = *estimationSample;
+    const double* e = resid->values();
+    double sum = 0.0;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double wt = w != nullptr ? w->at(t) : 1.0;
+        double v = e[t];
+        if (w != nullptr && wt > 0) v /= wt;
+        for (int j = 1; j <= coefCount && j < static_cast<int>(instrumentFit.size()); ++j)
+            v += (variables[static_cast<std::size_t>(j)].at(t) -
+                  instrumentFit[static_cast<std::size_t>(j)].at(t)) *
+                 *coefficients[static_cast<std::size_t>(j) - 1].cell();
+        v *= wt;
+        sum += v * v;
+    }
+    return sum;
+}
+
+void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColumn* w,
+                                  double givenSSR) {
+    if (errorPending()) return;
+    const bool unweighted = w != (hasWeights ? &weightSeries : nullptr);
+    const sample& over = *estimationSample;
+    const int k = coefCount;
+    const int n = obsCount;
+    const int df = n - k;
+    const double ssr = givenSSR == 0.0 ? fillResiduals(resid, w) : givenSSR;
+    if (errorPending()) return;
+    s.setValue(Stat::CoefficientCount, k);
+    s.setValue(Stat::Observations, n);
+    s.setValue(Stat::Ssr, ssr);
+    if (df != 0 && !isNA(ssr)) s.setValue(Stat::StdError, std::sqrt(ssr / df));
+
+    // The dependent variable (times the weight) over the sample.
+    if (dependentCode != nullptr) dependentCode->bindData();
+    std::vector<double> dependent;
+    dependent.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (const auto& run : sampleRuns)
+        for (int t = run.first; t <= run.second; ++t)
+            dependent.push_back(dependentAt(t) * (w != nullptr ? w->at(t) : 1.0));
+    double sum = 0.0;
+    for (double v : dependent)
+        sum += v;
+    const double mean = n > 0 ? sum / n : NA;
+    double tss = 0.0;
+    for (double v : dependent)
+        tss += (v - mean) * (v - mean);
+    const double sd = n > 1 ? std::sqrt(tss / (n - 1)) : NA;
+    s.setValue(Stat::MeanDep, mean);
+    s.setValue(Stat::SdDep, sd);
+    if (!isNA(tss) && tss > 0 && !isNA(ssr)) {
+        s.setValue(Stat::R2, 1 - ssr / tss);
+        if (df != 0 && !isNA(sd) && sd > 0)
+            s.setValue(Stat::AdjustedR2, 1 - (ssr / df) / (sd * sd));
+    }
+
+    // The restricted sum of squares of the F test: a list with a constant.
+    double restricted = NA;
+    bool hasConstant = false;
+    for (std::size_t i = 1; i < listTerms.size(); ++i)
+        hasConstant = hasConstant || std::string(listTerms[i].text()) == "C" ||
+                      std::string(listTerms[i].text()) == "c";
+    if (!unweighted && k >= 2 && isListSpec && hasConstant) {
+        if (w == nullptr) {
+            restricted = tss;
+        } else {
+            double sw2y = 0.0, sw2 = 0.0;
+            for (int t = over.first; t <= over.last; ++t) {
+                if (!over.isIncluded(t)) continue;
+                const double wt = w->at(t);
+                sw2y += wt * wt * dependentAt(t);
+                sw2 += wt * wt;
+            }
+            const double c = sw2y / sw2;
+            restricted = 0.0;
+            for (int t = over.first; t <= over.last; ++t) {
+                if (!over.isIncluded(t)) continue;
+                const double wt = w->at(t);
+                const double d = wt * dependentAt(t) - c * wt;
+                restricted += d * d;
+            }
+        }
+    }
+    if (isNA(ssr) || !(ssr > 0)) return;
+
+    // Durbin-Watson over pairs whose earlier residual exists.
+    const double* e = resid->values();
+    double dw = 0.0;
+    int pairs = 1;
+    for (int t = over.first + 1; t <= over.last; ++t) {
+        if (!over.isIncluded(t) || isNA(e[t - 1])) continue;
+        const double d = e[t] - e[t - 1];
+        dw += d * d;
+        ++pairs;
+    }
+    if (dw != 0.0) s.setValue(Stat::DurbinWatson, n * dw / (pairs * ssr));
+    if (unweighted) return;
+
+    double fSsr = ssr;
+    if (familyCode == MethodCode::Gmm)
+        fSsr = NA;
+    else if (familyCode == MethodCode::TwoStage)
+        fSsr = secondStageSSR(resid, w);
+    s.setValue(Stat::FTestSsr, fSsr);
+    if (!isNA(restricted) && !isNA(fSsr) && df != 0) {
+        const double f = (restricted - fSsr) * df / ((k - 1) * ssr);
+        if (!isNA(f) && f > 0) {
+            s.setValue(Stat::FStatistic, f);
+            s.setValue(Stat::FProbability, fDistUpperTail(f, k - 1, df));
+        }
+    }
+    if (ssr > 1e-22 && familyCode == MethodCode::LeastSquares) {
+        const double pi = 3.14159265358979323846;
+        const double logL = -(n / 2.0) * (1 + std::log(2 * pi) + std::log(ssr / n));
+        s.setValue(Stat::LogLikelihood, logL);
+        s.setValue(Stat::Akaike, (-2 * logL + 2 * k) / n);
+        s.setValue(Stat::Schwarz, (k * std::log(static_cast<double>(n)) - 2 * logL) / n);
+    }
+}
+
+void EqHandler::computeFitStatistics() {
+    if (errorPending()) return;
+    EqEstimates& results = *equation->estimates;
+    sample& over = *estimationSample;
+    vstring header[3];
+    const int trimmed = over.makeOutputHeader(header);
+    for (int i = 0; i < 3; ++i)
+        results.messages[i] = header[i];
+    results.sampleText = over.text;
+    over.text = equation->sampleText;
+    summaryStatistics(*results.statistics, residuals, hasWeights ? &weightSeries : nullptr, 0);
+    results.statistics->setValue(Stat::DroppedAtEnds, trimmed);
+    results.statistics->setValue(Stat::ExcludedInside, over.excludedCount);
+    if (hasWeights && !errorPending()) {
+        delete results.unweightedStatistics;
+        results.unweightedStatistics = new summary_stat();
+        summaryStatistics(*results.unweightedStatistics, residuals, nullptr, 0);
+        results.unweightedStatistics->setValue(Stat::DroppedAtEnds, trimmed);
+        results.unweightedStatistics->setValue(Stat::ExcludedInside, over.excludedCount);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Covariances
+
+void EqHandler::finishCovariance(int robust) {
+    if (errorPending()) return;
+    if (robust && hasOptionWord("H")) {
+        whiteCovariance();
+    } else if (robust && hasOptionWord("N")) {
+        neweyWestCovariance();
+    } else if (TriangularMatrix* v = coefCovariance()) {
+        const double se = equation->estimates->statistics->value(Stat::StdError);
+        const double s2 = isNA(se) ? NA : se * se;
+        const int k = v->columnCount();
+        for (int c = 0; c < k; ++c)
+            for (int r = c; r < k; ++r)
+                *v->cellAddress(c, r) *= s2;
+    }
+}
+
+void EqHandler::whiteCovariance() {
+    if (errorPending() || regressorData == nullptr) return;
+    const std::vector<DataColumn>& x = *regressorData;
+    const int k = coefCount;
+    const sample& over = *estimationSample;
+    const double* e = residuals->values();
+    std::vector<double> s(static_cast<std::size_t>(k) * k, 0.0);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        double u = e[t];
+        if (hasWeights) {
+            const double wt = weightSeries.at(t);
+            u *= wt * wt;
+        }
+        const double u2 = u * u;
+        for (int p = 0; p < k; ++p) {
+            const double xp = x[static_cast<std::size_t>(p) + 1].at(t) * u2;
+            for (int q = p; q < k; ++q)
+                s[static_cast<std::size_t>(q) * k + p] +=
+                    xp * x[static_cast<std::size_t>(q) + 1].at(t);
+        }
+    }
+    sandwichCovariance(s);
+    equation->estimates->addMessage(
+        vstring("White Heteroskedasticity-Consistent Standard Errors & Covariance"));
+}
+
+int neweyWestLag(int n) {
+    return static_cast<int>(std::floor(4.0 * std::pow(n / 100.0, 2.0 / 9.0)));
+}
+
+void EqHandler::neweyWestCovariance() {
+    if (errorPending() || regressorData == nullptr) return;
+    const std::vector<DataColumn>& x = *regressorData;
+    const int k = coefCount;
+    const sample& over = *estimationSample;
+    const double* e = residuals->values();
+    const int lags = neweyWestLag(obsCount);
+    std::vector<double> s(static_cast<std::size_t>(k) * k, 0.0);
+    for (int i = 0; i <= lags; ++i) {
+        const double factor = 1.0 - static_cast<double>(i) / (lags + 1);
+        for (int t = over.first + i; t <= over.last; ++t) {
+            if (!over.isIncluded(t) || !over.isIncluded(t - i)) continue;
+            const double u = e[t] * e[t - i] * factor;
+            for (int p = 0; p < k; ++p) {
+                const double xpt = x[static_cast<std::size_t>(p) + 1].at(t);
+                const double xpl = x[static_cast<std::size_t>(p) + 1].at(t - i);
+                for (int q = p; q < k; ++q) {
+                    const double xqt = x[static_cast<std::size_t>(q) + 1].at(t);
+                    const double xql = x[static_cast<std::size_t>(q) + 1].at(t - i);
+                    double v = xpt * xql;
+                    if (i > 0) v += xpl * xqt;
+                    s[static_cast<std::size_t>(q) * k + p] += u * v;
+                }
+            }
+        }
+    }
+    sandwichCovariance(s);
+    std::string message =
+        "Newey-West HAC Standard Errors & Covariance (lag truncation=" + std::to_string(lags) + ")";
+    equation->estimates->addMessage(vstring(message.c_str()));
+}
+
+void EqHandler::sandwichCovariance(const std::vector<double>& upper) {
+    TriangularMatrix* v = coefCovariance();
+    if (errorPending() || v == nullptr) return;
+    const int k = coefCount;
+    auto sAt = [&](int i, int j) {
+        return i <= j ? upper[static_cast<std::size_t>(j) * k + i]
+                      : upper[static_cast<std::size_t>(i) * k + j];
+    };
+    std::vector<double> a(static_cast<std::size_t>(k) * k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            a[static_cast<std::size_t>(j) * k + i] = *v->cellAddress(j, i);
+    // as = A S, then V = (A S) A.
+    std::vector<double> as(static_cast<std::size_t>(k) * k, 0.0);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            double sum = 0.0;
+            for (int l = 0; l < k; ++l)
+                sum += a[static_cast<std::size_t>(l) * k + i] * sAt(l, j);
+            as[static_cast<std::size_t>(j) * k + i] = sum;
+        }
+    const double scale = k < obsCount ? static_cast<double>(obsCount) / (obsCount - k) : 1.0;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0.0;
+            for (int l = 0; l < k; ++l)
+                sum += as[static_cast<std::size_t>(l) * k + i] *
+                       a[static_cast<std::size_t>(j) * k + l];
+            *v->cellAddress(j, i) = sum * scale;
+        }
+}

@@ -1,0 +1,300 @@
+// nonlinear_least_squares.cpp - nonlinear least squares through the optimiser, and linear GMM.
+//
+// Nonlinear least squares minimises the (weighted) sum of squared residuals
+// with the shared optimiser (`Maximizer::minimizeSSR`): the objective
+// evaluates the residuals at the coefficient cells; the derivatives
+// callback fills the bordered cross product of the residual and the
+// derivatives of the right side (analytic where the symbolic layer gives
+// them, numeric otherwise). The optimiser leaves (D'D)^-1 of its last step
+// in the covariance and its convergence messages in the estimates; the
+// covariance is then scaled (or made robust) as for linear least squares,
+// with the derivatives at the solution as the regressors.
+//
+// GMM of a linear specification with instruments Z: a two-stage least
+// squares first step gives residuals e; the weighting matrix is the inverse
+// of S = sum e_t^2 z_t z_t' (option W, White weighting) or of its
+// Bartlett-kernel HAC form (the default, bandwidth B=n or the Newey-West
+// lag of the sample size); the second step solves
+// (X'Z S^-1 Z'X) b = X'Z S^-1 Z'y, whose inverse matrix is the coefficient
+// covariance. The J-statistic is the criterion (1/n) e'Z S^-1 Z'e at the
+// solution.
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "expr/stack_evaluator.h"
+#include "numeric/maximizer.h"
+#include "platform/linalg.h"
+#include "workfile/series.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+double nlsObjective(BaseHandler* base, double* criterion) {
+    auto* handler = static_cast<EqHandler*>(base);
+    const double ssr = handler->nonlinearResiduals();
+    if (errorPending() || isNA(ssr)) {
+        *criterion = NoCriterion;
+        return NA;
+    }
+    *criterion = -ssr;
+    return ssr;
+}
+
+void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
+    auto* handler = static_cast<EqHandler*>(base);
+    handler->derivativeMatrix(1);
+    if (errorPending()) return;
+    const sample& over = *handler->derivativeSample();
+    const Matrix& d = *handler->derivatives;
+    const int p = handler->structuralCoefCount + 1;
+    std::vector<double> sums(static_cast<std::size_t>(p) * p, 0.0);
+    std::vector<double> row(static_cast<std::size_t>(p));
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double w = handler->hasWeights ? handler->weightSeries.at(t) : 1.0;
+        for (int j = 0; j < p; ++j) {
+            const double v = *d.cellAddress(j, t - over.first);
+            if (isNA(v)) {
+                if (handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
+                return;
+            }
+            row[static_cast<std::size_t>(j)] = v * w;
+        }
+        for (int c = 0; c < p; ++c)
+            for (int r = c; r < p; ++r)
+                sums[static_cast<std::size_t>(c) * p + r] +=
+                    row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
+    }
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    for (int c = 0; c < p; ++c)
+        for (int r = c; r < p; ++r)
+            *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
+}
+
+// The inverse of the n x n column-major array in place; false when it is
+// singular.
+bool invertSquare(std::vector<double>& a, int n) {
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    std::vector<double> work(static_cast<std::size_t>(n));
+    double rcond = 0.0;
+    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
+    if (!(rcond > 1e-15)) return false;
+    double det[2];
+    const int job = 1;
+    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
+    return true;
+}
+
+} // namespace
+
+double EqHandler::nonlinearResiduals() {
+    if (errorPending()) return NA;
+    const sample& over = *estimationSample;
+    dependentCode->bindData();
+    residualCode->bindData();
+    double sum = 0.0;
+    for (int t = over.first; t <= over.last && !errorPending(); ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double y = evaluateAt(*dependentCode, t);
+        const double f = evaluateAt(*residualCode, t);
+        if (isNA(y) || isNA(f)) return NA;
+        const double e = (y - f) * (hasWeights ? weightSeries.at(t) : 1.0);
+        sum += e * e;
+    }
+    return errorPending() ? NA : sum;
+}
+
+void EqHandler::nonlinearLeastSquares() {
+    if (errorPending()) return;
+    if (familyCode == MethodCode::TwoStage) {
+        // Nonlinear two-stage least squares projects the derivatives on the
+        // instruments; that estimator is not part of this build.
+        raiseError(NotAvailableError);
+        return;
+    }
+    const int k = coefCount;
+    coefficientCells.cells.clear();
+    for (const EqCoefficient& c : coefficients) {
+        double* cell = c.cell();
+        if (cell == nullptr) {
+            raiseError(err::InternalError);
+            return;
+        }
+        coefficientCells.cells.push_back(cell);
+    }
+    parameterCount = k;
+    BaseHandler::coefficients = &coefficientCells;
+    Matrix curvatureInverse(k, k);
+    BaseHandler::covariance = &curvatureInverse;
+    {
+        Maximizer optimiser(this, nlsObjective, nlsDerivatives);
+        optimiser.minimizeSSR(1.0, 0.001, 0.001, 0);
+    }
+    BaseHandler::covariance = nullptr;
+    if (errorPending()) return;
+
+    // The derivatives at the solution are the regressors of the robust
+    // covariances.
+    derivativeMatrix(1);
+    if (errorPending()) return;
+    const sample& over = *estimationSample;
+    std::vector<DataColumn> gradient;
+    for (int j = 0; j <= k; ++j) {
+        DataColumn column;
+        column.own(over.first, over.last);
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t))
+                column.owned[static_cast<std::size_t>(t - over.first)] =
+                    *derivatives->cellAddress(j, t - over.first);
+        gradient.push_back(std::move(column));
+    }
+    instrumentFit = std::move(gradient);
+    regressorData = &instrumentFit;
+
+    computeFitStatistics();
+    TriangularMatrix* v = coefCovariance();
+    if (errorPending() || v == nullptr) return;
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
+    finishCovariance(1);
+}
+
+void EqHandler::gmmEstimate() {
+    if (errorPending()) return;
+    if (!isLinear) {
+        // GMM of a nonlinear specification runs through the system
+        // estimators, which this build does not have.
+        raiseError(NotAvailableError);
+        return;
+    }
+    if (!isListSpec) zeroCoefficients();
+    const int k = coefCount;
+    std::vector<double> b;
+    {
+        const std::vector<DataColumn>& fitted = regressorsOrInstruments(false);
+        if (errorPending()) return;
+        qrSolve(fitted, b);
+    }
+    if (errorPending()) return;
+    for (int i = 0; i < k; ++i)
+        *coefficients[static_cast<std::size_t>(i)].cell() = b[static_cast<std::size_t>(i)];
+
+    const sample& over = *estimationSample;
+    const int q = static_cast<int>(instruments.size());
+    const int n = obsCount;
+    auto z = [&](int i, int t) { return instruments[static_cast<std::size_t>(i)].at(t); };
+    auto x = [&](int j, int t) { return variables[static_cast<std::size_t>(j) + 1].at(t); };
+
+    // The weighting matrix from the first-step residuals.
+    std::vector<double> e(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
+    int bandwidth = neweyWestLag(n);
+    for (const vstring& option : equation->options) {
+        if (optionLetter(option) != 'B') continue;
+        const vstring value = optionValue(option);
+        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])))
+            bandwidth = std::atoi(value.text());
+    }
+    const bool white = hasOptionWord("W");
+    const int lags = white ? 0 : bandwidth;
+    std::vector<double> s(static_cast<std::size_t>(q) * q, 0.0);
+    for (int lag = 0; lag <= lags; ++lag) {
+        const double factor = 1.0 - static_cast<double>(lag) / (lags + 1);
+        for (int t = over.first + lag; t <= over.last; ++t) {
+            if (!over.isIncluded(t) || !over.isIncluded(t - lag)) continue;
+            const double u = e[static_cast<std::size_t>(t - over.first)] *
+                             e[static_cast<std::size_t>(t - lag - over.first)] * factor;
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j) {
+                    double v = z(i, t) * z(j, t - lag);
+                    if (lag > 0) v += z(i, t - lag) * z(j, t);
+                    s[static_cast<std::size_t>(j) * q + i] += u * v;
+                }
+        }
+    }
+    if (!invertSquare(s, q)) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    // Z'X and Z'y.
+    std::vector<double> zx(static_cast<std::size_t>(q) * k, 0.0),
+        zy(static_cast<std::size_t>(q), 0.0);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double y = variables[0].at(t);
+        for (int i = 0; i < q; ++i) {
+            const double zi = z(i, t);
+            zy[static_cast<std::size_t>(i)] += zi * y;
+            for (int j = 0; j < k; ++j)
+                zx[static_cast<std::size_t>(j) * q + i] += zi * x(j, t);
+        }
+    }
+    // wzx = S^-1 Z'X, then M = X'Z S^-1 Z'X and r = X'Z S^-1 Z'y.
+    std::vector<double> wzx(static_cast<std::size_t>(q) * k, 0.0);
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < q; ++i) {
+            double sum = 0.0;
+            for (int l = 0; l < q; ++l)
+                sum += s[static_cast<std::size_t>(l) * q + i] *
+                       zx[static_cast<std::size_t>(j) * q + l];
+            wzx[static_cast<std::size_t>(j) * q + i] = sum;
+        }
+    std::vector<double> m(static_cast<std::size_t>(k) * k, 0.0),
+        r(static_cast<std::size_t>(k), 0.0);
+    for (int a = 0; a < k; ++a) {
+        for (int c = 0; c < k; ++c) {
+            double sum = 0.0;
+            for (int i = 0; i < q; ++i)
+                sum += zx[static_cast<std::size_t>(a) * q + i] *
+                       wzx[static_cast<std::size_t>(c) * q + i];
+            m[static_cast<std::size_t>(c) * k + a] = sum;
+        }
+        double sum = 0.0;
+        for (int i = 0; i < q; ++i)
+            sum += wzx[static_cast<std::size_t>(a) * q + i] * zy[static_cast<std::size_t>(i)];
+        r[static_cast<std::size_t>(a)] = sum;
+    }
+    if (!invertSquare(m, k)) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    for (int a = 0; a < k; ++a) {
+        double sum = 0.0;
+        for (int c = 0; c < k; ++c)
+            sum += m[static_cast<std::size_t>(c) * k + a] * r[static_cast<std::size_t>(c)];
+        *coefficients[static_cast<std::size_t>(a)].cell() = sum;
+    }
+    regressorData = &instrumentFit;
+    computeFitStatistics();
+    if (errorPending()) return;
+
+    // J = (1/n) e'Z S^-1 Z'e at the solution.
+    std::vector<double> ze(static_cast<std::size_t>(q), 0.0);
+    const double* resid = residuals->values();
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t))
+            for (int i = 0; i < q; ++i)
+                ze[static_cast<std::size_t>(i)] += z(i, t) * resid[t];
+    double j = 0.0;
+    for (int a = 0; a < q; ++a)
+        for (int c = 0; c < q; ++c)
+            j += ze[static_cast<std::size_t>(a)] * s[static_cast<std::size_t>(c) * q + a] *
+                 ze[static_cast<std::size_t>(c)];
+    equation->estimates->statistics->setValue(Stat::JStatistic, n > 0 ? j / n : NA);
+
+    TriangularMatrix* v = coefCovariance();
+    if (v == nullptr) return;
+    for (int c = 0; c < k; ++c)
+        for (int row = c; row < k; ++row)
+            *v->cellAddress(c, row) = m[static_cast<std::size_t>(c) * k + row];
+}

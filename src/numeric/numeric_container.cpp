@@ -10,6 +10,7 @@
 #include "numeric/numeric_container.h"
 
 #include "core/record_classes.h"
+#include "core/views.h"
 #include "core/work_io_file.h"
 
 #include "core/memory_manager.h"
@@ -81,6 +82,18 @@ double* vmatrix::cellAddress(int column, int row) const {
 
 // ---------------------------------------------------------------------------
 // nvMatrix defaults
+
+nobject* nvMatrix::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    nobject* made = nullptr;
+    if (n == DefaultViewCode) {
+        if (viewHooks.makeSpreadsheet == nullptr) return nullptr;
+        made = viewHooks.makeSpreadsheet(*this);
+        if (made == nullptr) return nullptr;
+    }
+    return finishView(*this, n, made, nullptr, report);
+}
 
 int nvMatrix::checkIndex(int, int, int) const {
     setUnsupported(err::BadFunctionArgument);

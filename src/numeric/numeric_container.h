@@ -76,6 +76,9 @@ struct CellPosition {
 
 class nvMatrix : public nobject, public vmatrix {
   public:
+    // View 0 is the spreadsheet of the data (the table layer's), view 80
+    // the label; other views fall back to the spreadsheet.
+    nobject* makeView(int n, int report) override;
     // nobject's element-reference check, also the vmatrix cell check.
     int checkIndex(int column, int row, int report) const override; // error 156
     int isValidCell(int column, int row, int report) const override {

@@ -6,6 +6,7 @@
 // block and exchanges the arrays, so a failed allocation leaves the table as
 // it was. The table record is in table_record.cpp.
 #include "table/dense_table.h"
+#include "table/spreadsheet.h"
 
 #include "core/pending_error.h"
 
@@ -480,15 +481,24 @@ bool DenseSheet::trimEmpty() {
 
 namespace {
 
+// A group sheet's copy leaves out its spare entry (a column, or the last
+// row when transposed) and takes one row more for the rule under the heading.
+bool isTransposedGroupSheet(Table& source) {
+    const auto* sheet = dynamic_cast<const SpreadSheet*>(&source);
+    return sheet != nullptr && sheet->transposed != 0;
+}
+
 int frozenRows(Table& source) {
-    if (source.tableKind == TableKindGroupSheet) return source.rowCount;
+    if (source.tableKind == TableKindGroupSheet)
+        return source.rowCount + 1 - (isTransposedGroupSheet(source) ? 1 : 0);
     int rows = source.shownRowCount(DisplayModeText) - source.firstRow;
     if (source.sheetMode == 0 && source.headerRuleRow >= 0) ++rows;
     return std::max(rows, 0);
 }
 
 int frozenColumns(Table& source) {
-    if (source.tableKind == TableKindGroupSheet) return std::max(source.columnCount - 1, 0);
+    if (source.tableKind == TableKindGroupSheet)
+        return std::max(source.columnCount - (isTransposedGroupSheet(source) ? 0 : 1), 0);
     return source.columnCount;
 }
 

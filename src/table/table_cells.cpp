@@ -3,6 +3,7 @@
 
 #include "core/na.h"
 #include "core/number_format.h"
+#include "numeric/numeric_container.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +240,40 @@ void valCell::exportTo(DenseCell& slot, CellStrings&) const {
 void valCell::setNumber(double value, double digits) {
     number = value;
     if (digits != 0) setFormat(digits);
+}
+
+// ---------------------------------------------------------------------------
+// Matrix elements
+
+double* matCell::element() const {
+    if (matrix == nullptr) return nullptr;
+    if (column < 0 || row < 0 || column >= matrix->columnCount() || row >= matrix->rowCount())
+        return nullptr;
+    return matrix->cellAddress(column, row);
+}
+
+double matCell::value() const {
+    const double* at = element();
+    return at != nullptr ? *at : NA;
+}
+
+void matCell::setText(const vstring& text) {
+    double* at = element();
+    if (at != nullptr) *at = parseNumberWithCommas(text.text());
+}
+
+void matCell::setNumber(double value, double digits) {
+    double* at = element();
+    if (at == nullptr) return;
+    *at = value;
+    if (digits != 0) setFormat(digits);
+}
+
+void matCell::exportTo(DenseCell& slot, CellStrings&) const {
+    slot = exportedHead(*this, CellKindValue);
+    slot.payload[0] = static_cast<std::uint8_t>(width);
+    slot.payload[1] = decimals;
+    setSlotNumber(slot, value());
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class vmatrix;
+
 // Cell flags (the flags byte).
 namespace cellflag {
 constexpr std::uint8_t cellProtected = 0x01;    // not editable in place; dropped on export
@@ -155,6 +157,26 @@ class valCell : public numCell {
     double value() const override { return number; }
 
     double number = 0;
+};
+
+// Kind 2: element (column, row) of a matrix, series or group, read and
+// written in place through the matrix interface; empty when there is no
+// matrix or no such element. Exported as a number (kind 3).
+class matCell : public numCell {
+  public:
+    matCell() : numCell(CellKindMatrix) {}
+    bool isEmpty() const override { return element() == nullptr; }
+    // Parses the text (commas allowed, NA for no number) into the element.
+    void setText(const vstring& text) override;
+    void setNumber(double value, double digits) override;
+    void exportTo(DenseCell& slot, CellStrings& strings) const override;
+    double value() const override;
+    // The element's double; null when there is none.
+    double* element() const;
+
+    const vmatrix* matrix = nullptr;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
 };
 
 // Kind 4: a text bar. Ten marks on a scale of 0 to 253, 255 for none.

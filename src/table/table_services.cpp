@@ -6,8 +6,14 @@
 #include "core/views.h"
 #include "core/work_io_file.h"
 #include "table/dense_table.h"
+#include "table/label_table.h"
+#include "table/spreadsheet.h"
 
 namespace {
+
+nobject* spreadsheetHook(nobject& object) {
+    return makeSpreadsheetView(object);
+}
 
 object* tableReader(diskBuffer& record, workIOFile& file, object*) {
     auto* made = new DenseSheet(record, file);
@@ -22,11 +28,17 @@ bool tableViewOutputText(viewObject& view, vstring& text) {
     if (errorPending()) return false;
     auto* table = dynamic_cast<Table*>(&view);
     if (table == nullptr) return false;
+    // A group sheet's spare entry is left out, as when it is printed.
+    auto* groupSheet = dynamic_cast<GroupSpreadSheet*>(table);
+    if (groupSheet != nullptr) groupSheet->hideSpareEntry();
     text = table->renderText();
+    if (groupSheet != nullptr) groupSheet->restoreSpareEntry();
     return !errorPending();
 }
 
 void installTableServices() {
     setRecordReader(RecordClassTable, tableReader);
     viewHooks.viewOutputText = tableViewOutputText;
+    viewHooks.makeSpreadsheet = spreadsheetHook;
+    viewHooks.makeLabelTable = makeLabelTable;
 }

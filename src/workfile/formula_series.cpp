@@ -26,19 +26,6 @@ FormulaCodeServices& formulaCodeServices() {
 
 namespace {
 
-template <class Call> void forEachDependentRecord(nobject& object, Call call) {
-    dependencySpec* record = dependencyRecord(object);
-    if (record == nullptr) return;
-    for (int i = record->dependents.count - 1; i >= 0; --i) {
-        auto* dependent = static_cast<nobject*>(record->dependents.at(i));
-        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
-            call(*theirs);
-        record = dependencyRecord(object);
-        if (record == nullptr) return;
-        if (i > record->dependents.count) i = record->dependents.count;
-    }
-}
-
 bool isPlaceholderObject(const object* item) {
     return item != nullptr && item->typeCode() == TypePlaceholder;
 }

@@ -135,6 +135,11 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"GENR", 20, 20}, {"SMPL", 20, 20}, {"SERIES", 20, 20}, {"TEXT", 20, 20},
         {"MTOS", 20, 20}, {"STOM", 20, 20}, {"STOMNA", 20, 20},
         {"EQUATION", 20, 20}, {"GROUP", 20, 20},
+        // the estimation commands
+        {"ARCH", 20, 20}, {"BINARY", 20, 20}, {"CENSORED", 20, 20}, {"COUNT", 20, 20},
+        {"EST", 20, 20}, {"ESTIMATE", 20, 20}, {"EXTREME", 20, 20}, {"GMM", 20, 20},
+        {"LS", 20, 20}, {"LOGIT", 20, 20}, {"NLS", 20, 20}, {"ORDERED", 20, 20},
+        {"PROBIT", 20, 20}, {"TSLS", 20, 20}, {"TOBIT", 20, 20},
         // the equation views
         {"ADD", 20, 20}, {"ARCHTEST", 20, 20}, {"AUTO", 20, 20}, {"BREAK", 20, 20},
         {"CHOW", 20, 20}, {"COEFCOV", 20, 20}, {"DROP", 20, 20}, {"RESET", 20, 20},

@@ -351,9 +351,9 @@ TEST_F(EvaluatorTest, OneArgumentFunctionsAndLaterOnesThatAreNotAvailable) {
     makeWorkfile();
     ASSERT_EQ(run("matrix(2,2) m"), 0) << message();
     EXPECT_EQ(run("=@inverse(m)"), 15) << "a matrix of zeros is singular";
-    // Showing a made matrix without a window layer fails and keeps nothing.
-    EXPECT_EQ(run("=m * m"), NotAvailableError);
-    EXPECT_EQ(run("=m * 2"), NotAvailableError);
+    // A made matrix is shown as its spreadsheet and kept by nothing.
+    EXPECT_EQ(run("=m * m"), 0) << message();
+    EXPECT_EQ(run("=m * 2"), 0) << message();
 }
 
 // ---------------------------------------------------------------------------

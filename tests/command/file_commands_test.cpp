@@ -440,8 +440,12 @@ TEST_F(FileCommandsTest, ReadAndWriteNeedAWorkfile) {
     EXPECT_EQ(run("read data.txt x"), noWorkfile);
     EXPECT_EQ(run("write data.txt x"), noWorkfile);
     run("create a 1990 1999");
-    EXPECT_EQ(run("read data.txt x"), "Not yet implemented in this version\n");
-    EXPECT_EQ(run("write(t=xls) data.xls x"), "Not yet implemented in this version\n");
+    EXPECT_EQ(run("read data.txt x"), (data_ / "data.txt").string() + " not found on disk\n");
+    // Worksheets pass the checks of the description, then their reader and
+    // writer are not in this build.
+    run("series x = 1");
+    EXPECT_EQ(run("write(t=xls) data.xls x"),
+              "Setting up series for export...\nNot yet implemented in this version\n");
 }
 
 // ---- files that cannot be written or read ----

@@ -254,9 +254,6 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"wald c(2)=0", 25, "No equation in memory\n"},
         // Databases are not part of this version.
         {"do db::.ls", 400, "Not yet implemented in this version\n"},
-        // A view not built in this version.
-        {"resid.label", 400, "Not yet implemented in this version\n"},
-        {"show m", 400, "Not yet implemented in this version\n"},
     };
     for (const Case& c : cases) {
         const char* line = c.line;
@@ -280,20 +277,28 @@ TEST_F(ObjectViewsTest, ShowOfOneObjectAndOfLists) {
     EXPECT_EQ(run("show s m"), 73);
     EXPECT_EQ(run("show s resid"), 73);
     EXPECT_EQ(run("show nothere"), 6);
-    // A group of two series has no view in this version.
-    EXPECT_EQ(run("show resid resid(-1)"), 400);
-    // A list with an expression fails while expressions cannot be computed.
-    EXPECT_NE(run("show resid log(resid)"), 0);
-    EXPECT_EQ(formulaCount(), 0);
+    // A group of two series shows its spreadsheet, one column per member.
+    EXPECT_EQ(run("show resid resid(-1)"), 0) << out_.str();
+    EXPECT_NE(out_.str().find("RESID(-1)"), std::string::npos) << out_.str();
+    // A list with an expression shows the formula series as a member; the
+    // window that shows the group keeps it.
+    EXPECT_EQ(run("show resid log(resid)"), 0) << out_.str();
+    EXPECT_NE(out_.str().find("LOG(RESID)"), std::string::npos) << out_.str();
+    EXPECT_EQ(formulaCount(), 1);
     EXPECT_EQ(run("show", true), 80);
 }
 
 TEST_F(ObjectViewsTest, ShowWithTSetsBitThreeBeforeTheDefaultView) {
     nobject* resid = find("RESID");
     ASSERT_NE(resid, nullptr);
+    resid->setDisplayOption(0, 0x00);
+    run("show(t) resid");
+    EXPECT_EQ(resid->displayOption(0), 0x08);
+    // A series sheet of the sample's rows only is one column, and says so
+    // in the byte it writes back.
     resid->setDisplayOption(0, 0x01);
     run("show(t) resid");
-    EXPECT_EQ(resid->displayOption(0), 0x09);
+    EXPECT_EQ(resid->displayOption(0), 0x01);
     // FREEZE takes its first option as the new name and reads letters after it.
     resid->setDisplayOption(0, 0x00);
     run("freeze(t,t) resid");
@@ -362,24 +367,30 @@ TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     EXPECT_EQ(run("stats resid", true), 187);
 }
 
-TEST_F(ObjectViewsTest, PrintAndFreezeNeedAView) {
+TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {
     quarixPrinter().orientationOverride = 5;
-    EXPECT_EQ(run("print(l) m"), 400);
+    EXPECT_EQ(run("print(l) m"), 0) << out_.str();
     EXPECT_EQ(quarixPrinter().orientationOverride, 0);
     // A temporary group made for PRINT is deleted afterwards (no leak).
-    EXPECT_EQ(run("print resid resid(-1)"), 400);
+    EXPECT_EQ(run("print resid resid(-1)"), 0) << out_.str();
     EXPECT_EQ(formulaCount(), 0);
-    EXPECT_EQ(run("freeze(tab1) m"), 400);
-    EXPECT_EQ(find("TAB1"), nullptr);
-    EXPECT_EQ(run("freeze(tab1) nothere"), 6);
+    // FREEZE keeps a user table copied from the view under the name.
+    EXPECT_EQ(run("freeze(tab1) m"), 0) << out_.str();
+    nobject* frozen = find("TAB1");
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(frozen->typeCode(), TypeTable);
+    EXPECT_EQ(run("freeze(tab2) nothere"), 6);
+    EXPECT_EQ(find("TAB2"), nullptr);
 }
 
 TEST_F(ObjectViewsTest, PrintAllOutputAsksForTheView) {
     // With PON every shown view is printed too: the view is built first.
     printAllOutputFlag = 1;
-    EXPECT_EQ(run("do m.label"), 400);
+    EXPECT_EQ(run("do m.label"), 0);
+    EXPECT_NE(out_.str().find("Matrix Description"), std::string::npos) << out_.str();
     printAllOutputFlag = 0;
     EXPECT_EQ(run("do m.label"), 0);
+    EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(ObjectViewsTest, OutputRedirection) {

@@ -216,7 +216,12 @@ TEST_F(ViewsTest, LabelViewWithoutTheTablesModuleIsNotAvailable) {
     TestObject m;
     TestView fallback;
     m.defaultView = &fallback;
+    // The start-up of the test program installs the tables module; this
+    // test is about a run without it.
+    auto* const installed = viewHooks.makeLabelTable;
+    viewHooks.makeLabelTable = nullptr;
     EXPECT_EQ(finishView(m, LabelViewCode, nullptr, nullptr, 0), &fallback);
+    viewHooks.makeLabelTable = installed;
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(finishView(m, 5, nullptr, nullptr, 0), nullptr); // no view asked for
     EXPECT_EQ(m.lastMadeView, 0);

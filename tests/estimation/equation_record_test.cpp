@@ -149,13 +149,14 @@ TEST_F(EquationRecordTest, TheRecordHoldsTheFieldsAndReadsBack) {
 TEST_F(EquationRecordTest, SavingWhatWasLoadedGivesTheSameBytes) {
     workfile* wf = newWorkfile();
     makeEquation();
-    // A second, unestimated equation keeps its method and options too.
+    // A second, unestimated equation keeps its method and options too (a
+    // count model takes its specification as a list).
     auto* plain = new Equation;
     vstring options[EquationOptionCount];
     options[0] = "D=B";
     options[1] = "V=2";
     vstring sample("2002 2004");
-    plain->setSpecificationAndCheck(37, vstring("Y = C(1) + C(2)*X"), options, nullptr, &sample);
+    plain->setSpecificationAndCheck(37, vstring("Y C X"), options, nullptr, &sample);
     ASSERT_EQ(plain->rename(vstring("EQ2"), 1, 1), 1);
     const std::string p = path("first.wf1"), q = path("second.wf1");
     ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
@@ -166,7 +167,8 @@ TEST_F(EquationRecordTest, SavingWhatWasLoadedGivesTheSameBytes) {
     EXPECT_EQ(read->methodCode, 37);
     EXPECT_EQ(read->hasEstimates, 0);
     EXPECT_STREQ(read->methodCommandText().text(), "COUNT(D=B,V=2)");
-    EXPECT_EQ(read->representationSpec(), &read->specText);
+    ASSERT_NE(read->representationSpec(), nullptr);
+    EXPECT_STREQ(read->representationSpec()->text(), "Y = C(1) + C(2)*X");
     ASSERT_EQ(saveToFile(*back, vstring(q.c_str())), 1) << pendingErrorCode();
     const Bytes first = readBytes(p), second = readBytes(q);
     // The file's own name is in the header; every record is the same.

@@ -161,11 +161,12 @@ TEST_F(EquationObject, AnIncompleteEquationCannotBeEstimated) {
         EXPECT_EQ(eq.handler, nullptr);
         EXPECT_EQ(eq.estimates, nullptr);
     }
-    // With instruments TSLS is complete, and reaches the estimator.
+    // With instruments TSLS is complete, and estimates.
     Equation eq;
     vstring sample("1990:1 1991:4"), instruments("C X");
     eq.setSpecificationAndEstimate(2, vstring("Y C X"), nullptr, &instruments, &sample, nullptr);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(eq.hasEstimates, 1);
     clearError();
     ASSERT_NE(eq.instrumentText, nullptr);
     EXPECT_STREQ(eq.instrumentText->text(), "C X");

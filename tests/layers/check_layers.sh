@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check_layers.sh TOP - fails when an #include in platform/, ui/ or src/
 # points up the engine's order of layers:
-#   platform < ui < core < numeric < workfile < expr < table < estimation < shell
-#   < command
+#   platform < ui < core < numeric < workfile < expr < table < estimation < graph
+#   < foreign < shell < command
 # (src/resources holds data tables that any layer may include). Each line
 # printed names the including file and the header it should not reach.
 set -euo pipefail
@@ -20,6 +20,8 @@ rank() {
     expr) echo 6 ;;
     table) echo 10 ;;
     estimation) echo 12 ;;
+    graph) echo 13 ;;
+    foreign) echo 14 ;;
     shell) echo 20 ;;
     command) echo 21 ;;
     *) echo "" ;;

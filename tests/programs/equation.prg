@@ -1,7 +1,7 @@
 ' The equation object: EQUATION declares it, an estimation word stores the
-' specification, sample, method and options (the estimators of this build
-' answer that they are not available, so each estimation line reports error
-' 400 and the run goes on under RUN's error limit), COPY and the COPY
+' specification, sample, method and options (least squares, NLS and TSLS
+' estimate; the binary, count and censored estimators of this build answer
+' error 400 and the run goes on under RUN's error limit), COPY and the COPY
 ' procedure copy it, and the workfile saves and loads it with all of that.
 cd ../../work
 run(v,20) equation_steps

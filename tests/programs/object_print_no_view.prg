@@ -1,6 +1,7 @@
-' PRINT of an object whose view this version cannot build: error 400.
+' PRINT of an object whose view this version cannot build (a scalar has
+' no view to print): error 400.
 ' exit status 1
 create u 10
-matrix(2,2) m
-print(l) m
+scalar s = 1
+print(l) s
 statusline never shown

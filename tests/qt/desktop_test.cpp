@@ -202,13 +202,15 @@ TEST_F(DesktopTest, ViewButtonsSwitchTheWindowsView) {
     auto* sheet = table->findChild<QToolButton*>("view0");
     ASSERT_NE(label, nullptr);
     ASSERT_NE(sheet, nullptr);
-    // The label view has no builder in this build: its error is reported
-    // and the table view comes back in the same window.
+    // The label button shows the object's label view in the same window,
+    // and the table button brings the table back.
     QuestionAnswerer answers;
     answers.pressButton(ui::IdOk);
     label->click();
     QApplication::processEvents();
-    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_TRUE(table->pane()->toPlainText().contains("Display Name:"));
+    EXPECT_FALSE(table->pane()->toPlainText().contains("cell"));
     sheet->click();
     QApplication::processEvents();
     EXPECT_TRUE(table->pane()->toPlainText().contains("cell"));

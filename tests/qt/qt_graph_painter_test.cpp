@@ -1,0 +1,107 @@
+// qt_graph_painter_test.cpp - graph drawing calls on a QImage: rectangles, clipping, fills, text.
+#include "ui/qt/qt_graph_painter.h"
+
+#include "graph/graph_dc.h"
+#include "graph/graph_pens.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+struct Canvas {
+    Canvas() : image(40, 30, QImage::Format_RGB32) {
+        image.fill(Qt::white);
+        painter = new QPainter(&image);
+        peer = new ui::qt::QtGraphPainter(*painter);
+    }
+    ~Canvas() { finish(); }
+    void finish() {
+        delete peer;
+        peer = nullptr;
+        if (painter) painter->end();
+        delete painter;
+        painter = nullptr;
+    }
+    QRgb at(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+
+    QImage image;
+    QPainter* painter;
+    ui::qt::QtGraphPainter* peer;
+};
+
+constexpr QRgb White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000;
+
+TEST(QtGraphPainter, RectanglesCoverLeftToRightMinusOne) {
+    Canvas c;
+    EXPECT_EQ(c.peer->deviceRect().right, 40);
+    c.peer->fillRect(ui::Rect{2, 2, 6, 6},
+                     ui::Brush{ui::Brush::Kind::Solid, ui::rgb(255, 0, 0), {}});
+    c.peer->selectBrush(ui::Brush{});
+    c.peer->selectPen(ui::Pen{ui::PenStyle::Solid, 1, 0});
+    c.peer->rectangle(ui::Rect{10, 10, 20, 20});
+    c.finish();
+    EXPECT_EQ(c.at(2, 2), Red);
+    EXPECT_EQ(c.at(5, 5), Red);
+    EXPECT_EQ(c.at(6, 6), White);
+    EXPECT_EQ(c.at(10, 10), Black);
+    EXPECT_EQ(c.at(19, 19), Black);
+    EXPECT_EQ(c.at(15, 15), White); // hollow
+    EXPECT_EQ(c.at(20, 20), White);
+}
+
+TEST(QtGraphPainter, ClippingThroughTheDrawingContext) {
+    Canvas c;
+    GraphDC dc(c.peer);
+    dc.clipTo(0, 0, 4, 4); // inclusive: pixels 0..4
+    dc.fillOutside(ui::Brush{ui::Brush::Kind::Solid, ui::rgb(255, 0, 0), {}}, nullptr);
+    dc.clearClip();
+    dc.attachDC(nullptr);
+    c.finish();
+    EXPECT_EQ(c.at(4, 4), Red);
+    EXPECT_EQ(c.at(5, 5), White);
+    EXPECT_EQ(c.at(0, 4), Red);
+}
+
+TEST(QtGraphPainter, AGreyHatchedBar) {
+    Canvas c;
+    GraphDC dc(c.peer);
+    {
+        GraphBar bar(&dc);
+        bar.setFill(&dc, ui::rgb(255, 0, 0), 3, 2, false); // grey 207, horizontal hatch
+        dc.painter()->selectPen(ui::Pen{ui::PenStyle::Null, 1, 0});
+        bar.drawRect(0, 0, 30, 20);
+    }
+    dc.attachDC(nullptr);
+    c.finish();
+    int grey = 0, hatch = 0;
+    for (int y = 2; y < 18; ++y) {
+        const QRgb p = c.at(10, y);
+        if (p == 0xCFCFCF)
+            ++grey;
+        else if (p == 0x101010)
+            ++hatch;
+        else
+            ADD_FAILURE() << std::hex << p;
+    }
+    EXPECT_GT(grey, 0);
+    EXPECT_GT(hatch, 0);
+    EXPECT_EQ(c.at(35, 25), White);
+}
+
+TEST(QtGraphPainter, TextIsMeasuredInTheSelectedFont) {
+    Canvas c;
+    ui::FontSpec f;
+    f.height = -20;
+    f.face = "Arial";
+    c.peer->selectFont(f);
+    EXPECT_EQ(c.peer->textWidth(""), 0);
+    EXPECT_GE(c.peer->textWidth("abc"), c.peer->textWidth("a"));
+    EXPECT_GE(c.peer->fontMetrics().height, 20);
+    c.peer->textOut(2, 2, "x");
+    c.peer->restoreFont();
+}
+
+} // namespace

@@ -1,0 +1,378 @@
+// file_info.cpp - defaults and option words of READ and WRITE, file types by name.
+//
+// Options arrive upper-cased from the command layer and are compared whole.
+// A naming option (NAMES, NONAMES, LABEL=) that comes first in a command
+// sets the number of header lines; every later one must agree with it.
+// Only the first D= option clears the delimiters before it switches one
+// on, and only the first cell reference counts. Parsing carries on after an
+// error so that one pass sees every option; the first error is the one
+// reported.
+#include "foreign/file_info.h"
+
+#include "core/error_codes.h"
+#include "core/object.h"
+#include "core/pending_error.h"
+
+#include <cstdlib>
+
+std::string_view trimmedView(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.substr(b, e - b);
+}
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    return std::string(trimmedView(text));
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The integer of an option value ("" and non-numbers give 0, as atol).
+long optionInteger(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+bool targetRefusesNames(int objectType) {
+    return objectType == TypeMatrix || objectType == TypeSym || objectType == TypeVector ||
+           objectType == TypeCoef || objectType == TypePool;
+}
+
+// The state of one pass over the options.
+struct OptionPass {
+    bool namingSeen = false;
+    bool delimiterSeen = false;
+    bool cellSeen = false;
+};
+
+// The naming options: NAMES (kind 1), NONAMES (kind 0) and LABEL=n (kind
+// 2). The first sets the header lines; a later NONAMES wants none, a later
+// NAMES wants some, a later LABEL= wants the same number.
+enum NamingKind { NamingNone = 0, NamingNames = 1, NamingLabel = 2 };
+
+void applyNaming(FileInfo& info, OptionPass& pass, NamingKind kind, int lines) {
+    if (!pass.namingSeen) {
+        pass.namingSeen = true;
+        info.nameLines = lines;
+    } else {
+        const bool agrees = kind == NamingNone    ? info.nameLines == 0
+                            : kind == NamingNames ? info.nameLines != 0
+                                                  : info.nameLines == lines;
+        if (!agrees) raiseErrorIfNone(err::NameLabelDisagree);
+    }
+    if (kind != NamingNone && targetRefusesNames(info.objectType))
+        raiseErrorIfNone(err::MatrixReadNoNames);
+}
+
+void applyDelimiter(FileInfo& info, OptionPass& pass, const std::string& value) {
+    AsciiOptions& a = info.ascii;
+    if (!pass.delimiterSeen) {
+        pass.delimiterSeen = true;
+        a.spaceDelimiter = a.commaDelimiter = a.tabDelimiter = a.alphaDelimiter = 0;
+    }
+    if (value.size() != 1) return;
+    switch (value[0]) {
+    case 'S':
+        a.spaceDelimiter = 1;
+        break;
+    case 'C':
+        a.commaDelimiter = 1;
+        break;
+    case 'T':
+        a.tabDelimiter = 1;
+        break;
+    case 'A':
+        a.alphaDelimiter = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+int skipCount(const std::string& value) {
+    const long n = optionInteger(value);
+    if (n < 0) {
+        raiseErrorIfNone(err::SkipMustBePositive);
+        return 0;
+    }
+    return n > 1000000000L ? 1000000000 : static_cast<int>(n);
+}
+
+// A word with "=": the key and its value, both trimmed.
+void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
+                const std::string& value) {
+    AsciiOptions& a = info.ascii;
+    if (key == "NA") {
+        a.naText = value;
+    } else if (key == "ID" || key == "DATES") {
+        if (info.isWrite) {
+            info.writeDates = 1;
+            info.dateMode = value == "FIRST" ? 1 : value == "LAST" ? 2 : 0;
+        }
+    } else if (key == "LABEL") {
+        long n = std::labs(optionInteger(value));
+        if (n > 1000000L) n = 1000000L;
+        applyNaming(info, pass, NamingLabel, static_cast<int>(n));
+    } else if (key == "SKIPCOL") {
+        const int n = skipCount(value);
+        if (!errorPending()) a.skipColumns = n;
+    } else if (key == "SKIPROW") {
+        const int n = skipCount(value);
+        if (!errorPending()) a.skipRows = n;
+    } else if (key == "COMMENT") {
+        a.commentChars = value;
+    } else if (key == "CURRENCY") {
+        a.currencyChars = value;
+    } else if (key == "CUSTOM") {
+        a.customDelimiter = 1;
+        a.customChars = value;
+    } else if (key == "CELL") {
+        std::string cell = value;
+        if (!pass.cellSeen && isCellReference(cell)) {
+            pass.cellSeen = true;
+            info.dataCell = cell;
+        }
+    } else if (key == "S") {
+        info.sheetName = value;
+    } else if (key == "D") {
+        applyDelimiter(info, pass, value);
+    }
+}
+
+void applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
+    AsciiOptions& a = info.ascii;
+    if (word == "T")
+        info.byObservation = 0;
+    else if (word == "NEGPAREN")
+        a.parensNegative = 1;
+    else if (word == "ALLOWCOMMA")
+        a.allowCommas = 1;
+    else if (word == "DEBUG")
+        info.report = info.debug = 1;
+    else if (word == "REPORT")
+        info.report = 1;
+    else if (word == "NOREPORT")
+        info.report = 0;
+    else if (word == "BREAKROWWRITE")
+        a.breakRowOnWrite = 1;
+    else if (word == "NOBREAKROWWRITE")
+        a.breakRowOnWrite = 0;
+    else if (word == "SINGLEQUOTE")
+        a.singleQuote = 1;
+    else if (word == "DROPSTRINGS")
+        a.dropStrings = 1;
+    else if (word == "MULT")
+        a.multipleAsOne = 1;
+    else if (word == "NOMULT")
+        a.multipleAsOne = 0;
+    else if (word == "RECT")
+        a.rectangle = 1;
+    else if (word == "NORECT")
+        a.rectangle = 0;
+    else if (word == "ID" || word == "DATES") {
+        if (info.isWrite) info.writeDates = 1;
+    } else if (word == "NOID" || word == "NODATES") {
+        if (info.isWrite) info.writeDates = 0;
+    } else if (word == "NONAMES")
+        applyNaming(info, pass, NamingNone, 0);
+    else if (word == "NAMES")
+        applyNaming(info, pass, NamingNames, 1);
+    else if (word == "BYCROSS")
+        info.byCrossSection = 1;
+    else if (word == "BYPER" || word == "PER")
+        info.byCrossSection = 0;
+    else if (info.isSpreadsheet && !pass.cellSeen) {
+        std::string cell = word;
+        if (isCellReference(cell)) {
+            pass.cellSeen = true;
+            info.dataCell = cell;
+        }
+    }
+}
+
+} // namespace
+
+void resetAsciiOptions(AsciiOptions& options) {
+    options = AsciiOptions{};
+}
+
+void resetFileInfo(FileInfo& info) {
+    std::string keptSample;
+    keptSample.swap(info.sampleText);
+    info = FileInfo{};
+    info.sampleText.swap(keptSample);
+}
+
+void parseAsciiOptions(FileInfo& info) {
+    if (errorPending() || info.options == nullptr) return;
+    OptionPass pass;
+    for (const std::string& option : *info.options) {
+        if (option.empty()) continue;
+        const std::size_t equals = option.find('=');
+        if (equals == std::string::npos)
+            applyWord(info, pass, option);
+        else
+            applyKeyed(info, pass, trimmed(option.substr(0, equals)),
+                       trimmed(option.substr(equals + 1)));
+    }
+}
+
+bool isCellReference(std::string& text) {
+    text = upper(text);
+    std::size_t letters = 0;
+    while (letters < text.size() && isLetter(text[letters]))
+        ++letters;
+    if (letters < 1 || letters > 4) return false;
+    const std::size_t rest = text.size() - letters;
+    if (rest < 1 || rest > 6) return false;
+    for (std::size_t i = letters; i < text.size(); ++i)
+        if (isLetter(text[i])) return false;
+    return true;
+}
+
+int applyTypeOptions(FileInfo& info) {
+    if (info.options == nullptr) return -1;
+    for (const std::string& raw : *info.options) {
+        if (raw.empty()) continue;
+        const std::string option = upper(raw);
+        if (option == "O" || option == "C") return FileTypeText;
+        if (option == "S" || option == "R") {
+            info.byObservation = 0;
+            return FileTypeText;
+        }
+        if (option == "W") return FileTypeLotus;
+        if (option == "X") {
+            info.byObservation = 0;
+            return FileTypeLotus;
+        }
+        if (option == "Y") return FileTypeLotus3;
+        if (option == "Z") {
+            info.byObservation = 0;
+            return FileTypeLotus3;
+        }
+        if (option == "E") return FileTypeExcel;
+        if (option == "F") {
+            info.byObservation = 0;
+            return FileTypeExcel;
+        }
+        const std::size_t equals = option.find('=');
+        if (equals == std::string::npos || trimmed(option.substr(0, equals)) != "T") continue;
+        const std::string value = trimmed(option.substr(equals + 1));
+        if (value == "WKS" || value == "WK1") return FileTypeLotus;
+        if (value == "WK3") return FileTypeLotus3;
+        if (value == "XLS") return FileTypeExcel;
+        if (value == "TXT" || value == "PRN" || value == "DAT" || value == "CSV")
+            return FileTypeText;
+    }
+    return -1;
+}
+
+std::string extensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return "";
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos && slash > dot) return "";
+    if (name.size() - dot > 4) return "";
+    return name.substr(dot);
+}
+
+int detectFileType(const std::string& name) {
+    const std::string extension = upper(extensionOf(name));
+    if (extension == ".WK3") return FileTypeLotus3;
+    if (extension == ".WK1" || extension == ".WKS") return FileTypeLotus;
+    // A workbook is told from a plain BIFF stream by the compound-document
+    // signature once a worksheet reader exists; by name both are Excel.
+    if (extension == ".XLS" || extension == ".XLW") return FileTypeExcel;
+    return FileTypeText;
+}
+
+void completeFileName(std::string& name, int type) {
+    auto endsWith = [&name](const char* extension) {
+        const std::string ext(extension);
+        return name.size() >= ext.size() && upper(name.substr(name.size() - ext.size())) == ext;
+    };
+    const char* extension = nullptr;
+    switch (type) {
+    case FileTypeLotus:
+        if (!endsWith(".WKS")) extension = ".WK1";
+        break;
+    case FileTypeLotus3:
+        extension = ".WK3";
+        break;
+    case FileTypeExcel:
+    case FileTypeExcel5:
+        extension = ".XLS";
+        break;
+    default:
+        break;
+    }
+    if (extension != nullptr && !endsWith(extension)) {
+        // The case the format defines, in the case the user typed the name in.
+        std::string added(extension);
+        bool lower = false;
+        for (char c : name)
+            if (isLetter(c)) lower = c >= 'a' && c <= 'z';
+        if (lower)
+            for (char& c : added)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        name += added;
+    }
+}
+
+std::vector<std::string> readReportLines(const FileInfo& info) {
+    std::vector<std::string> lines;
+    lines.push_back("Report for read of file: " + info.fileName);
+    lines.push_back("Requested series to read: " + info.argumentText);
+    lines.push_back("Sample: " + info.sampleText);
+    lines.push_back(info.byObservation ? "Orientation: by observation (Series in columns)"
+                                       : "Orientation: by series (Series in rows)");
+    lines.push_back(
+        "Names expected " + std::to_string(info.nameLines) +
+        (info.nameLines == 1 ? " line before series data" : " lines  before series data"));
+    lines.push_back(info.namesFromFile
+                        ? "Names in file will be used if the offset is greater than zero"
+                        : "Names in file will be ignored");
+    if (!info.sheetName.empty()) lines.push_back("Spreadsheet name:\t" + info.sheetName);
+    lines.push_back(info.byCrossSection ? "Panels grouped by cross section"
+                                        : "Panels grouped by date");
+    lines.push_back(info.dateMode == 1   ? "Dates based on first day in period"
+                    : info.dateMode == 2 ? "Dates based on last day in period"
+                                         : "Dates based on Quarix date format");
+    if (info.fileType != FileTypeText) return lines;
+    const AsciiOptions& a = info.ascii;
+    lines.push_back("Delimiters:");
+    if (a.multipleAsOne) lines.push_back("\tMany as one");
+    if (a.alphaDelimiter) lines.push_back("\tAlpha");
+    if (a.commaDelimiter) lines.push_back("\tComma");
+    if (a.spaceDelimiter) lines.push_back("\tSpace");
+    if (a.tabDelimiter) lines.push_back("\tTab");
+    if (a.customDelimiter) lines.push_back("\tCustom:" + a.customChars);
+    lines.push_back("");
+    if (a.rectangle) {
+        lines.push_back("Formatted read");
+        if (!a.commentChars.empty()) lines.push_back("\tComment sign: " + a.commentChars);
+        if (a.skipColumns != 0)
+            lines.push_back("\t" + std::to_string(a.skipColumns) + " columns skipped");
+        if (a.skipRows != 0) lines.push_back("\t" + std::to_string(a.skipRows) + " lines skipped");
+    }
+    if (a.parensNegative) lines.push_back("Parens negate numbers");
+    if (a.allowCommas) lines.push_back("ignore commas in numbers");
+    if (a.singleQuote) lines.push_back("Use single quotes");
+    if (a.dropStrings) lines.push_back("Ignore unrecognized strings");
+    if (a.naText != "NA") lines.push_back("NA code: " + a.naText);
+    if (!a.currencyChars.empty()) lines.push_back("Currency characters: " + a.currencyChars);
+    return lines;
+}

@@ -1,0 +1,115 @@
+// file_info.h - the description of one READ or WRITE and the options that fill it.
+//
+// Every READ or WRITE of a foreign file is described by one `FileInfo`,
+// made on the stack of the procedure (read_write.h) and thrown away when
+// it returns. Its fields start at their defaults (`resetFileInfo`), the
+// file type and its direction add their own (`prepareFileInfo`), and the
+// option words of the command then override them (`parseAsciiOptions`,
+// which serves every file type, not only text). The text-file settings are
+// the member `ascii`, an `AsciiOptions`.
+//
+// This file also holds what decides the type of a file: the options that
+// name a type (`applyTypeOptions`, which only choose the extension added
+// to a name without one), the extension of the name (`detectFileType`,
+// which decides), and the name completion (`completeFileName`); plus the
+// worksheet cell test and the lines of the read report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class vstring;
+
+// File types.
+enum ForeignFileType : int {
+    FileTypeText = 0,
+    FileTypeLotus = 1,  // WKS and WK1
+    FileTypeLotus3 = 2, // WK3
+    FileTypeExcel = 3,  // a BIFF stream
+    FileTypeExcel5 = 4, // a workbook inside a compound document
+};
+
+// The settings of plain text files.
+struct AsciiOptions {
+    int scanFile = 0; // detect the delimiters at the next opening
+    int multipleAsOne = 0;
+    int alphaDelimiter = 0;
+    int commaDelimiter = 0;
+    int customDelimiter = 0;
+    int spaceDelimiter = 0;
+    int tabDelimiter = 0;
+    int breakRowOnWrite = 0;
+    int rectangle = 1;
+    int parensNegative = 0;
+    int allowCommas = 0;
+    int singleQuote = 0;
+    int dropStrings = 0;
+    std::string naText = "NA";
+    std::string customChars;
+    std::string commentChars;
+    int skipColumns = 0;
+    int skipRows = 0;
+    std::string currencyChars;
+    // The first bytes of the file, for the text import dialog.
+    std::string preview;
+    int previewLength = 0;
+};
+
+// Sets the defaults above.
+void resetAsciiOptions(AsciiOptions& options);
+
+struct FileInfo {
+    std::string fileName;     // made absolute before use
+    std::string sheetName;    // S= (worksheets)
+    std::string argumentText; // after the file name: series, or a number of series
+    // The command's options, upper case; empty entries are unused.
+    const std::vector<std::string>* options = nullptr;
+    std::string dataCell; // upper-left data cell of a worksheet
+    int byObservation = 1;
+    int isSpreadsheet = 0;
+    int isWrite = 0;
+    int fileType = FileTypeText;
+    int objectType = 0; // type code of the target
+    std::string sampleText;
+    int namesFromFile = 0;
+    int writeDates = 0;
+    int report = 0;
+    int debug = 0;
+    int byCrossSection = 1;
+    int dateMode = 0;
+    int nameLines = 0;
+    AsciiOptions ascii;
+};
+
+// The defaults of every field; the sample text is left as it is.
+void resetFileInfo(FileInfo& info);
+
+// Applies the option words to the description. Errors 267, 276 and 277;
+// parsing goes on after one is raised. Nothing while an error is pending.
+void parseAsciiOptions(FileInfo& info);
+
+// True for a worksheet cell text (1 to 4 letters, then 1 to 6 characters
+// none of which is a letter); the text is upper-cased in place.
+bool isCellReference(std::string& text);
+
+// The type named by the first option that names one (-1 when none does);
+// it may set `byObservation`.
+int applyTypeOptions(FileInfo& info);
+
+// The type of a file by the extension of its name.
+int detectFileType(const std::string& name);
+
+// Adds the extension of the type unless the name ends with it already.
+void completeFileName(std::string& name, int type);
+
+// The lines of the read report.
+std::vector<std::string> readReportLines(const FileInfo& info);
+
+// The text without the blanks and control characters at either end.
+std::string_view trimmedView(std::string_view text);
+
+// The file name's extension with its ".", when the "." lies within the
+// last four characters and after the last folder separator; else "".
+std::string extensionOf(const std::string& name);

@@ -1,0 +1,108 @@
+// foreign_file.h - the reader and writer of one foreign file for one object.
+//
+// A `ForeignFile` stands between an open stream and a `TransferTarget`. It
+// owns the buffered byte input and the two loops: `read` asks the file type
+// for one record after another (`readRecord`) and hands every number and
+// every text it finds to `storeNumber` and `storeLabel`, which place them in
+// the target; `write` walks the target's cells in file order and asks the
+// file type to write each number, label or date. The file types derive from
+// it: plain text is `AsciiFile` (ascii_file.h); the worksheet types have no
+// reader or writer in this build.
+//
+// Input is read in pieces of `BufferSize` bytes. The end of the file is the
+// normal end of a read, not an error. Output is collected in memory and
+// handed to the stream in large pieces.
+//
+// Progress: the status line shows the share of the file (or of the cells)
+// still to do at most a hundred times per transfer, and window messages are
+// pumped at the same points, so a user break stops a long transfer.
+#pragma once
+
+#include "foreign/file_info.h"
+#include "foreign/transfer_target.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IOSpecification;
+
+class ForeignFile {
+  public:
+    static constexpr std::size_t BufferSize = 1 << 16;
+
+    ForeignFile(IOSpecification& stream, TransferTarget* target, FileInfo& info);
+    virtual ~ForeignFile();
+    ForeignFile(const ForeignFile&) = delete;
+    ForeignFile& operator=(const ForeignFile&) = delete;
+
+    // Prepares reading from the byte offset.
+    virtual void openRead(std::int64_t offset);
+    // Checks the limits and, at offset 0, writes the header.
+    virtual void openWrite(std::int64_t offset);
+    // Reads one item or record and stores what it holds; true when the file
+    // is done or an error is pending.
+    virtual bool readRecord() = 0;
+    virtual void writeNumber(double value, TransferPosition position) = 0;
+    virtual void writeLabel(const std::string& text, TransferPosition position) = 0;
+    // The observation's date text, written as a label.
+    virtual void writeDate(int observation, TransferPosition position);
+    virtual void writeHeader() {}
+    virtual void writeTrailer() {}
+    virtual void endLine() {}
+    virtual void writeSeparator() {}
+    virtual void checkLimits() {}
+
+    // The loops; each answers the offset of the first byte not consumed or
+    // the size written.
+    std::int64_t read();
+    std::int64_t write();
+
+    // Called by `readRecord` for each number and each text found.
+    void storeNumber(double value, TransferPosition position) {
+        if (!target_->storeIfValid(position, value)) return;
+        columnTouched_[static_cast<std::size_t>(position.column)] = 1;
+        storedAny_ = true;
+    }
+    void storeLabel(const std::string& text, TransferPosition position);
+
+    bool storedAny() const { return storedAny_; }
+    // The report and debug lines of a READ (REPORT, DEBUG).
+    const std::vector<std::string>& logLines() const { return log_; }
+
+  protected:
+    // The next byte, -1 at the end of the file or while an error is pending.
+    int readByte() {
+        if (readPos_ < readEnd_) return buffer_[readPos_++];
+        return reloadAndRead();
+    }
+    // Steps back over the byte just read.
+    void unreadByte() {
+        if (readPos_ > 0) --readPos_;
+    }
+    // Loads the next piece; false at the end of the file.
+    bool reload();
+    void emit(const char* bytes, std::size_t count);
+    void emit(const std::string& text) { emit(text.data(), text.size()); }
+    void flushOutput();
+    void logLine(std::string line);
+
+    IOSpecification& stream_;
+    TransferTarget* target_;
+    FileInfo& info_;
+    std::vector<unsigned char> buffer_;
+    std::size_t readPos_ = 0;
+    std::size_t readEnd_ = 0;
+    std::int64_t remaining_ = 0;
+    std::int64_t consumedBefore_ = 0; // bytes of the file before the buffer
+    std::vector<char> columnTouched_;
+    bool storedAny_ = false;
+    int columnCount_ = 0;
+    bool logging_ = false;
+    std::vector<std::string> log_;
+    std::string output_;
+    std::int64_t written_ = 0;
+
+  private:
+    int reloadAndRead();
+};

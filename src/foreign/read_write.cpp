@@ -1,0 +1,252 @@
+// read_write.cpp - the READ and WRITE procedure: description, opening, the steps of a transfer.
+#include "foreign/read_write.h"
+
+#include "core/error_codes.h"
+#include "core/file_names.h"
+#include "core/io_specification.h"
+#include "core/object.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "core/vstring.h"
+#include "foreign/ascii_file.h"
+#include "foreign/transfer_target.h"
+#include "numeric/numeric_container.h"
+#include "platform/files.h"
+
+#include <memory>
+
+namespace {
+
+std::vector<std::string> lastReport;
+
+// The first word of the typed text (a double-quoted word loses its
+// quotes) and what follows it.
+void splitFileName(const std::string& text, std::string& name, std::string& rest) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32)
+        ++i;
+    std::size_t end = i;
+    if (i < text.size() && text[i] == '"') {
+        end = text.find('"', i + 1);
+        if (end == std::string::npos) end = text.size();
+        name = text.substr(i + 1, end - i - 1);
+        if (end < text.size()) ++end;
+    } else {
+        while (end < text.size() && static_cast<unsigned char>(text[end]) > 32)
+            ++end;
+        name = text.substr(i, end - i);
+    }
+    rest = text.substr(end);
+    std::size_t b = 0;
+    while (b < rest.size() && static_cast<unsigned char>(rest[b]) <= 32)
+        ++b;
+    rest.erase(0, b);
+}
+
+bool chooseForeignFile(FileInfo& info, int typeFromOptions) {
+    if (errorPending()) return false;
+    if (info.fileName.empty()) {
+        // From a menu the file dialog would ask for the name; this build has
+        // no file dialog.
+        raiseErrorIfNone(isInteractiveMenuCall() ? NotAvailableError
+                                                 : err::IncompleteFileDescription);
+        return false;
+    }
+    completeFileName(info.fileName, typeFromOptions);
+    vstring path(info.fileName.c_str());
+    makeFullPath(path);
+    if (errorPending()) return false;
+    info.fileName = path.text();
+    if (isDirectory(path)) {
+        raiseErrorArgs(err::UnableToOpenFile, path, vstring());
+        return false;
+    }
+    if (!info.isWrite) {
+        if (!fileExists(path)) {
+            raiseErrorIfNone(err::NotFoundOnDisk);
+            if (pendingErrorCode() == err::NotFoundOnDisk) pendingError.argument1 = path;
+            return false;
+        }
+    } else if (!confirmOverwrite(path)) {
+        return false;
+    }
+    return !errorPending();
+}
+
+bool prepareFileInfo(TransferTarget& target, FileInfo& info) {
+    if (!prepareFileName(info)) return false;
+    parseAsciiOptions(info);
+    target.applyDefaults(info);
+    return !errorPending();
+}
+
+// The stream of a WRITE: a temporary file beside the target that replaces
+// it only when the whole file has been written, so a WRITE that fails
+// (a missing series, a full disk) leaves an existing file as it was.
+class AtomicWriteStream : public IOSpecification {
+  public:
+    bool begin(const std::string& path) {
+        path_ = vstring(path.c_str());
+        if (file_.begin(path)) return true;
+        raiseErrorArgs(err::UnableToOpenFile, path_, vstring());
+        return false;
+    }
+    void write(const void* bytes, std::size_t count) override {
+        if (errorPending()) return;
+        if (!file_.file().write(bytes, count))
+            raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
+    }
+    bool commit() {
+        if (errorPending()) return false;
+        if (file_.commit()) return true;
+        raiseErrorArgs(err::ErrorWritingFile, path_, vstring());
+        return false;
+    }
+
+  private:
+    platform::AtomicFile file_;
+};
+
+// Opens the file of a READ; for a WRITE only checks the description (the
+// file is made when the members are ready, `AtomicWriteStream`).
+std::unique_ptr<FileSpecification> openForeignFile(TransferTarget& target, FileInfo& info) {
+    if (errorPending() || !prepareFileInfo(target, info)) return nullptr;
+    auto stream = std::make_unique<FileSpecification>();
+    if (info.isWrite) return stream;
+    const vstring path(info.fileName.c_str());
+    stream->openNamedRead(path, true);
+    if (errorPending() || !stream->isOpen()) {
+        if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, path, vstring());
+        return nullptr;
+    }
+    return stream;
+}
+
+// The dialogs that would complete a description. Without them, an
+// incomplete description is error 80 in programs and from the command
+// line; from a menu it is the not-available error.
+bool runFileDialogs(TransferTarget& target, FileInfo& info) {
+    if (errorPending()) return false;
+    if (target.checkFileSpec(info, true)) return true;
+    raiseError(isInteractiveMenuCall() ? NotAvailableError : err::IncompleteCommandInBatch);
+    return false;
+}
+
+void setupStatus(const FileInfo& info) {
+    setStatusLineText(info.isWrite ? "Setting up series for export..."
+                                   : "Setting up series for import...");
+}
+
+bool stepBreaks() {
+    pumpMessages();
+    return errorPending();
+}
+
+} // namespace
+
+const std::vector<std::string>& lastReadReport() {
+    return lastReport;
+}
+
+bool prepareFileName(FileInfo& info) {
+    if (errorPending()) return false;
+    const int typeFromOptions = applyTypeOptions(info);
+    if (!chooseForeignFile(info, typeFromOptions)) return false;
+    info.fileType = detectFileType(info.fileName);
+    if (info.fileType != FileTypeText) {
+        info.isSpreadsheet = 1;
+        info.nameLines = 1;
+        if (info.isWrite) info.writeDates = 1;
+    } else {
+        info.isSpreadsheet = 0;
+        if (info.isWrite) {
+            info.ascii.tabDelimiter = 1;
+            info.nameLines = 1;
+        } else {
+            scanDelimiters(info, info.fileName);
+        }
+    }
+    return !errorPending();
+}
+
+void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
+                   const vstring* options, int optionCount) {
+    if (errorPending()) return;
+    std::vector<std::string> optionWords;
+    for (int i = 0; i < optionCount; ++i)
+        optionWords.emplace_back(options[i].text());
+
+    FileInfo info;
+    info.isWrite = direction != 0 ? 1 : 0;
+    info.options = &optionWords;
+    splitFileName(typedArguments.text(), info.fileName, info.argumentText);
+    info.objectType = object.typeCode();
+    info.ascii.scanFile = 1;
+
+    std::unique_ptr<TransferTarget> target = makeTransferTarget(object, info.isWrite != 0);
+    if (target == nullptr) {
+        raiseError(err::FileTypeNotRecognized);
+        return;
+    }
+
+    std::unique_ptr<FileSpecification> stream = openForeignFile(*target, info);
+    if (stream != nullptr && !info.isWrite && info.fileType == FileTypeText) {
+        // The first opening guessed the delimiters; the names line is
+        // guessed now, and the second opening parses the options again, so
+        // explicit NAMES, NONAMES and LABEL= win over the guess.
+        info.nameLines = sniffNameLine(*stream, info);
+        info.ascii.scanFile = 0;
+        stream->close();
+        stream.reset();
+        if (!errorPending()) stream = openForeignFile(*target, info);
+    }
+    if (stream == nullptr || errorPending()) return;
+    if (!runFileDialogs(*target, info)) return;
+
+    setupStatus(info);
+    if (stepBreaks()) return;
+    auto* group = dynamic_cast<GroupTarget*>(target.get());
+    if (group != nullptr && !group->setSample(info)) return;
+    target->prepareMembers(info);
+    if (errorPending() || stepBreaks()) {
+        if (!info.isWrite) target->abandonRead();
+        return;
+    }
+
+    AtomicWriteStream output;
+    if (info.isWrite && info.fileType == FileTypeText && !output.begin(info.fileName)) return;
+    IOSpecification& io = info.isWrite ? static_cast<IOSpecification&>(output) : *stream;
+    std::unique_ptr<ForeignFile> file;
+    if (info.fileType == FileTypeText) {
+        file = std::make_unique<AsciiFile>(io, target.get(), info);
+    } else if (info.fileType >= FileTypeLotus && info.fileType <= FileTypeExcel5) {
+        raiseError(NotAvailableError);
+    } else {
+        raiseError(err::FileTypeNotRecognized);
+    }
+    if (file == nullptr) {
+        if (!info.isWrite) target->abandonRead();
+        return;
+    }
+
+    if (info.isWrite) {
+        file->write();
+        output.commit();
+    } else {
+        file->read();
+        if (info.report) lastReport = file->logLines();
+        if (errorPending()) {
+            target->abandonRead();
+        } else {
+            target->commitRead();
+            target->nameReadMembers();
+            if (!file->storedAny() &&
+                isIntegerText(trimString(vstring(info.argumentText.c_str())).text()))
+                target->dropIfAllNA();
+        }
+    }
+    file.reset();
+    stream->close();
+    clearStatusLine();
+}

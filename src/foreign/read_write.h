@@ -1,0 +1,45 @@
+// read_write.h - the READ and WRITE procedures of matrices, vectors and groups.
+//
+// `readWriteFile` is the one entry: the READ and WRITE commands hand it a
+// temporary group of the active workfile, the object procedures
+// (M.READ, G.WRITE, ...) the object itself. It builds the file description
+// from the command, chooses and checks the file name, opens the file (a
+// text file twice for a READ: once to guess its delimiter and names line,
+// once to read), prepares the object's members, runs the read or write loop
+// and, after a READ, names new series and drops them again when the file
+// held no value at all.
+//
+// A READ changes the object only when it ends without an error: values are
+// read into new storage and take the place of the old ones at the end. A
+// READ that fails part way leaves the existing series and matrices as they
+// were and removes the series it made.
+//
+// The worksheet types (Lotus, Excel) are recognised by their extension and
+// pass every check of the description; reading or writing them then raises
+// the not-available error, since their readers are not part of this build.
+// The read report is kept as lines (`lastReadReport`) instead of a window.
+#pragma once
+
+#include "foreign/file_info.h"
+
+#include <string>
+#include <vector>
+
+class nvMatrix;
+class vstring;
+
+// direction 0 reads, 1 writes. typedArguments is the argument text as
+// typed: the file name (kept in the letter case the user typed it, quotes
+// allowed) and then the series or the number of series. options holds the
+// command's option strings, upper case, empty ones unused.
+void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
+                   const vstring* options, int optionCount);
+
+// The report lines of the last READ that asked for one (REPORT or DEBUG).
+const std::vector<std::string>& lastReadReport();
+
+// Builds the description and opens nothing: the defaults, the type options,
+// the file name completed against the data folder and the type of the
+// file. Exposed for the tests of name completion; false with the error
+// pending when the name is missing or the file does not exist.
+bool prepareFileName(FileInfo& info);

@@ -1,0 +1,197 @@
+// transfer_target.h - how a READ or WRITE maps file cells to the cells of its object.
+//
+// The read and write loops of foreign_file.h know nothing of the object
+// they fill or empty. A `TransferTarget` answers for it: which members take
+// part (`prepareMembers`), whether the description is complete
+// (`checkFileSpec`), the defaults of the object's kind (`applyDefaults`),
+// which cell of the object a file position stands for, what stands in the
+// header row and column of a written file, and how names read from a file
+// become series. Three kinds exist: numeric matrices and vectors
+// (`MatrixTarget`), the symmetric matrix (`SymmetricTarget`, read through a
+// full square and checked), and groups of series (`GroupTarget`).
+//
+// Positions. A file position is (row, column) counted from the first data
+// item, negative for header rows and columns. For matrices the object
+// position is (row, column) of the matrix; for groups it is (position in
+// the transfer's sample, member), so that the staging below is indexed
+// directly. Write positions of groups are the same, with row -1 for the
+// names row and column -1 for the date column.
+//
+// Staging. A READ does not write into the object while it runs: values go
+// into new storage filled with NA (`fillBeforeRead`), and only a read that
+// ends without an error copies them into the object (`commitRead`). A read
+// that fails leaves every existing matrix and series as it was, and
+// `abandonRead` removes the series that this read made.
+#pragma once
+
+#include "core/na.h"
+#include "foreign/file_info.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class nvMatrix;
+class sample;
+class series_list;
+class TriangularMatrix;
+class Matrix;
+
+struct TransferPosition {
+    int row = 0;
+    int column = 0;
+};
+
+// Columns staged for a read. A column is filled with NA only up to where
+// values arrive (`filled`), so the new storage is written once, not filled
+// first and overwritten; `finish` fills the rest.
+struct StagedColumns {
+    std::vector<std::unique_ptr<double[]>> storage;
+    std::vector<double*> columns;
+    std::vector<int> filled; // cells 0 .. filled - 1 of each column are set
+    int rows = 0;
+
+    bool allocate(int columnCount, int rowCount);
+    void store(int column, int row, double value) {
+        double* cells = columns[static_cast<std::size_t>(column)];
+        int& done = filled[static_cast<std::size_t>(column)];
+        if (row >= done) {
+            for (int r = done; r < row; ++r)
+                cells[r] = NA;
+            done = row + 1;
+        }
+        cells[row] = value;
+    }
+    // Fills every column's unset tail with NA.
+    void finish();
+};
+
+class TransferTarget {
+  public:
+    virtual ~TransferTarget() = default;
+
+    // The members of a group from the argument text; nothing for matrices.
+    virtual void prepareMembers(FileInfo& info) { (void)info; }
+    // False when the description is incomplete; the message goes to the
+    // status line when asked. Raises nothing.
+    virtual bool checkFileSpec(FileInfo& info, bool withMessages);
+    virtual void applyDefaults(FileInfo& info);
+
+    // Columns of the object (members of a group); rows per column
+    // (observations of the sample for a group).
+    virtual int columnCount() const = 0;
+    virtual int rowsPerSeries() const = 0;
+
+    // ---- READ ----
+    // New storage for the read, every cell NA.
+    virtual void fillBeforeRead() = 0;
+    virtual void mapReadPosition(TransferPosition& position) const { (void)position; }
+    virtual bool isValidPosition(TransferPosition position) const;
+    virtual void storeCell(TransferPosition position, double value) = 0;
+    // mapReadPosition, then storeCell when the position is valid; true when
+    // the value was stored (one call per number in the read loop).
+    virtual bool storeIfValid(TransferPosition& position, double value);
+    // The staged columns when a file position (row, column) is directly
+    // cell [column][row] of them, valid for 0 <= row < rowsPerSeries and
+    // 0 <= column < columnCount; null otherwise. Lets the read loop store
+    // without a call per number (`storeDirect`).
+    virtual StagedColumns* directColumns() { return nullptr; }
+    virtual bool isHeaderPosition(TransferPosition position, const FileInfo& info) const;
+    virtual void bindMemberName(const std::string& name, TransferPosition position);
+    // The staged values become the object's.
+    virtual void commitRead() = 0;
+    // The read failed: what it made goes again (the object is unchanged).
+    virtual void abandonRead() {}
+    virtual void nameReadMembers() {}
+    virtual void dropIfAllNA() {}
+
+    // ---- WRITE ----
+    virtual std::int64_t cellCountForFile(const FileInfo& info) const;
+    virtual TransferPosition positionOfIndex(std::int64_t k, const FileInfo& info) const;
+    virtual bool isWriteHeaderPosition(TransferPosition position, const FileInfo& info) const;
+    // The value of a data cell (NA when missing).
+    virtual double cellValue(TransferPosition position) const = 0;
+    // The label of a header cell ("" when it has none); sets isDate and the
+    // observation when the cell is a date.
+    virtual std::string headerLabel(TransferPosition position, const FileInfo& info, bool& isDate,
+                                    int& observation) const;
+
+  protected:
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+// Matrices, vectors and coefficient vectors.
+class MatrixTarget : public TransferTarget {
+  public:
+    explicit MatrixTarget(nvMatrix& matrix);
+    int columnCount() const override { return columns_; }
+    int rowsPerSeries() const override { return rows_; }
+    void fillBeforeRead() override;
+    void storeCell(TransferPosition position, double value) override;
+    void commitRead() override;
+    double cellValue(TransferPosition position) const override;
+
+  protected:
+    nvMatrix& matrix_;
+    std::vector<double> staged_; // row after row
+};
+
+// The symmetric matrix: written as the full square; read into a full
+// square that must be symmetric (error 124 otherwise, the matrix unchanged).
+class SymmetricTarget : public MatrixTarget {
+  public:
+    explicit SymmetricTarget(nvMatrix& matrix) : MatrixTarget(matrix) {}
+    void commitRead() override;
+};
+
+// Groups of series over the transfer's sample.
+class GroupTarget : public TransferTarget {
+  public:
+    GroupTarget(series_list& group, bool isWrite);
+    ~GroupTarget() override;
+
+    void prepareMembers(FileInfo& info) override;
+    bool checkFileSpec(FileInfo& info, bool withMessages) override;
+    int columnCount() const override;
+    int rowsPerSeries() const override;
+
+    void fillBeforeRead() override;
+    void storeCell(TransferPosition position, double value) override;
+    bool storeIfValid(TransferPosition& position, double value) override;
+    StagedColumns* directColumns() override;
+    bool isHeaderPosition(TransferPosition position, const FileInfo& info) const override;
+    void bindMemberName(const std::string& name, TransferPosition position) override;
+    void commitRead() override;
+    void abandonRead() override;
+    void nameReadMembers() override;
+    void dropIfAllNA() override;
+
+    std::int64_t cellCountForFile(const FileInfo& info) const override;
+    TransferPosition positionOfIndex(std::int64_t k, const FileInfo& info) const override;
+    bool isWriteHeaderPosition(TransferPosition position, const FileInfo& info) const override;
+    double cellValue(TransferPosition position) const override;
+    std::string headerLabel(TransferPosition position, const FileInfo& info, bool& isDate,
+                            int& observation) const override;
+
+    // Sets the sample from the description's sample text (the workfile's
+    // current sample when empty); false with the error pending on failure.
+    bool setSample(const FileInfo& info);
+    const sample* transferSample() const { return sample_.get(); }
+
+  private:
+    void refreshShape();
+
+    series_list& group_;
+    bool isWrite_;
+    std::unique_ptr<sample> sample_;
+    std::vector<int> observations_;      // the sample's included observations
+    StagedColumns staged_;               // per member, per sample position
+    std::vector<std::string> madeNames_; // series this read created or named
+    bool argumentIsInteger_ = false;
+};
+
+// The target of an object; null for an object that READ and WRITE do not
+// serve (error 616 is the caller's).
+std::unique_ptr<TransferTarget> makeTransferTarget(nvMatrix& object, bool isWrite);

@@ -1,0 +1,250 @@
+// graph_object.h - the element tree of a graph page and the graph object at its root.
+//
+// A graph page is a tree of GraphObject elements. Its root is a Graph,
+// which is at once a workfile object (type code 4, "GRAPH") and the root
+// element. Under a single graph hang, in slots 0 to 5, the three axes, the
+// legend and the two axis titles (slots a graph kind leaves empty stay
+// empty), and from slot 6 on what the user or a procedure added (texts,
+// lines, shadings). A multiple graph has no standard slots: its children
+// are its member graphs, each a Graph whose owner is the page.
+//
+// Geometry is kept in layout units of 1/(100 x DPI base) inch; the DPI base
+// of every graph built here is 72, so a unit is a hundredth of a point and a
+// 12-point font is -1200 high (heights are stored negative). An element's
+// position is relative to its owner's. Elements own their children and
+// their font record; a root owns its drawing context and every other
+// element shares its owner's.
+//
+// The tree follows the pending-error style: clones and copies return early
+// (or return null) while an error is pending, leaving a consistent, partly
+// filled tree that the caller destroys.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/sample.h"
+#include "core/settings.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_dc.h"
+#include "graph/graph_series.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Graph;
+class GraphObject;
+
+// Element kinds.
+constexpr int KindGraph = 0;
+constexpr int KindLegend = 1;
+constexpr int KindText = 2;
+constexpr int KindValueAxis = 3;
+constexpr int KindObservationAxis = 4;
+constexpr int KindUserAxis = 5;
+constexpr int KindDrawing = 6;
+
+// Display flags.
+constexpr std::uint16_t PaintInFront = 1;
+constexpr std::uint16_t PaintBehind = 2;
+
+constexpr int GraphDpiBase = 72;
+constexpr int StandardSlotCount = 6;
+constexpr int LayoutUnitsPerInch = 7200;
+// The graph type of a multiple graph's page.
+constexpr int MaxDrawnSeries = 30;
+
+// Integer multiply-divide, rounded half away from zero, as the platform's.
+std::int32_t mulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+
+// The owned children of an element; slots may be empty.
+class GrObArray {
+  public:
+    int count() const { return static_cast<int>(items_.size()); }
+    GraphObject* at(int i) const {
+        return i >= 0 && i < count() ? items_[static_cast<std::size_t>(i)].get() : nullptr;
+    }
+    void append(std::unique_ptr<GraphObject> item) { items_.push_back(std::move(item)); }
+    // Puts an element into a slot (growing the list with empty slots).
+    void setAt(int i, std::unique_ptr<GraphObject> item);
+    // Takes the element out of its slot, leaving the slot empty.
+    std::unique_ptr<GraphObject> release(GraphObject* item);
+    void removeAt(int i);
+    // n slots: owned items beyond n are deleted, new slots are empty.
+    void setCount(int n);
+    void clear() { setCount(0); }
+
+  private:
+    std::vector<std::unique_ptr<GraphObject>> items_;
+};
+
+class GraphObject {
+  public:
+    // An element with zero position and size, display flags 1, no font, the
+    // owner's drawing context (a new one of its own for a root).
+    explicit GraphObject(GraphObject* owner);
+    virtual ~GraphObject();
+    GraphObject(const GraphObject&) = delete;
+    GraphObject& operator=(const GraphObject&) = delete;
+
+    virtual int kindCode() const = 0;
+    virtual void paint() {}
+    virtual void measure() {}
+    virtual void layout() {}
+    // Device units per point of the owning graph.
+    virtual double hPointScale() const;
+    virtual double vPointScale() const;
+    // Changes the DPI base: the rectangle (and the font height, when the
+    // element has a font record) by base / current; returns the new font
+    // height (0 without a font), or base when it is the current one.
+    virtual int rescale(int base);
+    virtual int dpiBase() const;
+    virtual void resetLayout() {}
+    virtual bool hasOwner() const { return owner_ != nullptr; }
+    // The element's font record, else its owner's; null when none has one.
+    virtual const LogFont* font() const;
+    virtual void fontChanged() {}
+    virtual int edit() { return 0; }
+    // Detaches the element from its owner and destroys it.
+    virtual void removeFromGraph();
+    // A copy for a new owner; null in the base and while an error is pending.
+    virtual std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const;
+
+    // Copies the rectangle, display flags, font record and (as clones) the
+    // children into target.
+    void copyInto(GraphObject* target) const;
+    // Takes the element out of its owner's child list (its slot stays empty).
+    std::unique_ptr<GraphObject> detach();
+    // The graph at the root of the tree.
+    Graph* rootGraph();
+    const Graph* rootGraph() const;
+    // The nearest graph at or above this element.
+    Graph* owningGraph();
+    const Graph* owningGraph() const;
+
+    GraphObject* owner() const { return owner_; }
+    GraphDC* dc() const { return dc_; }
+    GrObArray& children() { return children_; }
+    const GrObArray& children() const { return children_; }
+    LogFont* ownFont() const { return font_.get(); }
+    void setOwnFont(const LogFont& font);
+
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    GraphFont createdFont;
+    std::uint16_t displayFlags = PaintInFront;
+
+    // The Graph behind an element of kind 0 (null for other kinds).
+    virtual Graph* asGraph() { return nullptr; }
+    virtual const Graph* asGraph() const { return nullptr; }
+
+  protected:
+    void rescaleRect(int base, int current);
+
+  private:
+    std::unique_ptr<LogFont> font_;
+    GraphObject* owner_;
+    std::unique_ptr<GraphDC> ownDC_;
+    GraphDC* dc_;
+    GrObArray children_;
+};
+
+class Graph : public viewObject, public GraphObject {
+  public:
+    // A graph of the type code under an owner (null for a root page), with
+    // attributes copied from the template (the global defaults when null),
+    // the default graph font and the six standard slots (single graphs).
+    explicit Graph(int type = GraphTypeLine, GraphObject* owner = nullptr,
+                   GrAttributes* templateAttributes = nullptr);
+    ~Graph() override;
+
+    // ---- workfile object ----
+    int typeCode() const override { return TypeGraph; }
+    virtual int graphKindCode() const { return 0; }
+
+    // ---- element protocol ----
+    int kindCode() const override { return KindGraph; }
+    double hPointScale() const override { return 100.0 * horizontalScale; }
+    double vPointScale() const override { return 100.0 * verticalScale; }
+    int rescale(int base) override { return rescaleAll(base); }
+    int dpiBase() const override { return dpiBase_; }
+    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override {
+        return cloneGraph(newOwner);
+    }
+    Graph* asGraph() override { return this; }
+    const Graph* asGraph() const override { return this; }
+
+    virtual std::unique_ptr<Graph> cloneGraph(GraphObject* newOwner) const;
+    virtual int rescaleAll(int base);
+
+    // ---- members of a multiple graph ----
+    // The member iteration shares one global position, so iterations do
+    // not nest; a single graph yields itself once.
+    Graph* firstMember();
+    Graph* nextMember();
+    bool isMultiple() const { return attributes_->multiple != 0; }
+    // Appends a member graph (for a multiple graph).
+    Graph* addMember(std::unique_ptr<Graph> member);
+    // Chains the members' attribute records behind the page's (forwarded
+    // to the owner by a member).
+    void linkMemberAttributes();
+
+    // ---- attributes ----
+    GrAttributes& attributes() { return *attributes_; }
+    const GrAttributes& attributes() const { return *attributes_; }
+    // Replaces the graph's own record (owned unless told otherwise).
+    void replaceAttributes(GrAttributes* attributes, bool owned);
+    GrAttributes* templateAttributes() const { return template_; }
+    void setTemplate(GrAttributes* t) { template_ = t; }
+    // The frame in layout units.
+    std::int32_t frameWidth();
+    std::int32_t frameHeight();
+    void setSeriesLine(int n, std::uint32_t colour, int lineByte, double widthPoints,
+                       int symbolByte);
+    void setSeriesStyle(int n, int k);
+    int applyTypeDefaults();
+    void syncWithTemplate(int force);
+    void pushToTemplate();
+    void spreadGroups();
+    AxisScale& axisScale(int axis, int remap);
+
+    // ---- sample and series ----
+    // Copies the sample; the observation count becomes its included count.
+    void setSample(const sample& s);
+    const sample* graphSample() const { return sample_.get(); }
+    // n empty series, each linked to its series attribute.
+    void setSeriesCount(int n);
+    GrSeries* series(int i) const {
+        return i >= 0 && i < static_cast<int>(series_.size())
+                   ? series_[static_cast<std::size_t>(i)].get()
+                   : nullptr;
+    }
+    bool isStacked() const { return attributes_->stacked != 0; }
+
+    // ---- drawing ----
+    bool isColourOutput() const;
+    void paintBackground();
+
+    std::int32_t seriesCount = 0;
+    std::int32_t plottedSeriesCount = 0;
+    std::int32_t observationCount = 0;
+    std::int32_t viewToggle = 0;
+    bool clipFlag = false;
+    ui::Rect plotRect, frameRect;
+    float horizontalScale = 1, verticalScale = 1;
+    std::int32_t framePenWidth = 1;
+    bool measured = false;
+    float alignment[6];
+
+  private:
+    void linkSeriesToAttributes();
+    void syncOne(Graph& graph, GrAttributes& with, int force, bool chainRecord);
+
+    std::unique_ptr<sample> sample_;
+    std::vector<std::unique_ptr<GrSeries>> series_;
+    GrAttributes* attributes_ = nullptr;
+    bool ownsAttributes_ = true;
+    GrAttributes* template_ = nullptr;
+    std::int32_t dpiBase_ = GraphDpiBase;
+};
+
+// The float NA of the alignment values.
+float floatNA();

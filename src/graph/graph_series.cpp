@@ -1,0 +1,270 @@
+// graph_series.cpp - loading, coding, binding and reading back the series of a graph.
+#include "graph/graph_series.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "graph/graph_object.h"
+#include "numeric/numeric_container.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// 1 / 61439 as the coding step uses it.
+constexpr double CodeScale = 0.00001627630658051075;
+
+bool codable(double x) {
+    return !isNA(x) && std::isfinite(x);
+}
+
+// base + code * step, taken in halves when the whole range overflows.
+double decode(std::uint16_t code, double step, double base) {
+    const double v = code * step + base;
+    if (std::isfinite(v)) return v;
+    return 2 * (code * (step * 0.5) + base * 0.5);
+}
+
+} // namespace
+
+double codeStep(double minimum, double maximum) {
+    const double step = (maximum - minimum) / MaxCode;
+    if (std::isfinite(step)) return step;
+    return maximum / MaxCode - minimum / MaxCode;
+}
+
+GrSeries::GrSeries() = default;
+
+void GrSeries::makeEmpty() {
+    minimum = maximum = mean = EmptySeriesMarker;
+    standardDeviation = 1;
+    for (int k = 0; k < valueCount; ++k)
+        codes_[static_cast<std::size_t>(k)] = NACode;
+}
+
+void GrSeries::bindTo(Graph& g) {
+    graph = &g;
+    range = g.graphSample();
+    cursorObservation = NewCursor;
+    cursorIndex = 0;
+}
+
+void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sample* dataSample) {
+    bindTo(g);
+    const sample* s = range;
+    rangeLength = s ? s->last - s->first + 1 : 0;
+    valueCount = std::max(0, g.observationCount);
+    codes_.reset(new std::uint16_t[static_cast<std::size_t>(std::max(valueCount, 1))]);
+    for (int k = 0; k < valueCount; ++k)
+        codes_[static_cast<std::size_t>(k)] = NACode;
+    minimum = 1e200;
+    maximum = -1e200;
+
+    // The data: the column's cells, its lag and its length; the data sample
+    // and the offset o of the graph sample's observation 0 in it.
+    const bool wasPending = errorPending();
+    double** table = (s && !wasPending) ? matrix.columnTable(0) : nullptr;
+    const double* cells =
+        table && column >= 0 && column < matrix.columnCount() ? table[column] : nullptr;
+    const int rows = cells ? matrix.rowCount() : 0;
+    const int lag = cells ? matrix.columnRowOffset(column) : 0;
+    const sample* data = dataSample ? dataSample : s;
+    int offset = 0;
+    if (cells && dataSample && dataSample != s) offset = data->obsOfDate(s->dateOfObs(0));
+    if (!wasPending && errorPending()) {
+        // Loading raises no error: data that cannot be placed are missing.
+        clearError();
+        cells = nullptr;
+    }
+    const auto valueAt = [&](int j, double& x) {
+        const int d = offset + j;
+        if (d < 0 || d >= data->obsCount || !data->isIncluded(d)) return false;
+        const long long row = static_cast<long long>(d) + lag;
+        if (row < 0 || row >= rows) return false;
+        x = cells[d];
+        return codable(x);
+    };
+
+    int n = 0;
+    double sum = 0;
+    if (cells) {
+        for (int j = s->first; j <= s->last; ++j) {
+            double x;
+            if (!valueAt(j, x)) continue;
+            minimum = std::min(minimum, x);
+            maximum = std::max(maximum, x);
+            sum += x;
+            ++n;
+        }
+    }
+    if (n == 0) {
+        makeEmpty();
+        bind();
+        return;
+    }
+    if (std::isfinite(sum)) {
+        mean = sum / n;
+    } else {
+        // The plain sum overflowed: sum the shares instead.
+        mean = 0;
+        for (int j = s->first; j <= s->last; ++j) {
+            double x;
+            if (valueAt(j, x)) mean += x / n;
+        }
+    }
+    double step = (maximum - minimum) * CodeScale;
+    if (!std::isfinite(step)) step = maximum * CodeScale - minimum * CodeScale;
+    if (isNA(step) || !(step > 0)) step = 1;
+
+    // The deviations are summed relative to a scale, so that values near
+    // the ends of the double range cannot overflow the sum of squares.
+    const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
+    const double scale = largest > 1e150 ? largest : 1.0;
+    double squares = 0;
+    int k = 0;
+    for (int j = s->first; j <= s->last; ++j) {
+        if (!s->isIncluded(j)) continue;
+        double x;
+        if (k < valueCount && valueAt(j, x)) {
+            const double dev = x / scale - mean / scale;
+            squares += dev * dev;
+            double q = (x - minimum) / step;
+            if (!std::isfinite(q)) q = (x * 0.5 - minimum * 0.5) / (step * 0.5);
+            q = std::floor(q);
+            if (!(q >= 0)) q = 0;
+            if (q > MaxCode) q = MaxCode;
+            codes_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(q);
+        }
+        ++k;
+    }
+    if (squares == 0) {
+        standardDeviation = 1;
+    } else {
+        const double sd = scale * std::sqrt(squares / (n > 1 ? n - 1 : 1));
+        standardDeviation = std::isfinite(sd) ? sd : DBL_MAX;
+    }
+}
+
+void GrSeries::copyFrom(Graph& g, const GrSeries& source) {
+    bindTo(g);
+    rangeLength = source.rangeLength;
+    valueCount = source.valueCount;
+    minimum = source.minimum;
+    maximum = source.maximum;
+    mean = source.mean;
+    standardDeviation = source.standardDeviation;
+    base = source.base;
+    unit = source.unit;
+    rawUnit = source.rawUnit;
+    deviceFactor = source.deviceFactor;
+    deviceOffset = source.deviceOffset;
+    mode = source.mode;
+    codes_.reset(new std::uint16_t[static_cast<std::size_t>(std::max(valueCount, 1))]);
+    for (int k = 0; k < valueCount; ++k)
+        codes_[static_cast<std::size_t>(k)] =
+            source.codes_ ? source.codes_[static_cast<std::size_t>(k)] : NACode;
+}
+
+void GrSeries::bind() {
+    if (!graph) return;
+    const int side = attributes ? attributes->axis : AxisLeft;
+    axis = &graph->axisScale(side, 0);
+    base = minimum;
+    unit = rawUnit = codeStep(minimum, maximum);
+    mode = axis->scaleKind == ScaleLog ? SeriesOnLogAxis : 0;
+    const int axisSide = axis->computed.axisSide;
+    if (graph->isStacked() && axisSide != AxisBottom && axisSide != AxisTop) {
+        mode |= SeriesStacked;
+    } else if (axis->scaleKind == ScaleNorm) {
+        base = (minimum - mean) / standardDeviation;
+        unit = rawUnit / standardDeviation;
+        mode = SeriesStandardised;
+    }
+    const double factor = axis->computed.scaleFactor;
+    if (factor != 0) {
+        deviceOffset = factor * base + axis->computed.scaleOffset;
+        deviceFactor = unit * factor;
+        if (deviceFactor == 0) deviceFactor = -1;
+    }
+}
+
+std::uint16_t GrSeries::codeAt(int a) {
+    if (!range || !codes_ || a < range->first || a > range->last || !range->isIncluded(a))
+        return NACode;
+    if (a < cursorObservation) {
+        cursorObservation = range->first;
+        cursorIndex = 0;
+    }
+    for (; cursorObservation < a; ++cursorObservation)
+        if (range->isIncluded(cursorObservation)) ++cursorIndex;
+    if (cursorIndex < 0 || cursorIndex >= valueCount) return NACode;
+    return codes_[static_cast<std::size_t>(cursorIndex)];
+}
+
+double GrSeries::rawValue(int a) {
+    const std::uint16_t c = codeAt(a);
+    if (c == NACode) return NA;
+    return decode(c, rawUnit, minimum);
+}
+
+bool GrSeries::stacksUnder(const GrSeries& other) const {
+    if (other.index >= index) return false;
+    const int mine = attributes ? attributes->axis : AxisLeft;
+    const int theirs = other.attributes ? other.attributes->axis : AxisLeft;
+    return mine == theirs;
+}
+
+double GrSeries::value(int a) {
+    const std::uint16_t c = codeAt(a);
+    if (c == NACode) return NA;
+    double v = decode(c, unit, base);
+    if ((mode & SeriesStacked) && graph) {
+        for (int i = 0; i < index; ++i) {
+            GrSeries* below = graph->series(i);
+            if (!below || !stacksUnder(*below)) continue;
+            const double r = below->rawValue(a);
+            if (!isNA(r)) v += r;
+        }
+    }
+    return v;
+}
+
+std::int32_t GrSeries::position(int a) {
+    if ((mode & (SeriesStacked | SeriesOnLogAxis)) == 0) {
+        const std::uint16_t c = codeAt(a);
+        if (c == NACode) return NoPosition;
+        const double p = c * deviceFactor + deviceOffset;
+        if (!(p > -2147483647.0 && p < 2147483647.0)) return NoPosition;
+        return static_cast<std::int32_t>(p);
+    }
+    const double v = value(a);
+    if (isNA(v) || !axis) return NoPosition;
+    return axis->position(v);
+}
+
+double GrSeries::rangeMin() const {
+    if (mode & SeriesStacked) {
+        double m = minimum;
+        for (int i = 0; graph && i < index; ++i) {
+            const GrSeries* below = graph->series(i);
+            if (below && stacksUnder(*below) && !below->isEmpty()) m += below->minimum;
+        }
+        return m;
+    }
+    if (mode & SeriesStandardised) return (minimum - mean) / standardDeviation;
+    return minimum;
+}
+
+double GrSeries::rangeMax() const {
+    if (mode & SeriesStacked) {
+        double m = maximum;
+        for (int i = 0; graph && i < index; ++i) {
+            const GrSeries* below = graph->series(i);
+            if (below && stacksUnder(*below) && !below->isEmpty()) m += below->maximum;
+        }
+        return m;
+    }
+    if (mode & SeriesStandardised) return (maximum - mean) / standardDeviation;
+    return maximum;
+}
