@@ -1,4 +1,5 @@
-// list_view.h - owner-drawn object lists: what the engine's list pane and the layer ask of each other.
+// list_view.h - owner-drawn object lists: what the engine's list pane and the layer ask of each
+// other.
 //
 // A list pane of the engine (shell/list_pane.h) lays out and paints its
 // entries itself, in device pixels, through a `ListCanvas`; it is the

@@ -96,7 +96,7 @@ constexpr MenuRoute Routes[] = {
     {24351, A::Edit, "", 0},
     {24352, A::Edit, "", 0},
     {24353, A::Edit, "", 0},
-    {1000, A::ShowView, "", 0}, // 1000 to 1050 and 1080
+    {1000, A::ShowView, "", 0},    // 1000 to 1050 and 1080
     {1250, A::PaneCommand, "", 0}, // 1250 to 1265
     // The rest.
     {471, A::Popup, "", 0},
@@ -168,8 +168,7 @@ void windowOperation(int op) {
                 runObjectWord("FETCH", window);
             break;
         case OpFreeze:
-            if (objectWindow != nullptr && wfWindow == nullptr)
-                runObjectWord("FREEZE", window);
+            if (objectWindow != nullptr && wfWindow == nullptr) runObjectWord("FREEZE", window);
             break;
         case OpNameObject:
             if (wfWindow != nullptr)
@@ -242,8 +241,7 @@ void closeCurrent() {
     clearStatusLine();
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr || window->isCommandWindow()) return;
-    if (window->CanClose())
-        window->closeWindow();
+    if (window->CanClose()) window->closeWindow();
     reportError();
 }
 

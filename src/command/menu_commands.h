@@ -14,20 +14,20 @@
 class TBaseWindow;
 
 enum class MenuAction {
-    Word,         // runCommandWord(word)
-    WordReport,   // runCommandWord(word), then the error is reported
-    ObjectWord,   // runObjectCommandWord(word, current window)
-    CopyObject,   // COPY with the current window when it holds an object
-    WindowOp,     // an operation of the current window (op below)
-    PaneOp,       // an operation of the current pane (op below)
-    Edit,         // cut, copy, paste, find, replace, find next of the pane
-    ShowView,     // view id - 1000 of the current window
-    PaneCommand,  // pane command id - 1250
-    Popup,        // one of the window's shared popups (op: 0, 1, 2 or 7)
-    Close,        // closes the current window (not the command window)
-    SwapFocus,    // between the command window and the current window
-    NextWindow,   // brings the next window to the top, wrapping
-    NotYet,       // error 400 (dialogs and subsystems this build lacks)
+    Word,        // runCommandWord(word)
+    WordReport,  // runCommandWord(word), then the error is reported
+    ObjectWord,  // runObjectCommandWord(word, current window)
+    CopyObject,  // COPY with the current window when it holds an object
+    WindowOp,    // an operation of the current window (op below)
+    PaneOp,      // an operation of the current pane (op below)
+    Edit,        // cut, copy, paste, find, replace, find next of the pane
+    ShowView,    // view id - 1000 of the current window
+    PaneCommand, // pane command id - 1250
+    Popup,       // one of the window's shared popups (op: 0, 1, 2 or 7)
+    Close,       // closes the current window (not the command window)
+    SwapFocus,   // between the command window and the current window
+    NextWindow,  // brings the next window to the top, wrapping
+    NotYet,      // error 400 (dialogs and subsystems this build lacks)
 };
 
 // Operations of windows and panes reached by WindowOp and PaneOp.

@@ -23,7 +23,7 @@ constexpr int GroupCodes[6][7] = {
 };
 
 // The group boxes are filled from one representative code each.
-constexpr int RepresentativeCodes[6] = {TypeSeries, TypeGroup, TypeGraph,
+constexpr int RepresentativeCodes[6] = {TypeSeries,   TypeGroup,  TypeGraph,
                                         TypeEquation, TypeMatrix, TypeModel};
 
 std::string upper(std::string s) {

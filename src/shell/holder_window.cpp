@@ -40,7 +40,7 @@ class CurrentWorkfileScope {
 
 workfile* asWorkfile(obHolder* holder) {
     return holder != nullptr && holder->typeCode() == TypeWorkfile ? static_cast<workfile*>(holder)
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 void runLine(const std::string& line) {
@@ -135,7 +135,6 @@ TOHWindow::~TOHWindow() {
     std::erase(holderWindows, this);
     if (theCopySource == this) theCopySource = nullptr;
     delete listPane_; // lets go of its widget
-
 }
 
 TObHolderSub* TOHWindow::makeListPane() {

@@ -1,4 +1,5 @@
-// holder_window.h - windows of object holders: selection, copy and paste, commands on the selection.
+// holder_window.h - windows of object holders: selection, copy and paste, commands on the
+// selection.
 //
 // A `TOHWindow` shows an object holder (a workfile) through its list pane
 // `TObHolderSub` and keeps the user's selection there. Copy records the

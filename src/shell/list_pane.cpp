@@ -44,32 +44,57 @@ int measureListColumn(ui::ListCanvas& canvas, bool lowerCase, int n) {
 
 const char* listIconBitmap(int code) {
     switch (code) {
-    case 1: return "SAMPLE_BM";
-    case 3: return "EQ_BM";
-    case 4: return "GRAPH_BM";
-    case 5: return "TABLE_BM";
-    case 6: return "TEXT_BM";
-    case 8: return "MODEL_BM";
-    case 9: return "SYSTEM_BM";
-    case 10: return "VAR_BM";
-    case 12: return "PANEL_BM";
-    case 13: return "STATESPACE_BM";
-    case 14: return "MLE_BM";
-    case 30: return "GRPPLUS_BM";
+    case 1:
+        return "SAMPLE_BM";
+    case 3:
+        return "EQ_BM";
+    case 4:
+        return "GRAPH_BM";
+    case 5:
+        return "TABLE_BM";
+    case 6:
+        return "TEXT_BM";
+    case 8:
+        return "MODEL_BM";
+    case 9:
+        return "SYSTEM_BM";
+    case 10:
+        return "VAR_BM";
+    case 12:
+        return "PANEL_BM";
+    case 13:
+        return "STATESPACE_BM";
+    case 14:
+        return "MLE_BM";
+    case 30:
+        return "GRPPLUS_BM";
     case 34:
-    case 38: return "LIST_BM";
-    case 35: return "SCALAR_BM";
-    case 40: return "SYM_BM";
-    case 41: return "MATRIX_BM";
-    case 42: return "VECTOR_BM";
-    case 43: return "PARAM_BM";
-    case 44: return "SERIES_BM";
-    case 65: return "ENDOG_BM";
-    case 66: return "EXOG_BM";
-    case 67: return "ADDFACTOR_BM";
-    case 69: return nullptr;
-    case 70: return "ERROR_BM";
-    default: return "UNDEF_BM";
+    case 38:
+        return "LIST_BM";
+    case 35:
+        return "SCALAR_BM";
+    case 40:
+        return "SYM_BM";
+    case 41:
+        return "MATRIX_BM";
+    case 42:
+        return "VECTOR_BM";
+    case 43:
+        return "PARAM_BM";
+    case 44:
+        return "SERIES_BM";
+    case 65:
+        return "ENDOG_BM";
+    case 66:
+        return "EXOG_BM";
+    case 67:
+        return "ADDFACTOR_BM";
+    case 69:
+        return nullptr;
+    case 70:
+        return "ERROR_BM";
+    default:
+        return "UNDEF_BM";
     }
 }
 
@@ -297,8 +322,9 @@ void TListSub::drawDetails(ui::ListCanvas& canvas, int x, int y, const char* tex
         const unsigned char* start = p;
         while (*p != 0 && *p != 1)
             ++p;
-        canvas.drawText(x, y, std::string_view(reinterpret_cast<const char*>(start),
-                                               static_cast<std::size_t>(p - start)),
+        canvas.drawText(x, y,
+                        std::string_view(reinterpret_cast<const char*>(start),
+                                         static_cast<std::size_t>(p - start)),
                         colour);
         if (*p == 1) {
             ++p;

@@ -120,8 +120,8 @@ class TListSub : public ui::ListViewClient {
     void startDrag(int n);
 
     ui::ListViewHost* host_ = nullptr;
-    int xPos_ = 0, yPos_ = 0;       // scroll positions in columns and rows
-    int xRange_ = 0, yRange_ = 0;   // their maxima
+    int xPos_ = 0, yPos_ = 0;     // scroll positions in columns and rows
+    int xRange_ = 0, yRange_ = 0; // their maxima
 };
 
 // The icon code's picture name ("SERIES_BM"); null for 69, "UNDEF_BM" for

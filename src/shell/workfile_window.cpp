@@ -13,16 +13,16 @@
 #include "shell/workfile_window.h"
 
 #include "core/dates.h"
+#include "core/dialogs.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
-#include "core/dialogs.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "workfile/workfile_list.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
 
 #include <cctype>
 #include <string>

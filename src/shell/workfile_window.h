@@ -53,10 +53,10 @@ class TWFWindowSub : public TObHolderSub {
 
 // The texts of the header as painted (before the layer's case rules).
 struct WorkfileHeaderTexts {
-    std::string range;       // "1990 1995"
-    std::string filter;      // "Filter: *"
-    std::string defaultEq;   // "Default Eq: None"
-    std::string sampleText;  // "1990 1995"
+    std::string range;      // "1990 1995"
+    std::string filter;     // "Filter: *"
+    std::string defaultEq;  // "Default Eq: None"
+    std::string sampleText; // "1990 1995"
 };
 WorkfileHeaderTexts workfileHeaderTexts(const workfile& wf);
 

@@ -45,18 +45,16 @@ struct WordCase {
     const char* word;
 };
 constexpr WordCase WordCases[] = {
-    {24331, "EDIT"},     {24332, "OPEN"},     {24342, "DBOPEN"},   {24343, "OPEN(P)"},
-    {24344, "OPEN(T)"},  {275, "NEW"},        {276, "PROGRAM"},    {277, "CREATE"},
-    {283, "DBCREATE"},   {202, "SMPL"},       {203, "RANGE"},      {240, "LS"},
-    {205, "SYS"},        {272, "SHOW"},       {242, "GENR"},       {210, "FIT"},
-    {215, "DATA"},       {287, "Line"},       {288, "BAR"},        {289, "SCAT"},
-    {290, "XY"},         {291, "PIE"},        {226, "FETCH"},      {790, "READ"},
-    {792, "WRITE"},      {791, "CFETCH"},     {279, "CBOC"},       {280, "TSDFETCH"},
-    {281, "TSDSTORE"},   {228, "RUN"},        {207, "IDENT"},      {208, "UROOT"},
-    {223, "HPF"},        {222, "HIST"},       {258, "SMOOTH"},     {219, "SEAS"},
-    {267, "STATS(I)"},   {260, "STATS(C)"},   {220, "COV"},        {261, "COR"},
-    {262, "COINT"},      {224, "CAUSE"},      {259, "CROSS"},      {221, "VAR"},
-    {212, "FORECAST"},   {218, "GENR"},       {273, "COPY"},
+    {24331, "EDIT"}, {24332, "OPEN"},   {24342, "DBOPEN"}, {24343, "OPEN(P)"}, {24344, "OPEN(T)"},
+    {275, "NEW"},    {276, "PROGRAM"},  {277, "CREATE"},   {283, "DBCREATE"},  {202, "SMPL"},
+    {203, "RANGE"},  {240, "LS"},       {205, "SYS"},      {272, "SHOW"},      {242, "GENR"},
+    {210, "FIT"},    {215, "DATA"},     {287, "Line"},     {288, "BAR"},       {289, "SCAT"},
+    {290, "XY"},     {291, "PIE"},      {226, "FETCH"},    {790, "READ"},      {792, "WRITE"},
+    {791, "CFETCH"}, {279, "CBOC"},     {280, "TSDFETCH"}, {281, "TSDSTORE"},  {228, "RUN"},
+    {207, "IDENT"},  {208, "UROOT"},    {223, "HPF"},      {222, "HIST"},      {258, "SMOOTH"},
+    {219, "SEAS"},   {267, "STATS(I)"}, {260, "STATS(C)"}, {220, "COV"},       {261, "COR"},
+    {262, "COINT"},  {224, "CAUSE"},    {259, "CROSS"},    {221, "VAR"},       {212, "FORECAST"},
+    {218, "GENR"},   {273, "COPY"},
 };
 
 TEST_F(MenuCommandsTest, CommandWordIdsRunTheirWords) {

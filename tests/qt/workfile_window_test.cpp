@@ -94,8 +94,7 @@ TEST_F(WorkfileWindowTest, ClickAndShiftClickSelectInTheList) {
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(2));
     EXPECT_EQ(selectedNames(), Names({listedName(2)}));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, entryPoint(5));
-    EXPECT_EQ(selectedNames(), Names({listedName(2), listedName(3), listedName(4),
-                                      listedName(5)}));
+    EXPECT_EQ(selectedNames(), Names({listedName(2), listedName(3), listedName(4), listedName(5)}));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryPoint(3));
     EXPECT_EQ(selectedNames(), Names({listedName(2), listedName(4), listedName(5)}));
     // A click on the header empties the selection.
@@ -174,6 +173,28 @@ TEST_F(WorkfileWindowTest, ScreenshotOfAWorkfileWindowWithTwentyObjects) {
         for (int x = 0; x < back.width(); x += 3)
             colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 12); // icons, highlight and text, not a blank
+}
+
+TEST_F(WorkfileWindowTest, F6FromTheLastWindowBringsTheFirstToTheFront) {
+    typeLine("workfile macro a 1990 2010");
+    typeLine("table(1,1) t1");
+    typeLine("show t1");
+    typeLine("table(1,1) t2");
+    typeLine("show t2");
+    ASSERT_EQ(documentTitles().size(), 3);
+    frame().activateWindow();
+    QApplication::setActiveWindow(&frame());
+    auto activeTitle = [this] {
+        QMdiSubWindow* active = frame().mdiArea()->activeSubWindow();
+        return active != nullptr ? active->windowTitle().section(" - (", 0, 0) : QString();
+    };
+    EXPECT_EQ(activeTitle(), "Table: T2   Workfile: MACRO");
+    QTest::keyClick(&editor(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(activeTitle(), "Workfile: MACRO");
+    QTest::keyClick(&editor(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(activeTitle(), "Table: T1   Workfile: MACRO");
 }
 
 } // namespace

@@ -42,8 +42,10 @@ class FixedHost : public ui::ListViewHost {
     int clientHeight() override { return 200; }
     int scrollBarHeight() override { return 16; }
     void invalidate(const ui::Rect* r) override {
-        if (r == nullptr) ++wholeInvalidations;
-        else ++cellInvalidations;
+        if (r == nullptr)
+            ++wholeInvalidations;
+        else
+            ++cellInvalidations;
     }
     void repaintNow() override {}
     void captureMouse(bool on) override { captured = on; }
@@ -76,7 +78,9 @@ class OwnedPane : public TListSub {
 };
 
 constexpr int RowY0 = 41;
-int rowY(int row) { return RowY0 + 17 * row + 5; }
+int rowY(int row) {
+    return RowY0 + 17 * row + 5;
+}
 
 class ListPaneTest : public WindowTest {
   protected:

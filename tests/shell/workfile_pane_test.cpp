@@ -1,4 +1,5 @@
-// workfile_pane_test.cpp - the workfile window's header, filter, selection requests, copy and paste.
+// workfile_pane_test.cpp - the workfile window's header, filter, selection requests, copy and
+// paste.
 #include "shell/window_fixture.h"
 
 #include "command/line_runner.h"

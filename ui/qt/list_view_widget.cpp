@@ -119,7 +119,12 @@ QPixmap makeIcon(int code) {
     case 13:
     case 14: // model and estimation objects: a letter each
         frame(QColor(240, 255, 240));
-        letter(code == 8 ? "M" : code == 9 ? "S" : code == 10 ? "V" : code == 12 ? "P" : code == 13 ? "K" : "L",
+        letter(code == 8    ? "M"
+               : code == 9  ? "S"
+               : code == 10 ? "V"
+               : code == 12 ? "P"
+               : code == 13 ? "K"
+                            : "L",
                QColor(0, 110, 0));
         break;
     case 70: // error
@@ -177,10 +182,14 @@ class ListViewWidget::Canvas : public ListCanvas {
   private:
     QColor qColour(ListColour colour) const {
         switch (colour) {
-        case ListColour::Window: return palette_.color(QPalette::Base);
-        case ListColour::WindowText: return palette_.color(QPalette::Text);
-        case ListColour::Highlight: return palette_.color(QPalette::Highlight);
-        case ListColour::HighlightText: return palette_.color(QPalette::HighlightedText);
+        case ListColour::Window:
+            return palette_.color(QPalette::Base);
+        case ListColour::WindowText:
+            return palette_.color(QPalette::Text);
+        case ListColour::Highlight:
+            return palette_.color(QPalette::Highlight);
+        case ListColour::HighlightText:
+            return palette_.color(QPalette::HighlightedText);
         }
         return palette_.color(QPalette::Text);
     }
