@@ -15,7 +15,9 @@
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
 #include "shell/window_list.h"
+#include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
+#include "ui/qt/filter_dialog.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
 #include "workfile/workfile_list.h"
@@ -171,6 +173,21 @@ void desktopExit(int code) {
     QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
 }
 
+// The object filter dialog of the holder windows, on the frame's widgets.
+int filterDialog(const char* resource, ObFilterTransfer& record) {
+    if (liveFrame == nullptr) return ui::IdCancel;
+    ui::qt::FilterDialogRecord shown{record.groups, record.fields, record.names,
+                                     record.description};
+    const int button = ui::qt::runFilterDialog(liveFrame, resource, shown);
+    if (button == ui::IdOk) {
+        record.groups = shown.groups;
+        record.fields = shown.fields;
+        record.names = shown.names;
+        record.description = shown.description;
+    }
+    return button;
+}
+
 bool childWindowsAgree() {
     return canCloseClient();
 }
@@ -239,11 +256,13 @@ DesktopSession::DesktopSession(const char* executablePath) {
         [] { return !programRunning() && busyCount() == 0; });
     setCloseChildWindowsQuery(childWindowsAgree);
     setProcessExitHook(desktopExit);
+    obFilterDialogHook = filterDialog;
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
     setCloseChildWindowsQuery(nullptr);
+    obFilterDialogHook = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;
     if (settingsHooks.mainFrame == &placement_) settingsHooks.mainFrame = nullptr;

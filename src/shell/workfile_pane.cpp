@@ -141,7 +141,6 @@ void TWFWindowSub::paintHeader(ui::ListCanvas& canvas, const ui::Rect& area) {
 void TWFWindowSub::editDisplayFilter() {
     if (wf == nullptr) return;
     if (editFilterInDialog(wf->displayFilter, "ObjectFilter")) {
-        wf->modifiedFlag = 1;
         layoutColumns();
         invalidateAll();
         if (wfWindow != nullptr) wfWindow->refresh();

@@ -13,13 +13,16 @@
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -173,6 +176,36 @@ TEST_F(WorkfileWindowTest, ScreenshotOfAWorkfileWindowWithTwentyObjects) {
         for (int x = 0; x < back.width(); x += 3)
             colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 12); // icons, highlight and text, not a blank
+}
+
+TEST_F(WorkfileWindowTest, DoubleClickOnTheFilterEditsItInItsDialog) {
+    makeTwentyObjects();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    list->viewport()->repaint(); // the header's areas are placed by the paint
+    TWFWindowSub* pane = window()->wfPane();
+    ASSERT_GT(pane->defaultEqAreaLeft, pane->filterAreaLeft + 1);
+    bool answered = false;
+    QTimer::singleShot(50, [&answered] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != "ObjectFilter") return;
+        auto* names = dialog->findChild<QLineEdit*>("control1146");
+        if (names == nullptr) return;
+        names->setText("a0* t*");
+        answered = true;
+        dialog->accept();
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(pane->filterAreaLeft + 2, pane->rowHeight / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    std::vector<std::string> names;
+    for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
+        names.push_back(listedName(i));
+    EXPECT_EQ(names, Names({"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "T1"}));
+    EXPECT_EQ(workfileHeaderTexts(*currentWorkfile()).filter, "Filter: a0* t*");
 }
 
 TEST_F(WorkfileWindowTest, F6FromTheLastWindowBringsTheFirstToTheFront) {
