@@ -135,6 +135,26 @@ void showWindowView(int id, int view) {
     reportError();
 }
 
+// A button of a window's strip: the window's own handler, else not available.
+void windowCommand(int id, int command) {
+    if (engineBusy()) return;
+    TBaseWindow* window = windowById(id);
+    if (window == nullptr) return;
+    clearStatusLine();
+    BusyCursor::setBusy();
+    bool handled = window->handleCommand(command);
+    BusyCursor::reset();
+    if (!handled && !window->isCommandWindow()) {
+        // The buttons send the menus' ids: the shared routes answer the rest.
+        window->makeCurrent();
+        handled = handleMenuCommand(command);
+    }
+    if (!handled)
+        setStatusLineText(std::string(errorTableText(NotAvailableError)).c_str(), true);
+    reportError();
+    updateFrameWindow();
+}
+
 std::vector<std::pair<std::string, int>> viewButtonsOf(int id) {
     TBaseWindow* window = windowById(id);
     nobject* object = window != nullptr ? window->documentObject() : nullptr;
@@ -236,6 +256,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
     handlers.closeDocument = closeDocument;
     handlers.documentActivated = documentActivated;
     handlers.showView = showWindowView;
+    handlers.windowCommand = windowCommand;
     handlers.statusFields = [] {
         const FrameStatusFields fields = frameStatusFields();
         return std::array<std::string, 3>{fields.workfile, fields.database, fields.third};

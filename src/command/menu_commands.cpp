@@ -291,6 +291,12 @@ const MenuRoute* findMenuRoute(int id) {
 }
 
 bool handleMenuCommand(int id) {
+    // A window with its own handler for the id (text and program windows) answers first.
+    if (TBaseWindow* window = getCurrentWindow();
+        window != nullptr && !window->isCommandWindow() && window->handleCommand(id)) {
+        reportError();
+        return true;
+    }
     const MenuRoute* route = findMenuRoute(id);
     if (route == nullptr) return false;
     switch (route->action) {

@@ -428,6 +428,7 @@ bool TBaseWindow::Create() {
     }
     registry().push_back(this);
     ui::current().documentWindowOpened(id_, typeTitle_.text());
+    showButtonBar();
     setTitleName(titleName_);
     nobject* handed = std::exchange(viewToShow_, nullptr);
     if (handed != nullptr)
@@ -544,6 +545,11 @@ bool TBaseWindow::renderView(nobject& view, vstring& text) {
 void TBaseWindow::closeSubWindow() {
     markRefreshed();
     delete std::exchange(pane_, nullptr);
+}
+
+void TBaseWindow::installPane(TSubWindow* pane) {
+    closeSubWindow();
+    pane_ = pane;
 }
 
 TSubWindow* TBaseWindow::pane() const {

@@ -1,6 +1,7 @@
 // frame_window.cpp - the main frame, its status strip and the document windows.
 #include "ui/qt/frame_window.h"
 
+#include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/qt_text.h"
 
@@ -185,6 +186,11 @@ DocumentWindow::DocumentWindow(int id, const QString& kind, FrameHandlers* handl
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    buttonStrip_ = new ButtonStrip(body);
+    buttonStrip_->setCommandHandler([this](int command) {
+        if (handlers_->windowCommand) handlers_->windowCommand(id_, command);
+    });
+    layout->addWidget(buttonStrip_);
     strip_ = new QWidget(body);
     strip_->setObjectName("buttonStrip");
     stripLayout_ = new QHBoxLayout(strip_);
@@ -219,6 +225,15 @@ void DocumentWindow::showCustomPane(QWidget* widget) {
         custom_->show();
     }
     pane_->setVisible(custom_ == nullptr);
+}
+
+void DocumentWindow::makeEditable() {
+    if (editable_) return;
+    editable_ = true;
+    pane_->setObjectName("textPane");
+    pane_->setReadOnly(false);
+    pane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    pane_->setFocusPolicy(Qt::StrongFocus);
 }
 
 void DocumentWindow::setViewText(const QString& text) {

@@ -81,6 +81,21 @@ class QtUi : public QObject, public UserInterface {
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
+    // Button strips measure the application font.
+    int interfaceTextWidth(std::string_view text) override;
+    int interfaceDigitWidth() override;
+    int interfaceCharHeight() override;
+    void buttonStripShown(int window, const StripButton* buttons, int count, int height) override;
+    void editorOpened(int window) override;
+    void setEditorText(int window, std::string_view text) override;
+    std::string editorText(int window) override;
+    bool editorModified(int window) override;
+    void setEditorModified(int window, bool modified) override;
+    void insertEditorText(int window, std::string_view text) override;
+    void editorCommand(int window, int command) override;
+    // Qt's own (not the platform's) file dialog, with the "Update default
+    // directory" box (object names "fileDialog", "updateDefaultDirectory").
+    int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
