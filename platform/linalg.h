@@ -27,6 +27,18 @@ void gemm(bool transposeA, bool transposeB, int m, int n, int k, double alpha, c
 void syrk(bool transposed, int n, int k, double alpha, const double* a, int lda, double beta,
           double* c, int ldc);
 
+// The lower triangle of C := C + A'A for the m x n array A whose column j is
+// the m doubles at columns[j] (the columns need not lie in one array).
+void crossProductAdd(int n, int m, const double* const* columns, double* c, int ldc);
+
+// The residuals e_i := y_i - sum_j b[j] x[j][i] of rows i < m, for k
+// columns given by pointers to their first rows, formed in extended
+// precision (double-double arithmetic on processors with AVX2 and FMA, long
+// double otherwise) and rounded once, so that e keeps its digits when y and
+// the fit cancel in many of theirs. e may be y.
+void extendedResiduals(int m, int k, const double* const* x, const double* b, const double* y,
+                       double* e);
+
 // ---- LINPACK-convention LU routines (linalg_linpack.cpp) ----
 //
 // Every argument by address, as the matrix library passes them: `a` is the

@@ -59,20 +59,19 @@ __attribute__((target("avx2,fma"))) inline double sumFour(Four v) {
     return (v[0] + v[1]) + (v[2] + v[3]);
 }
 
-// Lower triangle of C := alpha A'A + beta C, A k x n by columns (lda), n <= 16.
-// With beta 0, C is not read.
-__attribute__((target("avx2,fma"))) void thinCrossProduct(int n, int k, double alpha,
-                                                          const double* a, int lda, double beta,
-                                                          double* c, int ldc) {
-    const std::size_t ld = std::size_t(lda);
+// Lower triangle of C := alpha A'A + beta C, A k x n with column j at col[j],
+// n <= 16. With beta 0, C is not read.
+__attribute__((target("avx2,fma"))) void thinCrossProductOf(int n, int k, double alpha,
+                                                            const double* const* col, double beta,
+                                                            double* c, int ldc) {
     for (int i = 0; i < n; ++i) {
-        const double* x = a + std::size_t(i) * ld;
+        const double* x = col[i];
         for (int j0 = 0; j0 <= i; j0 += 4) {
             const int width = i - j0 + 1 < 4 ? i - j0 + 1 : 4;
             // Columns j0..j0+3; past the width a column already taken stands in.
             const double* y[4];
             for (int q = 0; q < 4; ++q)
-                y[q] = a + std::size_t(j0 + (q < width ? q : 0)) * ld;
+                y[q] = col[j0 + (q < width ? q : 0)];
             Four s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
             Four u0 = s0, u1 = s0, u2 = s0, u3 = s0;
             int t = 0;
@@ -100,6 +99,50 @@ __attribute__((target("avx2,fma"))) void thinCrossProduct(int n, int k, double a
     }
 }
 
+// The same for A k x n by columns (lda).
+void thinCrossProduct(int n, int k, double alpha, const double* a, int lda, double beta,
+                      double* c, int ldc) {
+    const double* col[ThinColumns];
+    for (int j = 0; j < n; ++j)
+        col[j] = a + std::size_t(j) * std::size_t(lda);
+    thinCrossProductOf(n, k, alpha, col, beta, c, ldc);
+}
+
+// e_i := y_i - sum_j b_j x_ij for rows i < m, four rows at a time: each
+// product is split exactly into its rounded value and its error by a fused
+// multiply-add, each subtraction into its sum and its error (two-sum), and the
+// errors gathered in a second double, so that the partial sums are carried to
+// about twice the double precision before the final rounding.
+__attribute__((target("avx2,fma"))) void doubleDoubleResiduals(int m, int k,
+                                                               const double* const* x,
+                                                               const double* b, const double* y,
+                                                               double* e) {
+    int i = 0;
+    for (; i + 4 <= m; i += 4) {
+        Four hi = loadFour(y + i);
+        Four lo = {0, 0, 0, 0};
+        for (int j = 0; j < k; ++j) {
+            const Four bj = {b[j], b[j], b[j], b[j]};
+            const Four v = loadFour(x[j] + i);
+            const Four p = bj * v;
+            const Four pe = __builtin_ia32_vfmaddpd256(bj, v, -p); // bj v - p, exact
+            const Four s = hi - p;
+            const Four bb = s - hi;
+            const Four err = (hi - (s - bb)) - (p + bb);
+            hi = s;
+            lo += err - pe;
+        }
+        const Four sum = hi + lo;
+        std::memcpy(e + i, &sum, sizeof sum);
+    }
+    for (; i < m; ++i) {
+        long double sum = y[i];
+        for (int j = 0; j < k; ++j)
+            sum -= static_cast<long double>(b[j]) * x[j][i];
+        e[i] = static_cast<double>(sum);
+    }
+}
+
 bool hasThinKernel() {
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
@@ -107,6 +150,40 @@ bool hasThinKernel() {
 #endif
 
 } // namespace
+
+void extendedResiduals(int m, int k, const double* const* x, const double* b, const double* y,
+                       double* e) {
+    if (m <= 0) return;
+#ifdef QUARIX_THIN_CROSS_PRODUCT
+    if (hasThinKernel()) {
+        doubleDoubleResiduals(m, k, x, b, y, e);
+        return;
+    }
+#endif
+    for (int i = 0; i < m; ++i) {
+        long double sum = y[i];
+        for (int j = 0; j < k; ++j)
+            sum -= static_cast<long double>(b[j]) * x[j][i];
+        e[i] = static_cast<double>(sum);
+    }
+}
+
+void crossProductAdd(int n, int m, const double* const* columns, double* c, int ldc) {
+    if (n <= 0 || m <= 0) return;
+#ifdef QUARIX_THIN_CROSS_PRODUCT
+    if (n <= ThinColumns && hasThinKernel()) {
+        thinCrossProductOf(n, m, 1.0, columns, 1.0, c, ldc);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0.0;
+            for (int t = 0; t < m; ++t)
+                sum += columns[i][t] * columns[j][t];
+            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += sum;
+        }
+}
 
 void gemm(bool transposeA, bool transposeB, int m, int n, int k, double alpha, const double* a,
           int lda, const double* b, int ldb, double beta, double* c, int ldc) {

@@ -180,6 +180,13 @@ class EqHandler : public BaseHandler {
     // solution into b, the k x k factor into rFactor. Error 15 when the
     // factor is near singular.
     void qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b);
+    // The fast form of qrSolve for well-conditioned regressors: R from the
+    // Cholesky factor of the cross product, the solution corrected once from
+    // residuals formed in long double. False (nothing changed but b and
+    // rFactor) when the factor fails or its condition is poor; the caller
+    // then folds the rows by QR. `columns` are x's regressors then column 0.
+    bool crossProductSolve(const std::vector<DataColumn>& x,
+                           const std::vector<const DataColumn*>& columns, std::vector<double>& b);
     // covariance := R^-1 R^-T from rFactor.
     void inverseFromFactor();
     void computeFitStatistics();
@@ -289,6 +296,11 @@ class EqHandler : public BaseHandler {
     std::vector<std::pair<int, int>> sampleRuns;
     // Residuals are formed in extended precision (after a refined solve).
     bool extendedResiduals = false;
+    // The residuals of `baseCoefficients` (long double, rounded) are in the
+    // residual series over the sample; the final residuals are those minus
+    // the regressors times the difference to the coefficients.
+    bool baseResidualsStored = false;
+    std::vector<double> baseCoefficients;
     // The upper triangular k x k factor of the last linear fit, column-major.
     std::vector<double> rFactor;
     CoefficientCells coefficientCells;

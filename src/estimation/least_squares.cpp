@@ -58,6 +58,13 @@ constexpr double RefineBelow = 1e-2;
 constexpr int RefinementSteps = 3;
 // First-stage instruments are dropped as collinear below this share.
 constexpr double InstrumentTolerance = 1e-9;
+// The least reciprocal condition of the column-scaled regressors for which
+// the cross-product solve is used.
+constexpr double CrossProductCondition = 1e-2;
+// Observations per step of the correction pass.
+constexpr int CorrectionChunk = 1024;
+// Observations per stretch of the cross product.
+constexpr int CrossRows = 256;
 
 struct FoldResult {
     std::vector<double> r; // p x p, column-major, upper triangle
@@ -83,7 +90,8 @@ std::vector<std::pair<int, int>> includedRuns(const sample& over) {
 
 // Folds the included observations of the columns (each row multiplied by
 // the weight when given) into the p x p factor R. The rows of a fold are
-// gathered column by column.
+// gathered column by column, each stretch of consecutive observations
+// copied as it stands.
 FoldResult foldColumns(const std::vector<const DataColumn*>& columns,
                        const std::vector<std::pair<int, int>>& runs, const DataColumn* weight) {
     const int p = static_cast<int>(columns.size());
@@ -91,48 +99,83 @@ FoldResult foldColumns(const std::vector<const DataColumn*>& columns,
     out.r.assign(static_cast<std::size_t>(p) * p, 0.0);
     out.norms.assign(static_cast<std::size_t>(p), 0.0);
     std::vector<double> block(static_cast<std::size_t>(FoldRows) * p);
-    std::vector<int> obs(static_cast<std::size_t>(FoldRows));
     int rows = 0;
+    // Rows t0.. of the run into rows `rows`.. of the block.
+    auto gather = [&](int t0, int count) {
+        for (int j = 0; j < p; ++j) {
+            const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+            double* into = block.data() + static_cast<std::size_t>(j) * FoldRows + rows;
+            const double* wt = weight != nullptr ? weight->base + weight->shift + t0 : nullptr;
+            if (c.constant) {
+                for (int r = 0; r < count; ++r)
+                    into[r] = wt != nullptr ? wt[r] : 1.0;
+            } else {
+                const double* v = c.base + c.shift + t0;
+                if (wt != nullptr) {
+                    for (int r = 0; r < count; ++r)
+                        into[r] = wt[r] * v[r];
+                } else {
+                    std::copy(v, v + count, into);
+                }
+            }
+        }
+        rows += count;
+    };
     auto flush = [&] {
         if (rows == 0) return;
         for (int j = 0; j < p; ++j) {
-            const DataColumn& c = *columns[static_cast<std::size_t>(j)];
-            double* into = block.data() + static_cast<std::size_t>(j) * FoldRows;
+            const double* v = block.data() + static_cast<std::size_t>(j) * FoldRows;
             double norm = 0.0;
-            if (c.constant) {
-                for (int r = 0; r < rows; ++r) {
-                    const double v =
-                        weight != nullptr ? weight->raw(obs[static_cast<std::size_t>(r)]) : 1.0;
-                    into[r] = v;
-                    norm += v * v;
-                }
-            } else if (weight != nullptr) {
-                for (int r = 0; r < rows; ++r) {
-                    const double v = weight->raw(obs[static_cast<std::size_t>(r)]) *
-                                     c.raw(obs[static_cast<std::size_t>(r)]);
-                    into[r] = v;
-                    norm += v * v;
-                }
-            } else {
-                const double* base = c.base + c.shift;
-                for (int r = 0; r < rows; ++r) {
-                    const double v = base[obs[static_cast<std::size_t>(r)]];
-                    into[r] = v;
-                    norm += v * v;
-                }
-            }
+            for (int r = 0; r < rows; ++r)
+                norm += v[r] * v[r];
             out.norms[static_cast<std::size_t>(j)] += norm;
         }
         linalg::qrFoldRows(p, rows, out.r.data(), p, block.data(), FoldRows);
         rows = 0;
     };
     for (const auto& run : runs) {
-        for (int t = run.first; t <= run.second; ++t) {
-            obs[static_cast<std::size_t>(rows)] = t;
-            if (++rows == FoldRows) flush();
+        for (int t = run.first; t <= run.second;) {
+            const int count = std::min(FoldRows - rows, run.second - t + 1);
+            gather(t, count);
+            t += count;
+            if (rows == FoldRows) flush();
         }
     }
     flush();
+    return out;
+}
+
+// The lower triangle of the p x p cross product of the columns over the
+// included observations (each row multiplied by the weight when given), in
+// stretches of CrossRows observations that stay in the first-level cache
+// while every pair of columns is multiplied. Unweighted series are read in
+// place; the constant reads a stretch of ones.
+std::vector<double> crossProductOfColumns(const std::vector<const DataColumn*>& columns,
+                                          const std::vector<std::pair<int, int>>& runs,
+                                          const DataColumn* weight) {
+    const int p = static_cast<int>(columns.size());
+    std::vector<double> out(static_cast<std::size_t>(p) * p, 0.0);
+    const std::vector<double> ones(static_cast<std::size_t>(CrossRows), 1.0);
+    std::vector<double> block(weight != nullptr ? static_cast<std::size_t>(CrossRows) * p : 0);
+    std::vector<const double*> at(static_cast<std::size_t>(p));
+    for (const auto& run : runs) {
+        for (int from = run.first; from <= run.second; from += CrossRows) {
+            const int count = std::min(CrossRows, run.second - from + 1);
+            for (int j = 0; j < p; ++j) {
+                const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+                const double* v = c.constant ? ones.data() : c.base + c.shift + from;
+                if (weight != nullptr) {
+                    const double* wt = weight->base + weight->shift + from;
+                    double* into = block.data() + static_cast<std::size_t>(j) * CrossRows;
+                    for (int r = 0; r < count; ++r)
+                        into[r] = wt[r] * v[r];
+                    v = into;
+                }
+                at[static_cast<std::size_t>(j)] = v;
+            }
+            linalg::crossProductAdd(p, count, at.data(), out.data(), p);
+        }
+    }
     return out;
 }
 
@@ -311,8 +354,146 @@ void EqHandler::buildInstruments(const std::vector<DataColumn>& x) {
     }
 }
 
+// The cross-product solve: R is the Cholesky factor of X'WX, formed from
+// the rows in one pass, and the solution b0 of R'R b0 = X'Wy is corrected
+// once (the corrected semi-normal equations): r = y - X b0 is formed in long
+// double, and R'R d = X'W r gives b = b0 + d. The correction removes the
+// error that forming the cross product adds, as long as the regressors are
+// well conditioned; the reciprocal condition of R with its columns scaled to
+// unit length (the regressors' own condition, exact in the 1-norm from the
+// small inverse) must be at least CrossProductCondition, else the rows are
+// folded by QR, which also decides collinearity. (A share |r_jj| / ||x_j||
+// is never below that reciprocal condition, so the rank test cannot be
+// reached here.)
+bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
+                                  const std::vector<const DataColumn*>& columns,
+                                  std::vector<double>& b) {
+    const int k = static_cast<int>(x.size()) - 1;
+    const int p = k + 1;
+    if (k <= 0 || obsCount < k) return false;
+    const DataColumn* w = hasWeights ? &weightSeries : nullptr;
+    const std::vector<double> a = crossProductOfColumns(columns, sampleRuns, w);
+    // Cell (i, j) of the symmetric cross product from its lower triangle.
+    auto at = [&](int i, int j) {
+        return i >= j ? a[static_cast<std::size_t>(j) * p + i]
+                      : a[static_cast<std::size_t>(i) * p + j];
+    };
+    const auto cell = [k](int row, int column) {
+        return static_cast<std::size_t>(column) * k + row;
+    };
+    std::vector<double> r(static_cast<std::size_t>(k) * k, 0.0);
+    for (int j = 0; j < k; ++j) {
+        for (int i = 0; i <= j; ++i) {
+            long double sum = at(i, j);
+            for (int l = 0; l < i; ++l)
+                sum -= static_cast<long double>(r[cell(l, i)]) * r[cell(l, j)];
+            if (i < j) {
+                r[cell(i, j)] = static_cast<double>(sum / r[cell(i, i)]);
+            } else {
+                if (!(sum > 0.0L) || !(at(j, j) > 0.0)) return false;
+                r[cell(j, j)] = static_cast<double>(std::sqrt(sum));
+            }
+        }
+    }
+    // The 1-norm condition of the column-scaled factor.
+    std::vector<double> scaled(r);
+    for (int c = 0; c < k; ++c) {
+        const double length = std::sqrt(at(c, c));
+        for (int i = 0; i <= c; ++i)
+            scaled[cell(i, c)] /= length;
+    }
+    auto norm1 = [&](const std::vector<double>& m) {
+        double largest = 0.0;
+        for (int c = 0; c < k; ++c) {
+            double sum = 0.0;
+            for (int i = 0; i <= c; ++i)
+                sum += std::fabs(m[cell(i, c)]);
+            largest = std::max(largest, sum);
+        }
+        return largest;
+    };
+    const double scaledNorm = norm1(scaled);
+    if (linalg::upperTriangularInverse(k, scaled.data(), k) != 0) return false;
+    const double reciprocalCondition = 1.0 / (scaledNorm * norm1(scaled));
+    if (!(reciprocalCondition >= CrossProductCondition)) return false;
+
+    std::vector<double> b0(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j)
+        b0[static_cast<std::size_t>(j)] = at(k, j);
+    linalg::upperTriangularSolve(true, k, r.data(), k, b0.data());
+    linalg::upperTriangularSolve(false, k, r.data(), k, b0.data());
+
+    // The residuals of b0 go straight into the residual series when they are
+    // the fit's own (least squares without weights), so that the final
+    // residuals need only the small difference to the corrected solution.
+    const sample& over = *estimationSample;
+    double* out = nullptr;
+    if (familyCode == MethodCode::LeastSquares && w == nullptr && &x == &variables &&
+        residuals != nullptr && residuals->values() != nullptr &&
+        residuals->observationCount() > over.last) {
+        out = residuals->values();
+        for (const DataColumn& c : variables)
+            if (c.base == out) out = nullptr;
+    }
+    std::vector<const double*> data(static_cast<std::size_t>(p));
+    for (int j = 0; j < p; ++j) {
+        const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+        data[static_cast<std::size_t>(j)] = c.base + c.shift;
+    }
+    const double* wdata = w != nullptr ? w->base + w->shift : nullptr;
+    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+    std::vector<double> rounded(static_cast<std::size_t>(CorrectionChunk));
+    std::vector<const double*> rowsAt(static_cast<std::size_t>(k));
+    for (const auto& run : sampleRuns) {
+        for (int from = run.first; from <= run.second; from += CorrectionChunk) {
+            const int length = std::min(CorrectionChunk, run.second - from + 1);
+            for (int j = 0; j < k; ++j)
+                rowsAt[static_cast<std::size_t>(j)] = data[static_cast<std::size_t>(j)] + from;
+            double* e = out != nullptr ? out + from : rounded.data();
+            linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(),
+                                      data[static_cast<std::size_t>(k)] + from, e);
+            if (wdata != nullptr) {
+                for (int i = 0; i < length; ++i)
+                    rounded[static_cast<std::size_t>(i)] =
+                        e[i] * (wdata[from + i] * wdata[from + i]);
+            }
+            const double* u = wdata != nullptr ? rounded.data() : e;
+            for (int j = 0; j < k; ++j) {
+                const double* v = data[static_cast<std::size_t>(j)] + from;
+                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                int i = 0;
+                for (; i + 4 <= length; i += 4) {
+                    s0 += u[i] * v[i];
+                    s1 += u[i + 1] * v[i + 1];
+                    s2 += u[i + 2] * v[i + 2];
+                    s3 += u[i + 3] * v[i + 3];
+                }
+                for (; i < length; ++i)
+                    s0 += u[i] * v[i];
+                g[static_cast<std::size_t>(j)] += (s0 + s1) + (s2 + s3);
+            }
+        }
+    }
+    std::vector<double> d(g.begin(), g.end());
+    linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
+    linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
+    b.assign(static_cast<std::size_t>(k), 0.0);
+    for (int j = 0; j < k; ++j)
+        b[static_cast<std::size_t>(j)] = b0[static_cast<std::size_t>(j)] + d[static_cast<std::size_t>(j)];
+    rFactor = std::move(r);
+    if (out != nullptr) {
+        baseCoefficients = std::move(b0);
+        baseResidualsStored = true;
+    } else {
+        extendedResiduals = true;
+    }
+    return true;
+}
+
 void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b) {
     if (errorPending()) return;
+    extendedResiduals = false;
+    baseResidualsStored = false;
     const int k = static_cast<int>(x.size()) - 1;
     const int p = k + 1;
     const sample& over = *estimationSample;
@@ -321,6 +502,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     for (int j = 1; j <= k; ++j)
         columns.push_back(&x[static_cast<std::size_t>(j)]);
     columns.push_back(&x[0]);
+    if (crossProductSolve(x, columns, b)) return;
     const FoldResult fold = foldColumns(columns, sampleRuns, w);
     double smallest = 1.0;
     for (int j = 0; j < k; ++j) {
@@ -445,6 +627,28 @@ void EqHandler::linearResiduals(double* out) {
         b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
     (void)over;
     constexpr int Chunk = 2048;
+    if (baseResidualsStored && residuals != nullptr && out == residuals->values()) {
+        // The series holds the residuals of the base solution: take off the
+        // regressors times the (exactly formed) difference to the final one.
+        baseResidualsStored = false;
+        for (int j = 0; j < coefCount; ++j)
+            b[static_cast<std::size_t>(j)] -= baseCoefficients[static_cast<std::size_t>(j)];
+        for (const auto& run : sampleRuns) {
+            for (int from = run.first; from <= run.second; from += Chunk) {
+                const int length = std::min(Chunk, run.second - from + 1);
+                double* e = out + from;
+                for (int j = 0; j < coefCount; ++j) {
+                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                    const double dj = b[static_cast<std::size_t>(j)];
+                    if (dj == 0.0) continue;
+                    const double* v = x.base + x.shift + from;
+                    for (int i = 0; i < length; ++i)
+                        e[i] -= dj * v[i];
+                }
+            }
+        }
+        return;
+    }
     for (const auto& run : sampleRuns) {
         if (extendedResiduals) {
             for (int t = run.first; t <= run.second; ++t)
@@ -510,7 +714,18 @@ double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
 double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
     if (errorPending() || resid == nullptr) return NA;
     double* values = resid->values();
-    std::fill(values, values + resid->observationCount(), NA);
+    const int n = resid->observationCount();
+    if (baseResidualsStored && resid == residuals) {
+        // The sample's cells hold the base residuals: NA only around them.
+        int next = 0;
+        for (const auto& run : sampleRuns) {
+            std::fill(values + next, values + std::min(run.first, n), NA);
+            next = std::max(next, run.second + 1);
+        }
+        if (next < n) std::fill(values + next, values + n, NA);
+    } else {
+        std::fill(values, values + n, NA);
+    }
     return residualSumOfSquaresInto(resid, w);
 }
 
@@ -551,18 +766,27 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
 
     // The dependent variable (times the weight) over the sample.
     if (dependentCode != nullptr) dependentCode->bindData();
-    std::vector<double> dependent;
-    dependent.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-    for (const auto& run : sampleRuns)
-        for (int t = run.first; t <= run.second; ++t)
-            dependent.push_back(dependentAt(t) * (w != nullptr ? w->at(t) : 1.0));
+    // A list's dependent column is read in place (the sample's observations
+    // lie in its data).
+    const double* direct =
+        isListSpec && !variables.empty() ? variables[0].base + variables[0].shift : nullptr;
+    auto forEachDependent = [&](auto&& use) {
+        for (const auto& run : sampleRuns) {
+            if (direct != nullptr && w == nullptr) {
+                for (int t = run.first; t <= run.second; ++t)
+                    use(direct[t]);
+                continue;
+            }
+            for (int t = run.first; t <= run.second; ++t)
+                use((direct != nullptr ? direct[t] : dependentAt(t)) *
+                    (w != nullptr ? w->at(t) : 1.0));
+        }
+    };
     double sum = 0.0;
-    for (double v : dependent)
-        sum += v;
+    forEachDependent([&sum](double v) { sum += v; });
     const double mean = n > 0 ? sum / n : NA;
     double tss = 0.0;
-    for (double v : dependent)
-        tss += (v - mean) * (v - mean);
+    forEachDependent([&tss, mean](double v) { tss += (v - mean) * (v - mean); });
     const double sd = n > 1 ? std::sqrt(tss / (n - 1)) : NA;
     s.setValue(Stat::MeanDep, mean);
     s.setValue(Stat::SdDep, sd);
