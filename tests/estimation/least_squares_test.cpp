@@ -594,6 +594,46 @@ class AdjustedSample : public EstimationWorkfile {
     void SetUp() override { makeWorkfile(FreqQuarterly, "1990:1", "2000:4"); }
 };
 
+TEST_F(AdjustedSample, ResidualsAroundAGapAndAtTheEnds) {
+    // y = 2 + 3 x + u with u orthogonal to 1 and x over the included
+    // observations, so the fit is (2, 3) and the residuals are u. The lag
+    // drops the first observation, the NA at 6 opens a gap; the residual
+    // series held other numbers there before, which must become NA.
+    std::vector<double> x, y;
+    const double u[] = {1, -1, -1, 1};
+    for (int t = 0; t < 44; ++t)
+        x.push_back(t);
+    x[6] = NA;
+    std::vector<double> e(44, 0.0);
+    for (int t = 1; t <= 4; ++t)
+        e[static_cast<std::size_t>(t)] = u[t - 1]; // lagged x: 0, 1, 2, 3
+    for (int t = 8; t <= 11; ++t)
+        e[static_cast<std::size_t>(t)] = u[t - 8]; // lagged x: 7, 8, 9, 10
+    for (int t = 0; t < 44; ++t)
+        y.push_back(t == 0 || t == 7 ? 0.0
+                                     : 2 + 3 * x[static_cast<std::size_t>(t - 1)] +
+                                           e[static_cast<std::size_t>(t)]);
+    makeSeries("X", x);
+    makeSeries("Y", y);
+    auto* resid = static_cast<series*>(wf_->findObject("RESID", 0, false));
+    ASSERT_NE(resid, nullptr);
+    std::fill(resid->values(), resid->values() + 44, 99.0);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X(-1)");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(stat(eq, Stat::Observations), 42);
+    EXPECT_NEAR(coef(eq, 0), 2, 1e-13);
+    EXPECT_NEAR(coef(eq, 1), 3, 1e-14);
+    EXPECT_NEAR(stat(eq, Stat::Ssr), 8, 1e-12);
+    for (int t = 0; t < 44; ++t) {
+        if (t == 0 || t == 7) {
+            EXPECT_TRUE(isNA(resid->values()[t])) << t;
+        } else {
+            EXPECT_NEAR(resid->values()[t], e[static_cast<std::size_t>(t)], 1e-12) << t;
+        }
+    }
+}
+
 TEST_F(AdjustedSample, LagsAndMissingValuesNarrowTheSample) {
     std::vector<double> x, y;
     for (int t = 0; t < 44; ++t) {

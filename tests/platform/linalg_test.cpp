@@ -87,6 +87,60 @@ TEST(LinalgSyrk, ThinCrossProductsOfManyRows) {
     }
 }
 
+TEST(LinalgCrossProductAdd, ColumnsInSeparateArraysAddToTheLowerTriangle) {
+    for (int n : {1, 4, 5, 12, 16, 17}) {
+        for (int m : {1, 7, 8, 256}) {
+            SCOPED_TRACE(testing::Message() << n << " columns, " << m << " rows");
+            std::vector<std::vector<double>> columns(static_cast<std::size_t>(n));
+            std::vector<const double*> at;
+            for (int c = 0; c < n; ++c) {
+                for (int t = 0; t < m; ++t)
+                    columns[std::size_t(c)].push_back(double((t * (c + 3) + 2 * c) % 11) - 5);
+                at.push_back(columns[std::size_t(c)].data());
+            }
+            const int ldc = n + 2;
+            std::vector<double> c(std::size_t(ldc) * n, 1.0);
+            linalg::crossProductAdd(n, m, at.data(), c.data(), ldc);
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    double expected = 1.0;
+                    if (i >= j) {
+                        for (int t = 0; t < m; ++t)
+                            expected += columns[std::size_t(i)][std::size_t(t)] *
+                                        columns[std::size_t(j)][std::size_t(t)];
+                    }
+                    // The upper triangle stays as it was.
+                    ASSERT_EQ(c[std::size_t(j) * ldc + i], expected) << i << "," << j;
+                }
+            }
+        }
+    }
+}
+
+TEST(LinalgExtendedResiduals, KeepTheDigitsThatCancel) {
+    // 3 fl(1/3) is 1 - 2^-54 exactly, which rounds to 1 in double: the
+    // residual of y = 1 is 2^-54, not 0.
+    const double third = 1.0 / 3.0;
+    const int m = 9; // two groups of four and one left over
+    std::vector<double> x1(m, 3.0), x2(m), y(m), e(m, -1.0);
+    for (int i = 0; i < m; ++i) {
+        x2[std::size_t(i)] = double(i);
+        y[std::size_t(i)] = 1.0 + 0.5 * i; // b2 = 0.5 takes the i exactly
+    }
+    const double* x[] = {x1.data(), x2.data()};
+    const double b[] = {third, 0.5};
+    linalg::extendedResiduals(m, 2, x, b, y.data(), e.data());
+    for (int i = 0; i < m; ++i)
+        EXPECT_EQ(e[std::size_t(i)], std::ldexp(1.0, -54)) << i;
+    // In place over y, and with no columns at all (e = y).
+    linalg::extendedResiduals(m, 2, x, b, y.data(), y.data());
+    EXPECT_EQ(y[8], std::ldexp(1.0, -54));
+    std::vector<double> z = {2.5, -1.0, 7.0, 0.25, 3.0};
+    std::vector<double> copy(z.size());
+    linalg::extendedResiduals(5, 0, x, b, z.data(), copy.data());
+    EXPECT_EQ(copy, z);
+}
+
 // ---- dgeco_, dgesl_, dgedi_ ----
 
 struct Lu {
