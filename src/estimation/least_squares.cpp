@@ -444,11 +444,15 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
     std::vector<double> rounded(static_cast<std::size_t>(CorrectionChunk));
     std::vector<const double*> rowsAt(static_cast<std::size_t>(k));
+    const std::vector<double> ones(static_cast<std::size_t>(CorrectionChunk), 1.0);
     for (const auto& run : sampleRuns) {
         for (int from = run.first; from <= run.second; from += CorrectionChunk) {
             const int length = std::min(CorrectionChunk, run.second - from + 1);
             for (int j = 0; j < k; ++j)
-                rowsAt[static_cast<std::size_t>(j)] = data[static_cast<std::size_t>(j)] + from;
+                rowsAt[static_cast<std::size_t>(j)] =
+                    columns[static_cast<std::size_t>(j)]->constant
+                        ? ones.data()
+                        : data[static_cast<std::size_t>(j)] + from;
             double* e = out != nullptr ? out + from : rounded.data();
             linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(),
                                       data[static_cast<std::size_t>(k)] + from, e);
@@ -459,7 +463,7 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
             }
             const double* u = wdata != nullptr ? rounded.data() : e;
             for (int j = 0; j < k; ++j) {
-                const double* v = data[static_cast<std::size_t>(j)] + from;
+                const double* v = rowsAt[static_cast<std::size_t>(j)];
                 double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
                 int i = 0;
                 for (; i + 4 <= length; i += 4) {
@@ -641,6 +645,11 @@ void EqHandler::linearResiduals(double* out) {
                     const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
                     const double dj = b[static_cast<std::size_t>(j)];
                     if (dj == 0.0) continue;
+                    if (x.constant) {
+                        for (int i = 0; i < length; ++i)
+                            e[i] -= dj;
+                        continue;
+                    }
                     const double* v = x.base + x.shift + from;
                     for (int i = 0; i < length; ++i)
                         e[i] -= dj * v[i];
@@ -829,11 +838,13 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     const double* e = resid->values();
     double dw = 0.0;
     int pairs = 1;
-    for (int t = over.first + 1; t <= over.last; ++t) {
-        if (!over.isIncluded(t) || isNA(e[t - 1])) continue;
-        const double d = e[t] - e[t - 1];
-        dw += d * d;
-        ++pairs;
+    for (const auto& run : sampleRuns) {
+        for (int t = std::max(run.first, over.first + 1); t <= run.second; ++t) {
+            if (isNA(e[t - 1])) continue;
+            const double d = e[t] - e[t - 1];
+            dw += d * d;
+            ++pairs;
+        }
     }
     if (dw != 0.0) s.setValue(Stat::DurbinWatson, n * dw / (pairs * ssr));
     if (unweighted) return;
