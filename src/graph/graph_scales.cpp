@@ -365,7 +365,11 @@ Graph::AxisRange Graph::valueRange(int axisIndex) {
         max = hi;
         min = lo;
     }
-    if (std::fabs(span(max, min)) <= std::fabs(min) * 1e-8 + 1e-40) {
+    // A range too narrow to divide. The absolute floor of 1e-40 shrinks
+    // with data smaller than 1e-32, which it would otherwise call
+    // degenerate and move off their own axis.
+    const double magnitude = std::max(std::fabs(min), std::fabs(max));
+    if (std::fabs(span(max, min)) <= std::fabs(min) * 1e-8 + std::min(1e-40, magnitude * 1e-8)) {
         if (max == 0)
             min = -1;
         else if (max < 0)
