@@ -4,6 +4,7 @@
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
+#include "graph/graph_pens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,7 @@ void GrTextObject::layoutText(bool painting) {
         record->escapement = 0;
     const int r = record->escapement == 900 ? -1 : record->escapement == 2700 ? 1 : 0;
     const double h = usable(g->horizontalScale), v = usable(g->verticalScale);
+    laidOut_ = false;
     if (h == 0 || v == 0) return;
 
     createFont(0);
@@ -182,15 +184,22 @@ void GrTextObject::layoutText(bool painting) {
         wid = textWidth;
     }
     if (r != 0) std::swap(wid, hgt);
+    marginAcross_ = marginDown_ = 0;
     if (boxed) {
         std::int32_t mv = static_cast<std::int32_t>(std::trunc(fontHeight / 16 + 300));
         std::int32_t mh = static_cast<std::int32_t>(std::trunc(fontHeight / 4 + 300));
         if (r != 0) std::swap(mv, mh);
         wid += 2 * mh;
         hgt += 2 * mv;
+        marginAcross_ = mh;
+        marginDown_ = mv;
     }
     width = wid;
     height = hgt;
+    widest_ = widest;
+    lineStep_ = step;
+    rotation_ = r;
+    laidOut_ = true;
 
     const GraphObject* own = owner();
     if (own) {
@@ -215,6 +224,72 @@ void GrTextObject::layoutText(bool painting) {
             if (gap == 0 && axis && !(og && og->isXY())) x += axis->width;
             y = halfDifference(own->height, height);
         }
+    }
+    if (!painting) releaseFont();
+}
+
+void GrTextObject::paint() {
+    layoutText(true);
+    const Graph* g = sizingGraph(*this);
+    if (!laidOut_ || !g || !dc() || !dc()->painter()) {
+        releaseFont();
+        return;
+    }
+    const double h = g->horizontalScale, v = g->verticalScale;
+    const int r = rotation_;
+    std::int32_t ax, ay;
+    absolutePosition(ax, ay);
+    int ox = static_cast<int>(std::lround(ax * h)), oy = static_cast<int>(std::lround(ay * v));
+    if (boxed) {
+        TGPen pen(dc(), ui::PenStyle::Solid, std::max(1, g->framePenWidth), 0);
+        dc()->painter()->selectBrush(ui::Brush{});
+        dc()->painter()->rectangle(
+            ui::Rect{ox - (r == -1 ? 1 : 0), oy,
+                     ox + static_cast<int>(std::lround(width * h)) + (r == 1 ? 1 : 0),
+                     oy + static_cast<int>(std::lround(height * v)) + (r == 0 ? 1 : 0)});
+        pen.restore();
+        dc()->painter()->restoreBrush();
+        ox += static_cast<int>(std::lround(marginAcross_ * h));
+        oy += static_cast<int>(std::lround(marginDown_ * v));
+    }
+    double factor = squeeze;
+    double squeezed;
+    if (factor == 0 || (factor >= 0.995 && factor <= 1.005)) {
+        factor = 1;
+        squeezed = widest_;
+    } else {
+        squeezed = std::trunc(std::abs(textWidth) * h + 0.5);
+    }
+    const int escapement = ownFont() ? ownFont()->escapement : 0;
+    const std::vector<std::string> all = lines();
+    const int rightEdge =
+        ox + static_cast<int>(std::lround((width - 2 * marginAcross_) * h));
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const std::string& line = all[k];
+        const int natural = line.empty() ? 0 : dc()->measureText(line, justification);
+        if (natural == 0) continue;
+        double lineFactor = factor;
+        if (all.size() > 1 && factor < 1 && natural < widest_)
+            lineFactor = std::min(1.0, squeezed / natural);
+        const double lineWidth = natural * lineFactor;
+        int along = 0;
+        if (rightAligned)
+            along = static_cast<int>(squeezed - lineWidth);
+        else if (centred)
+            along = static_cast<int>((squeezed - lineWidth) / 2);
+        const int across = static_cast<int>(lineStep_ * static_cast<double>(k));
+        int tx, ty;
+        if (r == -1) {
+            tx = ox + across;
+            ty = oy + static_cast<int>(squeezed) - along;
+        } else if (r == 1) {
+            tx = rightEdge - across;
+            ty = oy + along;
+        } else {
+            tx = ox + along;
+            ty = oy + static_cast<int>((lineStep_ - dc()->lineHeight) / 2) + across;
+        }
+        dc()->drawTextBlock(tx, ty, line, justification, escapement, lineFactor);
     }
     releaseFont();
 }
@@ -437,6 +512,83 @@ void Legend::layoutLegend(bool measuring) {
     }
     layoutScale = static_cast<float>(h);
     releaseFont();
+}
+
+void Legend::paint() {
+    Graph* g = graph();
+    if (!g || !dc() || !dc()->painter()) return;
+    const double h = usable(g->horizontalScale), v = usable(g->verticalScale);
+    if (h == 0 || v == 0) return;
+    if (layoutScale != static_cast<float>(h)) layoutLegend(false);
+    GrAttributes& attrs = g->attributes();
+    createFont(0);
+    std::int32_t ax, ay;
+    absolutePosition(ax, ay);
+    const int x0 = static_cast<int>(std::trunc(ax * h)), y0 = static_cast<int>(std::trunc(ay * v));
+    const int right = static_cast<int>(std::trunc((double(ax) + width) * h));
+    const int s0 = static_cast<int>(std::trunc(1350 * 0.35 * h + g->framePenWidth));
+    const int s1 = static_cast<int>(std::trunc((1350 * 0.35 + sampleLength) * h));
+    const int textOffset = static_cast<int>(
+        std::trunc(std::max<double>(s0, std::trunc(1350 * 0.7 * h)) + sampleLength * h));
+    const double point = g->vPointScale();
+    const int m = 2 * static_cast<int>(std::trunc(3 * point + 1));
+    const int lineHeight = dc()->lineHeight;
+    TGPen frame(dc(), ui::PenStyle::Solid, std::max(1, g->framePenWidth), 0);
+    if (attrs.legendInBox) {
+        dc()->painter()->selectBrush(ui::Brush{});
+        dc()->painter()->rectangle(ui::Rect{x0, y0, right, y0 + lineHeight * rows + m});
+        dc()->painter()->restoreBrush();
+        height = static_cast<std::int32_t>(std::trunc((lineHeight * rows + m) / v));
+    }
+    const bool pairs = g->isXYPairs();
+    const int xs = g->isXY() && !pairs ? g->xSeriesIndex() : -1;
+    const int n = pairs ? g->seriesCount / 2 : g->seriesCount;
+    const int type = attrs.typeCode;
+    const bool lineType = g->isXY() || type == GraphTypeLine || type == GraphTypeSpike ||
+                          type == GraphTypeSpikeLines;
+    int ex = x0, ey = y0 + m / 2, row = 0, column = 0;
+    for (int i = 0; i < n && rows > 0; ++i) {
+        const std::string text = g->legendText(i);
+        if (i == xs || text.empty()) continue;
+        const int index = xs >= 0 && xs < i ? i - 1 : i;
+        GrSeriesAttr* a = attrs.seriesAttr(index, 1);
+        const bool barSample = !lineType && !(type == GraphTypeBarLines && i > 0);
+        if (barSample) {
+            GraphBar bar(*g, index);
+            bar.drawRect(ex + s0, ey + static_cast<int>(1.8 * point), ex + s1,
+                         ey + lineHeight - static_cast<int>(point));
+        } else if (a) {
+            GraphLine line(*g, *a, 0);
+            const int w = std::max(1, line.penWidth);
+            const int ly = ey + 21 * (lineHeight - w + 1) / 40;
+            if (line.drawLines)
+                for (int k = 0; k < w; ++k) {
+                    line.moveTo(ex + s0, ly + k);
+                    line.lineTo(ex + s1, ly + k);
+                }
+            if (line.drawSymbols) {
+                const bool atStart = line.drawLines && (type == GraphTypeSpike ||
+                                                        (type == GraphTypeSpikeLines && i == 0));
+                const int cx = atStart ? ex + s0 : ex + s0 + static_cast<int>(sampleLength * h / 2);
+                for (int p = 0; p < w; ++p)
+                    for (int q = 0; q < w; ++q)
+                        line.symbol.draw(cx + p, ly + q, line.drawLines != 0);
+            }
+            line.pen.restore();
+        }
+        dc()->drawTextBlock(ex + textOffset, ey, text, 10, 0, 1);
+        ey += lineHeight;
+        if (++row == rows) {
+            row = 0;
+            ex += static_cast<int>(
+                std::trunc((sampleLength + 1350 + columnWidths[std::min(column, MaxLegendColumns - 1)]) * h));
+            ++column;
+            ey = y0 + m / 2;
+        }
+    }
+    frame.restore();
+    releaseFont();
+    storePosition();
 }
 
 void Legend::storePosition() {

@@ -38,6 +38,8 @@ class GrTextObject : public GraphObject {
 
     int kindCode() const override { return KindText; }
     void measure() override { layoutText(false); }
+    // Lays the text out again and draws it (its box first when boxed).
+    void paint() override;
     void resetLayout() override;
     void fontChanged() override { textWidth = 0; }
     void removeFromGraph() override;
@@ -62,6 +64,15 @@ class GrTextObject : public GraphObject {
     bool fromLegendFont = false;
     // The squeeze of the last painted layout (1 for none).
     double squeeze = 1;
+
+  private:
+    // What the last layout measured, for painting: the widest line in
+    // device units, the line step, the rotation and the box margins (in
+    // layout units, across and down as drawn).
+    double widest_ = 0, lineStep_ = 0;
+    int rotation_ = 0;
+    std::int32_t marginAcross_ = 0, marginDown_ = 0;
+    bool laidOut_ = false;
 };
 
 class Legend : public GraphObject {
@@ -72,6 +83,9 @@ class Legend : public GraphObject {
     int kindCode() const override { return KindLegend; }
     const LogFont* font() const override;
     void measure() override { layoutLegend(true); }
+    // Draws the box, a sample and the text of every entry, then stores
+    // the position; lays out again first at a new horizontal scale.
+    void paint() override;
     void resetLayout() override;
     void removeFromGraph() override;
     std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;

@@ -281,4 +281,94 @@ TEST(GraphTextTest, LegendUserPositionsAndStoredPlace) {
     EXPECT_EQ(a.legendShown, 0);
 }
 
+bool logHas(const ui::RecordingPainter& painter, const std::string& line) {
+    for (const std::string& l : painter.lines())
+        if (l == line) return true;
+    return false;
+}
+
+TEST(GraphTextTest, PaintedTitles) {
+    struct Case {
+        const char* what;
+        bool boxed;
+        std::vector<std::string> expected;
+    };
+    // At 0.01 pixels a unit the title "Ab" sits at (13600, -2920), 16 x 15
+    // pixels: drawn at (136, -29), half of (14.8 - 15) lower, which is 0.
+    // Boxed it is 2800 x 2230 at (13000, -3670): the box runs from (130,
+    // -37) to (130 + 28, -37 + 22 + 1), the text 6 and 4 pixels in.
+    const std::vector<Case> cases = {
+        {"plain", false, {"font -12 400 Arial", "text 136 -29 \"Ab\""}},
+        {"boxed", true, {"pen solid 1 (0,0,0)", "rect 130 -37 158 -14", "text 136 -33 \"Ab\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Named g({"A"});
+        g.atMeasuringScale();
+        auto* title = static_cast<GrTextObject*>(g.graph.addText("Ab", 12, c.boxed, true));
+        title->measure();
+        g.painter.clear();
+        title->paint();
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(logHas(g.painter, line)) << line << "\n" << g.painter.text();
+        // The first paint fixes the natural width.
+        EXPECT_NEAR(title->squeeze, 1, 1e-6);
+        EXPECT_EQ(title->textWidth, title->width - (c.boxed ? 1200 : 0));
+    }
+}
+
+TEST(GraphTextTest, StoredWidthsSqueezeOnlyBeyondHalfAPercent) {
+    struct Case {
+        int storedWidth;
+        double squeeze;
+        const char* drawn;
+    };
+    // 1606 is 0.4% wider than the natural 1600 and is drawn plainly at
+    // x = (28800 - 1606) / 2 = 13597, 136 pixels; 1632 is 2% wider and
+    // stretches the text.
+    const std::vector<Case> cases = {
+        {1606, 1.00375, "text 136 -29 \"Ab\""},
+        {1632, 1.02, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedWidth);
+        Named g({"A"});
+        g.atMeasuringScale();
+        auto* title = static_cast<GrTextObject*>(g.graph.addText("Ab", 12, false, true));
+        title->textWidth = c.storedWidth;
+        title->measure();
+        EXPECT_EQ(title->width, 1600);
+        g.painter.clear();
+        title->paint();
+        EXPECT_EQ(title->width, c.storedWidth);
+        EXPECT_NEAR(title->squeeze, c.squeeze, 1e-6);
+        if (c.drawn) {
+            EXPECT_TRUE(logHas(g.painter, c.drawn)) << g.painter.text();
+        } else {
+            EXPECT_FALSE(logHas(g.painter, "text 136 -29 \"Ab\"")) << g.painter.text();
+        }
+    }
+}
+
+TEST(GraphTextTest, PaintedLegend) {
+    // The legend of "A" and "BB" below the graph at (9690, 24720), 9420
+    // units wide: in pixels from (96, 247) to 191; the box is one row of 15
+    // plus 2 x trunc(3 points + 1) = 6 (a point being 0.99999998 pixels at
+    // the float scale). Texts start 30 pixels in, 3 below the top; the
+    // second column 43 pixels further right.
+    Named g({"A", "BB"});
+    g.atMeasuringScale();
+    g.graph.attributes().legendColumns[0] = '2';
+    Legend legend(&g.graph);
+    legend.measure();
+    g.painter.clear();
+    legend.paint();
+    EXPECT_TRUE(logHas(g.painter, "rect 96 247 191 268")) << g.painter.text();
+    EXPECT_TRUE(logHas(g.painter, "text 126 250 \"A\"")) << g.painter.text();
+    EXPECT_TRUE(logHas(g.painter, "text 169 250 \"BB\"")) << g.painter.text();
+    EXPECT_EQ(legend.height, 2100);
+    EXPECT_EQ(fieldText(g.graph.attributes().legendPlacement[0]), "1.35");
+    EXPECT_EQ(fieldText(g.graph.attributes().legendPlacement[1]), "3.43");
+}
+
 } // namespace
