@@ -64,23 +64,33 @@ void fitMargin(std::int32_t& min, std::int32_t& max, std::int32_t& position, std
 
 void measureGraphExtent(GraphObject* e, std::int32_t& minX, std::int32_t& minY, std::int32_t& maxX,
                         std::int32_t& maxY) {
-    maxX = e->x + e->width;
-    maxY = e->y + e->height;
-    std::int32_t childMaxX = 0, childMaxY = 0, childMinX = 32000, childMinY = 32000;
+    // The element's place is read once: measuring the children changes
+    // nothing above them.
+    const std::int64_t ex = e->x, ey = e->y;
+    std::int64_t highX = ex + e->width, highY = ey + e->height;
+    std::int64_t childMaxX = 0, childMaxY = 0, childMinX = 32000, childMinY = 32000;
     for (int i = 0; i < e->children().count(); ++i) {
         GraphObject* child = e->children().at(i);
         if (!child) continue;
-        std::int32_t a, b, c, d;
+        std::int32_t a = 0, b = 0, c = 0, d = 0;
         measureGraphExtent(child, a, b, c, d);
-        childMinX = std::min(childMinX, a);
-        childMinY = std::min(childMinY, b);
-        childMaxX = std::max(childMaxX, c);
-        childMaxY = std::max(childMaxY, d);
+        childMinX = std::min<std::int64_t>(childMinX, a);
+        childMinY = std::min<std::int64_t>(childMinY, b);
+        childMaxX = std::max<std::int64_t>(childMaxX, c);
+        childMaxY = std::max<std::int64_t>(childMaxY, d);
     }
-    if (e->x + childMaxX > maxX) maxX = e->x + childMaxX;
-    if (e->y + childMaxY > maxY) maxY = e->y + childMaxY;
-    minX = e->x + childMinX < 0 ? e->x + childMinX : e->x;
-    minY = e->y + childMinY < 0 ? e->y + childMinY : e->y;
+    highX = std::max(highX, ex + childMaxX);
+    highY = std::max(highY, ey + childMaxY);
+    // Elements reaching left of or above the owner's origin lower the extent.
+    const std::int64_t lowX = ex + childMinX < 0 ? ex + childMinX : ex;
+    const std::int64_t lowY = ey + childMinY < 0 ? ey + childMinY : ey;
+    const auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    maxX = clamp32(highX);
+    maxY = clamp32(highY);
+    minX = clamp32(lowX);
+    minY = clamp32(lowY);
     if (e->owner()) return;
 
     const Graph* g = e->asGraph();

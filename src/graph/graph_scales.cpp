@@ -689,29 +689,53 @@ void Graph::separateDualScales() {
     const sample* s = graphSample();
     if (!s) return;
     const double g = 2 * vPointScale();
-    std::vector<GrSeries*> lefts, rights;
+    // The series of each side. Plain series are read straight from their
+    // codes (the k-th included observation holds code k), the others
+    // through their positions.
+    struct Side {
+        GrSeries* series;
+        bool direct;
+    };
+    std::vector<Side> lefts, rights;
     for (int i = 0; i < seriesCount; ++i) {
         GrSeries* gs = series(i);
         if (!gs || !gs->attributes || gs->isEmpty()) continue;
-        if (gs->attributes->axis == AxisLeft) lefts.push_back(gs);
-        if (gs->attributes->axis == AxisRight) rights.push_back(gs);
+        const bool direct = (gs->mode & (SeriesStacked | SeriesOnLogAxis)) == 0 && gs->codes() &&
+                            gs->range == s;
+        if (gs->attributes->axis == AxisLeft) lefts.push_back({gs, direct});
+        if (gs->attributes->axis == AxisRight) rights.push_back({gs, direct});
     }
+    const auto positionAt = [](const Side& side, int j, int k) -> double {
+        const GrSeries& gs = *side.series;
+        if (!side.direct) {
+            const std::int32_t p = side.series->position(j);
+            return isNoPosition(p) ? NA : double(p);
+        }
+        if (k >= gs.valueCount) return NA;
+        const std::uint16_t c = gs.codes()[k];
+        if (c == NACode) return NA;
+        const double p = c * gs.deviceFactor + gs.deviceOffset;
+        if (!(p > -2147483647.0 && p < 2147483647.0)) return NA;
+        return std::trunc(p);
+    };
     double d = 0;
     double ePrev = 32000, fPrev = 0;
+    int k = 0;
     for (int j = s->first; j <= s->last; ++j) {
         if (!s->isIncluded(j)) continue;
         double e = 32000, f = 0;
-        for (GrSeries* gs : lefts) {
-            const std::int32_t p = gs->position(j);
-            if (!isNoPosition(p)) e = std::min(e, double(p));
+        for (const Side& side : lefts) {
+            const double p = positionAt(side, j, k);
+            if (p < e) e = p; // false for NA
         }
-        for (GrSeries* gs : rights) {
-            const std::int32_t p = gs->position(j);
-            if (!isNoPosition(p)) f = std::max(f, double(p));
+        for (const Side& side : rights) {
+            const double p = positionAt(side, j, k);
+            if (p > f) f = p;
         }
         d = std::max({d, f - e, fPrev - e - g, f - ePrev - g});
         ePrev = e;
         fPrev = f;
+        ++k;
     }
     const double height = plotRect.bottom - plotRect.top;
     if (!(height > 0)) return;
