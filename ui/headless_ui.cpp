@@ -219,4 +219,99 @@ void install(UserInterface* ui) {
     installed = ui;
 }
 
+// ---------------------------------------------------------------------------
+// Button strips, editors and the full file dialog
+
+void HeadlessUi::buttonStripShown(int window, const StripButton* buttons, int count, int height) {
+    Strip& strip = strips_[window];
+    strip.buttons.assign(buttons, buttons + count);
+    strip.height = height;
+}
+
+const std::vector<StripButton>& HeadlessUi::strip(int window) const {
+    static const std::vector<StripButton> none;
+    auto it = strips_.find(window);
+    return it == strips_.end() ? none : it->second.buttons;
+}
+
+int HeadlessUi::stripHeight(int window) const {
+    auto it = strips_.find(window);
+    return it == strips_.end() ? 0 : it->second.height;
+}
+
+void HeadlessUi::setEditorText(int window, std::string_view text) {
+    Editor& editor = editors_[window];
+    editor.text.assign(text);
+    editor.modified = false;
+}
+
+std::string HeadlessUi::editorText(int window) {
+    auto it = editors_.find(window);
+    return it == editors_.end() ? std::string() : it->second.text;
+}
+
+bool HeadlessUi::editorModified(int window) {
+    auto it = editors_.find(window);
+    return it != editors_.end() && it->second.modified;
+}
+
+void HeadlessUi::setEditorModified(int window, bool modified) {
+    auto it = editors_.find(window);
+    if (it != editors_.end()) it->second.modified = modified;
+}
+
+void HeadlessUi::insertEditorText(int window, std::string_view text) {
+    Editor& editor = editors_[window];
+    editor.text.append(text);
+    editor.modified = true;
+}
+
+void HeadlessUi::editorCommand(int window, int command) {
+    Editor& editor = editors_[window];
+    switch (command) {
+    case EditorCopy:
+        clipboard_ = editor.text;
+        break;
+    case EditorCut:
+        clipboard_ = editor.text;
+        editor.text.clear();
+        editor.modified = true;
+        break;
+    case EditorPaste:
+        editor.text.append(clipboard_);
+        editor.modified = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void HeadlessUi::typeIntoEditor(int window, std::string_view text) {
+    Editor& editor = editors_[window];
+    editor.text.assign(text);
+    editor.modified = true;
+}
+
+void HeadlessUi::queueFileAnswer(std::vector<std::string> paths, int filterIndex,
+                                 bool updateFolder) {
+    FileDialogAnswer answer;
+    answer.paths = std::move(paths);
+    answer.filterIndex = filterIndex;
+    answer.updateFolder = updateFolder;
+    fileAnswers_.push_back(std::move(answer));
+}
+
+int HeadlessUi::runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) {
+    lastFileFilters_.assign(request.filters);
+    lastFileRequest_ = request;
+    lastFileRequest_.filters = lastFileFilters_;
+    lastFileRequest_.folder = {};
+    lastFileRequest_.name = {};
+    lastFileRequest_.title = {};
+    if (fileAnswers_.empty()) return IdCancel;
+    answer = std::move(fileAnswers_.front());
+    fileAnswers_.pop_front();
+    return answer.paths.empty() ? IdCancel : IdOk;
+}
+
 } // namespace ui

@@ -66,6 +66,19 @@ class HeadlessUi : public UserInterface {
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
 
+    // Button strips are kept by window; editors are in-memory texts with
+    // the caret at the end.
+    void buttonStripShown(int window, const StripButton* buttons, int count, int height) override;
+    void editorOpened(int window) override { editors_[window]; }
+    void setEditorText(int window, std::string_view text) override;
+    std::string editorText(int window) override;
+    bool editorModified(int window) override;
+    void setEditorModified(int window, bool modified) override;
+    void insertEditorText(int window, std::string_view text) override;
+    void editorCommand(int window, int command) override;
+    // A queued file answer gives the paths; otherwise cancelled.
+    int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
     void queueAnswer(int button) { answers_.push_back(Answer{button, false, {}}); }
@@ -102,6 +115,18 @@ class HeadlessUi : public UserInterface {
     const std::string& lastViewCaption() const { return lastViewCaption_; }
     const std::string& lastViewText() const { return lastViewText_; }
 
+    // The strip last shown for a window (empty when none) and its height.
+    const std::vector<StripButton>& strip(int window) const;
+    int stripHeight(int window) const;
+    bool hasEditor(int window) const { return editors_.count(window) != 0; }
+    // Typing into an editor: the text replaces the editor's, which is then modified.
+    void typeIntoEditor(int window, std::string_view text);
+    // The next file dialog picks these paths under the file type (from 0),
+    // with the default-directory box as given.
+    void queueFileAnswer(std::vector<std::string> paths, int filterIndex, bool updateFolder = false);
+    const FileDialogRequest& lastFileRequest() const { return lastFileRequest_; }
+    const std::string& lastFileFilters() const { return lastFileFilters_; }
+
   private:
     struct Answer {
         int button;
@@ -112,6 +137,19 @@ class HeadlessUi : public UserInterface {
     void writeLine(std::string_view text);
     bool takeAnswer(Answer& answer);
 
+    struct Editor {
+        std::string text;
+        bool modified = false;
+    };
+    struct Strip {
+        std::vector<StripButton> buttons;
+        int height = 0;
+    };
+    std::map<int, Editor> editors_;
+    std::map<int, Strip> strips_;
+    std::deque<FileDialogAnswer> fileAnswers_;
+    FileDialogRequest lastFileRequest_;
+    std::string lastFileFilters_;
     std::ostream* out_;
     std::deque<Answer> answers_;
     std::atomic<bool> breakRequested_{false};

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -98,6 +99,35 @@ class DrawContext {
     virtual void frameRect(const Rect& r, StockBrush brush) = 0;
 };
 
+// One button of a window's button strip, as the engine placed it.
+struct StripButton {
+    int id = 0;
+    std::string caption;
+    Rect place;
+};
+
+// Editor commands of a text pane (the menu ids of Cut, Copy and Paste).
+inline constexpr int EditorCut = 24322;
+inline constexpr int EditorCopy = 24323;
+inline constexpr int EditorPaste = 24324;
+inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
+
+struct FileDialogRequest {
+    std::string_view filters; // "Program(*.prg)|*.prg|..."
+    bool open = true;
+    bool multiple = false;
+    std::string_view folder;  // the start folder
+    std::string_view name;    // the proposed file name (no folder)
+    std::string_view title;   // "Open" or "SaveAs"
+    bool updateFolderBox = false; // the "Update default directory" box starts ticked
+};
+
+struct FileDialogAnswer {
+    std::vector<std::string> paths; // full names, in the order chosen
+    int filterIndex = 0;
+    bool updateFolder = false; // the box's state as the dialog closed
+};
+
 // A window message. Codes and key numbers are the platform's classic ones.
 struct Message {
     WindowRef window = NoWindow;
@@ -143,6 +173,9 @@ inline constexpr int KeyF1 = 112;
 // A text window (an editor pane that collects appended text, such as the
 // error log of a program run). 0 is no window.
 using TextWindowId = int;
+
+class ListViewClient;
+class ListViewHost;
 
 class UserInterface {
   public:
@@ -210,6 +243,10 @@ class UserInterface {
     virtual void documentWindowRaised(int) {}
     virtual void viewShown(int, std::string_view, std::string_view) {}
     virtual void viewRefreshed(int) {}
+    // An owner-drawn list pane for a document window (list_view.h): the
+    // layer makes the widget and attaches itself as the client's host, or
+    // answers null when it draws nothing; null client takes the widget away.
+    virtual ListViewHost* attachListView(int, ListViewClient*) { return nullptr; }
     // The save-file dialog with the file types of a string resource: the
     // name comes in as the proposal and goes out as chosen; returns the
     // button pressed (OK 1, Cancel 2).
@@ -228,6 +265,61 @@ class UserInterface {
         (void)name;
         (void)filterIndex;
         return runDialog("FileOpen");
+    }
+
+    // ---- Button strips and text panes ----
+    // The interface font as button strips measure it: the width of a text,
+    // the digit width and the character height. The defaults are the fixed
+    // metric of runs without a display (every character 7 pixels wide).
+    virtual int interfaceTextWidth(std::string_view text) { return 7 * static_cast<int>(text.size()); }
+    virtual int interfaceDigitWidth() { return 7; }
+    virtual int interfaceCharHeight() { return 13; }
+    // A document window's strip of push buttons, laid out by the engine
+    // (places relative to the window's client area); height 0 removes it.
+    // A pressed button comes back as the window's command (its id).
+    virtual void buttonStripShown(int window, const StripButton* buttons, int count, int height) {
+        (void)window;
+        (void)buttons;
+        (void)count;
+        (void)height;
+    }
+    // The window's pane becomes an editor (it keeps its text across views).
+    virtual void editorOpened(int window) { (void)window; }
+    // The editor's whole text; a set text is not a modification.
+    virtual void setEditorText(int window, std::string_view text) {
+        (void)window;
+        (void)text;
+    }
+    virtual std::string editorText(int window) {
+        (void)window;
+        return std::string();
+    }
+    virtual bool editorModified(int window) {
+        (void)window;
+        return false;
+    }
+    virtual void setEditorModified(int window, bool modified) {
+        (void)window;
+        (void)modified;
+    }
+    // Inserts text at the caret, replacing the selection.
+    virtual void insertEditorText(int window, std::string_view text) {
+        (void)window;
+        (void)text;
+    }
+    // The editor's cut, copy and paste (EditorCut, EditorCopy, EditorPaste).
+    virtual void editorCommand(int window, int command) {
+        (void)window;
+        (void)command;
+    }
+    // The full file dialog: filters as a filter text (description, pattern,
+    // each followed by "|"), open or save, the start folder, the proposed
+    // name and multiple selection. Out: the chosen paths (full names) and
+    // the selected file type (from 0). Returns the button pressed.
+    virtual int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) {
+        (void)request;
+        (void)answer;
+        return runDialog(request.open ? "FileOpen" : "FileSave");
     }
 
     // Takes one waiting message off the queue: only messages for the given

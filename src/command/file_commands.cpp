@@ -22,6 +22,8 @@
 // program forget them.
 #include "command/file_commands.h"
 
+#include "command/program_window.h"
+
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "core/engine_services.h"
@@ -182,9 +184,11 @@ void CommandInterpreter::execOPEN() {
         dbOpenCommand(*this, 0);
         return;
     }
-    // A program window, or a text window for any other file: neither is
-    // part of this build.
-    raiseError(NotAvailableError);
+    // A program window, or a text window for any other file.
+    if (nameKind == FileKindProgram || decidingKind == FileKindProgram)
+        openProgramWindow(name);
+    else
+        openTextFileWindow(name);
 }
 
 // ---- CD and CHDIR ----

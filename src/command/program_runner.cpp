@@ -20,6 +20,7 @@
 #include "core/vstring.h"
 #include "core/shell_services.h"
 #include "platform/files.h"
+#include "ui/ui.h"
 
 #include <algorithm>
 #include <cstring>
@@ -148,7 +149,26 @@ Program::~Program() {
 }
 
 void Program::setEncrypted() {
+    if (encrypted_) return;
     encrypted_ = true;
+    // A pane that shows the program takes its edits back first, then shows
+    // the placeholder.
+    if (editorPane != nullptr) editorPane->switchToEncrypted();
+    changed = 1;
+}
+
+void Program::storeEditedText(const char* bytes, std::uint32_t n) {
+    setText(bytes, static_cast<int>(n));
+}
+
+void Program::printText(const vstring& title) {
+    if (errorPending()) return;
+    if (encrypted_) {
+        raiseError(err::EncryptedFileReadOnly);
+        return;
+    }
+    ui::current().showText(std::string_view(title.text(), static_cast<std::size_t>(title.length())),
+                           text_);
 }
 
 void Program::setNameText(const char* name) {
@@ -161,6 +181,7 @@ void Program::setText(const char* bytes, int count) {
 }
 
 bool Program::loadFile(const vstring& path) {
+    changed = 0;
     text_.clear();
     position_ = 0;
     path_.clear();
@@ -192,6 +213,7 @@ bool Program::loadFile(const vstring& path) {
     // first line; it is no part of the program's text.
     if (isEncryptedProgram(text_)) {
         setEncrypted();
+        changed = 0;
         std::string plain;
         const bool restored = decryptProgramText(text_, plain);
         text_.swap(plain);
@@ -223,6 +245,7 @@ bool Program::saveFile(const vstring& path) {
         raiseErrorArgs(err::UnableToOpenFile, vstring(), path);
         return false;
     }
+    changed = 0;
     return true;
 }
 
@@ -553,6 +576,7 @@ void Program::includeProgram(const LineRecord& record, ExecutionHandler& handler
 // ---- running ---------------------------------------------------------------------
 
 bool Program::run(const vstring& arguments) {
+    commitEdits();
     if (commandInterpreter.programRunning() && runningHandler && runningHandler->program()) {
         // RUN inside a run: this program takes the running one's place once
         // the current line is done (see the loop below).

@@ -32,6 +32,7 @@
 // `Program::run`: compile with the block checks, then run.
 #pragma once
 
+#include "core/text_object.h"
 #include "core/vstring.h"
 
 #include <cstdint>
@@ -50,12 +51,12 @@ struct CompileRecord {
     char firstChar = 0; // first non-blank byte after the first word; 0 at the end
 };
 
-class Program {
+class Program : public EditedText {
   public:
     enum class SplitState { None, AfterIf, AfterThen, AfterElse };
 
     Program();
-    ~Program();
+    ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -79,6 +80,16 @@ class Program {
     bool saveFile(const vstring& path);
     void setText(const char* bytes, int count);
     const std::string& text() const { return text_; }
+
+    // As an editor pane's text (core/text_object.h).
+    const char* editedBytes() const override { return text_.c_str(); }
+    std::uint32_t editedLength() const override { return static_cast<std::uint32_t>(text_.size()); }
+    void storeEditedText(const char* bytes, std::uint32_t n) override;
+    bool encryptedText() const override { return encrypted_; }
+    int loadTextFile(const vstring& path) override { return loadFile(path) ? 1 : 0; }
+    int saveTextFile(const vstring& path) override { return saveFile(path) ? 1 : 0; }
+    // An encrypted program refuses with error 1001 and prints nothing.
+    void printText(const vstring& title) override;
 
     int readPosition() const { return position_; }
     void setReadPosition(int position);

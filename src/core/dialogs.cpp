@@ -206,6 +206,10 @@ const char* fileFilterText(int resource) {
                "Old Mac Workfile(*.*)|*.*?|Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|";
     case 801:
         return "Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|Old Mac Workfile(*.*)|*.*?|";
+    case 808:
+        return "Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|";
+    case 809:
+        return "Text-ASCII(*.*)|*.*|Program(*.prg)|*.prg|";
     case 820:
         return "Database(*.qdb)|*.qdb|Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|"
                "Old Mac Workfile|*.*?|Program(*.prg)|*.prg|Text-ASCII|*.*|";

@@ -90,6 +90,7 @@ TextObject::TextObject(diskBuffer& record, int fileVersion) : TextObject() {
 }
 
 int TextObject::save(workIOFile& file) {
+    commitEdits();
     if (errorPending()) return 0;
     DiskLink& target = file.saveTarget();
     diskBuffer record(file, RecordClassTextObject, TextRecordHeadSize + std::int64_t(length_) + 1);
@@ -208,6 +209,26 @@ void TextObject::appendBytes(const ByteBuffer& bytes) {
     data[length_] = '\0';
 }
 
+void TextObject::storeEditedText(const char* bytes, std::uint32_t n) {
+    setText(bytes, n);
+    hasIndex_ = false;
+}
+
+void TextObject::writeLine(const vstring& line) {
+    if (editorPane != nullptr)
+        editorPane->appendLine(line);
+    else
+        appendLine(line);
+}
+
+void TextObject::appendText(const TextObject* source) {
+    if (errorPending() || source == nullptr) return;
+    if (editorPane != nullptr)
+        editorPane->insertText(source->text(), source->textLength());
+    else
+        appendBuffer(source);
+}
+
 const vstring* TextObject::emitLine(std::uint32_t start, std::uint32_t end) {
     vstring& out = nextLineString();
     out = vstring(data + start, static_cast<int>(end - start));
@@ -249,6 +270,7 @@ const vstring* TextObject::nextLine(bool keepBlank, std::uint32_t limit) {
 }
 
 const vstring* TextObject::firstLine(bool keepBlank) {
+    commitEdits();
     readPosition = 0;
     return nextLine(keepBlank, 0);
 }
@@ -278,6 +300,7 @@ const vstring* TextObject::nextEquationLine() {
 }
 
 const vstring* TextObject::firstEquationLine() {
+    commitEdits();
     readPosition = 0;
     return nextEquationLine();
 }

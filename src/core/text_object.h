@@ -31,7 +31,53 @@ constexpr int LastVersionWithoutTextFlags = 800432;
 // The fixed words in front of the text in a record this build writes.
 constexpr int TextRecordHeadSize = 10;
 
-class TextObject : public viewObject {
+// The editor pane that shows a text (the shell's text pane), as the text
+// sees it: the pane sets and clears the link while it shows the text.
+class TextPaneLink {
+  public:
+    virtual ~TextPaneLink() = default;
+    // Takes the editor's text back: when the editor was modified, or always
+    // with force.
+    virtual void commitText(bool force) = 0;
+    // Appends a line (and CR LF) at the end of the editor.
+    virtual void appendLine(const vstring& line) = 0;
+    // Inserts bytes at the editor's caret, replacing its selection.
+    virtual void insertText(const char* bytes, std::uint32_t n) = 0;
+    // The editor shows the placeholder of an encrypted program from now on.
+    virtual void switchToEncrypted() = 0;
+};
+
+// A text an editor pane can show and write back to: a text object or a
+// program. While a pane shows it, the editor is the authority; readers
+// take the edits back first (commitEdits).
+class EditedText {
+  public:
+    virtual ~EditedText() = default;
+    virtual const char* editedBytes() const = 0;
+    virtual std::uint32_t editedLength() const = 0;
+    // The editor's text replaces the text.
+    virtual void storeEditedText(const char* bytes, std::uint32_t n) = 0;
+    // A program in its encrypted form: its editor shows a placeholder.
+    virtual bool encryptedText() const { return false; }
+    // The file as the text's own kind reads and writes it (a program keeps
+    // its encrypted form); 1, or 0 with the error pending.
+    virtual int loadTextFile(const vstring& path) = 0;
+    virtual int saveTextFile(const vstring& path) = 0;
+    // Prints the text under the title (an encrypted program refuses).
+    virtual void printText(const vstring& title) = 0;
+    // The pane takes the editor's text back if it was modified; always 1.
+    int commitEdits() {
+        if (editorPane != nullptr) editorPane->commitText(false);
+        return 1;
+    }
+
+    TextPaneLink* editorPane = nullptr;
+    // 1 once the editor's text was taken back or the text was marked
+    // changed; 0 when read from a workfile or after a successful save.
+    int changed = 0;
+};
+
+class TextObject : public viewObject, public EditedText {
   public:
     TextObject();
     TextObject(const TextObject&) = delete;
@@ -100,8 +146,20 @@ class TextObject : public viewObject {
     // pending. A successful save clears the changed flag.
     int saveFile(const vstring& path);
 
+    // The pane's editor when one shows the text; the text otherwise.
+    void writeLine(const vstring& line);
+    // The source's text, inserted at the pane's caret when a pane shows
+    // this text, else appended.
+    void appendText(const TextObject* source);
+
+    const char* editedBytes() const override { return text(); }
+    std::uint32_t editedLength() const override { return length_; }
+    void storeEditedText(const char* bytes, std::uint32_t n) override;
+    int loadTextFile(const vstring& path) override { return loadFile(path); }
+    int saveTextFile(const vstring& path) override { return saveFile(path); }
+    void printText(const vstring& title) override { print(title, 1, nullptr); }
+
     std::uint32_t readPosition = 0;
-    int changed = 0;
     int wideLines = 0;
     int fixedFont = 0;
     // A window-owned text object goes with the window that shows it; one

@@ -12,6 +12,7 @@
 // focus roles, pane), so a window deleted without closeWindow leaves no
 // dangling entry behind.
 #include "shell/base_window.h"
+#include "shell/holder_window.h"
 
 #include "core/engine_services.h"
 #include "core/session.h"
@@ -427,6 +428,7 @@ bool TBaseWindow::Create() {
     }
     registry().push_back(this);
     ui::current().documentWindowOpened(id_, typeTitle_.text());
+    showButtonBar();
     setTitleName(titleName_);
     nobject* handed = std::exchange(viewToShow_, nullptr);
     if (handed != nullptr)
@@ -543,6 +545,11 @@ bool TBaseWindow::renderView(nobject& view, vstring& text) {
 void TBaseWindow::closeSubWindow() {
     markRefreshed();
     delete std::exchange(pane_, nullptr);
+}
+
+void TBaseWindow::installPane(TSubWindow* pane) {
+    closeSubWindow();
+    pane_ = pane;
 }
 
 TSubWindow* TBaseWindow::pane() const {
@@ -717,4 +724,5 @@ void installWindowHooks() {
     windowServices().repaintWorkfileWindow = hookRepaintWorkfileWindow;
     windowServices().closeObjectWindows = hookCloseObjectWindows;
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
+    windowServices().objectGoing = forgetInHolderSelections;
 }

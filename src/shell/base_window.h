@@ -133,6 +133,23 @@ class TBaseWindow {
     // True once Create has succeeded (also after the window closed).
     bool wasCreated() const { return everCreated_; }
     int wantedWidth() const { return wantedWidth_; }
+
+    // ---- the button strip (button_strip.cpp) ----
+    ButtonBar* ownButtonBar() const { return bar_; }
+    ButtonBar* shownButtonBar() const { return shownBar_; }
+    // 0 while no strip shows; else the strip's height, the pane's top inset.
+    int stripHeight() const { return stripHeight_; }
+    // The bar's buttons replace the window's (none: its own bar); nothing
+    // when it shows already or the "ButtonBar" setting is off.
+    void attachButtonBar(ButtonBar* bar);
+    void showButtonBar();
+    void removeButtonBar();
+    // A button of the strip was pressed (or a menu command reached the
+    // window): true when the window handled the command id.
+    virtual bool handleCommand(int id) {
+        (void)id;
+        return false;
+    }
     int windowId() const { return id_; }
     // The window's workfile is being deleted elsewhere: the window must not
     // delete it as it closes.
@@ -149,6 +166,8 @@ class TBaseWindow {
     // The text the user-interface layer receives for a view; false with an
     // error pending when this build cannot show the view.
     virtual bool renderView(nobject& view, vstring& text);
+    // Puts a pane of the window's own kind in place of the current one.
+    void installPane(TSubWindow* pane);
     // The save question naming the window as given.
     bool querySaveNamed(const vstring& shownName);
     // Asks for a file name in the file dialog of the filter resource.
@@ -175,6 +194,8 @@ class TBaseWindow {
     bool closing_ = false;
     TSubWindow* pane_ = nullptr;
     nobject* viewToShow_ = nullptr;
+    ButtonBar* shownBar_ = nullptr;
+    int stripHeight_ = 0;
     ModificationStamp refreshed_{};
 };
 

@@ -7,9 +7,13 @@
 // truncation case is such a file cut short.
 #include "command/file_commands.h"
 
+#include "command/program_window.h"
+
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/program_variables.h"
+#include "command/startup.h"
+#include "core/dialogs.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/nobject.h"
@@ -17,12 +21,10 @@
 #include "core/settings.h"
 #include "platform/files.h"
 #include "shell/base_window.h"
-#include "core/dialogs.h"
 #include "shell/object_window.h"
-#include "command/startup.h"
-#include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class FileCommandsTest : public ::testing::Test {
   protected:
@@ -190,14 +191,37 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         {"open .wf1", true, "No file name specified in \"OPEN .WF1\""},
         // A database goes to the database command before any existence test.
         {"open nosuch.qdb", false, "Not yet implemented in this version"},
-        // Programs and text files exist, but their windows do not.
-        {"open prog.prg", false, "Not yet implemented in this version"},
-        {"open notes.txt", false, "Not yet implemented in this version"},
-        {"open NOTES.TXT", false, "Not yet implemented in this version"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line, c.inProgram), c.message + "\n") << c.line;
         EXPECT_EQ(WorkfileList::count(), 0) << c.line;
+    }
+}
+
+// A program opens in a program window, any other file in a text window,
+// its text in the window's editor.
+TEST_F(FileCommandsTest, OpenShowsProgramsAndTextFilesInTheirWindows) {
+    writeBytes(data_ / "notes.txt", "some text\r\n");
+    writeBytes(data_ / "prog.prg", "statusline hi\r\n");
+    const struct {
+        const char* line;
+        bool program;
+        const char* text;
+    } cases[] = {
+        {"open prog.prg", true, "statusline hi\r\n"},
+        {"open notes.txt", false, "some text\r\n"},
+        {"open NOTES.TXT", false, "some text\r\n"},
+    };
+    for (const auto& c : cases) {
+        const int before = openWindowCount();
+        EXPECT_EQ(run(c.line), "") << c.line;
+        ASSERT_EQ(openWindowCount(), before + 1) << c.line;
+        auto* window = dynamic_cast<TTextEditWindow*>(openWindowAt(before));
+        ASSERT_NE(window, nullptr) << c.line;
+        EXPECT_EQ(dynamic_cast<TProgramWindow*>(window) != nullptr, c.program) << c.line;
+        EXPECT_EQ(ui_.editorText(window->windowId()), c.text) << c.line;
+        EXPECT_EQ(WorkfileList::count(), 0) << c.line;
+        window->closeWindow();
     }
 }
 

@@ -9,9 +9,11 @@
 // (workfile, database, path or break hint), recomputed at each paint.
 // Closing the frame asks its close handler first; a refusal keeps it open.
 //
-// `DocumentWindow` is one MDI child: a strip of view buttons above one view
-// pane, a read-only text of the view the engine sent. Its close box asks the
-// engine; the window goes only when the engine closes it.
+// `DocumentWindow` is one MDI child: the button strip the engine laid out
+// (ui/qt/button_strip.h), a strip of view buttons for windows without one,
+// and one view pane: a read-only text of the view the engine sent, or an
+// editor for text and program windows. Its close box asks the engine; the
+// window goes only when the engine closes it.
 #pragma once
 
 #include <QLabel>
@@ -32,6 +34,7 @@ class QSplitter;
 
 namespace ui::qt {
 
+class ButtonStrip;
 class CommandEditor;
 
 // The handlers the frame and its windows call; the desktop program sets them.
@@ -41,6 +44,7 @@ struct FrameHandlers {
     std::function<bool(int)> closeDocument;     // the user closes a document window
     std::function<void(int)> documentActivated; // a document window came to the front
     std::function<void(int, int)> showView;     // window id, view number
+    std::function<void(int, int)> windowCommand; // window id, command id (its button strip)
     std::function<std::array<std::string, 3>()> statusFields;
     std::function<bool()> workfileActive;                  // a workfile is current
     std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
@@ -79,6 +83,16 @@ class DocumentWindow : public QMdiSubWindow {
     void setViewText(const QString& text);
     // The view buttons of the strip: caption and view number.
     void setViewButtons(const std::vector<std::pair<QString, int>>& buttons);
+    // A widget of the layer's own in place of the text pane (null: the
+    // text pane again); the window does not own it.
+    void showCustomPane(QWidget* widget);
+    QWidget* customPane() const { return custom_; }
+    // The strip of push buttons the engine laid out (hidden until it sends one).
+    ButtonStrip* buttonStrip() const { return buttonStrip_; }
+    // The pane becomes an editor; the editor's text goes to the engine with
+    // CR LF line ends.
+    void makeEditable();
+    bool isEditor() const { return editable_; }
     // The engine closed the window: the next close goes through.
     void markEngineClosed() { engineClosed_ = true; }
 
@@ -92,6 +106,9 @@ class DocumentWindow : public QMdiSubWindow {
     QWidget* strip_;
     QHBoxLayout* stripLayout_;
     QPlainTextEdit* pane_;
+    QWidget* custom_ = nullptr;
+    ButtonStrip* buttonStrip_;
+    bool editable_ = false;
     bool engineClosed_ = false;
 };
 

@@ -1,15 +1,19 @@
 // qt_ui.cpp - the engine's window calls on the widgets of the frame.
 #include "ui/qt/qt_ui.h"
 
+#include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/frame_window.h"
+#include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QScreen>
@@ -23,6 +27,20 @@ namespace ui::qt {
 namespace {
 
 constexpr int PollIntervalMs = 50;
+
+// Engine text has CR LF line ends; the editors hold "\n".
+QString editorTextOf(std::string_view text) {
+    QString out = fromEngine(text);
+    out.replace("\r\n", "\n");
+    out.replace('\r', '\n');
+    return out;
+}
+
+std::string engineTextOf(QString text) {
+    text.replace(QChar::ParagraphSeparator, '\n');
+    text.replace("\n", "\r\n");
+    return toEngine(text);
+}
 
 Rect rectOf(const QRect& r) {
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -255,8 +273,33 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     placeNewWindow(window, 66);
 }
 
+ListViewWidget* QtUi::listView(int id) const {
+    auto it = listViews_.find(id);
+    return it == listViews_.end() ? nullptr : it->second;
+}
+
+ListViewHost* QtUi::attachListView(int id, ListViewClient* client) {
+    DocumentWindow* window = documentWindow(id);
+    if (ListViewWidget* old = listView(id)) {
+        // The client is going: the widget forgets it before it is deleted.
+        old->detach();
+        if (window != nullptr) window->showCustomPane(nullptr);
+        old->deleteLater();
+        listViews_.erase(id);
+    }
+    if (client == nullptr || window == nullptr) return nullptr;
+    auto* widget = new ListViewWidget(client, window);
+    listViews_[id] = widget;
+    window->showCustomPane(widget);
+    return widget;
+}
+
 void QtUi::documentWindowClosed(int id) {
     if (id == commandId_) return;
+    if (ListViewWidget* list = listView(id)) {
+        list->detach();
+        listViews_.erase(id);
+    }
     auto it = documents_.find(id);
     if (it == documents_.end()) return;
     DocumentWindow* window = it->second;
@@ -283,12 +326,13 @@ void QtUi::viewShown(int id, std::string_view caption, std::string_view text) {
     DocumentWindow* window = documentWindow(id);
     if (window == nullptr) return;
     if (!caption.empty()) window->setWindowTitle(fromEngine(caption));
-    window->setViewText(fromEngine(text));
+    if (!window->isEditor()) window->setViewText(fromEngine(text));
 }
 
 void QtUi::viewRefreshed(int id) {
     DocumentWindow* window = documentWindow(id);
-    if (window == nullptr || !viewText_) return;
+    // An editor's text is the user's: a refresh never replaces it.
+    if (window == nullptr || !viewText_ || window->isEditor()) return;
     window->setViewText(fromEngine(viewText_(id)));
 }
 
@@ -314,6 +358,111 @@ int QtUi::runOpenFileDialog(int filterResource, std::string_view filters, std::s
     name = toEngine(chosen);
     filterIndex = std::max<int>(0, static_cast<int>(qtFilters.split(";;").indexOf(selected)));
     return IdOk;
+}
+
+// ---------------------------------------------------------------------------
+// Button strips and editors
+
+int QtUi::interfaceTextWidth(std::string_view text) {
+    return QFontMetrics(QApplication::font()).horizontalAdvance(fromEngine(text));
+}
+
+int QtUi::interfaceDigitWidth() {
+    return QFontMetrics(QApplication::font()).horizontalAdvance("0123456789") / 10;
+}
+
+int QtUi::interfaceCharHeight() {
+    return QFontMetrics(QApplication::font()).height();
+}
+
+void QtUi::buttonStripShown(int id, const StripButton* buttons, int count, int height) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    std::vector<StripButton> list;
+    if (buttons != nullptr && count > 0) list.assign(buttons, buttons + count);
+    window->buttonStrip()->setButtons(std::move(list), height);
+}
+
+void QtUi::editorOpened(int id) {
+    if (DocumentWindow* window = documentWindow(id)) window->makeEditable();
+}
+
+void QtUi::setEditorText(int id, std::string_view text) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    window->pane()->setPlainText(editorTextOf(text));
+    window->pane()->document()->setModified(false);
+}
+
+std::string QtUi::editorText(int id) {
+    DocumentWindow* window = documentWindow(id);
+    return window == nullptr ? std::string() : engineTextOf(window->pane()->toPlainText());
+}
+
+bool QtUi::editorModified(int id) {
+    DocumentWindow* window = documentWindow(id);
+    return window != nullptr && window->pane()->document()->isModified();
+}
+
+void QtUi::setEditorModified(int id, bool modified) {
+    if (DocumentWindow* window = documentWindow(id))
+        window->pane()->document()->setModified(modified);
+}
+
+void QtUi::insertEditorText(int id, std::string_view text) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    window->pane()->textCursor().insertText(editorTextOf(text));
+}
+
+void QtUi::editorCommand(int id, int command) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    QPlainTextEdit* pane = window->pane();
+    switch (command) {
+    case EditorCut:
+        pane->cut();
+        break;
+    case EditorCopy:
+        pane->copy();
+        break;
+    case EditorPaste:
+        pane->paste();
+        break;
+    case EditorCaretToEnd:
+        pane->moveCursor(QTextCursor::End);
+        break;
+    default:
+        break;
+    }
+}
+
+int QtUi::runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) {
+    QFileDialog dialog(dialogParent(), request.open ? "Open" : "Save As",
+                       fromEngine(request.folder));
+    dialog.setObjectName("fileDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // the engine asks
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(!request.open      ? QFileDialog::AnyFile
+                       : request.multiple ? QFileDialog::ExistingFiles
+                                          : QFileDialog::ExistingFile);
+    const QStringList filters = qtFileFilters(request.filters).split(";;");
+    dialog.setNameFilters(filters);
+    if (!request.name.empty()) dialog.selectFile(fromEngine(request.name));
+    auto* box = new QCheckBox("Update &default directory", &dialog);
+    box->setObjectName("updateDefaultDirectory");
+    box->setChecked(request.updateFolderBox);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    const int result = dialog.exec();
+    answer.updateFolder = box->isChecked();
+    if (result != QDialog::Accepted) return IdCancel;
+    for (const QString& file : dialog.selectedFiles())
+        answer.paths.push_back(toEngine(file));
+    answer.filterIndex =
+        std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return answer.paths.empty() ? IdCancel : IdOk;
 }
 
 } // namespace ui::qt

@@ -75,9 +75,27 @@ class QtUi : public QObject, public UserInterface {
     void documentWindowRaised(int id) override;
     void viewShown(int id, std::string_view caption, std::string_view text) override;
     void viewRefreshed(int id) override;
+    ListViewHost* attachListView(int id, ListViewClient* client) override;
+    // The list pane widget of a document window (null when it has none).
+    class ListViewWidget* listView(int id) const;
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
+    // Button strips measure the application font.
+    int interfaceTextWidth(std::string_view text) override;
+    int interfaceDigitWidth() override;
+    int interfaceCharHeight() override;
+    void buttonStripShown(int window, const StripButton* buttons, int count, int height) override;
+    void editorOpened(int window) override;
+    void setEditorText(int window, std::string_view text) override;
+    std::string editorText(int window) override;
+    bool editorModified(int window) override;
+    void setEditorModified(int window, bool modified) override;
+    void insertEditorText(int window, std::string_view text) override;
+    void editorCommand(int window, int command) override;
+    // Qt's own (not the platform's) file dialog, with the "Update default
+    // directory" box (object names "fileDialog", "updateDefaultDirectory").
+    int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +107,7 @@ class QtUi : public QObject, public UserInterface {
     QtFrame* frame_;
     std::map<int, DocumentWindow*> documents_;
     std::map<int, DocumentWindow*> textWindows_; // by TextWindowId
+    std::map<int, class ListViewWidget*> listViews_;
     int nextTextWindow_ = 1;
     int commandId_ = 0;
     bool raising_ = false;

@@ -1,0 +1,291 @@
+// text_window.cpp - the text pane's commit, load, save and merge, and the text-file window.
+#include "shell/text_window.h"
+
+#include "core/button_bar.h"
+#include "core/file_dialog.h"
+#include "core/pending_error.h"
+#include "core/settings.h"
+#include "core/shell_services.h"
+#include "ui/ui.h"
+
+#include <string>
+
+std::string committedEditorText(std::string bytes) {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+    // Trailing blanks, tabs, line ends and control bytes go; the first byte stays.
+    std::size_t keep = bytes.size();
+    while (keep > 1 && static_cast<unsigned char>(bytes[keep - 1]) <= 32)
+        --keep;
+    bytes.resize(keep);
+    bytes += "\r\n\r\n";
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// The pane
+
+TTextSubWindow::TTextSubWindow(TBaseWindow* parent, EditedText* text, nobject* view)
+    : TSubWindow(parent, view, false), text_(text) {
+    encrypted_ = text_ != nullptr && text_->encryptedText();
+}
+
+TTextSubWindow::~TTextSubWindow() {
+    if (text_ == nullptr) return;
+    {
+        // The edits go back to the text, which outlives the pane.
+        GlobalErrorHolder hold;
+        commitText(false);
+    }
+    if (text_->editorPane == this) text_->editorPane = nullptr;
+}
+
+int TTextSubWindow::windowId() const {
+    return parent() != nullptr ? parent()->windowId() : 0;
+}
+
+void TTextSubWindow::setup() {
+    ui::current().editorOpened(windowId());
+    if (text_ != nullptr) text_->editorPane = this;
+    showText();
+}
+
+void TTextSubWindow::showText() {
+    ui::UserInterface& layer = ui::current();
+    if (encrypted_)
+        layer.setEditorText(windowId(), EncryptedPlaceholder);
+    else if (text_ != nullptr)
+        layer.setEditorText(windowId(),
+                            std::string_view(text_->editedBytes(), text_->editedLength()));
+    layer.setEditorModified(windowId(), false);
+}
+
+void TTextSubWindow::commitText(bool force) {
+    ui::UserInterface& layer = ui::current();
+    if (encrypted_) {
+        // Whatever was typed over the placeholder never reaches the program.
+        showText();
+        return;
+    }
+    if (text_ == nullptr || !(force || layer.editorModified(windowId()))) return;
+    const std::string bytes = committedEditorText(layer.editorText(windowId()));
+    if (auto* object = dynamic_cast<nobject*>(text_)) object->markModified();
+    text_->storeEditedText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    text_->changed = 1;
+    layer.setEditorModified(windowId(), false);
+    if (parent() != nullptr) parent()->markRefreshed();
+}
+
+void TTextSubWindow::appendLine(const vstring& line) {
+    ui::UserInterface& layer = ui::current();
+    const std::string now = layer.editorText(windowId());
+    layer.editorCommand(windowId(), ui::EditorCaretToEnd);
+    std::string add;
+    if (!now.empty() && now.back() != '\n') add = "\r\n";
+    add.append(line.text(), static_cast<std::size_t>(line.length()));
+    add += "\r\n";
+    layer.insertEditorText(windowId(), add);
+}
+
+void TTextSubWindow::insertText(const char* bytes, std::uint32_t n) {
+    ui::current().insertEditorText(windowId(), std::string_view(bytes, n));
+}
+
+void TTextSubWindow::switchToEncrypted() {
+    if (encrypted_) return;
+    commitText(false);
+    encrypted_ = true;
+    showText();
+}
+
+void TTextSubWindow::print(const vstring& title) {
+    if (text_ != nullptr) {
+        text_->commitEdits();
+        text_->printText(title);
+        return;
+    }
+    TextObject temporary;
+    text_ = &temporary;
+    commitText(true);
+    text_ = nullptr;
+    temporary.printText(title);
+}
+
+void TTextSubWindow::cut() {
+    ui::current().editorCommand(windowId(), ui::EditorCut);
+}
+
+void TTextSubWindow::copy() {
+    ui::current().editorCommand(windowId(), ui::EditorCopy);
+}
+
+void TTextSubWindow::paste() {
+    ui::current().editorCommand(windowId(), ui::EditorPaste);
+}
+
+// ---------------------------------------------------------------------------
+// The text-file window
+
+TTextEditWindow::TTextEditWindow(const vstring& typeWord, const vstring& fileName, ButtonBar* bar)
+    : TBaseWindow(typeWord, fileName, nullptr,
+                  bar != nullptr ? bar : standardButtonBar(TextWindowBar), 66) {}
+
+TTextEditWindow::~TTextEditWindow() {
+    // The pane goes first: it takes its edits back into the document.
+    closeSubWindow();
+    if (ownsDocument_) delete document_;
+}
+
+void TTextEditWindow::setDocument(EditedText* document, bool owns) {
+    if (ownsDocument_ && document_ != document) delete document_;
+    document_ = document;
+    ownsDocument_ = owns;
+}
+
+nobject* TTextEditWindow::documentObject() const {
+    return dynamic_cast<nobject*>(document_);
+}
+
+TTextSubWindow* TTextEditWindow::textPane() const {
+    return dynamic_cast<TTextSubWindow*>(pane());
+}
+
+TSubWindow* TTextEditWindow::showView(int, bool) {
+    closeSubWindow();
+    markRefreshed();
+    auto* shown = new TTextSubWindow(this, document_, documentObject());
+    installPane(shown);
+    shown->setup();
+    if (quarixIni != nullptr && quarixIni->commandFocus != 0) ui::current().focusCommandWindow();
+    return shown;
+}
+
+int TTextEditWindow::loadFile() {
+    TTextSubWindow* shown = textPane();
+    if (errorPending() || shown == nullptr) return 0;
+    TextObject temporary;
+    EditedText* target = document_ != nullptr ? document_ : &temporary;
+    const vstring path(titleName());
+    const int result = target->loadTextFile(path);
+    if (result != 0) {
+        ui::UserInterface& layer = ui::current();
+        if (document_ != nullptr) {
+            // A program read in its encrypted form shows the placeholder.
+            if (document_->encryptedText()) shown->switchToEncrypted();
+            shown->showText();
+        } else {
+            layer.setEditorText(windowId(),
+                                std::string_view(temporary.text(), temporary.textLength()));
+        }
+        layer.setEditorModified(windowId(), false);
+        if (quarixIni != nullptr) quarixIni->addRecentFile(path.text(), false);
+    }
+    return result;
+}
+
+bool TTextEditWindow::saveFile() {
+    TTextSubWindow* shown = textPane();
+    if (errorPending() || shown == nullptr) return false;
+    TextObject temporary;
+    EditedText* target = document_ != nullptr ? document_ : &temporary;
+    setStatusLineText("Writing");
+    if (document_ != nullptr) {
+        target->commitEdits();
+    } else {
+        // The editor's text is all there is: it is always taken.
+        const std::string bytes = committedEditorText(ui::current().editorText(windowId()));
+        temporary.setText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    }
+    const int result = target->saveTextFile(titleName());
+    if (result != 0) {
+        ui::current().setEditorModified(windowId(), false);
+        if (quarixIni != nullptr) quarixIni->addRecentFile(titleName().text(), false);
+    }
+    clearStatusLine();
+    return result != 0;
+}
+
+bool TTextEditWindow::saveAs(const vstring& name) {
+    return saveAsWithFilter(name, 809);
+}
+
+bool TTextEditWindow::saveAsWithFilter(const vstring& name, int filterResource) {
+    if (errorPending()) return false;
+    if (!name.empty()) return saveToFile(name, filterResource);
+    vstring extension;
+    const vstring suggested(isUntitled() ? vstring() : titleName());
+    vstring chosen = showFileDialog(extension, filterResource, false, &suggested, false);
+    if (chosen.empty()) return false;
+    chosen.unquote();
+    return saveToFile(chosen, filterResource);
+}
+
+bool TTextEditWindow::isModified() const {
+    if (document_ != nullptr && document_->changed != 0) return true;
+    return pane() != nullptr && ui::current().editorModified(windowId());
+}
+
+void TTextEditWindow::insertTextFile() {
+    if (errorPending()) return;
+    const vstring chosen = showFileDialogText(809, true, nullptr, false);
+    if (chosen.empty()) return;
+    vstring path(chosen);
+    path.unquote();
+    TextObject temporary;
+    if (temporary.loadFile(path) != 0)
+        ui::current().insertEditorText(windowId(),
+                                       std::string_view(temporary.text(), temporary.textLength()));
+    reportError();
+}
+
+void TTextEditWindow::appendText(const vstring& text, bool lineEnd) {
+    std::string bytes(text.text(), static_cast<std::size_t>(text.length()));
+    if (lineEnd) bytes += "\r\n";
+    ui::current().insertEditorText(windowId(), bytes);
+}
+
+bool TTextEditWindow::handleCommand(int id) {
+    TTextSubWindow* shown = textPane();
+    switch (id) {
+    case 229: // Print
+        if (shown != nullptr) shown->print(titleName());
+        return true;
+    case 24333: // Save
+        save();
+        return true;
+    case 24334: // Save As
+        saveAs(vstring());
+        return true;
+    case ui::EditorCut:
+        if (shown != nullptr) shown->cut();
+        return true;
+    case ui::EditorCopy:
+        if (shown != nullptr) shown->copy();
+        return true;
+    case ui::EditorPaste:
+        if (shown != nullptr) shown->paste();
+        return true;
+    case 225: // MergeText
+        insertTextFile();
+        return true;
+    default:
+        return false;
+    }
+}
+
+TTextEditWindow* createAndLoadTextWindow(TTextEditWindow* window, const vstring& fileName) {
+    if (!window->Create()) {
+        delete window;
+        return nullptr;
+    }
+    if (!fileName.empty() && window->loadFile() == 0) {
+        GlobalErrorHolder hold;
+        window->closeWindow();
+        return nullptr;
+    }
+    return window;
+}
+
+TTextEditWindow* openTextFileWindow(const vstring& fileName) {
+    if (errorPending()) return nullptr;
+    return createAndLoadTextWindow(new TTextEditWindow(vstring("FILE"), fileName), fileName);
+}
