@@ -252,6 +252,7 @@ void GrSeries::readRecord(diskBuffer& record, workIOFile& file) {
 // Graphs
 
 Graph::Graph(diskBuffer& record, workIOFile& file, GraphObject* owner) : GraphObject(owner) {
+    allocData(0);
     attributes_ = new GrAttributes();
     template_ = nullptr;
     std::fill(std::begin(alignment), std::end(alignment), floatNA());
