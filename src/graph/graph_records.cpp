@@ -65,9 +65,29 @@ std::int16_t storedCount(std::size_t n) {
 
 
 // The nesting of element records being read and the element reads left
-// for the graph at the top.
+// for the record at the top.
 int elementNesting = 0;
 std::int64_t elementBudget = 0;
+bool budgetArmed = false;
+
+// Arms the budget of element reads for the outermost record being read and
+// disarms it when that record is done.
+class ElementBudgetScope {
+  public:
+    explicit ElementBudgetScope(const workIOFile& file) : owner_(!budgetArmed) {
+        if (!owner_) return;
+        budgetArmed = true;
+        elementBudget = file.fileSize() / RecordLinkSize + 1;
+    }
+    ~ElementBudgetScope() {
+        if (owner_) budgetArmed = false;
+    }
+    ElementBudgetScope(const ElementBudgetScope&) = delete;
+    ElementBudgetScope& operator=(const ElementBudgetScope&) = delete;
+
+  private:
+    bool owner_;
+};
 
 std::unique_ptr<GraphObject> readGraphChild(diskBuffer& record, workIOFile& file,
                                             GraphObject* owner) {
@@ -119,6 +139,7 @@ std::unique_ptr<GraphObject> readGraphElement(const DiskLink& link, workIOFile& 
     if (errorPending() || link.isEmpty() || !isElementClass(link.recordClass)) return nullptr;
     ElementReader reader = elementReaders()[static_cast<std::size_t>(link.recordClass)];
     if (reader == nullptr) return nullptr;
+    ElementBudgetScope scope(file);
     if (elementNesting >= MaxElementDepth || --elementBudget < 0) {
         damaged();
         return nullptr;
@@ -126,7 +147,9 @@ std::unique_ptr<GraphObject> readGraphElement(const DiskLink& link, workIOFile& 
     diskBuffer record;
     record.openRecord(link, file, -1);
     if (errorPending()) return nullptr;
+    ++elementNesting;
     std::unique_ptr<GraphObject> made = reader(record, file, owner);
+    --elementNesting;
     if (errorPending()) return nullptr;
     return made;
 }
@@ -157,8 +180,7 @@ void GraphObject::writeCommonFields(diskBuffer& record) {
 
 void GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
     if (errorPending()) return;
-    // The first element record of a graph arms the budget of element reads.
-    if (elementNesting == 0) elementBudget = file.fileSize() / RecordLinkSize + 1;
+    ElementBudgetScope scope(file);
     const int n = record.getShort();
     if (file.version() >= FirstVersionWithWidePositions) {
         x = record.getInt();
@@ -174,12 +196,10 @@ void GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
     if (record.getFont(font)) setOwnFont(font);
     if (errorPending() || !roomFor(record, n, RecordLinkSize)) return;
     children().setCount(n);
-    ++elementNesting;
     for (int i = 0; i < n && !errorPending(); ++i) {
         const DiskLink link = record.getLink();
         children().setAt(i, readGraphElement(link, file, this));
     }
-    --elementNesting;
 }
 
 // ---------------------------------------------------------------------------
