@@ -273,6 +273,7 @@ GrAttributes::GrAttributes(diskBuffer& record, workIOFile& file) {
 void installGraphRecordServices() {
     setRecordReader(RecordClassGraph, graphReader);
     setRecordReader(RecordClassGraphLarge, graphReader);
+    setRecordReader(RecordClassGraphOld, graphReader);
     setRecordReader(RecordClassGraphAttributes, attributesReader);
     attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,

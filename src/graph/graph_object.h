@@ -257,6 +257,8 @@ class Graph : public viewObject, public GraphObject {
     float alignment[6];
 
   private:
+    // The old graph record, class 22 (old_graph_record.cpp).
+    void readOldFormat(diskBuffer& record, workIOFile& file);
     void linkSeriesToAttributes();
     void syncOne(Graph& graph, GrAttributes& with, int force, bool chainRecord);
 

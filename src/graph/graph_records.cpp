@@ -105,6 +105,7 @@ std::array<ElementReader, 64>& elementReaders() {
         built[RecordClassGraph] = readGraphChild;
         built[RecordClassGraphLarge] = readGraphChild;
         built[RecordClassDrawing] = readDrawing;
+        built[RecordClassGraphOld] = readGraphChild;
         return built;
     }();
     return readers;
@@ -277,6 +278,10 @@ Graph::Graph(diskBuffer& record, workIOFile& file, GraphObject* owner) : GraphOb
     template_ = nullptr;
     std::fill(std::begin(alignment), std::end(alignment), floatNA());
     if (errorPending()) return;
+    if (record.recordClass() == RecordClassGraphOld) {
+        readOldFormat(record, file);
+        return;
+    }
     record.setPosition(0);
     readCommonFields(record, file);
     if (errorPending()) return;

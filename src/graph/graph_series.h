@@ -62,6 +62,9 @@ class GrSeries {
     // The record of class 48 and its block of codes (graph_records.cpp).
     void writeRecord(workIOFile& file, DiskLink& out) const;
     void readRecord(diskBuffer& record, workIOFile& file);
+    // Codes and statistics from the values of the old graph record (NA
+    // where not valid) over the graph's sample, then bound to its axis.
+    void fromOldData(Graph& graph, const double* values, int count);
 
     double rawValue(int observation);
     double value(int observation);

@@ -28,6 +28,7 @@
 
 #include "workfile_file_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -251,6 +252,11 @@ class RecordWriter {
         for (int i = 0; i < 8; ++i)
             u8(int((u >> (8 * i)) & 0xFF));
     }
+    void f32(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        i32(u);
+    }
     void raw(std::size_t n, int fill = 0) { b.insert(b.end(), n, static_cast<unsigned char>(fill)); }
     void font(int height, const char* face) {
         const std::size_t start = b.size();
@@ -274,13 +280,20 @@ class OldFile {
         put16(bytes, headerfield::MajorVersion, std::int16_t(version / 100000));
         put16(bytes, headerfield::MinorVersion, std::int16_t(version % 100000));
     }
-    DiskLink add(int recordClass, const Bytes& fixed) {
+    DiskLink add(int recordClass, const Bytes& fixed, const Bytes& block = {}) {
         DiskLink link;
         link.recordClass = static_cast<std::int16_t>(recordClass);
-        link.total = static_cast<std::int32_t>(fixed.size());
+        link.total = static_cast<std::int32_t>(fixed.size() + block.size());
+        link.blockSize = static_cast<std::int32_t>(block.size());
         link.position = static_cast<std::uint32_t>(bytes.size());
         bytes.insert(bytes.end(), fixed.begin(), fixed.end());
+        bytes.insert(bytes.end(), block.begin(), block.end());
         return link;
+    }
+    // A string record: the text and its NUL as the block.
+    DiskLink addText(const char* text) {
+        Bytes block(text, text + std::strlen(text) + 1);
+        return add(RecordClassString, {}, block);
     }
     std::unique_ptr<workIOFile> open() {
         return std::make_unique<workIOFile>(
@@ -469,6 +482,212 @@ TEST_F(GraphRecordTest, LinesAndBandsOfEarlierVersions) {
         EXPECT_EQ(d->shadeColour, c.shade);
         EXPECT_EQ(d->dashed, c.version > 800424 ? 1 : 0);
     }
+}
+
+// An old graph (class 22) of a file of version 800030 with its options
+// block (class 24): DPI base 96, a 16-point font, position x 96; packed
+// option bits select a log scale (byte 0 bit 3) and ticks (byte 1 bit 5,
+// field 252); colour indexes 3, 4, ...; the left axis's upper limit text
+// "10"; series 0's legend text "Old GDP".
+struct OldGraph {
+    int typeIndex = 2;
+    int cumulated = 0, logged = 0, standardised = 0;
+    int special = 0, fixedScale = 0;
+    float band1 = 0, band2 = 0;
+    std::vector<std::vector<float>> series;   // stored observations
+    std::vector<std::pair<float, float>> moments; // stored mean and sd
+};
+
+constexpr int OldGraphVersion = 800030;
+const float OldNA = [] {
+    const std::uint32_t bits = LegacyNASingleBits;
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}();
+
+DiskLink addOldGraph(OldFile& file, const OldGraph& g) {
+    RecordWriter options;
+    options.i32(0x08 | 0x20 << 8);
+    const std::size_t texts = options.b.size();
+    options.raw(64);
+    options.b[texts] = '1';
+    options.b[texts + 1] = '0';
+    options.i16(0);
+    for (int v : {g.typeIndex, 0, 0, 0, 0})
+        options.i16(v);
+    options.i16(0);
+    for (int v : {0, 1, 0, g.special, g.fixedScale})
+        options.i16(v);
+    for (int i = 0; i < 10; ++i)
+        options.i16(3 + i);
+    options.i16(0);
+    options.i16(-1);
+    const DiskLink optionsLink = file.add(RecordClassLegacyGraphLayout, options.b);
+    const DiskLink legend = file.addText("Old GDP");
+
+    const int n = static_cast<int>(g.series.size());
+    const int obs = n ? static_cast<int>(g.series[0].size()) : 0;
+    RecordWriter w;
+    w.i16(0);
+    w.i16(96);
+    w.i16(0);
+    w.i16(9600);
+    w.i16(7200);
+    w.i16(1);
+    w.font(-1600, "Arial");
+    Bytes link(18);
+    encodeDiskLink(optionsLink, link.data());
+    w.b.insert(w.b.end(), link.begin(), link.end());
+    w.emptyLink(); // no sample
+    encodeDiskLink(legend, link.data());
+    w.b.insert(w.b.end(), link.begin(), link.end());
+    for (int i = 1; i < 10; ++i)
+        w.emptyLink();
+    for (int v : {n, n, obs, g.cumulated, g.logged, g.standardised, 0})
+        w.i16(v);
+    w.f32(g.band1);
+    w.f32(g.band2);
+    for (int v : {0, 0, 1, 0, 1, 0}) // left: tick mode 3; right: labels hidden
+        w.i16(v);
+    w.i16(96);
+    for (int v : {0, 0, 0})
+        w.i16(v);
+    w.i32(obs);
+    RecordWriter block;
+    for (int i = 0; i < n; ++i) {
+        block.f32(0);
+        block.f32(0);
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto m = i < static_cast<int>(g.moments.size()) ? g.moments[std::size_t(i)]
+                                                              : std::pair<float, float>(0, 1);
+        block.f32(m.first);
+        block.f32(m.second);
+    }
+    for (const auto& values : g.series)
+        for (float v : values)
+            block.f32(v);
+    return file.add(RecordClassGraphOld, w.b, block.b);
+}
+
+TEST_F(GraphRecordTest, AnOldGraphBecomesAGraphOfToday) {
+    OldFile file(OldGraphVersion);
+    OldGraph old;
+    old.series = {{0, 1, OldNA}};
+    const DiskLink link = addOldGraph(file, old);
+    auto f = file.open();
+    std::unique_ptr<object> built(f->readObject(link));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* g = dynamic_cast<Graph*>(built.get());
+    ASSERT_NE(g, nullptr);
+    // Rescaled from 96 to 72 dots an inch.
+    EXPECT_EQ(g->dpiBase(), 72);
+    EXPECT_EQ(g->x, 72);
+    ASSERT_NE(g->ownFont(), nullptr);
+    EXPECT_EQ(g->ownFont()->height, -1200);
+    const GrAttributes& a = g->attributes();
+    EXPECT_EQ(a.typeCode, GraphTypeBar);
+    EXPECT_EQ(a.framePreset, 2);
+    EXPECT_EQ(a.axes[AxisLeft].scaleKind, ScaleLog);
+    EXPECT_EQ(a.axes[AxisLeft].tickMode, 3);
+    EXPECT_EQ(a.axes[AxisLeft].labelsHidden, 1);
+    EXPECT_EQ(a.axes[AxisRight].tickMode, 1);
+    EXPECT_EQ(a.axes[AxisRight].labelsHidden, 1);
+    EXPECT_EQ(a.axes[AxisBottom].labelsHidden, 0);
+    EXPECT_EQ(fieldText(a.axes[AxisLeft].upperText), "10");
+    EXPECT_EQ(a.axes[AxisLeft].font.height, -1200);
+    const GrSeriesAttr* s = const_cast<GrAttributes&>(a).seriesAttr(0, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->legendText.text(), "Old GDP");
+    EXPECT_EQ(s->lineByte, 3);
+    EXPECT_EQ(s->lineColour, seriesDefaultColor(3));
+    EXPECT_EQ(s->symbolByte, 0x80);
+    ASSERT_EQ(g->seriesCount, 1);
+    EXPECT_EQ(g->observationCount, 3);
+    const GrSeries& data = *g->series(0);
+    ASSERT_EQ(data.valueCount, 3);
+    EXPECT_EQ(data.codes()[0], 0);
+    EXPECT_EQ(data.codes()[2], NACode);
+}
+
+TEST_F(GraphRecordTest, OldDataAreTurnedBackBeforeTheyAreCoded) {
+    struct Case {
+        const char* what;
+        OldGraph old;
+        double minimum, maximum, mean, sd; // of the last series
+    };
+    const double e = std::exp(1.0);
+    std::vector<Case> cases = {
+        {"plain", {}, 0, 1, 0.5, std::sqrt(0.5)},
+        {"logged", {}, 1, e, (1 + e) / 2, (e - 1) / std::sqrt(2.0)},
+        {"standardised", {}, 10, 12, 11, std::sqrt(2.0)},
+        // The second series is stored as the sum of both: 1, 2 and 0.
+        {"cumulated", {}, 0, 2, 1, 1},
+        {"cumulated over an NA", {}, 1, 2, 1.5, std::sqrt(0.5)},
+    };
+    for (Case& c : cases) c.old.series = {{0, 1, OldNA}};
+    cases[1].old.logged = 1;
+    cases[2].old.standardised = 1;
+    cases[2].old.moments = {{10, 2}};
+    cases[3].old.cumulated = 1;
+    cases[3].old.series = {{0, 61439, 5}, {1, 61441, 5}};
+    cases[4].old.cumulated = 1;
+    cases[4].old.series = {{0, 1, OldNA}, {1, 3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OldFile file(OldGraphVersion);
+        const DiskLink link = addOldGraph(file, c.old);
+        auto f = file.open();
+        std::unique_ptr<object> built(f->readObject(link));
+        ASSERT_EQ(pendingErrorCode(), 0);
+        auto* g = dynamic_cast<Graph*>(built.get());
+        ASSERT_NE(g, nullptr);
+        const GrSeries& s = *g->series(g->seriesCount - 1);
+        EXPECT_NEAR(s.minimum, c.minimum, 1e-6);
+        EXPECT_NEAR(s.maximum, c.maximum, 1e-6);
+        EXPECT_NEAR(s.mean, c.mean, 1e-6);
+        EXPECT_NEAR(s.standardDeviation, c.sd, 1e-6);
+    }
+}
+
+TEST_F(GraphRecordTest, BandLinesOfAnOldGraph) {
+    OldGraph old;
+    old.series = {{1, 2, 3}};
+    old.special = 1;
+    old.band1 = 2;
+    old.band2 = -4;
+    old.fixedScale = 1;
+    OldFile file(OldGraphVersion);
+    const DiskLink link = addOldGraph(file, old);
+    auto f = file.open();
+    std::unique_ptr<object> built(f->readObject(link));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* g = dynamic_cast<Graph*>(built.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->attributes().specialKind, 0);
+    EXPECT_EQ(g->attributes().axes[AxisLeft].lowerLimit, -4);
+    EXPECT_EQ(g->attributes().axes[AxisLeft].upperLimit, 2);
+    ASSERT_EQ(g->children().count(), 3);
+    const double at[] = {2, -2, 0};
+    const int dashed[] = {1, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        auto* line = dynamic_cast<DrawObj*>(g->children().at(i));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->axis, AxisLeft);
+        EXPECT_EQ(line->isLine, 1);
+        EXPECT_EQ(line->from, at[i]);
+        EXPECT_EQ(line->dashed, dashed[i]);
+        EXPECT_EQ(line->widthIndex, lineWidthIndex(i < 2 ? 0.25 : 0.5));
+    }
+    // A band value beyond the range graphs draw.
+    old.band1 = 1e38f;
+    OldFile tooLarge(OldGraphVersion);
+    const DiskLink bad = addOldGraph(tooLarge, old);
+    auto f2 = tooLarge.open();
+    EXPECT_EQ(f2->readObject(bad), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::GraphicsOverflow);
+    clearError();
 }
 
 // ---------------------------------------------------------------------------
