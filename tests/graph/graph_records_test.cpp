@@ -280,6 +280,8 @@ class OldFile {
         put16(bytes, headerfield::MajorVersion, std::int16_t(version / 100000));
         put16(bytes, headerfield::MinorVersion, std::int16_t(version % 100000));
     }
+    // Records appended to a saved file.
+    explicit OldFile(Bytes saved) : bytes(std::move(saved)) {}
     DiskLink add(int recordClass, const Bytes& fixed, const Bytes& block = {}) {
         DiskLink link;
         link.recordClass = static_cast<std::int16_t>(recordClass);
@@ -506,7 +508,8 @@ const float OldNA = [] {
     return f;
 }();
 
-DiskLink addOldGraph(OldFile& file, const OldGraph& g) {
+// With wide set the element positions are 32-bit, as in files from 800040.
+DiskLink addOldGraph(OldFile& file, const OldGraph& g, bool wide = false) {
     RecordWriter options;
     options.i32(0x08 | 0x20 << 8);
     const std::size_t texts = options.b.size();
@@ -530,8 +533,13 @@ DiskLink addOldGraph(OldFile& file, const OldGraph& g) {
     const int obs = n ? static_cast<int>(g.series[0].size()) : 0;
     RecordWriter w;
     w.i16(0);
-    w.i16(96);
-    w.i16(0);
+    if (wide) {
+        w.i32(96);
+        w.i32(0);
+    } else {
+        w.i16(96);
+        w.i16(0);
+    }
     w.i16(9600);
     w.i16(7200);
     w.i16(1);
@@ -690,6 +698,32 @@ TEST_F(GraphRecordTest, BandLinesOfAnOldGraph) {
     clearError();
 }
 
+// A saved workfile whose graph G is replaced by an old graph record.
+Bytes withOldGraph(const Bytes& saved, std::size_t entry) {
+    OldFile file(saved);
+    OldGraph old;
+    old.series = {{0, 1, OldNA}};
+    DiskLink link = addOldGraph(file, old, true);
+    link.attached = 0;
+    encodeDiskLink(link, &file.bytes[entry]);
+    return file.bytes;
+}
+
+TEST_F(GraphRecordTest, AnOldGraphInAWorkfileLoadsAndSavesAsAGraphOfToday) {
+    annualWorkfile("2001", "2005");
+    makeGraph(1);
+    const Bytes saved = saveAs("new.wf1");
+    writeBytes(path("old.wf1"), withOldGraph(saved, entryOf(saved, "G")));
+    workfile* back = nullptr;
+    ASSERT_EQ(open(path("old.wf1"), back), 0);
+    Graph* g = savedGraph(back);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->attributes().typeCode, GraphTypeBar);
+    EXPECT_EQ(g->seriesCount, 1);
+    const Bytes again = saveAs("again.wf1");
+    EXPECT_EQ(le16(again, entryOf(again, "G")), 46);
+}
+
 // ---------------------------------------------------------------------------
 // Damaged counts
 
@@ -791,6 +825,7 @@ TEST_F(GraphRecordTest, WritesTheFuzzSeedsWhenAsked) {
     Bytes bad = b;
     put16(bad, std::size_t(le32(b, entryOf(b, "G") + 10)), 32000);
     writeBytes((out / "graph_child_count_too_large.wf1").string(), bad);
+    writeBytes((out / "graph_of_the_old_format.wf1").string(), withOldGraph(b, entryOf(b, "G")));
 }
 
 } // namespace
