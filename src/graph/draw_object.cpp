@@ -3,6 +3,7 @@
 
 #include "core/error_codes.h"
 #include "core/pending_error.h"
+#include "graph/graph_pens.h"
 #include "graph/line_widths.h"
 
 #include <algorithm>
@@ -64,6 +65,11 @@ void observationPlacement(const Graph& g, const sample& s, double& first, double
 
 // The target observations of the source's two positions; false when the
 // drawing does not fall within the target's sample.
+// v held between two ends given in either order.
+std::int32_t clampBetween(std::int32_t v, std::int32_t a, std::int32_t b) {
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+}
+
 bool mapToTarget(const sample& from, const sample& to, double& first, double& second) {
     if (from.frequency != to.frequency || from.includedCount == 0 || to.includedCount == 0)
         return false;
@@ -229,6 +235,76 @@ void DrawObj::measure() {
     double first = 0, spacing = 0;
     observationPlacement(*g, *s, first, spacing);
     placeOnObservations(first, spacing);
+}
+
+void DrawObj::paint() {
+    Graph* g = owningGraph();
+    if (!g || !valid || !dc() || dc()->fillBackground == 0) return;
+    const Graph* root = rootGraph();
+    const double sx = root ? root->horizontalScale : 1;
+    const double sy = root ? root->verticalScale : 1;
+    const ui::Rect plot = g->plotRect;
+    const ui::Rect frame = g->frameRect;
+    const int r = g->framePenWidth % 2;
+    const bool barLike = isBarLikeGraph(*g);
+    const bool bottom = onObservationAxis || axis == AxisBottom;
+    std::int32_t a = 0, e = 0;
+    if (onObservationAxis) {
+        a = static_cast<std::int32_t>(std::trunc(plot.left + startPos * sx));
+        if (isLine || (from == to && !barLike))
+            e = a;
+        else
+            e = static_cast<std::int32_t>(std::trunc(plot.left + endPos * sx + 1 + r));
+    } else {
+        const AxisScale& scale = g->axisScale(axis, 0);
+        a = scale.position(from);
+        e = to != from ? scale.position(to) : a;
+        // A value that has no place on the axis (NA, or not positive on a
+        // log axis) draws nothing.
+        if (isNoPosition(a) || isNoPosition(e)) return;
+        if (to != from) e += r + 1;
+    }
+    if (bottom) {
+        a = clampBetween(a, plot.left, plot.right);
+        e = clampBetween(e, plot.left, plot.right);
+        x = static_cast<std::int32_t>(std::trunc((a - plot.left) / sx - 200));
+        width = static_cast<std::int32_t>(std::trunc((e - a) / sx + 400));
+        y = 0;
+        height = g->height;
+    } else {
+        a = clampBetween(a, plot.top, plot.bottom);
+        e = clampBetween(e, plot.top, plot.bottom);
+        y = static_cast<std::int32_t>(std::trunc((e - plot.top) / sy - 200));
+        height = static_cast<std::int32_t>(std::trunc((a - e) / sy + 400));
+        x = 0;
+        width = g->width;
+    }
+    GraphDC& context = *dc();
+    ui::GraphPainter* painter = context.painter();
+    if (!painter) return;
+    context.clipToRect(plot);
+    if (a == e) {
+        std::unique_ptr<GraphLine> pen =
+            setupGraphPen(*g, lineColour, lineWidthPoints(widthIndex), dashed, 0x80, 1);
+        if (bottom) {
+            pen->moveTo(a, frame.top + 1);
+            pen->lineTo(a, frame.bottom - 1);
+        } else {
+            pen->moveTo(frame.left + 1, a);
+            pen->lineTo(frame.right - 1, a);
+        }
+    } else {
+        painter->selectPen(ui::Pen{ui::PenStyle::Null, 0, 0});
+        GraphBar fill(&context);
+        fill.setFill(&context, shadeColour, 0, -1, true);
+        if (bottom)
+            fill.drawRect(a, plot.top - 1, e, frame.bottom);
+        else
+            fill.drawRect(frame.left + 1, e - 1, frame.right, a + 1);
+        painter->restorePen();
+    }
+    painter->selectBrush(ui::Brush{});
+    context.clearClip();
 }
 
 void DrawObj::placeOnObservations(double firstX, double spacing) {

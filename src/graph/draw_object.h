@@ -47,6 +47,11 @@ class DrawObj : public GraphObject {
     // the layout positions of the ends; bands with two ends are painted
     // behind the data.
     void measure() override;
+    // Draws the line or band across the plot rectangle (device units) of
+    // the owning graph, clipped to it, and sets the element's box to what
+    // it covers (with a margin, for selecting it); nothing for an invalid
+    // object or while the context draws nothing.
+    void paint() override;
 
     // Sets from and to from texts: dates of the graph's sample on the
     // observation axis, numbers on a value axis. 1 on success; error 841

@@ -7,10 +7,12 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "graph/line_widths.h"
+#include "ui/recording_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -208,6 +210,97 @@ TEST_F(DrawObjTest, MeasuringPlacesTheEndsOnTheObservations) {
         // Bands with two ends are painted behind the data, lines in front.
         EXPECT_EQ((d->displayFlags & PaintBehind) != 0, !c.isLine && c.from != c.to);
     }
+}
+
+// Painting: a plot from (100, 50) to (240, 90) in a frame one pixel
+// larger, 1/64 of a device unit per layout unit, and a left axis on which
+// value v sits at 200 - 40 v.
+class DrawObjPaintTest : public DrawObjTest {
+  protected:
+    void SetUp() override {
+        DrawObjTest::SetUp();
+        graph = annualGraph(GraphTypeLine);
+        graph->dc()->attachDC(&painter);
+        graph->horizontalScale = graph->verticalScale = 0.015625f;
+        AxisScale& left = graph->attributes().axes[AxisLeft];
+        left.computed.scaleFactor = -40;
+        left.computed.scaleOffset = 200;
+    }
+    void TearDown() override {
+        graph.reset();
+        DrawObjTest::TearDown();
+    }
+    void paint(DrawObj& d) {
+        d.measure();
+        graph->plotRect = ui::Rect{100, 50, 240, 90};
+        graph->frameRect = ui::Rect{99, 49, 241, 91};
+        first_ = painter.lines().size();
+        d.paint();
+    }
+    // The drawing calls of the last paint, pens and brushes left out.
+    std::string drawn() const {
+        std::string out;
+        const auto& lines = painter.lines();
+        for (std::size_t i = first_; i < lines.size(); ++i)
+            if (lines[i].rfind("pen", 0) != 0 && lines[i].rfind("brush", 0) != 0 &&
+                lines[i].rfind("background", 0) != 0)
+                out += lines[i] + "\n";
+        return out;
+    }
+
+    ui::RecordingPainter painter{ui::Rect{0, 0, 200, 100}};
+    std::unique_ptr<Graph> graph;
+
+  private:
+    std::size_t first_ = 0;
+};
+
+TEST_F(DrawObjPaintTest, ABandOfObservations) {
+    DrawObj* d = addDrawing(*graph, AxisBottom, 0);
+    ASSERT_EQ(d->setPosition(vstring("1992"), vstring("1994"), 1), 1);
+    paint(*d);
+    // Ends at 100 + 2000 / 64 and 100 + 4000 / 64 + 1 + 1 (the frame pen's
+    // odd width), truncated; the clip is inclusive.
+    EXPECT_EQ(drawn(), "clip 100 50 241 91\nrect 131 49 164 91\nclip none\n");
+    EXPECT_EQ(d->x, 31 * 64 - 200);
+    EXPECT_EQ(d->width, 33 * 64 + 400);
+    EXPECT_EQ(d->y, 0);
+}
+
+TEST_F(DrawObjPaintTest, ValueLinesAreClampedToThePlot) {
+    struct Case {
+        double value;
+        int y;
+    };
+    // 2.5 sits at 100, below the plot, like -100; 100 far above it.
+    const Case cases[] = {{2.5, 90}, {100, 50}, {-100, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DrawObj* line = addValueLine(*graph, AxisLeft, c.value, -1, 0, -1);
+        paint(*line);
+        const int y = c.y;
+        EXPECT_NE(drawn().find("move 100 " + std::to_string(y) + "\n"), std::string::npos)
+            << drawn();
+        EXPECT_NE(drawn().find("line 240 " + std::to_string(y) + "\n"), std::string::npos)
+            << drawn();
+    }
+    DrawObj* inside = addValueLine(*graph, AxisLeft, 3, -1, 0, -1);
+    paint(*inside);
+    EXPECT_NE(drawn().find("move 100 80\n"), std::string::npos) << drawn();
+    // The box, in layout units: from 200 above the line, 400 high.
+    EXPECT_EQ(inside->y, 30 * 64 - 200);
+    EXPECT_EQ(inside->height, 400);
+}
+
+TEST_F(DrawObjPaintTest, AValueBandAndAnInvalidLine) {
+    DrawObj* band = addDrawing(*graph, AxisLeft, 0);
+    ASSERT_EQ(band->setPosition(vstring("3"), vstring("2"), 1), 1);
+    paint(*band);
+    // From 2 (at 120, clamped to 90) up to 3 (at 80, plus 2).
+    EXPECT_EQ(drawn(), "clip 100 50 241 91\nrect 100 81 241 91\nclip none\n");
+    graph->attributes().setGraphType(GraphTypePie);
+    paint(*band);
+    EXPECT_EQ(drawn(), "");
 }
 
 } // namespace
