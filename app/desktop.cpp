@@ -5,6 +5,7 @@
 #include "command/command_interpreter.h"
 #include "command/command_line_file.h"
 #include "command/line_runner.h"
+#include "command/menu_commands.h"
 #include "command/startup.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
@@ -14,7 +15,9 @@
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
 #include "shell/window_list.h"
+#include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
+#include "ui/qt/filter_dialog.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
 #include "workfile/workfile_list.h"
@@ -38,15 +41,6 @@ TBaseWindow* windowById(int id) {
 
 bool engineBusy() {
     return programRunning() || busyCount() > 0;
-}
-
-void closeCurrentWindow() {
-    TBaseWindow* window = getCurrentWindow();
-    if (window == nullptr || window->isCommandWindow()) return;
-    if (window->CanClose())
-        window->closeWindow();
-    else
-        reportError();
 }
 
 void closeAllObjects() {
@@ -99,14 +93,15 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
-    case 470: // Close
-        closeCurrentWindow();
-        return;
     default:
         break;
     }
     if (id >= 1400 && id <= 1409) {
         openRecentFile(id - 1400);
+        return;
+    }
+    if (handleMenuCommand(id)) {
+        updateFrameWindow();
         return;
     }
     // The other commands' handlers live with their windows and dialogs.
@@ -147,8 +142,13 @@ void windowCommand(int id, int command) {
     if (window == nullptr) return;
     clearStatusLine();
     BusyCursor::setBusy();
-    const bool handled = window->handleCommand(command);
+    bool handled = window->handleCommand(command);
     BusyCursor::reset();
+    if (!handled && !window->isCommandWindow()) {
+        // The buttons send the menus' ids: the shared routes answer the rest.
+        window->makeCurrent();
+        handled = handleMenuCommand(command);
+    }
     if (!handled)
         setStatusLineText(std::string(errorTableText(NotAvailableError)).c_str(), true);
     reportError();
@@ -191,6 +191,21 @@ void desktopExit(int code) {
     exitRequested = code;
     if (liveFrame != nullptr) liveFrame->closeWithoutAsking();
     QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+}
+
+// The object filter dialog of the holder windows, on the frame's widgets.
+int filterDialog(const char* resource, ObFilterTransfer& record) {
+    if (liveFrame == nullptr) return ui::IdCancel;
+    ui::qt::FilterDialogRecord shown{record.groups, record.fields, record.names,
+                                     record.description};
+    const int button = ui::qt::runFilterDialog(liveFrame, resource, shown);
+    if (button == ui::IdOk) {
+        record.groups = shown.groups;
+        record.fields = shown.fields;
+        record.names = shown.names;
+        record.description = shown.description;
+    }
+    return button;
 }
 
 bool childWindowsAgree() {
@@ -262,11 +277,13 @@ DesktopSession::DesktopSession(const char* executablePath) {
         [] { return !programRunning() && busyCount() == 0; });
     setCloseChildWindowsQuery(childWindowsAgree);
     setProcessExitHook(desktopExit);
+    obFilterDialogHook = filterDialog;
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
     setCloseChildWindowsQuery(nullptr);
+    obFilterDialogHook = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;
     if (settingsHooks.mainFrame == &placement_) settingsHooks.mainFrame = nullptr;

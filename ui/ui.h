@@ -174,6 +174,9 @@ inline constexpr int KeyF1 = 112;
 // error log of a program run). 0 is no window.
 using TextWindowId = int;
 
+class ListViewClient;
+class ListViewHost;
+
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
@@ -240,6 +243,10 @@ class UserInterface {
     virtual void documentWindowRaised(int) {}
     virtual void viewShown(int, std::string_view, std::string_view) {}
     virtual void viewRefreshed(int) {}
+    // An owner-drawn list pane for a document window (list_view.h): the
+    // layer makes the widget and attaches itself as the client's host, or
+    // answers null when it draws nothing; null client takes the widget away.
+    virtual ListViewHost* attachListView(int, ListViewClient*) { return nullptr; }
     // The save-file dialog with the file types of a string resource: the
     // name comes in as the proposal and goes out as chosen; returns the
     // button pressed (OK 1, Cancel 2).

@@ -2,6 +2,7 @@
 #include "command/startup.h"
 
 #include "command/builtin_functions.h"
+#include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
 #include "command/workfile_extract.h"
@@ -47,6 +48,8 @@ void installEngineServices() {
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();
+    commandServices().executeLine = [](const char* text) { executeCommandLine(text); };
+    commandServices().runWord = [](const char* word) { runCommandWord(word); };
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
                                  evalBuiltinThreeArgs, evalBuiltinFourArgs};

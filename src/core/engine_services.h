@@ -71,6 +71,8 @@ struct WindowServices {
     void (*closeObjectWindows)(object* named) = nullptr;
     // Removes the object from the open workfile window's list.
     void (*removeFromWorkfileWindow)(nobject& object) = nullptr;
+    // A named object is being destroyed: no window may keep it selected.
+    void (*objectGoing)(const object* item) = nullptr;
 };
 WindowServices& windowServices();
 
@@ -93,6 +95,10 @@ struct CommandServices {
     // Workfile extraction of the workfile (its view 20): the dialog, then a
     // new workfile of the chosen sample and objects.
     void (*extractWorkfile)(nobject& workfile) = nullptr;
+    // A whole command line, and a bare command word that asks for its
+    // arguments (the windows' menu commands run these).
+    void (*executeLine)(const char* text) = nullptr;
+    void (*runWord)(const char* word) = nullptr;
 };
 CommandServices& commandServices();
 

@@ -138,6 +138,7 @@ const NobAttr& baseNobAttr() {
 nobject::~nobject() {
     ObjectHeader* h = header();
     if (h == nullptr) return;
+    if (windowServices().objectGoing != nullptr) windowServices().objectGoing(this);
     if (h->name[0] != '\0') removeFromWorkfile();
     h = header();
     if (h == nullptr) return;

@@ -5,6 +5,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
+#include "estimation/equation_representations.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "expr/expression_compiler.h"
@@ -161,6 +162,7 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         raiseError(err::SpecificationIncomplete);
         return;
     }
+    listTextsStored = false;
     isExpression = isExplicitSpecification(spec) ? 1 : 0;
     isListSpec = 1 - isExpression;
     // ARMA terms and explicit equations belong to least squares, TSLS,
@@ -177,6 +179,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         pdlTerms.clear();
         pdlLagCount = 0;
         std::string regressors;
+        ListSpecTerms parts = splitListSpecification(spec, methodCode);
+        parts.members.clear();
         for (const std::string& word : listWords(spec)) {
             if (isArmaTerm(word)) {
                 if (!armaFamily) {
@@ -199,9 +203,11 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             }
             if (errorPending()) return;
             listTerms.emplace_back(word.c_str());
+            parts.members.push_back(word);
             if (!regressors.empty()) regressors += ' ';
             regressors += word;
         }
+        storeListRepresentations(parts);
         if (armaCount > 0) {
             // ARMA error terms are estimated by the ARMA estimator, which
             // this build does not have.
@@ -251,7 +257,10 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     dependentCode->bindData();
     residualCode->bindData();
 
-    // The texts the equation keeps from the parse.
+    // The texts the equation keeps from the parse (a list specification's
+    // texts are stored already, unless its PDL terms sit among the plain
+    // regressors).
+    if (listTextsStored) return;
     vstring dependent(left);
     trimTextBlanks(dependent);
     equation->releaseDerivedTexts();
@@ -267,6 +276,22 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         names.append(c.name);
     }
     equation->coefficientNames = std::make_unique<vstring>(names);
+}
+
+void EqHandler::storeListRepresentations(ListSpecTerms& parts) {
+    listTextsStored = false;
+    if (errorPending()) return;
+    // The texts name the PDL variables after the plain regressors, so they
+    // match the coefficients only when the PDL terms come last.
+    const int plainRegressors = static_cast<int>(parts.members.size()) - 1;
+    int next = plainRegressors;
+    for (const PdlTerm& term : pdlTerms) {
+        if (term.firstCoefficient != next) return;
+        next += term.count;
+        parts.pdlTerms.push_back({term.series.text(), 0, term.lags, term.count});
+    }
+    applyRepresentations(*equation, listRepresentations(parts), false);
+    listTextsStored = !errorPending();
 }
 
 const sample* EqHandler::derivativeSample() const {

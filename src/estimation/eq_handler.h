@@ -45,6 +45,7 @@
 #include <vector>
 
 class Equation;
+struct ListSpecTerms;
 class summary_stat;
 class TriangularMatrix;
 class sample;
@@ -270,6 +271,8 @@ class EqHandler : public BaseHandler {
 
     // The terms of a list specification, dependent first, as written.
     std::vector<vstring> listTerms;
+    // The representation texts of a list specification are in the equation.
+    bool listTextsStored = false;
     int armaCount = 0;
     std::vector<PdlTerm> pdlTerms;
     int pdlLagCount = 0;
@@ -291,6 +294,10 @@ class EqHandler : public BaseHandler {
     CoefficientCells coefficientCells;
 
   private:
+    // Stores the representation texts of the list specification whose
+    // plain members and ARMA terms the parts hold (the PDL terms are the
+    // handler's).
+    void storeListRepresentations(ListSpecTerms& parts);
     // Evaluates a derivative formula over the sample into the column (once,
     // copied, when perObservation is false).
     void evaluateFormulaColumn(Matrix& matrix, int column, const sample& over, const vstring& text,

@@ -85,6 +85,10 @@ class Equation : public nobject {
     nobject* representationsView();
     // The coefficient covariance as a labelled table.
     nobject* covarianceView();
+    // MAKERESID: the residuals at the estimates over the estimation sample
+    // into the series named by the first word of the arguments (made when
+    // missing; "RESID" and a number when no name is given).
+    void makeResiduals(const vstring& arguments, const vstring* options);
     // The coefficient list: mode 0 copies the estimates into the workfile's
     // coefficients; modes 1 and 2 (2 adds C(1) to C(99)) save the current
     // values of the listed coefficients into the vector first and leave the

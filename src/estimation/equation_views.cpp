@@ -17,12 +17,16 @@
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "core/views.h"
+#include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <cctype>
 #include <string>
@@ -455,9 +459,15 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         code = next;
         return runViewProc(code, shifted, arguments);
     }
+    case 153:
+        if (!hasEstimates) {
+            raiseError(err::EquationEstimatesNotValid);
+            return 0;
+        }
+        makeResiduals(arguments, options);
+        return 0;
     case 150:
     case 151:
-    case 153:
     case 154:
     case 156:
     case 157:
@@ -494,4 +504,70 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     default:
         return nobject::runProc(code, options, arguments);
     }
+}
+
+// ---------------------------------------------------------------------------
+// MAKERESID
+
+void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
+    if (errorPending()) return;
+    // The ordinary residuals are what the least-squares families give; the
+    // standardized residuals of a weighted estimation and the generalized
+    // ones of the limited dependent models belong to estimators to come.
+    const bool leastSquares = familyCode == MethodCode::LeastSquares ||
+                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
+    bool standardized = false;
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        const char* word = options[i].text();
+        if (std::toupper(static_cast<unsigned char>(word[0])) == 'S' && word[1] == '\0')
+            standardized = true;
+    }
+    const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
+    if (!leastSquares || (standardized && weighted)) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    std::string name;
+    for (const char* p = arguments.text(); *p != '\0' && !isTextBlank(*p); ++p)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    if (name.empty()) {
+        vstring base("RESID");
+        name = wf->newUniqueName(base, nullptr).text();
+    }
+    nobject* existing = wf->findObject(name.c_str(), 0, false);
+    if (existing != nullptr && existing->typeCode() != TypeSeries) {
+        raiseErrorArgs(err::ExistsWithDifferentType, vstring(name.c_str()), vstring());
+        return;
+    }
+
+    // The residuals at the estimates over the estimation sample, into a
+    // scratch series first, so a failure leaves the workfile as it was.
+    series scratch(false);
+    newEstimator(1, 0, 1);
+    std::vector<CoefMember>* list = nullptr;
+    Vector* saved = nullptr;
+    if (!errorPending() && handler != nullptr) {
+        handler->prepareEstimation();
+        coefficientList(1, list, saved);
+        if (!errorPending()) handler->fillResiduals(&scratch, nullptr);
+        restoreCoefficientList(list, saved);
+    }
+    const sample* over = handler != nullptr ? handler->estimationSample.get() : nullptr;
+    if (errorPending() || over == nullptr) {
+        releaseHandler();
+        return;
+    }
+    auto* target = static_cast<series*>(existing);
+    if (target == nullptr) target = new series(vstring(name.c_str()), 1, 1);
+    if (!errorPending() && target != nullptr) {
+        const int count = std::min(target->observationCount(), scratch.observationCount());
+        for (int t = over->first; t <= over->last && t < count; ++t)
+            if (over->isIncluded(t)) target->values()[t] = scratch.values()[t];
+    }
+    releaseHandler();
 }

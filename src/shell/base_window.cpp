@@ -12,6 +12,7 @@
 // focus roles, pane), so a window deleted without closeWindow leaves no
 // dangling entry behind.
 #include "shell/base_window.h"
+#include "shell/holder_window.h"
 
 #include "core/engine_services.h"
 #include "core/session.h"
@@ -723,4 +724,5 @@ void installWindowHooks() {
     windowServices().repaintWorkfileWindow = hookRepaintWorkfileWindow;
     windowServices().closeObjectWindows = hookCloseObjectWindows;
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
+    windowServices().objectGoing = forgetInHolderSelections;
 }

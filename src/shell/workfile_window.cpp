@@ -13,16 +13,16 @@
 #include "shell/workfile_window.h"
 
 #include "core/dates.h"
+#include "core/dialogs.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/settings.h"
-#include "core/dialogs.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
-#include "workfile/workfile_list.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
 
 #include <cctype>
 #include <string>
@@ -68,33 +68,35 @@ nobject* defaultEquationOf(const workfile& wf) {
 // ---------------------------------------------------------------------------
 // Header and list text
 
-vstring workfileHeaderText(const workfile& wf) {
+WorkfileHeaderTexts workfileHeaderTexts(const workfile& wf) {
     const bool lower = workfileLowerCase();
-    std::string range;
+    WorkfileHeaderTexts texts;
     const basedate* base = wf.dateBase();
     if (base != nullptr && wf.observationCount() > 0) {
-        range = base->formatObs(0).text();
-        range += " ";
-        range += base->formatObs(wf.observationCount() - 1).text();
+        texts.range = base->formatObs(0).text();
+        texts.range += " ";
+        texts.range += base->formatObs(wf.observationCount() - 1).text();
     }
-    std::string text = " Range:  " + range;
-    text += "  ";
-    // The display filter's caption: every name while no filter is set.
-    text += "Filter: ";
-    text += lowered("*", lower);
-    text += "  Default Eq: ";
+    texts.filter = "Filter: " + lowered(wf.displayFilter.caption().c_str(), lower);
+    texts.defaultEq = "Default Eq: ";
     if (nobject* equation = defaultEquationOf(wf)) {
         std::string name =
             equation->isNamed() ? lowered(equation->nameText(), lower) : std::string("Untitled");
         if (name.size() < 8) name.resize(8, ' ');
-        text += name;
+        texts.defaultEq += name;
     } else {
-        text += "None";
+        texts.defaultEq += "None";
     }
-    trimRightBlanks(text);
-    text += "\n Sample: ";
     if (wf.currentSample() != nullptr)
-        text += sample::formatText(*wf.currentSample(), lower ? 1 : 0, nullptr).text();
+        texts.sampleText = sample::formatText(*wf.currentSample(), lower ? 1 : 0, nullptr).text();
+    return texts;
+}
+
+vstring workfileHeaderText(const workfile& wf) {
+    const WorkfileHeaderTexts texts = workfileHeaderTexts(wf);
+    std::string text = " Range:  " + texts.range + "  " + texts.filter + "  " + texts.defaultEq;
+    trimRightBlanks(text);
+    text += "\n Sample: " + texts.sampleText;
     trimRightBlanks(text);
     text += "\n";
     return vstring(text.c_str());
@@ -123,7 +125,7 @@ vstring workfileViewText(const workfile& wf) {
 // ---------------------------------------------------------------------------
 // TWFWindow
 
-TWFWindow::TWFWindow(workfile* wf) : TNOBWindow(wf, wf, 66), owned_(wf) {
+TWFWindow::TWFWindow(workfile* wf) : TOHWindow(wf, wf), owned_(wf) {
     // The title is the file name, which a new window does not have yet.
     storeTitleName(vstring());
     if (wf != nullptr) WorkfileList::setWindowOf(wf, this);
@@ -249,8 +251,7 @@ bool TWFWindow::isUntitled() const {
 }
 
 void TWFWindow::refresh() {
-    if (owned_ != nullptr && pane() != nullptr) owned_->refreshContents();
-    TNOBWindow::refresh();
+    TOHWindow::refresh();
 }
 
 const char* TWFWindow::typeName() const {
@@ -258,9 +259,10 @@ const char* TWFWindow::typeName() const {
 }
 
 void TWFWindow::cleanupWindow() {
-    TNOBWindow::cleanupWindow();
+    TOHWindow::cleanupWindow();
 }
 
 void TWFWindow::windowCreated() {
     ownsWorkfile_ = owned_ != nullptr;
+    TOHWindow::windowCreated();
 }

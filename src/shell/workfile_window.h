@@ -5,11 +5,63 @@
 // workfile in the WorkfileList; deleting the window removes (deletes) the
 // workfile. Saving writes the workfile file under the window's name; an
 // untitled workfile asks for one first.
+//
+// Its pane `TWFWindowSub` lists the objects that pass the workfile's
+// display filter below two header lines, and answers hit tests on the
+// header (-1 range, -8 filter, -9 default equation, -2 sample). The window
+// turns the menu and button commands and the numbered requests of the
+// workfile's menus into operations on the selected objects.
 #pragma once
 
-#include "shell/object_window.h"
+#include "shell/holder_window.h"
 
-class TWFWindow : public TNOBWindow {
+#include <string>
+
+class TWFWindow;
+
+// Hit-test answers of the header.
+constexpr int HitRange = -1;
+constexpr int HitSample = -2;
+constexpr int HitFilter = -8;
+constexpr int HitDefaultEquation = -9;
+
+class TWFWindowSub : public TObHolderSub {
+  public:
+    TWFWindowSub(TWFWindow* parent, workfile* wf);
+    void setupWindow() override;
+    void seekItem(int n) override;
+    nobject* nextItem() override;
+    int itemCount() override;
+    int itemAt(int x, int y) override;
+    void paintPane(ui::ListCanvas& canvas, const ui::Rect& area) override;
+    void paintHeader(ui::ListCanvas& canvas, const ui::Rect& area);
+    void doubleClick(unsigned keys, int x, int y) override;
+    void clickAt(unsigned keys, int x, int y) override;
+    // Opens the selection: one object shows itself; several make one
+    // object of their names (a group asks how to open them).
+    void openSelection(int x, int y);
+    void editDisplayFilter();
+    bool headerAction(int hit);
+    void fontChanged();
+
+    workfile* wf;
+    TWFWindow* wfWindow;
+    int filterAreaLeft = 0;
+    int defaultEqAreaLeft = 0;
+    // The popup the last right click chose (sub-menu index; 0 none).
+    int lastPopup = 0;
+};
+
+// The texts of the header as painted (before the layer's case rules).
+struct WorkfileHeaderTexts {
+    std::string range;      // "1990 1995"
+    std::string filter;     // "Filter: *"
+    std::string defaultEq;  // "Default Eq: None"
+    std::string sampleText; // "1990 1995"
+};
+WorkfileHeaderTexts workfileHeaderTexts(const workfile& wf);
+
+class TWFWindow : public TOHWindow {
   public:
     explicit TWFWindow(workfile* wf);
     ~TWFWindow() override; // WorkfileList::remove(workfile): the workfile dies with its window
@@ -36,9 +88,21 @@ class TWFWindow : public TNOBWindow {
     void letWorkfileGo() override;
     void letObjectGo() override { letWorkfileGo(); }
 
+    // Object commands of the menus and buttons.
+    void store();
+    void fetchUpdate();
+    void deleteObject();
+    void nameObject();
+    void printSelected();
+    // A numbered request of the workfile's menus and popups.
+    TWFWindowSub* handleRequest(int n);
+    TWFWindowSub* wfPane() const;
+    workfile* shownWorkfile() const { return owned_; }
+
   protected:
     void cleanupWindow() override;
     void windowCreated() override;
+    TObHolderSub* makeListPane() override;
 
   private:
     workfile* owned_;

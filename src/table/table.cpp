@@ -373,6 +373,18 @@ void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
 
 // ---------------------------------------------------------------------------
 // Text output
+//
+// Each cell's text is placed in its column as the cell's justification asks:
+// left at the column's start, right against its end, centred between. Text
+// wider than its column spills: a left-justified (or centred) text runs on to
+// the right over the columns that are empty in its row, a right-justified one
+// runs to the left, so that its last character stays at the column's end.
+// Where a spilled text would touch or overwrite the next text of its row, the
+// columns from that text on move right by the blanks needed: the text layout
+// puts a gutter in front of the column, the same for every row, so columns
+// stay aligned and every text keeps at least one blank from its neighbour.
+// The text of a label row's second cell is centred over the rest of the row
+// and takes no part in the layout.
 
 namespace {
 
@@ -390,12 +402,85 @@ std::size_t withoutTrailingBlanks(const vstring& text) {
     return n;
 }
 
+// Where one cell's text goes within its column: offset from the column's
+// start (negative for right-justified text wider than the column), the
+// leading blanks of the text and its length without trailing blanks.
+struct TextPlacement {
+    int offset = 0;
+    int lead = 0;
+    int length = 0;
+};
+
+TextPlacement placeInColumn(const vstring& text, std::uint8_t flags, int d) {
+    TextPlacement place;
+    const int e = text.length();
+    place.length = static_cast<int>(withoutTrailingBlanks(text));
+    while (place.lead < place.length && text.text()[place.lead] == ' ')
+        ++place.lead;
+    if ((flags & cellflag::cellRight) != 0)
+        place.offset = d - e;
+    else if ((flags & cellflag::cellCentre) != 0 && e < d)
+        place.offset = (d - e) / 2;
+    return place;
+}
+
 } // namespace
+
+std::vector<int> Table::textColumnStarts(const std::vector<int>& shownRows) {
+    std::vector<int> starts(static_cast<std::size_t>(std::max(columnCount, 0)), 0);
+    // End of the last text placed in each shown row so far; -1 while none.
+    std::vector<int> frontier(shownRows.size(), -1);
+    std::vector<char> closed(shownRows.size(), 0);
+    std::vector<TextPlacement> places(shownRows.size());
+    std::vector<char> present(shownRows.size(), 0);
+    vstring text;
+    int x = 0;
+    for (int k = 0; k < columnCount && !errorPending(); ++k) {
+        const int d = std::max(0, columnWidth(k) / 10);
+        int gutter = 0;
+        for (std::size_t i = 0; i < shownRows.size(); ++i) {
+            present[i] = 0;
+            if (closed[i] != 0) continue;
+            const int row = shownRows[i];
+            cell* c = cellAt(k, row);
+            if (c == nullptr || (c->isEmpty() && c->skipWhenEmpty())) continue;
+            if ((rowFlags(row) & rowflag::rowLabel) != 0 && k > 0) {
+                closed[i] = 1;
+                continue;
+            }
+            c->textForWidth(text, d);
+            places[i] = placeInColumn(text, c->flags, d);
+            if (places[i].length == places[i].lead) continue;
+            present[i] = 1;
+            const int start = x + places[i].offset;
+            int need = -start;
+            if (frontier[i] >= 0)
+                need = std::max(frontier[i] - start, frontier[i] + 1 - (start + places[i].lead));
+            gutter = std::max(gutter, need);
+        }
+        x += gutter;
+        starts[static_cast<std::size_t>(k)] = x;
+        for (std::size_t i = 0; i < shownRows.size(); ++i)
+            if (present[i] != 0) frontier[i] = x + places[i].offset + places[i].length;
+        x += d;
+    }
+    return starts;
+}
 
 std::vector<std::string> Table::textLines() {
     std::vector<std::string> lines;
     if (errorPending()) return lines;
-    const int width = std::clamp(totalWidth(-1) / 10, 0, MaxTextOutputWidth);
+    std::vector<int> shownRows;
+    for (int row = std::max(firstRow, 0); row < rowCount; ++row)
+        if (rowShownAt(row, DisplayModeText)) shownRows.push_back(row);
+    const std::vector<int> starts = textColumnStarts(shownRows);
+    if (errorPending()) return lines;
+    int columnsEnd = 0;
+    for (int k = 0; k < columnCount; ++k)
+        columnsEnd += std::max(0, columnWidth(k) / 10);
+    const int gutters =
+        columnCount > 0 ? starts.back() + std::max(0, columnWidth(columnCount - 1) / 10) - columnsEnd : 0;
+    const int width = std::clamp(totalWidth(-1) / 10 + gutters, 0, MaxTextOutputWidth);
     const auto w = static_cast<std::size_t>(width);
     const std::string rule(w, '=');
 
@@ -419,41 +504,46 @@ std::vector<std::string> Table::textLines() {
     bool wroteRow = false;
     bool lastWasRule = false;
     vstring text;
-    for (int row = std::max(firstRow, 0); row < rowCount && !errorPending(); ++row) {
-        if (!rowShownAt(row, DisplayModeText)) continue;
+    for (int row : shownRows) {
+        if (errorPending()) break;
         const int flags = rowFlags(row);
         const bool ruleRow = (flags & rowflag::rowRule) != 0;
         std::string line = ruleRow ? rule : std::string(w + 10, ' ');
-        int x = 0;
+        bool previousWasRule = false;
         for (int k = 0; k < columnCount; ++k) {
             const int d = std::max(0, columnWidth(k) / 10);
+            const int x = starts[static_cast<std::size_t>(k)];
             cell* c = cellAt(k, row);
             if (c == nullptr) {
-                x += d;
+                previousWasRule = false;
                 continue;
             }
             const std::uint8_t cellFlagsHere = c->flags;
             bool stop = false;
             if (!c->isEmpty() || !c->skipWhenEmpty()) {
                 c->textForWidth(text, d);
-                const int e = text.length();
-                int indent = 0;
+                int at = x;
                 if ((flags & rowflag::rowLabel) != 0 && k > 0) {
-                    indent = std::max(0, (width - x - e) / 2);
+                    at = x + std::max(0, (width - x - text.length()) / 2);
                     stop = true;
-                } else if (e < d) {
-                    if ((cellFlagsHere & cellflag::cellRight) != 0)
-                        indent = d - e;
-                    else if ((cellFlagsHere & cellflag::cellCentre) != 0)
-                        indent = (d - e) / 2;
+                } else {
+                    at = std::max(0, x + placeInColumn(text, cellFlagsHere, d).offset);
                 }
-                overwrite(line, static_cast<std::size_t>(x + indent), text.text(),
-                          withoutTrailingBlanks(text));
+                overwrite(line, static_cast<std::size_t>(at), text.text(), withoutTrailingBlanks(text));
             }
-            if ((cellFlagsHere & cellflag::cellRule) != 0)
-                overwrite(line, static_cast<std::size_t>(x), std::string(static_cast<std::size_t>(d), '=').c_str(),
-                          static_cast<std::size_t>(d));
-            x += d;
+            const bool isRule = (cellFlagsHere & cellflag::cellRule) != 0;
+            if (isRule) {
+                // A rule that continues one in the column before also covers the gutter between.
+                int from = x;
+                if (k == 0)
+                    from = 0;
+                else if (previousWasRule)
+                    from = starts[static_cast<std::size_t>(k - 1)] + std::max(0, columnWidth(k - 1) / 10);
+                overwrite(line, static_cast<std::size_t>(from),
+                          std::string(static_cast<std::size_t>(x + d - from), '=').c_str(),
+                          static_cast<std::size_t>(x + d - from));
+            }
+            previousWasRule = isRule;
             if (stop) break;
         }
         while (!line.empty() && line.back() == ' ')

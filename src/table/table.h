@@ -165,6 +165,9 @@ class Table : public viewObject {
     // ---- output ----
     // The table as fixed-width text, one line per element (no line ends).
     std::vector<std::string> textLines();
+    // Where each column starts in the text lines of the given shown rows:
+    // the columns' widths plus the gutters that keep texts from touching.
+    std::vector<int> textColumnStarts(const std::vector<int>& shownRows);
     // The same lines, each ended by CR LF.
     vstring renderText();
     // A new text object holding the text (the caller owns it).

@@ -681,9 +681,7 @@ void workfile::adjustEveryObject() {
 // Filtered iteration
 
 bool workfile::passesFilter(const object* item) const {
-    // The holder's object filter belongs to the filter module; until it
-    // exists every listed object passes.
-    return item != nullptr && item->isListed();
+    return item != nullptr && item->isListed() && displayFilter.matches(*item);
 }
 
 void workfile::skipFiltered(int n) {

@@ -22,6 +22,7 @@
 
 #include "core/error_codes.h"
 #include "core/nobject.h"
+#include "core/ob_filter.h"
 #include "core/record_classes.h"
 #include "core/object_list.h"
 #include "core/vstring.h"
@@ -148,6 +149,8 @@ class workfile : public obHolder, public ActiveWorkfile {
     objectList* frameList = nullptr; // set by the program runner
     vstring wfName;
     int modifiedFlag = 0;
+    // What the workfile window lists: listed objects that pass it.
+    ObFilter displayFilter;
 
   private:
     bool passesFilter(const object* item) const;

@@ -89,8 +89,8 @@ TEST_F(EquationRecordTest, TheRecordHoldsTheFieldsAndReadsBack) {
     EXPECT_EQ(le16(b, at + 0), 8);    // the specification, a command string
     EXPECT_EQ(le16(b, at + 36), 0);   // no instruments
     EXPECT_EQ(le16(b, at + 90), 3);   // the dependent variable, a plain string
-    EXPECT_EQ(le16(b, at + 108), 0);  // as estimated: the specification itself
-    EXPECT_EQ(le16(b, at + 126), 8);  // the representation, a text of its own
+    EXPECT_EQ(le16(b, at + 108), 8);  // the estimation equation, a text of its own
+    EXPECT_EQ(le16(b, at + 126), 0);  // the forecasting equation: the estimation one
     EXPECT_EQ(le16(b, at + 144), 17); // the estimates
     EXPECT_EQ(le32(b, at + 162), 3);
     EXPECT_EQ(le16(b, at + 166), 1);
@@ -122,11 +122,15 @@ TEST_F(EquationRecordTest, TheRecordHoldsTheFieldsAndReadsBack) {
     EXPECT_STREQ(read->options[1].text(), "M=50");
     EXPECT_TRUE(read->options[2].empty());
     EXPECT_STREQ(read->methodCommandText().text(), "BINARY(D=L,M=50)");
-    EXPECT_TRUE(read->estimationSpecIsSpecText());
+    // A logit's equation is the probability of a one; the coefficient names
+    // are each followed by a blank.
+    EXPECT_FALSE(read->estimationSpecIsSpecText());
+    ASSERT_NE(read->estimationSpec(), nullptr);
+    EXPECT_STREQ(read->estimationSpec()->text(), "Y = 1-@LOGIT(-(C(1) + C(2)*X))");
     ASSERT_NE(read->representationSpec(), nullptr);
-    EXPECT_STREQ(read->representationSpec()->text(), "Y = C(1) + C(2)*X");
+    EXPECT_EQ(read->representationSpec(), read->estimationSpec());
     ASSERT_NE(read->coefficientNames, nullptr);
-    EXPECT_STREQ(read->coefficientNames->text(), "C(1) C(2)");
+    EXPECT_STREQ(read->coefficientNames->text(), "C(1) C(2) ");
     ASSERT_EQ(read->hasEstimates, 1);
     ASSERT_NE(read->estimates, nullptr);
     const EqEstimates& r = *read->estimates;
@@ -168,7 +172,7 @@ TEST_F(EquationRecordTest, SavingWhatWasLoadedGivesTheSameBytes) {
     EXPECT_EQ(read->hasEstimates, 0);
     EXPECT_STREQ(read->methodCommandText().text(), "COUNT(D=B,V=2)");
     ASSERT_NE(read->representationSpec(), nullptr);
-    EXPECT_STREQ(read->representationSpec()->text(), "Y = C(1) + C(2)*X");
+    EXPECT_STREQ(read->representationSpec()->text(), "Y = @EXP(C(1) + C(2)*X)");
     ASSERT_EQ(saveToFile(*back, vstring(q.c_str())), 1) << pendingErrorCode();
     const Bytes first = readBytes(p), second = readBytes(q);
     // The file's own name is in the header; every record is the same.

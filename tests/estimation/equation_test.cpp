@@ -180,12 +180,17 @@ TEST_F(EquationObject, ParsingAListSetsTheDerivedTexts) {
     ASSERT_EQ(pendingErrorCode(), 0);
     EXPECT_STREQ(eq.sampleText.text(), "1990:1 1991:4");
     ASSERT_NE(eq.coefficientNames, nullptr);
-    EXPECT_STREQ(eq.coefficientNames->text(), "C(1) C(2)");
+    EXPECT_STREQ(eq.coefficientNames->text(), "C(1) C(2) ");
     ASSERT_NE(eq.dependentText, nullptr);
     EXPECT_STREQ(eq.dependentText->text(), "Y");
-    EXPECT_TRUE(eq.estimationSpecIsSpecText());
-    ASSERT_NE(eq.representationSpec(), nullptr);
-    EXPECT_STREQ(eq.representationSpec()->text(), "Y = C(1) + C(2)*X");
+    // The estimation equation is a text of its own, and the forecasting
+    // equation is that same text; the term names label the output rows.
+    EXPECT_FALSE(eq.estimationSpecIsSpecText());
+    ASSERT_NE(eq.estimationSpec(), nullptr);
+    EXPECT_STREQ(eq.estimationSpec()->text(), "Y = C(1) + C(2)*X");
+    EXPECT_EQ(eq.representationSpec(), eq.estimationSpec());
+    ASSERT_NE(eq.meanCoefficientNames, nullptr);
+    EXPECT_STREQ(eq.meanCoefficientNames->text(), "C X ");
     EXPECT_TRUE(eq.hasRepresentation());
     EXPECT_STREQ(eq.options[0].text(), "H");
     EXPECT_EQ(eq.handler, nullptr);
@@ -227,7 +232,7 @@ TEST_F(EquationObject, CopiesAreDeepAndMovesLeaveNothingBehind) {
     EXPECT_STREQ(copy->estimates->messages[3].text(), "Convergence achieved");
     EXPECT_EQ(copy->currentView(), 1);
     ASSERT_NE(copy->representationSpec(), nullptr);
-    EXPECT_STREQ(copy->representationSpec()->text(), "Y = C(1) + C(2)*X");
+    EXPECT_STREQ(copy->representationSpec()->text(), "Y = 1-@LOGIT(-(C(1) + C(2)*X))");
     eq.estimates->elements()[0] = 9;
     EXPECT_EQ(copy->estimates->elements()[0], 1.5);
 
@@ -238,9 +243,18 @@ TEST_F(EquationObject, CopiesAreDeepAndMovesLeaveNothingBehind) {
     EXPECT_EQ(eq.estimationSpec(), nullptr);
     EXPECT_EQ(moved->hasEstimates, 1);
     EXPECT_EQ(moved->estimates->equation, moved.get());
-    // The alias of the specification text is the target's own text.
     ASSERT_NE(moved->estimationSpec(), nullptr);
-    EXPECT_EQ(moved->estimationSpec(), &moved->specText);
+    EXPECT_STREQ(moved->estimationSpec()->text(), "Y = 1-@LOGIT(-(C(1) + C(2)*X))");
+
+    // An explicit equation's estimation text is its specification text; the
+    // alias moves to the target's own text.
+    Equation explicitEq;
+    explicitEq.setSpecificationAndCheck(1, vstring("Y = C(1) + C(2)*X"), nullptr, nullptr, nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ASSERT_EQ(explicitEq.estimationSpec(), &explicitEq.specText);
+    std::unique_ptr<Equation> movedExplicit(explicitEq.moveInto(nullptr));
+    ASSERT_NE(movedExplicit->estimationSpec(), nullptr);
+    EXPECT_EQ(movedExplicit->estimationSpec(), &movedExplicit->specText);
 }
 
 TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {

@@ -88,26 +88,31 @@ TEST_F(OutputTable, LeastSquaresTextAsSaved) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columnCount, 5);
     EXPECT_EQ(table->totalWidth(-1), 600);
+    // Text wider than its column moves the columns after it right, so the
+    // wide labels ("Coefficient", "t-Statistic", "    Akaike info
+    // criterion") keep one blank from their neighbours: one blank before the
+    // statistic column, three before the last.
+    const std::string rule(63, '=');
     const std::vector<std::string> expected = {
-        "============================================================",
+        rule,
         "Dependent Variable: Y",
         "Method: Least Squares",
         "Date: 01/01/00   Time: 12:00",
         "Sample: 1990:1 1990:4",
         "Included observations: 4",
-        "============================================================",
-        "     Variable      CoefficientStd. Errort-Statistic  Prob.",
-        "============================================================",
-        "         C           1.500000   0.500000   3.000000   0.0955",
-        "         X           2.000000   1.000000   2.000000   0.1835",
-        "============================================================",
-        "R-squared            0.900000    Mean dependent var 10.50000",
-        "Adjusted R-squared   0.850000    S.D. dependent var 3.200000",
-        "S.E. of regression   1.250000    Akaike info criteri3.456789",
-        "Sum squared resid    3.125000    Schwarz criterion  3.300000",
-        "Log likelihood      -4.500000    F-statistic        18.00000",
-        "Durbin-Watson stat   2.100000    Prob(F-statistic)  0.051000",
-        "============================================================",
+        rule,
+        "     Variable     Coefficient Std. Error t-Statistic    Prob.",
+        rule,
+        "         C           1.500000   0.500000    3.000000     0.0955",
+        "         X           2.000000   1.000000    2.000000     0.1835",
+        rule,
+        "R-squared            0.900000    Mean dependent var    10.50000",
+        "Adjusted R-squared   0.850000    S.D. dependent var    3.200000",
+        "S.E. of regression   1.250000    Akaike info criterion 3.456789",
+        "Sum squared resid    3.125000    Schwarz criterion     3.300000",
+        "Log likelihood      -4.500000    F-statistic           18.00000",
+        "Durbin-Watson stat   2.100000    Prob(F-statistic)     0.051000",
+        rule,
     };
     EXPECT_EQ(table->textLines(), expected);
 }

@@ -213,6 +213,57 @@ TEST_F(DenseTableTest, TextOutputAlignsCellsUnderATitleBetweenRules) {
     EXPECT_EQ(lines(t), expected);
 }
 
+// Text wider than its column spills over empty neighbours; where it would
+// touch the next text of its row, the columns from that text on move right,
+// in every row, so the columns stay aligned. Three columns of five.
+TEST_F(DenseTableTest, TextOutputKeepsWideTextsApart) {
+    struct Text {
+        int column, row;
+        const char* text;
+        int flags;
+    };
+    const int right = cellflag::cellRight;
+    struct Case {
+        const char* what;
+        std::vector<Text> texts;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a left text spills over an empty column",
+         {{0, 0, "spilling", 0}, {2, 0, "x", 0}},
+         {std::string(15, '='), "spilling  x", "", std::string(15, '=')}},
+        {"a left text that would touch the next one moves it and its column right",
+         {{0, 0, "abcdefg", 0}, {1, 0, "z", 0}, {1, 1, "y", right}},
+         {std::string(18, '='), "abcdefg z", "            y", std::string(18, '=')}},
+        {"a wide right-justified text ends at its column's end, running left",
+         {{0, 0, "ab", 0}, {1, 0, "wide12", right}, {1, 1, "r", right}},
+         {std::string(15, '='), "ab  wide12", "         r", std::string(15, '=')}},
+        {"a right-justified text running into its left neighbour moves right",
+         {{0, 0, "abcd", 0}, {1, 0, "wide12", right}, {2, 0, "n", 0}},
+         {std::string(17, '='), "abcd wide12 n", "", std::string(17, '=')}},
+        {"right-justified numbers filling their columns get a blank between them",
+         {{0, 0, "-1.25", right}, {1, 0, "-2.50", right}, {2, 0, "3", right}},
+         {std::string(16, '='), "-1.25 -2.50    3", "", std::string(16, '=')}},
+        {"a wide right-justified text in the first column moves the whole table right",
+         {{0, 0, "toolong", right}, {0, 1, "ok", right}, {1, 0, "a", 0}},
+         {std::string(18, '='), "toolong a", "     ok", std::string(18, '=')}},
+    };
+    for (const Case& c : cases) {
+        DenseTable t(3, 2, 50, 0);
+        for (const Text& text : c.texts)
+            t.setCellTextAligned(text.column, text.row, vstring(text.text), text.flags);
+        EXPECT_EQ(lines(t), c.expected) << c.what;
+    }
+
+    // A rule across the columns covers the gutters between them.
+    DenseTable ruled(3, 2, 50, 0);
+    ruled.setCellTextAligned(0, 0, vstring("abcdefg"), 0);
+    ruled.setCellTextAligned(1, 0, vstring("z"), 0);
+    ruled.setLineCells(1, 0, 2);
+    const std::vector<std::string> withRule = {std::string(18, '='), "abcdefg z",
+                                               std::string(18, '=')};
+    EXPECT_EQ(lines(ruled), withRule);
+}
+
 TEST_F(DenseTableTest, TextOutputOfRulesLabelsAndEmptyTables) {
     // No shown row: the title, a rule and the closing rule.
     DenseTable empty(2, 2, 100, 0);

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -211,6 +212,21 @@ DocumentWindow::DocumentWindow(int id, const QString& kind, FrameHandlers* handl
     strip_->hide();
 }
 
+void DocumentWindow::showCustomPane(QWidget* widget) {
+    auto* layout = static_cast<QVBoxLayout*>(pane_->parentWidget()->layout());
+    if (custom_ != nullptr) {
+        layout->removeWidget(custom_);
+        custom_->hide();
+    }
+    custom_ = widget;
+    if (custom_ != nullptr) {
+        custom_->setParent(pane_->parentWidget());
+        layout->addWidget(custom_, 1);
+        custom_->show();
+    }
+    pane_->setVisible(custom_ == nullptr);
+}
+
 void DocumentWindow::makeEditable() {
     if (editable_) return;
     editable_ = true;
@@ -295,6 +311,23 @@ QtFrame::QtFrame() {
         return handlers_.statusFields ? handlers_.statusFields() : std::array<std::string, 3>{};
     });
     buildMenus();
+    // The accelerator table: these keys send their ids whichever window is
+    // active (an editor with the focus keeps its own editing keys).
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence("Ctrl+X"), 24322},  {QKeySequence("Shift+Del"), 24322},
+        {QKeySequence("Ctrl+C"), 24323},  {QKeySequence("Ctrl+Ins"), 24323},
+        {QKeySequence("Ctrl+V"), 24324},  {QKeySequence("Shift+Ins"), 24324},
+        {QKeySequence("Ctrl+F"), 24351},  {QKeySequence("Ctrl+R"), 24352},
+        {QKeySequence("F3"), 24353},      {QKeySequence("F1"), 1906},
+        {QKeySequence("F5"), 199},        {QKeySequence("F6"), 198},
+    };
+    for (const auto& [sequence, id] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setObjectName(QString("accelerator%1").arg(id));
+        QObject::connect(shortcut, &QShortcut::activated, [this, id = id] {
+            if (handlers_.command) handlers_.command(id);
+        });
+    }
 }
 
 void QtFrame::buildMenus() {

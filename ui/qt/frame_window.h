@@ -83,6 +83,10 @@ class DocumentWindow : public QMdiSubWindow {
     void setViewText(const QString& text);
     // The view buttons of the strip: caption and view number.
     void setViewButtons(const std::vector<std::pair<QString, int>>& buttons);
+    // A widget of the layer's own in place of the text pane (null: the
+    // text pane again); the window does not own it.
+    void showCustomPane(QWidget* widget);
+    QWidget* customPane() const { return custom_; }
     // The strip of push buttons the engine laid out (hidden until it sends one).
     ButtonStrip* buttonStrip() const { return buttonStrip_; }
     // The pane becomes an editor; the editor's text goes to the engine with
@@ -102,6 +106,7 @@ class DocumentWindow : public QMdiSubWindow {
     QWidget* strip_;
     QHBoxLayout* stripLayout_;
     QPlainTextEdit* pane_;
+    QWidget* custom_ = nullptr;
     ButtonStrip* buttonStrip_;
     bool editable_ = false;
     bool engineClosed_ = false;

@@ -4,6 +4,7 @@
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/frame_window.h"
+#include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_text.h"
 
@@ -272,8 +273,33 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     placeNewWindow(window, 66);
 }
 
+ListViewWidget* QtUi::listView(int id) const {
+    auto it = listViews_.find(id);
+    return it == listViews_.end() ? nullptr : it->second;
+}
+
+ListViewHost* QtUi::attachListView(int id, ListViewClient* client) {
+    DocumentWindow* window = documentWindow(id);
+    if (ListViewWidget* old = listView(id)) {
+        // The client is going: the widget forgets it before it is deleted.
+        old->detach();
+        if (window != nullptr) window->showCustomPane(nullptr);
+        old->deleteLater();
+        listViews_.erase(id);
+    }
+    if (client == nullptr || window == nullptr) return nullptr;
+    auto* widget = new ListViewWidget(client, window);
+    listViews_[id] = widget;
+    window->showCustomPane(widget);
+    return widget;
+}
+
 void QtUi::documentWindowClosed(int id) {
     if (id == commandId_) return;
+    if (ListViewWidget* list = listView(id)) {
+        list->detach();
+        listViews_.erase(id);
+    }
     auto it = documents_.find(id);
     if (it == documents_.end()) return;
     DocumentWindow* window = it->second;

@@ -75,6 +75,9 @@ class QtUi : public QObject, public UserInterface {
     void documentWindowRaised(int id) override;
     void viewShown(int id, std::string_view caption, std::string_view text) override;
     void viewRefreshed(int id) override;
+    ListViewHost* attachListView(int id, ListViewClient* client) override;
+    // The list pane widget of a document window (null when it has none).
+    class ListViewWidget* listView(int id) const;
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
@@ -104,6 +107,7 @@ class QtUi : public QObject, public UserInterface {
     QtFrame* frame_;
     std::map<int, DocumentWindow*> documents_;
     std::map<int, DocumentWindow*> textWindows_; // by TextWindowId
+    std::map<int, class ListViewWidget*> listViews_;
     int nextTextWindow_ = 1;
     int commandId_ = 0;
     bool raising_ = false;

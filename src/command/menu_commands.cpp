@@ -1,0 +1,350 @@
+// menu_commands.cpp - the table of command ids and their handlers.
+#include "command/menu_commands.h"
+
+#include "command/command_interpreter.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "shell/base_window.h"
+#include "shell/object_window.h"
+#include "shell/window_list.h"
+#include "shell/workfile_window.h"
+#include "ui/ui.h"
+#include "workfile/workfile_list.h"
+
+#include <string>
+#include <vector>
+
+MenuCommandHooks menuCommandHooks;
+
+namespace {
+
+using A = MenuAction;
+
+constexpr MenuRoute Routes[] = {
+    // The frame's File menu.
+    {24331, A::Word, "EDIT", 0},
+    {24332, A::Word, "OPEN", 0},
+    {24342, A::Word, "DBOPEN", 0},
+    {24343, A::Word, "OPEN(P)", 0},
+    {24344, A::Word, "OPEN(T)", 0},
+    // Command words that ask for their arguments.
+    {275, A::Word, "NEW", 0},
+    {276, A::Word, "PROGRAM", 0},
+    {277, A::Word, "CREATE", 0},
+    {283, A::Word, "DBCREATE", 0},
+    {202, A::Word, "SMPL", 0},
+    {203, A::Word, "RANGE", 0},
+    {240, A::Word, "LS", 0},
+    {205, A::Word, "SYS", 0},
+    {272, A::Word, "SHOW", 0},
+    {242, A::Word, "GENR", 0},
+    {210, A::Word, "FIT", 0},
+    {215, A::Word, "DATA", 0},
+    {287, A::Word, "Line", 0},
+    {288, A::Word, "BAR", 0},
+    {289, A::Word, "SCAT", 0},
+    {290, A::Word, "XY", 0},
+    {291, A::Word, "PIE", 0},
+    {226, A::Word, "FETCH", 0},
+    {790, A::Word, "READ", 0},
+    {792, A::Word, "WRITE", 0},
+    {791, A::Word, "CFETCH", 0},
+    {279, A::Word, "CBOC", 0},
+    {280, A::Word, "TSDFETCH", 0},
+    {281, A::Word, "TSDSTORE", 0},
+    {228, A::WordReport, "RUN", 0},
+    {207, A::Word, "IDENT", 0},
+    {208, A::Word, "UROOT", 0},
+    {223, A::Word, "HPF", 0},
+    {222, A::Word, "HIST", 0},
+    {258, A::Word, "SMOOTH", 0},
+    {219, A::Word, "SEAS", 0},
+    {267, A::Word, "STATS(I)", 0},
+    {260, A::Word, "STATS(C)", 0},
+    {220, A::Word, "COV", 0},
+    {261, A::Word, "COR", 0},
+    {262, A::Word, "COINT", 0},
+    {224, A::Word, "CAUSE", 0},
+    {259, A::Word, "CROSS", 0},
+    {221, A::Word, "VAR", 0},
+    // Command words for the current window.
+    {218, A::ObjectWord, "GENR", 0},
+    {273, A::CopyObject, "COPY", 0},
+    // Operations of the current window.
+    {204, A::WindowOp, "", OpSpecifyEstimate},
+    {212, A::WindowOp, "", OpForecast},
+    {225, A::WindowOp, "", OpInsertTextFile},
+    {227, A::WindowOp, "", OpStore},
+    {238, A::WindowOp, "", OpFetchUpdate},
+    {418, A::WindowOp, "", OpFreeze},
+    {472, A::WindowOp, "", OpNameObject},
+    {1227, A::WindowOp, "", OpDeleteObject},
+    {24333, A::WindowOp, "", OpSave},
+    {24334, A::WindowOp, "", OpSaveAs},
+    // Operations of the current pane.
+    {232, A::PaneOp, "", OpChooseFont},
+    {230, A::PaneOp, "", OpToggleSample},
+    {231, A::PaneOp, "", OpToggleLabels},
+    {284, A::PaneOp, "", OpToggleTranspose},
+    {264, A::PaneOp, "", OpInsertDeleteObs},
+    {292, A::PaneOp, "", OpEditUnits},
+    {229, A::PaneOp, "", OpPrint},
+    {24322, A::Edit, "", 0},
+    {24323, A::Edit, "", 0},
+    {24324, A::Edit, "", 0},
+    {24351, A::Edit, "", 0},
+    {24352, A::Edit, "", 0},
+    {24353, A::Edit, "", 0},
+    {1000, A::ShowView, "", 0},    // 1000 to 1050 and 1080
+    {1250, A::PaneCommand, "", 0}, // 1250 to 1265
+    // The rest.
+    {471, A::Popup, "", 0},
+    {1226, A::Popup, "", 1},
+    {274, A::Popup, "", 2},
+    {741, A::Popup, "", 7},
+    {470, A::Close, "", 0},
+    {199, A::SwapFocus, "", 0},
+    {198, A::NextWindow, "", 0},
+    {234, A::NotYet, "", 0}, // the window and font options dialog
+    {233, A::NotYet, "", 0}, // the folder options dialog
+    {257, A::NotYet, "", 0}, // the program execution options dialog
+    {285, A::NotYet, "", 0}, // the database registry
+    {196, A::NotYet, "", 0},
+};
+
+constexpr int RouteCount = static_cast<int>(sizeof Routes / sizeof Routes[0]);
+
+void runWord(const char* word) {
+    if (menuCommandHooks.runWord != nullptr)
+        menuCommandHooks.runWord(word);
+    else
+        runCommandWord(word);
+}
+
+void runObjectWord(const char* word, TBaseWindow* window) {
+    if (menuCommandHooks.runObjectWord != nullptr)
+        menuCommandHooks.runObjectWord(word, window);
+    else
+        runObjectCommandWord(word, window);
+}
+
+void notAvailable() {
+    raiseErrorIfNone(NotAvailableError);
+}
+
+TWFWindow* asWorkfileWindow(TBaseWindow* window) {
+    return dynamic_cast<TWFWindow*>(window);
+}
+
+// The current window's operation; its errors are reported.
+void windowOperation(int op) {
+    clearStatusLine();
+    BusyCursor::setBusy();
+    TBaseWindow* window = getCurrentWindow();
+    TWFWindow* wfWindow = asWorkfileWindow(window);
+    auto* objectWindow = dynamic_cast<TNOBWindow*>(window);
+    if (window != nullptr) {
+        switch (op) {
+        case OpSpecifyEstimate:
+            notAvailable(); // the estimation windows' own
+            break;
+        case OpForecast:
+            runWord("FORECAST");
+            break;
+        case OpInsertTextFile:
+            notAvailable(); // text windows'
+            break;
+        case OpStore:
+            if (wfWindow != nullptr)
+                wfWindow->store();
+            else if (objectWindow != nullptr && !window->isCommandWindow())
+                runObjectWord("STORE", window);
+            break;
+        case OpFetchUpdate:
+            if (wfWindow != nullptr)
+                wfWindow->fetchUpdate();
+            else if (objectWindow != nullptr)
+                runObjectWord("FETCH", window);
+            break;
+        case OpFreeze:
+            if (objectWindow != nullptr && wfWindow == nullptr) runObjectWord("FREEZE", window);
+            break;
+        case OpNameObject:
+            if (wfWindow != nullptr)
+                wfWindow->nameObject();
+            else if (objectWindow != nullptr && window->documentObject() != nullptr)
+                nameInDialog(*window->documentObject());
+            break;
+        case OpDeleteObject:
+            if (wfWindow != nullptr)
+                wfWindow->deleteObject();
+            else if (objectWindow != nullptr)
+                runObjectWord("DELETE", window);
+            break;
+        case OpSave:
+            window->save();
+            break;
+        case OpSaveAs:
+            window->saveAs(vstring());
+            break;
+        default:
+            break;
+        }
+    }
+    BusyCursor::reset();
+    reportError();
+}
+
+void paneOperation(int op) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
+    TWFWindow* wfWindow = asWorkfileWindow(window);
+    if (op == OpToggleLabels && wfWindow != nullptr && wfWindow->listPane() != nullptr)
+        wfWindow->listPane()->toggleLabels();
+    else
+        notAvailable();
+    reportError();
+}
+
+void editCommand(int id) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr) return;
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+    TWFWindow* wfWindow = asWorkfileWindow(window);
+    if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
+        if (id == 24323) wfWindow->listPane()->copy();
+        if (id == 24324) wfWindow->listPane()->paste();
+    } else if (!window->isCommandWindow() && id != 24322) {
+        notAvailable(); // copying and searching views is the text panes'
+    }
+    reportError();
+}
+
+void showView(int n) {
+    clearStatusLine();
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return;
+    interactiveCallFlag = 1;
+    BusyCursor::push();
+    TWFWindow* wfWindow = asWorkfileWindow(window);
+    if (wfWindow != nullptr && n != 20 && n != 80)
+        wfWindow->handleRequest(n);
+    else
+        window->showView(n, false);
+    BusyCursor::pop();
+    interactiveCallFlag = 0;
+    reportError();
+}
+
+void closeCurrent() {
+    clearStatusLine();
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return;
+    if (window->CanClose()) window->closeWindow();
+    reportError();
+}
+
+void swapFocus() {
+    TBaseWindow* focus = getFocusWindow();
+    if (focus == nullptr || !focus->isCommandWindow()) {
+        focusCommandWindowRole();
+        return;
+    }
+    TBaseWindow* window = getCurrentWindow();
+    if (window != nullptr && !window->isCommandWindow()) {
+        setFocusWindow(window);
+        window->bringToTop();
+    }
+}
+
+void activateNext() {
+    TWindowList list;
+    list.collect(nullptr, 0);
+    // The command window is the frame's command band, not one of the
+    // windows the key cycles through.
+    std::vector<TBaseWindow*> windows;
+    for (int i = 0; i < list.count(); ++i)
+        if (TBaseWindow* w = list.at(i); w != nullptr && !w->isCommandWindow())
+            windows.push_back(w);
+    if (windows.empty()) return;
+    TBaseWindow* current = getCurrentWindow();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] == current) next = i + 1 < windows.size() ? i + 1 : 0;
+    windows[next]->bringToTop();
+}
+
+} // namespace
+
+const MenuRoute* menuRoutes(int& count) {
+    count = RouteCount;
+    return Routes;
+}
+
+const MenuRoute* findMenuRoute(int id) {
+    if ((id >= 1000 && id <= 1050) || id == 1080) id = 1000;
+    if (id >= 1250 && id <= 1265) id = 1250;
+    for (const MenuRoute& route : Routes)
+        if (route.id == id) return &route;
+    return nullptr;
+}
+
+bool handleMenuCommand(int id) {
+    // A window with its own handler for the id (text and program windows) answers first.
+    if (TBaseWindow* window = getCurrentWindow();
+        window != nullptr && !window->isCommandWindow() && window->handleCommand(id)) {
+        reportError();
+        return true;
+    }
+    const MenuRoute* route = findMenuRoute(id);
+    if (route == nullptr) return false;
+    switch (route->action) {
+    case A::Word:
+        runWord(route->word);
+        break;
+    case A::WordReport:
+        runWord(route->word);
+        reportError();
+        break;
+    case A::ObjectWord:
+        runObjectWord(route->word, getCurrentWindow());
+        break;
+    case A::CopyObject: {
+        TBaseWindow* window = getCurrentWindow();
+        runObjectWord(route->word,
+                      window != nullptr && window->linkedObject() != nullptr ? window : nullptr);
+        break;
+    }
+    case A::WindowOp:
+        windowOperation(route->op);
+        break;
+    case A::PaneOp:
+        paneOperation(route->op);
+        break;
+    case A::Edit:
+        editCommand(id);
+        break;
+    case A::ShowView:
+        showView(id - 1000);
+        break;
+    case A::PaneCommand:
+    case A::Popup:
+    case A::NotYet:
+        // The shared popup menus, the pane commands of graphs, tables and
+        // sheets and these dialogs are not in this build.
+        notAvailable();
+        reportError();
+        break;
+    case A::Close:
+        closeCurrent();
+        break;
+    case A::SwapFocus:
+        swapFocus();
+        break;
+    case A::NextWindow:
+        activateNext();
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// menu_commands.h - where every menu, accelerator and button command id goes.
+//
+// Menu items, accelerator keys and the buttons of object windows send
+// command ids. `handleMenuCommand` answers all of them from one table
+// (`menuRoutes`): most run a bare command word, which then asks for its
+// arguments in its dialog; the others call an operation of the current
+// window or of the pane showing its view, show a view of the current
+// window (ids 1000 to 1050 and 1080), send a pane command (1250 to 1265),
+// or move the focus between windows. An id whose window, pane or dialog
+// this build does not have raises the not-available error 400, as does
+// id 196 always. Errors are reported before the handler returns.
+#pragma once
+
+class TBaseWindow;
+
+enum class MenuAction {
+    Word,        // runCommandWord(word)
+    WordReport,  // runCommandWord(word), then the error is reported
+    ObjectWord,  // runObjectCommandWord(word, current window)
+    CopyObject,  // COPY with the current window when it holds an object
+    WindowOp,    // an operation of the current window (op below)
+    PaneOp,      // an operation of the current pane (op below)
+    Edit,        // cut, copy, paste, find, replace, find next of the pane
+    ShowView,    // view id - 1000 of the current window
+    PaneCommand, // pane command id - 1250
+    Popup,       // one of the window's shared popups (op: 0, 1, 2 or 7)
+    Close,       // closes the current window (not the command window)
+    SwapFocus,   // between the command window and the current window
+    NextWindow,  // brings the next window to the top, wrapping
+    NotYet,      // error 400 (dialogs and subsystems this build lacks)
+};
+
+// Operations of windows and panes reached by WindowOp and PaneOp.
+enum MenuOperation : int {
+    OpNone = 0,
+    OpSpecifyEstimate,
+    OpForecast,
+    OpInsertTextFile,
+    OpStore,
+    OpFetchUpdate,
+    OpFreeze,
+    OpNameObject,
+    OpDeleteObject,
+    OpSave,
+    OpSaveAs,
+    OpChooseFont,
+    OpToggleSample,
+    OpToggleLabels,
+    OpToggleTranspose,
+    OpInsertDeleteObs,
+    OpEditUnits,
+    OpPrint,
+};
+
+struct MenuRoute {
+    int id;
+    MenuAction action;
+    const char* word; // the command word (Word, ObjectWord), else ""
+    int op;           // MenuOperation, the popup number, or 0
+};
+
+// The route of an id (the ranges included); null for an id no table holds.
+const MenuRoute* findMenuRoute(int id);
+// Every route of the table, in its order (the ranges by their first id).
+const MenuRoute* menuRoutes(int& count);
+
+// Runs the command of the id; false for an id no route holds.
+bool handleMenuCommand(int id);
+
+// What the handlers call to run a command word (runCommandWord and
+// runObjectCommandWord by default); tests watch the words through them.
+struct MenuCommandHooks {
+    void (*runWord)(const char* word) = nullptr;
+    void (*runObjectWord)(const char* word, TBaseWindow* window) = nullptr;
+};
+extern MenuCommandHooks menuCommandHooks;

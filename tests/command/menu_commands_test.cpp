@@ -1,0 +1,171 @@
+// menu_commands_test.cpp - every command id reaches its handler.
+#include "shell/window_fixture.h"
+
+#include "command/line_runner.h"
+#include "command/menu_commands.h"
+#include "shell/workfile_window.h"
+
+#include <string>
+#include <vector>
+
+namespace windowtest {
+namespace {
+
+std::vector<std::string> words;
+TBaseWindow* wordWindow = nullptr;
+
+class MenuCommandsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        words.clear();
+        wordWindow = nullptr;
+        menuCommandHooks.runWord = [](const char* word) { words.push_back(word); };
+        menuCommandHooks.runObjectWord = [](const char* word, TBaseWindow* window) {
+            words.push_back(word);
+            wordWindow = window;
+        };
+    }
+    void TearDown() override {
+        menuCommandHooks = MenuCommandHooks{};
+        WindowTest::TearDown();
+    }
+    TWFWindow* workfileWindow() {
+        workfile* wf = openWorkfile("W");
+        executeTypedLine(vstring("series x = 1"));
+        executeTypedLine(vstring("series y = 2"));
+        reportError();
+        return dynamic_cast<TWFWindow*>(WorkfileList::windowOf(wf));
+    }
+};
+
+// The command words of the menus, as the menus list them.
+struct WordCase {
+    int id;
+    const char* word;
+};
+constexpr WordCase WordCases[] = {
+    {24331, "EDIT"}, {24332, "OPEN"},   {24342, "DBOPEN"}, {24343, "OPEN(P)"}, {24344, "OPEN(T)"},
+    {275, "NEW"},    {276, "PROGRAM"},  {277, "CREATE"},   {283, "DBCREATE"},  {202, "SMPL"},
+    {203, "RANGE"},  {240, "LS"},       {205, "SYS"},      {272, "SHOW"},      {242, "GENR"},
+    {210, "FIT"},    {215, "DATA"},     {287, "Line"},     {288, "BAR"},       {289, "SCAT"},
+    {290, "XY"},     {291, "PIE"},      {226, "FETCH"},    {790, "READ"},      {792, "WRITE"},
+    {791, "CFETCH"}, {279, "CBOC"},     {280, "TSDFETCH"}, {281, "TSDSTORE"},  {228, "RUN"},
+    {207, "IDENT"},  {208, "UROOT"},    {223, "HPF"},      {222, "HIST"},      {258, "SMOOTH"},
+    {219, "SEAS"},   {267, "STATS(I)"}, {260, "STATS(C)"}, {220, "COV"},       {261, "COR"},
+    {262, "COINT"},  {224, "CAUSE"},    {259, "CROSS"},    {221, "VAR"},       {212, "FORECAST"},
+    {218, "GENR"},   {273, "COPY"},
+};
+
+TEST_F(MenuCommandsTest, CommandWordIdsRunTheirWords) {
+    for (const WordCase& c : WordCases) {
+        words.clear();
+        EXPECT_TRUE(handleMenuCommand(c.id)) << c.id;
+        EXPECT_EQ(words, std::vector<std::string>({c.word})) << c.id;
+    }
+}
+
+TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
+    TWFWindow* window = workfileWindow();
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    handleMenuCommand(218);
+    EXPECT_EQ(wordWindow, window);
+    // COPY takes the window only when it holds an object.
+    handleMenuCommand(273);
+    EXPECT_EQ(wordWindow, window->linkedObject() != nullptr ? window : nullptr);
+}
+
+TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
+    // 196 always; the popups, pane commands, option dialogs and the
+    // database registry are not in this build.
+    for (int id : {196, 471, 1226, 274, 741, 234, 233, 257, 285, 1250, 1265}) {
+        printed();
+        EXPECT_TRUE(handleMenuCommand(id)) << id;
+        EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;
+        EXPECT_FALSE(errorPending()) << id;
+    }
+}
+
+TEST_F(MenuCommandsTest, EveryRouteOfTheTableIsHandled) {
+    int count = 0;
+    const MenuRoute* routes = menuRoutes(count);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(findMenuRoute(routes[i].id), &routes[i]) << routes[i].id;
+        handleMenuCommand(routes[i].id);
+        EXPECT_FALSE(errorPending()) << routes[i].id; // reported, never left behind
+        clearError();
+    }
+    EXPECT_EQ(findMenuRoute(1050), findMenuRoute(1000));
+    EXPECT_EQ(findMenuRoute(1080), findMenuRoute(1000));
+    EXPECT_EQ(findMenuRoute(1051), nullptr);
+    EXPECT_EQ(findMenuRoute(1266), nullptr);
+    EXPECT_FALSE(handleMenuCommand(12345));
+}
+
+TEST_F(MenuCommandsTest, WorkfileWindowOperationsActOnTheSelection) {
+    TWFWindow* window = workfileWindow();
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    printed();
+    handleMenuCommand(1227); // Delete with nothing selected
+    EXPECT_NE(printed().find("No object is selected"), std::string::npos);
+    window->selection().add(window->shownWorkfile()->findObject("X", 0, false));
+    menuCommandHooks = MenuCommandHooks{}; // the real interpreter from here on
+    handleMenuCommand(1227);
+    EXPECT_EQ(window->shownWorkfile()->findObject("X", 0, false), nullptr);
+    EXPECT_NE(window->shownWorkfile()->findObject("Y", 0, false), nullptr);
+    // Label+/- switches the list between columns and one object per line.
+    ASSERT_NE(window->listPane(), nullptr);
+    ASSERT_EQ(window->listPane()->detailsMode, 0);
+    handleMenuCommand(231);
+    EXPECT_EQ(window->listPane()->detailsMode, 1);
+    // View 1 of the workfile's menus is Select All.
+    handleMenuCommand(1001);
+    ASSERT_EQ(window->selection().count, 1);
+    EXPECT_STREQ(window->selection().at(0)->nameText(), "Y");
+    // Copy goes through the pane: one line per object in details mode,
+    // the names in column mode.
+    handleMenuCommand(24323);
+    const std::string details = ui_.clipboardText();
+    EXPECT_EQ(details.substr(0, 9), "Y\tseries\t") << details;
+    EXPECT_EQ(details.substr(details.size() - 2), "\r\n");
+    handleMenuCommand(231);
+    handleMenuCommand(24323);
+    EXPECT_EQ(ui_.clipboardText(), "Y ");
+}
+
+TEST_F(MenuCommandsTest, ActivateNextWrapsFromTheLastWindowToTheFirst) {
+    workfileWindow();
+    TestObject* a = makeObject("A", TypeTable);
+    TestObject* b = makeObject("B", TypeTable);
+    TBaseWindow* first = WorkfileList::windowOf(currentWorkfile());
+    TBaseWindow* second = show(*a);
+    TBaseWindow* third = show(*b);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    third->makeCurrent();
+    handleMenuCommand(198);
+    EXPECT_EQ(getCurrentWindow(), first);
+    handleMenuCommand(198);
+    EXPECT_EQ(getCurrentWindow(), second);
+}
+
+TEST_F(MenuCommandsTest, CloseLeavesTheCommandWindowAlone) {
+    TestObject* a = makeObject(nullptr, TypeTable);
+    openWorkfile("W");
+    a->rename(vstring("A"), 1, 1);
+    TBaseWindow* window = show(*a);
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    handleMenuCommand(470);
+    EXPECT_FALSE(isOpenWindow(window));
+    const int before = openWindowCount();
+    openCommandWindow()->makeCurrent();
+    handleMenuCommand(470);
+    EXPECT_EQ(openWindowCount(), before);
+}
+
+} // namespace
+} // namespace windowtest

@@ -1,0 +1,234 @@
+// workfile_window_test.cpp - the workfile window's owner-drawn list on real widgets.
+//
+// The list pane is worked with the mouse as a user works it: clicks,
+// Shift-clicks, a drag that leaves the pane and scrolls it, a double click
+// that opens an object. The screenshot of a workfile window with twenty
+// objects of several classes goes to the build folder
+// (workfile_window.png) for a person to look at.
+#include "tests/qt/desktop_fixture.h"
+
+#include "shell/workfile_window.h"
+#include "ui/qt/list_view_widget.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace desktoptest {
+namespace {
+
+class WorkfileWindowTest : public DesktopTest {
+  protected:
+    // A workfile of twenty objects: C, RESID and eighteen of seven classes.
+    void makeTwentyObjects() {
+        typeLine("workfile macro a 1990 2010");
+        for (int i = 1; i <= 10; ++i)
+            typeLine(QString("series a%1 = %1 + @trend").arg(i, 2, 10, QChar('0')));
+        typeLine("group g1 a01 a02");
+        typeLine("scalar s1 = 3");
+        typeLine("matrix(2,2) m1");
+        typeLine("vector(3) v1");
+        typeLine("table(2,2) t1");
+        typeLine("text notes");
+        typeLine("coef(3) beta");
+        typeLine("scalar s2 = 4");
+    }
+    TWFWindow* window() {
+        return dynamic_cast<TWFWindow*>(WorkfileList::windowOf(currentWorkfile()));
+    }
+    // The workfile's window, brought to the front.
+    QMdiSubWindow* workfileDocument() {
+        ui::qt::DocumentWindow* document = session().ui().documentWindow(window()->windowId());
+        if (document != nullptr) frame().mdiArea()->setActiveSubWindow(document);
+        return document;
+    }
+    ui::qt::ListViewWidget* listWidget() {
+        TWFWindow* w = window();
+        return w != nullptr ? session().ui().listView(w->windowId()) : nullptr;
+    }
+    // The centre of entry n's name in the list, in viewport coordinates.
+    QPoint entryPoint(int n) {
+        TWFWindowSub* pane = window()->wfPane();
+        const int column = n / pane->rows - pane->horizontalPosition();
+        return QPoint(column * pane->columnWidth + 30,
+                      pane->topMargin + (n % pane->rows) * pane->rowHeight + pane->rowHeight / 2);
+    }
+    std::vector<std::string> selectedNames() {
+        std::vector<std::string> names;
+        const objectList& selection = window()->selection();
+        for (int i = 0; i < selection.count; ++i)
+            names.push_back(selection.at(i)->nameText());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string listedName(int n) { return currentWorkfile()->filteredAt(n)->nameText(); }
+    static void sendMove(QWidget* viewport, const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(WorkfileWindowTest, ClickAndShiftClickSelectInTheList) {
+    makeTwentyObjects();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QApplication::processEvents();
+    QWidget* viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(2));
+    EXPECT_EQ(selectedNames(), Names({listedName(2)}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, entryPoint(5));
+    EXPECT_EQ(selectedNames(), Names({listedName(2), listedName(3), listedName(4), listedName(5)}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryPoint(3));
+    EXPECT_EQ(selectedNames(), Names({listedName(2), listedName(4), listedName(5)}));
+    // A click on the header empties the selection.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, 3));
+    EXPECT_TRUE(selectedNames().empty());
+}
+
+TEST_F(WorkfileWindowTest, DragPastTheRightEdgeScrollsAndSelectsOnward) {
+    makeTwentyObjects();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    // A window two columns wide and five rows high: the list scrolls sideways.
+    TWFWindowSub* pane = window()->wfPane();
+    QMdiSubWindow* sub = workfileDocument();
+    ASSERT_NE(sub, nullptr);
+    sub->resize(2 * pane->columnWidth + 40, pane->topMargin + 9 * pane->rowHeight);
+    QApplication::processEvents();
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0);
+    QWidget* viewport = list->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(0));
+    EXPECT_TRUE(list->timerRunning());
+    sendMove(viewport, QPoint(viewport->width() + 30, entryPoint(0).y()));
+    QTest::qWait(400);
+    EXPECT_GT(pane->horizontalPosition(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), pane->horizontalPosition());
+    const std::size_t selected = selectedNames().size();
+    EXPECT_GT(selected, static_cast<std::size_t>(2 * pane->rows));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(viewport->width() + 30, entryPoint(0).y()));
+    EXPECT_FALSE(list->timerRunning());
+    EXPECT_EQ(selectedNames().size(), selected);
+}
+
+TEST_F(WorkfileWindowTest, DoubleClickOpensTheObject) {
+    makeTwentyObjects();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    int table = -1;
+    for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
+        if (listedName(i) == "T1") table = i;
+    ASSERT_GE(table, 0);
+    const QPoint at = entryPoint(table);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(documentTitles().contains("Table: T1   Workfile: MACRO"))
+        << documentTitles().join(", ").toStdString();
+}
+
+TEST_F(WorkfileWindowTest, ScreenshotOfAWorkfileWindowWithTwentyObjects) {
+    makeTwentyObjects();
+    ASSERT_EQ(currentWorkfile()->countFiltered(), 20);
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    QMdiSubWindow* sub = workfileDocument();
+    ASSERT_NE(sub, nullptr);
+    sub->resize(560, 300);
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entryPoint(3));
+    QApplication::processEvents();
+    const QImage shot = sub->grab().toImage();
+    // The header's areas were placed by the paint: filter right of the range,
+    // the default equation right of the filter.
+    TWFWindowSub* pane = window()->wfPane();
+    EXPECT_GT(pane->filterAreaLeft, 0);
+    EXPECT_GT(pane->defaultEqAreaLeft, pane->filterAreaLeft);
+    const std::string path = std::string(QUARIX_SCREENSHOT_DIR) + "/workfile_window.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(path)));
+    QImage back(QString::fromStdString(path));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), sub->size());
+    EXPECT_GT(std::filesystem::file_size(path), 2000u);
+    QSet<QRgb> colours;
+    for (int y = 0; y < back.height(); y += 3)
+        for (int x = 0; x < back.width(); x += 3)
+            colours.insert(back.pixel(x, y));
+    EXPECT_GT(colours.size(), 12); // icons, highlight and text, not a blank
+}
+
+TEST_F(WorkfileWindowTest, DoubleClickOnTheFilterEditsItInItsDialog) {
+    makeTwentyObjects();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    list->viewport()->repaint(); // the header's areas are placed by the paint
+    TWFWindowSub* pane = window()->wfPane();
+    ASSERT_GT(pane->defaultEqAreaLeft, pane->filterAreaLeft + 1);
+    bool answered = false;
+    QTimer::singleShot(50, [&answered] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != "ObjectFilter") return;
+        auto* names = dialog->findChild<QLineEdit*>("control1146");
+        if (names == nullptr) return;
+        names->setText("a0* t*");
+        answered = true;
+        dialog->accept();
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(pane->filterAreaLeft + 2, pane->rowHeight / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    std::vector<std::string> names;
+    for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
+        names.push_back(listedName(i));
+    EXPECT_EQ(names, Names({"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "T1"}));
+    EXPECT_EQ(workfileHeaderTexts(*currentWorkfile()).filter, "Filter: a0* t*");
+}
+
+TEST_F(WorkfileWindowTest, F6FromTheLastWindowBringsTheFirstToTheFront) {
+    typeLine("workfile macro a 1990 2010");
+    typeLine("table(1,1) t1");
+    typeLine("show t1");
+    typeLine("table(1,1) t2");
+    typeLine("show t2");
+    ASSERT_EQ(documentTitles().size(), 3);
+    frame().activateWindow();
+    QApplication::setActiveWindow(&frame());
+    auto activeTitle = [this] {
+        QMdiSubWindow* active = frame().mdiArea()->activeSubWindow();
+        return active != nullptr ? active->windowTitle().section(" - (", 0, 0) : QString();
+    };
+    EXPECT_EQ(activeTitle(), "Table: T2   Workfile: MACRO");
+    QTest::keyClick(&editor(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(activeTitle(), "Workfile: MACRO");
+    QTest::keyClick(&editor(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(activeTitle(), "Table: T1   Workfile: MACRO");
+}
+
+} // namespace
+} // namespace desktoptest
