@@ -212,6 +212,22 @@ TEST_F(GraphRecordTest, SavingAReadGraphRepeatsItsBytes) {
     }
 }
 
+TEST_F(GraphRecordTest, AGraphIsFetchedFromAWorkfileFileUnderANewName) {
+    annualWorkfile("2001", "2005");
+    makeGraph(1);
+    saveAs("fetch.wf1");
+    const vstring newName("G2");
+    std::unique_ptr<HelperWF> holding(
+        fetchObjectFromWorkfileFile(vstring(path("fetch.wf1").c_str()), vstring("G"), &newName));
+    ASSERT_NE(holding, nullptr) << pendingErrorCode();
+    ASSERT_EQ(holding->heldCount(), 1);
+    auto* g = dynamic_cast<Graph*>(holding->heldAt(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->nameText(), "G2");
+    EXPECT_EQ(g->children().count(), 8);
+    EXPECT_EQ(g->seriesCount, 1);
+}
+
 TEST_F(GraphRecordTest, FontsAndSizesAtTheEdgesOfTheirFields) {
     annualWorkfile("2001", "2005");
     Graph* g = makeGraph(1);
