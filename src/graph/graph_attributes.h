@@ -23,6 +23,10 @@
 #include "core/settings.h"
 #include "core/vstring.h"
 
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -209,6 +213,12 @@ class GrAttributes : public BaseGrAttributes {
     // with chain set, count further records of one series each behind it.
     explicit GrAttributes(int count = 0, int flag = 0, bool chain = false);
     GrAttributes& operator=(const GrAttributes&) = delete;
+    // The record of class 47 (graph_attribute_record.cpp): every field not
+    // stored is 0; the error is pending when the record is damaged.
+    GrAttributes(diskBuffer& record, workIOFile& file);
+    // Writes the record of class 47, the chain behind it first, and fills
+    // out; 1 when written.
+    int writeRecord(workIOFile& file, DiskLink& out);
     // Frees the series attributes and the owned chain.
     ~GrAttributes();
 

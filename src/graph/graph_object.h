@@ -34,6 +34,9 @@
 
 class Graph;
 class GraphObject;
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
 
 // Element kinds.
 constexpr int KindGraph = 0;
@@ -110,6 +113,16 @@ class GraphObject {
     // A copy for a new owner; null in the base and while an error is pending.
     virtual std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const;
 
+    // ---- records (graph_records.cpp) ----
+    // Writes the element's record (its children's first) and fills out; the
+    // base writes nothing and leaves out empty.
+    virtual void save(workIOFile& file, DiskLink& out);
+    // The head of every element record: child count, rectangle, display
+    // flags, the font field and one link per child (their records are
+    // written here). Reading builds each child by its record class.
+    void writeCommonFields(diskBuffer& record);
+    void readCommonFields(diskBuffer& record, workIOFile& file);
+
     // Copies the rectangle, display flags, font record and (as clones) the
     // children into target.
     void copyInto(GraphObject* target) const;
@@ -166,10 +179,19 @@ class Graph : public viewObject, public GraphObject {
     explicit Graph(int type = GraphTypeLine, GraphObject* owner = nullptr,
                    GrAttributes* templateAttributes = nullptr);
     ~Graph() override;
+    // A graph read from a record of class 46 or 56 (graph_records.cpp);
+    // the error is pending when the record is damaged.
+    Graph(diskBuffer& record, workIOFile& file, GraphObject* owner);
 
     // ---- workfile object ----
     int typeCode() const override { return TypeGraph; }
     virtual int graphKindCode() const { return 0; }
+
+    // ---- records ----
+    int save(workIOFile& file) override;
+    void save(workIOFile& file, DiskLink& out) override { saveGraph(file, out); }
+    // The class-46 record (56 above 10 series); nothing while an error is pending.
+    void saveGraph(workIOFile& file, DiskLink& out);
 
     // ---- element protocol ----
     int kindCode() const override { return KindGraph; }
@@ -301,6 +323,8 @@ class Graph : public viewObject, public GraphObject {
     float alignment[6];
 
   private:
+    // The old graph record, class 22 (old_graph_record.cpp).
+    void readOldFormat(diskBuffer& record, workIOFile& file);
     void linkSeriesToAttributes();
     void syncOne(Graph& graph, GrAttributes& with, int force, bool chainRecord);
 
