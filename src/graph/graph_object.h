@@ -274,7 +274,7 @@ class Graph : public viewObject, public GraphObject {
         bool logarithmic = false;
         int stepMode = 0;
     };
-    AxisRange valueRange(int axis);
+    AxisRange axisDataRange(int axis);
     void computeAxisRange(int axis);
     double linearTicks(double& min, double& max, double& firstTick, AxisScale& axis,
                        bool autoRange);

@@ -159,23 +159,7 @@ bool Graph::isPie() const {
 }
 
 bool Graph::hasObservationAxis() const {
-    if (isMultiple()) return true;
-    const int t = attributes().typeCode;
-    switch (t) {
-    case GraphTypeLine:
-    case GraphTypeStackedLine:
-    case GraphTypeBar:
-    case GraphTypeStackedBar:
-    case GraphTypeBarAlias:
-    case GraphTypeBarLines:
-    case GraphTypeSpike:
-    case GraphTypeSpikeLines:
-    case GraphTypeHighLow:
-    case GraphTypeErrorBar:
-        return true;
-    default:
-        return false;
-    }
+    return ::hasObservationAxis(*this);
 }
 
 bool Graph::sharesOneAxis() const {
@@ -287,7 +271,7 @@ void Graph::assignSeriesAxes(bool writeBack, int keep) {
 // ---------------------------------------------------------------------------
 // The range of a value axis
 
-Graph::AxisRange Graph::valueRange(int axisIndex) {
+Graph::AxisRange Graph::axisDataRange(int axisIndex) {
     AxisRange r;
     AxisScale& axis = attributes().axes[axisIndex];
     bool log = axis.scaleKind == ScaleLog && canUseLogScale(axisIndex);
@@ -321,11 +305,11 @@ Graph::AxisRange Graph::valueRange(int axisIndex) {
         if (!child || child->kindCode() != KindDrawing) continue;
         const auto* d = static_cast<const DrawObj*>(child);
         if (d->onObservationAxis || d->axis != axisIndex) continue;
-        if (!isNA(d->first)) {
-            min = std::min(min, d->first);
-            max = std::max(max, d->first);
+        if (!isNA(d->from)) {
+            min = std::min(min, d->from);
+            max = std::max(max, d->from);
         }
-        if (!isNA(d->second)) max = std::max(max, d->second);
+        if (!isNA(d->to)) max = std::max(max, d->to);
     }
     if (min > max) {
         min = 0.9;
@@ -389,7 +373,7 @@ Graph::AxisRange Graph::valueRange(int axisIndex) {
 void Graph::computeAxisRange(int axisIndex) {
     if (errorPending()) return;
     AxisScale& axis = attributes().axes[axisIndex];
-    const AxisRange r = valueRange(axisIndex);
+    const AxisRange r = axisDataRange(axisIndex);
     double min = r.minimum, max = r.maximum, first = min;
     axis.computed.isLog = r.logarithmic ? 1 : 0;
     const double step = linearTicks(min, max, first, axis, r.autoRange);

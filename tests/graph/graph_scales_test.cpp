@@ -53,7 +53,7 @@ struct Plot {
 TEST(GraphScalesTest, ConstantSeriesGetsADegenerateRangeAndTenthTicks) {
     Plot p({{5, 5, 5}});
     p.graph.assignSeriesAxes(false, -1);
-    const Graph::AxisRange r = p.graph.valueRange(0);
+    const Graph::AxisRange r = p.graph.axisDataRange(0);
     // 5 +- 5%: 4.75 to 5.25, handed to the tick chooser.
     EXPECT_DOUBLE_EQ(r.minimum, 4.75);
     EXPECT_DOUBLE_EQ(r.maximum, 5.25);
@@ -145,14 +145,12 @@ TEST(GraphScalesTest, NumberLimitsBecomeTextLimitsHoldingTheFirstTick) {
 
 TEST(GraphScalesTest, ValueLinesWidenTheRange) {
     Plot p({{0, 4}});
-    auto line = std::make_unique<DrawObj>(&p.graph);
-    line->onObservationAxis = false;
-    line->axis = 0;
-    line->first = -3;
-    line->second = NA;
+    // A line at -3 on the left axis.
+    auto line = std::make_unique<DrawObj>(&p.graph, AxisLeft, -3.0, NA, 1, -1, 0, -1.0);
+    line->onObservationAxis = 0;
     p.graph.children().append(std::move(line));
     p.graph.assignSeriesAxes(false, -1);
-    const Graph::AxisRange r = p.graph.valueRange(0);
+    const Graph::AxisRange r = p.graph.axisDataRange(0);
     // -3..4, margins of 0.056 on both sides.
     EXPECT_NEAR(r.minimum, -3.056, 1e-12);
     EXPECT_NEAR(r.maximum, 4.056, 1e-12);
