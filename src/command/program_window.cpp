@@ -130,15 +130,6 @@ bool TProgramWindow::handleCommand(int id) {
 
 TProgramWindow* openProgramWindow(const vstring& fileName) {
     if (errorPending()) return nullptr;
-    auto* window = new TProgramWindow(fileName);
-    if (!window->Create()) {
-        delete window;
-        return nullptr;
-    }
-    if (!fileName.empty() && window->loadFile() == 0) {
-        GlobalErrorHolder hold;
-        window->closeWindow();
-        return nullptr;
-    }
-    return window;
+    return static_cast<TProgramWindow*>(
+        createAndLoadTextWindow(new TProgramWindow(fileName), fileName));
 }

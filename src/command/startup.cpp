@@ -23,6 +23,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "graph/graph_records.h"
 #include "table/table_services.h"
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
@@ -38,6 +39,7 @@ void installEngineServices() {
     installObjectRecordReaders();
     installTableServices();
     installEstimationServices();
+    installGraphRecordServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

@@ -260,6 +260,54 @@ DiskLink diskBuffer::getLink() {
     return decodeDiskLink(b, swapped());
 }
 
+void diskBuffer::putFont(const LogFont* font) {
+    unsigned char b[FontFieldSize] = {};
+    if (font != nullptr) {
+        const std::int32_t numbers[5] = {font->height, font->width, font->escapement,
+                                         font->orientation, font->weight};
+        for (int i = 0; i < 5; ++i)
+            store16(b + 2 * i, static_cast<std::int16_t>(numbers[i]));
+        const std::uint8_t flags[8] = {font->italic,       font->underline,    font->strikeOut,
+                                       font->charSet,      font->outPrecision, font->clipPrecision,
+                                       font->quality,      font->pitchAndFamily};
+        std::memcpy(b + 10, flags, 8);
+        std::memcpy(b + 18, font->faceName, 32);
+    }
+    putBytes(b, FontFieldSize);
+}
+
+bool diskBuffer::getFont(LogFont& out) {
+    unsigned char b[FontFieldSize];
+    if (!getBytes(b, FontFieldSize)) return false;
+    // The field is stored in the writer's order whatever the file's.
+    const std::int16_t height = load16(b);
+    if (height == 0) return false;
+    LogFont font;
+    font.height = height;
+    font.width = load16(b + 2);
+    font.escapement = load16(b + 4);
+    font.orientation = load16(b + 6);
+    font.weight = load16(b + 8);
+    font.italic = b[10];
+    font.underline = b[11];
+    font.strikeOut = b[12];
+    font.charSet = b[13];
+    font.outPrecision = b[14];
+    font.clipPrecision = b[15];
+    font.quality = b[16];
+    font.pitchAndFamily = b[17];
+    std::memcpy(font.faceName, b + 18, 32);
+    // The bytes after the terminator carry no meaning.
+    font.faceName[31] = 0;
+    bool ended = false;
+    for (char& c : font.faceName) {
+        if (ended) c = 0;
+        if (c == 0) ended = true;
+    }
+    out = font;
+    return true;
+}
+
 DiskLink diskBuffer::putObject(object* item) {
     DiskLink link;
     if (errorPending() || file_ == nullptr) return link;

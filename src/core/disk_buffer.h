@@ -21,6 +21,7 @@
 
 #include "core/dates.h"
 #include "core/object.h"
+#include "core/settings.h"
 #include "core/vstring.h"
 
 #include <cstddef>
@@ -76,6 +77,7 @@ inline std::uint64_t load64u(const unsigned char* p, bool swapped = false) {
 // ---- record links ----
 
 constexpr int RecordLinkSize = 18;
+constexpr int FontFieldSize = 50;
 
 // Record classes this layer itself writes or reads.
 constexpr int RecordClassDirectory = 1;
@@ -168,6 +170,13 @@ class diskBuffer : public bufferObject {
     // The text of a string record named by a stored link ("" when the link
     // is empty or the record has no bytes).
     vstring getString();
+    // The 50-byte font field: five 16-bit values (height, width,
+    // escapement, orientation, weight), the eight one-byte members and the
+    // 32-byte face name, never byte-swapped. No font is 50 zero bytes.
+    void putFont(const LogFont* font);
+    // False (out untouched) for a stored height of 0, past the end or while
+    // an error is pending; the 16-bit values are sign-extended.
+    bool getFont(LogFont& out);
     void putDateBase(const basedate& base);
     // An unset base (frequency 50) past the end or on a bad record.
     basedate getDateBase();

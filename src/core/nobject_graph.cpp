@@ -1,28 +1,44 @@
 // nobject_graph.cpp - the small forms of the graph attributes that named objects call.
 //
-// Graph attributes cannot be made yet: a copy of the defaults is not
-// available (error 400), so no header holds attributes and the state and
-// record operations are never reached with one.
+// Named objects keep graph attributes without knowing their class: every
+// operation goes through the graph module's services. Before the graph
+// layer installs them, attributes cannot be made (error 400), so no header
+// holds attributes and the state and record operations are never reached
+// with one.
 #include "core/nobject.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
 
-int grAttributesState(const GrAttributes&) {
-    return GrAttributesNew;
+GraphAttributeServices& graphAttributeServices() {
+    static GraphAttributeServices services;
+    return services;
 }
 
-void setGrAttributesState(GrAttributes&, int) {}
+int grAttributesState(const GrAttributes& attributes) {
+    auto* f = graphAttributeServices().state;
+    return f != nullptr ? f(attributes) : GrAttributesNew;
+}
+
+void setGrAttributesState(GrAttributes& attributes, int state) {
+    if (auto* f = graphAttributeServices().setState) f(attributes, state);
+}
 
 GrAttributes* copyDefaultGrAttributes() {
+    if (auto* f = graphAttributeServices().copyDefaults) return f();
     raiseErrorIfNone(NotAvailableError);
     return nullptr;
 }
 
-void destroyGrAttributes(GrAttributes*) {}
+void destroyGrAttributes(GrAttributes* attributes) {
+    if (auto* f = graphAttributeServices().destroy) f(attributes);
+}
 
-int writeGrAttributesRecord(GrAttributes&, workIOFile&) {
+int writeGrAttributesRecord(GrAttributes& attributes, workIOFile& file) {
+    if (auto* f = graphAttributeServices().writeRecord) return f(attributes, file);
     raiseErrorIfNone(NotAvailableError);
     return 0;
 }
 
-void syncGraphWithTemplate(nobject&) {}
+void syncGraphWithTemplate(nobject& graph) {
+    if (auto* f = graphAttributeServices().syncWithTemplate) f(graph);
+}

@@ -80,11 +80,11 @@ int lineWidthIndex(double points) {
 
 std::int32_t AxisScale::position(double value) const {
     if (isNA(value) || !std::isfinite(value)) return NoPosition;
-    if (computed.logarithmic) {
+    if (computed.isLog) {
         if (value <= 0) return NoPosition;
-        value = std::log10(value);
+        value = std::log(value);
     }
-    const double p = computed.scaleFactor * value + computed.scaleOffset;
+    const double p = computed.scaleFactor * value + computed.scaleOffset + 0.001;
     if (!(p > -2147483647.0 && p < 2147483647.0)) return NoPosition;
     const auto result = static_cast<std::int32_t>(p);
     return result == NoPosition ? result + 1 : result;

@@ -23,6 +23,10 @@
 #include "core/settings.h"
 #include "core/vstring.h"
 
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,21 +110,32 @@ struct AxisScale {
     double upperLimit = NoUpperLimit;
 
     struct Computed {
-        double minimum = 0, maximum = 0, step = 0;
-        int seriesCount = 0;
-        int axisSide = AxisLeft;
-        // Device position = scaleFactor * value + scaleOffset (of log10 value
-        // on a log axis); 0 until the axis has been laid out.
+        // Device position = scaleOffset + scaleFactor * value (of ln value on
+        // a log axis); 0 until the axis has been laid out.
         double scaleFactor = 0, scaleOffset = 0;
-        bool logarithmic = false;
+        // The tick distance (linear), or the first tick value (log).
+        double tickStep = 0;
+        // 0 for linear ticks; else the ratio of successive log ticks,
+        // negative when only every other tick is labelled.
+        double tickRatio = 0;
+        double firstTick = 0;
+        double axisMax = 0, axisMin = 0;
+        // The number-format setting of the tick labels and their width.
+        double labelFormat = 0;
+        std::int32_t labelWidth = 0;
+        std::int32_t axisSide = AxisLeft;
+        std::int32_t isLog = 0;
+        std::int32_t skipFirstLabel = 0;
+        std::int32_t seriesCount = 0;
     } computed;
 
     void clearLimits() {
         lowerLimit = NoLowerLimit;
         upperLimit = NoUpperLimit;
     }
-    // The device position of a value on the current transform; NoPosition
-    // for NA, for a value not positive on a log axis and off the 32-bit range.
+    // The device position of a value on the current transform: trunc(factor
+    // * value + offset + 0.001); NoPosition for NA, for a value not positive
+    // on a log axis and off the 32-bit range.
     std::int32_t position(double value) const;
 };
 
@@ -198,6 +213,12 @@ class GrAttributes : public BaseGrAttributes {
     // with chain set, count further records of one series each behind it.
     explicit GrAttributes(int count = 0, int flag = 0, bool chain = false);
     GrAttributes& operator=(const GrAttributes&) = delete;
+    // The record of class 47 (graph_attribute_record.cpp): every field not
+    // stored is 0; the error is pending when the record is damaged.
+    GrAttributes(diskBuffer& record, workIOFile& file);
+    // Writes the record of class 47, the chain behind it first, and fills
+    // out; 1 when written.
+    int writeRecord(workIOFile& file, DiskLink& out);
     // Frees the series attributes and the owned chain.
     ~GrAttributes();
 

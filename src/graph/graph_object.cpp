@@ -166,6 +166,8 @@ const Graph* GraphObject::owningGraph() const {
 // Graphs
 
 Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes) : GraphObject(owner) {
+    // The object header: a graph is a named workfile object.
+    allocData(0);
     GrAttributes& from = templateAttributes ? *templateAttributes : globalGraphDefaults();
     attributes_ = new GrAttributes(from);
     template_ = &from;

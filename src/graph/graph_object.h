@@ -29,10 +29,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Graph;
 class GraphObject;
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
 
 // Element kinds.
 constexpr int KindGraph = 0;
@@ -109,6 +113,16 @@ class GraphObject {
     // A copy for a new owner; null in the base and while an error is pending.
     virtual std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const;
 
+    // ---- records (graph_records.cpp) ----
+    // Writes the element's record (its children's first) and fills out; the
+    // base writes nothing and leaves out empty.
+    virtual void save(workIOFile& file, DiskLink& out);
+    // The head of every element record: child count, rectangle, display
+    // flags, the font field and one link per child (their records are
+    // written here). Reading builds each child by its record class.
+    void writeCommonFields(diskBuffer& record);
+    void readCommonFields(diskBuffer& record, workIOFile& file);
+
     // Copies the rectangle, display flags, font record and (as clones) the
     // children into target.
     void copyInto(GraphObject* target) const;
@@ -120,6 +134,16 @@ class GraphObject {
     // The nearest graph at or above this element.
     Graph* owningGraph();
     const Graph* owningGraph() const;
+
+    // The element's device font: a copy of its font record at the owning
+    // graph's vertical scale (at least one unit high) with the character
+    // width given (0 the default), selected into the drawing context and
+    // measured there. Nothing while that scale is 0.
+    void createFont(int width);
+    // Releases the font createFont made.
+    void releaseFont();
+    // The element's position summed up its owner chain, in layout units.
+    void absolutePosition(std::int32_t& ax, std::int32_t& ay) const;
 
     GraphObject* owner() const { return owner_; }
     GraphDC* dc() const { return dc_; }
@@ -155,10 +179,19 @@ class Graph : public viewObject, public GraphObject {
     explicit Graph(int type = GraphTypeLine, GraphObject* owner = nullptr,
                    GrAttributes* templateAttributes = nullptr);
     ~Graph() override;
+    // A graph read from a record of class 46 or 56 (graph_records.cpp);
+    // the error is pending when the record is damaged.
+    Graph(diskBuffer& record, workIOFile& file, GraphObject* owner);
 
     // ---- workfile object ----
     int typeCode() const override { return TypeGraph; }
     virtual int graphKindCode() const { return 0; }
+
+    // ---- records ----
+    int save(workIOFile& file) override;
+    void save(workIOFile& file, DiskLink& out) override { saveGraph(file, out); }
+    // The class-46 record (56 above 10 series); nothing while an error is pending.
+    void saveGraph(workIOFile& file, DiskLink& out);
 
     // ---- element protocol ----
     int kindCode() const override { return KindGraph; }
@@ -171,6 +204,8 @@ class Graph : public viewObject, public GraphObject {
     }
     Graph* asGraph() override { return this; }
     const Graph* asGraph() const override { return this; }
+    void measure() override { measureGraph(); }
+    void layout() override { layoutGraph(); }
 
     virtual std::unique_ptr<Graph> cloneGraph(GraphObject* newOwner) const;
     virtual int rescaleAll(int base);
@@ -219,6 +254,59 @@ class Graph : public viewObject, public GraphObject {
     }
     bool isStacked() const { return attributes_->stacked != 0; }
 
+    // ---- graph kinds as the axes and legend see them ----
+    bool isXY() const;
+    // An XY graph of x,y pairs: types 2 and 0x20002 with more than 3 series.
+    bool isXYPairs() const;
+    bool isBarGraph() const;
+    bool isPie() const;
+    bool hasObservationAxis() const;
+    bool sharesOneAxis() const;
+
+    // ---- value axes (graph_scales.cpp) ----
+    // Rebuilds the value axes: series axes, ranges, ticks, dual scales.
+    void updateScales();
+    void assignSeriesAxes(bool writeBack, int keep);
+    // The range of one value axis before and after its ticks are chosen.
+    struct AxisRange {
+        double minimum = 0, maximum = 0;
+        bool autoRange = true;
+        bool logarithmic = false;
+        int stepMode = 0;
+    };
+    AxisRange axisDataRange(int axis);
+    void computeAxisRange(int axis);
+    double linearTicks(double& min, double& max, double& firstTick, AxisScale& axis,
+                       bool autoRange);
+    double logTicks(double& min, double& max, double& firstTick, AxisScale& axis,
+                    bool autoRange);
+    void chooseLabelFormat(double a, double b, double step, int k, AxisScale& axis);
+    void alignDualScales();
+    void computeAxisTransforms();
+    void separateDualScales();
+    bool canUseLogScale(int axis) const;
+    int xSeriesIndex() const;
+    // The axis length in inches that the tick choosers plan for.
+    double axisLength(const AxisScale& axis) const;
+
+    // ---- layout (graph_layout.cpp) ----
+    void measureGraph();
+    void layoutGraph();
+    void scaleToDevice();
+    void fitToMembers();
+    int layoutMembers(int columns);
+    // Spacings in hundredths of an inch.
+    void alignMembers(int columns, int horizontal, int vertical);
+    int memberColumns(int members);
+    int memberCount() const;
+
+    // ---- texts and legend (graph_text.cpp) ----
+    GraphObject* addText(const char* text, double sizePoints, bool boxed, bool keep);
+    GraphObject* addTextAt(const char* text, std::int32_t x, std::int32_t y, double sizePoints,
+                           bool boxed, int justification, bool keep);
+    std::string legendText(int i) const;
+    int legendEntryCount(int& lineEntries, int& symbolEntries) const;
+
     // ---- drawing ----
     bool isColourOutput() const;
     void paintBackground();
@@ -235,6 +323,8 @@ class Graph : public viewObject, public GraphObject {
     float alignment[6];
 
   private:
+    // The old graph record, class 22 (old_graph_record.cpp).
+    void readOldFormat(diskBuffer& record, workIOFile& file);
     void linkSeriesToAttributes();
     void syncOne(Graph& graph, GrAttributes& with, int force, bool chainRecord);
 
@@ -248,3 +338,28 @@ class Graph : public viewObject, public GraphObject {
 
 // The float NA of the alignment values.
 float floatNA();
+bool isFloatNA(float value);
+
+// The extent of an element and its subtree in its owner's coordinates; for
+// a root graph the margins are added and the graph moved by them.
+void measureGraphExtent(GraphObject* element, std::int32_t& minX, std::int32_t& minY,
+                        std::int32_t& maxX, std::int32_t& maxY);
+// Moves a position and grows an extent by a margin, keeping the 50-unit grid.
+void fitMargin(std::int32_t& min, std::int32_t& max, std::int32_t& position, std::int32_t margin);
+// (a - b) / 2 rounded toward zero.
+inline std::int32_t halfDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) - b) / 2);
+}
+// A position on the 50-unit grid: (v + 40) / 50 * 50.
+inline std::int32_t snapToGrid(std::int32_t v) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(v) + 40) / 50 * 50);
+}
+
+// The print options of graphs (the print set-up): scale to the page, the
+// size and the position on the page.
+struct GraphPrintOptions {
+    bool scaleToPage = true;
+    int size = 0;     // 0 normal, 1 large, 2 small
+    int position = 0; // 0 bottom, 1 top page, 2 centre page
+};
+GraphPrintOptions& graphPrintOptions();

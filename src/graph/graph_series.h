@@ -26,8 +26,11 @@
 #include <memory>
 
 class Graph;
+class diskBuffer;
 class sample;
 class vmatrix;
+class workIOFile;
+struct DiskLink;
 
 constexpr std::uint16_t NACode = 0xF000;
 constexpr int MaxCode = 61439;
@@ -56,6 +59,12 @@ class GrSeries {
     // Binds to graph and copies every field of source with its codes.
     void copyFrom(Graph& graph, const GrSeries& source);
     void bind();
+    // The record of class 48 and its block of codes (graph_records.cpp).
+    void writeRecord(workIOFile& file, DiskLink& out) const;
+    void readRecord(diskBuffer& record, workIOFile& file);
+    // Codes and statistics from the values of the old graph record (NA
+    // where not valid) over the graph's sample, then bound to its axis.
+    void fromOldData(Graph& graph, const double* values, int count);
 
     double rawValue(int observation);
     double value(int observation);

@@ -272,9 +272,7 @@ bool TTextEditWindow::handleCommand(int id) {
     }
 }
 
-TTextEditWindow* openTextFileWindow(const vstring& fileName) {
-    if (errorPending()) return nullptr;
-    auto* window = new TTextEditWindow(vstring("FILE"), fileName);
+TTextEditWindow* createAndLoadTextWindow(TTextEditWindow* window, const vstring& fileName) {
     if (!window->Create()) {
         delete window;
         return nullptr;
@@ -285,4 +283,9 @@ TTextEditWindow* openTextFileWindow(const vstring& fileName) {
         return nullptr;
     }
     return window;
+}
+
+TTextEditWindow* openTextFileWindow(const vstring& fileName) {
+    if (errorPending()) return nullptr;
+    return createAndLoadTextWindow(new TTextEditWindow(vstring("FILE"), fileName), fileName);
 }

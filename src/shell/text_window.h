@@ -100,6 +100,9 @@ class TTextEditWindow : public TBaseWindow {
     bool ownsDocument_ = false;
 };
 
+// Creates the new window and loads the file into it when one is named;
+// null, the window gone, when either fails.
+TTextEditWindow* createAndLoadTextWindow(TTextEditWindow* window, const vstring& fileName);
 // Opens a text file in a new text window (an empty untitled one for an
 // empty name); the window, or null with the error pending.
 TTextEditWindow* openTextFileWindow(const vstring& fileName);

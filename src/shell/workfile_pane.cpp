@@ -163,35 +163,32 @@ void TWFWindowSub::doubleClick(unsigned, int x, int y) {
             raiseErrorTexts(err::NotDefined, "DefaultEq", nullptr);
         reportError();
         return;
-    case HitFilter:
-        editDisplayFilter();
-        return;
-    case HitRange:
-        runWord("RANGE");
-        return;
-    case HitSample:
-        runWord("SMPL");
-        return;
     default:
-        if (hit >= 0) openSelection(x, y);
+        if (!headerAction(hit) && hit >= 0) openSelection(x, y);
         return;
     }
 }
 
-void TWFWindowSub::clickAt(unsigned keys, int x, int y) {
-    switch (itemAt(x, y)) {
+// The filter, range and sample fields of the header answer a click and a
+// double click alike.
+bool TWFWindowSub::headerAction(int hit) {
+    switch (hit) {
     case HitFilter:
         editDisplayFilter();
-        return;
+        return true;
     case HitRange:
         runWord("RANGE");
-        return;
+        return true;
     case HitSample:
         runWord("SMPL");
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void TWFWindowSub::clickAt(unsigned keys, int x, int y) {
+    if (headerAction(itemAt(x, y))) return;
     TObHolderSub::clickAt(keys, x, y);
     // The popup the selection calls for.
     const objectList* selection = handleCommand(0);

@@ -41,6 +41,7 @@ class TWFWindowSub : public TObHolderSub {
     // object of their names (a group asks how to open them).
     void openSelection(int x, int y);
     void editDisplayFilter();
+    bool headerAction(int hit);
     void fontChanged();
 
     workfile* wf;

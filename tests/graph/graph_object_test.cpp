@@ -132,8 +132,8 @@ std::unique_ptr<Graph> annualGraph(const char* start, int n) {
 
 DrawObj* addShade(Graph& g, double first, double second) {
     auto* d = new DrawObj(&g);
-    d->first = first;
-    d->second = second;
+    d->from = first;
+    d->to = second;
     d->shadeColour = 0x123456;
     g.children().append(std::unique_ptr<GraphObject>(d));
     return d;
@@ -162,8 +162,8 @@ TEST_F(GraphObjectTest, ShadesAreMovedIntoTheTargetSample) {
         ASSERT_EQ(copy != nullptr, c.kept);
         if (!copy) continue;
         auto* d = static_cast<DrawObj*>(copy.get());
-        EXPECT_EQ(d->first, c.targetFirst);
-        EXPECT_EQ(d->second, c.targetSecond);
+        EXPECT_EQ(d->from, c.targetFirst);
+        EXPECT_EQ(d->to, c.targetSecond);
         EXPECT_EQ(d->shadeColour, 0x123456u);
     }
     // Another frequency: not cloned.
@@ -173,10 +173,10 @@ TEST_F(GraphObjectTest, ShadesAreMovedIntoTheTargetSample) {
     EXPECT_EQ(addShade(*source, 0, 1)->clone(quarterly.get()), nullptr);
     // A shade on a value axis keeps its values.
     DrawObj* band = addShade(*source, -1.5, 2.5);
-    band->onObservationAxis = false;
+    band->onObservationAxis = 0;
     auto copy = band->clone(quarterly.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(static_cast<DrawObj*>(copy.get())->first, -1.5);
+    EXPECT_EQ(static_cast<DrawObj*>(copy.get())->from, -1.5);
 }
 
 TEST_F(GraphObjectTest, ACopyOfTheTreeLeavesAnEmptySlotForADroppedShade) {

@@ -223,7 +223,7 @@ TEST(GraphSeriesTest, PositionsFollowTheAxisTransform) {
     EXPECT_TRUE(isNoPosition(g[0].position(2)));
     // On a log axis a value must be positive.
     axis.scaleKind = ScaleLog;
-    axis.computed.logarithmic = true;
+    axis.computed.isLog = 1;
     g[0].bind();
     EXPECT_TRUE(isNoPosition(g[0].position(0)));
 }
