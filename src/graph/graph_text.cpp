@@ -294,6 +294,23 @@ void GrTextObject::paint() {
     releaseFont();
 }
 
+namespace {
+
+// Gives a new text its point size (0 keeps the font's) and its keep flag and
+// hangs it under the graph, whose layout is then measured again.
+GraphObject* attachText(Graph& graph, std::unique_ptr<GrTextObject> t, double sizePoints,
+                        bool keep) {
+    if (sizePoints > 0 && t->ownFont())
+        t->ownFont()->height = -static_cast<std::int32_t>(std::lround(100 * sizePoints));
+    if (!keep) t->displayFlags |= 4;
+    GraphObject* result = t.get();
+    graph.children().append(std::move(t));
+    graph.measured = false;
+    return result;
+}
+
+} // namespace
+
 GraphObject* Graph::addText(const char* text, double sizePoints, bool boxed, bool keep) {
     auto t = std::make_unique<GrTextObject>(this, false);
     t->text = vstring(text ? text : "");
@@ -302,13 +319,7 @@ GraphObject* Graph::addText(const char* text, double sizePoints, bool boxed, boo
     t->above = 1;
     t->boxed = boxed ? 1 : 0;
     t->freeLayout = 0;
-    if (sizePoints > 0 && t->ownFont())
-        t->ownFont()->height = -static_cast<std::int32_t>(std::lround(100 * sizePoints));
-    if (!keep) t->displayFlags |= 4;
-    GraphObject* result = t.get();
-    children().append(std::move(t));
-    measured = false;
-    return result;
+    return attachText(*this, std::move(t), sizePoints, keep);
 }
 
 GraphObject* Graph::addTextAt(const char* text, std::int32_t atX, std::int32_t atY,
@@ -319,13 +330,7 @@ GraphObject* Graph::addTextAt(const char* text, std::int32_t atX, std::int32_t a
     t->y = atY;
     t->boxed = boxed ? 1 : 0;
     t->justification = justificationCode;
-    if (sizePoints > 0 && t->ownFont())
-        t->ownFont()->height = -static_cast<std::int32_t>(std::lround(100 * sizePoints));
-    if (!keep) t->displayFlags |= 4;
-    GraphObject* result = t.get();
-    children().append(std::move(t));
-    measured = false;
-    return result;
+    return attachText(*this, std::move(t), sizePoints, keep);
 }
 
 // ---------------------------------------------------------------------------
