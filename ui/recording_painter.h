@@ -17,7 +17,7 @@
 // layout measured here is the same on every machine.
 #pragma once
 
-#include "ui/graph_painter.h"
+#include "ui/ui.h"
 
 #include <string>
 #include <vector>

@@ -243,7 +243,7 @@ class UserInterface {
     virtual void documentWindowRaised(int) {}
     virtual void viewShown(int, std::string_view, std::string_view) {}
     virtual void viewRefreshed(int) {}
-    // An owner-drawn list pane for a document window (list_view.h): the
+    // An owner-drawn list pane for a document window (below): the
     // layer makes the widget and attaches itself as the client's host, or
     // answers null when it draws nothing; null client takes the widget away.
     virtual ListViewHost* attachListView(int, ListViewClient*) { return nullptr; }
@@ -334,5 +334,199 @@ class UserInterface {
 UserInterface& current();
 // Installs an interface (not owned); null goes back to the default headless one.
 void install(UserInterface* ui);
+
+// ---- the device a graph draws on ----
+//
+// A graph's drawing context (src/graph/graph_dc.h) draws every line, shape
+// and text through one GraphPainter. A peer stands behind it: the desktop
+// one paints a window, a printer page or an image; the recording one
+// (recording_painter.h) writes each call as a line of text, so tests compare
+// what a graph drew with text checked by hand. Coordinates are device
+// pixels. A rectangle covers left..right-1 and top..bottom-1, as the
+// platform's do; an outlined shape is drawn with the selected pen and
+// filled with the selected brush. Colours are 0x00BBGGRR words (rgb()).
+//
+// Fonts arrive at device size (height in pixels, negative for the height
+// of the characters without their internal leading, as a logical font
+// gives it). Text is measured in the selected font.
+using Colour = std::uint32_t;
+constexpr Colour rgb(int r, int g, int b) {
+    return static_cast<Colour>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
+}
+constexpr int redOf(Colour c) {
+    return static_cast<int>(c & 255);
+}
+constexpr int greenOf(Colour c) {
+    return static_cast<int>((c >> 8) & 255);
+}
+constexpr int blueOf(Colour c) {
+    return static_cast<int>((c >> 16) & 255);
+}
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+enum class PenStyle { Solid, Null };
+
+struct Pen {
+    PenStyle style = PenStyle::Solid;
+    int width = 1;
+    Colour colour = 0;
+};
+
+// The hatch styles of a hatched brush.
+enum class Hatch { Horizontal, Vertical, ForwardDiagonal, BackwardDiagonal, Cross, DiagonalCross };
+
+struct Brush {
+    enum class Kind { Hollow, Solid, Hatched };
+    Kind kind = Kind::Hollow;
+    Colour colour = 0;
+    Hatch hatch = Hatch::Horizontal;
+};
+
+struct FontSpec {
+    int height = 0;
+    int width = 0;
+    int escapement = 0; // tenths of a degree, counter-clockwise
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::string face;
+};
+
+// Metrics of the selected font: the cell height, the part of it above the
+// characters (internal leading), the gap a line adds (external leading) and
+// the average character width.
+struct FontMetrics {
+    int height = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int averageCharWidth = 0;
+};
+
+class GraphPainter {
+  public:
+    virtual ~GraphPainter() = default;
+
+    // Logical pixels per inch of the device.
+    virtual int pixelsPerInchX() const = 0;
+    virtual int pixelsPerInchY() const = 0;
+    // The rectangle that can be drawn on (a window's client area, a page).
+    virtual Rect deviceRect() const = 0;
+
+    // Pens and brushes: select one, or go back to the device's initial one
+    // (a black one-pixel pen, a white brush).
+    virtual void selectPen(const Pen& pen) = 0;
+    virtual void restorePen() = 0;
+    virtual void selectBrush(const Brush& brush) = 0;
+    virtual void restoreBrush() = 0;
+    // Whether hatched brushes and text fill the gaps with the background.
+    virtual void setOpaqueBackground(bool opaque) = 0;
+    virtual bool opaqueBackground() const = 0;
+
+    virtual void moveTo(int x, int y) = 0;
+    // A line from the current point up to (not including) the point.
+    virtual void lineTo(int x, int y) = 0;
+    virtual void rectangle(const Rect& r) = 0;
+    virtual void ellipse(const Rect& box) = 0;
+    // A closed polygon through the points.
+    virtual void polygon(const Point* points, int count) = 0;
+    // Fills the rectangle with a brush, without an outline.
+    virtual void fillRect(const Rect& r, const Brush& brush) = 0;
+
+    // Drawing outside the rectangle is dropped until the clip is cleared.
+    virtual void setClip(const Rect& r) = 0;
+    virtual void clearClip() = 0;
+
+    // Fonts and text: select a font, or go back to the initial one.
+    virtual void selectFont(const FontSpec& font) = 0;
+    virtual void restoreFont() = 0;
+    virtual FontMetrics fontMetrics() const = 0;
+    virtual int textWidth(std::string_view text) const = 0;
+    // Draws text with its cell's top-left corner at (x, y), turned by the
+    // selected font's escapement.
+    virtual void textOut(int x, int y, std::string_view text) = 0;
+};
+
+// ---- owner-drawn object lists: what the engine's list pane and the layer ask of
+// each other ----
+//
+// A list pane of the engine (shell/list_pane.h) lays out and paints its
+// entries itself, in device pixels, through a `ListCanvas`; it is the
+// `ListViewClient` of a widget that the layer makes for it
+// (UserInterface::attachListView) and reaches that widget through its
+// `ListViewHost`: repaints, the mouse capture, one timer, and the two
+// scroll bars (whose positions count whole columns and rows). Icons are
+// named by the icon code of an object's listing; the layer draws its own
+// pictures for them. Texts are Windows-1252 bytes.
+enum class ListColour { Window, WindowText, Highlight, HighlightText };
+
+// Key and button flags of a mouse event (the platform's classic values).
+inline constexpr unsigned ListKeyShift = 0x0004;
+inline constexpr unsigned ListKeyControl = 0x0008;
+
+class ListCanvas {
+  public:
+    virtual ~ListCanvas() = default;
+    // The font's measures: the height of a line (ascent plus descent), its
+    // internal leading, and the width of a text.
+    virtual int textHeight() = 0;
+    virtual int internalLeading() = 0;
+    virtual int textWidth(std::string_view text) = 0;
+    virtual void fillRect(const Rect& r, ListColour colour) = 0;
+    // Text with its top-left corner at (x, y); colour is 0x00BBGGRR.
+    virtual void drawText(int x, int y, std::string_view text, unsigned colour) = 0;
+    // The 15 x 12 picture of an icon code; code 69 has none.
+    virtual void drawIcon(int code, int x, int y) = 0;
+    virtual void drawLine(int x1, int y1, int x2, int y2) = 0;
+    // The colour value of a system colour.
+    virtual unsigned colourOf(ListColour colour) = 0;
+};
+
+class ListViewHost {
+  public:
+    virtual ~ListViewHost() = default;
+    // The client area's size in pixels.
+    virtual int clientWidth() = 0;
+    virtual int clientHeight() = 0;
+    // The scroll-bar thumb height (room the horizontal bar takes).
+    virtual int scrollBarHeight() = 0;
+    // Marks the rectangle (the whole client when null) for painting.
+    virtual void invalidate(const Rect* r) = 0;
+    // Paints what is marked now.
+    virtual void repaintNow() = 0;
+    virtual void captureMouse(bool on) = 0;
+    // The one timer of the pane: started (ticks every ms milliseconds) or stopped.
+    virtual void startTimer(int ms) = 0;
+    virtual void stopTimer() = 0;
+    // The scroll ranges (0 to the maximum) and the current positions.
+    virtual void setScrollRanges(int horizontalMax, int verticalMax) = 0;
+    virtual void setScrollPositions(int horizontal, int vertical) = 0;
+    // The mouse position in client coordinates.
+    virtual void mousePosition(int& x, int& y) = 0;
+    // A canvas for measuring outside a paint (the list font).
+    virtual ListCanvas& measuringCanvas() = 0;
+    // The client lets go of the host (it is going): nothing more is sent to it.
+    virtual void clientGone() {}
+};
+
+class ListViewClient {
+  public:
+    virtual ~ListViewClient() = default;
+    // The host the pane draws through, or null when it goes.
+    virtual void attachHost(ListViewHost* host) = 0;
+    virtual void paint(ListCanvas& canvas, const Rect& area) = 0;
+    virtual void resized() = 0;
+    virtual void leftButtonDown(unsigned keys, int x, int y) = 0;
+    virtual void leftButtonUp(unsigned keys, int x, int y) = 0;
+    virtual void leftDoubleClick(unsigned keys, int x, int y) = 0;
+    virtual void rightButtonDown(unsigned keys, int x, int y) = 0;
+    virtual void mouseMove(unsigned keys, int x, int y) = 0;
+    virtual void timerTick() = 0;
+    // The user moved a scroll bar (positions in columns and rows).
+    virtual void scrollTo(int horizontal, int vertical) = 0;
+};
 
 } // namespace ui

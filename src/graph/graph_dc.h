@@ -1,6 +1,6 @@
 // graph_dc.h - the drawing context through which a graph tree draws.
 //
-// A GraphDC wraps the painter of a device (ui/graph_painter.h: a window, a
+// A GraphDC wraps the painter of a device (ui/ui.h: a window, a
 // printer page, an image or the recording painter of the tests), knows
 // which kind of device it is, measures fonts and text, keeps the clip, and
 // records or replays its measures. Recording and replaying let a graph that
@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/settings.h"
-#include "ui/graph_painter.h"
+#include "ui/ui.h"
 
 #include <memory>
 #include <string_view>

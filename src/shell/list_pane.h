@@ -4,7 +4,7 @@
 // that scroll sideways (`detailsMode` 0) or one object per line with its
 // listing text in further columns (`detailsMode` 1). It paints only the
 // visible entries, through the canvas the window layer hands it
-// (ui/list_view.h), below `headerLines` rows that its owner paints.
+// (ui/ui.h), below `headerLines` rows that its owner paints.
 //
 // The selection is not the pane's: `handleCommand(0)` asks the owner for
 // its selection list, which clicks change: a press selects one entry (or
@@ -16,7 +16,7 @@
 // is captured by the pane it began in.
 #pragma once
 
-#include "ui/list_view.h"
+#include "ui/ui.h"
 
 #include <cstdint>
 

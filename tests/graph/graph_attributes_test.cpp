@@ -3,7 +3,7 @@
 
 #include "core/na.h"
 #include "graph/line_widths.h"
-#include "ui/graph_painter.h"
+#include "ui/ui.h"
 
 #include <gtest/gtest.h>
 

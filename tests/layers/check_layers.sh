@@ -3,7 +3,9 @@
 # points up the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
 #   < foreign < shell < command
-# (src/resources holds data tables that any layer may include). Each line
+# (src/resources holds data tables that any layer may include). Of the
+# window layer, code above it sees only the interface header ui/ui.h: the
+# implementations (headless, Qt) belong to the program. Each line
 # printed names the including file and the header it should not reach.
 set -euo pipefail
 top=${1:?usage: check_layers.sh TOP}
@@ -48,6 +50,9 @@ while IFS= read -r -d '' file; do
         theirs=$(rank "$target")
         if [ -z "$theirs" ]; then
             echo "$file includes \"$header\": '$target' is not a layer" >&2
+            status=1
+        elif [ "$target" = ui ] && [ "$own" -gt 2 ] && [ "$header" != ui/ui.h ]; then
+            echo "$file includes \"$header\": above ui only ui/ui.h may be included" >&2
             status=1
         elif [ "$theirs" -gt "$own" ]; then
             echo "$file includes \"$header\": $target is above $layer" >&2

@@ -1,7 +1,7 @@
 // list_view_widget.h - the owner-drawn list pane on a Qt scroll area.
 //
 // A `ListViewWidget` is the widget of an engine list pane
-// (ui/list_view.h): its viewport paints through a QPainter canvas, its
+// (ui/ui.h): its viewport paints through a QPainter canvas, its
 // mouse events, timer ticks and scroll-bar moves go to the client, and the
 // client reaches it back as its host. The scroll bars count whole columns
 // and rows, as the client sets them. The mouse position the client asks
@@ -9,7 +9,7 @@
 // the pane), so a drag scrolls the same way on every platform.
 #pragma once
 
-#include "ui/list_view.h"
+#include "ui/ui.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

@@ -9,7 +9,7 @@
 // The QPainter is not owned; it must outlive the peer.
 #pragma once
 
-#include "ui/graph_painter.h"
+#include "ui/ui.h"
 
 #include <QFont>
 #include <QPoint>
