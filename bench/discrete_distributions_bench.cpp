@@ -6,6 +6,7 @@
 // take N draws per iteration from the generator seeded with 12345, below
 // and above the thresholds where counting gives way to rejection. Before
 // timing, one value is checked against a hand-computed or published one.
+#include "bench_check.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/beta_functions.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr int N = 4096;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 std::vector<double> probabilities() {
     std::vector<double> v(N);

@@ -4,6 +4,7 @@
 // Each benchmark evaluates one function over N = 4096 arguments spread over
 // its range (fixed, no random draws) and reports calls per second. Before
 // timing, one call is checked against a published value.
+#include "bench_check.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/distributions.h"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr int N = 4096;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 // N points evenly spaced over the open interval (low, high).
 std::vector<double> grid(double low, double high) {

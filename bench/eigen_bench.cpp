@@ -6,6 +6,7 @@
 // copy of the same full matrix (what the engine adds is the copy from packed storage,
 // the NA scan and the sign rule). OpenBLAS runs on one thread in both, as the engine
 // sets it. Each benchmark checks its answer once before timing.
+#include "bench_check.h"
 #include "core/pending_error.h"
 #include "numeric/conversions.h"
 #include "numeric/matrix.h"
@@ -32,12 +33,7 @@ namespace {
 
 constexpr int Order = 1000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 std::unique_ptr<TriangularMatrix> symmetricMatrix() {
     clearError();

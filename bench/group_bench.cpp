@@ -6,6 +6,7 @@
 // the time per observation for the whole 10 x 10 matrix (55 pairs). The
 // result is checked once before timing: member 1 is twice member 0, so
 // their covariance is twice the variance of member 0.
+#include "bench_check.h"
 #include "command/startup.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -28,12 +29,7 @@ namespace {
 
 constexpr int Members = 10;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 void BM_GroupCovariance(benchmark::State& state) {
     static const bool installed = (installEngineServices(), true);

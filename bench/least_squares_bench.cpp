@@ -7,6 +7,7 @@
 // data were made from. Each iteration is one whole estimation: the
 // specification parse, the sample, the QR fold of the rows, the residual
 // series, the summary statistics and the covariance.
+#include "bench_check.h"
 #include "command/startup.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
@@ -28,12 +29,7 @@ namespace {
 
 constexpr int Regressors = 10;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 void BM_LeastSquares(benchmark::State& state) {
     static const bool installed = (installEngineServices(), true);

@@ -7,6 +7,7 @@
 // observations. The inverse and the determinant of a 1000 x 1000 matrix are timed
 // beside LAPACK's own dgetrf + dgetri on a copy of the same matrix. Data come from a
 // fixed seed; each benchmark checks its answer once before timing.
+#include "bench_check.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "numeric/matrix.h"
@@ -30,12 +31,7 @@ namespace {
 
 constexpr int Regressors = 11; // 10 and the constant
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 // Column 0 the constant, the others uniform draws.
 std::unique_ptr<Matrix> regressors(int n) {

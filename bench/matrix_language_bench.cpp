@@ -9,6 +9,7 @@
 // also pays for its result's assignment into the named object and, for the
 // inverse, for the condition estimate that tells a near-singular matrix.
 // Each benchmark checks its answer once before timing. N = 1000.
+#include "bench_check.h"
 #include "command/line_runner.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -40,12 +41,7 @@ namespace {
 
 constexpr int Order = 1000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 void run(const char* line) {
     executeTypedLine(vstring(line));

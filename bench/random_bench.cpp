@@ -6,6 +6,7 @@
 // N = 1,000,000 draws through uniformDraw or drawStandardNormal, the calls
 // every consumer of random numbers makes. items_per_second is draws per
 // second.
+#include "bench_check.h"
 #include "numeric/random.h"
 
 #include <benchmark/benchmark.h>
@@ -18,12 +19,7 @@ namespace {
 
 constexpr int N = 1000000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 void seedAndCheck(int type) {
     selectRandomGenerator(type);

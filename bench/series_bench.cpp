@@ -6,6 +6,7 @@
 // over a sample of 100 runs with gaps between them; a workfile of 100 series
 // at each size is created, filled and copied. Every benchmark makes
 // its workfile first and checks its result once before timing.
+#include "bench_check.h"
 #include "command/startup.h"
 #include "core/dates.h"
 #include "core/na.h"
@@ -57,12 +58,7 @@ void perObservation(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0) * 8);
 }
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 void BM_SeriesCreate(benchmark::State& state) {
     const int n = int(state.range(0));

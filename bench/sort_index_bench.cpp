@@ -9,6 +9,7 @@
 // Cleveland and van der Waerden) of the same values over all positions.
 // Each benchmark checks its answer once before timing: the order against
 // std::stable_sort, the order statistics against std::nth_element.
+#include "bench_check.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/sort_index.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr int N = 1000000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using benchsupport::check;
 
 // kind 0: uniform doubles; 1: integers 0 .. 99. One in fifty is NA.
 std::vector<double> makeKeys(int kind, unsigned seed) {

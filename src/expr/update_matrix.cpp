@@ -281,6 +281,32 @@ void UpdateCells::endPass() {
     if (errorPending()) clearError();
 }
 
+int UpdateCells::evaluateCellFormula(int p) {
+    const int k = cellState[static_cast<std::size_t>(p)];
+    if (k < 0) return 0;
+    evaluateFormula(k, formulaObs[k]);
+    return 1;
+}
+
+int UpdateCells::evaluateCellAt(int p, int offset) {
+    const int k = cellState[static_cast<std::size_t>(p)];
+    if (k < 0 || !evaluatedAtOffset(k, offset)) return 0;
+    evaluateFormula(k, offset + formulaObs[k]);
+    return 1;
+}
+
+int UpdateCells::evaluateCoefTermsOfCell(int p) {
+    const int k = cellState[static_cast<std::size_t>(p)];
+    if (k < 0 || formulaKind[k] != KindCoefficients) return 0;
+    evaluateFormula(k, formulaObs[k]);
+    return 1;
+}
+
+bool UpdateCells::allSet() const {
+    return std::none_of(cellState.begin(), cellState.end(),
+                        [](int s) { return s == CellUnset; });
+}
+
 int UpdateCells::evaluateFormulas() {
     if (errorPending()) return 0;
     for (int k = 0; k < formulaCount(); ++k)
@@ -583,10 +609,7 @@ int UpdateMatrix::visitBlock(const List<int>& rows, const List<int>& cols, Visit
 int UpdateMatrix::evaluateCoefTermsIn(const List<int>& rows, const List<int>& cols) {
     if (errorPending()) return 0;
     const int done = visitBlock(rows, cols, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || cells_.formulaKind[k] != KindCoefficients) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCoefTermsOfCell(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -595,10 +618,7 @@ int UpdateMatrix::evaluateCoefTermsIn(const List<int>& rows, const List<int>& co
 int UpdateMatrix::evaluateAtIn(int offset, const List<int>& rows, const List<int>& cols) {
     if (errorPending()) return 0;
     const int done = visitBlock(rows, cols, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || !cells_.evaluatedAtOffset(k, offset)) return 0;
-        cells_.evaluateFormula(k, offset + cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellAt(p, offset);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -607,10 +627,7 @@ int UpdateMatrix::evaluateAtIn(int offset, const List<int>& rows, const List<int
 int UpdateMatrix::evaluateFormulasIn(const List<int>& rows, const List<int>& cols) {
     if (errorPending()) return 0;
     const int done = visitBlock(rows, cols, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellFormula(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -624,8 +641,7 @@ int UpdateMatrix::formulaObservation(int i, int j) const {
 }
 
 bool UpdateMatrix::allCellsSet() const {
-    return std::none_of(cells_.cellState.begin(), cells_.cellState.end(),
-                        [](int s) { return s == CellUnset; });
+    return cells_.allSet();
 }
 
 bool UpdateMatrix::allCellsSetIn(const List<int>& rows, const List<int>& cols) const {
@@ -998,10 +1014,7 @@ int visitPairs(const UpdateTriangularMatrix& s, const List<int>& index, Visit vi
 int UpdateTriangularMatrix::evaluateCoefTermsIn(const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitPairs(*this, index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || cells_.formulaKind[k] != KindCoefficients) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCoefTermsOfCell(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -1010,10 +1023,7 @@ int UpdateTriangularMatrix::evaluateCoefTermsIn(const List<int>& index) {
 int UpdateTriangularMatrix::evaluateAtIn(int offset, const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitPairs(*this, index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || !cells_.evaluatedAtOffset(k, offset)) return 0;
-        cells_.evaluateFormula(k, offset + cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellAt(p, offset);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -1022,18 +1032,14 @@ int UpdateTriangularMatrix::evaluateAtIn(int offset, const List<int>& index) {
 int UpdateTriangularMatrix::evaluateFormulasIn(const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitPairs(*this, index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellFormula(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
 }
 
 bool UpdateTriangularMatrix::allCellsSet() const {
-    return std::none_of(cells_.cellState.begin(), cells_.cellState.end(),
-                        [](int s) { return s == CellUnset; });
+    return cells_.allSet();
 }
 
 bool UpdateTriangularMatrix::lineAllSet(int k) const {
@@ -1176,10 +1182,7 @@ template <class Visit> int visitElements(const List<int>& index, Visit visit) {
 int UpdateVector::evaluateCoefTermsIn(const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitElements(index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || cells_.formulaKind[k] != KindCoefficients) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCoefTermsOfCell(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -1188,10 +1191,7 @@ int UpdateVector::evaluateCoefTermsIn(const List<int>& index) {
 int UpdateVector::evaluateAtIn(int offset, const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitElements(index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0 || !cells_.evaluatedAtOffset(k, offset)) return 0;
-        cells_.evaluateFormula(k, offset + cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellAt(p, offset);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
@@ -1200,18 +1200,14 @@ int UpdateVector::evaluateAtIn(int offset, const List<int>& index) {
 int UpdateVector::evaluateFormulasIn(const List<int>& index) {
     if (errorPending()) return 0;
     const int done = visitElements(index, [&](int p) {
-        const int k = cells_.cellState[static_cast<std::size_t>(p)];
-        if (k < 0) return 0;
-        cells_.evaluateFormula(k, cells_.formulaObs[k]);
-        return 1;
+        return cells_.evaluateCellFormula(p);
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
 }
 
 bool UpdateVector::allCellsSet() const {
-    return std::none_of(cells_.cellState.begin(), cells_.cellState.end(),
-                        [](int s) { return s == CellUnset; });
+    return cells_.allSet();
 }
 
 vstring UpdateVector::cellText(int i) const {

@@ -91,6 +91,14 @@ class UpdateCells {
     bool evaluatedAtOffset(int k, int offset) const;
     // Ends a pass: an error a formula raised is dropped, its cell holds NA.
     static void endPass();
+    // One cell of a pass over chosen cells (slot p): evaluates the cell's
+    // formula, at the offset, or when it is a coefficient term; 1 when it
+    // evaluated one.
+    int evaluateCellFormula(int p);
+    int evaluateCellAt(int p, int offset);
+    int evaluateCoefTermsOfCell(int p);
+    // Whether no cell is unset.
+    bool allSet() const;
 
     int cellKind(int slot) const;
     int formulaObservation(int slot) const;
