@@ -311,6 +311,41 @@ class Graph : public viewObject, public GraphObject {
     bool isColourOutput() const;
     void paintBackground();
 
+    // ---- painting (graph_paint.cpp) ----
+    // Measures, lays out and paints the tree on the drawing context.
+    void paintGraph();
+    void preparePaint();
+    void paintContents();
+    void paintFrame();
+    // A 0.25-point dotted guide line across the plot at x (when not 0) or y.
+    void paintGuideLine(std::int32_t x, std::int32_t y);
+    // The frame line width in points.
+    double frameLineWidth() const;
+    int maxMemberSeries();
+    bool isManyPairs() const;
+    int lineSeriesCount();
+    int barSeriesCount();
+    // True when the background painter painting this tree has been told to
+    // stop (graph_paint_thread.cpp); always false in the foreground.
+    bool paintStopRequested() const;
+
+    // ---- series painters (line_painters.cpp, bar_painters.cpp) ----
+    void paintLines(double offset);
+    void paintXY();
+    void paintXYPairs();
+    struct BarGeometry {
+        int slotCount = 0;   // n
+        double width = 0;    // w
+        double gap = 0;      // g
+        std::int32_t indent = 0; // r
+    };
+    BarGeometry barGeometry();
+    void paintBars();
+    void paintSpikes();
+    void paintErrorBars();
+    void paintHighLow();
+    void paintPies();
+
     std::int32_t seriesCount = 0;
     std::int32_t plottedSeriesCount = 0;
     std::int32_t observationCount = 0;
