@@ -1,0 +1,305 @@
+// graph_paint_thread_test.cpp - background painting: one painter per graph, stop and wait,
+// the invalidation of a stopped paint, synchronous paints while a program runs, hit tests
+// and the selection marker.
+//
+// Until the painting steps of the graph kinds draw, the painters run steps
+// installed by the tests: each step passes the stop check, reads the tree
+// and the series, and draws one line, so a paint takes long enough to be
+// stopped half way. The user-interface side changes the same data between
+// paint requests, as a window does; ThreadSanitizer builds of this file
+// (scripts/tsan-test) report any access that the stop-and-wait protocol
+// does not order.
+#include "graph/graph_paint_thread.h"
+
+#include "core/session.h"
+#include "graph/graph_attributes.h"
+#include "ui/recording_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<int> activePainters{0};
+std::atomic<int> mostPainters{0};
+std::atomic<int> stepsDone{0};
+std::atomic<int> paintsCompleted{0};
+int stepsPerPaint = 200;
+
+// Steps that take time and read what the user-interface thread changes.
+void slowSteps(Graph& graph) {
+    const int now = activePainters.fetch_add(1) + 1;
+    int most = mostPainters.load();
+    while (now > most && !mostPainters.compare_exchange_weak(most, now)) {
+    }
+    ui::GraphPainter* painter = graph.dc()->painter();
+    int i = 0;
+    for (; i < stepsPerPaint; ++i) {
+        if (graph.paintStopRequested()) break;
+        int y = graph.y + graph.seriesCount;
+        for (int s = 0; s < graph.seriesCount; ++s)
+            if (GrSeries* series = graph.series(s)) y += static_cast<int>(series->minimum);
+        if (painter != nullptr) {
+            painter->moveTo(graph.x, y);
+            painter->lineTo(graph.x + 1, y);
+        }
+        stepsDone.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    if (i == stepsPerPaint) paintsCompleted.fetch_add(1);
+    activePainters.fetch_sub(1);
+}
+
+// The pane as a painter sees it: a recorded picture and counters.
+class FakePane : public GraphPaintTarget {
+  public:
+    ui::GraphPainter* beginPaint(ui::Rect& paintRect) override {
+        paintRect = ui::Rect{0, 0, 400, 300};
+        ++begun;
+        picture.clear(); // the picture is the painter's alone until endPaint
+        return &picture;
+    }
+    void endPaint(ui::GraphPainter*) override { ended.fetch_add(1); }
+    void invalidatePane() override { ++invalidated; }
+    GraphObject* selectedElement() const override { return selected; }
+    bool selectionShown() const override { return shown; }
+
+    ui::RecordingPainter picture{ui::Rect{0, 0, 400, 300}};
+    int begun = 0;
+    std::atomic<int> ended{0};
+    int invalidated = 0;
+    GraphObject* selected = nullptr;
+    bool shown = false;
+};
+
+class GraphPaintThreadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setDefaultGraphFont();
+        resetGlobalGraphDefaults();
+        activePainters = 0;
+        mostPainters = 0;
+        stepsDone = 0;
+        paintsCompleted = 0;
+        stepsPerPaint = 200;
+        setGraphPaintSteps(slowSteps);
+    }
+    void TearDown() override {
+        setGraphPaintSteps(nullptr);
+        setProgramRunning(false);
+        resetGlobalGraphDefaults();
+    }
+};
+
+TEST_F(GraphPaintThreadTest, ThousandPaintRequestsWhileTheDataChangeLeaveOnePainter) {
+    Graph graph(GraphTypeLine);
+    FakePane pane;
+    for (int i = 0; i < 1000; ++i) {
+        graph.startPaint(&pane);
+        // What a window changes between two paints: each change first
+        // stops the painter.
+        graph.invalidateLayout();
+        EXPECT_EQ(graph.rootPaintThread(), nullptr);
+        graph.x = i;
+        if (i % 10 == 0) graph.setSeriesCount(i % 7);
+        for (int s = 0; s < graph.seriesCount; ++s)
+            graph.series(s)->minimum = i;
+    }
+    graph.startPaint(&pane);
+    graph.stopPaint(0);
+    EXPECT_EQ(mostPainters.load(), 1);
+    EXPECT_EQ(activePainters.load(), 0);
+    EXPECT_EQ(graph.rootPaintThread(), nullptr);
+    EXPECT_EQ(pane.begun, 1001);
+    EXPECT_EQ(pane.ended.load(), 1001); // every paint begun was ended
+    EXPECT_FALSE(graph.measured);
+}
+
+TEST_F(GraphPaintThreadTest, ASecondRequestStopsTheFirstWhoseInvalidationFallsIntoTheNewPaint) {
+    stepsPerPaint = 1000000; // ends only when stopped
+    Graph graph(GraphTypeLine);
+    FakePane pane;
+    graph.startPaint(&pane);
+    graphPaintThread* first = graph.rootPaintThread();
+    while (stepsDone.load() < 3)
+        std::this_thread::yield();
+    graph.startPaint(&pane);
+    graphPaintThread* second = graph.rootPaintThread();
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(pane.invalidated, 1); // the stopped paint left the pane invalid
+    EXPECT_EQ(pane.ended.load(), 1);
+    while (activePainters.load() == 0) // the new painter draws
+        std::this_thread::yield();
+    graph.stopPaint(0);
+    EXPECT_EQ(mostPainters.load(), 1);
+    EXPECT_EQ(pane.invalidated, 1); // told not to invalidate
+    EXPECT_EQ(paintsCompleted.load(), 0);
+}
+
+TEST_F(GraphPaintThreadTest, AFinishedPaintInvalidatesNothingAndClearsItsLink) {
+    stepsPerPaint = 5;
+    Graph graph(GraphTypeLine);
+    FakePane pane;
+    graph.startPaint(&pane);
+    while (graph.rootPaintThread() != nullptr)
+        std::this_thread::yield();
+    EXPECT_EQ(paintsCompleted.load(), 1);
+    graph.stopPaint(1);
+    EXPECT_EQ(pane.invalidated, 0);
+}
+
+TEST_F(GraphPaintThreadTest, WhileAProgramRunsEachPaintFinishesBeforeStartPaintReturns) {
+    stepsPerPaint = 50;
+    setProgramRunning(true);
+    Graph graph(GraphTypeLine);
+    FakePane pane;
+    for (int i = 1; i <= 3; ++i) {
+        graph.startPaint(&pane);
+        EXPECT_EQ(paintsCompleted.load(), i);
+        EXPECT_EQ(graph.rootPaintThread(), nullptr);
+    }
+}
+
+TEST_F(GraphPaintThreadTest, MembersShareTheRootsPainter) {
+    stepsPerPaint = 1000000;
+    Graph page(GraphTypeMultiple);
+    Graph* member = page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
+    FakePane pane;
+    member->startPaint(&pane); // paints the page
+    EXPECT_NE(page.rootPaintThread(), nullptr);
+    EXPECT_EQ(member->rootPaintThread(), page.rootPaintThread());
+    page.measured = true;
+    member->invalidateLayout();
+    EXPECT_EQ(page.rootPaintThread(), nullptr);
+    EXPECT_FALSE(page.measured);
+    EXPECT_EQ(pane.invalidated, 1);
+}
+
+TEST_F(GraphPaintThreadTest, NoStopIsSeenOutsideThePaintersThread) {
+    stepsPerPaint = 1000000;
+    Graph graph(GraphTypeLine);
+    EXPECT_FALSE(graph.paintStopRequested());
+    FakePane pane;
+    graph.startPaint(&pane);
+    EXPECT_FALSE(graph.paintStopRequested()); // this is not the painter's thread
+    graph.stopPaint(0);
+}
+
+TEST_F(GraphPaintThreadTest, DestroyingAGraphStopsItsPainter) {
+    stepsPerPaint = 1000000;
+    FakePane pane;
+    {
+        auto graph = std::make_unique<Graph>(GraphTypeLine);
+        graph->setSeriesCount(3);
+        graph->startPaint(&pane);
+        while (stepsDone.load() < 2)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(activePainters.load(), 0);
+    EXPECT_EQ(pane.ended.load(), 1);
+}
+
+TEST_F(GraphPaintThreadTest, ThePaneWithASelectionGetsItsMarker) {
+    stepsPerPaint = 1;
+    Graph graph(GraphTypeLine);
+    graph.x = 100;
+    graph.y = 200;
+    graph.width = 1000;
+    graph.height = 500;
+    graph.horizontalScale = 0.1f;
+    graph.verticalScale = 0.1f;
+    FakePane pane;
+    pane.selected = &graph;
+    pane.shown = true;
+    graph.startPaint(&pane);
+    while (graph.rootPaintThread() != nullptr)
+        std::this_thread::yield();
+    graph.stopPaint(0);
+    ASSERT_EQ(paintsCompleted.load(), 1);
+    // (100, 200) to (1100, 700) at a tenth: pixels (10, 20) to (110, 70).
+    const std::string log = pane.picture.text();
+    EXPECT_NE(log.find("rect 9 19 111 71"), std::string::npos) << log;
+    EXPECT_NE(log.find("rect 8 18 113 73"), std::string::npos) << log;
+    EXPECT_NE(log.find("rect 6 16 114 74"), std::string::npos) << log;
+}
+
+// ---- hit tests and the marker rectangle
+
+class PlainElement : public GraphObject {
+  public:
+    using GraphObject::GraphObject;
+    int kindCode() const override { return KindText; }
+};
+
+TEST_F(GraphPaintThreadTest, HitTestPrefersElementsThenMembersThenThePage) {
+    Graph page(GraphTypeMultiple);
+    page.width = 10000;
+    page.height = 8000;
+    Graph* left = page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
+    left->x = 500;
+    left->y = 500;
+    left->width = 4000;
+    left->height = 3000;
+    auto text = std::make_unique<PlainElement>(left);
+    text->x = 1000; // relative to the member
+    text->y = 1000;
+    text->width = 500;
+    text->height = 200;
+    GraphObject* label = text.get();
+    left->children().append(std::move(text));
+
+    // Bounds included: the label spans 1500..2000 x 1500..1700 absolutely.
+    EXPECT_EQ(findGraphObjectAt(&page, 1500, 1500, false), label);
+    EXPECT_EQ(findGraphObjectAt(&page, 2000, 1700, false), label);
+    EXPECT_EQ(findGraphObjectAt(&page, 2001, 1700, false), left);
+    EXPECT_EQ(findGraphObjectAt(&page, 600, 600, false), left);
+    EXPECT_EQ(findGraphObjectAt(&page, 9000, 7000, false), &page);
+    EXPECT_EQ(findGraphObjectAt(&page, 20000, 7000, false), nullptr);
+
+    // The procedures' popup follows the selection in the pane.
+    FakePane pane;
+    page.dc()->window = &pane;
+    EXPECT_EQ(page.procMenuIndex(), 50);
+    pane.selected = &page;
+    EXPECT_EQ(page.procMenuIndex(), 50);
+    pane.selected = left;
+    EXPECT_EQ(page.procMenuIndex(), 51);
+    pane.selected = label;
+    EXPECT_EQ(page.procMenuIndex(), 68);
+    Graph single(GraphTypeLine);
+    EXPECT_EQ(single.procMenuIndex(), 18);
+    EXPECT_EQ(single.viewMenuIndex(), 21);
+    page.dc()->window = nullptr;
+}
+
+TEST_F(GraphPaintThreadTest, MarkerRectangleTruncatesAndGrows) {
+    Graph graph(GraphTypeLine);
+    graph.horizontalScale = 0.15f;
+    graph.verticalScale = 0.25f;
+    auto text = std::make_unique<PlainElement>(&graph);
+    text->x = 333;
+    text->y = 97;
+    text->width = 1000;
+    text->height = 41;
+    const GraphObject& element = *text;
+    graph.children().append(std::move(text));
+    // 333 * 0.15 = 49.95, 1333 * 0.15 = 199.95, 97 * 0.25 = 24.25, 138 * 0.25 = 34.5.
+    const ui::Rect r = selectionMarkerRect(element, 0);
+    EXPECT_EQ(r.left, 49);
+    EXPECT_EQ(r.right, 199);
+    EXPECT_EQ(r.top, 24);
+    EXPECT_EQ(r.bottom, 34);
+    const ui::Rect grown = selectionMarkerRect(element, 1);
+    EXPECT_EQ(grown.left, 43); // 43.95
+    EXPECT_EQ(grown.right, 205);
+    EXPECT_EQ(grown.top, 18);
+    EXPECT_EQ(grown.bottom, 40);
+}
+
+} // namespace
