@@ -125,13 +125,11 @@ TEST_F(GraphPaintThreadTest, ASecondRequestStopsTheFirstWhoseInvalidationFallsIn
     Graph graph(GraphTypeLine);
     FakePane pane;
     graph.startPaint(&pane);
-    graphPaintThread* first = graph.rootPaintThread();
     while (stepsDone.load() < 3)
         std::this_thread::yield();
     graph.startPaint(&pane);
-    graphPaintThread* second = graph.rootPaintThread();
-    EXPECT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(graph.rootPaintThread(), nullptr);
+    EXPECT_EQ(pane.begun, 2);
     EXPECT_EQ(pane.invalidated, 1); // the stopped paint left the pane invalid
     EXPECT_EQ(pane.ended.load(), 1);
     while (activePainters.load() == 0) // the new painter draws
@@ -171,10 +169,10 @@ TEST_F(GraphPaintThreadTest, MembersShareTheRootsPainter) {
     Graph page(GraphTypeMultiple);
     Graph* member = page.addMember(std::make_unique<Graph>(GraphTypeLine, &page));
     FakePane pane;
+    page.measured = true;
     member->startPaint(&pane); // paints the page
     EXPECT_NE(page.rootPaintThread(), nullptr);
     EXPECT_EQ(member->rootPaintThread(), page.rootPaintThread());
-    page.measured = true;
     member->invalidateLayout();
     EXPECT_EQ(page.rootPaintThread(), nullptr);
     EXPECT_FALSE(page.measured);
