@@ -7,6 +7,7 @@
 // mouse position is a layout position.
 #include "shell/graph_window.h"
 
+#include "core/button_bar.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_paint_thread.h"
 #include "tests/shell/window_fixture.h"
@@ -365,6 +366,26 @@ TEST_F(GraphWindowTest, RemoveAndZoomActOnTheGraphPaneOfTheWindow) {
     EXPECT_EQ(graph->rootPaintThread(), nullptr);
     toggleGraphZoom(window);
     EXPECT_EQ(graph->viewToggle, 0);
+    window->closeWindow();
+}
+
+TEST_F(GraphWindowTest, AGraphObjectOpensInAGraphWindowWithTheGraphBar) {
+    openWorkfile();
+    auto* graph = new Graph(GraphTypeLine);
+    ASSERT_EQ(graph->rename(vstring("G"), 1, 1), 1);
+    // The class's window, given the graph itself as its view.
+    auto* made = dynamic_cast<TGraphWindow*>(graph->makeWindow(nullptr));
+    ASSERT_NE(made, nullptr);
+    TBaseWindow* window = TNOBWindow::openWindow(made, graph);
+    ASSERT_EQ(window, made) << pendingErrorCode();
+    EXPECT_EQ(window->shownButtonBar(), standardButtonBar(GraphWindowBar));
+    TGraphSubWindow* pane = graphPaneOf(window);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->graph(), graph);
+    EXPECT_FALSE(pane->dependsOnSample()); // a graph object never follows the sample
+    // The bar's Zoom button is command 474.
+    EXPECT_TRUE(window->handleCommand(GraphZoomCommand));
+    EXPECT_EQ(graph->viewToggle, 1);
     window->closeWindow();
 }
 
