@@ -49,13 +49,15 @@ struct Painted {
         graph.horizontalScale = graph.verticalScale = 1.0f / 64;
         graph.framePenWidth = 1;
         graph.plotRect = ui::Rect{10, 100, 130, 300};
-        AxisScale::Computed& c = graph.attributes().axes[AxisLeft].computed;
-        c.scaleFactor = -10;
-        c.scaleOffset = 200.5;
-        c.isLog = 0;
-        c.firstTick = 0;
-        c.axisMax = 10;
-        c.labelFormat = 3;
+        for (int side : {AxisLeft, AxisRight}) {
+            AxisScale::Computed& c = graph.attributes().axes[side].computed;
+            c.scaleFactor = -10;
+            c.scaleOffset = 200.5;
+            c.isLog = 0;
+            c.firstTick = 0;
+            c.axisMax = 10;
+            c.labelFormat = 3;
+        }
         for (int i = 0; i < graph.seriesCount; ++i)
             graph.series(i)->bind();
         painter.clear();
@@ -193,6 +195,53 @@ TEST_F(BarPaintersTest, BarsSideBySideWithAMissingValue) {
                          "rect 10 190 41 201\n"
                          "rect 40 180 71 201\n"
                          "rect 70 200 101 211\n");
+}
+
+TEST_F(BarPaintersTest, PrintedBarsAreFirstDrawnWhiteWithAnOutline) {
+    Painted p(GraphTypeBar, {{1, 2}});
+    p.graph.dc()->printing = 1;
+    p.graph.paintBars();
+    EXPECT_EQ(p.only("rect "), "rect 10 190 71 201\n"
+                               "rect 10 190 71 201\n"
+                               "rect 70 180 131 201\n"
+                               "rect 70 180 131 201\n");
+    EXPECT_EQ(p.only("brush solid"), "brush solid (255,255,255)\n"
+                                     "brush solid (0,0,255)\n"
+                                     "brush solid (255,255,255)\n"
+                                     "brush solid (0,0,255)\n");
+}
+
+TEST_F(BarPaintersTest, BarsOnTwoValueAxesStandOnThePlotBottom) {
+    struct Case {
+        const char* what;
+        int type;
+        const char* expected;
+    };
+    // Series 0 at 1 on the left axis, series 1 at 2 on the right one.
+    const Case cases[] = {
+        // Two slots of 60; no zero line, both bars from the bottom (300).
+        {"bars", GraphTypeBar, "rect 10 190 71 301\nrect 70 180 131 301\n"},
+        // Bar-and-lines draws series 0 alone as bars, one slot of 120,
+        // from zero; the other series is left to the line painter.
+        {"bar and lines", GraphTypeBarLines, "move 10 200\nline 130 200\nrect 10 190 131 201\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painted p(c.type, {{1}, {2}}, [](GrAttributes& a) {
+            GrSeriesAttr* right = a.seriesAttr(1, 1);
+            right->axis = right->requestedAxis = AxisRight;
+        });
+        ASSERT_EQ(p.graph.attributes().axes[AxisRight].computed.seriesCount, 1);
+        p.graph.paintBars();
+        // The line painter draws after the bars; only what comes before counts.
+        std::string bars;
+        for (const std::string& line : p.painter.lines()) {
+            if (line == "background transparent") break;
+            for (const char* head : {"move ", "line ", "rect "})
+                if (line.rfind(head, 0) == 0) bars += line + "\n";
+        }
+        EXPECT_EQ(bars, c.expected);
+    }
 }
 
 TEST_F(BarPaintersTest, BarLabels) {
