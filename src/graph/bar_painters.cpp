@@ -47,7 +47,8 @@ int truncated(double v) {
 
 bool bothValueAxesUsed(const Graph& g) {
     const GrAttributes& a = g.attributes();
-    return a.axes[AxisLeft].computed.seriesCount != 0 && a.axes[AxisRight].computed.seriesCount != 0;
+    return a.axes[AxisLeft].computed.seriesCount != 0 &&
+           a.axes[AxisRight].computed.seriesCount != 0;
 }
 
 // Selects a pen equal to the shared frame pen: solid black, of the graph's
@@ -139,8 +140,8 @@ Graph::BarGeometry Graph::barGeometry() {
     const int type = attributes().typeCode;
     const int observations = std::max(0, observationCount);
     const bool spikes = type == GraphTypeSpike || type == GraphTypeSpikeLines;
-    bool spaced = !spikes && (attributes().spaceBars || type == GraphTypeHighLow ||
-                              type == GraphTypeErrorBar);
+    bool spaced = !spikes &&
+                  (attributes().spaceBars || type == GraphTypeHighLow || type == GraphTypeErrorBar);
     int n = observations;
     if (!(isStacked() || type == GraphTypeSpikeLines || type == GraphTypeBarLines ||
           type == GraphTypeHighLow || type == GraphTypeErrorBar))
@@ -152,7 +153,8 @@ Graph::BarGeometry Graph::barGeometry() {
         c = n;
     }
     geometry.slotCount = n;
-    geometry.indent = (!spaced && attributes().indent) ? static_cast<std::int32_t>(std::floor(0.02 * W)) : 0;
+    geometry.indent =
+        (!spaced && attributes().indent) ? static_cast<std::int32_t>(std::floor(0.02 * W)) : 0;
     double w = c > 0 ? (W - 2.0 * geometry.indent) / c : 0.0;
     if (w > 2 && spaced) w = std::trunc(w);
     geometry.width = w;
@@ -423,7 +425,7 @@ void Graph::paintHighLow() {
     GrSeries* high = series(0);
     GrSeries* low = series(1);
     GrSeries* open = plottedSeriesCount >= 4 ? series(2) : nullptr;
-    GrSeries* close = plottedSeriesCount >= 4 ? series(3)
+    GrSeries* close = plottedSeriesCount >= 4   ? series(3)
                       : plottedSeriesCount == 3 ? series(2)
                                                 : nullptr;
     const bool inverted = high && high->axis && high->axis->inverted;

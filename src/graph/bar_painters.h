@@ -10,11 +10,11 @@
 // Device units, relative to the plot's top-left corner.
 struct PieGrid {
     int rows = 0, columns = 0;
-    int width = 0, height = 0;         // one pie's box: twice its half-sizes
+    int width = 0, height = 0; // one pie's box: twice its half-sizes
     int halfWidth = 0, halfHeight = 0;
     int gapX = 0, gapY = 0;
-    int left = 0, top = 0;             // the margins that centre the grid
-    int lastRowShift = 0;              // the last row's extra indent when it is not full
+    int left = 0, top = 0; // the margins that centre the grid
+    int lastRowShift = 0;  // the last row's extra indent when it is not full
 };
 
 // The grid of n pies on a plot W wide and H high with labels e high (0

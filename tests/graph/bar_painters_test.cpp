@@ -1,4 +1,5 @@
-// bar_painters_test.cpp - the bar geometry and the bar, spike, error-bar, high-low and pie painters.
+// bar_painters_test.cpp - the bar geometry and the bar, spike, error-bar, high-low and pie
+// painters.
 //
 // Each painter is run on a laid-out graph whose plot and value axis are then
 // fixed by hand, so that every drawn coordinate can be worked out on paper:
@@ -125,8 +126,8 @@ TEST_F(BarPaintersTest, GeometryOfTheSlots) {
         // Stacked: one slot an observation.
         {"stacked", GraphTypeBar, 2, 200, false, false, true, 10, 20, 0, 0},
         // Without space bars: w = 100 / 20, not truncated.
-        {"unspaced with an indent", GraphTypeBar, 2, 103, false, true, false, 20,
-         (103 - 4) / 20.0, 0, 2},
+        {"unspaced with an indent", GraphTypeBar, 2, 103, false, true, false, 20, (103 - 4) / 20.0,
+         0, 2},
         // Spikes never have gaps, whatever space bars says.
         {"spikes", GraphTypeSpike, 1, 100, true, false, false, 10, 10, 0, 0},
         // High-low always wants gaps and has one slot an observation.
