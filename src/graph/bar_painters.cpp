@@ -375,14 +375,14 @@ void Graph::paintSpikes() {
 void Graph::paintErrorBars() {
     GraphDC* d = dc();
     const sample* s = graphSample();
-    if (!d || !s || plottedSeriesCount < 2) return;
+    if (!d || !s || plottedSeriesCount < 1) return;
     const BarGeometry geometry = barGeometry();
     const double w = geometry.width, g = geometry.gap;
     const int h = truncated(w / 2);
     std::unique_ptr<GraphLine> line = seriesLine(*this, 0);
     if (!line) return;
     GrSeries* upper = series(0);
-    GrSeries* lower = series(1);
+    GrSeries* lower = plottedSeriesCount > 1 ? series(1) : nullptr;
     GrSeries* middle = plottedSeriesCount > 2 ? series(2) : nullptr;
     const bool inverted = upper && upper->axis && upper->axis->inverted;
     std::unique_ptr<GraphLine> marker;
@@ -416,14 +416,14 @@ void Graph::paintErrorBars() {
 void Graph::paintHighLow() {
     GraphDC* d = dc();
     const sample* s = graphSample();
-    if (!d || !s || plottedSeriesCount < 2) return;
+    if (!d || !s || plottedSeriesCount < 1) return;
     const BarGeometry geometry = barGeometry();
     const double w = geometry.width, g = geometry.gap;
     const int h = truncated((w + 1) / 2);
     std::unique_ptr<GraphLine> line = seriesLine(*this, 0);
     if (!line) return;
     GrSeries* high = series(0);
-    GrSeries* low = series(1);
+    GrSeries* low = plottedSeriesCount > 1 ? series(1) : nullptr;
     GrSeries* open = plottedSeriesCount >= 4 ? series(2) : nullptr;
     GrSeries* close = plottedSeriesCount >= 4   ? series(3)
                       : plottedSeriesCount == 3 ? series(2)
@@ -513,14 +513,27 @@ void Graph::paintPies() {
     if (!p || !s || observationCount < 1) return;
     const bool labelled = attributes().labelPie != 0;
     const double vps = vPointScale();
-    // Labels are measured and written in the graph's font.
+    // Labels are measured and written in the graph's font. Making it
+    // measures it into the drawing context; the measures it held before
+    // (the layout's, in layout units) are put back afterwards.
     const bool ownFont = !createdFont.held;
+    const int saved[5] = {d->lineHeight, d->digitWidth, d->averageCharWidth, d->externalLeading,
+                          d->internalLeading};
+    const auto releaseOwnFont = [&] {
+        if (!ownFont) return;
+        releaseFont();
+        d->lineHeight = saved[0];
+        d->digitWidth = saved[1];
+        d->averageCharWidth = saved[2];
+        d->externalLeading = saved[3];
+        d->internalLeading = saved[4];
+    };
     if (ownFont) createFont(0);
     const int e = labelled ? truncated(4.3 * vps + d->lineHeight) : 0;
     const int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
     const PieGrid grid = pieGrid(observationCount, W, H, e);
     if (grid.rows == 0) {
-        if (ownFont) releaseFont();
+        releaseOwnFont();
         return;
     }
     bool everyLabel = true;
@@ -578,7 +591,7 @@ void Graph::paintPies() {
             from = to;
         }
     }
-    if (ownFont) releaseFont();
+    releaseOwnFont();
     brushes.clear();
     p->selectBrush(HollowBrush);
 }

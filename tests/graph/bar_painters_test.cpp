@@ -490,7 +490,12 @@ TEST_F(BarPaintersTest, PieLabelsAndBrushes) {
     // labels fit (68 >= 2 x 12) and stand trunc(3.125) below the pies,
     // centred on 36 and 104.
     Painted p(GraphTypePie, {{1, 3}, {1, NA}}, [](GrAttributes& a) { a.labelPie = 1; });
+    const int lineHeight = p.graph.dc()->lineHeight, digitWidth = p.graph.dc()->digitWidth;
     p.graph.paintPies();
+    // The layout's measures of the drawing context are left as they were.
+    EXPECT_EQ(p.graph.dc()->lineHeight, lineHeight);
+    EXPECT_EQ(p.graph.dc()->digitWidth, digitWidth);
+    EXPECT_FALSE(p.graph.createdFont.held);
     EXPECT_EQ(p.only("text "), "text 30 260 \"1\"\ntext 98 260 \"2\"\n");
     // J = 2500 / 25 = 100: 2500 across. The first pie has two slices of
     // 1 each, the second one whole slice.
