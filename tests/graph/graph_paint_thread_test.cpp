@@ -11,8 +11,10 @@
 // does not order.
 #include "graph/graph_paint_thread.h"
 
+#include "core/sample.h"
 #include "core/session.h"
 #include "graph/graph_attributes.h"
+#include "numeric/matrix.h"
 #include "ui/recording_painter.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +227,63 @@ TEST_F(GraphPaintThreadTest, ThePaneWithASelectionGetsItsMarker) {
     EXPECT_NE(log.find("rect 9 19 111 71"), std::string::npos) << log;
     EXPECT_NE(log.find("rect 8 18 113 73"), std::string::npos) << log;
     EXPECT_NE(log.find("rect 6 16 114 74"), std::string::npos) << log;
+}
+
+// A bar graph of n observations laid out for a 640 x 480 picture, with the
+// plot and value axis fixed so that every bar is drawn.
+struct BarGraph {
+    explicit BarGraph(int n) : graph(GraphTypeBar), values(n) {
+        graph.attributes().syncState = 2;
+        graph.setSample(sample(FreqUndated, "1", n));
+        graph.setSeriesCount(1);
+        for (int k = 0; k < n; ++k)
+            values.cells()[k] = k % 7 - 3;
+        graph.series(0)->loadData(graph, values, 0, nullptr);
+        graph.measureGraph();
+        graph.horizontalScale = graph.verticalScale = 1.0f / 16;
+        graph.plotRect = ui::Rect{10, 10, 630, 470};
+        for (int side : {AxisLeft, AxisRight}) {
+            AxisScale::Computed& c = graph.attributes().axes[side].computed;
+            c.scaleFactor = -10;
+            c.scaleOffset = 240.5;
+            c.isLog = 0;
+            c.axisMax = 10;
+        }
+        graph.series(0)->bind();
+    }
+    Graph graph;
+    Vector values;
+};
+
+void barSteps(Graph& graph) {
+    graph.paintBars();
+}
+
+TEST_F(GraphPaintThreadTest, TheBarPainterStopsHalfWayWhenTold) {
+    BarGraph bars(30000);
+    // In the foreground nothing stops it.
+    ui::RecordingPainter whole{ui::Rect{0, 0, 640, 480}};
+    bars.graph.dc()->attachDC(&whole);
+    bars.graph.paintBars();
+    bars.graph.dc()->attachDC(nullptr);
+    const std::size_t all = whole.lines().size();
+    ASSERT_GT(all, 30000u);
+
+    setGraphPaintSteps(barSteps);
+    FakePane pane;
+    bars.graph.startPaint(&pane);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bars.graph.stopPaint(1);
+    EXPECT_LT(pane.picture.lines().size(), all);
+    EXPECT_EQ(pane.invalidated, 1);
+
+    // Left alone, the painter draws what the foreground drew.
+    bars.graph.startPaint(&pane);
+    while (bars.graph.rootPaintThread() != nullptr)
+        std::this_thread::yield();
+    bars.graph.stopPaint(1);
+    EXPECT_EQ(pane.picture.lines().size(), all);
+    EXPECT_EQ(pane.invalidated, 1);
 }
 
 // ---- hit tests and the marker rectangle
