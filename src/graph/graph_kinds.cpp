@@ -6,6 +6,10 @@
 // the rebuilding of the legend and axis titles, both run by measureGraph
 // before every element is measured.
 //
+// A kind built without template attributes has none (Graph's constructor
+// otherwise follows the global defaults): measuring then only applies the
+// type's defaults, and the options a kind set stay as it set them.
+//
 // The numbered graph options that the kinds set (stacking, line patterns,
 // the legend, crossing dual scales) are written straight into the
 // attributes with setOption below, as the option command writes them.
@@ -254,6 +258,7 @@ void Graph::updateLegendAndTitles() {
 // A page of several graphs
 
 Graph::Graph(const std::vector<object*>& graphList) : Graph(GraphTypeMultiple, nullptr, nullptr) {
+    setTemplate(nullptr);
     for (object* item : graphList) {
         if (errorPending()) return;
         const Graph* g = item && item->typeCode() == TypeGraph ? dynamic_cast<const Graph*>(item) : nullptr;
@@ -280,6 +285,7 @@ Graph::Graph(const std::vector<object*>& graphList) : Graph(GraphTypeMultiple, n
 SeriesGraph::SeriesGraph(const nvMatrix* data, int type, GraphObject* owner, GrAttributes* templ,
                          const sample* s)
     : Graph(type, owner, templ) {
+    setTemplate(templ);
     if (data) setSeries(data, nullptr, s);
     if (type == GraphTypeBarAlias) syncWithTemplate(1);
 }
@@ -330,6 +336,7 @@ void SeriesGraph::setMatrixData(const nvMatrix& data, const sample* s) {
 
 MatrixGraph::MatrixGraph(const nvMatrix* data, int type, GraphObject* owner)
     : Graph(type, owner, nullptr) {
+    setTemplate(nullptr);
     if (data) setSeries(data, nullptr, activeSample());
 }
 
@@ -479,7 +486,9 @@ void ResidGraph::setSeries() {
 // ---------------------------------------------------------------------------
 // Pages of members
 
-MultipleGraph::MultipleGraph(GrAttributes* templ) : Graph(GraphTypeMultiple, nullptr, templ) {}
+MultipleGraph::MultipleGraph(GrAttributes* templ) : Graph(GraphTypeMultiple, nullptr, templ) {
+    setTemplate(templ);
+}
 
 void MultipleGraph::finishPage(int type) {
     if (errorPending()) return;
