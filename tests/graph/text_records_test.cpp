@@ -217,6 +217,52 @@ TEST_F(TextRecordTest, AnOldLegendGivesItsFontAndBoxToTheAttributes) {
     EXPECT_EQ(l->oldBox, nullptr);
 }
 
+// A legend record of a file of version 800030 laid out by hand: 16-bit
+// positions, rows 2, columns 1, sample length 2160, then its own box: the
+// second and fifth position choices set (the fifth wins: position 4), the
+// frame value 0x0100 (frame byte 0) and the column settings "3".
+TEST_F(TextRecordTest, AnOldLegendRecordCarriesItsBox) {
+    Bytes file(FileHeaderSize);
+    std::memcpy(file.data(), SingleObjectMagic, std::strlen(SingleObjectMagic) + 1);
+    file[headerfield::SingleObjectFlag] = 1;
+    put16(file, headerfield::MajorVersion, 8);
+    put16(file, headerfield::MinorVersion, 30);
+    Bytes r;
+    const auto i16 = [&r](int v) {
+        r.push_back(static_cast<unsigned char>(v & 0xFF));
+        r.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+    };
+    for (int v : {0, 500, 600, 4000, 900, 1})
+        i16(v);
+    r.insert(r.end(), 50, 0);
+    for (int v : {2, 1, 2160, 0, 1, 0, 0, 1, 0, 0x0100})
+        i16(v);
+    r.push_back('3');
+    r.push_back(0);
+    DiskLink link;
+    link.recordClass = RecordClassGraphLegend;
+    link.total = static_cast<std::int32_t>(r.size());
+    link.position = static_cast<std::uint32_t>(file.size());
+    file.insert(file.end(), r.begin(), r.end());
+    workIOFile in(std::make_unique<MemorySpecification>(file.data(), file.size()), vstring("old"),
+                  0, 0);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    Graph owner(GraphTypeLine);
+    std::unique_ptr<GraphObject> made = readGraphElement(link, in, &owner);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* legend = dynamic_cast<Legend*>(made.get());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->x, 500);
+    EXPECT_EQ(legend->y, 600);
+    EXPECT_EQ(legend->rows, 2);
+    EXPECT_EQ(legend->columns, 1);
+    EXPECT_EQ(legend->sampleLength, 2160);
+    ASSERT_NE(legend->oldBox, nullptr);
+    EXPECT_EQ(legend->oldBox->position, 4);
+    EXPECT_EQ(legend->oldBox->frame, 0);
+    EXPECT_EQ(legend->oldBox->columns[0], '3');
+}
+
 // The text seed of the workfile reader's fuzz target (tests/fuzz/corpus/
 // workfile_reader/) comes from here: run with QUARIX_FUZZ_SEED_DIR set to
 // that folder to write it again.
