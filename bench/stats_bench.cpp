@@ -121,3 +121,33 @@ void BM_SeriesStatsView(benchmark::State& state) {
 BENCHMARK(BM_SeriesStatsView)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The two halves of the record: the three moment passes, and the median.
+void BM_SeriesMoments(benchmark::State& state) {
+    series& x = benchSeries().x();
+    for (auto _ : state) {
+        DescriptiveStats r;
+        initDescriptiveStats(r);
+        columnHigherMoments(r, x, nullptr, 0, 0, 0);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["N"] = N;
+}
+BENCHMARK(BM_SeriesMoments)->Unit(benchmark::kMillisecond);
+
+void BM_SeriesMedian(benchmark::State& state) {
+    series& x = benchSeries().x();
+    for (auto _ : state) {
+        DescriptiveStats r;
+        initDescriptiveStats(r);
+        r.count = 1;
+        columnOrderStats(r, x, nullptr, 0, 0, 0);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["N"] = N;
+}
+BENCHMARK(BM_SeriesMedian)->Unit(benchmark::kMillisecond);
+
+} // namespace

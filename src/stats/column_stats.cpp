@@ -25,11 +25,6 @@
 
 namespace {
 
-// Magnitudes outside these bounds are scaled before squaring: the fourth
-// power of anything inside stays finite and normal.
-const double ScaleAbove = std::ldexp(1.0, 240);
-const double ScaleBelow = std::ldexp(1.0, -240);
-
 // A value that cannot be represented becomes NA, never an infinity.
 double finiteOrNA(double x) {
     return std::isfinite(x) ? x : NA;
@@ -107,124 +102,192 @@ ColumnBlock columnBlock(const Matrix& m, int column) {
 
 // ---- kernels ----
 
-struct FirstPass {
-    std::int64_t n = 0;
-    double sum = 0, squares = 0;
-    double largest = 0; // the largest magnitude of a value that entered
-    bool naEntered = false;
-};
-
-template <class Blocks>
-FirstPass firstPass(const Blocks& blocks, int includeNA, double scale) {
-    FirstPass r;
-    double s0 = 0, s1 = 0, q0 = 0, q1 = 0, big = 0;
-    std::int64_t n = 0;
-    bool na = false;
+// Runs f(lanes, x, lane) over every non-NA value of the blocks and counts
+// the NA values into lanes.missing. Each block accumulates into lanes of
+// its own, merged into the total at its end: local accumulators stay in
+// registers, and four lanes let the additions of neighbouring values
+// overlap. A group of four holding an NA is taken value by value, so one
+// NA does not slow the rest of its block.
+template <class Lanes, class Blocks, class F> Lanes accumulate(const Blocks& blocks, F&& f) {
+    Lanes total;
     blocks([&](const double* p, std::int64_t count) {
+        Lanes local;
         std::int64_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            const double a = p[i], b = p[i + 1];
-            if (isNA(a) || isNA(b)) break;
-            const double sa = a * scale, sb = b * scale;
-            s0 += sa;
-            s1 += sb;
-            q0 += sa * sa;
-            q1 += sb * sb;
-            big = std::max(big, std::max(std::fabs(a), std::fabs(b)));
-            n += 2;
-        }
-        for (; i < count; ++i) {
-            const double a = p[i];
-            if (isNA(a)) {
-                if (includeNA) {
-                    na = true;
-                    ++n;
+        for (; i + 4 <= count; i += 4) {
+            const double a = p[i], b = p[i + 1], c = p[i + 2], d = p[i + 3];
+            // x - x is +0 for every finite x and NaN for an NA (a NaN or an
+            // infinity: all exponent bits set), so one comparison tests four.
+            if (!(((a - a) + (b - b)) + ((c - c) + (d - d)) == 0)) {
+                for (int k = 0; k < 4; ++k) {
+                    if (isNA(p[i + k]))
+                        ++local.missing;
+                    else
+                        f(local, p[i + k], 0);
                 }
                 continue;
             }
-            const double sa = a * scale;
-            s0 += sa;
-            q0 += sa * sa;
-            big = std::max(big, std::fabs(a));
-            ++n;
+            f(local, a, 0);
+            f(local, b, 1);
+            f(local, c, 2);
+            f(local, d, 3);
         }
+        for (; i < count; ++i) {
+            if (isNA(p[i]))
+                ++local.missing;
+            else
+                f(local, p[i], 0);
+        }
+        local.values = count;
+        total.merge(local);
     });
-    r.n = n;
-    r.sum = s0 + s1;
-    r.squares = q0 + q1;
-    r.largest = big;
-    r.naEntered = na;
+    return total;
+}
+
+// Sums of four lanes, added pairwise at the end.
+struct Lanes4 {
+    double v[4] = {0, 0, 0, 0};
+    double total() const { return (v[0] + v[1]) + (v[2] + v[3]); }
+};
+
+struct FirstLanes {
+    Lanes4 sum, squares;
+    std::int64_t values = 0, missing = 0;
+    void merge(const FirstLanes& o) {
+        for (int k = 0; k < 4; ++k) {
+            sum.v[k] += o.sum.v[k];
+            squares.v[k] += o.squares.v[k];
+        }
+        values += o.values;
+        missing += o.missing;
+    }
+};
+
+struct LargestLanes {
+    double big[4] = {0, 0, 0, 0};
+    std::int64_t values = 0, missing = 0;
+    void merge(const LargestLanes& o) {
+        for (int k = 0; k < 4; ++k)
+            big[k] = std::max(big[k], o.big[k]);
+    }
+};
+
+struct FirstPass {
+    std::int64_t n = 0;
+    double sum = 0, squares = 0;
+    bool naEntered = false;
+};
+
+// The scaling of the values: none (the usual case, one multiplication per
+// value less), or by a power of two.
+struct Unscaled {
+    double operator()(double x) const { return x; }
+};
+struct ScaledBy {
+    double scale;
+    double operator()(double x) const { return x * scale; }
+};
+
+template <class Blocks, class Scale>
+FirstPass firstPass(const Blocks& blocks, int includeNA, Scale scale) {
+    const FirstLanes lanes =
+        accumulate<FirstLanes>(blocks, [scale](FirstLanes& l, double x, int k) {
+            const double v = scale(x);
+            l.sum.v[k] += v;
+            l.squares.v[k] += v * v;
+        });
+    FirstPass r;
+    r.n = lanes.values - lanes.missing;
+    if (includeNA && lanes.missing > 0) {
+        r.naEntered = true;
+        r.n = lanes.values;
+    }
+    r.sum = lanes.sum.total();
+    r.squares = lanes.squares.total();
     return r;
 }
 
-// The sum of deviations from m and of their squares, over the scaled values.
-template <class Blocks>
-void deviationPass(const Blocks& blocks, double scale, double m, double& deviations,
-                   double& squares) {
-    double d0 = 0, d1 = 0, e0 = 0, e1 = 0;
-    blocks([&](const double* p, std::int64_t count) {
-        std::int64_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            const double a = p[i], b = p[i + 1];
-            if (isNA(a) || isNA(b)) break;
-            const double da = a * scale - m, db = b * scale - m;
-            d0 += da;
-            d1 += db;
-            e0 += da * da;
-            e1 += db * db;
-        }
-        for (; i < count; ++i) {
-            if (isNA(p[i])) continue;
-            const double d = p[i] * scale - m;
-            d0 += d;
-            e0 += d * d;
-        }
-    });
-    deviations = d0 + d1;
-    squares = e0 + e1;
+// The largest magnitude among the values.
+template <class Blocks> double largestMagnitude(const Blocks& blocks) {
+    const LargestLanes lanes = accumulate<LargestLanes>(
+        blocks, [](LargestLanes& l, double x, int k) { l.big[k] = std::max(l.big[k], std::fabs(x)); });
+    return std::max(std::max(lanes.big[0], lanes.big[1]), std::max(lanes.big[2], lanes.big[3]));
 }
+
+struct DeviationLanes {
+    Lanes4 d, e;
+    std::int64_t values = 0, missing = 0;
+    void merge(const DeviationLanes& o) {
+        for (int k = 0; k < 4; ++k) {
+            d.v[k] += o.d.v[k];
+            e.v[k] += o.e.v[k];
+        }
+    }
+};
+
+// The sum of deviations from m and of their squares, over the scaled values.
+template <class Blocks, class Scale>
+void deviationPass(const Blocks& blocks, Scale scale, double m, double& deviations,
+                   double& squares) {
+    const DeviationLanes lanes =
+        accumulate<DeviationLanes>(blocks, [scale, m](DeviationLanes& l, double x, int k) {
+            const double v = scale(x) - m;
+            l.d.v[k] += v;
+            l.e.v[k] += v * v;
+        });
+    deviations = lanes.d.total();
+    squares = lanes.e.total();
+}
+
+struct HigherLanes {
+    Lanes4 t, f;
+    double lo[4] = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    double hi[4] = {-DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    std::int64_t values = 0, missing = 0;
+    void merge(const HigherLanes& o) {
+        for (int k = 0; k < 4; ++k) {
+            t.v[k] += o.t.v[k];
+            f.v[k] += o.f.v[k];
+            lo[k] = std::min(lo[k], o.lo[k]);
+            hi[k] = std::max(hi[k], o.hi[k]);
+        }
+    }
+};
 
 // Extremes (of the values themselves) and the sums of cubed and fourth
 // powers of deviations (of the scaled values) from m.
-template <class Blocks>
-void higherPass(const Blocks& blocks, double scale, double m, double& minimum, double& maximum,
+template <class Blocks, class Scale>
+void higherPass(const Blocks& blocks, Scale scale, double m, double& minimum, double& maximum,
                 double& cubes, double& fourths) {
-    double lo = DBL_MAX, hi = -DBL_MAX, t0 = 0, t1 = 0, f0 = 0, f1 = 0;
-    blocks([&](const double* p, std::int64_t count) {
-        std::int64_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            const double a = p[i], b = p[i + 1];
-            if (isNA(a) || isNA(b)) break;
-            lo = std::min(lo, std::min(a, b));
-            hi = std::max(hi, std::max(a, b));
-            const double da = a * scale - m, db = b * scale - m;
-            const double a2 = da * da, b2 = db * db;
-            t0 += a2 * da;
-            t1 += b2 * db;
-            f0 += a2 * a2;
-            f1 += b2 * b2;
-        }
-        for (; i < count; ++i) {
-            const double a = p[i];
-            if (isNA(a)) continue;
-            lo = std::min(lo, a);
-            hi = std::max(hi, a);
-            const double d = a * scale - m;
-            const double d2 = d * d;
-            t0 += d2 * d;
-            f0 += d2 * d2;
-        }
-    });
-    minimum = lo;
-    maximum = hi;
-    cubes = t0 + t1;
-    fourths = f0 + f1;
+    const HigherLanes lanes =
+        accumulate<HigherLanes>(blocks, [scale, m](HigherLanes& l, double x, int k) {
+            // Two lanes of extremes, to leave registers for the sums.
+            l.lo[k & 1] = std::min(l.lo[k & 1], x);
+            l.hi[k & 1] = std::max(l.hi[k & 1], x);
+            const double v = scale(x) - m;
+            const double v2 = v * v;
+            l.t.v[k & 1] += v2 * v;
+            l.f.v[k & 1] += v2 * v2;
+        });
+    minimum = std::min(std::min(lanes.lo[0], lanes.lo[1]), std::min(lanes.lo[2], lanes.lo[3]));
+    maximum = std::max(std::max(lanes.hi[0], lanes.hi[1]), std::max(lanes.hi[2], lanes.hi[3]));
+    cubes = lanes.t.total();
+    fourths = lanes.f.total();
 }
 
-// The power of two 2^-e that brings the largest magnitude near 1 (e = 0
-// when squares of the values stay well inside the range of doubles).
+// Squares of values whose sum of squares lies inside these bounds, and the
+// fourth powers of their deviations, stay finite and normal; outside them
+// the values are scaled.
+const double SquaresAbove = std::ldexp(1.0, 480);
+const double SquaresBelow = std::ldexp(1.0, -480);
+
+bool needsScaling(double squares) {
+    return !std::isfinite(squares) || squares > SquaresAbove ||
+           (squares < SquaresBelow && squares > 0);
+}
+
+// The exponent e of 2^-e that brings the largest magnitude near 1.
 int scaleExponent(double largest) {
-    if (largest == 0 || (largest < ScaleAbove && largest > ScaleBelow)) return 0;
+    if (largest == 0 || !std::isfinite(largest)) return 0;
     int e = 0;
     std::frexp(largest, &e);
     return e;
@@ -242,7 +305,7 @@ template <class Blocks>
 Scaled firstMoments(DescriptiveStats& r, const Blocks& blocks, int includeNA) {
     Scaled sc;
     r.mean = r.variance = r.stdDev = NA;
-    FirstPass p = firstPass(blocks, includeNA, 1.0);
+    FirstPass p = firstPass(blocks, includeNA, Unscaled{});
     if (p.n > std::numeric_limits<std::int32_t>::max()) p.n = std::numeric_limits<std::int32_t>::max();
     r.count = std::int32_t(p.n);
     if (p.n == 0) return sc;
@@ -252,16 +315,19 @@ Scaled firstMoments(DescriptiveStats& r, const Blocks& blocks, int includeNA) {
     }
     // Scaling by a power of two is exact; so is undoing it with ldexp,
     // which gives an infinity (NA here) only for what cannot be represented.
-    const int e = scaleExponent(p.largest);
+    const int e = needsScaling(p.squares) ? scaleExponent(largestMagnitude(blocks)) : 0;
     sc.scale = std::ldexp(1.0, -e);
-    if (e != 0) p = firstPass(blocks, includeNA, sc.scale);
+    if (e != 0) p = firstPass(blocks, includeNA, ScaledBy{sc.scale});
     const double n = double(p.n);
     r.sum = finiteOrNA(std::ldexp(p.sum, e));
     r.sumSquares = finiteOrNA(std::ldexp(p.squares, 2 * e));
 
     const double mean0 = p.sum / n;
     double deviations = 0, squares = 0;
-    deviationPass(blocks, sc.scale, mean0, deviations, squares);
+    if (e == 0)
+        deviationPass(blocks, Unscaled{}, mean0, deviations, squares);
+    else
+        deviationPass(blocks, ScaledBy{sc.scale}, mean0, deviations, squares);
     sc.mean = mean0 + deviations / n;
     const double ssd = squares - deviations * deviations / n;
     const double v = ssd / n;
@@ -280,7 +346,10 @@ void higherMoments(DescriptiveStats& r, const Blocks& blocks, int includeNA) {
     const Scaled sc = firstMoments(r, blocks, includeNA);
     if (errorPending() || r.count == 0) return;
     double lo = 0, hi = 0, cubes = 0, fourths = 0;
-    higherPass(blocks, sc.scale, sc.mean, lo, hi, cubes, fourths);
+    if (sc.scale == 1)
+        higherPass(blocks, Unscaled{}, sc.mean, lo, hi, cubes, fourths);
+    else
+        higherPass(blocks, ScaledBy{sc.scale}, sc.mean, lo, hi, cubes, fourths);
     if (lo <= hi) {
         r.minimum = lo;
         r.maximum = hi;
@@ -404,17 +473,23 @@ void columnOrderStats(DescriptiveStats& record, const series& x, const sample* s
     std::int64_t missing = 0;
     double median = NA;
     if (m > 0) {
+        // The index starts as 0 .. m-1, which are the positions already when
+        // the selection is one run from the first value of the series.
         Index index(int(std::min<std::int64_t>(m, std::numeric_limits<int>::max())));
         if (errorPending() || index.size() != m) return;
         int* order = index.order();
         const double* base = x.values();
+        const bool counting = record.count == 0 && !includeNA;
         std::int64_t k = 0;
         blocks([&](const double* p, std::int64_t count) {
             const int first = int(p - base);
-            for (std::int64_t i = 0; i < count; ++i) {
-                order[k++] = first + int(i);
-                missing += isNA(p[i]) ? 1 : 0;
-            }
+            if (first != k)
+                for (std::int64_t i = 0; i < count; ++i)
+                    order[k + i] = first + int(i);
+            if (counting)
+                for (std::int64_t i = 0; i < count; ++i)
+                    missing += isNA(p[i]) ? 1 : 0;
+            k += count;
         });
         median = indexedMedian(order, index.size(), base);
         if (errorPending()) return;
