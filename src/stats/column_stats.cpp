@@ -280,9 +280,9 @@ void higherPass(const Blocks& blocks, Scale scale, double m, double& minimum, do
 const double SquaresAbove = std::ldexp(1.0, 480);
 const double SquaresBelow = std::ldexp(1.0, -480);
 
+// A sum of squares of 0 may have underflowed: the largest magnitude decides.
 bool needsScaling(double squares) {
-    return !std::isfinite(squares) || squares > SquaresAbove ||
-           (squares < SquaresBelow && squares > 0);
+    return !std::isfinite(squares) || squares > SquaresAbove || squares < SquaresBelow;
 }
 
 // The exponent e of 2^-e that brings the largest magnitude near 1.

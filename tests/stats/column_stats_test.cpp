@@ -305,6 +305,9 @@ TEST_F(ColumnStatsTest, ValuesNearTheLargestDoubleGiveFiniteStatisticsOrNA) {
     const DescriptiveStats tiny = statsOf(*x);
     EXPECT_NEAR(tiny.stdDev / 1e-300, 1.2909944487, 1e-9);
     EXPECT_NEAR(tiny.kurtosis, 1.64, 1e-12);
+    // Values whose squares underflow and whose sum is 0.
+    x = workfileWith({1e-300, -1e-300});
+    EXPECT_NEAR(statsOf(*x).stdDev / 1e-300, std::sqrt(2.0), 1e-12);
 }
 
 TEST_F(ColumnStatsTest, FourMillionObservations) {
