@@ -72,8 +72,8 @@ class BenchSeries {
         for (double a : v)
             ssd += (a - mean) * (a - mean);
         std::sort(v.begin(), v.end());
-        const double median = v.size() % 2 ? v[v.size() / 2]
-                                           : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const double median =
+            v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
         DescriptiveStats r;
         initDescriptiveStats(r);
         columnHigherMoments(r, *x_, nullptr, 0, 0, 0);

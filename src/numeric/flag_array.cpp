@@ -33,9 +33,9 @@ void invertPermutation(std::int32_t* destination, const std::int32_t* source, in
         destination[source[i]] = i;
 }
 
-int sortIndexByKeys(std::int32_t* order, std::int16_t* marks, int n,
-                    const std::int16_t* selection, int selectionLength, int selectionStart,
-                    const double* key1, const double* key2, const double* key3) {
+int sortIndexByKeys(std::int32_t* order, std::int16_t* marks, int n, const std::int16_t* selection,
+                    int selectionLength, int selectionStart, const double* key1, const double* key2,
+                    const double* key3) {
     if (n <= 0) return 0;
     if (selection == nullptr) {
         for (int i = 0; i < n; ++i)

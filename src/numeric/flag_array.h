@@ -28,6 +28,6 @@ void invertPermutation(std::int32_t* destination, const std::int32_t* source, in
 // sorts every tie group by each key given in turn (ascending, NA first),
 // splitting groups where the key changes. Returns the number of new group
 // ends the last sort found, or n - 1 when no key is given.
-int sortIndexByKeys(std::int32_t* order, std::int16_t* marks, int n,
-                    const std::int16_t* selection, int selectionLength, int selectionStart,
-                    const double* key1, const double* key2, const double* key3);
+int sortIndexByKeys(std::int32_t* order, std::int16_t* marks, int n, const std::int16_t* selection,
+                    int selectionLength, int selectionStart, const double* key1, const double* key2,
+                    const double* key3);

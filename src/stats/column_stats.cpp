@@ -208,8 +208,10 @@ FirstPass firstPass(const Blocks& blocks, int includeNA, Scale scale) {
 
 // The largest magnitude among the values.
 template <class Blocks> double largestMagnitude(const Blocks& blocks) {
-    const LargestLanes lanes = accumulate<LargestLanes>(
-        blocks, [](LargestLanes& l, double x, int k) { l.big[k] = std::max(l.big[k], std::fabs(x)); });
+    const LargestLanes lanes =
+        accumulate<LargestLanes>(blocks, [](LargestLanes& l, double x, int k) {
+            l.big[k] = std::max(l.big[k], std::fabs(x));
+        });
     return std::max(std::max(lanes.big[0], lanes.big[1]), std::max(lanes.big[2], lanes.big[3]));
 }
 
@@ -306,7 +308,8 @@ Scaled firstMoments(DescriptiveStats& r, const Blocks& blocks, int includeNA) {
     Scaled sc;
     r.mean = r.variance = r.stdDev = NA;
     FirstPass p = firstPass(blocks, includeNA, Unscaled{});
-    if (p.n > std::numeric_limits<std::int32_t>::max()) p.n = std::numeric_limits<std::int32_t>::max();
+    if (p.n > std::numeric_limits<std::int32_t>::max())
+        p.n = std::numeric_limits<std::int32_t>::max();
     r.count = std::int32_t(p.n);
     if (p.n == 0) return sc;
     if (p.naEntered) {
@@ -434,8 +437,8 @@ double jarqueBeraProbability(const DescriptiveStats& record) {
 // ---------------------------------------------------------------------------
 // Series
 
-void columnFirstMoments(DescriptiveStats& record, const series& x, const sample* s, int offset,
-                        int, int includeNA) {
+void columnFirstMoments(DescriptiveStats& record, const series& x, const sample* s, int offset, int,
+                        int includeNA) {
     if (errorPending()) return;
     firstMoments(record, seriesBlocks(x, s, offset), includeNA);
 }
@@ -503,13 +506,14 @@ void columnOrderStats(DescriptiveStats& record, const series& x, const sample* s
 
 void columnFirstMoments(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
                         int column, int includeNA) {
-    if (const series* x = asSeries(m)) return columnFirstMoments(record, *x, s, offset, column, includeNA);
+    if (const series* x = asSeries(m))
+        return columnFirstMoments(record, *x, s, offset, column, includeNA);
     if (errorPending() || !checkColumn(m, column)) return;
     firstMoments(record, columnBlock(m, column), includeNA);
 }
 
-void columnSums(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
-                int column, int includeNA) {
+void columnSums(DescriptiveStats& record, const Matrix& m, const sample* s, int offset, int column,
+                int includeNA) {
     if (const series* x = asSeries(m)) return columnSums(record, *x, s, offset, column, includeNA);
     if (errorPending() || !checkColumn(m, column)) return;
     columnFirstMoments(record, m, s, offset, column, includeNA);
@@ -517,14 +521,16 @@ void columnSums(DescriptiveStats& record, const Matrix& m, const sample* s, int 
 
 void columnHigherMoments(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
                          int column, int includeNA) {
-    if (const series* x = asSeries(m)) return columnHigherMoments(record, *x, s, offset, column, includeNA);
+    if (const series* x = asSeries(m))
+        return columnHigherMoments(record, *x, s, offset, column, includeNA);
     if (errorPending() || !checkColumn(m, column)) return;
     higherMoments(record, columnBlock(m, column), includeNA);
 }
 
 void columnMinMax(double& minimum, double& maximum, const Matrix& m, const sample* s, int offset,
                   int column, int includeNA) {
-    if (const series* x = asSeries(m)) return columnMinMax(minimum, maximum, *x, s, offset, column, includeNA);
+    if (const series* x = asSeries(m))
+        return columnMinMax(minimum, maximum, *x, s, offset, column, includeNA);
     if (errorPending() || !checkColumn(m, column)) return;
     minMax(minimum, maximum, columnBlock(m, column));
 }
@@ -572,7 +578,8 @@ double columnQuantileOver(const Matrix& m, double p, int method, const Index& in
 
 void columnOrderStats(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
                       int column, int includeNA) {
-    if (const series* x = asSeries(m)) return columnOrderStats(record, *x, s, offset, column, includeNA);
+    if (const series* x = asSeries(m))
+        return columnOrderStats(record, *x, s, offset, column, includeNA);
     if (errorPending() || !checkColumn(m, column)) return;
     const std::int64_t rows = rowsOf(m);
     const Index index(int(std::min<std::int64_t>(rows, std::numeric_limits<int>::max())));
@@ -592,7 +599,8 @@ void columnOrderStats(DescriptiveStats& record, const Matrix& m, const sample* s
 
 void columnSums(DescriptiveStats& record, const TriangularMatrix& m, const sample* s, int offset,
                 int column, int includeNA) {
-    onExpanded(m, [&](const Matrix& full) { columnSums(record, full, s, offset, column, includeNA); });
+    onExpanded(m,
+               [&](const Matrix& full) { columnSums(record, full, s, offset, column, includeNA); });
 }
 
 void columnFirstMoments(DescriptiveStats& record, const TriangularMatrix& m, const sample* s,

@@ -1,4 +1,5 @@
-// cova_table.cpp - covariance and correlation matrices of a group, over the common sample or pair by pair.
+// cova_table.cpp - covariance and correlation matrices of a group, over the common sample or pair
+// by pair.
 //
 // `CovaTable` owns the symmetric matrix it shows (the spreadsheet base
 // discards it with the table) and reads the group only for the names of

@@ -32,10 +32,10 @@ constexpr int HeaderRowFlags = 0x140;
 constexpr int Right = cellflag::cellRight;
 
 // Row labels from row R + 2 on; null entries are empty rows.
-const char* const RowLabels[] = {" Mean",     " Median",      " Maximum", " Minimum",
-                                 " Std. Dev.", " Skewness",   " Kurtosis", nullptr,
-                                 " Jarque-Bera", " Probability", nullptr,   " Sum",
-                                 " Sum Sq. Dev.", nullptr,      " Observations"};
+const char* const RowLabels[] = {" Mean",         " Median",      " Maximum",     " Minimum",
+                                 " Std. Dev.",    " Skewness",    " Kurtosis",    nullptr,
+                                 " Jarque-Bera",  " Probability", nullptr,        " Sum",
+                                 " Sum Sq. Dev.", nullptr,        " Observations"};
 
 // The header rows from row 0; returns R, the rule row after them.
 int writeHeader(Table& table, const sample& s) {
@@ -60,8 +60,8 @@ int writeHeader(Table& table, const sample& s) {
 
 void writeMember(Table& table, int column, int r, const vstring& name, const DescriptiveStats& d) {
     table.setCellTextAligned(column, r + 1, name, Right);
-    const double values[] = {d.mean, d.median, d.maximum, d.minimum, d.stdDev, d.skewness,
-                             d.kurtosis};
+    const double values[] = {d.mean,   d.median,   d.maximum, d.minimum,
+                             d.stdDev, d.skewness, d.kurtosis};
     for (int i = 0; i < 7; ++i)
         table.setCellNumberAligned(column, r + 2 + i, values[i], StatisticFormat, Right);
     table.setCellNumberAligned(column, r + 10, d.jarqueBera, StatisticFormat, Right);
@@ -91,8 +91,8 @@ Table* groupStatsTable(const var_list& list, const sample* s, int common) {
         }
     }
     const int members = list.count();
-    auto table = std::make_unique<ActiveDenseTable>(members + 1, GroupStatsRows,
-                                                    GroupStatsColumnWidth, 1);
+    auto table =
+        std::make_unique<ActiveDenseTable>(members + 1, GroupStatsRows, GroupStatsColumnWidth, 1);
     if (errorPending()) return nullptr;
     table->setColumnWidth(0, GroupStatsLabelWidth);
     // The header rows end in their own rule (row R); the sheet style's

@@ -1,4 +1,5 @@
-// groupviews.h - the descriptive statistics table and the covariance and correlation views of groups.
+// groupviews.h - the descriptive statistics table and the covariance and correlation views of
+// groups.
 //
 // Three kinds of view summarise the members of a group: the statistics
 // table (`groupStatsTable`: mean to observations, one column per member,

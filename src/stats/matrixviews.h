@@ -1,4 +1,5 @@
-// matrixviews.h - the descriptive-statistics record and the column statistics of series and matrices.
+// matrixviews.h - the descriptive-statistics record and the column statistics of series and
+// matrices.
 //
 // Almost every statistic shown about one series or one matrix column (the
 // STATS views, histograms, tests, statistics by classification) is computed
@@ -59,8 +60,8 @@ DescriptiveStats& fillDescriptiveStats(DescriptiveStats& record, double value);
 // ---- series: over the sample (the active one when null), shifted by offset ----
 
 // columnFirstMoments with the same arguments.
-void columnSums(DescriptiveStats& record, const series& x, const sample* s, int offset,
-                int column, int includeNA);
+void columnSums(DescriptiveStats& record, const series& x, const sample* s, int offset, int column,
+                int includeNA);
 // count, sum, sumSquares, mean, sumSqDev, variance and stdDev.
 void columnFirstMoments(DescriptiveStats& record, const series& x, const sample* s, int offset,
                         int column, int includeNA);
@@ -77,8 +78,8 @@ void columnMinMax(double& minimum, double& maximum, const series& x, const sampl
 
 // ---- matrices and vectors: one column; a bad column is error 33 ----
 
-void columnSums(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
-                int column, int includeNA);
+void columnSums(DescriptiveStats& record, const Matrix& m, const sample* s, int offset, int column,
+                int includeNA);
 void columnFirstMoments(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,
                         int column, int includeNA);
 void columnHigherMoments(DescriptiveStats& record, const Matrix& m, const sample* s, int offset,

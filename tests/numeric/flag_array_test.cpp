@@ -38,16 +38,19 @@ TEST(FlagArrayTest, FillFlagsSetsTheHalfOpenRange) {
     std::int16_t flags[] = {0, 0, 0, 0, 0};
     fillFlags(flags, 2, 2, 1);
     fillFlags(flags, 3, 1, 1);
-    EXPECT_EQ(std::vector<std::int16_t>(flags, flags + 5), (std::vector<std::int16_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::int16_t>(flags, flags + 5),
+              (std::vector<std::int16_t>{0, 0, 0, 0, 0}));
     fillFlags(flags, 1, 4, 7);
-    EXPECT_EQ(std::vector<std::int16_t>(flags, flags + 5), (std::vector<std::int16_t>{0, 7, 7, 7, 0}));
+    EXPECT_EQ(std::vector<std::int16_t>(flags, flags + 5),
+              (std::vector<std::int16_t>{0, 7, 7, 7, 0}));
 }
 
 TEST(FlagArrayTest, InvertPermutation) {
     const std::int32_t source[] = {2, 0, 1};
     std::int32_t destination[3] = {-1, -1, -1};
     invertPermutation(destination, source, 3);
-    EXPECT_EQ(std::vector<std::int32_t>(destination, destination + 3), (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(std::vector<std::int32_t>(destination, destination + 3),
+              (std::vector<std::int32_t>{1, 2, 0}));
 }
 
 TEST(FlagArrayTest, SortIndexByTwoKeysOverASelection) {
@@ -62,8 +65,10 @@ TEST(FlagArrayTest, SortIndexByTwoKeysOverASelection) {
     ASSERT_FALSE(errorPending());
     // By the first key: NA (5), then 1 (2, 6), then 2 (1, 4); the second key
     // splits 2 into 4 (4) and 1 (5) and leaves 2 and 6 tied at 3.
-    EXPECT_EQ(std::vector<std::int32_t>(order, order + 5), (std::vector<std::int32_t>{5, 2, 6, 4, 1}));
-    EXPECT_EQ(std::vector<std::int16_t>(marks, marks + 5), (std::vector<std::int16_t>{1, 0, 1, 1, 1}));
+    EXPECT_EQ(std::vector<std::int32_t>(order, order + 5),
+              (std::vector<std::int32_t>{5, 2, 6, 4, 1}));
+    EXPECT_EQ(std::vector<std::int16_t>(marks, marks + 5),
+              (std::vector<std::int16_t>{1, 0, 1, 1, 1}));
     EXPECT_EQ(found, 1);
 }
 

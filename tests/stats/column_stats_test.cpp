@@ -1,4 +1,5 @@
-// column_stats_test.cpp - the descriptive-statistics record over series, matrix columns and symmetric matrices.
+// column_stats_test.cpp - the descriptive-statistics record over series, matrix columns and
+// symmetric matrices.
 //
 // Expected values are worked by hand (the values 1 to 4, the values near
 // 1e308) or certified: the NIST StRD univariate sets NumAcc1 to NumAcc4,
@@ -122,9 +123,9 @@ TEST_F(ColumnStatsTest, SmallSamples) {
     const struct {
         std::vector<double> values;
         int count;
-        double variance;  // NA: expect NA
-        double stdDev;    // NA: expect NA
-        bool shapeIsNA;   // skewness, kurtosis and Jarque-Bera
+        double variance; // NA: expect NA
+        double stdDev;   // NA: expect NA
+        bool shapeIsNA;  // skewness, kurtosis and Jarque-Bera
     } cases[] = {
         {{7}, 1, 0, NA, true},
         {{2, 2, 2}, 3, 0, 0, true},
@@ -135,8 +136,14 @@ TEST_F(ColumnStatsTest, SmallSamples) {
         const DescriptiveStats r = statsOf(*x);
         SCOPED_TRACE(c.count);
         EXPECT_EQ(r.count, c.count);
-        if (isNA(c.variance)) EXPECT_TRUE(isNA(r.variance)); else EXPECT_DOUBLE_EQ(r.variance, c.variance);
-        if (isNA(c.stdDev)) EXPECT_TRUE(isNA(r.stdDev)); else EXPECT_DOUBLE_EQ(r.stdDev, c.stdDev);
+        if (isNA(c.variance))
+            EXPECT_TRUE(isNA(r.variance));
+        else
+            EXPECT_DOUBLE_EQ(r.variance, c.variance);
+        if (isNA(c.stdDev))
+            EXPECT_TRUE(isNA(r.stdDev));
+        else
+            EXPECT_DOUBLE_EQ(r.stdDev, c.stdDev);
         EXPECT_EQ(isNA(r.skewness), c.shapeIsNA);
         EXPECT_EQ(isNA(r.kurtosis), c.shapeIsNA);
         EXPECT_EQ(isNA(r.jarqueBera), c.shapeIsNA);
