@@ -769,8 +769,10 @@ void Graph::setScaleRange(int axis, int mode, double lo, double hi) {
     s.rangeMode = mode;
     const bool ordered = !isNA(lo) && !isNA(hi) && hi > lo;
     if (mode == RangeTexts && ordered) {
-        setCutText(s.lowerText, vstring(formatNumber(lo, -9)), 15);
-        setCutText(s.upperText, vstring(formatNumber(hi, -9)), 15);
+        // Nine significant digits, without padding: the general form in a
+        // field of nine would round a large limit to three digits.
+        setCutText(s.lowerText, formatValue(lo, "%.9g"), 15);
+        setCutText(s.upperText, formatValue(hi, "%.9g"), 15);
     }
     if (mode == RangeNumbers && ordered) {
         s.lowerLimit = lo;
