@@ -4,6 +4,7 @@
 #include "platform/signals.h"
 
 #include <cctype>
+#include <fstream>
 #include <iostream>
 
 namespace ui {
@@ -171,6 +172,22 @@ void HeadlessUi::showText(std::string_view title, std::string_view text) {
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
         t.remove_suffix(1);
     writeLine(t);
+}
+
+GraphPainter* HeadlessUi::beginGraphPrint(std::string_view title, bool& colour) {
+    graphPage_ = RecordingPainter(Rect{0, 0, 612, 792});
+    graphPrintTitle_.assign(title);
+    colour = true;
+    return &graphPage_;
+}
+
+void HeadlessUi::endGraphPrint() {
+    ++graphPrints_;
+    if (graphPrintFile_.empty()) return;
+    std::ofstream file(graphPrintFile_, std::ios::binary | std::ios::app);
+    file << "Graph page: " << graphPrintTitle_ << '\n' << graphPage_.text();
+    file.close();
+    if (!file) writeLine("Cannot write the graph page to " + graphPrintFile_);
 }
 
 void HeadlessUi::viewShown(int window, std::string_view caption, std::string_view text) {

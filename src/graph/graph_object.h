@@ -312,6 +312,8 @@ class Graph : public viewObject, public GraphObject {
     // of OPTION, SCALE, DATES, LEGEND, ELEM and TYPE.
     const NobAttr& viewProcTable() const override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // View 0 (GRAPH) is the graph itself; view 80 its label.
+    nobject* makeView(int n, int report) override;
     // A numbered option in the attributes and, for a multiple graph, in
     // every member (stopping at the first that rejects it); 1, or 0 when
     // rejected.

@@ -816,6 +816,14 @@ const NobAttr& Graph::viewProcTable() const {
     return attributes;
 }
 
+nobject* Graph::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
+    setCurrentView(0);
+    return this;
+}
+
 int Graph::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     switch (code) {

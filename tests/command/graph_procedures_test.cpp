@@ -10,6 +10,7 @@
 #include "command/line_runner.h"
 #include "command/startup.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "graph/graph_object.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
@@ -17,10 +18,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// A graph that prints as a graph does (the output redirection first, then
+// a page of the window layer), drawing one line there: it stands in for the
+// graph painters, which the procedures do not need.
+class PageGraph : public Graph {
+  public:
+    using Graph::Graph;
+    void print(const vstring& title, int, TBaseWindow*) override {
+        if (applyOutputRedirection(*this) != 0) return;
+        bool colour = true;
+        ui::GraphPainter* page = ui::current().beginGraphPrint(title.text(), colour);
+        if (page == nullptr) return;
+        page->moveTo(1, 2);
+        page->lineTo(3, 4);
+        ui::current().endGraphPrint();
+    }
+};
 
 class GraphProceduresTest : public ::testing::Test {
   protected:
@@ -30,7 +52,7 @@ class GraphProceduresTest : public ::testing::Test {
         ui::install(&ui_);
         commandInterpreter.setProgramRunning(false);
         ASSERT_NE(makeNewWorkfile(6, "1", "10", ""), nullptr);
-        graph_ = new Graph(GraphTypeLine);
+        graph_ = new PageGraph(GraphTypeLine);
         graph_->setSeriesCount(3);
         graph_->seriesCount = 3;
         ASSERT_EQ(graph_->rename(vstring("GR1"), 1, 1), 1);
@@ -38,6 +60,7 @@ class GraphProceduresTest : public ::testing::Test {
     }
     void TearDown() override {
         commandInterpreter.setProgramRunning(false);
+        quarixPrinter() = TQuarixPrinter{};
         WorkfileList::closeAll();
         ui::install(nullptr);
         clearError();
@@ -88,6 +111,30 @@ TEST_F(GraphProceduresTest, ErrorsNameTheOffendingWord) {
     EXPECT_EQ(a().boxFrame, 1);
     EXPECT_EQ(run("gr1.type area"), "AREA Illegal graph type\n");
     EXPECT_EQ(a().typeCode, GraphTypeLine);
+}
+
+TEST_F(GraphProceduresTest, HeadlessViewsAndPrintsOfAGraph) {
+    // Shown, the graph view is its one-line description.
+    EXPECT_EQ(run("show gr1"), "Graph: GR1   Workfile: UNTITLED\n"
+                               "Graph GR1: line graph of 3 series, 0 observations, 4 x 3 inches\n");
+    // Printed, the graph goes to a page of the window layer; with the print
+    // settings naming a file the headless layer appends the page there.
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("QUARIX_HOME")) /
+                                         ("graph_print_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "graphs.txt").string();
+    ui_.setGraphPrintFile(file);
+    EXPECT_EQ(run("print gr1"), "");
+    std::string bytes;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buffer[512];
+        bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    EXPECT_EQ(bytes, "Graph page: GR1\n"
+                     "move 1 2\n"
+                     "line 3 4\n");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
