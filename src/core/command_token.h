@@ -21,5 +21,5 @@ constexpr int MaxCommandTokenLength = 2000;
 // delimiter), previous to the token's start. Unless raw, an unbalanced ")"
 // or an unclosed "(" raises error 23 and an unclosed double quote error
 // 102; the token read so far is still returned (a temporary).
-vstring& scanCommandToken(const vstring& text, int& position, int& previous,
-                          char delimiter = ' ', bool raw = false);
+vstring& scanCommandToken(const vstring& text, int& position, int& previous, char delimiter = ' ',
+                          bool raw = false);

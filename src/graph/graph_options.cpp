@@ -101,7 +101,8 @@ std::uint8_t flag(bool on) {
 
 // A text cut to n characters into a fixed field.
 template <std::size_t N> void setCutText(char (&field)[N], const vstring& text, int n) {
-    setFieldText(field, std::string(text.text(), static_cast<std::size_t>(std::min(text.length(), n))));
+    setFieldText(field,
+                 std::string(text.text(), static_cast<std::size_t>(std::min(text.length(), n))));
 }
 
 constexpr std::uint32_t colourOf(int r, int g, int b) {
@@ -205,11 +206,10 @@ int Graph::setAttributeOption(int code, int value) {
 
 void Graph::optionCommand(const vstring& text, const vstring* options) {
     if (errorPending()) return;
-    static const char* const words[] = {"INBOX",          "INDENT",        "COLOR",
-                                        "STACK",          "LINEAUTO",      "LINESOLID",
-                                        "LINEPAT",        "BARLABELABOVE", "BARLABELINSIDE",
-                                        "BARLABELNONE",   "BARSPACE",      "PIELABEL",
-                                        "SIZE",           "LEGEND",        nullptr};
+    static const char* const words[] = {
+        "INBOX",     "INDENT",   "COLOR",         "STACK",          "LINEAUTO",
+        "LINESOLID", "LINEPAT",  "BARLABELABOVE", "BARLABELINSIDE", "BARLABELNONE",
+        "BARSPACE",  "PIELABEL", "SIZE",          "LEGEND",         nullptr};
     if (anyOption(options)) applyOptionLetters(options);
     OptionWord word;
     int position = 0;
@@ -281,7 +281,8 @@ void Graph::setAxisAssignment(char letter) {
         const bool split = letter == 'D' || letter == 'X';
         for (int i = first; i < seriesCount; ++i)
             if (GrSeriesAttr* a = attributes().seriesAttr(i, 1))
-                a->requestedAxis = static_cast<std::uint8_t>(split && i > first ? AxisRight : AxisLeft);
+                a->requestedAxis =
+                    static_cast<std::uint8_t>(split && i > first ? AxisRight : AxisLeft);
         attributes().crossingDualScale = flag(letter == 'X');
     }
     invalidateGraphOptionsLayout(*this);
@@ -359,9 +360,10 @@ void Graph::scaleCommand(const vstring& words, const vstring& axisText) {
             if (errorPending()) break;
         }
     } else {
-        const char c = axisText.empty()
-                           ? '\0'
-                           : static_cast<char>(std::toupper(static_cast<unsigned char>(axisText[0])));
+        const char c =
+            axisText.empty()
+                ? '\0'
+                : static_cast<char>(std::toupper(static_cast<unsigned char>(axisText[0])));
         int first = 0, last = 2;
         if (c == 'L') first = last = AxisLeft;
         if (c == 'R') first = last = AxisRight;
@@ -390,9 +392,9 @@ void Graph::datesCommand(const vstring& text, const vstring* options) {
     }
     static const char* const formats[] = {"AUTO",    "YYYY",  "YY",         "YYYY:Q",   "YY:Q",
                                           "YYYY:MM", "YY:MM", "MM:DD:YYYY", "MM:DD:YY", nullptr};
-    static const char* const intervals[] = {"AUTO", "A",   "ENDS",    "E", "ALL",   "EVERY",
-                                            "OBS",  "O",   "YEAR",    "Y", "QUARTER", "Q",
-                                            "MONTH", "M",  nullptr};
+    static const char* const intervals[] = {"AUTO",    "A",   "ENDS",  "E",    "ALL",
+                                            "EVERY",   "OBS", "O",     "YEAR", "Y",
+                                            "QUARTER", "Q",   "MONTH", "M",    nullptr};
     static const int intervalCodes[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
     GrAttributes& a = attributes();
     OptionWord word;
@@ -405,7 +407,8 @@ void Graph::datesCommand(const vstring& text, const vstring* options) {
         } else if (word.is("FORMAT")) {
             const int f = findWord(word.args[0], formats);
             if (f < 0 || word.args[1].length() > 1) {
-                raiseErrorArgs(err::IllegalDateScaleOption, word.offending(f < 0 ? 0 : 1), vstring());
+                raiseErrorArgs(err::IllegalDateScaleOption, word.offending(f < 0 ? 0 : 1),
+                               vstring());
                 break;
             }
             // AUTO is 0; the others are their label style + 1, from 3 on.
@@ -417,12 +420,14 @@ void Graph::datesCommand(const vstring& text, const vstring* options) {
             double step = 1;
             if (!numberArg(word.args[1], step)) step = 1;
             if (k < 0 || step < 1) {
-                raiseErrorArgs(err::IllegalDateScaleOption, word.offending(k < 0 ? 0 : 1), vstring());
+                raiseErrorArgs(err::IllegalDateScaleOption, word.offending(k < 0 ? 0 : 1),
+                               vstring());
                 break;
             }
             a.obsAxisSettings[2] = intervalCodes[k];
             const double whole = std::trunc(std::min(step, 1e9));
-            setCutText(a.obsAxisTexts[1], vstring(std::to_string(static_cast<long long>(whole)).c_str()), 15);
+            setCutText(a.obsAxisTexts[1],
+                       vstring(std::to_string(static_cast<long long>(whole)).c_str()), 15);
             if (!word.args[2].empty()) setCutText(a.obsAxisTexts[0], word.args[2], 15);
         } else {
             raiseErrorArgs(err::IllegalDateScaleOption, word.written, vstring());
@@ -470,7 +475,7 @@ void Graph::legendCommand(const vstring& text, const vstring* options) {
             if (hasOptionWord("S", options)) setFieldText(a.legendColumns, "1");
         }
     }
-    static const char* const positions[] = {"LEFT", "L",  "RIGHT",    "R",  "BOTLEFT", "BL",
+    static const char* const positions[] = {"LEFT",      "L",  "RIGHT",    "R",  "BOTLEFT", "BL",
                                             "BOTCENTER", "BC", "BOTRIGHT", "BR", nullptr};
     static const int positionCodes[] = {3, 3, 4, 4, 1, 1, 0, 0, 2, 2};
     OptionWord word;
@@ -567,9 +572,10 @@ int GrSeriesAttr::setPatternOption(const vstring& argument) {
 }
 
 int GrSeriesAttr::setSymbolOption(const vstring& argument) {
-    static const char* const symbols[] = {
-        "CIRCLE",      "FILLEDCIRCLE", "TRANSCIRCLE",   "STAR",   "DIAGCROSS", "CROSS", "FILLEDSQUARE",
-        "SQUARE",      "FILLEDTRIUP",  "TRIUP",         "FILLEDTRIDOWN", "TRIDOWN", nullptr};
+    static const char* const symbols[] = {"CIRCLE",      "FILLEDCIRCLE", "TRANSCIRCLE",   "STAR",
+                                          "DIAGCROSS",   "CROSS",        "FILLEDSQUARE",  "SQUARE",
+                                          "FILLEDTRIUP", "TRIUP",        "FILLEDTRIDOWN", "TRIDOWN",
+                                          nullptr};
     int s = findWord(argument, symbols);
     if (s < 0 && isIntegerText(argument.text())) {
         const int n = argument.toInt();
@@ -631,12 +637,13 @@ void Graph::elemCommand(const vstring& text, const vstring& seriesNumber) {
     GrSeriesAttr* a = attributes().seriesAttr(n, 1);
     if (a == nullptr) return;
     static const char* const tableWords[] = {
-        "LINECOLOR", "LCOLOR", "LINEWIDTH", "LWIDTH", "LINEPATTERN", "LPAT", "SYMBOL",
-        "SYM",       "FILLCOLOR", "FCOLOR", "FILLGRAY", "GRAY",      "FILLHATCH", "HATCH",
-        "SCALE",     "AXIS",   "PRESET",   "DEFAULT",  nullptr};
+        "LINECOLOR", "LCOLOR",    "LINEWIDTH", "LWIDTH",   "LINEPATTERN", "LPAT",      "SYMBOL",
+        "SYM",       "FILLCOLOR", "FCOLOR",    "FILLGRAY", "GRAY",        "FILLHATCH", "HATCH",
+        "SCALE",     "AXIS",      "PRESET",    "DEFAULT",  nullptr};
     static const char* const hatches[] = {"NONE",     "DIAGCROSS", "HORIZONTAL", "FDIAGONAL",
                                           "VERTICAL", "CROSS",     "BDIAGONAL",  nullptr};
-    static const char* const axes[] = {"LEFT", "RIGHT", "BOTTOM", "TOP", "L", "R", "B", "T", nullptr};
+    static const char* const axes[] = {"LEFT", "RIGHT", "BOTTOM", "TOP",  "L",
+                                       "R",    "B",     "T",      nullptr};
     OptionWord word;
     int position = 0;
     while (nextOptionWord(text, position, word, 3, true)) {
@@ -708,12 +715,11 @@ void Graph::elemCommand(const vstring& text, const vstring& seriesNumber) {
 
 void Graph::typeCommand(const vstring& word, const vstring& option) {
     if (errorPending()) return;
-    static const char* const words[] = {"LINE", "BAR",    "SPIKE",  "XY",   "SCAT", "XYLINE",
-                                        "XYPAIR", "ERRBAR", "HILO", "PIE",  nullptr};
-    static const int codes[] = {GraphTypeLine,    GraphTypeBar,     GraphTypeSpike,
-                                GraphTypeAnyXY,   GraphTypeScatter, GraphTypeXYLine,
-                                GraphTypeXYPairs, GraphTypeErrorBar, GraphTypeHighLow,
-                                GraphTypePie};
+    static const char* const words[] = {"LINE",   "BAR",    "SPIKE", "XY",  "SCAT", "XYLINE",
+                                        "XYPAIR", "ERRBAR", "HILO",  "PIE", nullptr};
+    static const int codes[] = {
+        GraphTypeLine,   GraphTypeBar,     GraphTypeSpike,    GraphTypeAnyXY,   GraphTypeScatter,
+        GraphTypeXYLine, GraphTypeXYPairs, GraphTypeErrorBar, GraphTypeHighLow, GraphTypePie};
     const int w = findWord(word, words);
     if (w < 0) {
         raiseErrorArgs(err::IllegalGraphType, word, vstring());
@@ -731,8 +737,9 @@ void Graph::typeCommand(const vstring& word, const vstring& option) {
     int code = codes[w];
     vstring letter(option);
     letter.unquote();
-    const char c = letter.empty() ? '\0'
-                                  : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    const char c = letter.empty()
+                       ? '\0'
+                       : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     if (c == 'B' && (code & 1) != 0) code += 1;
     if (c == 'L' && (code == GraphTypeSpike || code == GraphTypeBar)) code += 0x1000;
     if (c == 'S' && (code == GraphTypeLine || code == GraphTypeBar || code == GraphTypeSpike ||
@@ -790,19 +797,19 @@ namespace {
 // The graph class's words; the first matching row wins (the second SCALE
 // row is never reached, and both codes run the same parser).
 const KeywordEntry graphProcTable[] = {
-    {"GRAPH", 0, 0},          {"TEMPLATE", 101, 101},  {"METAFILE", 102, 102},
-    {"OPTION", 103, 103},     {"SETOPTION", 103, 103}, {"OPTIONS", 103, 103},
-    {"SCALE", 104, 104},      {"ADDTEXT", 105, 105},   {"TEXT", 105, 105},
-    {"NAME", 106, 106},       {"NAMES", 106, 106},     {"LEGEND", 107, 107},
-    {"SHADE", 108, 108},      {"DRAW", 108, 108},      {"SETELEM", 109, 109},
-    {"ELEM", 109, 109},       {"ELEMENT", 109, 109},   {"ALIGN", 110, 110},
-    {"TYPE", 111, 111},       {"SCALE", 112, 112},     {"SCALES", 112, 112},
-    {"DATES", 113, 113},      {"DATE", 113, 113},      {"PLOT", 130, 130},
-    {"LINE", 130, 130},       {"BAR", 131, 131},       {"SCAT", 132, 132},
-    {"XY", 133, 133},         {"XYLINE", 133, 133},    {"SPIKE", 134, 134},
-    {"ERRBAR", 138, 138},     {"PIE", 139, 139},       {"HILO", 148, 148},
-    {"XYPAIR", 150, 150},     {"XYPAIRS", 150, 150},   {"SCATPAIRS", 149, 149},
-    {"SCATPAIR", 149, 149},   {nullptr, -1, -1}};
+    {"GRAPH", 0, 0},        {"TEMPLATE", 101, 101},  {"METAFILE", 102, 102},
+    {"OPTION", 103, 103},   {"SETOPTION", 103, 103}, {"OPTIONS", 103, 103},
+    {"SCALE", 104, 104},    {"ADDTEXT", 105, 105},   {"TEXT", 105, 105},
+    {"NAME", 106, 106},     {"NAMES", 106, 106},     {"LEGEND", 107, 107},
+    {"SHADE", 108, 108},    {"DRAW", 108, 108},      {"SETELEM", 109, 109},
+    {"ELEM", 109, 109},     {"ELEMENT", 109, 109},   {"ALIGN", 110, 110},
+    {"TYPE", 111, 111},     {"SCALE", 112, 112},     {"SCALES", 112, 112},
+    {"DATES", 113, 113},    {"DATE", 113, 113},      {"PLOT", 130, 130},
+    {"LINE", 130, 130},     {"BAR", 131, 131},       {"SCAT", 132, 132},
+    {"XY", 133, 133},       {"XYLINE", 133, 133},    {"SPIKE", 134, 134},
+    {"ERRBAR", 138, 138},   {"PIE", 139, 139},       {"HILO", 148, 148},
+    {"XYPAIR", 150, 150},   {"XYPAIRS", 150, 150},   {"SCATPAIRS", 149, 149},
+    {"SCATPAIR", 149, 149}, {nullptr, -1, -1}};
 
 const vstring& optionAt(const vstring* options, int i) {
     static const vstring none;

@@ -19,11 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

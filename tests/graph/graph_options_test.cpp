@@ -1,4 +1,5 @@
-// graph_options_test.cpp - the graph option commands (OPTION, SCALE, DATES, LEGEND, ELEM, TYPE) and setters.
+// graph_options_test.cpp - the graph option commands (OPTION, SCALE, DATES, LEGEND, ELEM, TYPE) and
+// setters.
 //
 // Each family runs on a small line graph of five series (or a page of two
 // member graphs) built as the other graph tests build theirs. Expected
@@ -297,12 +298,9 @@ TEST_F(GraphOptionsTest, ScaleErrors) {
         const char* offending;
     };
     const std::vector<Case> cases = {
-        {"LOG SIDEWAYS GRID", "SIDEWAYS"},
-        {"LOG RANGE(LOW, 5) GRID", "LOW"},
-        {"LOG RANGE(1, HIGH) GRID", "HIGH"},
-        {"LOG RANGE GRID", "RANGE"},
-        {"LOG FONT(BIG) GRID", "BIG"},
-        {"LOG FONT GRID", "FONT"},
+        {"LOG SIDEWAYS GRID", "SIDEWAYS"},   {"LOG RANGE(LOW, 5) GRID", "LOW"},
+        {"LOG RANGE(1, HIGH) GRID", "HIGH"}, {"LOG RANGE GRID", "RANGE"},
+        {"LOG FONT(BIG) GRID", "BIG"},       {"LOG FONT GRID", "FONT"},
     };
     for (const Case& c : cases) {
         Plot p;
@@ -368,10 +366,8 @@ TEST_F(GraphOptionsTest, DatesErrors) {
         const char* offending;
     };
     const std::vector<Case> cases = {
-        {"-MINOR FORMAT(YYYY, AB) SPAN", "AB"},
-        {"-MINOR FORMAT(YYYYY) SPAN", "YYYYY"},
-        {"-MINOR INTERVAL(YEAR, 0) SPAN", "0"},
-        {"-MINOR INTERVAL(DECADE) SPAN", "DECADE"},
+        {"-MINOR FORMAT(YYYY, AB) SPAN", "AB"}, {"-MINOR FORMAT(YYYYY) SPAN", "YYYYY"},
+        {"-MINOR INTERVAL(YEAR, 0) SPAN", "0"}, {"-MINOR INTERVAL(DECADE) SPAN", "DECADE"},
         {"-MINOR LABELS SPAN", "LABELS"},
     };
     for (const Case& c : cases) {
@@ -480,8 +476,8 @@ TEST_F(GraphOptionsTest, LegendErrors) {
 
 TEST_F(GraphOptionsTest, ElemColoursWidthsAndFills) {
     Plot p;
-    p.graph.elemCommand(vstring("LINECOLOR(RED) FCOLOR(10, 20, 30) LWIDTH(4) GRAY(16) HATCH(CROSS)"),
-                        vstring("2"));
+    p.graph.elemCommand(
+        vstring("LINECOLOR(RED) FCOLOR(10, 20, 30) LWIDTH(4) GRAY(16) HATCH(CROSS)"), vstring("2"));
     EXPECT_FALSE(errorPending());
     GrSeriesAttr& s = p.series(1);
     EXPECT_EQ(s.lineColour, 0x0000FFu);
@@ -723,9 +719,8 @@ TEST_F(GraphOptionsTest, ProceduresReachTheirParsers) {
         const char* arguments;
     };
     const std::vector<Case> cases = {
-        {"SCALES", "L", "LOG"},          {"OPTIONS", "", "-INBOX"},
-        {"LEGEND", "", "-DISPLAY"},      {"ELEMENT", "2", "LWIDTH(4)"},
-        {"TYPE", "L", " BAR "},          {"DATE", "", "FORMAT(YY)"},
+        {"SCALES", "L", "LOG"},        {"OPTIONS", "", "-INBOX"}, {"LEGEND", "", "-DISPLAY"},
+        {"ELEMENT", "2", "LWIDTH(4)"}, {"TYPE", "L", " BAR "},    {"DATE", "", "FORMAT(YY)"},
     };
     for (const Case& c : cases) {
         int code = viewCode(p.graph, vstring(c.word));
