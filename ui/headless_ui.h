@@ -171,6 +171,7 @@ class HeadlessUi : public UserInterface {
     std::string status_;
     std::vector<std::string> windows_;
     std::string clipboard_;
+    std::string graphPrintFile_; // where printed graph pages go; empty: nowhere
 
     bool frameExists_ = true;
     int frameRepaints_ = 0;
@@ -190,7 +191,6 @@ class HeadlessUi : public UserInterface {
     RecordingPainter graphPage_{Rect{0, 0, 612, 792}};
     std::string graphPrintTitle_;
     int graphPrints_ = 0;
-    std::string graphPrintFile_;
 };
 
 // The process-wide headless interface (the default one).
