@@ -373,11 +373,9 @@ TEST_F(GraphWindowTest, AGraphObjectOpensInAGraphWindowWithTheGraphBar) {
     openWorkfile();
     auto* graph = new Graph(GraphTypeLine);
     ASSERT_EQ(graph->rename(vstring("G"), 1, 1), 1);
-    // The class's window, given the graph itself as its view.
-    auto* made = dynamic_cast<TGraphWindow*>(graph->makeWindow(nullptr));
-    ASSERT_NE(made, nullptr);
-    TBaseWindow* window = TNOBWindow::openWindow(made, graph);
-    ASSERT_EQ(window, made) << pendingErrorCode();
+    // Showing the graph opens the class's own window on view 0, the graph.
+    TBaseWindow* window = show(*graph);
+    ASSERT_NE(dynamic_cast<TGraphWindow*>(window), nullptr) << pendingErrorCode();
     EXPECT_EQ(window->shownButtonBar(), standardButtonBar(GraphWindowBar));
     TGraphSubWindow* pane = graphPaneOf(window);
     ASSERT_NE(pane, nullptr);
