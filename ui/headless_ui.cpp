@@ -173,6 +173,13 @@ void HeadlessUi::showText(std::string_view title, std::string_view text) {
     writeLine(t);
 }
 
+GraphPainter* HeadlessUi::beginGraphPrint(std::string_view title, bool& colour) {
+    graphPage_ = RecordingPainter(Rect{0, 0, 612, 792});
+    graphPrintTitle_.assign(title);
+    colour = true;
+    return &graphPage_;
+}
+
 void HeadlessUi::viewShown(int window, std::string_view caption, std::string_view text) {
     (void)window;
     ++viewsShown_;

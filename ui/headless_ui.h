@@ -16,6 +16,7 @@
 // otherwise.
 #pragma once
 
+#include "ui/recording_painter.h"
 #include "ui/ui.h"
 
 #include <atomic>
@@ -78,6 +79,11 @@ class HeadlessUi : public UserInterface {
     void editorCommand(int window, int command) override;
     // A queued file answer gives the paths; otherwise cancelled.
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+    // A printed graph is drawn on a recording page (a letter page at 72
+    // pixels an inch, in colour); the page's log stays for a test to read
+    // and nothing is written.
+    GraphPainter* beginGraphPrint(std::string_view title, bool& colour) override;
+    void endGraphPrint() override { ++graphPrints_; }
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
@@ -126,6 +132,10 @@ class HeadlessUi : public UserInterface {
     void queueFileAnswer(std::vector<std::string> paths, int filterIndex, bool updateFolder = false);
     const FileDialogRequest& lastFileRequest() const { return lastFileRequest_; }
     const std::string& lastFileFilters() const { return lastFileFilters_; }
+    // The graph print jobs ended so far, and the last one's page and title.
+    int graphPrints() const { return graphPrints_; }
+    const RecordingPainter& graphPage() const { return graphPage_; }
+    const std::string& graphPrintTitle() const { return graphPrintTitle_; }
 
   private:
     struct Answer {
@@ -172,6 +182,9 @@ class HeadlessUi : public UserInterface {
     std::vector<Message> dispatched_;
     int viewsShown_ = 0;
     std::string lastViewCaption_, lastViewText_;
+    RecordingPainter graphPage_{Rect{0, 0, 612, 792}};
+    std::string graphPrintTitle_;
+    int graphPrints_ = 0;
 };
 
 // The process-wide headless interface (the default one).

@@ -177,6 +177,8 @@ using TextWindowId = int;
 class ListViewClient;
 class ListViewHost;
 
+class GraphPainter;
+
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
@@ -321,6 +323,16 @@ class UserInterface {
         (void)answer;
         return runDialog(request.open ? "FileOpen" : "FileSave");
     }
+
+    // Printing a graph: the page of a print job under the title, drawn
+    // through a graph painter, with the printer's colour setting; null when
+    // no job can start. endGraphPrint ends the job begun last.
+    virtual GraphPainter* beginGraphPrint(std::string_view title, bool& colour) {
+        (void)title;
+        colour = true;
+        return nullptr;
+    }
+    virtual void endGraphPrint() {}
 
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.
