@@ -201,7 +201,12 @@ void Graph::paintContents() {
         paintFrame();
         going = !stopped();
     }
-    if (going) paintChildren(0, items.count(), inFront);
+    // An element from slot 6 on that was painted behind the plot (a band
+    // keeps bit 0 beside bit 1) is not painted again over it.
+    if (going) paintChildren(0, StandardSlotCount, inFront);
+    if (going)
+        paintChildren(StandardSlotCount, items.count(),
+                      [](std::uint16_t f) { return (f & PaintInFront) && !(f & PaintBehind); });
     if (d && d->painter()) d->painter()->restorePen();
     releaseFont();
 }
