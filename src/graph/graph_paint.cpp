@@ -294,7 +294,8 @@ void Graph::print(const vstring& title, int ask, TBaseWindow* window) {
 
 int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     if (errorPending()) return 0;
-    if (!window) window = hostWindow;
+    // The window only matters to the desktop's print dialog.
+    (void)window;
     if (ask && !programRunning()) {
         const int answer = ui::current().runDialog("GRPRINTOPT");
         if (answer != ui::IdOk) return answer - 1;
@@ -308,9 +309,8 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
         std::string_view(title.text(), static_cast<std::size_t>(title.length())), colourPage);
     if (!page) return 0;
 
-    // The window's own device, put back after the page.
-    ui::GraphPainter* before = d->painter();
-    const ui::Rect beforeRect = d->drawingRect;
+    // The page replaces the window's device, which is released (a window
+    // attaches its own again before it next paints).
     measured = false;
     d->attachDC(page);
     const ui::Rect device = page->deviceRect();
@@ -325,7 +325,6 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     measured = false;
     d->printing = 0;
     ui::current().endGraphPrint();
-    d->attachDC(before);
-    d->drawingRect = beforeRect;
+    d->attachDC(nullptr);
     return errorPending() ? 0 : 1;
 }

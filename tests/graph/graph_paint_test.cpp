@@ -583,16 +583,15 @@ TEST_F(GraphPaintTest, PrintingOnTheHeadlessPage) {
     EXPECT_EQ(d.graph.printGraph(vstring("G1"), 0, nullptr), 1);
     EXPECT_EQ(headless.graphPrints(), before + 1);
     EXPECT_EQ(headless.graphPrintTitle(), "G1");
-    // On the page: no background, the two series and the frame; the
-    // window's device and drawing rectangle come back, to be measured anew.
+    // On the page: no background, the two series and the frame. The
+    // window's device is let go and the graph is to be measured anew.
     const std::string page = headless.graphPage().text();
     EXPECT_EQ(page.find("fill "), std::string::npos);
     EXPECT_NE(page.find("pen solid"), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 12), "pen restore\n");
-    EXPECT_EQ(d.graph.dc()->painter(), &d.painter);
+    EXPECT_EQ(d.graph.dc()->painter(), nullptr);
     EXPECT_EQ(d.graph.dc()->printing, 0);
     EXPECT_EQ(d.graph.dc()->colour, 1);
-    EXPECT_EQ(d.graph.dc()->drawingRect.right, 8000);
     EXPECT_FALSE(d.graph.measured);
 }
 
