@@ -562,8 +562,9 @@ TEST_F(GraphPaintTest, TheFrameLineWidthAndGuideLines) {
     EXPECT_EQ(lines[0], "pen solid 6 (192,192,192)");
     bool dashed = false;
     for (const std::string& l : lines) {
-        if (l.rfind("line ", 0) == 0 || l.rfind("move ", 0) == 0)
+        if (l.rfind("line ", 0) == 0 || l.rfind("move ", 0) == 0) {
             EXPECT_EQ(l.substr(l.rfind(' ') + 1), "2887") << l;
+        }
         if (l == "move 400 2887") continue;
         if (l.rfind("move ", 0) == 0) dashed = true;
     }
