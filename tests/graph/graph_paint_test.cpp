@@ -171,6 +171,33 @@ TEST_F(GraphPaintTest, ALineGraphOfTwoQuarterlySeries) {
                                     OnePointPen + BoxFrame + "pen restore\n");
 }
 
+TEST_F(GraphPaintTest, EveryGraphButPiesAndPagesGetsItsFrameAfterThePlot) {
+    struct Case {
+        int type;
+        bool framed;
+    };
+    for (const Case& c : std::vector<Case>{{GraphTypeLine, true},
+                                           {GraphTypeBar, true},
+                                           {GraphTypeSpike, true},
+                                           {GraphTypeErrorBar, true},
+                                           {GraphTypeHighLow, true},
+                                           {GraphTypeXYLine, true},
+                                           {GraphTypePie, false}}) {
+        SCOPED_TRACE(c.type);
+        Recorded d(c.type, quarters(9), {SeriesA, SeriesB}, ui::RecordingPainter(BigDevice));
+        d.measure();
+        d.graph.paintGraph();
+        const std::string log = d.painter.text();
+        const std::size_t frame = log.find(std::string(OnePointPen) + BoxFrame);
+        EXPECT_EQ(frame != std::string::npos, c.framed);
+        if (frame == std::string::npos) continue;
+        // The plot (the first call after the background) comes first, and
+        // only the restored pen follows the frame.
+        EXPECT_GT(frame, std::string(Background).size());
+        EXPECT_EQ(log.substr(frame), std::string(OnePointPen) + BoxFrame + "pen restore\n");
+    }
+}
+
 TEST_F(GraphPaintTest, TheFrameIsOpenWithoutABox) {
     // Without the box only the left side and the bottom are drawn (no
     // series is on the right axis); the background is then white.

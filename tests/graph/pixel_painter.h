@@ -48,6 +48,7 @@ class PixelPainter : public ui::GraphPainter {
     void rectangle(const ui::Rect&) override {}
     void ellipse(const ui::Rect&) override {}
     void polygon(const ui::Point*, int) override {}
+    void pie(const ui::Rect&, ui::Point, ui::Point) override {}
     void fillRect(const ui::Rect&, const ui::Brush&) override {}
     void setClip(const ui::Rect&) override {}
     void clearClip() override {}
