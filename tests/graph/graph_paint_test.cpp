@@ -293,14 +293,16 @@ class Marker : public GraphObject {
 TEST_F(GraphPaintTest, ElementsArePaintedBehindBesideAndInFrontOfThePlot) {
     Recorded d(GraphTypeLine, quarters(9), {SeriesA, SeriesB}, ui::RecordingPainter(BigDevice));
     GrObArray& c = d.graph.children();
-    // Slots 3 to 5 are the legend's and the titles'; user elements from 6.
-    c.setAt(3, std::make_unique<Marker>(&d.graph, "legend in front", PaintInFront));
-    c.setAt(4, std::make_unique<Marker>(&d.graph, "title", 0));
+    // User elements from slot 6; slots 3 to 5 are the legend's and the
+    // titles', which measuring makes, so theirs are put in afterwards.
     c.setAt(6, std::make_unique<Marker>(&d.graph, "user in front", PaintInFront));
     c.setAt(7, std::make_unique<Marker>(&d.graph, "user plain", 0));
     c.setAt(8, std::make_unique<Marker>(&d.graph, "user behind", PaintBehind));
     c.setAt(9, std::make_unique<Marker>(&d.graph, "band", PaintBehind | PaintInFront));
     d.measure();
+    c.setAt(3, std::make_unique<Marker>(&d.graph, "legend in front", PaintInFront));
+    c.setAt(4, std::make_unique<Marker>(&d.graph, "title", 0));
+    c.setAt(5, nullptr);
     d.graph.paintGraph();
     std::vector<std::string> order;
     for (const std::string& l : d.painter.lines()) {
@@ -312,6 +314,23 @@ TEST_F(GraphPaintTest, ElementsArePaintedBehindBesideAndInFrontOfThePlot) {
         "\"user behind\"", "\"band\"", "\"user plain\"", "\"title\"", "plot", "frame",
         "\"legend in front\"", "\"user in front\""};
     EXPECT_EQ(order, expected);
+}
+
+// The line of a member's one series of two observations on the page's
+// scale: its pens by the series pen rules (0.75 point, a hollow circle),
+// from the plot's left edge to its right edge at the layout's positions.
+std::string memberLine(Graph& m) {
+    const float q = static_cast<float>(m.vPointScale());
+    const int pen = std::max(1, static_cast<int>(std::floor(0.75f * q + 0.5f)));
+    const int half = static_cast<int>((m.hPointScale() * 0.75 + 0.25) * 0.5 + m.hPointScale() + 1);
+    std::ostringstream t;
+    t << "pen solid " << pen << " (0,0,255)\n"
+      << "pen solid " << pen / 2 + 1 << " (0,0,255)\n"
+      << "pen solid " << (half + 1) / 2 << " (255,255,255)\n"
+      << "pen solid " << pen << " (0,0,255)\n"
+      << "move " << m.plotRect.left << " " << m.series(0)->position(0) << "\n"
+      << "line " << m.plotRect.right << " " << m.series(0)->position(1) << "\n";
+    return t.str();
 }
 
 // The frame of a member graph on the page's scale, by the frame rule.
@@ -340,11 +359,14 @@ TEST_F(GraphPaintTest, AMultipleGraphOfFourMembersHasNoFrameOfItsOwn) {
     Graph page(GraphTypeMultiple);
     page.attributes().syncState = 2;
     page.dc()->attachDC(&painter);
+    std::vector<std::unique_ptr<Vector>> data;
     for (int i = 0; i < 4; ++i) {
         auto m = std::make_unique<Graph>(GraphTypeLine, &page);
         m->attributes().syncState = 2;
         m->x = (i % 2) * 32400;
         m->y = (i / 2) * 25200;
+        m->setSample(quarters(2));
+        loadColumns(*m, {{0.5, 7.5}}, data);
         page.addMember(std::move(m));
     }
     page.measureGraph();
@@ -353,7 +375,7 @@ TEST_F(GraphPaintTest, AMultipleGraphOfFourMembersHasNoFrameOfItsOwn) {
     page.paintGraph();
     // The page: transparent, hollow brush, its frame pen and a light-yellow
     // background with the members' plots white; then each member paints
-    // its frame and restores the pen; the page draws no frame.
+    // its line and its frame and restores the pen; the page draws no frame.
     std::ostringstream expected;
     expected << "background transparent\nbrush hollow\n"
              << "pen solid " << page.framePenWidth << " (0,0,0)\n"
@@ -364,7 +386,8 @@ TEST_F(GraphPaintTest, AMultipleGraphOfFourMembersHasNoFrameOfItsOwn) {
                  << " solid (255,255,255)\n";
     }
     for (int i = 0; i < 4; ++i)
-        expected << memberFrame(*page.children().at(i)->asGraph()) << "pen restore\n";
+        expected << memberLine(*page.children().at(i)->asGraph())
+                 << memberFrame(*page.children().at(i)->asGraph()) << "pen restore\n";
     expected << "pen restore\n";
     EXPECT_EQ(painter.text(), expected.str());
     // The members stand apart on the page.
