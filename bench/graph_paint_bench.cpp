@@ -1,4 +1,4 @@
-// graph_paint_bench.cpp - painting a line graph of 4 series x 1,000,000 observations into a 1600 x 1000 image.
+// graph_paint_bench.cpp - painting 4 series x 1,000,000 observations into a 1600 x 1000 image.
 //
 // N = 1,000,000 observations of four random walks from a fixed seed, on
 // the left axis, painted into a 1600 x 1000 pixel image at 96 pixels an

@@ -316,8 +316,8 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     const ui::Rect device = page->deviceRect();
     const int mx = static_cast<int>(PrintMarginInches * page->pixelsPerInchX());
     const int my = static_cast<int>(PrintMarginInches * page->pixelsPerInchY());
-    d->drawingRect = ui::Rect{device.left + mx, device.top + my, device.right - mx,
-                              device.bottom - my};
+    d->drawingRect =
+        ui::Rect{device.left + mx, device.top + my, device.right - mx, device.bottom - my};
     d->printing = 1;
     d->colour = colourPage ? 1 : 0;
     paintGraph();

@@ -1,4 +1,4 @@
-// graph_paint.h - the drawing objects every graph paint shares, and the column thinning of long lines.
+// graph_paint.h - drawing objects that every graph paint shares; thinning of long lines.
 //
 // Painting a graph tree selects a few objects over and over: a white brush,
 // the light-yellow brush of boxed graphs, the hollow brush and the frame

@@ -122,8 +122,7 @@ namespace {
 // or by steps (1 and 2 across first, 3 up or down first); 2 and 3 also
 // run from the left edge to the first point and from the last point to
 // the right edge. Symbols mark the data points, not the corners of steps.
-void paintAgainst(Graph& g, GrSeries& xs, GrSeries& ys, const GrSeriesAttr& attributes,
-                  int style) {
+void paintAgainst(Graph& g, GrSeries& xs, GrSeries& ys, const GrSeriesAttr& attributes, int style) {
     const sample* s = g.graphSample();
     if (!s) return;
     GraphLine line(g, attributes, 0);

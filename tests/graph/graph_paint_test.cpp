@@ -1,4 +1,4 @@
-// graph_paint_test.cpp - painted graphs as recorded draw calls: order, frame, lines, XY, gaps, thinning.
+// graph_paint_test.cpp - painted graphs as recorded calls: order, frame, lines, XY, thinning.
 //
 // Most graphs here are drawn on a recording painter of 8000 x 5775 pixels
 // at 72 pixels an inch. A 4 x 3 inch frame with its 750-unit margins is
@@ -72,8 +72,7 @@ void loadColumns(Graph& g, const std::vector<std::vector<double>>& columns,
 
 // A graph on a painter, measured, with the painter's log cleared.
 template <class Painter> struct Painted {
-    Painted(int type, const sample& s, const std::vector<std::vector<double>>& columns,
-            Painter p)
+    Painted(int type, const sample& s, const std::vector<std::vector<double>>& columns, Painter p)
         : painter(std::move(p)), graph(type) {
         graph.attributes().syncState = 2;
         graph.dc()->attachDC(&painter);
@@ -205,8 +204,8 @@ TEST_F(GraphPaintTest, TheFrameIsOpenWithoutABox) {
     d.graph.attributes().boxFrame = 0;
     d.measure();
     d.graph.paintFrame();
-    EXPECT_EQ(d.painter.text(), std::string(OnePointPen) +
-                                    "move 388 175\nline 388 5599\nline 7612 5599\n");
+    EXPECT_EQ(d.painter.text(),
+              std::string(OnePointPen) + "move 388 175\nline 388 5599\nline 7612 5599\n");
 }
 
 TEST_F(GraphPaintTest, ASampleGapDrawsTheSeparatorAndTheNextPointStaysThere) {
@@ -248,10 +247,8 @@ TEST_F(GraphPaintTest, LinesAndShadesAtDates) {
     // (187 - 25 + 1 and 5611 - 1). The band is painted behind the plot,
     // once; the line in front of it, after the frame.
     Recorded d(GraphTypeLine, quarters(9), {SeriesA, SeriesB}, ui::RecordingPainter(BigDevice));
-    d.graph.children().append(
-        std::make_unique<DrawObj>(&d.graph, AxisBottom, 2, 4, 0, -1, 0, -1));
-    d.graph.children().append(
-        std::make_unique<DrawObj>(&d.graph, AxisBottom, 6, 6, 1, -1, 0, 1.0));
+    d.graph.children().append(std::make_unique<DrawObj>(&d.graph, AxisBottom, 2, 4, 0, -1, 0, -1));
+    d.graph.children().append(std::make_unique<DrawObj>(&d.graph, AxisBottom, 6, 6, 1, -1, 0, 1.0));
     d.measure();
     expectStandardLayout(d.graph);
     ASSERT_EQ(d.graph.frameRect.top, 162);
@@ -311,7 +308,7 @@ TEST_F(GraphPaintTest, ElementsArePaintedBehindBesideAndInFrontOfThePlot) {
         if (l == "move 388 175") order.push_back("frame");
     }
     const std::vector<std::string> expected = {
-        "\"user behind\"", "\"band\"", "\"user plain\"", "\"title\"", "plot", "frame",
+        "\"user behind\"",     "\"band\"",         "\"user plain\"", "\"title\"", "plot", "frame",
         "\"legend in front\"", "\"user in front\""};
     EXPECT_EQ(order, expected);
 }
@@ -414,7 +411,8 @@ TEST_F(GraphPaintTest, XYWithSymbolsAndConnectionStyles) {
         int style;
         const char* what;
     };
-    for (const Case& c : std::vector<Case>{{0, "straight"}, {1, "steps across first"},
+    for (const Case& c : std::vector<Case>{{0, "straight"},
+                                           {1, "steps across first"},
                                            {2, "steps from the zero line"},
                                            {3, "steps up first, down to zero at the end"}}) {
         SCOPED_TRACE(c.what);
@@ -515,8 +513,10 @@ TEST_F(GraphPaintTest, ThinningALongLineKeepsThePictureAndBoundsTheSegments) {
     std::normal_distribution<double> step(0, 1);
     std::vector<double> walk(N);
     double level = 0;
-    for (double& v : walk) v = level += step(random);
-    for (int i = 100; i < 120; ++i) walk[static_cast<std::size_t>(i)] = NA;
+    for (double& v : walk)
+        v = level += step(random);
+    for (int i = 100; i < 120; ++i)
+        walk[static_cast<std::size_t>(i)] = NA;
     Painted<testsupport::PixelPainter> d(GraphTypeLine, sample(FreqUndated, "1", N), {walk},
                                          testsupport::PixelPainter(ui::Rect{0, 0, 640, 480}));
     d.graph.attributes().seriesAttr(0, 1)->widthIndex = 0;
@@ -563,12 +563,10 @@ TEST_F(GraphPaintTest, TheCountsOfTheOptionsPages) {
         int bars;
     };
     const std::vector<Case> cases = {
-        {GraphTypeLine, 3, 3, 0},       {GraphTypeBar, 3, 0, 3},
-        {GraphTypeBarLines, 3, 2, 1},   {GraphTypeXYLine, 3, 2, 0},
-        {GraphTypeSpike, 2, 2, 0},      {GraphTypeSpikeLines, 2, 2, 0},
-        {GraphTypePie, 4, 0, 4},        {GraphTypeHistogram, 1, 0, 1},
-        {GraphTypeXYPairs, 4, 2, 0},    {GraphTypeXYPairs, 2, 1, 0},
-        {GraphTypeErrorBar, 3, 0, 0},   {GraphTypeStackedBar, 2, 0, 2},
+        {GraphTypeLine, 3, 3, 0},    {GraphTypeBar, 3, 0, 3},       {GraphTypeBarLines, 3, 2, 1},
+        {GraphTypeXYLine, 3, 2, 0},  {GraphTypeSpike, 2, 2, 0},     {GraphTypeSpikeLines, 2, 2, 0},
+        {GraphTypePie, 4, 0, 4},     {GraphTypeHistogram, 1, 0, 1}, {GraphTypeXYPairs, 4, 2, 0},
+        {GraphTypeXYPairs, 2, 1, 0}, {GraphTypeErrorBar, 3, 0, 0},  {GraphTypeStackedBar, 2, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -33,8 +33,8 @@ struct LineGraph {
         graph.attributes().syncState = 2;
         graph.dc()->attachDC(&painter);
         graph.setSample(sample(FreqQuarterly, "1990:1", 9));
-        const std::vector<std::vector<double>> columns = {
-            {6, 8, 7, 6.5, 8, 7.5, 6, 7, 8}, {1, 3, 2, 1.5, 2.5, 1, 3, 2, 1}};
+        const std::vector<std::vector<double>> columns = {{6, 8, 7, 6.5, 8, 7.5, 6, 7, 8},
+                                                          {1, 3, 2, 1.5, 2.5, 1, 3, 2, 1}};
         graph.setSeriesCount(2);
         for (int i = 0; i < 2; ++i) {
             auto v = std::make_unique<Vector>(9);
