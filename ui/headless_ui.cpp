@@ -4,6 +4,7 @@
 #include "platform/signals.h"
 
 #include <cctype>
+#include <fstream>
 #include <iostream>
 
 namespace ui {
@@ -291,6 +292,15 @@ void HeadlessUi::editorCommand(int window, int command) {
     default:
         break;
     }
+}
+
+void HeadlessUi::endGraphPrint() {
+    ++graphPrints_;
+    if (graphPrintFile_.empty()) return;
+    std::ofstream file(graphPrintFile_, std::ios::binary | std::ios::app);
+    file << "Graph page: " << graphPrintTitle_ << '\n' << graphPage_.text();
+    file.close();
+    if (!file) writeLine("Cannot write the graph page to " + graphPrintFile_);
 }
 
 void HeadlessUi::typeIntoEditor(int window, std::string_view text) {

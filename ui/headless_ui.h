@@ -48,6 +48,11 @@ class HeadlessUi : public UserInterface {
         return true;
     }
     std::string clipboardText() override { return clipboard_; }
+    // With a print file set, each printed graph page is appended to it: a
+    // line with the job's title, then the page's log (recording_painter.h).
+    // A file that cannot be written is reported once on the output.
+    void setGraphPrintFile(std::string_view path) override { graphPrintFile_.assign(path); }
+    const std::string& graphPrintFile() const { return graphPrintFile_; }
 
     bool frameExists() override { return frameExists_; }
     void repaintFrame() override { ++frameRepaints_; }
@@ -83,7 +88,7 @@ class HeadlessUi : public UserInterface {
     // pixels an inch, in colour); the page's log stays for a test to read
     // and nothing is written.
     GraphPainter* beginGraphPrint(std::string_view title, bool& colour) override;
-    void endGraphPrint() override { ++graphPrints_; }
+    void endGraphPrint() override;
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
@@ -166,6 +171,7 @@ class HeadlessUi : public UserInterface {
     std::string status_;
     std::vector<std::string> windows_;
     std::string clipboard_;
+    std::string graphPrintFile_; // where printed graph pages go; empty: nowhere
 
     bool frameExists_ = true;
     int frameRepaints_ = 0;

@@ -210,6 +210,10 @@ class UserInterface {
     // without a clipboard refuses.
     virtual bool setClipboardText(std::string_view) { return false; }
     virtual std::string clipboardText() { return std::string(); }
+    // Where printed graph pages go when the print settings name a file
+    // (empty: the printer). A layer without printers (headless) writes each
+    // page there as text, one line a drawing call; a desktop layer ignores it.
+    virtual void setGraphPrintFile(std::string_view path) { (void)path; }
 
     // The main frame: whether it exists, and an immediate repaint of it.
     virtual bool frameExists() { return true; }
