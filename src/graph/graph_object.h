@@ -214,6 +214,8 @@ class Graph : public viewObject, public GraphObject {
     const Graph* asGraph() const override { return this; }
     void measure() override { measureGraph(); }
     void layout() override { layoutGraph(); }
+    // A member graph paints itself as a child of its page.
+    void paint() override { paintGraph(); }
 
     virtual std::unique_ptr<Graph> cloneGraph(GraphObject* newOwner) const;
     virtual int rescaleAll(int base);
@@ -381,6 +383,12 @@ class Graph : public viewObject, public GraphObject {
     bool isManyPairs() const;
     int lineSeriesCount();
     int barSeriesCount();
+    // Prints on a page of the window layer (graph_paint.cpp); printGraph
+    // answers the dialog's result less 1 when the print options dialog is
+    // not confirmed, 0 when no job could start, else 1.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    using viewObject::print;
+    int printGraph(const vstring& title, int ask, TBaseWindow* window);
     // True when the background painter painting this tree has been told to
     // stop (graph_paint_thread.cpp); always false in the foreground.
     bool paintStopRequested() const;
