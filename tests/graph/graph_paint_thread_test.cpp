@@ -23,7 +23,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,7 @@ void slowSteps(Graph& graph) {
 // The pane as a painter sees it: a recorded picture and counters.
 class FakePane : public GraphPaintTarget {
   public:
+    explicit FakePane(ui::Rect device = ui::Rect{0, 0, 400, 300}) : picture(device) {}
     ui::GraphPainter* beginPaint(ui::Rect& paintRect) override {
         paintRect = ui::Rect{0, 0, 400, 300};
         ++begun;
@@ -71,7 +74,7 @@ class FakePane : public GraphPaintTarget {
     GraphObject* selectedElement() const override { return selected; }
     bool selectionShown() const override { return shown; }
 
-    ui::RecordingPainter picture{ui::Rect{0, 0, 400, 300}};
+    ui::RecordingPainter picture;
     int begun = 0;
     std::atomic<int> ended{0};
     int invalidated = 0;
@@ -283,6 +286,65 @@ TEST_F(GraphPaintThreadTest, TheBarPainterStopsHalfWayWhenTold) {
         std::this_thread::yield();
     bars.graph.stopPaint(1);
     EXPECT_EQ(pane.picture.lines().size(), all);
+    EXPECT_EQ(pane.invalidated, 1);
+}
+
+// A line graph of two series over n observations, with the graph's own
+// painting (no test steps).
+struct LineGraph {
+    explicit LineGraph(int n) : graph(GraphTypeLine), a(n), b(n) {
+        graph.attributes().syncState = 2;
+        graph.setSample(sample(FreqUndated, "1", n));
+        graph.setSeriesCount(2);
+        for (int k = 0; k < n; ++k) {
+            a.cells()[k] = (k * 37) % 101;
+            b.cells()[k] = (k * 53) % 89 - 20;
+        }
+        graph.series(0)->loadData(graph, a, 0, nullptr);
+        graph.series(1)->loadData(graph, b, 0, nullptr);
+    }
+    // The calls of a paint on the user-interface thread.
+    std::vector<std::string> paintedInFront(ui::Rect device) {
+        ui::RecordingPainter front(device);
+        graph.dc()->attachDC(&front);
+        graph.paintGraph();
+        graph.dc()->attachDC(nullptr);
+        return front.lines();
+    }
+    Graph graph;
+    Vector a, b;
+};
+
+TEST_F(GraphPaintThreadTest, TwoWindowsPaintTheirGraphsAtOnceAsTheForegroundDoes) {
+    setGraphPaintSteps(nullptr);
+    const ui::Rect device{0, 0, 800, 600};
+    LineGraph one(3000), two(1500);
+    const std::vector<std::string> expectOne = one.paintedInFront(device);
+    const std::vector<std::string> expectTwo = two.paintedInFront(device);
+    ASSERT_GT(expectOne.size(), 100u);
+    FakePane paneOne(device), paneTwo(device);
+    one.graph.measured = two.graph.measured = false;
+    one.graph.startPaint(&paneOne);
+    two.graph.startPaint(&paneTwo);
+    while (one.graph.rootPaintThread() != nullptr || two.graph.rootPaintThread() != nullptr)
+        std::this_thread::yield();
+    one.graph.stopPaint(1);
+    two.graph.stopPaint(1);
+    EXPECT_EQ(paneOne.picture.lines(), expectOne);
+    EXPECT_EQ(paneTwo.picture.lines(), expectTwo);
+    EXPECT_EQ(paneOne.invalidated + paneTwo.invalidated, 0);
+}
+
+TEST_F(GraphPaintThreadTest, TheGraphsOwnPaintingStopsHalfWayWhenTold) {
+    setGraphPaintSteps(nullptr);
+    const ui::Rect device{0, 0, 800, 600};
+    LineGraph line(20000);
+    const std::size_t all = line.paintedInFront(device).size();
+    FakePane pane(device);
+    line.graph.startPaint(&pane);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    line.graph.stopPaint(1);
+    EXPECT_LT(pane.picture.lines().size(), all);
     EXPECT_EQ(pane.invalidated, 1);
 }
 
