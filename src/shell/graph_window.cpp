@@ -15,8 +15,10 @@ GraphDragState& graphDragState() {
     return state;
 }
 
+// A dropped element lands on the 50-unit grid; a remainder of 40 and more
+// goes up, so 1240 lands on 1250 and 1239 on 1200.
 std::int32_t snapDroppedPosition(std::int32_t v) {
-    return snapToGrid(v);
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(v) + 10) / 50 * 50);
 }
 
 // ---------------------------------------------------------------------------

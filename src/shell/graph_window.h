@@ -50,7 +50,7 @@ struct GraphDragState {
 };
 GraphDragState& graphDragState();
 
-// A dropped member graph's position on the 50-unit grid: (v + 40) / 50 * 50
+// A dropped member graph's position on the 50-unit grid: (v + 10) / 50 * 50
 // in integer arithmetic.
 std::int32_t snapDroppedPosition(std::int32_t v);
 

@@ -111,11 +111,11 @@ class GraphPaneTest : public ::testing::Test {
 };
 
 TEST_F(GraphPaneTest, DroppedPositionsSnapToTheFiftyUnitGrid) {
-    // (v + 40) / 50 * 50: a remainder of 10 and more goes up.
+    // A remainder of 40 and more goes up.
     const struct {
         std::int32_t in, out;
-    } cases[] = {{1240, 1250}, {1239, 1250}, {1210, 1250}, {1209, 1200}, {1200, 1200},
-                 {0, 0},       {9, 0},       {10, 50}};
+    } cases[] = {{1240, 1250}, {1239, 1200}, {1210, 1200}, {1290, 1300}, {1200, 1200},
+                 {0, 0},       {39, 0},      {40, 50}};
     for (const auto& c : cases)
         EXPECT_EQ(snapDroppedPosition(c.in), c.out) << c.in;
 }
@@ -141,7 +141,7 @@ TEST_F(GraphPaneTest, DroppingAMemberGraphSnapsItAndUnselectsIt) {
     p.page.measured = true;
     pane.leftButtonUp(1740, 1739);
     EXPECT_EQ(p.member->x, 1250);
-    EXPECT_EQ(p.member->y, 1250);
+    EXPECT_EQ(p.member->y, 1200);
     EXPECT_EQ(pane.selected(), nullptr);
     EXPECT_FALSE(host.outlineShown);
     EXPECT_FALSE(host.captured);
