@@ -300,24 +300,6 @@ void series::setConversionFromText(const vstring& text) {
     if (!errorPending()) setConversionMethod(word);
 }
 
-namespace {
-const KeywordEntry seriesProcTable[] = {{"SETCONVERT", SetConvertProcCode, SetConvertProcCode},
-                                        {nullptr, -1, -1}};
-} // namespace
-
-const NobAttr& series::viewProcTable() const {
-    static const NobAttr attributes(seriesProcTable, nullptr, 810, nullptr, nullptr, nullptr);
-    return attributes;
-}
-
-int series::runProc(int& code, const vstring* options, const vstring& arguments) {
-    if (errorPending()) return 0;
-    if (code != SetConvertProcCode) return nobject::runProc(code, options, arguments);
-    setConversionFromText(arguments);
-    if (!errorPending()) markModified();
-    return errorPending() ? 0 : 1;
-}
-
 bool series::isConstantSeries() const {
     return std::strcmp(nameText(), ConstantSeriesName) == 0;
 }

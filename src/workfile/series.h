@@ -38,7 +38,7 @@ class TBaseWindow;
 // The name of the workfile's constant series.
 inline constexpr const char* ConstantSeriesName = "&&Const";
 
-// The SETCONVERT procedure code.
+// The SETCONVERT procedure code (SeriesView::SetConvertProc).
 constexpr int SetConvertProcCode = 106;
 
 // Record class of a series' data record in a workfile.
@@ -206,9 +206,12 @@ class series : public Vector {
     // replaced by the dialog's (conversion_dialog.h).
     void editConversion();
 
-    // The series' procedure words: SETCONVERT (106); every other word is
-    // the base class's.
+    // The series' words of views and procedures, its views by number and
+    // its words with options (series_views.h, series_views.cpp). A negative
+    // view number or code means the current view; makeView's report flag
+    // says whether the error of a failed view is reported or cleared.
     const NobAttr& viewProcTable() const override;
+    nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
     // The extraction copy into the active (new) workfile (extract_copies.h):
     // nothing for an unnamed dependent, the constant series or a name the

@@ -82,6 +82,25 @@ class series_list : public var_list, public RemovableColumns {
     TriangularMatrix* pairwiseCovariance(bool correlation, TriangularMatrix* counts,
                                          const sample& s) const;
 
+    // ---- views and procedures (group_views.h, group_views.cpp) ----
+    // The group's words, its views by number (a group without members shows
+    // its spreadsheet for every number) and its words with options. A
+    // negative view number or code means the current view.
+    const NobAttr& viewProcTable() const override;
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The View popup of the shared object menu: 3 for a group with members,
+    // 34 (members, spreadsheet, label) for an empty one; the Procs popup: 4
+    // with two members or more, 35 (resample only) otherwise.
+    int viewMenuIndex() const override { return count() > 0 ? 3 : 34; }
+    int procMenuIndex() const override { return count() >= 2 ? 4 : 35; }
+    // APPEND and ADD: the members named in the text join the group (names,
+    // groups, lags, wildcards, expressions as a name list takes them); a
+    // text with a bad name adds nothing and leaves the error pending.
+    void appendNames(const vstring& text);
+    // DROP: the members named in the text go (dropNames).
+    void dropMembers(const vstring& text);
+
     // ---- RemovableColumns ----
     void removeAt(int index) override { var_list::removeAt(index); }
 
