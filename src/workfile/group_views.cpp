@@ -198,6 +198,24 @@ void storeLagOption(series_list& g, int byte, const vstring* options) {
     interactiveCallFlag = 0;
 }
 
+// The codes whose views runProc builds itself, from the options.
+bool buildsFromOptions(int code) {
+    switch (code) {
+    case GroupView::Cointegration:
+    case GroupView::CrossTab:
+    case GroupView::TestBetween:
+    case GroupView::CdfPlot:
+    case GroupView::QqPlot:
+    case GroupView::NearestNeighborFit:
+    case GroupView::LineFit:
+    case GroupView::KernelFit:
+    case GroupView::PrincipalComponents:
+        return true;
+    default:
+        return isSingleGraphView(code) || isMultipleGraphView(code);
+    }
+}
+
 bool hasOption(const vstring* options, const char* word) {
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
         if (options[i].empty()) break;
@@ -363,6 +381,9 @@ void series_list::dropMembers(const vstring& text) {
 int series_list::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code < 0) code = currentView();
+    // A group without members shows its spreadsheet for every view, those
+    // built from options too: the interpreter asks makeView for the code.
+    if (count() == 0 && buildsFromOptions(code)) return 1;
     nobject* made = nullptr;
     switch (code) {
     case GroupView::Spreadsheet:

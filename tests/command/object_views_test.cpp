@@ -246,10 +246,12 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"do s.hist", 187, "HIST is not a valid view for S\n"},
         {"do resid.ls y c x", 187, "LS is not a valid view for RESID\n"},
         // A series expression is a formula series, named by its formula.
-        {"do log(resid).hist", 187, "HIST is not a valid view for LOG(RESID)\n"},
-        // Series view commands put the series in front of their word.
-        {"hist resid", 187, "HIST is not a valid view for RESID\n"},
-        {"uroot(4) resid", 187, "UROOT is not a valid view for RESID\n"},
+        {"do log(resid).cause", 187, "CAUSE is not a valid view for LOG(RESID)\n"},
+        // Series view commands put the series in front of their word; the
+        // unit root test and the seasonal adjustment are not in this build
+        // (and a failed unit root view shows nothing in its place).
+        {"uroot(4) resid", 400, "Not yet implemented in this version\n"},
+        {"seas(m) resid", 400, "Not yet implemented in this version\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", 25, "No equation in memory\n"},
         // Databases are not part of this version.
@@ -354,17 +356,18 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
 }
 
 TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
-    EXPECT_EQ(run("cov resid resid(-1)"), 187);
-    EXPECT_EQ(out_.str(), "COV is not a valid view for\n"); // the group has no name
-    // No window took the group: it is gone.
+    // The cross tabulation is not in this build: its view fails, no window
+    // took the group, and the group is gone.
+    EXPECT_EQ(run("xtab resid resid(-1)"), 400);
+    EXPECT_EQ(out_.str(), "Not yet implemented in this version\n");
     EXPECT_EQ(defaultGroup, nullptr);
-    EXPECT_NE(run("cov resid log(resid)"), 0);
+    EXPECT_NE(run("xtab resid log(resid)"), 0);
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_EQ(formulaCount(), 0);
     EXPECT_EQ(run("cor nothere"), 6);
     EXPECT_EQ(defaultGroup, nullptr);
     // In a program the group view runs through DO.
-    EXPECT_EQ(run("stats resid", true), 187);
+    EXPECT_EQ(run("xtab resid", true), 400);
 }
 
 TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {
