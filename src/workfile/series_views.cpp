@@ -155,7 +155,8 @@ int graphTypeOf(int n) {
 }
 
 // The STATS view: the statistics table of a temporary group holding the
-// series alone, over the workfile's current sample, common sample.
+// series alone, over the workfile's current sample, with the common flag
+// off (one member: the same observations either way).
 nobject* statsTableOf(series& s) {
     auto group = std::make_unique<series_list>(30);
     if (errorPending()) return nullptr;
@@ -163,6 +164,7 @@ nobject* statsTableOf(series& s) {
     if (errorPending()) return nullptr;
     ViewRequest request;
     request.object = group.get();
+    request.type = 1;
     return buildView(ViewKind::StatsTable, request);
 }
 

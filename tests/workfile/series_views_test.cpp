@@ -340,7 +340,7 @@ TEST_F(SeriesViewsTest, StatsViewIsTheTableOfAOneMemberGroup) {
     EXPECT_EQ(recorded.memberCount, 1);
     EXPECT_EQ(recorded.firstMember, x_);
     EXPECT_EQ(recorded.firstLag, 0);
-    EXPECT_EQ(recorded.type, 0);
+    EXPECT_EQ(recorded.type, 1); // the common flag off
     EXPECT_EQ(static_cast<viewObject*>(view)->viewNumber, 24);
     delete view;
 }
