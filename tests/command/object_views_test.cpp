@@ -21,6 +21,7 @@
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 
 #include <gtest/gtest.h>
@@ -582,4 +583,29 @@ TEST_F(ObjectViewsPrintTest, ViewsOpenTheObjectsWindowAndDoUsesIt) {
     EXPECT_EQ(run("do t1.make q"), 0);
     EXPECT_EQ(source_->procedureRuns, 1);
     EXPECT_EQ(TextView::live, 1);
+}
+
+namespace {
+
+// A unit root view as the test's stand-in: the object's label table.
+nobject* labelTableAsUnitRootView(const ViewRequest& request) {
+    return viewHooks.makeLabelTable(*request.object);
+}
+
+} // namespace
+
+// A view that a procedure builds from its options is the one shown, and the
+// code it leaves becomes the object's current view.
+TEST_F(ObjectViewsTest, ViewBuiltByAProcedureIsShown) {
+    installViewBuilder(ViewKind::UnitRoot, labelTableAsUnitRootView);
+    auto* resid = find("RESID");
+    ASSERT_NE(resid, nullptr);
+    resid->setCurrentView(3);
+    out_.str("");
+    executeTypedLine(vstring("resid.uroot(adf)"));
+    installViewBuilder(ViewKind::UnitRoot, nullptr);
+    EXPECT_EQ(reportedCode(out_.str()), 0) << out_.str();
+    EXPECT_NE(out_.str().find("Last Update"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("   1        NA"), std::string::npos) << out_.str(); // no spreadsheet
+    EXPECT_EQ(resid->currentView(), 0);
 }
