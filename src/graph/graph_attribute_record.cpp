@@ -275,6 +275,7 @@ void installGraphRecordServices() {
     setRecordReader(RecordClassGraphLarge, graphReader);
     setRecordReader(RecordClassGraphOld, graphReader);
     setRecordReader(RecordClassGraphAttributes, attributesReader);
+    installTextRecordReaders();
     attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,
                                 destroyAttributes, writeAttached, syncWithTemplate};
