@@ -24,6 +24,7 @@
 #include "platform/signals.h"
 #include "shell/base_window.h"
 #include "graph/graph_records.h"
+#include "graph/graph_views.h"
 #include "table/table_services.h"
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
@@ -40,6 +41,7 @@ void installEngineServices() {
     installTableServices();
     installEstimationServices();
     installGraphRecordServices();
+    installGraphViewBuilders();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

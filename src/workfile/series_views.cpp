@@ -146,11 +146,11 @@ nobject* seriesView(series& s, ViewKind kind, const vstring* options = nullptr,
 int graphTypeOf(int n) {
     switch (n) {
     case SeriesView::Line:
-        return GraphTypeLine;
+        return SeriesLineGraphType;
     case SeriesView::Bar:
-        return GraphTypeBar;
+        return SeriesBarGraphType;
     default:
-        return GraphTypeSpike;
+        return SeriesSpikeGraphType;
     }
 }
 

@@ -63,9 +63,9 @@ constexpr int ResampleProc = 109;
 } // namespace SeriesView
 
 // Graph type codes of the series graphs.
-constexpr int GraphTypeLine = 16;
-constexpr int GraphTypeBar = 32;
-constexpr int GraphTypeSpike = 64;
+constexpr int SeriesLineGraphType = 16;
+constexpr int SeriesBarGraphType = 32;
+constexpr int SeriesSpikeGraphType = 64;
 constexpr int GraphTypeFromAttributes = 0x400000;
 
 // Spreadsheet flags of display byte 0 that the SHEET options set.
