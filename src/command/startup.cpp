@@ -23,6 +23,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "stats/groupviews.h"
 #include "graph/graph_records.h"
 #include "graph/graph_views.h"
 #include "table/table_services.h"
@@ -42,6 +43,7 @@ void installEngineServices() {
     installEstimationServices();
     installGraphRecordServices();
     installGraphViewBuilders();
+    installStatisticsServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

@@ -367,8 +367,14 @@ TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     EXPECT_EQ(formulaCount(), 0);
     EXPECT_EQ(run("cor nothere"), 6);
     EXPECT_EQ(defaultGroup, nullptr);
+    // A view the group has: its window keeps the group.
+    out_.str("");
+    EXPECT_EQ(run("cov resid resid(-1)"), 0);
+    EXPECT_NE(out_.str().find("Covariance Matrix"), std::string::npos) << out_.str();
+    EXPECT_NE(defaultGroup, nullptr);
     // In a program the group view runs through DO.
     EXPECT_EQ(run("xtab resid", true), 400);
+    EXPECT_EQ(run("stats resid", true), 0);
 }
 
 TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {

@@ -1,0 +1,49 @@
+// stats_services.cpp - the statistics views of series and groups, installed as their view builders.
+//
+// The series and group classes live below this layer and choose their
+// views there (workfile/series_views.cpp, workfile/group_views.cpp); they
+// reach the views built here through the view builders of
+// workfile/view_builders.h, which `installStatisticsServices` fills at
+// start-up: the statistics table (common or individual samples) and the
+// covariance and correlation matrices (common sample or pairwise).
+#include "stats/groupviews.h"
+
+#include "core/pending_error.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+#include "workfile/workfile_list.h"
+
+namespace {
+
+// The STATS views: a series' one-member list, a group's members.
+nobject* statsTableView(const ViewRequest& request) {
+    auto* list = dynamic_cast<var_list*>(request.object);
+    if (list == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    return groupStatsTable(*list, request.range, request.type == 1 ? 0 : 1);
+}
+
+nobject* covarianceView(const ViewRequest& request) {
+    auto* group = dynamic_cast<series_list*>(request.object);
+    if (group == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    const int correlation = (request.type & CovarianceCorrelation) != 0 ? 1 : 0;
+    if ((request.type & CovariancePairwise) != 0) return pairwiseMatrixView(*group, correlation);
+    auto* table = new CovaTable(group, correlation, currentWorkfile());
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+} // namespace
+
+void installStatisticsServices() {
+    installViewBuilder(ViewKind::StatsTable, statsTableView);
+    installViewBuilder(ViewKind::CovarianceTable, covarianceView);
+}
