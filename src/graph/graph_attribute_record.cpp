@@ -31,6 +31,7 @@
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
 #include "graph/graph_records.h"
+#include "graph/date_axis.h"
 
 #include <cstring>
 #include <type_traits>
@@ -275,6 +276,7 @@ void installGraphRecordServices() {
     setRecordReader(RecordClassGraphLarge, graphReader);
     setRecordReader(RecordClassGraphOld, graphReader);
     setRecordReader(RecordClassGraphAttributes, attributesReader);
+    installAxisElementReaders();
     attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,
                                 destroyAttributes, writeAttached, syncWithTemplate};

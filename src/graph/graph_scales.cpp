@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
+#include "graph/axis_elements.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
 
@@ -732,9 +733,10 @@ void Graph::separateDualScales() {
 // The whole update
 
 void Graph::updateScales() {
+    // Detach and destroy: the axes' own remove only hides them.
     for (int slot = 0; slot < 3 && slot < children().count(); ++slot) {
         if (slot == 2 && attributes().typeCode == GraphTypeHistogram) continue;
-        if (GraphObject* child = children().at(slot)) child->removeFromGraph();
+        if (GraphObject* child = children().at(slot)) child->detach();
     }
     assignSeriesAxes(false, -1);
     for (int i = 0; i < seriesCount; ++i)
@@ -744,7 +746,15 @@ void Graph::updateScales() {
     const int axes = hasObservationAxis() ? 2 : 3;
     for (int i = 0; i < axes; ++i)
         if (attributes().axes[i].computed.seriesCount) computeAxisRange(i);
-    if (attributes().axes[AxisLeft].computed.seriesCount &&
-        attributes().axes[AxisRight].computed.seriesCount)
-        alignDualScales();
+    const bool left = attributes().axes[AxisLeft].computed.seriesCount != 0;
+    const bool right = attributes().axes[AxisRight].computed.seriesCount != 0;
+    if (left && right) alignDualScales();
+    // One value axis element per axis in use; with label both axes on, an
+    // empty left or right axis draws the other one's scale.
+    for (int i = 0; i < axes; ++i) {
+        bool used = attributes().axes[i].computed.seriesCount != 0;
+        if (!used && i < 2 && attributes().labelBothAxes) used = i == 0 ? right : left;
+        if (used) children().setAt(i, std::make_unique<DataScaleObject>(this, i));
+    }
+    if (hasObservationAxis()) children().setAt(2, std::make_unique<TimeScaleObject>(this));
 }
