@@ -52,9 +52,12 @@ int commonMonthLength(int month) {
     return lengths[std::clamp(month, 1, 12) - 1];
 }
 
+// trunc(v) toward zero. Device scales are floats, so a length of whole
+// points can come out a few units of the eighth digit short of its whole
+// number; a value within 1e-6 of a whole number counts as that number.
 int truncated(double v) {
     if (!(v > -2147483647.0 && v < 2147483647.0)) return 0;
-    return static_cast<int>(v);
+    return static_cast<int>(v >= 0 ? v + 1e-6 : v - 1e-6);
 }
 
 // The units of a level: a year in level-1 units, a level-1 unit in observations.

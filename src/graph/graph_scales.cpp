@@ -267,6 +267,15 @@ void Graph::assignSeriesAxes(bool writeBack, int keep) {
         record.computed.axisSide = ax(i);
         if (writeBack) a[static_cast<std::size_t>(i)]->requestedAxis = ax(i);
     }
+    // A date-label interval finer than the frequency has goes back to AUTO:
+    // annual and undated data label at most years, quarterly data quarters.
+    if (const sample* s = graphSample()) {
+        std::int32_t& interval = attrs.obsAxisSettings[2];
+        const bool yearsOnly = s->frequency == FreqAnnual || s->frequency == FreqUndated;
+        if ((yearsOnly && (interval == IntervalQuarter || interval == IntervalMonth)) ||
+            (s->frequency == FreqQuarterly && interval == IntervalMonth))
+            interval = IntervalAuto;
+    }
 }
 
 // ---------------------------------------------------------------------------

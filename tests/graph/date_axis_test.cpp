@@ -255,4 +255,31 @@ TEST(DateAxisTest, ObservationsOfALineGraphSkipGaps) {
     EXPECT_FLOAT_EQ(spacing, 48);
 }
 
+TEST(DateAxisTest, AnIntervalFinerThanTheFrequencyBecomesAuto) {
+    struct Case {
+        int frequency;
+        const char* start;
+        int interval;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {FreqAnnual, "1990", IntervalMonth, IntervalAuto},
+        {FreqAnnual, "1990", IntervalQuarter, IntervalAuto},
+        {FreqAnnual, "1990", IntervalYear, IntervalYear},
+        {FreqUndated, "1", IntervalQuarter, IntervalAuto},
+        {FreqQuarterly, "1990:1", IntervalMonth, IntervalAuto},
+        {FreqQuarterly, "1990:1", IntervalQuarter, IntervalQuarter},
+        {FreqMonthly, "1990:01", IntervalMonth, IntervalMonth},
+        {FreqDaily5, "1/1/1990", IntervalMonth, IntervalMonth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequency * 10 + c.interval);
+        Graph g(GraphTypeLine);
+        g.setSample(sample(c.frequency, c.start, 8));
+        g.attributes().obsAxisSettings[2] = c.interval;
+        g.assignSeriesAxes(false, -1);
+        EXPECT_EQ(g.attributes().obsAxisSettings[2], c.after);
+    }
+}
+
 } // namespace
