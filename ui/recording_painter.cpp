@@ -131,6 +131,11 @@ void RecordingPainter::polygon(const Point* points, int count) {
     add(line);
 }
 
+void RecordingPainter::pie(const Rect& box, Point start, Point end) {
+    add("pie " + rectText(box) + ", " + std::to_string(start.x) + " " + std::to_string(start.y) +
+        ", " + std::to_string(end.x) + " " + std::to_string(end.y));
+}
+
 void RecordingPainter::fillRect(const Rect& r, const Brush& brush) {
     add("fill " + rectText(r) + " " + brushText(brush));
 }

@@ -9,6 +9,7 @@
 //   background opaque            background transparent
 //   move 10 20   line 30 40      rect 0 0 10 10     ellipse 0 0 10 10
 //   polygon 1 2, 3 4, 5 6        fill 0 0 10 10 solid (255,255,255)
+//   pie 0 0 10 10, 0 5, 10 5     (box, then the start and end points)
 //   clip 0 0 11 11               clip none
 //   font -12 400 Arial           (then "italic" and "esc 900" when set)
 //   font restore                 text 10 20 "label"
@@ -50,6 +51,7 @@ class RecordingPainter : public GraphPainter {
     void rectangle(const Rect& r) override;
     void ellipse(const Rect& box) override;
     void polygon(const Point* points, int count) override;
+    void pie(const Rect& box, Point start, Point end) override;
     void fillRect(const Rect& r, const Brush& brush) override;
 
     void setClip(const Rect& r) override;

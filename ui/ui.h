@@ -433,6 +433,11 @@ class GraphPainter {
     virtual void ellipse(const Rect& box) = 0;
     // A closed polygon through the points.
     virtual void polygon(const Point* points, int count) = 0;
+    // A pie slice of the ellipse in box, outlined and filled: the arc runs
+    // counter-clockwise from where the ray from the centre through start
+    // meets the ellipse to where the ray through end does; equal rays give
+    // the whole ellipse.
+    virtual void pie(const Rect& box, Point start, Point end) = 0;
     // Fills the rectangle with a brush, without an outline.
     virtual void fillRect(const Rect& r, const Brush& brush) = 0;
 

@@ -105,3 +105,31 @@ TEST(QtGraphPainter, TextIsMeasuredInTheSelectedFont) {
 }
 
 } // namespace
+
+TEST(QtGraphPainter, PieSlicesRunCounterClockwiseFromStartToEnd) {
+    struct Case {
+        const char* what;
+        ui::Point start, end;
+        QRgb upperLeft, upperRight, lowerLeft, lowerRight;
+    };
+    // A circle of 30 centred on (15, 15); the rays point far outside it, as
+    // the pie painter's do.
+    const Case cases[] = {
+        {"from up to left", {15, -1000}, {-1000, 15}, Red, White, White, White},
+        {"from right to up", {1000, 15}, {15, -1000}, White, Red, White, White},
+        {"from left round to up", {-1000, 15}, {15, -1000}, White, Red, Red, Red},
+        {"one ray: the whole pie", {-1000, 15}, {-1000, 15}, Red, Red, Red, Red},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Canvas c;
+        c.peer->selectPen(ui::Pen{ui::PenStyle::Null, 1, 0});
+        c.peer->selectBrush(ui::Brush{ui::Brush::Kind::Solid, ui::rgb(255, 0, 0), {}});
+        c.peer->pie(ui::Rect{0, 0, 31, 31}, k.start, k.end);
+        c.finish();
+        EXPECT_EQ(c.at(8, 8), k.upperLeft);
+        EXPECT_EQ(c.at(22, 8), k.upperRight);
+        EXPECT_EQ(c.at(8, 22), k.lowerLeft);
+        EXPECT_EQ(c.at(22, 22), k.lowerRight);
+    }
+}

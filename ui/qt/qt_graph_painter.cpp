@@ -12,6 +12,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ui::qt {
@@ -136,6 +137,25 @@ void QtGraphPainter::polygon(const Point* points, int count) {
     for (int i = 0; i < count; ++i)
         poly << QPoint(points[i].x, points[i].y);
     painter_.drawPolygon(poly);
+}
+
+void QtGraphPainter::pie(const Rect& box, Point start, Point end) {
+    // QPainter takes angles in sixteenths of a degree, counter-clockwise
+    // from three o'clock, measured on the circle the ellipse is scaled
+    // from; a ray's angle is found on that circle too.
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double a = std::max(1.0, (box.right - box.left) / 2.0);
+    const double b = std::max(1.0, (box.bottom - box.top) / 2.0);
+    const auto angleOf = [&](Point p) {
+        return std::atan2(-(p.y - cy) / b, (p.x - cx) / a) * 180.0 / 3.14159265358979323846;
+    };
+    const double from = angleOf(start);
+    double span = angleOf(end) - from;
+    while (span <= 0)
+        span += 360;
+    if (start.x == end.x && start.y == end.y) span = 360;
+    painter_.drawPie(outlinedRect(box), static_cast<int>(std::lround(from * 16)),
+                     static_cast<int>(std::lround(span * 16)));
 }
 
 void QtGraphPainter::fillRect(const Rect& r, const Brush& brush) {

@@ -38,6 +38,7 @@ class QtGraphPainter : public GraphPainter {
     void rectangle(const Rect& r) override;
     void ellipse(const Rect& box) override;
     void polygon(const Point* points, int count) override;
+    void pie(const Rect& box, Point start, Point end) override;
     void fillRect(const Rect& r, const Brush& brush) override;
 
     void setClip(const Rect& r) override;
