@@ -29,7 +29,8 @@ namespace {
 using Labels = std::vector<std::pair<int, std::string>>;
 
 struct AxisOnPainter {
-    AxisOnPainter(int frequency, const char* start, int n, int plotWidth) : graph(GraphTypeLine) {
+    AxisOnPainter(int frequency, const char* start, int n, int plotWidth, int type = GraphTypeLine)
+        : graph(type) {
         graph.attributes().syncState = 2;
         graph.dc()->attachDC(&painter);
         graph.setSample(sample(frequency, start, n));
@@ -280,6 +281,20 @@ TEST(DateAxisTest, AnIntervalFinerThanTheFrequencyBecomesAuto) {
         g.assignSeriesAxes(false, -1);
         EXPECT_EQ(g.attributes().obsAxisSettings[2], c.after);
     }
+}
+
+TEST(DateAxisTest, BarsPutTheirLabelsUnderTheBars) {
+    // Ten spaced bars of one series on 400 units: 10 + 11 / 2 = 15.5 bar
+    // widths, w = trunc(400 / 15.5) = 25, gap (400 - 250 + 0.1) / 11 =
+    // 13.6455. The first observation sits mid-bar at 13.6455 + 12.5 and
+    // the observations (400 - 13.6455) / 10 = 38.635 apart. Years are 38.6
+    // wide: "00" (30) fits, "2000" (44) not.
+    AxisOnPainter a(FreqAnnual, "1991", 10, 400, GraphTypeBar);
+    a.graph.plottedSeriesCount = 1;
+    EXPECT_EQ(a.paint(), (Labels{{26, "91"}, {64, "92"}, {103, "93"}, {142, "94"}, {180, "95"},
+                                 {219, "96"}, {257, "97"}, {296, "98"}, {335, "99"}, {373, "00"}}));
+    EXPECT_NEAR(a.axis->firstObsX, 26.1455, 1e-3);
+    EXPECT_NEAR(a.axis->obsSpacing, 38.6355, 1e-3);
 }
 
 } // namespace
