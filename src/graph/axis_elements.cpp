@@ -1,4 +1,5 @@
-// axis_elements.cpp - value axes, the numbered observation axis, and the records of all three axis kinds.
+// axis_elements.cpp - value axes, the numbered observation axis, and the records of all three axis
+// kinds.
 //
 // A value axis draws from its AxisScale record: ticks from firstTick by
 // tickStep up to axisMax (geometric steps on a log axis, where tickRatio
@@ -262,7 +263,8 @@ void DataScaleObject::drawAxis(AxisScale& scale, Graph& g, int drawSide) {
         if (label.find_first_of("Ee") != std::string::npos) sawExponent = true;
         const std::int32_t pos = scale.position(v);
         const bool within = !isNoPosition(pos) && pos >= low && pos <= high;
-        const bool handle = within && (horizontal || !handledAny || std::abs(pos - lastHandled) > H);
+        const bool handle =
+            within && (horizontal || !handledAny || std::abs(pos - lastHandled) > H);
         if (handle) {
             handledAny = true;
             lastHandled = pos;
@@ -408,8 +410,8 @@ void UserScaleObject::paint() {
     const int labelledLength = mode == 1 ? length : length + truncated(2.5 * vp) + 1;
     const int frameBottom = g->frameRect.bottom;
     const int start = mode == 2 ? truncated(g->plotRect.bottom - 1.5 * vp) : frameBottom;
-    const int labelTop = mode == 1 ? truncated(frameBottom + 2 * vp)
-                                   : truncated(frameBottom + length + 3 * vp);
+    const int labelTop =
+        mode == 1 ? truncated(frameBottom + 2 * vp) : truncated(frameBottom + length + 3 * vp);
     const double step = std::isfinite(valueStep) ? valueStep : 0;
     const double interval = labelInterval;
     const bool canLabel = std::isfinite(interval) && interval != 0 && !axis->labelsHidden;
@@ -477,9 +479,10 @@ void DataScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
 void TimeScaleObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
     const std::int64_t n = children().count();
-    const int recordClass = kindCode() == KindUserAxis ? RecordClassUserAxis : RecordClassObservationAxis;
-    const std::int64_t size = kindCode() == KindUserAxis ? CommonElementFieldsSize + 30
-                                                         : CommonElementFieldsSize;
+    const int recordClass =
+        kindCode() == KindUserAxis ? RecordClassUserAxis : RecordClassObservationAxis;
+    const std::int64_t size =
+        kindCode() == KindUserAxis ? CommonElementFieldsSize + 30 : CommonElementFieldsSize;
     diskBuffer record(file, recordClass, size + RecordLinkSize * n);
     writeCommonFields(record);
     if (const auto* user = dynamic_cast<const UserScaleObject*>(this)) {
@@ -519,21 +522,24 @@ void UserScaleObject::readUserRecord(diskBuffer& record, workIOFile& file) {
 
 namespace {
 
-std::unique_ptr<GraphObject> readValueAxis(diskBuffer& record, workIOFile& file, GraphObject* owner) {
+std::unique_ptr<GraphObject> readValueAxis(diskBuffer& record, workIOFile& file,
+                                           GraphObject* owner) {
     auto made = std::make_unique<DataScaleObject>(owner, 0);
     made->readRecord(record, file);
     if (errorPending()) return nullptr;
     return made;
 }
 
-std::unique_ptr<GraphObject> readDateAxis(diskBuffer& record, workIOFile& file, GraphObject* owner) {
+std::unique_ptr<GraphObject> readDateAxis(diskBuffer& record, workIOFile& file,
+                                          GraphObject* owner) {
     auto made = std::make_unique<TimeScaleObject>(owner);
     made->readRecord(record, file);
     if (errorPending()) return nullptr;
     return made;
 }
 
-std::unique_ptr<GraphObject> readUserAxis(diskBuffer& record, workIOFile& file, GraphObject* owner) {
+std::unique_ptr<GraphObject> readUserAxis(diskBuffer& record, workIOFile& file,
+                                          GraphObject* owner) {
     auto made = std::make_unique<UserScaleObject>(owner, 0, 1, 0);
     made->readUserRecord(record, file);
     if (errorPending()) return nullptr;

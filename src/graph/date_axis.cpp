@@ -1,4 +1,5 @@
-// date_axis.cpp - the date axis: observation positions, level and style choice, anchors, tick tiers.
+// date_axis.cpp - the date axis: observation positions, level and style choice, anchors, tick
+// tiers.
 //
 // The axis works in units of a level: a year (level 0), a period of the
 // frequency or, for weekly and daily data, a month (level 1), and an
@@ -369,7 +370,11 @@ void TimeScaleObject::chooseLevels() {
             t = W(2) > u ? 3 : 2;
             for (int guard = 0; guard < StepLoopLimit; ++guard) {
                 const double wt = W(t);
-                const int k = wt < 2 * u ? 2 : wt < 5 * u ? 5 : wt < 10 * u ? 10 : wt < 25 * u ? 25 : 10;
+                const int k = wt < 2 * u    ? 2
+                              : wt < 5 * u  ? 5
+                              : wt < 10 * u ? 10
+                              : wt < 25 * u ? 25
+                                            : 10;
                 labelled.step *= k;
                 u *= k;
                 t = W(2) > u ? 3 : 2;
@@ -378,8 +383,10 @@ void TimeScaleObject::chooseLevels() {
         }
         if (style < 0) style = interval == IntervalEnds ? 0 : t;
     } else {
-        int step = std::atoi(fieldText(attrs.obsAxisTexts[1]).c_str());
-        if (interval == IntervalAll || step < 1) step = 1;
+        // The step text as an integer, at most a million units.
+        const long stored = std::strtol(fieldText(attrs.obsAxisTexts[1]).c_str(), nullptr, 10);
+        int step = static_cast<int>(std::clamp(stored, 1L, 1000000L));
+        if (interval == IntervalAll) step = 1;
         labelled.step = step;
         if (interval == IntervalYear) labelled.level = 0;
         if (interval == IntervalMonth) labelled.level = std::min(1, levels);
@@ -435,7 +442,8 @@ void TimeScaleObject::chooseLevels() {
         bool tripled = false;
         if (labelled.level == 2) {
             major.tickLength = 0;
-            for (int guard = 0; guard < StepLoopLimit && E > u && minor.step < labelled.step; ++guard) {
+            for (int guard = 0; guard < StepLoopLimit && E > u && minor.step < labelled.step;
+                 ++guard) {
                 const int k = labelled.step % 2 != 0 ? 5 : 2;
                 minor.step *= k;
                 u *= k;
@@ -553,7 +561,8 @@ int TimeScaleObject::advanceBoundary(TickTier& tier) const {
     const int freq = s->frequency;
     const std::int64_t p = unitIndex(tier.boundary, tier.level, freq) + std::max(1, tier.step);
     tier.boundary = dateOfUnit(p, tier.level, freq, tier.boundary);
-    if (tier.endOfMonth) tier.boundary.day = anchorMonthLength(tier.boundary.year, tier.boundary.period);
+    if (tier.endOfMonth)
+        tier.boundary.day = anchorMonthLength(tier.boundary.year, tier.boundary.period);
     int next = obsOfBoundary(tier, tier.boundary);
     if (next <= before) next = before + 1;
     tier.nextObs = next;
@@ -624,7 +633,8 @@ void TimeScaleObject::setAnchors() {
         const std::int64_t target = level == 0 ? year0 : std::int64_t(year0) * unitsPerYear(freq);
         p += floorDivision(target - 1 - p, step) * step;
         tier.boundary = dateOfUnit(p, level, freq, anchor);
-        if (endOfMonth) tier.boundary.day = anchorMonthLength(tier.boundary.year, tier.boundary.period);
+        if (endOfMonth)
+            tier.boundary.day = anchorMonthLength(tier.boundary.year, tier.boundary.period);
         tier.nextObs = obsOfBoundary(tier, tier.boundary);
         for (int guard = 0; guard < BoundaryLoopLimit && tier.nextObs < first; ++guard) {
             const int before = tier.nextObs;

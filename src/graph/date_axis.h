@@ -38,7 +38,7 @@ class TimeScaleObject;
 
 // One tier of tick marks: boundaries every `step` units of `level`.
 struct TickTier {
-    CalendarDate boundary; // the current boundary date (levels 0 and 1)
+    CalendarDate boundary;    // the current boundary date (levels 0 and 1)
     std::int32_t nextObs = 0; // observation of the next boundary
     std::int32_t level = 0;   // 0 years, 1 periods, 2 observations
     std::int32_t levels = 0;  // the sample's levels below the year

@@ -66,7 +66,8 @@ struct OnPainter {
         a.computed.scaleFactor = factor;
         a.computed.scaleOffset = offset;
         a.computed.axisSide = i;
-        graph.children().setAt(std::min(i, 2), std::make_unique<DataScaleObject>(&graph, std::min(i, 2)));
+        graph.children().setAt(std::min(i, 2),
+                               std::make_unique<DataScaleObject>(&graph, std::min(i, 2)));
         return static_cast<DataScaleObject*>(graph.children().at(std::min(i, 2)));
     }
     // Whether the log holds a line from (x0, y0) to (x1, y1).
@@ -79,15 +80,15 @@ struct OnPainter {
         return false;
     }
     bool hasText(int x, int y, const char* text) const {
-        const std::string t = "text " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\"";
+        const std::string t =
+            "text " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\"";
         const auto& l = painter.lines();
         return std::find(l.begin(), l.end(), t) != l.end();
     }
     int lineCount() const {
         const auto& l = painter.lines();
-        return static_cast<int>(std::count_if(l.begin(), l.end(), [](const std::string& s) {
-            return s.rfind("line ", 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(
+            l.begin(), l.end(), [](const std::string& s) { return s.rfind("line ", 0) == 0; }));
     }
 
     ui::RecordingPainter painter{ui::Rect{0, 0, 2000, 1000}, 72, 72};
@@ -147,9 +148,8 @@ TEST(ValueAxisTest, TickMarksAndLabelsOnEverySide) {
         SCOPED_TRACE(c.what);
         OnPainter d;
         d.graph.attributes().axes[std::min(c.axis, 2)].tickMode = c.mode;
-        DataScaleObject* axis = c.axis == AxisBottom
-                                    ? d.valueAxis(c.axis, 0, 5, 10, 3, 40, 100)
-                                    : d.valueAxis(c.axis, 0, 5, 10, 3, -30, 350);
+        DataScaleObject* axis = c.axis == AxisBottom ? d.valueAxis(c.axis, 0, 5, 10, 3, 40, 100)
+                                                     : d.valueAxis(c.axis, 0, 5, 10, 3, -30, 350);
         axis->paint();
         EXPECT_TRUE(d.hasLine(c.x0, c.y0, c.x1, c.y1));
         EXPECT_TRUE(d.hasText(c.tx, c.ty, "5"));
@@ -229,8 +229,8 @@ TEST(ValueAxisTest, TheZeroLine) {
         a.zeroLine = 1;
         a.scaleKind = c.scaleKind;
         a.tickMode = 3;
-        DataScaleObject* axis = d.valueAxis(AxisLeft, c.first, 0.5, c.top, 4.1,
-                                            -300 / (c.top - c.first), c.offset);
+        DataScaleObject* axis =
+            d.valueAxis(AxisLeft, c.first, 0.5, c.top, 4.1, -300 / (c.top - c.first), c.offset);
         axis->paint();
         EXPECT_EQ(d.hasLine(100, 200, 500, 200), c.drawn);
         EXPECT_EQ(d.lineCount(), c.drawn ? 1 : 0);
@@ -374,6 +374,7 @@ TEST(NumberedAxisTest, LabelIntervalAndFormat) {
         double interval;
         Labels expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         // Step 1 (mantissa 1, r 0): no decimals; the last value 100 has 2
         // as its exponent, so the format is 2 + 1.001 = 3.001; per label
@@ -392,6 +393,7 @@ TEST(NumberedAxisTest, LabelIntervalAndFormat) {
         {"0 by 0.25, 40 observations", 0, 0.25, 40, 4.101f, 2.5,
          {{0, "0.0"}, {73, "2.5"}, {147, "5.0"}, {221, "7.5"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OnPainter d;
@@ -400,7 +402,8 @@ TEST(NumberedAxisTest, LabelIntervalAndFormat) {
         d.graph.frameRect = ui::Rect{0, 0, 289, 301};
         d.graph.width = d.graph.frameWidth();
         d.graph.height = d.graph.frameHeight();
-        d.graph.children().setAt(2, std::make_unique<UserScaleObject>(&d.graph, c.start, c.step, 0));
+        d.graph.children().setAt(2,
+                                 std::make_unique<UserScaleObject>(&d.graph, c.start, c.step, 0));
         auto* axis = static_cast<UserScaleObject*>(d.graph.children().at(2));
         axis->measure();
         EXPECT_FLOAT_EQ(axis->labelFormat, c.format);

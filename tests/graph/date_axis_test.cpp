@@ -1,4 +1,5 @@
-// date_axis_test.cpp - the labels, steps and ticks a date axis chooses for samples of every calendar kind.
+// date_axis_test.cpp - the labels, steps and ticks a date axis chooses for samples of every
+// calendar kind.
 //
 // Each case puts a date axis under a line graph whose plot rectangle is set
 // by hand (left 0, frame one unit wider, frame pen 1) on a recording painter
@@ -83,6 +84,7 @@ struct LabelCase {
 };
 
 TEST(DateAxisTest, LabelsOfEachFrequencyOverShortAndLongRanges) {
+    // clang-format off
     const std::vector<LabelCase> cases = {
         // 50 years 10 apart: "00" (30) does not fit 10, so the step grows
         // by 5 (30 < 5 x 10) to 50, where "2000" (44) fits; from 1955 every
@@ -162,6 +164,7 @@ TEST(DateAxisTest, LabelsOfEachFrequencyOverShortAndLongRanges) {
          FreqDaily7, "1/1/1990", 181, 360, IntervalMonth, "1", "1/31/1990", true,
          {{60, "90:01"}, {116, "90:02"}, {178, "90:03"}, {238, "90:04"}, {300, "90:05"}}},
     };
+    // clang-format on
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.what);
         AxisOnPainter a(c.frequency, c.start, c.n, c.plotWidth);
@@ -291,10 +294,55 @@ TEST(DateAxisTest, BarsPutTheirLabelsUnderTheBars) {
     // wide: "00" (30) fits, "2000" (44) not.
     AxisOnPainter a(FreqAnnual, "1991", 10, 400, GraphTypeBar);
     a.graph.plottedSeriesCount = 1;
-    EXPECT_EQ(a.paint(), (Labels{{26, "91"}, {64, "92"}, {103, "93"}, {142, "94"}, {180, "95"},
-                                 {219, "96"}, {257, "97"}, {296, "98"}, {335, "99"}, {373, "00"}}));
+    EXPECT_EQ(a.paint(), (Labels{{26, "91"},
+                                 {64, "92"},
+                                 {103, "93"},
+                                 {142, "94"},
+                                 {180, "95"},
+                                 {219, "96"},
+                                 {257, "97"},
+                                 {296, "98"},
+                                 {335, "99"},
+                                 {373, "00"}}));
     EXPECT_NEAR(a.axis->firstObsX, 26.1455, 1e-3);
     EXPECT_NEAR(a.axis->obsSpacing, 38.6355, 1e-3);
+}
+
+TEST(DateAxisTest, DamagedSettingsGiveASparseAxis) {
+    // Settings a damaged file or a stray command could hold: huge steps,
+    // anchors far away or unreadable. Each axis is drawn at once, labels
+    // only within the sample, and no error is left.
+    struct Case {
+        int frequency;
+        const char* start;
+        int interval;
+        const char* step;
+        const char* anchor;
+    };
+    const std::vector<Case> cases = {
+        {FreqDaily7, "1/1/1990", IntervalMonth, "999999999999", "99/99/99999"},
+        {FreqDaily5, "1/1/1990", IntervalObs, "2147483647", "12/31/30000"},
+        {FreqMonthly, "1990:01", IntervalQuarter, "1500000000", "30000:1"},
+        {FreqAnnual, "1990", IntervalYear, "-5", "junk"},
+        {FreqWeekly, "1/1/1990", IntervalYear, "3", "2/30/1"},
+        {FreqUndated, "1", IntervalObs, "7", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        AxisOnPainter a(c.frequency, c.start, 1000, 999);
+        GrAttributes& attrs = a.graph.attributes();
+        attrs.obsAxisSettings[2] = c.interval;
+        setFieldText(attrs.obsAxisTexts[1], c.step);
+        setFieldText(attrs.obsAxisTexts[0], c.anchor);
+        const Labels labels = a.paint();
+        EXPECT_FALSE(errorPending());
+        EXPECT_LE(labels.size(), 1000u);
+        for (const auto& l : labels) {
+            EXPECT_GE(l.first, 0);
+            EXPECT_LE(l.first, 1000);
+        }
+        clearError();
+    }
 }
 
 } // namespace
