@@ -277,6 +277,7 @@ void installGraphRecordServices() {
     setRecordReader(RecordClassGraphOld, graphReader);
     setRecordReader(RecordClassGraphAttributes, attributesReader);
     installAxisElementReaders();
+    installTextRecordReaders();
     attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,
                                 destroyAttributes, writeAttached, syncWithTemplate};

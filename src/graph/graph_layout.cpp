@@ -133,6 +133,7 @@ void Graph::measureGraph() {
         plottedSeriesCount = 0;
         fitToMembers();
     } else {
+        validateType();
         const int t = attributes().typeCode;
         plottedSeriesCount = seriesCount;
         if (t == GraphTypeErrorBar) plottedSeriesCount = std::min(seriesCount, 3);
@@ -142,6 +143,7 @@ void Graph::measureGraph() {
         width = frameWidth();
         height = frameHeight();
         updateScales();
+        updateLegendAndTitles();
     }
     for (int i = 0; i < children().count(); ++i)
         if (GraphObject* child = children().at(i)) child->measure();

@@ -170,6 +170,13 @@ Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes) : G
     allocData(0);
     GrAttributes& from = templateAttributes ? *templateAttributes : globalGraphDefaults();
     attributes_ = new GrAttributes(from);
+    if (templateAttributes) {
+        // A template gives its options, never its kind.
+        const GrAttributes& defaults = globalGraphDefaults();
+        attributes_->specialKind = defaults.specialKind;
+        attributes_->typeCode = defaults.typeCode;
+        attributes_->multiple = defaults.multiple;
+    }
     template_ = &from;
     attributes_->setGraphType(type);
     if (graphLabelFont.height == 0 && graphLabelFont.faceName[0] == 0) setDefaultGraphFont();

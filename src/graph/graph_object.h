@@ -35,6 +35,8 @@
 class Graph;
 class GraphObject;
 class diskBuffer;
+class nvMatrix;
+class object;
 class workIOFile;
 struct DiskLink;
 
@@ -151,6 +153,7 @@ class GraphObject {
     const GrObArray& children() const { return children_; }
     LogFont* ownFont() const { return font_.get(); }
     void setOwnFont(const LogFont& font);
+    void clearOwnFont() { font_.reset(); }
 
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     GraphFont createdFont;
@@ -304,6 +307,29 @@ class Graph : public viewObject, public GraphObject {
     void alignMembers(int columns, int horizontal, int vertical);
     int memberColumns(int members);
     int memberCount() const;
+
+    // ---- kinds and their data (graph_kinds.cpp) ----
+    // A page of the graphs of a list: each multiple graph gives clones of
+    // its members, any other graph its clone. Error 73 for an object that is
+    // no graph (the page keeps the members made before it).
+    explicit Graph(const std::vector<object*>& graphList);
+    // The series of a list, a group or a matrix (at most 30 columns) over
+    // the sample, named from names (one per series, or null) or the list.
+    virtual void setSeries(const nvMatrix* list, const vstring* names, const sample* s);
+    // The observation sample and count of the data: here an undated sample
+    // of the object's rows; series graphs take the sample's dates.
+    virtual void setObservationAxis(const nvMatrix& data, const sample* s);
+    // The values of every series from the columns of the data.
+    virtual void setMatrixData(const nvMatrix& data, const sample* s);
+    // Whether a view of this kind is rebuilt when the workfile sample changes.
+    virtual bool dependsOnSample() const { return false; }
+    // One new GrSeries per series, bound to its attributes and the sample.
+    void createGrSeries();
+    // The type checked against the data (measuring): too few series or
+    // observations change the type, with a note on the status line.
+    void validateType();
+    // The legend and axis titles of slots 3 to 5 built again (measuring).
+    void updateLegendAndTitles();
 
     // ---- texts and legend (graph_text.cpp) ----
     GraphObject* addText(const char* text, double sizePoints, bool boxed, bool keep);

@@ -66,6 +66,9 @@ void setElementReader(int recordClass, ElementReader reader);
 std::unique_ptr<GraphObject> readGraphElement(const DiskLink& link, workIOFile& file,
                                               GraphObject* owner);
 
+// Installs the readers of texts (20) and of the legend (21).
+void installTextRecordReaders();
+
 // Graph attributes as an object of the record factory (class 47): what
 // the factory hands back for an attributes record and what an object's
 // attached records carry.
@@ -80,7 +83,7 @@ class GrAttributesRecord : public object {
 // otherwise 1.
 int checkBandValue(double value);
 
-// Installs the readers of graphs (46, 56), attributes (47) and lines and
-// bands (28), the graph attribute services of named objects and the sink of
+// Installs the readers of graphs (46, 56), attributes (47), texts and the
+// legend (20, 21) and lines and bands (28), the graph attribute services of named objects and the sink of
 // attached attribute records. Idempotent.
 void installGraphRecordServices();

@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+class diskBuffer;
+class workIOFile;
+struct DiskLink;
+
 // Legend positions.
 constexpr int LegendBelowCentre = 0, LegendBelowLeft = 1, LegendBelowRight = 2,
               LegendLeft = 3, LegendRight = 4, LegendAtUserPosition = 5;
@@ -35,8 +39,14 @@ class GrTextObject : public GraphObject {
     // Left-aligned, free, justification 8; the font record is a copy of the
     // graph's legend font when useLegendFont is set, else of the owner's.
     GrTextObject(GraphObject* owner, bool useLegendFont);
+    // Reads a record of class 20 (text_records.cpp); the error is pending
+    // when it is damaged. The font is the stored one, none when none is.
+    GrTextObject(GraphObject* owner, diskBuffer& record, workIOFile& file);
 
     int kindCode() const override { return KindText; }
+    // The record of class 20: the common fields, the text's string record,
+    // the three text settings and the nine placement values.
+    void save(workIOFile& file, DiskLink& out) override;
     void measure() override { layoutText(false); }
     // Lays the text out again and draws it (its box first when boxed).
     void paint() override;
@@ -79,8 +89,15 @@ class Legend : public GraphObject {
   public:
     // A legend with the automatic settings for its graph.
     explicit Legend(GraphObject* owner);
+    // Reads a record of class 21 (text_records.cpp); the error is pending
+    // when it is damaged. Records of files up to 800039 carry a legend box
+    // of their own, kept in oldBox for the old graph reader.
+    Legend(GraphObject* owner, diskBuffer& record, workIOFile& file);
 
     int kindCode() const override { return KindLegend; }
+    // The record of class 21: the common fields, the three legend settings
+    // and two reserved bytes.
+    void save(workIOFile& file, DiskLink& out) override;
     const LogFont* font() const override;
     void measure() override { layoutLegend(true); }
     // Draws the box, a sample and the text of every entry, then stores
@@ -99,6 +116,19 @@ class Legend : public GraphObject {
     std::int32_t rows = 0, columns = 0, sampleLength = 0;
     std::int32_t columnWidths[MaxLegendColumns] = {};
     float layoutScale = 0;
+
+    // The box an old legend record carries: what the old graph reader moves
+    // into the attributes' legend fields.
+    struct OldBox {
+        std::int32_t position = 0;
+        std::uint8_t frame = 1;
+        char columns[2] = {};
+        unsigned char placement[16] = {};
+    };
+    std::unique_ptr<OldBox> oldBox;
+    // Moves the legend's own font and its old box into the graph's
+    // attributes; afterwards the legend uses the attributes' copies.
+    void moveOldFieldsToAttributes();
 
   private:
     Graph* graph() const;

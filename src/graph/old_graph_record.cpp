@@ -19,7 +19,9 @@
 // run of 16-bit values; the graph's attributes are built from it. The data
 // are stored transformed (standardised, logged, or cumulated across series)
 // and are turned back before they are coded: a cumulated value minus an NA
-// is NA.
+// is NA. The legend element of an old single graph hands its font and its
+// own box (position, frame, columns, placement) to the attributes, whose
+// legend fields it uses from then on.
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -30,6 +32,7 @@
 #include "graph/graph_object.h"
 #include "graph/graph_records.h"
 #include "graph/graph_series.h"
+#include "graph/graph_text.h"
 
 #include <algorithm>
 #include <array>
@@ -443,6 +446,10 @@ void Graph::readOldFormat(diskBuffer& record, workIOFile& file) {
         if (errorPending()) return;
         plottedSeriesCount = std::clamp(plotted, 0, n);
         observationCount = observations;
+        // The legend's font and box live in the attributes today.
+        for (int i = 0; i < children().count(); ++i)
+            if (auto* legend = dynamic_cast<Legend*>(children().at(i)))
+                legend->moveOldFieldsToAttributes();
     }
     rescaleAll(GraphDpiBase);
 }
