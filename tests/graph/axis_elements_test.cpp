@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -596,6 +597,20 @@ TEST_F(AxisRecordTest, AClonedGraphKeepsItsAxes) {
     EXPECT_EQ(user->startValue, 1.5);
     EXPECT_EQ(user->valueStep, 0.5);
     EXPECT_EQ(user->extraObs, 1);
+}
+
+TEST_F(AxisRecordTest, WritesTheFuzzSeedsWhenAsked) {
+    const char* seedDir = std::getenv("QUARIX_FUZZ_SEED_DIR");
+    if (seedDir == nullptr) GTEST_SKIP() << "QUARIX_FUZZ_SEED_DIR not set";
+    annualWorkfile("2001", "2005");
+    makeGraph();
+    const Bytes b = saveAs("axes.wf1");
+    const std::filesystem::path out(seedDir);
+    writeBytes((out / "graph_with_axes.wf1").string(), b);
+    int cls = 0, total = 0;
+    Bytes bad = b;
+    put16(bad, childRecord(b, 6, cls, total), 32000);
+    writeBytes((out / "graph_axis_child_count_too_large.wf1").string(), bad);
 }
 
 } // namespace
