@@ -16,7 +16,7 @@
 // 26 (date axis: the common fields) and 27 (numbered axis: the class-26
 // fields, 16-bit extra observations, doubles start, step and label
 // interval, float label format). Their readers are installed by
-// installAxisElementReaders (date_axis.h).
+// installAxisElementReaders.
 #pragma once
 
 #include "graph/date_axis.h"
@@ -93,3 +93,6 @@ class UserScaleObject : public TimeScaleObject {
 
 // v = m x 10^e with m in [1, 10); m = 0, e = 0 for 0 and for values that are not finite.
 void normalizeDecade(double v, double& mantissa, int& exponent);
+
+// Installs the element readers of the axis records (classes 25, 26, 27).
+void installAxisElementReaders();

@@ -121,6 +121,3 @@ int unitsPerYear(int frequency);
 int obsPerPeriodUnit(int frequency);
 // Whether three periods may form a quarter (monthly, weekly, daily).
 bool monthlyGroupingPossible(int frequency);
-
-// The element readers of the axis records (classes 25, 26, 27).
-void installAxisElementReaders();

@@ -28,10 +28,10 @@
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/work_io_file.h"
+#include "graph/axis_elements.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
 #include "graph/graph_records.h"
-#include "graph/date_axis.h"
 
 #include <cstring>
 #include <type_traits>
