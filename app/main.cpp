@@ -10,7 +10,10 @@
 // FILE cannot be read or there is no data folder (the message then goes to
 // standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is
 // read to its end. The interrupt signal (Ctrl-C) breaks the run as the
-// user break does; EXIT ends it at once with status 0.
+// user break does; EXIT ends it at once with status 0. A printed graph is
+// drawn on a recorded page; when QUARIX_PRINT_FILE names a file (the print
+// settings of a run without printers), each page is appended to it as text,
+// one line a drawing call.
 //
 // Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
 // the frame opens, and FILE is opened (a workfile) or run (a program). A
@@ -20,6 +23,7 @@
 #include "command/program_runner.h"
 #include "command/startup.h"
 #include "platform/signals.h"
+#include "ui/ui.h"
 #ifdef QUARIX_HAVE_DESKTOP
 #include "app/desktop.h"
 #endif
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setProcessExitHook(exitProcess);
+    if (const char* printFile = std::getenv("QUARIX_PRINT_FILE"); printFile && *printFile)
+        ui::current().setGraphPrintFile(printFile);
     std::vector<std::string> arguments(argv + 3, argv + argc);
     // Ctrl-C becomes the user break once the program is read: until then
     // (a named pipe that waits for its writer) it ends the process as usual.

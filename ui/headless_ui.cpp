@@ -4,6 +4,7 @@
 #include "platform/signals.h"
 
 #include <cctype>
+#include <fstream>
 #include <iostream>
 
 namespace ui {
@@ -173,6 +174,13 @@ void HeadlessUi::showText(std::string_view title, std::string_view text) {
     writeLine(t);
 }
 
+GraphPainter* HeadlessUi::beginGraphPrint(std::string_view title, bool& colour) {
+    graphPage_ = RecordingPainter(Rect{0, 0, 612, 792});
+    graphPrintTitle_.assign(title);
+    colour = true;
+    return &graphPage_;
+}
+
 void HeadlessUi::viewShown(int window, std::string_view caption, std::string_view text) {
     (void)window;
     ++viewsShown_;
@@ -284,6 +292,15 @@ void HeadlessUi::editorCommand(int window, int command) {
     default:
         break;
     }
+}
+
+void HeadlessUi::endGraphPrint() {
+    ++graphPrints_;
+    if (graphPrintFile_.empty()) return;
+    std::ofstream file(graphPrintFile_, std::ios::binary | std::ios::app);
+    file << "Graph page: " << graphPrintTitle_ << '\n' << graphPage_.text();
+    file.close();
+    if (!file) writeLine("Cannot write the graph page to " + graphPrintFile_);
 }
 
 void HeadlessUi::typeIntoEditor(int window, std::string_view text) {

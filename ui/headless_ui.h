@@ -16,6 +16,7 @@
 // otherwise.
 #pragma once
 
+#include "ui/recording_painter.h"
 #include "ui/ui.h"
 
 #include <atomic>
@@ -47,6 +48,11 @@ class HeadlessUi : public UserInterface {
         return true;
     }
     std::string clipboardText() override { return clipboard_; }
+    // With a print file set, each printed graph page is appended to it: a
+    // line with the job's title, then the page's log (recording_painter.h).
+    // A file that cannot be written is reported once on the output.
+    void setGraphPrintFile(std::string_view path) override { graphPrintFile_.assign(path); }
+    const std::string& graphPrintFile() const { return graphPrintFile_; }
 
     bool frameExists() override { return frameExists_; }
     void repaintFrame() override { ++frameRepaints_; }
@@ -78,6 +84,11 @@ class HeadlessUi : public UserInterface {
     void editorCommand(int window, int command) override;
     // A queued file answer gives the paths; otherwise cancelled.
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+    // A printed graph is drawn on a recording page (a letter page at 72
+    // pixels an inch, in colour); the page's log stays for a test to read
+    // and nothing is written.
+    GraphPainter* beginGraphPrint(std::string_view title, bool& colour) override;
+    void endGraphPrint() override;
 
     // Test interface.
     void setOutput(std::ostream* out) { out_ = out; }
@@ -126,6 +137,10 @@ class HeadlessUi : public UserInterface {
     void queueFileAnswer(std::vector<std::string> paths, int filterIndex, bool updateFolder = false);
     const FileDialogRequest& lastFileRequest() const { return lastFileRequest_; }
     const std::string& lastFileFilters() const { return lastFileFilters_; }
+    // The graph print jobs ended so far, and the last one's page and title.
+    int graphPrints() const { return graphPrints_; }
+    const RecordingPainter& graphPage() const { return graphPage_; }
+    const std::string& graphPrintTitle() const { return graphPrintTitle_; }
 
   private:
     struct Answer {
@@ -156,6 +171,7 @@ class HeadlessUi : public UserInterface {
     std::string status_;
     std::vector<std::string> windows_;
     std::string clipboard_;
+    std::string graphPrintFile_; // where printed graph pages go; empty: nowhere
 
     bool frameExists_ = true;
     int frameRepaints_ = 0;
@@ -172,6 +188,9 @@ class HeadlessUi : public UserInterface {
     std::vector<Message> dispatched_;
     int viewsShown_ = 0;
     std::string lastViewCaption_, lastViewText_;
+    RecordingPainter graphPage_{Rect{0, 0, 612, 792}};
+    std::string graphPrintTitle_;
+    int graphPrints_ = 0;
 };
 
 // The process-wide headless interface (the default one).

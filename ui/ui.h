@@ -177,6 +177,8 @@ using TextWindowId = int;
 class ListViewClient;
 class ListViewHost;
 
+class GraphPainter;
+
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
@@ -208,6 +210,10 @@ class UserInterface {
     // without a clipboard refuses.
     virtual bool setClipboardText(std::string_view) { return false; }
     virtual std::string clipboardText() { return std::string(); }
+    // Where printed graph pages go when the print settings name a file
+    // (empty: the printer). A layer without printers (headless) writes each
+    // page there as text, one line a drawing call; a desktop layer ignores it.
+    virtual void setGraphPrintFile(std::string_view path) { (void)path; }
 
     // The main frame: whether it exists, and an immediate repaint of it.
     virtual bool frameExists() { return true; }
@@ -321,6 +327,16 @@ class UserInterface {
         (void)answer;
         return runDialog(request.open ? "FileOpen" : "FileSave");
     }
+
+    // Printing a graph: the page of a print job under the title, drawn
+    // through a graph painter, with the printer's colour setting; null when
+    // no job can start. endGraphPrint ends the job begun last.
+    virtual GraphPainter* beginGraphPrint(std::string_view title, bool& colour) {
+        (void)title;
+        colour = true;
+        return nullptr;
+    }
+    virtual void endGraphPrint() {}
 
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.

@@ -10,6 +10,7 @@
 #include "command/command_text.h"
 
 #include "command/options.h"
+#include "core/command_token.h"
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
@@ -29,23 +30,6 @@ namespace {
 
 bool isBlankChar(char c) {
     return isTextBlank(c);
-}
-
-bool isOperatorChar(char c) {
-    switch (c) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '>':
-    case '<':
-    case '=':
-    case '.':
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isWhiteSpace(char c) {
@@ -90,66 +74,7 @@ void command::setPosition(int position) {
 }
 
 vstring& command::nextToken(char delimiter, bool raw) {
-    const char* s = text();
-    const int n = length();
-    int i = position_ < n ? position_ : n;
-    // With the blank as delimiter every blank ends the token; with another
-    // delimiter only that character (and the end) does.
-    const unsigned stopLevel = delimiter == ' ' ? 32 : 0;
-    while (i < n && isBlankChar(s[i]))
-        ++i;
-    previous_ = i;
-    const int start = i;
-    int depth = 0;
-    bool quoted = false;
-    bool unmatchedClose = false;
-    while (i < n && i - start < MaxTokenLength) {
-        const char c = s[i];
-        const bool open = depth > 0 || quoted;
-        if (!((static_cast<unsigned char>(c) > stopLevel && c != delimiter) || (open && c != '\0')))
-            break;
-        if (!raw) {
-            if (c == '@' && depth == 0 && !quoted && (i + 1 >= n || isBlankChar(s[i + 1]))) break;
-            if (c == '"') quoted = !quoted;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (depth == 0) {
-                if (!raw) {
-                    unmatchedClose = true;
-                    ++i;
-                    break;
-                }
-            } else {
-                --depth;
-                if (depth == 0 && !quoted && delimiter == ' ' &&
-                    !(i + 1 < n && isOperatorChar(s[i + 1]))) {
-                    ++i;
-                    break;
-                }
-            }
-        }
-        ++i;
-    }
-    int end = i;
-    while (i < n && isBlankChar(s[i]))
-        ++i;
-    if (i < n && s[i] == delimiter) {
-        ++i;
-        while (end > start && isBlankChar(s[end - 1]))
-            --end;
-    }
-    position_ = i;
-    vstring& out = nextTempString();
-    out.assignPart(*this, start, end - start);
-    if (!raw) {
-        if (unmatchedClose || depth > 0)
-            raiseError(err::UnmatchedParenthesis);
-        else if (quoted)
-            raiseError(err::UnmatchedQuotes);
-    }
-    return out;
+    return scanCommandToken(*this, position_, previous_, delimiter, raw);
 }
 
 vstring& command::nextWord() {

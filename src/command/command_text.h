@@ -13,6 +13,7 @@
 // from a wildcard pattern.
 #pragma once
 
+#include "core/command_token.h"
 #include "core/vstring.h"
 
 class workIOFile;
@@ -20,7 +21,7 @@ class workIOFile;
 class command : public vstring {
   public:
     // The longest token a reader returns; the rest comes with the next call.
-    static constexpr int MaxTokenLength = 2000;
+    static constexpr int MaxTokenLength = MaxCommandTokenLength;
 
     command() = default;
     command(const char* text) : vstring(text) {}    // NOLINT: texts pass freely

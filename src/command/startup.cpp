@@ -23,6 +23,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "stats/groupviews.h"
 #include "graph/graph_records.h"
 #include "table/table_services.h"
 #include "workfile/workfile_list.h"
@@ -40,6 +41,7 @@ void installEngineServices() {
     installTableServices();
     installEstimationServices();
     installGraphRecordServices();
+    installStatisticsServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

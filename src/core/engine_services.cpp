@@ -30,3 +30,8 @@ CommandServices& commandServices() {
     static CommandServices services;
     return services;
 }
+
+StatisticsServices& statisticsServices() {
+    static StatisticsServices services;
+    return services;
+}

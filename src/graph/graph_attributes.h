@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/vstring.h"
 
+class BaseGrAttributes;
 class diskBuffer;
 class workIOFile;
 struct DiskLink;
@@ -133,6 +134,10 @@ struct AxisScale {
         lowerLimit = NoLowerLimit;
         upperLimit = NoUpperLimit;
     }
+    // The SCALE words (graph_options.cpp) applied to this record; OVERLAP
+    // and DUAL set the graph-wide fields of the attributes. 0 with error 839
+    // raised at the first bad word, 1 when every word applied.
+    int applyWords(const vstring& words, BaseGrAttributes& graph);
     // The device position of a value on the current transform: trunc(factor
     // * value + offset + 0.001); NoPosition for NA, for a value not positive
     // on a log axis and off the 32-bit range.
@@ -149,6 +154,17 @@ class GrSeriesAttr {
     GrSeriesAttr* copyTo(int withText, GrSeriesAttr* target) const;
     // The formula defaults of series n, ignoring the global defaults.
     void setFormulaDefaults(int n);
+
+    // The ELEM arguments (graph_options.cpp); each answers 1, or 0 with its
+    // error raised with the offending argument. A colour: BLUE, RED, GREEN
+    // or three numbers 0 to 255 (up to three arguments; error 833).
+    static int setColorOption(std::uint32_t& colour, const vstring* arguments);
+    // A line pattern name or number (error 835); a symbol name or number (834).
+    int setPatternOption(const vstring& argument);
+    int setSymbolOption(const vstring& argument);
+    // The legend text from the first LEGEND or LEG word of the command line
+    // as typed (the text given when no typed line is known).
+    void setLegendFromCommand(const vstring& fallback);
 
     std::int32_t index = 0;
     std::uint32_t lineColour = 0;
@@ -228,6 +244,9 @@ class GrAttributes : public BaseGrAttributes {
     GrSeriesAttr* firstSeriesAttr() const { return seriesAttrs_.get(); }
 
     void setGraphType(int code);
+    // A numbered option (graph_options.h, graph_options.cpp): 1 when set, 0
+    // when the code or the value is rejected.
+    int setOption(int code, int value);
     bool isGraphType(int code) const;
     int graphType() const;
     void setGroupMask(std::uint32_t bits, bool on);

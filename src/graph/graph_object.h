@@ -209,6 +209,8 @@ class Graph : public viewObject, public GraphObject {
     const Graph* asGraph() const override { return this; }
     void measure() override { measureGraph(); }
     void layout() override { layoutGraph(); }
+    // A member graph paints itself as a child of its page.
+    void paint() override { paintGraph(); }
 
     virtual std::unique_ptr<Graph> cloneGraph(GraphObject* newOwner) const;
     virtual int rescaleAll(int base);
@@ -338,6 +340,31 @@ class Graph : public viewObject, public GraphObject {
     std::string legendText(int i) const;
     int legendEntryCount(int& lineEntries, int& symbolEntries) const;
 
+    // ---- option commands and setters (graph_options.cpp) ----
+    // The procedures of the graph class: its keyword table and the dispatch
+    // of OPTION, SCALE, DATES, LEGEND, ELEM and TYPE.
+    const NobAttr& viewProcTable() const override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // View 0 (GRAPH) is the graph itself; view 80 its label.
+    nobject* makeView(int n, int report) override;
+    // A numbered option in the attributes and, for a multiple graph, in
+    // every member (stopping at the first that rejects it); 1, or 0 when
+    // rejected.
+    int setAttributeOption(int code, int value);
+    void optionCommand(const vstring& text, const vstring* options);
+    void applyOptionLetters(const vstring* options);
+    void setAxisAssignment(char letter);
+    void scaleCommand(const vstring& words, const vstring& axisText);
+    void datesCommand(const vstring& text, const vstring* options);
+    void legendCommand(const vstring& text, const vstring* options);
+    void elemCommand(const vstring& text, const vstring& seriesNumber);
+    void typeCommand(const vstring& word, const vstring& option);
+    void setScaleType(int axis, int kind, int inverted);
+    void setTickMode(int axis, int mode);
+    void setAxisLabels(int axis, bool show);
+    void setZeroLine(int axis, bool on);
+    void setScaleRange(int axis, int mode, double lo, double hi);
+
     // ---- drawing ----
     bool isColourOutput() const;
     void paintBackground();
@@ -356,6 +383,12 @@ class Graph : public viewObject, public GraphObject {
     bool isManyPairs() const;
     int lineSeriesCount();
     int barSeriesCount();
+    // Prints on a page of the window layer (graph_paint.cpp); printGraph
+    // answers the dialog's result less 1 when the print options dialog is
+    // not confirmed, 0 when no job could start, else 1.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    using viewObject::print;
+    int printGraph(const vstring& title, int ask, TBaseWindow* window);
     // True when the background painter painting this tree has been told to
     // stop (graph_paint_thread.cpp); always false in the foreground.
     bool paintStopRequested() const;

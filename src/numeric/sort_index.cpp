@@ -27,6 +27,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "numeric/flag_array.h"
 #include "numeric/matrix.h"
 #include "numeric/random.h"
 
@@ -630,45 +631,36 @@ int Index::groupStart(int k) const {
     if (n_ == 0 || k < 0 || k > groups_) return -1;
     if (k == 0) return 0;
     if (k == groups_) return n_;
-    int seen = 0;
-    for (int i = 0; i < n_; ++i)
-        if (marks()[i] != 0 && ++seen == k) return i + 1;
-    return -1;
+    const int end = groupEnd(k - 1);
+    return end < 0 ? -1 : end + 1;
 }
 
 int Index::groupEnd(int k) const {
     if (n_ == 0 || k < 0 || k >= groups_) return -1;
-    int seen = 0;
-    for (int i = 0; i < n_; ++i)
-        if (marks()[i] != 0 && seen++ == k) return i;
-    return -1;
+    int p = findNextFlagged(marks(), n_, 0);
+    for (int g = 0; g < k && p >= 0; ++g)
+        p = findNextFlagged(marks(), n_, p + 1);
+    return p;
+}
+
+// The end of the group holding position p, then k groups further; -1 when
+// the walk runs past the last element.
+static int groupEndFrom(const std::int16_t* marks, int n, int p, int k) {
+    p = findNextFlagged(marks, n, p);
+    for (int g = 0; g < k && p >= 0; ++g)
+        p = findNextFlagged(marks, n, p + 1);
+    return p;
 }
 
 int Index::nextGroupStart(int p, int k) const {
     if (p < 0 || p >= n_ || k < 0) return -1;
-    int i = p;
-    while (i < n_ && marks()[i] == 0)
-        ++i;
-    // i ends p's group; skip k more groups.
-    for (int g = 0; g < k && i < n_; ++g) {
-        ++i;
-        while (i < n_ && marks()[i] == 0)
-            ++i;
-    }
-    return i + 1 < n_ ? i + 1 : -1;
+    const int end = groupEndFrom(marks(), n_, p, k);
+    return end >= 0 && end + 1 < n_ ? end + 1 : -1;
 }
 
 int Index::nextGroupEnd(int p, int k) const {
     if (p + 1 < 0 || p + 1 >= n_ || k < 0) return -1;
-    int i = p + 1;
-    while (i < n_ && marks()[i] == 0)
-        ++i;
-    for (int g = 0; g < k && i < n_; ++g) {
-        ++i;
-        while (i < n_ && marks()[i] == 0)
-            ++i;
-    }
-    return i < n_ ? i : -1;
+    return groupEndFrom(marks(), n_, p + 1, k);
 }
 
 void Index::groupSizes(int* sizes) const {

@@ -22,6 +22,8 @@
 #include "core/text_object.h"
 #include "core/views.h"
 #include "core/shell_services.h"
+#include "graph/graph_object.h"
+#include "graph/graph_view_text.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
@@ -173,9 +175,14 @@ int hookShowObject(nobject& object, int flag, int bringToTop) {
     return showObject(object, nullptr, 1) != nullptr ? 1 : 0;
 }
 
-bool graphLine(const nobject& view, vstring& text) {
-    text = "Graph: ";
-    text.appendText(view.isNamed() ? view.nameText() : "UNTITLED");
+// A graph view is its one-line description.
+bool graphLine(nobject& view, vstring& text) {
+    auto* graph = dynamic_cast<Graph*>(&view);
+    if (graph == nullptr) {
+        raiseError(NotAvailableError);
+        return false;
+    }
+    text = graphDescription(*graph);
     return true;
 }
 

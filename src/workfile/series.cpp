@@ -12,6 +12,7 @@
 #include "workfile/series_conversions.h"
 #include "workfile/frequency_conversion.h"
 
+#include "core/engine_services.h"
 #include "core/dates.h"
 #include "core/keyword_table.h"
 #include "core/dependency.h"
@@ -301,13 +302,26 @@ void series::setConversionFromText(const vstring& text) {
 }
 
 namespace {
-const KeywordEntry seriesProcTable[] = {{"SETCONVERT", SetConvertProcCode, SetConvertProcCode},
+const KeywordEntry seriesProcTable[] = {{"STATS", SeriesStatsView, SeriesStatsView},
+                                        {"SETCONVERT", SetConvertProcCode, SetConvertProcCode},
                                         {nullptr, -1, -1}};
 } // namespace
 
 const NobAttr& series::viewProcTable() const {
     static const NobAttr attributes(seriesProcTable, nullptr, 810, nullptr, nullptr, nullptr);
     return attributes;
+}
+
+nobject* series::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    if (n != SeriesStatsView) return Vector::makeView(n, report);
+    nobject* made = nullptr;
+    if (statisticsServices().seriesView != nullptr)
+        made = statisticsServices().seriesView(*this, n);
+    else
+        raiseErrorIfNone(NotAvailableError);
+    return finishView(*this, n, made, nullptr, report);
 }
 
 int series::runProc(int& code, const vstring* options, const vstring& arguments) {

@@ -40,6 +40,8 @@ inline constexpr const char* ConstantSeriesName = "&&Const";
 
 // The SETCONVERT procedure code.
 constexpr int SetConvertProcCode = 106;
+// The STATS view: the descriptive statistics of the series (the statistics layer).
+constexpr int SeriesStatsView = 24;
 
 // Record class of a series' data record in a workfile.
 constexpr int SeriesRecordClass = 11;
@@ -206,9 +208,12 @@ class series : public Vector {
     // replaced by the dialog's (conversion_dialog.h).
     void editConversion();
 
-    // The series' procedure words: SETCONVERT (106); every other word is
-    // the base class's.
+    // The series' view and procedure words: STATS (view 24) and SETCONVERT
+    // (106); every other word is the base class's.
     const NobAttr& viewProcTable() const override;
+    // View 24 comes from the statistics layer (core/engine_services.h);
+    // every other view is the base class's.
+    nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
     // The extraction copy into the active (new) workfile (extract_copies.h):
     // nothing for an unnamed dependent, the constant series or a name the

@@ -36,6 +36,16 @@ constexpr int GroupMemberCommonObs = 1530;
 constexpr int GroupMemberMaxObs = 1531;
 constexpr int GroupMemberMinObs = 1532;
 
+// The group views that the statistics layer builds (core/engine_services.h).
+namespace GroupView {
+constexpr int Correlations = 3;
+constexpr int Covariances = 4;
+constexpr int StatsCommon = 8;
+constexpr int StatsIndividual = 9;
+constexpr int PairwiseCovariances = 24;
+constexpr int PairwiseCorrelations = 25;
+} // namespace GroupView
+
 // Pivot tolerance of the factorisation in `series_list::regressionQuadForm`.
 constexpr double QuadFormCollinearTolerance = 1e-9;
 
@@ -81,6 +91,16 @@ class series_list : public var_list, public RemovableColumns {
     // break or an error (pairwise_covariance.cpp).
     TriangularMatrix* pairwiseCovariance(bool correlation, TriangularMatrix* counts,
                                          const sample& s) const;
+
+    // The view words of the statistics views: CORRELATIONS and COR (3),
+    // COVARIANCE and COV (4), STATS (8); every other word is the base
+    // class's. An option "I" turns 3 into 25 and 4 into 24 (pairwise); a
+    // first option starting with "I" turns 8 into 9 (individual samples).
+    const NobAttr& viewProcTable() const override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The views above come from the statistics layer; every other view is
+    // the base class's.
+    nobject* makeView(int n, int report) override;
 
     // ---- RemovableColumns ----
     void removeAt(int index) override { var_list::removeAt(index); }

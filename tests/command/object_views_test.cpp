@@ -354,17 +354,22 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
 }
 
 TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
-    EXPECT_EQ(run("cov resid resid(-1)"), 187);
-    EXPECT_EQ(out_.str(), "COV is not a valid view for\n"); // the group has no name
+    EXPECT_EQ(run("cross resid resid(-1)"), 187);
+    EXPECT_EQ(out_.str(), "CROSS is not a valid view for\n"); // the group has no name
     // No window took the group: it is gone.
     EXPECT_EQ(defaultGroup, nullptr);
-    EXPECT_NE(run("cov resid log(resid)"), 0);
+    EXPECT_NE(run("cross resid log(resid)"), 0);
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_EQ(formulaCount(), 0);
     EXPECT_EQ(run("cor nothere"), 6);
     EXPECT_EQ(defaultGroup, nullptr);
+    // A view the group has: its window keeps the group.
+    out_.str("");
+    EXPECT_EQ(run("cov resid resid(-1)"), 0);
+    EXPECT_NE(out_.str().find("Covariance Matrix"), std::string::npos) << out_.str();
+    EXPECT_NE(defaultGroup, nullptr);
     // In a program the group view runs through DO.
-    EXPECT_EQ(run("stats resid", true), 187);
+    EXPECT_EQ(run("stats resid", true), 0);
 }
 
 TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {

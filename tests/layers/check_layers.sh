@@ -2,7 +2,7 @@
 # check_layers.sh TOP - fails when an #include in platform/, ui/ or src/
 # points up the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < foreign < shell < command
+#   < stats < foreign < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
 # implementations (headless, Qt) belong to the program. Each line
@@ -23,7 +23,8 @@ rank() {
     table) echo 10 ;;
     estimation) echo 12 ;;
     graph) echo 13 ;;
-    foreign) echo 14 ;;
+    stats) echo 14 ;;
+    foreign) echo 15 ;;
     shell) echo 20 ;;
     command) echo 21 ;;
     *) echo "" ;;

@@ -1,10 +1,10 @@
-// options.cpp - splitting option lists off command words and reading them.
+// option_list.cpp - splitting option lists off command words and reading them.
 //
 // The split follows the command line's syntax: the list must stand directly
 // after the word and close at its very end (LS(H,N=3)); a word whose group is
 // followed by more text, or never closes, keeps its text and gives no
 // options. Commas split only at the top level, so N=F(1,2) stays one option.
-#include "command/options.h"
+#include "core/option_list.h"
 
 #include "core/pending_error.h"
 

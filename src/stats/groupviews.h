@@ -1,0 +1,68 @@
+// groupviews.h - the descriptive statistics table and the covariance and correlation views of
+// groups.
+//
+// Three kinds of view summarise the members of a group: the statistics
+// table (`groupStatsTable`: mean to observations, one column per member,
+// over the common sample or each member's own observations; the STATS view
+// of a series is this table for a one-member list), the covariance or
+// correlation matrix over the common sample (`CovaTable`, a spreadsheet
+// over the matrix it owns, rebuilt by its window when the sample changes),
+// and the pairwise matrices, where each pair uses the observations at
+// which both members have values. The numbers come from the
+// descriptive-statistics record (matrixviews.h) and from the group's own
+// matrix operations; the views keep no state beyond the matrix shown.
+//
+// The layer answers the statistics views of series and groups to the
+// workfile layer through `statisticsServices()` (core/engine_services.h),
+// installed by `installStatisticsServices`.
+#pragma once
+
+#include "table/spreadsheet.h"
+
+class sample;
+class series;
+class series_list;
+class var_list;
+class workfile;
+
+// Rows of the statistics table and the width of its columns.
+constexpr int GroupStatsRows = 23;
+constexpr int GroupStatsColumnWidth = 120;
+constexpr int GroupStatsLabelWidth = 140;
+
+// The statistics table of the list's members over the sample (the active
+// workfile's current sample when null). With common set, observations at
+// which any member (at its lag) is NA are left out for all of them, and
+// none left is error 29; without it each member skips its own NA values.
+// Null when an error is pending, the list is empty or a member fails.
+Table* groupStatsTable(const var_list& list, const sample* s, int common);
+
+// The covariance (divisor n) or correlation matrix of a group over the
+// common sample of the workfile's current sample, as a (k + 1) x (k + 1)
+// spreadsheet: member names along row 0 and column 0, cell (0, 0) empty.
+class CovaTable : public SpreadSheet {
+  public:
+    CovaTable(series_list* group, int correlation, workfile* wf);
+
+    cell* cellAt(int column, int row) override;
+    bool dependsOnSample() const override { return true; }
+    int setCellTextC(int, int, const char*) override { return 0; }
+
+    series_list* group = nullptr; // not owned
+};
+
+// The pairwise covariance (correlation with the flag) matrix of the group
+// over the current sample, titled "Pairwise Covariance Matrix" or
+// "Pairwise Correlation Matrix"; null with the error pending.
+Table* pairwiseMatrixView(series_list& group, int correlation);
+
+// The statistics views of the class view numbers: the STATS view of a
+// series (a one-member table, individual sample); the group's views 3 and
+// 4 (correlations, covariances), 8 and 9 (statistics, common and
+// individual samples), 24 and 25 (pairwise covariances, correlations).
+// Null without an error for another number.
+nobject* seriesStatisticsView(series& x, int n);
+nobject* groupStatisticsView(series_list& group, int n);
+
+// Installs the two views above in statisticsServices().
+void installStatisticsServices();
