@@ -48,4 +48,9 @@ private:
     bool signalled_ = false;
 };
 
+// Sets the calling thread's scheduling priority: 0 normal, below 0 lower
+// (each step one niceness step of five). Raising it above normal needs
+// privileges the program does not ask for, so a priority above 0 is normal.
+void setCurrentThreadPriority(int priority);
+
 } // namespace platform

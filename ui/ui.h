@@ -176,6 +176,8 @@ using TextWindowId = int;
 
 class ListViewClient;
 class ListViewHost;
+class GraphViewClient;
+class GraphViewHost;
 
 class GraphPainter;
 
@@ -253,6 +255,9 @@ class UserInterface {
     // layer makes the widget and attaches itself as the client's host, or
     // answers null when it draws nothing; null client takes the widget away.
     virtual ListViewHost* attachListView(int, ListViewClient*) { return nullptr; }
+    // A graph pane for a document window (below), the same way; a layer
+    // that draws no graphs answers null.
+    virtual GraphViewHost* attachGraphView(int, GraphViewClient*) { return nullptr; }
     // The save-file dialog with the file types of a string resource: the
     // name comes in as the proposal and goes out as chosen; returns the
     // button pressed (OK 1, Cancel 2).
@@ -548,6 +553,57 @@ class ListViewClient {
     virtual void timerTick() = 0;
     // The user moved a scroll bar (positions in columns and rows).
     virtual void scrollTo(int horizontal, int vertical) = 0;
+};
+
+// ---- graph panes: what the engine's graph pane and the layer ask of each other ----
+//
+// A graph pane of the engine (shell/graph_window.h) never paints in the
+// layer's paint event: the layer keeps a picture of the pane's client size
+// and asks the pane to paint (paintRequested) when part of it is invalid.
+// The pane's background painter then draws on the picture through a
+// GraphPainter from beginPaint and hands it back with endPaint, after which
+// the layer shows the picture. beginPaint is called on the user-interface
+// thread, endPaint may come from the painter's thread: the layer hands the
+// finished picture to its window thread itself. A picture keeps what was
+// drawn on it until the next paint draws over it. The drag outline is an
+// overlay of its own, moved without touching the picture.
+class GraphViewHost {
+  public:
+    virtual ~GraphViewHost() = default;
+    virtual int clientWidth() = 0;
+    virtual int clientHeight() = 0;
+    // A painter on the picture and the part of it to repaint (all of it
+    // after a resize); null when nothing can be drawn now.
+    virtual GraphPainter* beginPaint(Rect& paintRect) = 0;
+    // The painter of beginPaint is done: the picture is shown.
+    virtual void endPaint(GraphPainter* painter) = 0;
+    // Marks the rectangle (the whole client when null) as to be painted.
+    virtual void invalidate(const Rect* r) = 0;
+    // The one-pixel drag outline over the picture; null hides it.
+    virtual void showDragOutline(const Rect* r) = 0;
+    virtual void captureMouse(bool on) = 0;
+    // Pops up the shared popup menu at the position (client coordinates).
+    virtual void trackPopupMenu(int popupIndex, int x, int y) {
+        (void)popupIndex;
+        (void)x;
+        (void)y;
+    }
+    // The client lets go of the host: nothing more is sent to it.
+    virtual void clientGone() {}
+};
+
+class GraphViewClient {
+  public:
+    virtual ~GraphViewClient() = default;
+    virtual void attachHost(GraphViewHost* host) = 0;
+    // Part of the picture is invalid (the platform's paint message).
+    virtual void paintRequested() = 0;
+    virtual void resized() = 0;
+    virtual void leftButtonDown(int x, int y) = 0;
+    virtual void leftButtonUp(int x, int y) = 0;
+    virtual void leftDoubleClick(int x, int y) = 0;
+    virtual void rightButtonDown(int x, int y) = 0;
+    virtual void mouseMove(int x, int y) = 0;
 };
 
 } // namespace ui

@@ -73,6 +73,8 @@ struct WindowServices {
     void (*removeFromWorkfileWindow)(nobject& object) = nullptr;
     // A named object is being destroyed: no window may keep it selected.
     void (*objectGoing)(const object* item) = nullptr;
+    // A graph object's own window (not yet created); null when none.
+    TBaseWindow* (*makeGraphWindow)(nobject& graph) = nullptr;
 };
 WindowServices& windowServices();
 

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+class GraphPaintTarget;
+
 // Device kinds.
 constexpr int DeviceScreen = 0; // screen or printer
 constexpr int DeviceEnhancedMetafile = 1;
@@ -106,6 +108,8 @@ class GraphDC {
     static int metafileResolution();
     static void setMetafileResolution(int dpi);
 
+    // The pane that shows the graph on the screen (graph_paint_thread.h), or null.
+    GraphPaintTarget* window = nullptr;
     int colour = 1;
     int printing = 0;
     int deviceKind = DeviceScreen;

@@ -188,6 +188,9 @@ Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes) : G
 }
 
 Graph::~Graph() {
+    // A painter still running would go on reading the tree being destroyed
+    // (only a root graph has one).
+    if (!owner()) stopPaint(0);
     if (!owner()) {
         // Member records were chained only while copied or saved; make sure
         // no record still points at another graph's.

@@ -27,6 +27,7 @@
 #include "graph/graph_dc.h"
 #include "graph/graph_series.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 class Graph;
 class GraphObject;
 class diskBuffer;
+class graphPaintThread;
 class nvMatrix;
 class object;
 class workIOFile;
@@ -146,6 +148,9 @@ class GraphObject {
     void releaseFont();
     // The element's position summed up its owner chain, in layout units.
     void absolutePosition(std::int32_t& ax, std::int32_t& ay) const;
+    // Before the element or its tree changes: stops the root graph's
+    // painter (graph_paint_thread.cpp) and clears the root's measured flag.
+    void invalidateLayout();
 
     GraphObject* owner() const { return owner_; }
     GraphDC* dc() const { return dc_; }
@@ -393,6 +398,28 @@ class Graph : public viewObject, public GraphObject {
     // stop (graph_paint_thread.cpp); always false in the foreground.
     bool paintStopRequested() const;
 
+    // ---- background painting (graph_paint_thread.cpp) ----
+    // Stops the root's painter, then starts a new one for the pane; while a
+    // program runs, returns only when the painting is done.
+    void startPaint(GraphPaintTarget* pane);
+    // Stops the root's painter and returns when its thread has ended; the
+    // flag says whether a painter stopped half way invalidates its pane.
+    void stopPaint(int invalidateOnStop);
+    // The painter of the root of the owner chain, or null.
+    graphPaintThread* rootPaintThread() const;
+    // Stamps the root graph object modified at time (0: now).
+    void markModified(std::uint32_t time);
+    using nobject::markModified;
+    // The shared popup of the graph's views; for a multiple graph the
+    // procedures' popup follows the selection in the pane that shows it.
+    int viewMenuIndex() const override { return 21; }
+    // The graph object's window (through the shell's service).
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
+    int procMenuIndex() const override;
+    // The painter running for this root graph (set by the painter's
+    // constructor, cleared by the painter as its last step), or null.
+    std::atomic<graphPaintThread*> paintThread{nullptr};
+
     // ---- series painters (line_painters.cpp, bar_painters.cpp) ----
     void paintLines(double offset);
     void paintXY();
@@ -427,6 +454,8 @@ class Graph : public viewObject, public GraphObject {
     void linkSeriesToAttributes();
     void syncOne(Graph& graph, GrAttributes& with, int force, bool chainRecord);
 
+    // The last painter made for this root graph, until stopPaint reaps it.
+    graphPaintThread* ownedPainter_ = nullptr;
     std::unique_ptr<sample> sample_;
     std::vector<std::unique_ptr<GrSeries>> series_;
     GrAttributes* attributes_ = nullptr;

@@ -51,7 +51,9 @@ const ui::Brush& sharedHollowBrush() {
 }
 
 TGPen& sharedFramePen() {
-    static TGPen pen;
+    // One a thread: two graph windows paint on two painter threads at once,
+    // and each paint makes the pen afresh before it uses it.
+    static thread_local TGPen pen;
     return pen;
 }
 

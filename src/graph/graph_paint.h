@@ -26,6 +26,7 @@
 const ui::Brush& sharedWhiteBrush();
 const ui::Brush& sharedLightYellowBrush();
 const ui::Brush& sharedHollowBrush();
+// The frame pen a paint makes and its painters select (one per thread).
 TGPen& sharedFramePen();
 
 class ColumnThinner {

@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/views.h"
 #include "shell/object_window.h"
+#include "shell/graph_window.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
 #include "workfile/workfile.h"
@@ -526,7 +527,7 @@ TSubWindow* TBaseWindow::setView(nobject* view) {
     closeSubWindow();
     const bool owns = view != nullptr && view != documentObject() && !view->isNamed() &&
                       view->typeCode() != TypeWorkfile;
-    pane_ = new TSubWindow(this, view, owns);
+    pane_ = makePaneFor(this, view, owns);
     if (auto* shown = dynamic_cast<viewObject*>(view);
         shown != nullptr && shown->buttonBar != nullptr && documentObject() != nullptr)
         documentObject()->setCurrentView(shown->viewNumber);
@@ -706,6 +707,11 @@ void bringToTopService(TBaseWindow* window) {
     window->bringToTop();
 }
 
+TBaseWindow* makeGraphWindowService(nobject& graph) {
+    auto* shown = dynamic_cast<Graph*>(&graph);
+    return shown != nullptr ? new TGraphWindow(shown) : nullptr;
+}
+
 } // namespace
 
 void installWindowHooks() {
@@ -725,4 +731,5 @@ void installWindowHooks() {
     windowServices().closeObjectWindows = hookCloseObjectWindows;
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
     windowServices().objectGoing = forgetInHolderSelections;
+    windowServices().makeGraphWindow = makeGraphWindowService;
 }

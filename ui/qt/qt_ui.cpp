@@ -4,6 +4,7 @@
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/frame_window.h"
+#include "ui/qt/graph_view_widget.h"
 #include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_text.h"
@@ -294,11 +295,36 @@ ListViewHost* QtUi::attachListView(int id, ListViewClient* client) {
     return widget;
 }
 
+GraphViewWidget* QtUi::graphView(int id) const {
+    auto it = graphViews_.find(id);
+    return it == graphViews_.end() ? nullptr : it->second;
+}
+
+GraphViewHost* QtUi::attachGraphView(int id, GraphViewClient* client) {
+    DocumentWindow* window = documentWindow(id);
+    if (GraphViewWidget* old = graphView(id)) {
+        // The client is going (the engine stopped its painter first).
+        old->detach();
+        if (window != nullptr) window->showCustomPane(nullptr);
+        old->deleteLater();
+        graphViews_.erase(id);
+    }
+    if (client == nullptr || window == nullptr) return nullptr;
+    auto* widget = new GraphViewWidget(client, window);
+    graphViews_[id] = widget;
+    window->showCustomPane(widget);
+    return widget;
+}
+
 void QtUi::documentWindowClosed(int id) {
     if (id == commandId_) return;
     if (ListViewWidget* list = listView(id)) {
         list->detach();
         listViews_.erase(id);
+    }
+    if (GraphViewWidget* graph = graphView(id)) {
+        graph->detach();
+        graphViews_.erase(id);
     }
     auto it = documents_.find(id);
     if (it == documents_.end()) return;

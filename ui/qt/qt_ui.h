@@ -78,6 +78,9 @@ class QtUi : public QObject, public UserInterface {
     ListViewHost* attachListView(int id, ListViewClient* client) override;
     // The list pane widget of a document window (null when it has none).
     class ListViewWidget* listView(int id) const;
+    GraphViewHost* attachGraphView(int id, GraphViewClient* client) override;
+    // The graph pane widget of a document window (null when it has none).
+    class GraphViewWidget* graphView(int id) const;
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
@@ -108,6 +111,7 @@ class QtUi : public QObject, public UserInterface {
     std::map<int, DocumentWindow*> documents_;
     std::map<int, DocumentWindow*> textWindows_; // by TextWindowId
     std::map<int, class ListViewWidget*> listViews_;
+    std::map<int, class GraphViewWidget*> graphViews_;
     int nextTextWindow_ = 1;
     int commandId_ = 0;
     bool raising_ = false;
