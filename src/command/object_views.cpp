@@ -425,7 +425,14 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         interactiveCallFlag = 1;
         object->addRef();
         const vstring arguments(args);
+        setProcedureView(nullptr);
         object->runProc(code, options, arguments);
+        // A view the procedure built from its options is the one to show.
+        view = takeProcedureView();
+        if (view != nullptr && errorPending()) {
+            deleteMade(view);
+            view = nullptr;
+        }
         object->dropRef();
     }
     if (fromDatabase) {

@@ -25,6 +25,7 @@
 #include "shell/base_window.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
+#include "graph/graph_views.h"
 #include "table/table_services.h"
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
@@ -41,6 +42,7 @@ void installEngineServices() {
     installTableServices();
     installEstimationServices();
     installGraphRecordServices();
+    installGraphViewBuilders();
     installStatisticsServices();
     installWorkfileServices();
     installDependencyHooks();

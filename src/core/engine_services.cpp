@@ -30,8 +30,3 @@ CommandServices& commandServices() {
     static CommandServices services;
     return services;
 }
-
-StatisticsServices& statisticsServices() {
-    static StatisticsServices services;
-    return services;
-}

@@ -104,16 +104,6 @@ struct CommandServices {
 };
 CommandServices& commandServices();
 
-// The statistical views of series and groups (installed by the statistics
-// layer). Each builds view n of the object (a series, a group) and answers
-// it, null with the error pending when building fails, or null without an
-// error when the layer has no such view.
-struct StatisticsServices {
-    nobject* (*seriesView)(nobject& series, int n) = nullptr;
-    nobject* (*groupView)(nobject& group, int n) = nullptr;
-};
-StatisticsServices& statisticsServices();
-
 // Numbers as objects (installed by the numeric layer).
 struct NumericServices {
     // A new unnamed scalar object holding the value; the caller owns it.

@@ -179,6 +179,22 @@ nobject* runCommonProc(nobject& object, int& code, const vstring* options,
     }
 }
 
+namespace {
+nobject* waitingProcedureView = nullptr;
+} // namespace
+
+void setProcedureView(nobject* view) {
+    if (waitingProcedureView != nullptr && waitingProcedureView != view)
+        destroyMade(waitingProcedureView);
+    waitingProcedureView = view;
+}
+
+nobject* takeProcedureView() {
+    nobject* view = waitingProcedureView;
+    waitingProcedureView = nullptr;
+    return view;
+}
+
 nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int report) {
     if (view == nullptr && !errorPending()) {
         if (n != LabelViewCode) return nullptr;

@@ -87,6 +87,13 @@ int viewCode(const nobject& object, const vstring& word);
 nobject* runCommonProc(nobject& object, int& code, const vstring* options,
                        const vstring& arguments);
 
+// A view that a procedure built from its options (a graph with a template,
+// a test with its options) waits here until the interpreter, which called
+// the procedure, takes it and shows it in the object's window. Setting a
+// view destroys one left waiting; taking it empties the slot.
+void setProcedureView(nobject* view);
+nobject* takeProcedureView();
+
 // Completes view n made for the object: makes the label view for n = 80
 // when none was given; a missing or failed view is destroyed, its error
 // reported (report set) or cleared, and the default view answered instead.

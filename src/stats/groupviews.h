@@ -13,7 +13,7 @@
 // matrix operations; the views keep no state beyond the matrix shown.
 //
 // The layer answers the statistics views of series and groups to the
-// workfile layer through `statisticsServices()` (core/engine_services.h),
+// workfile layer through its view builders (workfile/view_builders.h),
 // installed by `installStatisticsServices`.
 #pragma once
 
@@ -56,13 +56,6 @@ class CovaTable : public SpreadSheet {
 // "Pairwise Correlation Matrix"; null with the error pending.
 Table* pairwiseMatrixView(series_list& group, int correlation);
 
-// The statistics views of the class view numbers: the STATS view of a
-// series (a one-member table, individual sample); the group's views 3 and
-// 4 (correlations, covariances), 8 and 9 (statistics, common and
-// individual samples), 24 and 25 (pairwise covariances, correlations).
-// Null without an error for another number.
-nobject* seriesStatisticsView(series& x, int n);
-nobject* groupStatisticsView(series_list& group, int n);
-
-// Installs the two views above in statisticsServices().
+// Installs the statistics table and the covariance and correlation views
+// as the view builders of series and groups (workfile/view_builders.h).
 void installStatisticsServices();

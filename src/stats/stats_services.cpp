@@ -1,62 +1,49 @@
-// stats_services.cpp - the statistics views that series and groups build by view number.
+// stats_services.cpp - the statistics views of series and groups, installed as their view builders.
 //
-// The series and group classes live below this layer; they reach these
-// views through statisticsServices(), which `installStatisticsServices`
-// fills at start-up.
+// The series and group classes live below this layer and choose their
+// views there (workfile/series_views.cpp, workfile/group_views.cpp); they
+// reach the views built here through the view builders of
+// workfile/view_builders.h, which `installStatisticsServices` fills at
+// start-up: the statistics table (common or individual samples) and the
+// covariance and correlation matrices (common sample or pairwise).
 #include "stats/groupviews.h"
 
-#include "core/engine_services.h"
 #include "core/pending_error.h"
-#include "workfile/series.h"
 #include "workfile/series_group.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile_list.h"
-
-nobject* seriesStatisticsView(series& x, int n) {
-    if (errorPending() || n != SeriesStatsView) return nullptr;
-    // The one-member list holds the series without owning it.
-    series_list one(1);
-    if (one.addMember(&x, 0, 0, AtListEnd, 1, nullptr) < 0 || errorPending()) return nullptr;
-    return groupStatsTable(one, nullptr, 0);
-}
-
-nobject* groupStatisticsView(series_list& group, int n) {
-    if (errorPending()) return nullptr;
-    switch (n) {
-    case GroupView::Correlations:
-    case GroupView::Covariances: {
-        auto* table = new CovaTable(&group, n == GroupView::Correlations, currentWorkfile());
-        if (errorPending()) {
-            delete table;
-            return nullptr;
-        }
-        return table;
-    }
-    case GroupView::StatsCommon:
-    case GroupView::StatsIndividual:
-        return groupStatsTable(group, nullptr, n == GroupView::StatsCommon);
-    case GroupView::PairwiseCovariances:
-    case GroupView::PairwiseCorrelations:
-        return pairwiseMatrixView(group, n == GroupView::PairwiseCorrelations);
-    default:
-        return nullptr;
-    }
-}
 
 namespace {
 
-nobject* seriesView(nobject& object, int n) {
-    auto* x = dynamic_cast<series*>(&object);
-    return x != nullptr ? seriesStatisticsView(*x, n) : nullptr;
+// The STATS views: a series' one-member list, a group's members.
+nobject* statsTableView(const ViewRequest& request) {
+    auto* list = dynamic_cast<var_list*>(request.object);
+    if (list == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    return groupStatsTable(*list, request.range, request.type == 1 ? 0 : 1);
 }
 
-nobject* groupView(nobject& object, int n) {
-    auto* group = dynamic_cast<series_list*>(&object);
-    return group != nullptr ? groupStatisticsView(*group, n) : nullptr;
+nobject* covarianceView(const ViewRequest& request) {
+    auto* group = dynamic_cast<series_list*>(request.object);
+    if (group == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    const int correlation = (request.type & CovarianceCorrelation) != 0 ? 1 : 0;
+    if ((request.type & CovariancePairwise) != 0) return pairwiseMatrixView(*group, correlation);
+    auto* table = new CovaTable(group, correlation, currentWorkfile());
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
 }
 
 } // namespace
 
 void installStatisticsServices() {
-    statisticsServices().seriesView = seriesView;
-    statisticsServices().groupView = groupView;
+    installViewBuilder(ViewKind::StatsTable, statsTableView);
+    installViewBuilder(ViewKind::CovarianceTable, covarianceView);
 }

@@ -12,7 +12,6 @@
 #include "workfile/series_conversions.h"
 #include "workfile/frequency_conversion.h"
 
-#include "core/engine_services.h"
 #include "core/dates.h"
 #include "core/keyword_table.h"
 #include "core/dependency.h"
@@ -299,37 +298,6 @@ void series::setConversionFromText(const vstring& text) {
     if (errorPending()) return;
     const std::uint16_t word = parseConversionOptions(text);
     if (!errorPending()) setConversionMethod(word);
-}
-
-namespace {
-const KeywordEntry seriesProcTable[] = {{"STATS", SeriesStatsView, SeriesStatsView},
-                                        {"SETCONVERT", SetConvertProcCode, SetConvertProcCode},
-                                        {nullptr, -1, -1}};
-} // namespace
-
-const NobAttr& series::viewProcTable() const {
-    static const NobAttr attributes(seriesProcTable, nullptr, 810, nullptr, nullptr, nullptr);
-    return attributes;
-}
-
-nobject* series::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = currentView();
-    if (n != SeriesStatsView) return Vector::makeView(n, report);
-    nobject* made = nullptr;
-    if (statisticsServices().seriesView != nullptr)
-        made = statisticsServices().seriesView(*this, n);
-    else
-        raiseErrorIfNone(NotAvailableError);
-    return finishView(*this, n, made, nullptr, report);
-}
-
-int series::runProc(int& code, const vstring* options, const vstring& arguments) {
-    if (errorPending()) return 0;
-    if (code != SetConvertProcCode) return nobject::runProc(code, options, arguments);
-    setConversionFromText(arguments);
-    if (!errorPending()) markModified();
-    return errorPending() ? 0 : 1;
 }
 
 bool series::isConstantSeries() const {

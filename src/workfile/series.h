@@ -38,10 +38,8 @@ class TBaseWindow;
 // The name of the workfile's constant series.
 inline constexpr const char* ConstantSeriesName = "&&Const";
 
-// The SETCONVERT procedure code.
+// The SETCONVERT procedure code (SeriesView::SetConvertProc).
 constexpr int SetConvertProcCode = 106;
-// The STATS view: the descriptive statistics of the series (the statistics layer).
-constexpr int SeriesStatsView = 24;
 
 // Record class of a series' data record in a workfile.
 constexpr int SeriesRecordClass = 11;
@@ -208,11 +206,11 @@ class series : public Vector {
     // replaced by the dialog's (conversion_dialog.h).
     void editConversion();
 
-    // The series' view and procedure words: STATS (view 24) and SETCONVERT
-    // (106); every other word is the base class's.
+    // The series' words of views and procedures, its views by number and
+    // its words with options (series_views.h, series_views.cpp). A negative
+    // view number or code means the current view; makeView's report flag
+    // says whether the error of a failed view is reported or cleared.
     const NobAttr& viewProcTable() const override;
-    // View 24 comes from the statistics layer (core/engine_services.h);
-    // every other view is the base class's.
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
     // The extraction copy into the active (new) workfile (extract_copies.h):

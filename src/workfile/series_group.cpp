@@ -12,7 +12,6 @@
 // memory once, not once per pair.
 #include "workfile/series_group.h"
 
-#include "core/engine_services.h"
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
@@ -549,71 +548,4 @@ void showNamedResult(nobject* item, const vstring& name) {
         return;
     }
     if (!programRunning()) item->show(0, 1);
-}
-
-// ---------------------------------------------------------------------------
-// View words and the statistics views
-
-namespace {
-
-const KeywordEntry groupStatisticsWords[] = {
-    {"CORRELATIONS", GroupView::Correlations, GroupView::Correlations},
-    {"COR", GroupView::Correlations, GroupView::Correlations},
-    {"COVARIANCE", GroupView::Covariances, GroupView::Covariances},
-    {"COV", GroupView::Covariances, GroupView::Covariances},
-    {"STATS", GroupView::StatsCommon, GroupView::StatsCommon},
-    {nullptr, -1, -1}};
-
-// True when one of the options (up to the first empty one) is exactly the word.
-bool hasOptionWord(const vstring* options, const char* word) {
-    if (options == nullptr) return false;
-    for (int i = 0; i < CommandOptionCount && !options[i].empty(); ++i)
-        if (std::strcmp(options[i].text(), word) == 0) return true;
-    return false;
-}
-
-bool isStatisticsView(int n) {
-    switch (n) {
-    case GroupView::Correlations:
-    case GroupView::Covariances:
-    case GroupView::StatsCommon:
-    case GroupView::StatsIndividual:
-    case GroupView::PairwiseCovariances:
-    case GroupView::PairwiseCorrelations:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-const NobAttr& series_list::viewProcTable() const {
-    static const NobAttr attributes(groupStatisticsWords, nullptr, 810, nullptr, nullptr, nullptr);
-    return attributes;
-}
-
-int series_list::runProc(int& code, const vstring* options, const vstring& arguments) {
-    if (errorPending()) return 0;
-    if (code < 0) code = currentView();
-    if (code == GroupView::Correlations && hasOptionWord(options, "I"))
-        code = GroupView::PairwiseCorrelations;
-    else if (code == GroupView::Covariances && hasOptionWord(options, "I"))
-        code = GroupView::PairwiseCovariances;
-    else if (code == GroupView::StatsCommon && options != nullptr && options[0].text()[0] == 'I')
-        code = GroupView::StatsIndividual;
-    if (isStatisticsView(code)) return 1;
-    return var_list::runProc(code, options, arguments);
-}
-
-nobject* series_list::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = currentView();
-    if (!isStatisticsView(n)) return var_list::makeView(n, report);
-    nobject* made = nullptr;
-    if (statisticsServices().groupView != nullptr)
-        made = statisticsServices().groupView(*this, n);
-    else
-        raiseErrorIfNone(NotAvailableError);
-    return finishView(*this, n, made, nullptr, report);
 }

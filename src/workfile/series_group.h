@@ -36,16 +36,6 @@ constexpr int GroupMemberCommonObs = 1530;
 constexpr int GroupMemberMaxObs = 1531;
 constexpr int GroupMemberMinObs = 1532;
 
-// The group views that the statistics layer builds (core/engine_services.h).
-namespace GroupView {
-constexpr int Correlations = 3;
-constexpr int Covariances = 4;
-constexpr int StatsCommon = 8;
-constexpr int StatsIndividual = 9;
-constexpr int PairwiseCovariances = 24;
-constexpr int PairwiseCorrelations = 25;
-} // namespace GroupView
-
 // Pivot tolerance of the factorisation in `series_list::regressionQuadForm`.
 constexpr double QuadFormCollinearTolerance = 1e-9;
 
@@ -92,15 +82,24 @@ class series_list : public var_list, public RemovableColumns {
     TriangularMatrix* pairwiseCovariance(bool correlation, TriangularMatrix* counts,
                                          const sample& s) const;
 
-    // The view words of the statistics views: CORRELATIONS and COR (3),
-    // COVARIANCE and COV (4), STATS (8); every other word is the base
-    // class's. An option "I" turns 3 into 25 and 4 into 24 (pairwise); a
-    // first option starting with "I" turns 8 into 9 (individual samples).
+    // ---- views and procedures (group_views.h, group_views.cpp) ----
+    // The group's words, its views by number (a group without members shows
+    // its spreadsheet for every number) and its words with options. A
+    // negative view number or code means the current view.
     const NobAttr& viewProcTable() const override;
-    int runProc(int& code, const vstring* options, const vstring& arguments) override;
-    // The views above come from the statistics layer; every other view is
-    // the base class's.
     nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The View popup of the shared object menu: 3 for a group with members,
+    // 34 (members, spreadsheet, label) for an empty one; the Procs popup: 4
+    // with two members or more, 35 (resample only) otherwise.
+    int viewMenuIndex() const override { return count() > 0 ? 3 : 34; }
+    int procMenuIndex() const override { return count() >= 2 ? 4 : 35; }
+    // APPEND and ADD: the members named in the text join the group (names,
+    // groups, lags, wildcards, expressions as a name list takes them); a
+    // text with a bad name adds nothing and leaves the error pending.
+    void appendNames(const vstring& text);
+    // DROP: the members named in the text go (dropNames).
+    void dropMembers(const vstring& text);
 
     // ---- RemovableColumns ----
     void removeAt(int index) override { var_list::removeAt(index); }

@@ -21,6 +21,7 @@
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 
 #include <gtest/gtest.h>
@@ -246,10 +247,12 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"do s.hist", 187, "HIST is not a valid view for S\n"},
         {"do resid.ls y c x", 187, "LS is not a valid view for RESID\n"},
         // A series expression is a formula series, named by its formula.
-        {"do log(resid).hist", 187, "HIST is not a valid view for LOG(RESID)\n"},
-        // Series view commands put the series in front of their word.
-        {"hist resid", 187, "HIST is not a valid view for RESID\n"},
-        {"uroot(4) resid", 187, "UROOT is not a valid view for RESID\n"},
+        {"do log(resid).cause", 187, "CAUSE is not a valid view for LOG(RESID)\n"},
+        // Series view commands put the series in front of their word; the
+        // unit root test and the seasonal adjustment are not in this build
+        // (and a failed unit root view shows nothing in its place).
+        {"uroot(4) resid", 400, "Not yet implemented in this version\n"},
+        {"seas(m) resid", 400, "Not yet implemented in this version\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", 25, "No equation in memory\n"},
         // Databases are not part of this version.
@@ -354,11 +357,12 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
 }
 
 TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
-    EXPECT_EQ(run("cross resid resid(-1)"), 187);
-    EXPECT_EQ(out_.str(), "CROSS is not a valid view for\n"); // the group has no name
-    // No window took the group: it is gone.
+    // The cross tabulation is not in this build: its view fails, no window
+    // took the group, and the group is gone.
+    EXPECT_EQ(run("xtab resid resid(-1)"), 400);
+    EXPECT_EQ(out_.str(), "Not yet implemented in this version\n");
     EXPECT_EQ(defaultGroup, nullptr);
-    EXPECT_NE(run("cross resid log(resid)"), 0);
+    EXPECT_NE(run("xtab resid log(resid)"), 0);
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_EQ(formulaCount(), 0);
     EXPECT_EQ(run("cor nothere"), 6);
@@ -369,6 +373,7 @@ TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     EXPECT_NE(out_.str().find("Covariance Matrix"), std::string::npos) << out_.str();
     EXPECT_NE(defaultGroup, nullptr);
     // In a program the group view runs through DO.
+    EXPECT_EQ(run("xtab resid", true), 400);
     EXPECT_EQ(run("stats resid", true), 0);
 }
 
@@ -584,4 +589,29 @@ TEST_F(ObjectViewsPrintTest, ViewsOpenTheObjectsWindowAndDoUsesIt) {
     EXPECT_EQ(run("do t1.make q"), 0);
     EXPECT_EQ(source_->procedureRuns, 1);
     EXPECT_EQ(TextView::live, 1);
+}
+
+namespace {
+
+// A unit root view as the test's stand-in: the object's label table.
+nobject* labelTableAsUnitRootView(const ViewRequest& request) {
+    return viewHooks.makeLabelTable(*request.object);
+}
+
+} // namespace
+
+// A view that a procedure builds from its options is the one shown, and the
+// code it leaves becomes the object's current view.
+TEST_F(ObjectViewsTest, ViewBuiltByAProcedureIsShown) {
+    installViewBuilder(ViewKind::UnitRoot, labelTableAsUnitRootView);
+    auto* resid = find("RESID");
+    ASSERT_NE(resid, nullptr);
+    resid->setCurrentView(3);
+    out_.str("");
+    executeTypedLine(vstring("resid.uroot(adf)"));
+    installViewBuilder(ViewKind::UnitRoot, nullptr);
+    EXPECT_EQ(reportedCode(out_.str()), 0) << out_.str();
+    EXPECT_NE(out_.str().find("Last Update"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("   1        NA"), std::string::npos) << out_.str(); // no spreadsheet
+    EXPECT_EQ(resid->currentView(), 0);
 }

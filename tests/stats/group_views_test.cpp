@@ -8,9 +8,11 @@
 #include "core/sample.h"
 #include "stats/groupviews.h"
 #include "table/table.h"
+#include "workfile/group_views.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
+#include "workfile/series_views.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -150,21 +152,22 @@ TEST_F(GroupViewsTest, ViewNumbersOfGroupsAndSeries) {
     const struct {
         int n;
         const char* title;
-    } views[] = {{GroupView::Correlations, "Correlation Matrix"},
-                 {GroupView::Covariances, "Covariance Matrix"},
-                 {GroupView::PairwiseCorrelations, "Pairwise Correlation Matrix"}};
+    } views[] = {{GroupView::Correlation, "Correlation Matrix"},
+                 {GroupView::Covariance, "Covariance Matrix"},
+                 {GroupView::PairwiseCorrelation, "Pairwise Correlation Matrix"}};
     for (const auto& v : views) {
-        std::unique_ptr<nobject> made(groupStatisticsView(group_, v.n));
+        std::unique_ptr<nobject> made(group_.makeView(v.n, 1));
         auto* t = dynamic_cast<Table*>(made.get());
         ASSERT_NE(t, nullptr) << v.n;
         EXPECT_EQ(t->title().text(), std::string(v.title));
+        EXPECT_EQ(t->viewNumber, v.n);
     }
-    EXPECT_EQ(groupStatisticsView(group_, 5), nullptr);
-    std::unique_ptr<nobject> one(seriesStatisticsView(*x_, SeriesStatsView));
+    std::unique_ptr<nobject> one(x_->makeView(SeriesView::Stats, 1));
     auto* t = dynamic_cast<Table*>(one.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->columnCount, 2);
     EXPECT_EQ(text(*t, 1, rowOf(*t, "Observations")), "3");
+    EXPECT_EQ(t->viewNumber, SeriesView::Stats);
     EXPECT_FALSE(errorPending());
 }
 

@@ -1,0 +1,86 @@
+// graph_views.cpp - the graph views of series and groups, installed as their view builders.
+//
+// Series and groups choose their graph views in the workfile layer
+// (workfile/series_views.cpp, workfile/group_views.cpp) and ask for them
+// through view_builders.h; the graph layer answers with a SeriesGraph of
+// the series or group, or a DynamicMultipleGraph page of the group, over
+// the request's sample. The graph attributes come from the object: its own
+// when the user customised them (or always, for the views that take their
+// type from stored attributes), else fresh defaults.
+//
+// Options a graph cannot apply yet (a template option, a group's graph
+// options other than M) raise 400 rather than being passed over.
+#include "graph/graph_views.h"
+
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "graph/graph_kinds.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+
+#include <cstring>
+
+namespace {
+
+GrAttributes* attributesFor(nobject& object, int flags) {
+    return object.graphAttributes(1, (flags & GraphKeepsAttributes) != 0 ? 1 : 0);
+}
+
+// True when an option other than M (which chose the multiple page) is given.
+bool hasGraphOptions(const ViewRequest& request) {
+    if (request.options == nullptr) return false;
+    for (int i = 0; i < CommandOptionCount; ++i) {
+        const vstring& option = request.options[i];
+        if (option.empty()) continue;
+        if (std::strcmp(option.text(), "M") != 0) return true;
+    }
+    return false;
+}
+
+nobject* seriesGraphView(const ViewRequest& request) {
+    auto* data = dynamic_cast<nvMatrix*>(request.object);
+    if (data == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    if (hasGraphOptions(request)) {
+        raiseError(NotAvailableError);
+        return nullptr;
+    }
+    GrAttributes* templ = attributesFor(*request.object, request.flags);
+    if (errorPending()) return nullptr;
+    auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
+nobject* multipleGraphView(const ViewRequest& request) {
+    auto* group = dynamic_cast<series_list*>(request.object);
+    if (group == nullptr) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    if (hasGraphOptions(request)) {
+        raiseError(NotAvailableError);
+        return nullptr;
+    }
+    GrAttributes* templ = attributesFor(*request.object, request.flags);
+    if (errorPending()) return nullptr;
+    // The page follows the group, which keeps it (own 0).
+    auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, 0);
+    if (errorPending()) {
+        delete page;
+        return nullptr;
+    }
+    return page;
+}
+
+} // namespace
+
+void installGraphViewBuilders() {
+    installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);
+    installViewBuilder(ViewKind::MultipleGraph, multipleGraphView);
+}

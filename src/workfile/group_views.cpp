@@ -1,0 +1,483 @@
+// group_views.cpp - the group's keyword table, its views by number, its words with options and APPEND, ADD and DROP.
+//
+// `series_list::makeView` builds view n through the builders of
+// view_builders.h (a group without members shows its spreadsheet whatever
+// n is); views 15 and 16 make no view but run the composed LS or VAREST
+// line as if typed. `series_list::runProc` keeps option settings in the
+// display bytes and leaves the view number for the interpreter to show,
+// builds the views that take options (handed back through
+// `setProcedureView`), or changes the members.
+#include "workfile/group_views.h"
+
+#include "core/dependency.h"
+#include "core/engine_services.h"
+#include "core/keyword_table.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/views.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+
+#include <cmath>
+#include <cstring>
+
+#define GROUP_WORD(word, code)                                                                     \
+    { word, code, code }
+
+const KeywordEntry groupViewWords[] = {
+    GROUP_WORD("SPREADSHEET", GroupView::Spreadsheet),
+    GROUP_WORD("SHEET", GroupView::Spreadsheet),
+    GROUP_WORD("TABLE", GroupView::Spreadsheet),
+    GROUP_WORD("DTABLE", GroupView::DatedTable),
+    GROUP_WORD("CORRELATIONS", GroupView::Correlation),
+    GROUP_WORD("COR", GroupView::Correlation),
+    GROUP_WORD("COVARIANCE", GroupView::Covariance),
+    GROUP_WORD("COV", GroupView::Covariance),
+    GROUP_WORD("CORRELOGRAM", GroupView::Correlogram),
+    GROUP_WORD("CORREL", GroupView::Correlogram),
+    GROUP_WORD("IDENT", GroupView::Correlogram),
+    GROUP_WORD("CROSSCORRELATION", GroupView::CrossCorrelogram),
+    GROUP_WORD("CROSS", GroupView::CrossCorrelogram),
+    GROUP_WORD("COINTEGRATION", GroupView::Cointegration),
+    GROUP_WORD("COINT", GroupView::Cointegration),
+    // A group has no unit root view of its own: UROOT tests cointegration.
+    GROUP_WORD("UROOT", GroupView::Cointegration),
+    GROUP_WORD("STATS", GroupView::StatsCommon),
+    GROUP_WORD("CAUSE", GroupView::Causality),
+    GROUP_WORD("XTAB", GroupView::CrossTab),
+    GROUP_WORD("CROSSTAB", GroupView::CrossTab),
+    GROUP_WORD("FREQ", GroupView::CrossTab),
+    GROUP_WORD("TESTBTW", GroupView::TestBetween),
+    GROUP_WORD("CDFPLOT", GroupView::CdfPlot),
+    GROUP_WORD("QQPLOT", GroupView::QqPlot),
+    GROUP_WORD("SCATMAT", GroupView::ScatterMatrix),
+    GROUP_WORD("NNFIT", GroupView::NearestNeighborFit),
+    GROUP_WORD("LINEFIT", GroupView::LineFit),
+    GROUP_WORD("KERFIT", GroupView::KernelFit),
+    GROUP_WORD("PCOMP", GroupView::PrincipalComponents),
+    GROUP_WORD("LINE", GroupView::Line),
+    GROUP_WORD("PLOT", GroupView::Line),
+    GROUP_WORD("BAR", GroupView::Bar),
+    GROUP_WORD("SCAT", GroupView::Scatter),
+    GROUP_WORD("XY", GroupView::XyLine),
+    GROUP_WORD("XYLINE", GroupView::XyLine),
+    GROUP_WORD("SPIKE", GroupView::Spike),
+    GROUP_WORD("HILO", GroupView::HighLow),
+    GROUP_WORD("ERRBAR", GroupView::ErrorBar),
+    GROUP_WORD("PIE", GroupView::Pie),
+    GROUP_WORD("MULTIPLE", GroupView::Multiple),
+    GROUP_WORD("MULT", GroupView::Multiple),
+    GROUP_WORD("XYPAIR", GroupView::XyPairs),
+    GROUP_WORD("XYPAIRS", GroupView::XyPairs),
+    GROUP_WORD("SCATPAIRS", GroupView::ScatterPairs),
+    GROUP_WORD("SCATPAIR", GroupView::ScatterPairs),
+    GROUP_WORD("GRAPH", GroupView::Line),
+    GROUP_WORD("APPEND", GroupView::AppendProc),
+    GROUP_WORD("ADD", GroupView::AppendProc),
+    GROUP_WORD("DROP", GroupView::DropProc),
+    GROUP_WORD("RESAMPLE", GroupView::ResampleProc),
+    {nullptr, UnknownViewCode, UnknownViewCode},
+};
+
+#undef GROUP_WORD
+
+// ---------------------------------------------------------------------------
+// Option rules and composed commands
+
+int applyGroupSheetOptions(int byte, const vstring* options) {
+    byte &= ~GroupSheetTransposed;
+    for (int i = 0; options != nullptr && i < 4; ++i) {
+        if (options[i].empty()) continue;
+        switch (options[i][0]) {
+        case 'A':
+            byte &= ~GroupSheetSampleOnly;
+            break;
+        case 'S':
+            byte |= GroupSheetSampleOnly;
+            break;
+        case 'T':
+            byte |= GroupSheetTransposed;
+            break;
+        default:
+            break;
+        }
+    }
+    return byte & 0xFF;
+}
+
+int groupGraphType(int view) {
+    if (view >= GroupView::MultipleLine && view <= GroupView::MultipleSpike) view -= 10;
+    switch (view) {
+    case GroupView::Line:
+        return 16;
+    case GroupView::Bar:
+        return 32;
+    case GroupView::Scatter:
+        return 0x20001;
+    case GroupView::XyLine:
+        return 0x10001;
+    case GroupView::Spike:
+        return 64;
+    case GroupView::ErrorBar:
+        return 128;
+    case GroupView::Pie:
+        return 3;
+    case GroupView::HighLow:
+        return 256;
+    case GroupView::ScatterPairs:
+        return 0x20002;
+    case GroupView::XyPairs:
+        return 2;
+    case GroupView::StoredGraph:
+    case GroupView::StoredMultipleGraph:
+        return 0x400000;
+    default:
+        return 0;
+    }
+}
+
+vstring composeEquationCommand(const series_list& group) {
+    vstring text("LS(?) ");
+    text.append(group.namesText(1, 0));
+    if (group.indexOfConstant() <= 0) text.appendChar('C');
+    return text;
+}
+
+vstring composeVarCommand(const series_list& group) {
+    vstring text("VAREST(?) 1 2 ");
+    text.append(group.namesText(1, 0));
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Views by number
+
+namespace {
+
+bool isSingleGraphView(int n) {
+    return (n >= GroupView::Line && n <= GroupView::Spike) || n == GroupView::ErrorBar ||
+           n == GroupView::Pie || (n >= GroupView::HighLow && n <= GroupView::XyPairs);
+}
+
+bool isMultipleGraphView(int n) {
+    return n >= GroupView::MultipleLine && n <= GroupView::MultipleSpike;
+}
+
+nobject* groupView(series_list& g, ViewKind kind, const vstring* options = nullptr,
+                   const vstring* arguments = nullptr, int type = 0, int flags = 0) {
+    ViewRequest request;
+    request.object = &g;
+    request.options = options;
+    request.arguments = arguments;
+    request.range = activeSample();
+    request.type = type;
+    request.flags = flags;
+    return buildView(kind, request);
+}
+
+void refreshDependencies(series_list& g) {
+    if (g.isNamed()) updateGroupDependencySpec(g, g);
+}
+
+void runComposedLine(const vstring& line) {
+    if (commandServices().executeLine == nullptr) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    commandServices().executeLine(line.text());
+}
+
+// The number lag option of CORREL, CROSS and CAUSE: a count of 0 to 255
+// into the display byte, and no dialog for this command.
+void storeLagOption(series_list& g, int byte, const vstring* options) {
+    if (options == nullptr || options[0].empty() || !isNumberText(options[0].text())) return;
+    const double value = parseNumberWithCommas(options[0].text());
+    const double bounded = std::isfinite(value) ? std::fmin(std::fmax(value, 0.0), 255.0) : 0.0;
+    g.setDisplayOption(byte, static_cast<int>(bounded));
+    interactiveCallFlag = 0;
+}
+
+// The codes whose views runProc builds itself, from the options.
+bool buildsFromOptions(int code) {
+    switch (code) {
+    case GroupView::Cointegration:
+    case GroupView::CrossTab:
+    case GroupView::TestBetween:
+    case GroupView::CdfPlot:
+    case GroupView::QqPlot:
+    case GroupView::NearestNeighborFit:
+    case GroupView::LineFit:
+    case GroupView::KernelFit:
+    case GroupView::PrincipalComponents:
+        return true;
+    default:
+        return isSingleGraphView(code) || isMultipleGraphView(code);
+    }
+}
+
+bool hasOption(const vstring* options, const char* word) {
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        if (options[i].empty()) break;
+        if (std::strcmp(options[i].text(), word) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+nobject* series_list::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    if (count() == 0) n = GroupView::Spreadsheet;
+    refreshDependencies(*this);
+    if (errorPending()) return nullptr;
+    const vstring noArguments;
+    nobject* view = nullptr;
+    int kept = n;
+    switch (n) {
+    case GroupView::Spreadsheet:
+        if (viewHooks.makeSpreadsheet != nullptr)
+            view = viewHooks.makeSpreadsheet(*this);
+        else
+            raiseError(NotAvailableError);
+        return finishObjectView(*this, 0, view, false, report);
+    case GroupView::DatedTable:
+        view = groupView(*this, ViewKind::GroupReport);
+        break;
+    case GroupView::Definition:
+        view = groupView(*this, ViewKind::DefinitionScreen);
+        break;
+    case GroupView::Correlation:
+    case GroupView::Covariance:
+    case GroupView::PairwiseCovariance:
+    case GroupView::PairwiseCorrelation: {
+        const bool correlation = n == GroupView::Correlation || n == GroupView::PairwiseCorrelation;
+        const bool pairwise = n == GroupView::PairwiseCovariance || n == GroupView::PairwiseCorrelation;
+        view = groupView(*this, ViewKind::CovarianceTable, nullptr, nullptr,
+                         (correlation ? CovarianceCorrelation : 0) | (pairwise ? CovariancePairwise : 0));
+        break;
+    }
+    case GroupView::Correlogram:
+        view = groupView(*this, ViewKind::Correlogram);
+        break;
+    case GroupView::CrossCorrelogram:
+        view = groupView(*this, ViewKind::CrossCorrelogram);
+        break;
+    case GroupView::Cointegration:
+        view = groupView(*this, ViewKind::Cointegration, nullptr, &noArguments);
+        kept = 0;
+        break;
+    case GroupView::StatsCommon:
+    case GroupView::StatsIndividual:
+        view = groupView(*this, ViewKind::StatsTable, nullptr, nullptr,
+                         n == GroupView::StatsIndividual ? 1 : 0);
+        break;
+    case GroupView::Causality:
+        view = groupView(*this, ViewKind::GrangerCausality);
+        kept = 0;
+        break;
+    case GroupView::CrossTab:
+        view = groupView(*this, ViewKind::CrossTabulation);
+        kept = 0;
+        break;
+    case GroupView::TestBetween:
+        view = groupView(*this, ViewKind::EqualityTestBetween);
+        kept = 0;
+        break;
+    case GroupView::MakeEquation:
+        runComposedLine(composeEquationCommand(*this));
+        return nullptr;
+    case GroupView::MakeVar:
+        runComposedLine(composeVarCommand(*this));
+        return nullptr;
+    case GroupView::CdfPlot:
+        view = groupView(*this, ViewKind::CdfPlot);
+        kept = 0;
+        break;
+    case GroupView::QqPlot:
+        view = groupView(*this, ViewKind::QqPlot);
+        kept = 0;
+        break;
+    case GroupView::ScatterMatrix:
+        view = groupView(*this, ViewKind::ScatterMatrix);
+        break;
+    case GroupView::NearestNeighborFit:
+        view = groupView(*this, ViewKind::NearestNeighborFit);
+        kept = 0;
+        break;
+    case GroupView::LineFit:
+        view = groupView(*this, ViewKind::LineFit);
+        kept = 0;
+        break;
+    case GroupView::KernelFit:
+        view = groupView(*this, ViewKind::KernelFit);
+        kept = 0;
+        break;
+    case GroupView::ResampleMenu:
+        view = groupView(*this, ViewKind::Resample, nullptr, &noArguments, 0, ViewAsksDialog);
+        kept = 0;
+        break;
+    case GroupView::PrincipalComponents:
+        view = groupView(*this, ViewKind::PrincipalComponents, nullptr, &noArguments);
+        kept = 0;
+        break;
+    case GroupView::StoredGraph:
+        view = groupView(*this, ViewKind::SeriesGraph, nullptr, nullptr, groupGraphType(n),
+                         GraphKeepsAttributes);
+        kept = currentView();
+        break;
+    case GroupView::StoredMultipleGraph:
+        view = groupView(*this, ViewKind::MultipleGraph, nullptr, nullptr, groupGraphType(n),
+                         GraphKeepsAttributes);
+        kept = currentView();
+        break;
+    case LabelViewCode:
+        return finishObjectView(*this, LabelViewCode, nullptr, false, report);
+    default:
+        if (isSingleGraphView(n))
+            view = groupView(*this, ViewKind::SeriesGraph, nullptr, nullptr, groupGraphType(n));
+        else if (isMultipleGraphView(n))
+            view = groupView(*this, ViewKind::MultipleGraph, nullptr, nullptr, groupGraphType(n));
+        else
+            return nullptr; // no view has that number
+        break;
+    }
+    // A view that fails from its number gives way to the spreadsheet.
+    return finishObjectView(*this, kept, view, true, report);
+}
+
+// ---------------------------------------------------------------------------
+// Words with options
+
+const NobAttr& series_list::viewProcTable() const {
+    static const NobAttr attributes(groupViewWords, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+void series_list::appendNames(const vstring& text) {
+    if (errorPending()) return;
+    // A list with a bad name adds nothing: the members added before it go again.
+    const int before = count();
+    addNames(text, 0, 0, 1, 1, 0);
+    if (errorPending()) {
+        GlobalErrorHolder keep;
+        while (count() > before)
+            var_list::removeAt(count() - 1);
+        return;
+    }
+    refreshDependencies(*this);
+    markModified();
+}
+
+void series_list::dropMembers(const vstring& text) {
+    if (errorPending()) return;
+    dropNames(text);
+    if (errorPending()) return;
+    refreshDependencies(*this);
+    markModified();
+}
+
+int series_list::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code < 0) code = currentView();
+    // A group without members shows its spreadsheet for every view, those
+    // built from options too: the interpreter asks makeView for the code.
+    if (count() == 0 && buildsFromOptions(code)) return 1;
+    nobject* made = nullptr;
+    switch (code) {
+    case GroupView::Spreadsheet:
+        setDisplayOption(0, applyGroupSheetOptions(displayOption(0), options));
+        return errorPending() ? 0 : 1;
+    case GroupView::DatedTable:
+        return 1;
+    case GroupView::Correlation:
+        if (hasOption(options, "I")) code = GroupView::PairwiseCorrelation;
+        return 1;
+    case GroupView::Covariance:
+        if (hasOption(options, "I")) code = GroupView::PairwiseCovariance;
+        return 1;
+    case GroupView::Correlogram:
+        // CORREL shows levels; then the lag count as CROSS takes it.
+        setDisplayOption(2, displayOption(2) % 7);
+        storeLagOption(*this, 1, options);
+        return errorPending() ? 0 : 1;
+    case GroupView::CrossCorrelogram:
+        storeLagOption(*this, 1, options);
+        return errorPending() ? 0 : 1;
+    case GroupView::StatsCommon:
+        if (options != nullptr && !options[0].empty() && options[0][0] == 'I')
+            code = GroupView::StatsIndividual;
+        return 1;
+    case GroupView::Causality:
+        storeLagOption(*this, 3, options);
+        return errorPending() ? 0 : 1;
+    case GroupView::Cointegration:
+        made = groupView(*this, ViewKind::Cointegration, options, &arguments);
+        code = 0;
+        break;
+    case GroupView::PrincipalComponents:
+        made = groupView(*this, ViewKind::PrincipalComponents, options, &arguments);
+        code = 0;
+        break;
+    case GroupView::CrossTab:
+    case GroupView::TestBetween:
+    case GroupView::CdfPlot:
+    case GroupView::QqPlot:
+    case GroupView::NearestNeighborFit:
+    case GroupView::LineFit:
+    case GroupView::KernelFit: {
+        static constexpr struct {
+            int code;
+            ViewKind kind;
+        } kinds[] = {{GroupView::CrossTab, ViewKind::CrossTabulation},
+                     {GroupView::TestBetween, ViewKind::EqualityTestBetween},
+                     {GroupView::CdfPlot, ViewKind::CdfPlot},
+                     {GroupView::QqPlot, ViewKind::QqPlot},
+                     {GroupView::NearestNeighborFit, ViewKind::NearestNeighborFit},
+                     {GroupView::LineFit, ViewKind::LineFit},
+                     {GroupView::KernelFit, ViewKind::KernelFit}};
+        for (const auto& k : kinds)
+            if (k.code == code) made = groupView(*this, k.kind, options);
+        code = 0;
+        break;
+    }
+    case GroupView::AppendProc:
+        appendNames(arguments);
+        code = currentView();
+        return errorPending() ? 0 : 1;
+    case GroupView::DropProc:
+        dropMembers(arguments);
+        code = currentView();
+        return errorPending() ? 0 : 1;
+    case GroupView::ResampleProc:
+        made = groupView(*this, ViewKind::Resample, options, &arguments);
+        code = 0;
+        break;
+    default:
+        if (!isSingleGraphView(code) && !isMultipleGraphView(code))
+            return nobject::runProc(code, options, arguments);
+        {
+            bool multiple = isMultipleGraphView(code);
+            if (multiple) code -= 10;
+            if (code < GroupView::ErrorBar && hasOption(options, "M")) multiple = true;
+            // The graph layer sets the type from the code and the options,
+            // applies them and settles the scales.
+            if (multiple) {
+                code += 10;
+                made = groupView(*this, ViewKind::MultipleGraph, options, nullptr,
+                                 groupGraphType(code));
+            } else {
+                made = groupView(*this, ViewKind::SeriesGraph, options, nullptr,
+                                 groupGraphType(code));
+            }
+        }
+        break;
+    }
+    if (errorPending()) {
+        if (made != nullptr) made->discard();
+        return 0;
+    }
+    if (made != nullptr) setProcedureView(made);
+    return 1;
+}

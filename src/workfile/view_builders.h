@@ -1,0 +1,107 @@
+// view_builders.h - the builders of series and group views, installed by the layers that own them.
+//
+// Series and groups decide here, in the workfile layer, which view a word or
+// a view number asks for, with which options, sample, number kept and
+// fallback (series_views.cpp, group_views.cpp). The views themselves are
+// built higher up: spreadsheets by the table layer, graphs by the graph
+// layer, statistics tables and tests by the stats layer and so on. Each of
+// those layers installs its builders here once at start-up with
+// `installViewBuilder`; the dispatchers reach them only through
+// `buildView`. A builder that is not installed answers error 400 ("Not yet
+// implemented in this version"), so a view of a subsystem this build does
+// not have yet fails the way every missing subsystem does, and the
+// dispatcher's fallback (the spreadsheet, or nothing) follows.
+//
+// A builder answers a new view that the caller owns, or null with the error
+// pending; a dialog cancelled by the user answers null with no error. It
+// must not keep the request's pointers: the group of a series' STATS view,
+// for one, is a temporary deleted once the view is made.
+#pragma once
+
+class nobject;
+class sample;
+class vstring;
+
+// What a builder makes. Series and groups share the kinds that exist for both.
+enum class ViewKind : int {
+    // Graphs: a SeriesGraph of the series or group (`type` the graph type
+    // code; `options` the template or graph options; `flags`
+    // GraphKeepsAttributes, GraphTemplateInFirstOption). Unless the
+    // attributes are kept, the object's own are used when the user has
+    // customised them, else fresh defaults (nobject::graphAttributes keep 0).
+    SeriesGraph,
+    // A DynamicMultipleGraph of the group, one graph per member.
+    MultipleGraph,
+    Histogram,          // HistGraph of the series
+    StatsTable,         // groupStatsTable; `type` 1 for individual samples
+    Correlogram,        // IdentTable of the series or group (display bytes 1, 2)
+    UnitRoot,           // series unit root test view
+    HpFilter,           // Hodrick-Prescott filter procedure
+    CdfPlot,            // distribution graphs (series or group)
+    QqPlot,
+    KernelDensity,
+    Smooth,             // exponential smoothing procedure
+    SeasonalAdjust,     // moving-average and X11 seasonal adjustment
+    OneWayTabulation,
+    HypothesisTest,
+    StatsByClassification,
+    EqualityTestBy,
+    X12,
+    EdfTest,
+    SeasonalGraph,      // `options` null or {"M"}
+    BdsTest,
+    TramoSeats,
+    Resample,           // series or group resampling; `flags` ViewAsksDialog
+    // Groups only.
+    GroupReport,        // the dated data table
+    DefinitionScreen,   // the editable member list
+    CovarianceTable,    // `type`: CovarianceCorrelation, CovariancePairwise bits
+    CrossCorrelogram,
+    Cointegration,
+    GrangerCausality,
+    CrossTabulation,
+    EqualityTestBetween,
+    ScatterMatrix,
+    NearestNeighborFit,
+    LineFit,
+    KernelFit,
+    PrincipalComponents,
+    Count
+};
+
+// Bits of ViewRequest::flags.
+constexpr int ViewAsksDialog = 1;        // the procedure may ask with its dialog
+constexpr int GraphKeepsAttributes = 2;  // the graph takes its type from stored attributes
+// A series' LINE or BAR with a template option: options[0] is that option,
+// to be applied with Graph::applyTemplateOption. Without it a graph's
+// options, when given, are a group's graph options for Graph::changeType.
+constexpr int GraphTemplateInFirstOption = 4;
+// Bits of ViewRequest::type for CovarianceTable.
+constexpr int CovarianceCorrelation = 1;
+constexpr int CovariancePairwise = 2;
+
+struct ViewRequest {
+    nobject* object = nullptr;         // the series or group the view is of
+    const vstring* options = nullptr;  // null: no options (a dialog may ask); else 20 strings
+    const vstring* arguments = nullptr; // the argument text; null for none
+    const sample* range = nullptr;     // null: the active workfile's current sample
+    int type = 0;                      // kind-specific: graph type, covariance bits ...
+    int flags = 0;                     // ViewAsksDialog, GraphKeepsAttributes
+};
+
+using ViewBuilderFunction = nobject* (*)(const ViewRequest& request);
+
+// Installs (or, with null, removes) the builder of a kind.
+void installViewBuilder(ViewKind kind, ViewBuilderFunction builder);
+bool hasViewBuilder(ViewKind kind);
+// The view the kind's builder makes; error 400 and null when none is installed.
+nobject* buildView(ViewKind kind, const ViewRequest& request);
+
+// The last step of a series or group view made by number: a view that came
+// back is completed by `finishView` with the number it keeps (0 for none).
+// A view that failed is destroyed and its error reported (report set) or
+// cleared; then, with fallback set, the object's spreadsheet (view 0) is
+// made in its place, otherwise the current view becomes 0 and nothing is
+// shown. A view that came back empty without an error shows nothing, except
+// the label view 80, which `finishView` makes.
+nobject* finishObjectView(nobject& object, int kept, nobject* view, bool fallback, int report);

@@ -1,0 +1,22 @@
+' Graph views by word: a series shows its line, bar and spike graphs, a
+' group its single graphs and, with M, one graph per member. A template
+' option the graph cannot apply yet is refused, and the run stops there.
+' exit status 1
+create q 1990:1 1991:4
+series x = @trend
+series y = x * x
+
+' The series' three graphs.
+x.line
+x.bar
+x.spike
+
+' The group's line and scatter graphs, and a page of bar graphs.
+group g x y
+g.line
+g.scat
+g.bar(m)
+
+' A template option.
+x.line(t=old)
+statusline never shown
