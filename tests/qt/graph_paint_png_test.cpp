@@ -96,6 +96,18 @@ bool colourNear(const QImage& image, int x, int y, ui::Colour colour) {
     return false;
 }
 
+// The recording painter measures text with the fixed metric and the Qt
+// peer with a real font, so axis labels would size the two layouts
+// differently: the segments are compared on the plot alone, with the axis
+// elements that measuring made taken out and the graph laid out again.
+void paintWithoutAxes(Graph& g) {
+    g.measureGraph();
+    for (int slot = 0; slot < 3; ++slot)
+        if (GraphObject* child = g.children().at(slot)) child->detach();
+    g.layoutGraph();
+    g.paintGraph();
+}
+
 TEST(GraphPaintPng, ALineGraphOfTwoSeries) {
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -107,11 +119,11 @@ TEST(GraphPaintPng, ALineGraphOfTwoSeries) {
                                        peer.pixelsPerInchY());
         {
             LineGraph g(recording);
-            g.graph.paintGraph();
+            paintWithoutAxes(g.graph);
             log = recording.lines();
         }
         LineGraph g(peer);
-        g.graph.paintGraph();
+        paintWithoutAxes(g.graph);
         qp.end();
     }
     const std::string path = std::string(QUARIX_SCREENSHOT_DIR) + "/line_graph.png";
