@@ -3,13 +3,14 @@
 // Building runs in one pass: the sample without the series' NA values, the
 // statistics over it (error 29 below two observations, 74 for a constant
 // series), the bins, the counts, then the graph: the count vector as its
-// one bar series, the user-scaled observation axis in child slot 2 and the
-// statistics text to the right of the frame.
+// one bar series, the numbered observation axis (graph/axis_elements.h) in
+// child slot 2 and the statistics text to the right of the frame.
 #include "stats/seriesviews.h"
 
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "graph/axis_elements.h"
 #include "graph/graph_options.h"
 #include "numeric/matrix.h"
 #include "stats/matrixviews.h"
@@ -134,19 +135,6 @@ std::string histogramStatsText(const char* seriesName, const char* firstDate,
 }
 
 // ---------------------------------------------------------------------------
-// Observation axis
-
-UserScaleObject::UserScaleObject(GraphObject* owner, double first, double stepValue, int flagValue)
-    : GraphObject(owner), firstValue(first), step(stepValue), flag(flagValue) {}
-
-std::unique_ptr<GraphObject> UserScaleObject::clone(GraphObject* newOwner) const {
-    if (errorPending()) return nullptr;
-    auto copy = std::make_unique<UserScaleObject>(newOwner, firstValue, step, flag);
-    copyInto(copy.get());
-    return copy;
-}
-
-// ---------------------------------------------------------------------------
 // The graph
 
 namespace {
@@ -218,6 +206,8 @@ HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, 
     setAttributeOption(GraphOptionSpaceBars, 0);
     setAttributeOption(GraphOptionSpecialKind, HistogramSpecialKind);
     if (errorPending()) return;
+    // Numbered from the first edge by the bin width, with one observation
+    // more than there are bins so that the last edge is labelled too.
     children().setAt(ObservationAxisSlot, std::make_unique<UserScaleObject>(
                                               this, bins_.firstEdge, bins_.width, 1));
 

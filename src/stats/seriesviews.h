@@ -51,20 +51,6 @@ int histogramBinOf(const HistogramBins& bins, double x);
 std::string histogramStatsText(const char* seriesName, const char* firstDate,
                                const char* lastDate, const DescriptiveStats& stats);
 
-// The observation axis of a histogram: user-set first value and step (the
-// first bin edge and the bin width). Child 2 of its graph.
-class UserScaleObject : public GraphObject {
-  public:
-    UserScaleObject(GraphObject* owner, double first, double step, int flag);
-
-    int kindCode() const override { return KindUserAxis; }
-    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
-
-    double firstValue = 0;
-    double step = 0;
-    std::int32_t flag = 0;
-};
-
 class HistGraph : public Graph {
   public:
     // The whole graph of the series over the sample (the active one when

@@ -8,6 +8,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "graph/axis_elements.h"
 #include "graph/graph_text.h"
 #include "numeric/matrix.h"
 #include "stats/matrixviews.h"
@@ -210,8 +211,9 @@ TEST_F(HistGraphTest, HundredValuesGiveTwentyOneBinsOfHalfWidth) {
     EXPECT_EQ(graph.observationCount, 21);
     const auto* axis = dynamic_cast<UserScaleObject*>(graph.children().at(2));
     ASSERT_NE(axis, nullptr);
-    EXPECT_DOUBLE_EQ(axis->firstValue, 0);
-    EXPECT_DOUBLE_EQ(axis->step, 0.5);
+    EXPECT_DOUBLE_EQ(axis->startValue, 0);
+    EXPECT_DOUBLE_EQ(axis->valueStep, 0.5);
+    EXPECT_EQ(axis->extraObs, 1);
     bool textFound = false;
     for (int i = 0; i < graph.children().count(); ++i)
         if (auto* t = dynamic_cast<GrTextObject*>(graph.children().at(i)))
