@@ -268,6 +268,14 @@ std::int32_t Graph::frameWidth() {
         std::lround(attributes_->frameWidthInches() * LayoutUnitsPerInch));
 }
 
+int Graph::widthHundredths() {
+    return static_cast<int>(std::lround(attributes_->frameWidthInches() * 100));
+}
+
+int Graph::heightHundredths() {
+    return static_cast<int>(std::lround(attributes_->frameHeightInches() * 100));
+}
+
 std::int32_t Graph::frameHeight() {
     return static_cast<std::int32_t>(
         std::lround(attributes_->frameHeightInches() * LayoutUnitsPerInch));

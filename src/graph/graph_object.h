@@ -242,6 +242,9 @@ class Graph : public viewObject, public GraphObject {
     // The frame in layout units.
     std::int32_t frameWidth();
     std::int32_t frameHeight();
+    // The frame in hundredths of an inch (a 6.5-inch frame answers 650).
+    virtual int widthHundredths();
+    virtual int heightHundredths();
     void setSeriesLine(int n, std::uint32_t colour, int lineByte, double widthPoints,
                        int symbolByte);
     void setSeriesStyle(int n, int k);

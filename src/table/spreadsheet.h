@@ -115,8 +115,8 @@ class SpreadSheet : public Table {
     // rows; both set changeState 1.
     virtual void listSampleRows() {}
     virtual void listAllRows() {}
-    void listRows();
-    virtual void toggleTranspose();
+    void listRows() override;
+    void toggleTranspose() override;
 
     workfile* sheetWorkfile = nullptr; // the workfile whose observations the rows are
     nobject* source = nullptr;

@@ -122,6 +122,12 @@ class Table : public viewObject {
     // Keeps a copy of the font (null leaves it unchanged).
     virtual void setFont(const TableFont* font);
     virtual bool updateFromWindow() { return false; }
+    // A plain table has no transposed form, no row listing and no
+    // observations to insert or delete; a paste goes ahead unasked.
+    virtual void toggleTranspose() {}
+    virtual void listRows() {}
+    virtual bool confirmPaste() { return true; }
+    virtual void insertDeleteObs() {}
 
     // ---- the grid ----
     void resizeGrid(int columns, int rows, int width);

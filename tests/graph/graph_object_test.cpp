@@ -372,3 +372,10 @@ TEST_F(GraphObjectTest, AxisScaleRemapsAnAxisWithoutSeries) {
 }
 
 } // namespace
+
+TEST_F(GraphObjectTest, TheFrameInHundredthsOfAnInch) {
+    Graph g(GraphTypeLine);
+    g.attributes().setFrameSize(6.5, 4.25, 0);
+    EXPECT_EQ(g.widthHundredths(), 650);
+    EXPECT_EQ(g.heightHundredths(), 425);
+}

@@ -558,3 +558,30 @@ TEST_F(SpreadSheetTest, LabelViewShowsAndEditsTheLabel) {
 }
 
 } // namespace
+
+// Through the table interface: a plain table has no transposed form; a
+// spreadsheet toggled twice is back to its first layout, and each toggle
+// stores the display state in its source.
+TEST_F(SpreadSheetTest, ToggleTransposeThroughTheTableInterface) {
+    DenseTable plain(3, 4, 10, 0);
+    Table& plainTable = plain;
+    plainTable.toggleTranspose();
+    EXPECT_EQ(plain.columnCount, 3);
+    EXPECT_EQ(plain.rowCount, 4);
+    EXPECT_TRUE(plainTable.confirmPaste());
+
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1991:2");
+    series* x = makeSeries("X", {0, 1, 2, 3, 4, 5});
+    SeriesSpreadSheet sheet(x, wf);
+    ASSERT_FALSE(errorPending());
+    Table& table = sheet;
+    const int columns = sheet.columnCount, rows = sheet.rowCount;
+    const int stored = x->displayOption(0) & sheetoption::transposed;
+    table.toggleTranspose();
+    EXPECT_NE(x->displayOption(0) & sheetoption::transposed, stored);
+    EXPECT_NE(sheet.columnCount, columns);
+    table.toggleTranspose();
+    EXPECT_EQ(x->displayOption(0) & sheetoption::transposed, stored);
+    EXPECT_EQ(sheet.columnCount, columns);
+    EXPECT_EQ(sheet.rowCount, rows);
+}
