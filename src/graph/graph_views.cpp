@@ -8,6 +8,9 @@
 // when the user customised them (or always, for the views that take their
 // type from stored attributes), else fresh defaults.
 //
+// A graph of an empty sample is refused (error 29): it would have nothing
+// to draw.
+//
 // Options a graph cannot apply yet (a template option, a group's graph
 // options other than M and S) raise 400 rather than being passed over.
 #include "graph/graph_views.h"
@@ -51,6 +54,15 @@ void applyStackOption(Graph& graph, const ViewRequest& request) {
         }
 }
 
+// Error 29 when the graph has no observation to draw (an empty sample);
+// a page is judged by its first member, all members sharing the sample.
+bool refuseEmptySample(Graph& graph) {
+    Graph* first = graph.isMultiple() ? graph.firstMember() : &graph;
+    if (first == nullptr || first->observationCount > 0) return false;
+    raiseError(err::InsufficientObservations);
+    return true;
+}
+
 nobject* seriesGraphView(const ViewRequest& request) {
     auto* data = dynamic_cast<nvMatrix*>(request.object);
     if (data == nullptr) {
@@ -64,7 +76,7 @@ nobject* seriesGraphView(const ViewRequest& request) {
     GrAttributes* templ = attributesFor(*request.object, request.flags);
     if (errorPending()) return nullptr;
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
-    if (!errorPending()) applyStackOption(*graph, request);
+    if (!errorPending() && !refuseEmptySample(*graph)) applyStackOption(*graph, request);
     if (errorPending()) {
         delete graph;
         return nullptr;
@@ -86,7 +98,7 @@ nobject* multipleGraphView(const ViewRequest& request) {
     if (errorPending()) return nullptr;
     // The page follows the group, which keeps it (own 0).
     auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, 0);
-    if (!errorPending()) applyStackOption(*page, request);
+    if (!errorPending() && !refuseEmptySample(*page)) applyStackOption(*page, request);
     if (errorPending()) {
         delete page;
         return nullptr;
