@@ -5,6 +5,14 @@
 
 #include <cassert>
 
+namespace {
+thread_local bool workerThread = false;
+} // namespace
+
+bool onWorkerThread() {
+    return workerThread;
+}
+
 BaseThread::BaseThread(int priority) : priority_(priority) {}
 
 BaseThread::~BaseThread() {
@@ -38,6 +46,7 @@ void BaseThread::start(bool waitForPause) {
     if (waitForPause) pauseRequested_.store(1, std::memory_order_release);
     setState(ThreadRunning);
     thread_ = std::thread([this] {
+        workerThread = true;
         platform::setCurrentThreadPriority(priority_);
         result_ = execute();
     });

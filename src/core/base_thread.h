@@ -38,6 +38,11 @@ enum BaseThreadState : std::int32_t {
     ThreadStopped = 4,
 };
 
+// True on the thread of a running BaseThread task: the process-wide text
+// scratch belongs to the user-interface thread, and routines that would
+// build text in it use a buffer of the thread's own instead.
+bool onWorkerThread();
+
 // The priority of a worker below the user-interface thread's.
 inline constexpr int ThreadPriorityBelowNormal = -1;
 

@@ -8,6 +8,7 @@
 // non-negative decimals.
 #include "core/number_format.h"
 
+#include "core/base_thread.h"
 #include "core/na.h"
 #include "core/number_text.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,12 +39,22 @@ constexpr int MaxFieldWidth = TextScratch::StartCapacity - ScratchOffset - 1024;
 // (the formatters never fail).
 char fallbackScratch[TextScratch::StartCapacity + 8];
 
+// A worker thread (the graph painter) formats into a block of its own: the
+// text scratch is the user-interface thread's alone.
+char* workerScratch() {
+    thread_local std::unique_ptr<char[]> block;
+    if (!block) block = std::make_unique<char[]>(TextScratch::StartCapacity + 8);
+    return block.get();
+}
+
 char* scratchText() {
+    if (onWorkerThread()) return workerScratch() + ScratchOffset;
     initTextScratch();
     return (textScratch.buffer ? textScratch.buffer : fallbackScratch) + ScratchOffset;
 }
 
 int scratchRoom() {
+    if (onWorkerThread()) return TextScratch::StartCapacity - ScratchOffset;
     return (textScratch.buffer ? textScratch.capacity : TextScratch::StartCapacity) - ScratchOffset;
 }
 

@@ -28,6 +28,7 @@
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/work_io_file.h"
+#include "graph/axis_elements.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
 #include "graph/graph_records.h"
@@ -275,6 +276,7 @@ void installGraphRecordServices() {
     setRecordReader(RecordClassGraphLarge, graphReader);
     setRecordReader(RecordClassGraphOld, graphReader);
     setRecordReader(RecordClassGraphAttributes, attributesReader);
+    installAxisElementReaders();
     installTextRecordReaders();
     attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,

@@ -299,6 +299,11 @@ class Graph : public viewObject, public GraphObject {
     // The axis length in inches that the tick choosers plan for.
     double axisLength(const AxisScale& axis) const;
 
+    // ---- observation axis (date_axis.cpp) ----
+    // The x of the first observation and the distance between observations
+    // in device units, with `extra` observations appended after the sample.
+    void observationSpacing(int extra, float& firstX, float& spacing);
+
     // ---- layout (graph_layout.cpp) ----
     void measureGraph();
     void layoutGraph();

@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
+#include "graph/axis_elements.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
 
@@ -265,6 +266,15 @@ void Graph::assignSeriesAxes(bool writeBack, int keep) {
         ++record.computed.seriesCount;
         record.computed.axisSide = ax(i);
         if (writeBack) a[static_cast<std::size_t>(i)]->requestedAxis = ax(i);
+    }
+    // A date-label interval finer than the frequency has goes back to AUTO:
+    // annual and undated data label at most years, quarterly data quarters.
+    if (const sample* s = graphSample()) {
+        std::int32_t& interval = attrs.obsAxisSettings[2];
+        const bool yearsOnly = s->frequency == FreqAnnual || s->frequency == FreqUndated;
+        if ((yearsOnly && (interval == IntervalQuarter || interval == IntervalMonth)) ||
+            (s->frequency == FreqQuarterly && interval == IntervalMonth))
+            interval = IntervalAuto;
     }
 }
 
@@ -732,9 +742,10 @@ void Graph::separateDualScales() {
 // The whole update
 
 void Graph::updateScales() {
+    // Detach and destroy: the axes' own remove only hides them.
     for (int slot = 0; slot < 3 && slot < children().count(); ++slot) {
         if (slot == 2 && attributes().typeCode == GraphTypeHistogram) continue;
-        if (GraphObject* child = children().at(slot)) child->removeFromGraph();
+        if (GraphObject* child = children().at(slot)) child->detach();
     }
     assignSeriesAxes(false, -1);
     for (int i = 0; i < seriesCount; ++i)
@@ -744,7 +755,15 @@ void Graph::updateScales() {
     const int axes = hasObservationAxis() ? 2 : 3;
     for (int i = 0; i < axes; ++i)
         if (attributes().axes[i].computed.seriesCount) computeAxisRange(i);
-    if (attributes().axes[AxisLeft].computed.seriesCount &&
-        attributes().axes[AxisRight].computed.seriesCount)
-        alignDualScales();
+    const bool left = attributes().axes[AxisLeft].computed.seriesCount != 0;
+    const bool right = attributes().axes[AxisRight].computed.seriesCount != 0;
+    if (left && right) alignDualScales();
+    // One value axis element per axis in use; with label both axes on, an
+    // empty left or right axis draws the other one's scale.
+    for (int i = 0; i < axes; ++i) {
+        bool used = attributes().axes[i].computed.seriesCount != 0;
+        if (!used && i < 2 && attributes().labelBothAxes) used = i == 0 ? right : left;
+        if (used) children().setAt(i, std::make_unique<DataScaleObject>(this, i));
+    }
+    if (hasObservationAxis()) children().setAt(2, std::make_unique<TimeScaleObject>(this));
 }

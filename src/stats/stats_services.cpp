@@ -5,8 +5,10 @@
 // reach the views built here through the view builders of
 // workfile/view_builders.h, which `installStatisticsServices` fills at
 // start-up: the statistics table (common or individual samples) and the
-// covariance and correlation matrices (common sample or pairwise).
+// covariance and correlation matrices (common sample or pairwise), and
+// the histogram of a series (seriesviews.h).
 #include "stats/groupviews.h"
+#include "stats/seriesviews.h"
 
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
@@ -46,4 +48,5 @@ nobject* covarianceView(const ViewRequest& request) {
 void installStatisticsServices() {
     installViewBuilder(ViewKind::StatsTable, statsTableView);
     installViewBuilder(ViewKind::CovarianceTable, covarianceView);
+    installHistogramViewBuilder();
 }

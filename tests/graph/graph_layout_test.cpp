@@ -108,43 +108,56 @@ TEST(GraphLayoutTest, AGraphIsScaledToTheDeviceAndCentred) {
     OnDevice d({{0, 10}});
     d.graph.measureGraph();
     ASSERT_TRUE(d.graph.measured);
-    // 30300 x 23100 with margins; 640 x 480 is relatively wider, so the
-    // height fits: 480 / 23100 pixels a unit both ways.
-    EXPECT_FLOAT_EQ(d.graph.verticalScale, 480.0f / 23100);
-    EXPECT_FLOAT_EQ(d.graph.horizontalScale, 480.0f / 23100);
-    // Centred across: (30800 - 30300) / 2 = 250 more, so x = 1000; y = 750.
-    EXPECT_EQ(d.graph.x, 1000);
-    EXPECT_EQ(d.graph.y, 750);
-    // The plot: 1000 x 0.02078 = 20.8, 28800 x 0.02078 = 598.4, and so on.
-    EXPECT_EQ(d.graph.plotRect.left, 20);
-    EXPECT_EQ(d.graph.plotRect.right, 618);
-    EXPECT_EQ(d.graph.plotRect.top, 15);
-    EXPECT_EQ(d.graph.plotRect.bottom, 463);
+    // The axes reach past the 28800 x 21600 frame: the left value axis
+    // (labels of 3 characters of 800 units) 2400 to the left and 900 above,
+    // the date axis 1600 beyond the right edge and 2250 below. The extent
+    // is 30400 + 2400 by 23850 + 900; the margin (trunc(30400 x 0.025) +
+    // 40) / 50 x 50 = 800 on every side makes 34400 x 26350, and the graph
+    // moves to (2400 + 800, 900 + 800). 640 x 480 is relatively wider, so
+    // the height fits: 480 / 26350 pixels a unit both ways.
+    EXPECT_FLOAT_EQ(d.graph.verticalScale, 480.0f / 26350);
+    EXPECT_FLOAT_EQ(d.graph.horizontalScale, 480.0f / 26350);
+    // Centred across: (trunc(640 / s) - 34400) / 2 = (35133 - 34400) / 2 =
+    // 366 more, 3566 on the grid 3600; y stays 1700.
+    EXPECT_EQ(d.graph.x, 3600);
+    EXPECT_EQ(d.graph.y, 1700);
+    // The plot: 3600 x 0.018216 = 65.6, 28800 x 0.018216 + 65 = 589.6,
+    // 1700 x 0.018216 = 30.97, 21600 x 0.018216 + 30 = 423.5.
+    EXPECT_EQ(d.graph.plotRect.left, 65);
+    EXPECT_EQ(d.graph.plotRect.right, 589);
+    EXPECT_EQ(d.graph.plotRect.top, 30);
+    EXPECT_EQ(d.graph.plotRect.bottom, 423);
     // The frame grows around the plot by the frame pen.
     EXPECT_LE(d.graph.frameRect.left, d.graph.plotRect.left);
     EXPECT_GE(d.graph.frameRect.bottom, d.graph.plotRect.bottom);
     // The value axis maps onto the plot: 0 at the bottom, 10 at the top.
     const AxisScale& axis = d.graph.attributes().axes[0];
-    EXPECT_EQ(axis.position(axis.computed.axisMin), 463);
-    EXPECT_EQ(axis.position(axis.computed.axisMax), 15);
+    EXPECT_EQ(axis.position(axis.computed.axisMin), 423);
+    EXPECT_EQ(axis.position(axis.computed.axisMax), 30);
 }
 
 TEST(GraphLayoutTest, UnequalResolutionsKeepTheGraphOnTheDevice) {
     // Twice as many pixels an inch down as across: the device is 640 x 480
-    // pixels but 8.9 x 3.3 inches, so the height must fit.
+    // pixels but 8.9 x 3.3 inches, so the height must fit. Measured at
+    // 0.01 x 0.02 the font is 24 units high (a 30-unit cell, 15-unit
+    // characters): the axes reach 4500 left, 900 above, 3000 right and
+    // 2250 below the frame, the margin is 800, and the extent is
+    // 37900 x 26350.
     OnDevice d({{0, 10}}, GraphTypeLine, ui::Rect{0, 0, 640, 480}, 72, 144);
     d.graph.measureGraph();
-    EXPECT_FLOAT_EQ(d.graph.verticalScale, 480.0f / 23100);
-    EXPECT_FLOAT_EQ(d.graph.horizontalScale, 240.0f / 23100);
+    EXPECT_FLOAT_EQ(d.graph.verticalScale, 480.0f / 26350);
+    EXPECT_FLOAT_EQ(d.graph.horizontalScale, 240.0f / 26350);
     EXPECT_LE(d.graph.plotRect.bottom, 480);
     EXPECT_LE(d.graph.plotRect.right, 640);
 }
 
 TEST(GraphLayoutTest, PrintingAtNaturalSize) {
-    // A 720 x 720 page at 72 dpi, not scaled to the page, normal size: one
-    // pixel is 100 units (the page is narrowed by 5 pixels each side), and
-    // the 288 x 216 pixel graph is centred across and put at the bottom:
-    // v = (72000 - 21600) / 2 = 25200, then 2v - trunc(0.75 x 72) = 50346.
+    // A 720 x 720 page at 72 dpi, not scaled to the page, normal size. No
+    // margin on a printer: the extent with the axes is 32800 x 24750 and
+    // the graph sits at (2400, 900) in it. One pixel is 100 units (the page
+    // is narrowed by trunc((720 / 32800 - 0.01) x 360) = 4 pixels each
+    // side); across, (72000 - 32800) / 2 = 19600 more; down, v = (72000 -
+    // 24750) / 2 = 23625, put at the bottom: 2v - trunc(0.75 x 72) = 47196.
     OnDevice d({{0, 10}}, GraphTypeLine, ui::Rect{0, 0, 720, 720});
     d.graph.dc()->printing = 1;
     d.graph.dc()->drawingRect = ui::Rect{0, 0, 720, 720};
@@ -153,10 +166,8 @@ TEST(GraphLayoutTest, PrintingAtNaturalSize) {
     graphPrintOptions() = GraphPrintOptions{};
     EXPECT_FLOAT_EQ(d.graph.horizontalScale, 0.01f);
     EXPECT_FLOAT_EQ(d.graph.verticalScale, 0.01f);
-    // No margin on a printer: the frame is the extent; across,
-    // (72000 - 28800) / 2 = 21600.
-    EXPECT_EQ(d.graph.x, 21600);
-    EXPECT_EQ(d.graph.y, snapToGrid((72000 - 21600) - 54));
+    EXPECT_EQ(d.graph.x, 2400 + 19600);
+    EXPECT_EQ(d.graph.y, snapToGrid(900 + 47196));
 }
 
 TEST(GraphLayoutTest, PlottedSeriesCounts) {
@@ -200,8 +211,14 @@ TEST(GraphLayoutTest, BadDataLaysOutAsAPlainPlot) {
         d.graph.measureGraph();
         EXPECT_FALSE(errorPending());
         EXPECT_TRUE(d.graph.measured);
-        EXPECT_EQ(d.graph.plotRect.left, 20);
-        EXPECT_EQ(d.graph.plotRect.bottom, 463);
+        // On the device with the frame's 4 x 3 shape (the axes around it
+        // differ from case to case, and with them the margins).
+        const ui::Rect& p = d.graph.plotRect;
+        EXPECT_GT(p.left, 0);
+        EXPECT_LT(p.right, 640);
+        EXPECT_GT(p.top, 0);
+        EXPECT_LT(p.bottom, 480);
+        EXPECT_NEAR(double(p.right - p.left) / (p.bottom - p.top), 4.0 / 3.0, 0.01);
         for (int a = 0; a < 2; ++a) {
             const AxisScale::Computed& k = d.graph.attributes().axes[a].computed;
             if (!k.seriesCount) continue;

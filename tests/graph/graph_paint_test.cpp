@@ -70,6 +70,19 @@ void loadColumns(Graph& g, const std::vector<std::vector<double>>& columns,
     }
 }
 
+// These cases pin the plot, the frame and the painting order, not the
+// axes, which draw themselves (axis_elements_test, date_axis_test): the
+// axis elements that measuring made are taken out of every graph of the
+// page, which is then laid out again without them.
+void withoutAxes(Graph& page) {
+    for (Graph* g = page.firstMember(); g; g = page.nextMember())
+        for (int slot = 0; slot < 3; ++slot) {
+            GraphObject* child = g->children().at(slot);
+            if (child && child->kindCode() != KindGraph) child->detach();
+        }
+    page.layoutGraph();
+}
+
 // A graph on a painter, measured, with the painter's log cleared.
 template <class Painter> struct Painted {
     Painted(int type, const sample& s, const std::vector<std::vector<double>>& columns, Painter p)
@@ -82,6 +95,7 @@ template <class Painter> struct Painted {
     ~Painted() { graph.dc()->attachDC(nullptr); }
     void measure() {
         graph.measureGraph();
+        withoutAxes(graph);
         if constexpr (std::is_same_v<Painter, ui::RecordingPainter>) painter.clear();
     }
     Painter painter;
@@ -368,6 +382,7 @@ TEST_F(GraphPaintTest, AMultipleGraphOfFourMembersHasNoFrameOfItsOwn) {
     }
     page.measureGraph();
     ASSERT_TRUE(page.measured);
+    withoutAxes(page);
     painter.clear();
     page.paintGraph();
     // The page: transparent, hollow brush, its frame pen and a light-yellow

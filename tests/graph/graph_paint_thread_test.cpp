@@ -60,6 +60,51 @@ void slowSteps(Graph& graph) {
 }
 
 // The pane as a painter sees it: a recorded picture and counters.
+// A recording painter that, from its holdAt-th drawing call on, holds the
+// painter's thread until the painter has been told to stop, so that a test
+// stops a paint surely half way, however the machine schedules the threads.
+class HoldingPainter : public ui::RecordingPainter {
+  public:
+    using ui::RecordingPainter::RecordingPainter;
+    void lineTo(int x, int y) override {
+        ui::RecordingPainter::lineTo(x, y);
+        hold();
+    }
+    void rectangle(const ui::Rect& r) override {
+        ui::RecordingPainter::rectangle(r);
+        hold();
+    }
+    void fillRect(const ui::Rect& r, const ui::Brush& brush) override {
+        ui::RecordingPainter::fillRect(r, brush);
+        hold();
+    }
+
+    std::size_t holdAt = 0; // 0: never hold
+    const Graph* graph = nullptr;
+    std::atomic<bool> reached{false};
+
+  private:
+    void hold() {
+        if (holdAt == 0 || graph == nullptr || lines().size() < holdAt) return;
+        reached = true;
+        while (!graph->paintStopRequested())
+            std::this_thread::yield();
+    }
+};
+
+// Starts a paint that is held after `drawn` drawing calls and stops it there.
+void stopHalfWay(Graph& graph, HoldingPainter& picture, std::size_t drawn,
+                 GraphPaintTarget& pane) {
+    picture.holdAt = drawn;
+    picture.graph = &graph;
+    picture.reached = false;
+    graph.startPaint(&pane);
+    while (!picture.reached)
+        std::this_thread::yield();
+    graph.stopPaint(1);
+    picture.holdAt = 0;
+}
+
 class FakePane : public GraphPaintTarget {
   public:
     explicit FakePane(ui::Rect device = ui::Rect{0, 0, 400, 300}) : picture(device) {}
@@ -74,7 +119,7 @@ class FakePane : public GraphPaintTarget {
     GraphObject* selectedElement() const override { return selected; }
     bool selectionShown() const override { return shown; }
 
-    ui::RecordingPainter picture;
+    HoldingPainter picture;
     int begun = 0;
     std::atomic<int> ended{0};
     int invalidated = 0;
@@ -274,9 +319,7 @@ TEST_F(GraphPaintThreadTest, TheBarPainterStopsHalfWayWhenTold) {
 
     setGraphPaintSteps(barSteps);
     FakePane pane;
-    bars.graph.startPaint(&pane);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    bars.graph.stopPaint(1);
+    stopHalfWay(bars.graph, pane.picture, all / 2, pane);
     EXPECT_LT(pane.picture.lines().size(), all);
     EXPECT_EQ(pane.invalidated, 1);
 
@@ -341,9 +384,7 @@ TEST_F(GraphPaintThreadTest, TheGraphsOwnPaintingStopsHalfWayWhenTold) {
     LineGraph line(20000);
     const std::size_t all = line.paintedInFront(device).size();
     FakePane pane(device);
-    line.graph.startPaint(&pane);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    line.graph.stopPaint(1);
+    stopHalfWay(line.graph, pane.picture, all / 2, pane);
     EXPECT_LT(pane.picture.lines().size(), all);
     EXPECT_EQ(pane.invalidated, 1);
 }

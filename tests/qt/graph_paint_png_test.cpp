@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -96,6 +97,18 @@ bool colourNear(const QImage& image, int x, int y, ui::Colour colour) {
     return false;
 }
 
+// The recording painter measures text with the fixed metric and the Qt
+// peer with a real font, so axis labels would size the two layouts
+// differently: the segments are compared on the plot alone, with the axis
+// elements that measuring made taken out and the graph laid out again.
+void paintWithoutAxes(Graph& g) {
+    g.measureGraph();
+    for (int slot = 0; slot < 3; ++slot)
+        if (GraphObject* child = g.children().at(slot)) child->detach();
+    g.layoutGraph();
+    g.paintGraph();
+}
+
 TEST(GraphPaintPng, ALineGraphOfTwoSeries) {
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -107,11 +120,11 @@ TEST(GraphPaintPng, ALineGraphOfTwoSeries) {
                                        peer.pixelsPerInchY());
         {
             LineGraph g(recording);
-            g.graph.paintGraph();
+            paintWithoutAxes(g.graph);
             log = recording.lines();
         }
         LineGraph g(peer);
-        g.graph.paintGraph();
+        paintWithoutAxes(g.graph);
         qp.end();
     }
     const std::string path = std::string(QUARIX_SCREENSHOT_DIR) + "/line_graph.png";
@@ -135,6 +148,42 @@ TEST(GraphPaintPng, ALineGraphOfTwoSeries) {
     // series never holds a series colour.
     const int between = (segments[0].y0 + segments[8].y0) / 2;
     EXPECT_EQ(saved.pixel(segments[0].x0 + 5, between) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// With its axes the picture carries tick labels: dark pixels left of the
+// plot (the value axis) and below it (the date axis), and the plot keeps the
+// series colours.
+TEST(GraphPaintPng, ALineGraphWithItsAxes) {
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ui::Rect plot;
+    {
+        QPainter qp(&image);
+        ui::qt::QtGraphPainter peer(qp);
+        LineGraph g(peer);
+        g.graph.paintGraph();
+        plot = g.graph.plotRect;
+        qp.end();
+    }
+    const std::string path = std::string(QUARIX_SCREENSHOT_DIR) + "/line_graph_axes.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    const auto darkIn = [&](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x)
+                if (qGray(image.pixel(x, y)) < 96) ++dark;
+        return dark;
+    };
+    ASSERT_GT(plot.left, 10);
+    ASSERT_LT(plot.bottom, image.height() - 10);
+    EXPECT_GT(darkIn(0, plot.top, plot.left - 3, plot.bottom), 20) << "value axis labels";
+    EXPECT_GT(darkIn(plot.left, plot.bottom + 3, plot.right, image.height()), 20)
+        << "date axis labels";
+    int blue = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+        for (int x = plot.left; x < plot.right; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x0000FFu) ++blue;
+    EXPECT_GT(blue, 100);
 }
 
 } // namespace
