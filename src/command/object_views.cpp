@@ -657,8 +657,7 @@ void CommandInterpreter::execFREEZE() {
         }
         graph->syncWithTemplate(0);
         graph->setTemplate(nullptr);
-        for (Graph* member = graph->firstMember(); member != nullptr;
-             member = graph->nextMember())
+        for (Graph* member = graph->firstMember(); member != nullptr; member = graph->nextMember())
             member->setTemplate(nullptr);
     }
     if (auto* frozen = dynamic_cast<viewObject*>(view)) {
