@@ -233,6 +233,7 @@ const CommandDispatchRow dispatchRows[] = {
     {"LINE", execGraph, "execGraph"},
     {"LOAD", execLOAD, "execLOAD"},
 
+    {"MERGE", execGraph, "execGraph"},
     {"MODEL", declareObject, "declareObject"},
     {"MTOS", execMTOS, "execMTOS"},
 

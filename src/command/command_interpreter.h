@@ -104,7 +104,14 @@ class CommandInterpreter {
     void execEquationView();
     void execSeriesView();
     void execGroupView();
+    // The graph command words with no graph name; a GRAPH declaration
+    // passes the declared name and leaves the type word in `word`
+    // (graph_commands.cpp).
     void execGraph();
+    void execGraph(const vstring& graphName);
+    // GRAPH name[.word(options)] list: the graph of the word (LINE when
+    // none) named as declared.
+    void declareGraph();
     void execCOPY();
     void execCLOSE();
     void createWorkfile(const vstring& name);

@@ -23,6 +23,7 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "graph/graph_kinds.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
 #include "core/shell_services.h"
@@ -33,6 +34,8 @@
 #include "workfile/workfile.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 nobject* defaultGroup = nullptr;
 
@@ -301,9 +304,17 @@ nobject* objectsFromNameList(const vstring& text, int& created) {
         }
     }
     if (kind == TypeGraph) {
-        // A merged graph needs the graph subsystem, which is not in this build.
-        raiseNotAvailable();
-        return nullptr;
+        // One new page merging the graphs.
+        std::vector<object*> graphs;
+        for (int i = 0; i < named.count; ++i)
+            graphs.push_back(named.at(i));
+        auto* merged = new Graph(graphs);
+        if (errorPending()) {
+            merged->discard();
+            return nullptr;
+        }
+        created = 1;
+        return merged;
     }
     return static_cast<nobject*>(named.at(0));
 }
@@ -625,10 +636,29 @@ void CommandInterpreter::execFREEZE() {
     if (errorPending() || view == nullptr) return;
 
     if (view->typeCode() == TypeGraph) {
-        // Binding a graph to its template is the graph subsystem's.
-        raiseNotAvailable();
-        deleteMade(view);
-        return;
+        // The kept graph binds its attributes to its template once, then
+        // stands alone: a page that follows its group becomes a plain copy,
+        // and no template of the object it was made from stays linked.
+        auto* graph = dynamic_cast<Graph*>(view);
+        if (graph == nullptr) {
+            raiseError(InternalError);
+            deleteMade(view);
+            return;
+        }
+        if (dynamic_cast<DynamicMultipleGraph*>(graph) != nullptr) {
+            std::unique_ptr<Graph> copy = graph->cloneGraph(nullptr);
+            deleteMade(graph);
+            if (copy == nullptr) {
+                if (!errorPending()) raiseNotAvailable();
+                return;
+            }
+            graph = copy.release();
+            view = graph;
+        }
+        graph->syncWithTemplate(0);
+        graph->setTemplate(nullptr);
+        for (Graph* member = graph->firstMember(); member != nullptr; member = graph->nextMember())
+            member->setTemplate(nullptr);
     }
     if (auto* frozen = dynamic_cast<viewObject*>(view)) {
         frozen->hostWindow = nullptr;

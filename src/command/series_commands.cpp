@@ -7,9 +7,9 @@
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
 // formula generates it. Without an argument text each command asks in its
 // dialog (series_commands.h); in a program that is error 80. Only the
-// SERIES, TEXT, EQUATION and GROUP words of the declaration handler are part
-// of this build (GROUP in group_declaration.cpp); the other type words raise
-// 400.
+// SERIES, TEXT, EQUATION, GROUP and GRAPH words of the declaration handler
+// are part of this build (GROUP in group_declaration.cpp, GRAPH in
+// graph_commands.cpp); the other type words raise 400.
 #include "command/series_commands.h"
 #include "command/matrix_declarations.h"
 
@@ -298,6 +298,10 @@ void CommandInterpreter::declareObject() {
     if (std::strcmp(word.text(), "EQUATION") == 0) {
         currentObject = nullptr;
         declareEquation(*this);
+        return;
+    }
+    if (std::strcmp(word.text(), "GRAPH") == 0) {
+        declareGraph();
         return;
     }
     if (std::strcmp(word.text(), "GROUP") == 0) {

@@ -65,7 +65,7 @@ constexpr int NrndWordToken = 1313; // the bare word NRND in expressions
 constexpr int RndWordToken = 1319;  // the bare word RND in expressions
 
 // Rows of each table, without the end row.
-constexpr int CommandKeywordCount = 145;
+constexpr int CommandKeywordCount = 146;
 constexpr int ProgramKeywordCount = 43;
 constexpr int ExpressionKeywordCount = 213;
 constexpr int EquationMemberKeywordCount = 22;

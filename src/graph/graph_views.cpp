@@ -8,13 +8,17 @@
 // when the user customised them (or always, for the views that take their
 // type from stored attributes), else fresh defaults.
 //
+// A graph of an empty sample is refused (error 29): it would have nothing
+// to draw.
+//
 // Options a graph cannot apply yet (a template option, a group's graph
-// options other than M) raise 400 rather than being passed over.
+// options other than M and S) raise 400 rather than being passed over.
 #include "graph/graph_views.h"
 
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "graph/graph_kinds.h"
+#include "graph/graph_options.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
 
@@ -26,15 +30,37 @@ GrAttributes* attributesFor(nobject& object, int flags) {
     return object.graphAttributes(1, (flags & GraphKeepsAttributes) != 0 ? 1 : 0);
 }
 
-// True when an option other than M (which chose the multiple page) is given.
+// True when an option other than M (which chose the multiple page) and S
+// (stacked) is given.
 bool hasGraphOptions(const ViewRequest& request) {
     if (request.options == nullptr) return false;
     for (int i = 0; i < CommandOptionCount; ++i) {
         const vstring& option = request.options[i];
         if (option.empty()) continue;
-        if (std::strcmp(option.text(), "M") != 0) return true;
+        if (std::strcmp(option.text(), "M") != 0 && std::strcmp(option.text(), "S") != 0)
+            return true;
     }
     return false;
+}
+
+// The option S stacks the series of a line or bar graph (and of every
+// member of a page).
+void applyStackOption(Graph& graph, const ViewRequest& request) {
+    if (request.options == nullptr) return;
+    for (int i = 0; i < CommandOptionCount; ++i)
+        if (std::strcmp(request.options[i].text(), "S") == 0) {
+            graph.setAttributeOption(GraphOptionStacked, 1);
+            return;
+        }
+}
+
+// Error 29 when the graph has no observation to draw (an empty sample);
+// a page is judged by its first member, all members sharing the sample.
+bool refuseEmptySample(Graph& graph) {
+    Graph* first = graph.isMultiple() ? graph.firstMember() : &graph;
+    if (first == nullptr || first->observationCount > 0) return false;
+    raiseError(err::InsufficientObservations);
+    return true;
 }
 
 nobject* seriesGraphView(const ViewRequest& request) {
@@ -50,6 +76,7 @@ nobject* seriesGraphView(const ViewRequest& request) {
     GrAttributes* templ = attributesFor(*request.object, request.flags);
     if (errorPending()) return nullptr;
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
+    if (!errorPending() && !refuseEmptySample(*graph)) applyStackOption(*graph, request);
     if (errorPending()) {
         delete graph;
         return nullptr;
@@ -71,6 +98,7 @@ nobject* multipleGraphView(const ViewRequest& request) {
     if (errorPending()) return nullptr;
     // The page follows the group, which keeps it (own 0).
     auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, 0);
+    if (!errorPending() && !refuseEmptySample(*page)) applyStackOption(*page, request);
     if (errorPending()) {
         delete page;
         return nullptr;

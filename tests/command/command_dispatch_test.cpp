@@ -134,7 +134,11 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"PRINT", 20, 20}, {"FREEZE", 20, 20}, {"FIX", 20, 20},
         {"GENR", 20, 20}, {"SMPL", 20, 20}, {"SERIES", 20, 20}, {"TEXT", 20, 20},
         {"MTOS", 20, 20}, {"STOM", 20, 20}, {"STOMNA", 20, 20},
-        {"EQUATION", 20, 20}, {"GROUP", 20, 20},
+        {"EQUATION", 20, 20}, {"GROUP", 20, 20}, {"GRAPH", 20, 20}, {"DATA", 20, 20},
+        // the graph commands
+        {"LINE", 20, 20}, {"BAR", 20, 20}, {"SCAT", 20, 20}, {"XY", 20, 20},
+        {"PIE", 20, 20}, {"HILO", 20, 20}, {"ERRBAR", 20, 20}, {"PLOT", 20, 20},
+        {"MERGE", 20, 20},
         // the estimation commands
         {"ARCH", 20, 20}, {"BINARY", 20, 20}, {"CENSORED", 20, 20}, {"COUNT", 20, 20},
         {"EST", 20, 20}, {"ESTIMATE", 20, 20}, {"EXTREME", 20, 20}, {"GMM", 20, 20},

@@ -111,7 +111,7 @@ TEST(KeywordTableTest, LanguageTablesHoldEachWordOnceInTableOrder) {
         const char* last;
     };
     const Table tables[] = {
-        {commandKeywords, 145, "ADD", "XY"},
+        {commandKeywords, 146, "ADD", "XY"},
         {programKeywords, 43, "CALL", "WHILE"},
         {expressionKeywords, 213, "ABS", "@VECH"},
         {equationMemberKeywords, 22, "@AIC", "@TSTATS"},

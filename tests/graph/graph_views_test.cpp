@@ -96,10 +96,21 @@ TEST_F(GraphViewsTest, OptionsTheGraphCannotApplyAreRefused) {
     EXPECT_EQ(pendingErrorCode(), NotAvailableError);
     EXPECT_EQ(takeProcedureView(), nullptr);
     clearError();
-    options[0] = vstring("S");
+    options[0] = vstring("L");
     code = viewCode(*g_, vstring("LINE"));
     EXPECT_EQ(g_->runProc(code, options, vstring()), 0);
     EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+}
+
+TEST_F(GraphViewsTest, StackOptionStacksTheGroupsGraph) {
+    vstring options[CommandOptionCount];
+    options[0] = vstring("S");
+    int code = viewCode(*g_, vstring("BAR"));
+    ASSERT_EQ(g_->runProc(code, options, vstring()), 1);
+    auto* graph = dynamic_cast<Graph*>(takeProcedureView());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isStacked());
+    graph->discard();
 }
 
 } // namespace
