@@ -94,6 +94,28 @@ void TGraphSubWindow::markRefreshed() {
     if (parent() != nullptr) parent()->markRefreshed();
 }
 
+namespace {
+
+bool inTree(const GraphObject& root, const GraphObject* element) {
+    if (&root == element) return true;
+    const GrObArray& items = root.children();
+    for (int i = 0; i < items.count(); ++i)
+        if (const GraphObject* child = items.at(i); child != nullptr && inTree(*child, element))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TGraphSubWindow::forgetRemovedSelection() {
+    if (graph_ == nullptr) {
+        selected_ = previous_ = nullptr;
+        return;
+    }
+    if (selected_ != nullptr && !inTree(*graph_, selected_)) selected_ = nullptr;
+    if (previous_ != nullptr && !inTree(*graph_, previous_)) previous_ = nullptr;
+}
+
 void TGraphSubWindow::invalidateMarker(const GraphObject& element) {
     if (host_ == nullptr) return;
     const ui::Rect r = selectionMarkerRect(element, 1);
@@ -114,6 +136,7 @@ void TGraphSubWindow::showMarkerNow() {
 // ---- painting
 
 void TGraphSubWindow::paintRequested() {
+    forgetRemovedSelection();
     if (graph_ == nullptr || host_ == nullptr) return;
     graph_->startPaint(this);
 }
@@ -128,6 +151,7 @@ void TGraphSubWindow::resized() {
 // ---- selection and dragging
 
 void TGraphSubWindow::clickAt(int x, int y) {
+    forgetRemovedSelection();
     if (graph_ == nullptr) return;
     previous_ = selected_;
     selectionShown_ = true;
@@ -138,6 +162,7 @@ void TGraphSubWindow::clickAt(int x, int y) {
 }
 
 void TGraphSubWindow::leftButtonDown(int x, int y) {
+    forgetRemovedSelection();
     if (graph_ == nullptr) return;
     GraphDragState& drag = graphDragState();
     drag.armed = true;
@@ -180,6 +205,7 @@ void TGraphSubWindow::dragOutlineTo(int x, int y) {
 }
 
 void TGraphSubWindow::mouseMove(int x, int y) {
+    forgetRemovedSelection();
     GraphDragState& drag = graphDragState();
     if (!drag.armed || graph_ == nullptr) return;
     if (!drag.dragging) beginDrag(x, y);
@@ -217,6 +243,7 @@ void TGraphSubWindow::dropDragged() {
 }
 
 void TGraphSubWindow::leftButtonUp(int, int) {
+    forgetRemovedSelection();
     GraphDragState& drag = graphDragState();
     if (!drag.armed) return;
     drag.armed = false;
@@ -235,6 +262,7 @@ void TGraphSubWindow::leftButtonUp(int, int) {
 }
 
 void TGraphSubWindow::leftDoubleClick(int x, int y) {
+    forgetRemovedSelection();
     if (graph_ == nullptr) return;
     selectionShown_ = false;
     selected_ = hitAt(x, y);
@@ -250,6 +278,7 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
 // ---- commands
 
 void TGraphSubWindow::viewCommand(int n) {
+    forgetRemovedSelection();
     if (graph_ == nullptr) return;
     switch (n) {
     case 3:

@@ -105,6 +105,9 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     void mouseMove(int x, int y) override;
 
   private:
+    // Forgets a selected or previous element that is no longer in the graph's
+    // tree (a command removed it while the pane held it).
+    void forgetRemovedSelection();
     void invalidateMarker(const GraphObject& element);
     // Stops the painter and draws the selection marker on the picture now.
     void showMarkerNow();

@@ -226,6 +226,30 @@ TEST_F(GraphPaneTest, AClickSelectsAndShowsTheMarkerASecondClickUnselects) {
     EXPECT_EQ(pane.previous(), nullptr);
 }
 
+// An element a command removes while the pane holds it selected is
+// forgotten before the next paint or click reads it (AddressSanitizer
+// would report the read of the freed element).
+TEST_F(GraphPaneTest, AnElementRemovedWhileSelectedIsForgotten) {
+    Graph graph(GraphTypeLine);
+    graph.width = 6000;
+    graph.height = 4000;
+    Element* text = addElement(graph, 500, 500, 100, 100);
+    FakeHost host;
+    TGraphSubWindow pane(nullptr, &graph, false);
+    pane.attachHost(&host);
+    pane.leftButtonDown(520, 520);
+    pane.leftButtonUp(520, 520);
+    ASSERT_EQ(pane.selected(), text);
+    graph.stopPaint(1);
+    text->removeFromGraph();
+    pane.paintRequested();
+    graph.stopPaint(1);
+    EXPECT_EQ(pane.selected(), nullptr);
+    pane.leftButtonDown(3000, 3000);
+    pane.leftButtonUp(3000, 3000);
+    EXPECT_EQ(pane.previous(), nullptr);
+}
+
 TEST_F(GraphPaneTest, TheRightButtonPopsUpTheMenuOfWhatIsSelected) {
     Page p;
     Element* label = addElement(*p.member, 100, 100, 300, 100);
