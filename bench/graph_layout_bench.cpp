@@ -10,7 +10,9 @@
 // Loading the data is done once, outside the timing. The result is checked
 // once before timing: the graph is measured, the axes hold the data and
 // every value maps into the plot rectangle.
+#include "bench_check.h"
 #include "core/pending_error.h"
+#include "graph_bench_data.h"
 #include "core/sample.h"
 #include "graph/graph_object.h"
 #include "numeric/matrix.h"
@@ -29,28 +31,15 @@ namespace {
 constexpr int N = 1000000;
 constexpr int SeriesCount = 4;
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "graph_layout_bench: check failed: %s\n", what);
-    std::abort();
-}
+using benchsupport::check;
 
 struct BenchGraph {
     explicit BenchGraph(bool dual) : graph(GraphTypeLine) {
         graph.attributes().syncState = 2;
         graph.dc()->attachDC(&painter);
         graph.setSample(sample(FreqUndated, "1", N));
-        graph.setSeriesCount(SeriesCount);
-        std::mt19937_64 random(20261229);
-        std::normal_distribution<double> step(0, 1);
+        benchsupport::loadRandomWalks(graph, N, SeriesCount);
         for (int i = 0; i < SeriesCount; ++i) {
-            Vector v(N);
-            double level = 100 * (i + 1);
-            for (int k = 0; k < N; ++k) {
-                level += step(random);
-                v.cells()[k] = level;
-            }
-            graph.series(i)->loadData(graph, v, 0, nullptr);
             lows.push_back(graph.series(i)->minimum);
             highs.push_back(graph.series(i)->maximum);
             if (dual && i >= 2)

@@ -12,6 +12,7 @@
 // full polylines (every observation joined to the next), pixel by pixel,
 // and the painter was sent at most four points a pixel column per series.
 #include "bench_check.h"
+#include "graph_bench_data.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "graph/graph_object.h"
@@ -36,18 +37,7 @@ struct BenchGraph {
         graph.attributes().syncState = 2;
         graph.dc()->attachDC(&painter);
         graph.setSample(sample(FreqUndated, "1", N));
-        graph.setSeriesCount(SeriesCount);
-        std::mt19937_64 random(20261229);
-        std::normal_distribution<double> step(0, 1);
-        for (int i = 0; i < SeriesCount; ++i) {
-            Vector v(N);
-            double level = 100 * (i + 1);
-            for (int k = 0; k < N; ++k) {
-                level += step(random);
-                v.cells()[k] = level;
-            }
-            graph.series(i)->loadData(graph, v, 0, nullptr);
-        }
+        benchsupport::loadRandomWalks(graph, N, SeriesCount);
         graph.measureGraph();
     }
     ~BenchGraph() { graph.dc()->attachDC(nullptr); }

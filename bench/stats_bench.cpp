@@ -14,6 +14,7 @@
 #include "stats/groupviews.h"
 #include "stats/matrixviews.h"
 #include "workfile/series.h"
+#include "workfile/series_views.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -112,7 +113,7 @@ BENCHMARK(BM_SeriesStatsRecord)->Unit(benchmark::kMillisecond);
 void BM_SeriesStatsView(benchmark::State& state) {
     series& x = benchSeries().x();
     for (auto _ : state) {
-        std::unique_ptr<nobject> view(seriesStatisticsView(x, SeriesStatsView));
+        std::unique_ptr<nobject> view(x.makeView(SeriesView::Stats, 1));
         check(view != nullptr, "view");
         benchmark::DoNotOptimize(view.get());
     }
