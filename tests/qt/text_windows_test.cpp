@@ -170,10 +170,13 @@ TEST_F(TextWindowsTest, MergeTextOpensQtsFileDialogWithTextFilesFirst) {
     QStringList filters;
     bool ticked = false;
     QTimer driver;
+    // The driver keeps answering until the dialog has gone: an accept that
+    // arrives while the dialog is still being shown, before its event loop
+    // runs, is lost, and the dialog would then wait for ever.
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != "fileDialog") return;
-        driver.stop();
+        if (dialog == nullptr || dialog->objectName() != "fileDialog" || !dialog->isVisible())
+            return;
         filters = dialog->nameFilters();
         if (auto* box = dialog->findChild<QCheckBox*>("updateDefaultDirectory")) {
             box->setChecked(true);
@@ -185,6 +188,7 @@ TEST_F(TextWindowsTest, MergeTextOpensQtsFileDialogWithTextFilesFirst) {
     driver.start(20);
     // MergeText is not on the text windows' strip: it comes as the window's command.
     frame().handlers().windowCommand(window->id(), 225);
+    driver.stop();
     QApplication::processEvents();
     EXPECT_EQ(filters,
               QStringList({"Text-ASCII(*.*) (*.*)", "Program(*.prg) (*.prg)", "All files (*)"}));

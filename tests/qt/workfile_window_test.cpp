@@ -188,17 +188,23 @@ TEST_F(WorkfileWindowTest, DoubleClickOnTheFilterEditsItInItsDialog) {
     TWFWindowSub* pane = window()->wfPane();
     ASSERT_GT(pane->defaultEqAreaLeft, pane->filterAreaLeft + 1);
     bool answered = false;
-    QTimer::singleShot(50, [&answered] {
+    // The driver answers until the dialog has gone (an accept that comes
+    // before the dialog's event loop runs is lost).
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&answered] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != "ObjectFilter") return;
+        if (dialog == nullptr || dialog->objectName() != "ObjectFilter" || !dialog->isVisible())
+            return;
         auto* names = dialog->findChild<QLineEdit*>("control1146");
         if (names == nullptr) return;
         names->setText("a0* t*");
         answered = true;
         dialog->accept();
     });
+    driver.start(20);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                        QPoint(pane->filterAreaLeft + 2, pane->rowHeight / 2));
+    driver.stop();
     QApplication::processEvents();
     ASSERT_TRUE(answered);
     std::vector<std::string> names;
