@@ -62,6 +62,15 @@ void setOpaque(Graph& g, bool opaque) {
     if (ui::GraphPainter* p = g.dc()->painter()) p->setOpaqueBackground(opaque);
 }
 
+// The end of the bar and spike passes: the frame pen again, a transparent
+// background, and for bar-and-lines and spike-and-lines the other series as
+// lines at the offset of the first bar's middle.
+void finishWithLines(Graph& g, bool withLines, double offset) {
+    selectFramePen(g);
+    setOpaque(g, false);
+    if (withLines && g.plottedSeriesCount > 1 && !g.paintStopRequested()) g.paintLines(offset);
+}
+
 int clampToPlot(const Graph& g, int y) {
     return std::clamp(y, g.plotRect.top, g.plotRect.bottom);
 }
@@ -295,10 +304,7 @@ void Graph::paintBars() {
 
     brushes.clear();
     if (labels.active) d->restoreFont();
-    selectFramePen(*this);
-    setOpaque(*this, false);
-    if (type == GraphTypeBarLines && plottedSeriesCount > 1 && !paintStopRequested())
-        paintLines(w / 2 + g + geometry.indent);
+    finishWithLines(*this, type == GraphTypeBarLines, w / 2 + g + geometry.indent);
 }
 
 // ---------------------------------------------------------------------------
@@ -363,10 +369,7 @@ void Graph::paintSpikes() {
     }
 
     lines.clear();
-    selectFramePen(*this);
-    setOpaque(*this, false);
-    if (type == GraphTypeSpikeLines && plottedSeriesCount > 1 && !paintStopRequested())
-        paintLines(w / 2 + g + geometry.indent);
+    finishWithLines(*this, type == GraphTypeSpikeLines, w / 2 + g + geometry.indent);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "undated_series_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,34 +32,8 @@ double lre(double computed, double certified) {
     return -std::log10(std::fabs(computed - certified) / std::fabs(certified));
 }
 
-class ColumnStatsTest : public ::testing::Test {
+class ColumnStatsTest : public UndatedSeriesTest {
   protected:
-    void TearDown() override { closeWorkfile(); }
-
-    // An undated workfile of n observations with one series X.
-    series* workfileWith(const std::vector<double>& values) {
-        closeWorkfile();
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        const std::string last = std::to_string(values.size());
-        EXPECT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(last.c_str())), 1)
-            << pendingErrorCode();
-        auto* x = new series(vstring("X"), 1, 1);
-        EXPECT_FALSE(errorPending()) << pendingErrorCode();
-        std::memcpy(x->values(), values.data(), values.size() * sizeof(double));
-        return x;
-    }
-    void closeWorkfile() {
-        clearError();
-        if (wf_ == nullptr) return;
-        WorkfileList::forget(wf_);
-        delete wf_;
-        wf_ = nullptr;
-        setCurrentWorkfile(nullptr);
-        clearError();
-    }
     DescriptiveStats statsOf(const series& x, const sample* s = nullptr, int offset = 0) {
         DescriptiveStats r;
         initDescriptiveStats(r);
@@ -66,8 +42,6 @@ class ColumnStatsTest : public ::testing::Test {
         EXPECT_FALSE(errorPending()) << pendingErrorCode();
         return r;
     }
-
-    workfile* wf_ = nullptr;
 };
 
 void expectOneToFour(const DescriptiveStats& r) {

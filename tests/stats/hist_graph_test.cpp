@@ -17,6 +17,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "undated_series_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,37 +153,7 @@ TEST(HistogramStatsTextTest, NameIsCutAtTwentyTwoCharacters) {
     EXPECT_EQ(linesOf(text)[0], "Series: ABCDEFGHIJKLMNOPQRSTUV");
 }
 
-class HistGraphTest : public ::testing::Test {
-  protected:
-    void TearDown() override { closeWorkfile(); }
-
-    // An undated workfile of the values' length with one series X.
-    series* workfileWith(const std::vector<double>& values) {
-        closeWorkfile();
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        const std::string last = std::to_string(values.size());
-        EXPECT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(last.c_str())), 1)
-            << pendingErrorCode();
-        auto* x = new series(vstring("X"), 1, 1);
-        EXPECT_FALSE(errorPending()) << pendingErrorCode();
-        std::memcpy(x->values(), values.data(), values.size() * sizeof(double));
-        return x;
-    }
-    void closeWorkfile() {
-        clearError();
-        if (wf_ == nullptr) return;
-        WorkfileList::forget(wf_);
-        delete wf_;
-        wf_ = nullptr;
-        setCurrentWorkfile(nullptr);
-        clearError();
-    }
-
-    workfile* wf_ = nullptr;
-};
+using HistGraphTest = UndatedSeriesTest;
 
 TEST_F(HistGraphTest, HundredValuesGiveTwentyOneBinsOfHalfWidth) {
     std::vector<double> values;
