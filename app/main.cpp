@@ -37,6 +37,26 @@
 
 namespace {
 
+// Printed by --help (and -h) without starting the engine or the window
+// system, so it works on a machine without a display.
+constexpr const char* UsageText =
+    "usage: quarix [FILE [args...]]\n"
+    "       quarix -b PROGRAM.prg [args...]\n"
+    "\n"
+    "  quarix                  start the desktop program\n"
+    "  quarix FILE.wf1         start it and open the workfile\n"
+    "  quarix PROG.prg a b     start it and run the program with arguments a b\n"
+    "  quarix -b PROG.prg a b  run the program without a display; every view\n"
+    "                          and message is printed as text on standard output\n"
+    "  quarix --help           print this text\n"
+    "\n"
+    "In a -b run the arguments become %0, %1, ... as typed. Files are read and\n"
+    "written relative to the data folder: $QUARIX_HOME/Documents when\n"
+    "QUARIX_HOME is set, else the XDG documents folder. The first error ends\n"
+    "the program unless it was started with RUN(V, N), which allows N errors.\n"
+    "Exit status: 0 when no error stopped the run, 1 when one did, 2 when the\n"
+    "program cannot be read or there is no data folder.\n";
+
 // EXIT in a run without a frame: what was printed stays printed.
 [[noreturn]] void exitProcess(int code) {
     releaseRunningHandlers();
@@ -49,11 +69,15 @@ namespace {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
 #ifdef QUARIX_HAVE_DESKTOP
     if (argc < 2 || std::strcmp(argv[1], "-b") != 0) return runDesktop(argc, argv);
 #endif
     if (argc < 3 || std::strcmp(argv[1], "-b") != 0) {
-        std::fprintf(stderr, "usage: quarix -b program.prg [args...]\n");
+        std::fputs(UsageText, stderr);
         return 2;
     }
     std::string problem;
