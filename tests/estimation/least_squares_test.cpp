@@ -28,8 +28,7 @@ std::string text(const vstring& v) {
 }
 
 std::string dataFolder() {
-    std::string here(__FILE__);
-    return here.substr(0, here.rfind('/')) + "/../data/nist/";
+    return std::string(QUARIX_TEST_DATA) + "/nist/";
 }
 
 // An undated workfile of n observations, current, with series from columns.
