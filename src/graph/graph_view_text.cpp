@@ -2,16 +2,14 @@
 #include "graph/graph_view_text.h"
 
 #include "graph/graph_object.h"
+#include "core/number_text.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 std::string inches(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    return printDouble("%g", value);
 }
 
 } // namespace
