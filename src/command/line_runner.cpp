@@ -14,8 +14,8 @@
 #include "command/line_runner.h"
 
 #include "command/command_dispatch.h"
-#include "command/command_text.h"
 #include "command/command_interpreter.h"
+#include "command/command_text.h"
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"

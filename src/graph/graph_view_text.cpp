@@ -1,8 +1,8 @@
 // graph_view_text.cpp - the one-line description of a graph view.
 #include "graph/graph_view_text.h"
 
-#include "graph/graph_object.h"
 #include "core/number_text.h"
+#include "graph/graph_object.h"
 
 #include <string>
 

@@ -8,13 +8,13 @@
 // may have no such locale (scripts/setup generates de_DE.UTF-8 when it
 // can); the second run then reports itself skipped.
 #include "command/program_runner.h"
+#include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/vstring.h"
-#include "command/startup.h"
 #include "graph/graph_object.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
@@ -297,11 +297,10 @@ TEST_P(DecimalCommaLocale, PolynomialLagWithFarEndConstraint) {
     // written into the regressors' expression text. With coefficients 9 and
     // 3 the lag weights are 9 + 3s - 2s^2 = 4, 9, 10, 7, and a dependent
     // series made of them is fitted exactly.
-    const std::string out =
-        runProgram("create u 30\n"
-                   "series x = log(@trend + 2)\n"
-                   "series y = 2 + 4 * x + 9 * x(-1) + 10 * x(-2) + 7 * x(-3)\n"
-                   "equation eq1.ls y c pdl(x, 3, 2, 2)\n");
+    const std::string out = runProgram("create u 30\n"
+                                       "series x = log(@trend + 2)\n"
+                                       "series y = 2 + 4 * x + 9 * x(-1) + 10 * x(-2) + 7 * x(-3)\n"
+                                       "equation eq1.ls y c pdl(x, 3, 2, 2)\n");
     EXPECT_EQ(out.find("rror"), std::string::npos) << out;
     auto* c = dynamic_cast<BaseMatrix*>(object("C"));
     ASSERT_NE(c, nullptr) << out;
