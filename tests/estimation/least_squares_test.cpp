@@ -27,9 +27,9 @@ std::string text(const vstring& v) {
     return std::string(v.text());
 }
 
+// An absolute path: a case may move the current folder.
 std::string dataFolder() {
-    std::string here(__FILE__);
-    return here.substr(0, here.rfind('/')) + "/../data/nist/";
+    return std::string(QUARIX_TEST_DATA) + "/nist/";
 }
 
 // An undated workfile of n observations, current, with series from columns.
