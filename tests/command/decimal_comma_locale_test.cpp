@@ -15,6 +15,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/vstring.h"
+#include "graph/draw_object.h"
 #include "graph/graph_object.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
@@ -267,6 +268,14 @@ TEST_P(DecimalCommaLocale, GraphScaleRangeAndSize) {
     EXPECT_FALSE(range.autoRange);
     EXPECT_EQ(range.minimum, 0.5);
     EXPECT_EQ(range.maximum, 2.75);
+    // A band on the value axis, placed from the texts its dialog gives.
+    DrawObj band(graph);
+    band.axis = AxisLeft;
+    band.isLine = 0;
+    ASSERT_EQ(band.setPosition(vstring("1.25"), vstring("0.75"), 0), 1);
+    EXPECT_EQ(band.from, 0.75);
+    EXPECT_EQ(band.to, 1.25);
+    EXPECT_EQ(band.isLine, 0);
 }
 
 TEST_P(DecimalCommaLocale, TextFileReadWithDecimalPoints) {
