@@ -7,15 +7,14 @@
 // block checks, then run; command/program_runner.h), and the words after
 // FILE, upper-cased as RUN reads its line, become %0, %1 and so on. The
 // exit status is EXIT's code when EXIT ended the run, else 0 when no error
-// stopped it, 1 when one did, and 2 when
-// FILE cannot be read or there is no data folder (the message then goes to
-// standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is
-// read to its end. The interrupt signal (Ctrl-C) breaks the run as the
-// user break does; EXIT ends it after its line with status 0, and the
-// engine shuts down as after the last line. A printed graph is
-// drawn on a recorded page; when QUARIX_PRINT_FILE names a file (the print
-// settings of a run without printers), each page is appended to it as text,
-// one line a drawing call.
+// stopped it, 1 when one did, and 2 when FILE cannot be read or there is no
+// data folder (the message then goes to standard error). FILE may be a pipe
+// (/dev/stdin, a shell's <(...)): it is read to its end. The interrupt
+// signal (Ctrl-C) breaks the run as the user break does; EXIT ends it after
+// its line with status 0, and the engine shuts down as after the last line.
+// A printed graph is drawn on a recorded page; when QUARIX_PRINT_FILE names
+// a file (the print settings of a run without printers), each page is
+// appended to it as text, one line a drawing call.
 //
 // Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
 // the frame opens, and FILE is opened (a workfile) or run (a program). A
