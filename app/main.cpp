@@ -6,20 +6,19 @@
 // the order they occur. The program runs as RUN runs one (compiled with the
 // block checks, then run; command/program_runner.h), and the words after
 // FILE, upper-cased as RUN reads its line, become %0, %1 and so on. The
-// exit status is 0 when no error stopped the run, 1 when one did, and 2 when
-// FILE cannot be read or there is no data folder (the message then goes to
-// standard error). FILE may be a pipe (/dev/stdin, a shell's <(...)): it is
-// read to its end. The interrupt signal (Ctrl-C) breaks the run as the
-// user break does; EXIT ends it at once with status 0. A printed graph is
-// drawn on a recorded page; when QUARIX_PRINT_FILE names a file (the print
-// settings of a run without printers), each page is appended to it as text,
-// one line a drawing call.
+// exit status is EXIT's code when EXIT ended the run, else 0 when no error
+// stopped it, 1 when one did, and 2 when FILE cannot be read or there is no
+// data folder (the message then goes to standard error). FILE may be a pipe
+// (/dev/stdin, a shell's <(...)): it is read to its end. The interrupt
+// signal (Ctrl-C) breaks the run as the user break does; EXIT ends it after
+// its line with status 0, and the engine shuts down as after the last line.
+// A printed graph is drawn on a recorded page; when QUARIX_PRINT_FILE names
+// a file (the print settings of a run without printers), each page is
+// appended to it as text, one line a drawing call.
 //
 // Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
 // the frame opens, and FILE is opened (a workfile) or run (a program). A
 // build without Qt says how to run headless and ends with status 2.
-#include "command/command_dispatch.h"
-#include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "command/startup.h"
 #include "platform/signals.h"
@@ -31,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -57,15 +55,6 @@ constexpr const char* UsageText =
     "Exit status: 0 when no error stopped the run, 1 when one did, 2 when the\n"
     "program cannot be read or there is no data folder.\n";
 
-// EXIT in a run without a frame: what was printed stays printed.
-[[noreturn]] void exitProcess(int code) {
-    releaseRunningHandlers();
-    shutdownEngine();
-    std::cout.flush();
-    std::fflush(stdout);
-    std::exit(code);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +75,6 @@ int main(int argc, char** argv) {
         shutdownEngine();
         return 2;
     }
-    setProcessExitHook(exitProcess);
     if (const char* printFile = std::getenv("QUARIX_PRINT_FILE"); printFile && *printFile)
         ui::current().setGraphPrintFile(printFile);
     std::vector<std::string> arguments(argv + 3, argv + argc);

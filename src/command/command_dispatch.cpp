@@ -14,7 +14,6 @@
 #include "core/shell_services.h"
 #include "ui/ui.h"
 
-#include <cstdlib>
 #include <cstring>
 
 int printAllOutputFlag = 0;
@@ -22,6 +21,8 @@ int printAllOutputFlag = 0;
 namespace {
 
 ProcessExitHook exitHook = nullptr;
+bool exitAsked = false;
+int exitAskedCode = 0;
 CloseChildWindowsQuery closeChildWindows = nullptr;
 
 bool childWindowsClosed() {
@@ -331,6 +332,18 @@ ProcessExitHook setProcessExitHook(ProcessExitHook hook) {
     return previous;
 }
 
+bool exitPending() {
+    return exitAsked;
+}
+
+bool takeExitRequest(int& exitCode) {
+    if (!exitAsked) return false;
+    exitCode = exitAskedCode;
+    exitAsked = false;
+    exitAskedCode = 0;
+    return true;
+}
+
 const CommandDispatchRow* commandDispatchRows(int& count) {
     count = DispatchRowCount;
     return dispatchRows;
@@ -361,11 +374,9 @@ void CommandInterpreter::execEXIT() {
     // A frame closes only when its child windows agree; a refusal leaves the
     // program running and nothing else happens.
     if (ui::current().frameExists() && !childWindowsClosed()) return;
-    if (exitHook != nullptr) {
-        exitHook(0);
-        return;
-    }
-    std::exit(0);
+    exitAsked = true;
+    exitAskedCode = 0;
+    if (exitHook != nullptr) exitHook(0);
 }
 
 void CommandInterpreter::execPARAM() {

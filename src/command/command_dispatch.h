@@ -42,8 +42,17 @@ extern int printAllOutputFlag;
 using CloseChildWindowsQuery = bool (*)();
 CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query);
 
-// How the process ends when EXIT is not refused by a window of the frame. The
-// default ends the process with the code; the headless runner and the tests
-// install a hook of their own. Returns the previous hook.
+// EXIT, when no window of the frame refuses to close, asks for the end of
+// the process: the request is recorded, the running program stops after the
+// EXIT line (no error, nothing after it runs), and the hook, when one is
+// installed, is told the code at once (the desktop closes its frame and ends
+// its event loop). The process itself is ended by whoever started the run:
+// `runProgramFile` answers the code, and main returns it. Returns the previous
+// hook.
 using ProcessExitHook = void (*)(int exitCode);
 ProcessExitHook setProcessExitHook(ProcessExitHook hook);
+// Whether EXIT has asked for the end since the request was last taken.
+bool exitPending();
+// True when EXIT has asked for the end, with its code; the request is
+// forgotten. A run started from the top takes a stale request first.
+bool takeExitRequest(int& exitCode);

@@ -13,8 +13,9 @@
 // substituted again on every run.
 #include "command/line_runner.h"
 
-#include "command/command_text.h"
+#include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
+#include "command/command_text.h"
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
 #include "command/parser.h"
@@ -259,6 +260,8 @@ void ExecutionHandler::freeTrees() {
 
 void ExecutionHandler::runTypedLine(const vstring& text) {
     errorLog.stopCode = 0;
+    int staleExit = 0;
+    if (!commandInterpreter.programRunning()) takeExitRequest(staleExit);
     typedText_.assign(text);
     LineTarget target = readLineTarget(typedText_);
     vstring word = upperTrimmed(target.word);
@@ -291,7 +294,9 @@ void ExecutionHandler::runLines() {
     currentRoutine_ = 0;
     lastStopCode_ = 0;
     const bool echo = screenUpdatesOn() && commandInterpreter.programRunning();
-    while (!errorPending() && errorLog.stopCode == 0 && !chained_ && currentLine_ <= lineCount()) {
+    // EXIT ends the run after its line, as the last line would.
+    while (!errorPending() && errorLog.stopCode == 0 && !chained_ && !exitPending() &&
+           currentLine_ <= lineCount()) {
         const int n = currentLine_;
         LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
         if (record.flow) {
@@ -687,11 +692,6 @@ bool ExecutionHandler::takeChainedProgram(Program*& program, vstring& arguments)
     chained_ = nullptr;
     chainedArguments_.clear();
     return true;
-}
-
-void releaseRunningHandlers() {
-    for (ExecutionHandler* h = runningHandler; h != nullptr; h = h->previous())
-        h->reset(true);
 }
 
 namespace {

@@ -301,10 +301,6 @@ class ExecutionHandler {
 // The newest handler, null when none is alive.
 extern ExecutionHandler* runningHandler;
 
-// Empties every running handler (line records, parse trees, variables): the
-// process is about to end in the middle of a run (EXIT).
-void releaseRunningHandlers();
-
 // The result of the last expression line evaluated (released at once when
 // owned).
 extern EvalValue lastLineResult;

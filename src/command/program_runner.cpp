@@ -583,6 +583,8 @@ bool Program::run(const vstring& arguments) {
         runningHandler->chainProgram(this, arguments);
         return false;
     }
+    int staleExit = 0;
+    takeExitRequest(staleExit);
     ExecutionHandler handler(this);
     commandInterpreter.setProgramRunning(true);
     bool stopped = false;
@@ -600,7 +602,9 @@ bool Program::run(const vstring& arguments) {
             stopped = handler.lastStopCode() != 0;
         }
         Program* next = nullptr;
-        if (errorPending() || stopped || !handler.takeChainedProgram(next, currentArguments)) break;
+        if (errorPending() || stopped || exitPending() ||
+            !handler.takeChainedProgram(next, currentArguments))
+            break;
         // The handler keeps its variables; lines, blocks and calls go.
         handler.reset(false);
         current = next;
@@ -662,5 +666,8 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
     }
     for (char& c : joined)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return program.run(vstring(joined.data(), static_cast<int>(joined.size()))) ? 1 : 0;
+    const bool stopped = program.run(vstring(joined.data(), static_cast<int>(joined.size())));
+    int exitCode = 0;
+    if (takeExitRequest(exitCode)) return exitCode;
+    return stopped ? 1 : 0;
 }

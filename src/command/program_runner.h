@@ -10,8 +10,8 @@
 // run and names the failing line.
 //
 // `runProgramFile` is what `quarix -b FILE [args]` does: load the file, run
-// it, and answer the exit status (0 when no error stopped the run, 1 when one
-// did, 2 when the file could not be read).
+// it, and answer the exit status (EXIT's code when EXIT ended the run, else 0
+// when no error stopped it, 1 when one did, 2 when the file could not be read).
 //
 // Every live `Program` stands in `programList()`, where RUN and INCLUDE find
 // programs that are already loaded. A file read as a program is either plain

@@ -176,15 +176,17 @@ class EqHandler : public BaseHandler {
     const std::vector<DataColumn>& regressorsOrInstruments(bool raw);
     void buildInstruments(const std::vector<DataColumn>& x);
     // Solves the least-squares problem of column 0 on columns 1..k of x
-    // (weighted when the handler has weights) through a QR factor; the
-    // solution into b, the k x k factor into rFactor. Error 15 when the
-    // factor is near singular.
+    // (weighted when the handler has weights): through crossProductSolve
+    // when the regressors are well conditioned, else through a QR factor;
+    // the solution into b, the k x k factor into rFactor. Error 15 when the
+    // QR factor is near singular.
     void qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b);
-    // The fast form of qrSolve for well-conditioned regressors: R from the
-    // Cholesky factor of the cross product, the solution corrected once from
-    // residuals formed in long double. False (nothing changed but b and
-    // rFactor) when the factor fails or its condition is poor; the caller
-    // then folds the rows by QR. `columns` are x's regressors then column 0.
+    // The fast road of qrSolve for well-conditioned regressors: R from the
+    // Cholesky factor of the cross product (numeric/cholesky.cpp), the
+    // solution corrected once from residuals formed in long double. False
+    // (nothing changed but b and rFactor) when the factor fails or its
+    // condition is poor; the caller then folds the rows by QR. `columns`
+    // are x's regressors then column 0.
     bool crossProductSolve(const std::vector<DataColumn>& x,
                            const std::vector<const DataColumn*>& columns, std::vector<double>& b);
     // covariance := R^-1 R^-T from rFactor.

@@ -2,21 +2,34 @@
 // covariances.
 //
 // Linear least squares, weighted least squares and linear two-stage least
-// squares solve through a Householder QR factor of the (weighted) regressor
-// matrix, never through the cross-product matrix: the rows are folded into
-// the triangular factor R of [X y] block by block (platform/linalg), so the
-// last column of R holds Q'y and the coefficients are R11^-1 Q'y. The
-// rank test reads the factor: |r_jj| / ||x_j|| is the share of regressor j
-// that the regressors before it do not explain; below 1e-8 (a squared share
-// of 1e-16) the fit could not keep about seven correct digits, and the
-// matrix counts as near singular: error 15. (A regressor that is an exact
-// multiple of another has a share at rounding level, about 1e-16.) When
-// the factor shows lost digits (a squared share below 1e-2), three steps of
-// iterative refinement with residuals accumulated in long double correct
+// squares find a triangular factor R with R'R = X'WX in one of two ways.
+//
+// Well-conditioned regressors take the fast road (`crossProductSolve`): the
+// cross-product matrix X'WX is formed in one pass over the rows and factored
+// by Cholesky (numeric/cholesky.cpp), and the first solution, whose error
+// grows with the square of the condition, is corrected once from residuals
+// formed in long double (the corrected semi-normal equations). The road is
+// taken only while the reciprocal condition of R with unit columns (1-norm)
+// is at least 1e-2, where that one correction brings the solution to the
+// accuracy of the QR road.
+//
+// Every other fit, and one whose Cholesky factor fails, takes the QR road and
+// never forms the cross product: the rows are folded into the Householder
+// triangular factor R of [X y] block by block (platform/linalg), so the last
+// column of R holds Q'y and the coefficients are R11^-1 Q'y. The rank test
+// reads this factor: |r_jj| / ||x_j|| is the share of regressor j that the
+// regressors before it do not explain; below 1e-8 (a squared share of 1e-16)
+// the fit could not keep about seven correct digits, and the matrix counts
+// as near singular: error 15. (A regressor that is an exact multiple of
+// another has a share at rounding level, about 1e-16; a share is never below
+// the reciprocal condition, so no fit of the fast road could fail the test.)
+// When the factor shows lost digits (a squared share below 1e-2), three steps
+// of iterative refinement with residuals accumulated in long double correct
 // the solution (each solves R'R d = X'r with the same factor), and the
-// residuals are then formed in long double too. The coefficient covariance is
-// R^-1 R^-T from the same factor, scaled by s^2, or the White or Newey-West
-// sandwich around it.
+// residuals are then formed in long double too.
+//
+// On either road the coefficient covariance is R^-1 R^-T from the factor,
+// scaled by s^2, or the White or Newey-West sandwich around it.
 //
 // Every successful estimation ends the same way: the sample header lines,
 // the residual series, the summary statistics (weighted and unweighted
@@ -35,6 +48,7 @@
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/distributions.h"
+#include "numeric/matrix.h"
 #include "platform/linalg.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -381,20 +395,25 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     const auto cell = [k](int row, int column) {
         return static_cast<std::size_t>(column) * k + row;
     };
-    std::vector<double> r(static_cast<std::size_t>(k) * k, 0.0);
-    for (int j = 0; j < k; ++j) {
-        for (int i = 0; i <= j; ++i) {
-            long double sum = at(i, j);
-            for (int l = 0; l < i; ++l)
-                sum -= static_cast<long double>(r[cell(l, i)]) * r[cell(l, j)];
-            if (i < j) {
-                r[cell(i, j)] = static_cast<double>(sum / r[cell(i, i)]);
-            } else {
-                if (!(sum > 0.0L) || !(at(j, j) > 0.0)) return false;
-                r[cell(j, j)] = static_cast<double>(std::sqrt(sum));
-            }
-        }
+    // X'WX = L L' by the numeric library's Cholesky (numeric/cholesky.cpp),
+    // and R = L'. A pivot whose remaining share of its diagonal is below the
+    // square of CrossProductCondition fails at once: its share |r_jj| /
+    // ||x_j|| bounds the reciprocal condition, so the test below would
+    // refuse the factor anyway.
+    TriangularMatrix crossProduct(k);
+    if (errorPending()) return false;
+    for (int j = 0; j < k; ++j)
+        for (int i = j; i < k; ++i)
+            *crossProduct.cellAddress(j, i) = at(i, j);
+    if (crossProduct.choleskyFactor(0, CrossProductCondition * CrossProductCondition) >= 0) {
+        if (pendingErrorCode() == err::NearSingularMatrix) clearError();
+        return false;
     }
+    if (errorPending()) return false;
+    std::vector<double> r(static_cast<std::size_t>(k) * k, 0.0);
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i <= j; ++i)
+            r[cell(i, j)] = *crossProduct.cellAddress(i, j);
     // The 1-norm condition of the column-scaled factor.
     std::vector<double> scaled(r);
     for (int c = 0; c < k; ++c) {
@@ -506,7 +525,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     for (int j = 1; j <= k; ++j)
         columns.push_back(&x[static_cast<std::size_t>(j)]);
     columns.push_back(&x[0]);
-    if (crossProductSolve(x, columns, b)) return;
+    if (crossProductSolve(x, columns, b) || errorPending()) return;
     const FoldResult fold = foldColumns(columns, sampleRuns, w);
     double smallest = 1.0;
     for (int j = 0; j < k; ++j) {

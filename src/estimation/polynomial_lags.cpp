@@ -17,6 +17,7 @@
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
@@ -26,7 +27,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -120,10 +120,8 @@ std::vector<std::string> PdlTerm::regressorTexts() const {
         const int k = a + p;
         std::string text = "(";
         for (int i = 0; i <= lags; ++i) {
-            char number[40];
-            std::snprintf(number, sizeof number, "%.17g", weight(k, abscissa(i)));
             if (i > 0) text += "+";
-            text += "(" + std::string(number) + ")*" + series.text();
+            text += "(" + printDouble("%.17g", weight(k, abscissa(i))) + ")*" + series.text();
             if (i > 0) text += "(-" + std::to_string(i) + ")";
         }
         texts.push_back(text + ")");

@@ -10,6 +10,7 @@
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "expr/expression_compiler.h"
 #include "expr/scalar_expression.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -386,9 +386,7 @@ std::string UpdateCells::cellText(int slot) const {
 std::string UpdateCells::exactCellText(int slot) const {
     const int state = cellState[static_cast<std::size_t>(slot)];
     if (state != CellNumber) return cellText(slot);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", values()[slot]);
-    return buffer;
+    return printDouble("%.17g", values()[slot]);
 }
 
 namespace {

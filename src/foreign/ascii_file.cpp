@@ -14,6 +14,7 @@
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/object.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -59,7 +60,7 @@ double plainNumberValue(std::string_view t) {
     if (result.ec == std::errc()) return value;
     if (result.ec == std::errc::result_out_of_range) {
         const std::string copy(b, e);
-        const double v = std::strtod(copy.c_str(), nullptr);
+        const double v = readDouble(copy.c_str());
         return std::isinf(v) ? NA : v;
     }
     return NA;

@@ -2,6 +2,7 @@
 #include "graph/draw_object.h"
 
 #include "core/error_codes.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "graph/graph_pens.h"
 #include "graph/line_widths.h"
@@ -187,12 +188,12 @@ int DrawObj::setPosition(const vstring& fromText, const vstring& toText, int val
             raiseError(err::BadLineShadeSpecification);
             return 0;
         }
-        from = std::strtod(fromText.text(), nullptr);
+        from = readDouble(fromText.text());
         if (isLine || !isNumberText(toText.text())) {
             to = from;
             isLine = 1;
         } else {
-            to = std::strtod(toText.text(), nullptr);
+            to = readDouble(toText.text());
         }
         if (from != to || isLine || barLike) {
             if (from > to) std::swap(from, to);

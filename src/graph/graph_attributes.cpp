@@ -3,6 +3,7 @@
 
 #include "core/na.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "graph/line_widths.h"
 
 #include <cmath>
@@ -56,8 +57,8 @@ std::string numberText42(double x) {
 // is missing or outside 0.5 to 20 and is written back.
 template <std::size_t N> double customInches(char (&field)[N], double fallback) {
     const std::string text = fieldText(field);
-    char* end = nullptr;
-    double value = text.empty() ? NA : std::strtod(text.c_str(), &end);
+    const char* end = nullptr;
+    double value = text.empty() ? NA : readDouble(text.c_str(), &end);
     if (text.empty() || end == text.c_str() || !std::isfinite(value) || value < 0.5 || value > 20)
         value = fallback;
     setFieldText(field, numberText42(value));

@@ -14,6 +14,7 @@
 // with a plain axis instead of looping or dividing by zero.
 #include "core/na.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "graph/axis_elements.h"
 #include "graph/draw_object.h"
@@ -58,8 +59,8 @@ bool sameSign(double a, double b) {
 
 double numberOfText(const std::string& text) {
     if (text.empty()) return NA;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
+    const char* end = nullptr;
+    const double v = readDouble(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(v)) return NA;
     return v;
 }

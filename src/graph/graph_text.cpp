@@ -3,6 +3,7 @@
 
 #include "core/na.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "graph/graph_pens.h"
 
@@ -32,8 +33,8 @@ std::string trimmedNumber(double v) {
 double placementValue(const char (&field)[8]) {
     const std::string text = fieldText(field);
     if (text.empty()) return NA;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
+    const char* end = nullptr;
+    const double v = readDouble(text.c_str(), &end);
     return end == text.c_str() || !std::isfinite(v) ? NA : v;
 }
 

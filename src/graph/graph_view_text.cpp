@@ -1,17 +1,15 @@
 // graph_view_text.cpp - the one-line description of a graph view.
 #include "graph/graph_view_text.h"
 
+#include "core/number_text.h"
 #include "graph/graph_object.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 std::string inches(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    return printDouble("%g", value);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/pending_error.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -28,6 +29,16 @@ int remarkCount(const nobject& object) {
 int historyCount(const nobject& object) {
     const nobLabel* label = object.header() != nullptr ? object.header()->label : nullptr;
     return label != nullptr ? label->history.count() : 0;
+}
+
+// The modification text beside its caption: the caption already says "Last
+// Update", so the field's own "Last updated: " does not show twice.
+vstring modificationText(const nobject& object) {
+    static constexpr std::string_view Prefix = "Last updated: ";
+    const vstring text(labelField(object, LabelLastUpdated));
+    const std::string_view whole(text.text(), static_cast<std::size_t>(text.length()));
+    if (whole.substr(0, Prefix.size()) != Prefix) return text;
+    return vstring(text.text() + Prefix.size(), static_cast<int>(whole.size() - Prefix.size()));
 }
 
 vstring headingOf(const nobject& object) {
@@ -81,8 +92,12 @@ cell* LabelTable::cellAt(int column, int row) {
         textCell.setText(vstring(shown->isNamed() ? shown->nameText() : "Untitled"));
     } else if (row < FirstRemarkRow) {
         const int field = fieldOfRow[row - 2];
-        textCell.setText(labelField(*shown, field));
-        if (field == LabelLastUpdated) textCell.flags = cellflag::cellProtected;
+        if (field == LabelLastUpdated) {
+            textCell.setText(modificationText(*shown));
+            textCell.flags = cellflag::cellProtected;
+        } else {
+            textCell.setText(labelField(*shown, field));
+        }
     } else {
         textCell.setText(remarkOrHistoryLine(*shown, row - FirstRemarkRow));
     }

@@ -47,6 +47,8 @@ class CommandDispatchTest : public ::testing::Test {
         previousExit_ = setProcessExitHook(recordExit);
         exitCalls = 0;
         exitCode = -1;
+        int stale = 0;
+        takeExitRequest(stale);
         printAllOutputFlag = 0;
     }
     void TearDown() override {
@@ -54,6 +56,8 @@ class CommandDispatchTest : public ::testing::Test {
             delete WorkfileList::at(0);
         setCurrentWorkfile(nullptr);
         setProcessExitHook(previousExit_);
+        int stale = 0;
+        takeExitRequest(stale);
         commandInterpreter.setProgramRunning(false);
         printAllOutputFlag = 0;
         clearError();
@@ -253,9 +257,15 @@ bool answerClose() {
 }
 
 TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
+    // EXIT records the request for the caller of the run and tells the hook.
+    int code = -1;
     EXPECT_EQ(run("EXIT"), 0);
     EXPECT_EQ(exitCalls, 1);
     EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(exitPending());
+    EXPECT_TRUE(takeExitRequest(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(exitPending());
 
     CloseChildWindowsQuery previous = setCloseChildWindowsQuery(answerClose);
     closeQueries = 0;
@@ -264,6 +274,7 @@ TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
     EXPECT_EQ(run("CLOSEALL"), 0);
     EXPECT_EQ(closeQueries, 2);
     EXPECT_EQ(exitCalls, 1); // still running
+    EXPECT_FALSE(takeExitRequest(code));
     closeAnswer = true;
     EXPECT_EQ(run("EXIT"), 0);
     EXPECT_EQ(exitCalls, 2);

@@ -8,14 +8,18 @@
 // may have no such locale (scripts/setup generates de_DE.UTF-8 when it
 // can); the second run then reports itself skipped.
 #include "command/program_runner.h"
+#include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/vstring.h"
-#include "command/startup.h"
+#include "graph/draw_object.h"
+#include "graph/graph_object.h"
+#include "numeric/matrix.h"
 #include "ui/headless_ui.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -87,6 +91,23 @@ class DecimalCommaLocale : public testing::TestWithParam<bool> {
         ui::install(nullptr);
         clearError();
         return out.str();
+    }
+
+    // The object of the current workfile by name, or null.
+    static nobject* object(const char* name) {
+        workfile* w = currentWorkfile();
+        return w != nullptr ? w->findObject(name, 0, false) : nullptr;
+    }
+    static double seriesValue(const char* name, int index) {
+        auto* s = dynamic_cast<series*>(object(name));
+        return s != nullptr && index < s->observationCount() ? s->values()[index] : -999.0;
+    }
+    // The file's path in the test's home folder, one per locale.
+    std::string scratchPath(const char* name) const {
+        namespace fs = std::filesystem;
+        return (fs::path(std::getenv("QUARIX_HOME")) /
+                (std::string(GetParam() ? "comma-" : "c-") + name))
+            .string();
     }
 };
 
@@ -227,6 +248,74 @@ TEST_P(DecimalCommaLocale, ProgramLinesReadAndPrintPoints) {
                                    "Scalar  = 1.25\n");
     // A decimal comma is no number literal.
     EXPECT_EQ(runProgram("= 1,5\n"), "= 1,5\nSyntax error in \"= 1,5\"\n");
+}
+
+TEST_P(DecimalCommaLocale, GraphScaleRangeAndSize) {
+    // The axis limits are kept as the typed texts and read at every layout;
+    // the size prints in the graph's description.
+    const std::string out = runProgram("create u 5\n"
+                                       "series x = @trend\n"
+                                       "graph gr1.line x\n"
+                                       "gr1.scale(l) range(0.5, 2.75)\n"
+                                       "gr1.option size(4.5, 2.25)\n"
+                                       "show gr1\n");
+    EXPECT_NE(out.find("line graph of 1 series, 5 observations, 4.5 x 2.25 inches"),
+              std::string::npos)
+        << out;
+    auto* graph = dynamic_cast<Graph*>(object("GR1"));
+    ASSERT_NE(graph, nullptr) << out;
+    const Graph::AxisRange range = graph->axisDataRange(AxisLeft);
+    EXPECT_FALSE(range.autoRange);
+    EXPECT_EQ(range.minimum, 0.5);
+    EXPECT_EQ(range.maximum, 2.75);
+    // A band on the value axis, placed from the texts its dialog gives.
+    DrawObj band(graph);
+    band.axis = AxisLeft;
+    band.isLine = 0;
+    ASSERT_EQ(band.setPosition(vstring("1.25"), vstring("0.75"), 0), 1);
+    EXPECT_EQ(band.from, 0.75);
+    EXPECT_EQ(band.to, 1.25);
+    EXPECT_EQ(band.isLine, 0);
+}
+
+TEST_P(DecimalCommaLocale, TextFileReadWithDecimalPoints) {
+    // Short numbers take the fast road; a long one, and ones beyond the
+    // range of a double (missing, or zero for an underflow), the slow one.
+    const std::string path = scratchPath("points.txt");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "1.5 -0.125\n"
+                "2.5e-3 0.10000000000000000555111512312578270211815834045\n"
+                "2.5e999 2.5e-999\n";
+    }
+    const std::string out = runProgram("create u 3\nread " + path + " x y\n");
+    EXPECT_EQ(out.find("rror"), std::string::npos) << out;
+    expectSame(seriesValue("X", 0), 1.5, "1.5");
+    expectSame(seriesValue("Y", 0), -0.125, "-0.125");
+    expectSame(seriesValue("X", 1), 0.0025, "2.5e-3");
+    expectSame(seriesValue("Y", 1), 0.1, "0.1000...");
+    expectSame(seriesValue("X", 2), NA, "2.5e999");
+    expectSame(seriesValue("Y", 2), 0.0, "2.5e-999");
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+TEST_P(DecimalCommaLocale, PolynomialLagWithFarEndConstraint) {
+    // PDL(X, 3, 2, 2): lags 0 to 3 at abscissae -1, 0, 1, 2, zero at 3, so
+    // the regressors weigh the lags by 1 - s^2/9 and s - s^2/3, fractions
+    // written into the regressors' expression text. With coefficients 9 and
+    // 3 the lag weights are 9 + 3s - 2s^2 = 4, 9, 10, 7, and a dependent
+    // series made of them is fitted exactly.
+    const std::string out = runProgram("create u 30\n"
+                                       "series x = log(@trend + 2)\n"
+                                       "series y = 2 + 4 * x + 9 * x(-1) + 10 * x(-2) + 7 * x(-3)\n"
+                                       "equation eq1.ls y c pdl(x, 3, 2, 2)\n");
+    EXPECT_EQ(out.find("rror"), std::string::npos) << out;
+    auto* c = dynamic_cast<BaseMatrix*>(object("C"));
+    ASSERT_NE(c, nullptr) << out;
+    const double expected[] = {2, 9, 3};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(c->cells()[i], expected[i], 1e-9) << "C(" << i + 1 << ")\n" << out;
 }
 
 } // namespace

@@ -27,6 +27,7 @@ std::string text(const vstring& v) {
     return std::string(v.text());
 }
 
+// An absolute path: a case may move the current folder.
 std::string dataFolder() {
     return std::string(QUARIX_TEST_DATA) + "/nist/";
 }

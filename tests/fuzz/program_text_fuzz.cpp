@@ -9,7 +9,7 @@
 //
 // Limits: inputs above MaxInputBytes are skipped and a program is cut after
 // MaxLines lines. The language has no loops that run yet, so a run ends
-// after its last line. EXIT breaks the run instead of ending the process.
+// after its last line. EXIT ends the run, as it does for `quarix -b`.
 // With QUARIX_FUZZ_SHOW set, what the run prints goes to standard output,
 // which helps when reducing a finding.
 //
@@ -98,11 +98,6 @@ std::string scratchFolder() {
     return scratch().path;
 }
 
-// EXIT breaks the run the way Ctrl-C does.
-void breakOnExit(int) {
-    platform::noteBreakSignal();
-}
-
 // The first MaxLines lines of the input.
 std::size_t programLength(const std::uint8_t* data, std::size_t size) {
     int lines = 0;
@@ -163,7 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::HeadlessUi headless(std::getenv("QUARIX_FUZZ_SHOW") ? &std::cout : &discard);
     ui::install(&headless);
     startEngine(nullptr);
-    const ProcessExitHook previousExit = setProcessExitHook(breakOnExit);
     commandServices().dataFolder = scratchFolder;
     platform::setCurrentFolder(folder.path);
 
@@ -173,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.run(vstring());
 
     platform::takeBreakSignal();
+    int exitCode = 0;
+    takeExitRequest(exitCode); // EXIT ended the run; the next input starts afresh
     shutdownEngine();
     clearError();
     resetErrorLog();
-    setProcessExitHook(previousExit);
     commandServices().dataFolder = nullptr;
     ui::install(nullptr);
     platform::setCurrentFolder(folder.startFolder);

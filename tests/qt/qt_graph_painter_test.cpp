@@ -98,10 +98,64 @@ TEST(QtGraphPainter, TextIsMeasuredInTheSelectedFont) {
     f.face = "Arial";
     c.peer->selectFont(f);
     EXPECT_EQ(c.peer->textWidth(""), 0);
-    EXPECT_GE(c.peer->textWidth("abc"), c.peer->textWidth("a"));
+    const int one = c.peer->textWidth("H");
+    EXPECT_GT(one, 0);
+    EXPECT_GT(c.peer->textWidth("HHH"), 2 * one);
     EXPECT_GE(c.peer->fontMetrics().height, 20);
-    c.peer->textOut(2, 2, "x");
     c.peer->restoreFont();
+}
+
+// Dark pixels of the image inside and outside a box (right and bottom
+// excluded).
+struct Ink {
+    int inside = 0, outside = 0;
+};
+Ink inkAround(const QImage& image, const QRect& box) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++(box.contains(x, y) ? ink.inside : ink.outside);
+    return ink;
+}
+
+TEST(QtGraphPainter, TextIsDrawnInItsCellFromTheTopLeftCorner) {
+    // "HH" at (30, 40) in a font of 20-pixel characters: the ink lies in the
+    // cell whose top-left corner is (30, 40), as wide as the measured text
+    // and as high as the font; a turned font (escapement 900, a quarter
+    // turn counter-clockwise) keeps the corner and runs the text upward,
+    // the cell's height now to the right of the corner.
+    struct Case {
+        const char* what;
+        int escapement;
+    };
+    const Case cases[] = {{"level", 0}, {"turned a quarter", 900}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QRect cell;
+        {
+            QPainter painter(&image);
+            ui::qt::QtGraphPainter peer(painter);
+            ui::FontSpec f;
+            f.height = -20;
+            f.face = "Arial";
+            f.escapement = k.escapement;
+            peer.selectFont(f);
+            const int width = peer.textWidth("HH");
+            const int height = peer.fontMetrics().height;
+            ASSERT_GT(width, 10);
+            cell = k.escapement == 0 ? QRect(30, 40, width, height)
+                                     : QRect(30, 40 - width + 1, height, width);
+            peer.textOut(30, 40, "HH");
+            peer.restoreFont();
+        }
+        const Ink ink = inkAround(image, cell);
+        // Two capital H of 20-pixel characters: two strokes each, at least
+        // a pixel wide and most of the height.
+        EXPECT_GT(ink.inside, 4 * 12);
+        EXPECT_EQ(ink.outside, 0);
+    }
 }
 
 } // namespace

@@ -16,7 +16,7 @@ close
 exit
 PRG
 status=0
-QUARIX_HOME="$home" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home" \
+QUARIX_HOME="$home" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" \
   timeout 120 "$quarix" "$home/with blank/leave.prg" 3 4 || status=$?
 if [ "$status" -ne 0 ]; then
   echo "quarix ended with status $status" >&2

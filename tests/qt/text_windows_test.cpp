@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -167,29 +169,50 @@ TEST_F(TextWindowsTest, MergeTextOpensQtsFileDialogWithTextFilesFirst) {
     ASSERT_TRUE(window->isEditor());
 
     const vstring oldFolder(currentDataFolder());
-    QStringList filters;
+    QStringList filters, warnings;
     bool ticked = false;
     QTimer driver;
     // The driver keeps answering until the dialog has gone: an accept that
     // arrives while the dialog is still being shown, before its event loop
-    // runs, is lost, and the dialog would then wait for ever.
+    // runs, is lost, and the dialog would then wait for ever. It types the
+    // whole path into the file name field, as a user does: selectFile leaves
+    // a field that has the focus alone, and whether the dialog has it yet
+    // depends on the platform and the timing. A warning the dialog raises
+    // instead of closing (a file that is not there) is noted and closed, and
+    // the dialog is then cancelled, so the case fails rather than waits.
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warnings << box->text();
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr || dialog->objectName() != "fileDialog" || !dialog->isVisible())
             return;
+        if (!warnings.isEmpty()) {
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
         filters = dialog->nameFilters();
         if (auto* box = dialog->findChild<QCheckBox*>("updateDefaultDirectory")) {
             box->setChecked(true);
             ticked = true;
         }
-        dialog->selectFile(QString::fromStdString(part.string()));
-        static_cast<QDialog*>(dialog)->accept();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name == nullptr) return;
+        name->setText(QString::fromStdString(part.string()));
+        // Queued, so that a warning's own event loop does not run inside this
+        // timer's slot, where the timer could not fire to answer it.
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); }, Qt::QueuedConnection);
     });
     driver.start(20);
     // MergeText is not on the text windows' strip: it comes as the window's command.
     frame().handlers().windowCommand(window->id(), 225);
     driver.stop();
     QApplication::processEvents();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
     EXPECT_EQ(filters,
               QStringList({"Text-ASCII(*.*) (*.*)", "Program(*.prg) (*.prg)", "All files (*)"}));
     EXPECT_TRUE(window->pane()->toPlainText().contains("merged line"));

@@ -547,6 +547,9 @@ TEST_F(SpreadSheetTest, LabelViewShowsAndEditsTheLabel) {
     EXPECT_EQ(std::string(view.heading.text()), "Series Description");
     EXPECT_EQ(cellText(view, 0, 1), "Name: ");
     EXPECT_EQ(cellText(view, 1, 1), "X");
+    // The modification time beside its caption, which names it once.
+    EXPECT_EQ(cellText(view, 0, 3), "Last Update: ");
+    EXPECT_EQ(cellText(view, 1, 3), "01/01/00 - 12:00");
     EXPECT_EQ(view.cellFlags(1, 3) & cellflag::cellProtected, cellflag::cellProtected);
     EXPECT_EQ(view.setCellTextC(1, 4, "Output per head"), 1);
     EXPECT_EQ(std::string(labelField(*x, LabelDescription).text()), "Output per head");
