@@ -4,12 +4,12 @@
 // Laplace's continued fraction for the Mills ratio below, its inverse
 // Wichura's AS 241; the chi-square quantile is Best and Roberts' AS 91
 // polished by Halley steps; the t, F and beta families go through the
-// incomplete beta integral and its inverse (the t distribution function
-// and density from 1000 degrees of freedom on through an expansion about
-// the normal), the chi-square and gamma families through the incomplete
-// gamma integral and its inverse. Where a tail can be computed without forming
-// 1 - (something close to 1), it is, so small tail areas keep their
-// relative accuracy: a p-value of 1e-20 is reported as such, not as 0.
+// incomplete beta integral and its inverse (the t family from 1000 degrees
+// of freedom on through an expansion about the normal), the chi-square and
+// gamma families through the incomplete gamma integral and its inverse.
+// Where a tail can be computed without forming 1 - (something close to 1),
+// it is, so small tail areas keep their relative accuracy: a p-value of
+// 1e-20 is reported as such, not as 0.
 #include "numeric/distributions.h"
 
 #include "core/error_codes.h"
@@ -291,7 +291,7 @@ double tTwoSidedTailLargeDf(double t, double df) {
     double T = 0.5 * df - 0.25;
     double root = std::sqrt(u);
     double gs = 2.0 * normalLowerTail(std::sqrt(2.0 * u), u); // Γ(1/2, u)/√π
-    double power = root * std::exp(-u) / std::sqrt(Pi);     // u^s e^-u/√π, s = 1/2
+    double power = root * std::exp(-u) / std::sqrt(Pi);       // u^s e^-u/√π, s = 1/2
     double sum = gs, s = 0.5, scale = 1.0, z2 = 1.0 / (T * T);
     for (int n = 1; n < 8; ++n) {
         for (int step = 0; step < 2; ++step) {
@@ -341,11 +341,40 @@ double tDensity(double t, double df) {
     return std::exp(u);
 }
 
+namespace {
+
+// The m > 0 with P(T > m) = f, 0 < f < 1/2, for df >= TLargeDf. The first
+// term of the expansion, erfc(√u)/2 = Φ(-√(2u)), inverts in closed form:
+// u = z²/2 for the normal quantile z, and m = √(ν (e^(u/T) - 1)). Newton
+// steps on ln P(T > m) then take it to the expansion's own root.
+double tUpperQuantileLargeDf(double f, double df) {
+    double z = normalQuantile(f);
+    if (isNA(z)) return NA;
+    double T = 0.5 * df - 0.25;
+    double m = std::sqrt(df * std::expm1(0.5 * z * z / T));
+    for (int pass = 0; pass < 6; ++pass) {
+        double tail = 0.5 * tTwoSidedTailLargeDf(m, df);
+        double density = tDensity(m, df);
+        if (!(tail > 0.0) || !(density > 0.0)) break;
+        double step = (std::log(tail) - std::log(f)) * tail / density;
+        m += step;
+        if (std::fabs(step) <= 1e-15 * m) break;
+    }
+    return m;
+}
+
+} // namespace
+
 double tQuantile(double p, double df) {
     if (checkProbabilityArg(p)) return NA;
     if (badDegreesOfFreedom(df)) return NA;
     if (p == 0.5) return 0.0;
     double f = p < 0.5 ? p : 1.0 - p;
+    if (df >= TLargeDf) {
+        if (f == 0.0) return raiseAndNA(err::DivisionByZero);
+        double m = tUpperQuantileLargeDf(f, df);
+        return p < 0.5 ? -m : m;
+    }
     // With h = df/(df + t²) the t quantile solves I_h(df/2, 1/2) = 2f. For
     // 2f > 0.5 solve for 1 - h, which is small there, instead of forming it
     // by cancellation.

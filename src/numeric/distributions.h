@@ -31,11 +31,13 @@ double normalCdfRational(const double* coefficients, double factor, double y);
 
 // Standard normal.
 double normalDensity(double x);
-double normalCdf(double x);       // Hart 5666, a continued fraction below -3; 0 below -38.5, 1 above 37
+double normalCdf(double x); // Hart 5666, a continued fraction below -3; 0 below -38.5, 1 above 37
 double normalUpperTail(double x); // normalCdf(-x)
 double normalQuantile(double p);  // AS 241; NA without an error at p = 0 and p = 1
 
-// Student's t with df degrees of freedom (df <= 0 raises 29).
+// Student's t with df degrees of freedom (df <= 0 raises 29): the incomplete
+// beta integral below 1000 degrees of freedom, an expansion about the
+// normal from there on.
 double tTwoSidedTail(double t, double df); // P(|T| > |t|)
 double tCdf(double t, double df);
 double tDensity(double t, double df);

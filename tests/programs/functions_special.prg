@@ -1,7 +1,7 @@
 ' The special functions and distribution words reach a double's accuracy:
 ' each line is 1 when the relative error against a 50-digit reference is
-' below 1e-13. The references were computed in high-precision arithmetic
-' (tests/numeric/reference_values.py). The scalar lines go through the
+' below 1e-13. The references were computed in 50-digit arithmetic,
+' independently of the program. The scalar lines go through the
 ' evaluator of "=", the series lines through compiled series expressions.
 create u 1 3
 
