@@ -253,15 +253,26 @@ namespace {
 // accuracy (2e-10 at a million) and whose series then takes ν terms.
 constexpr double TLargeDf = 1000.0;
 
-// g_n of (sinh(v/2)/(v/2))^(-1/2) = Σ g_n v^(2n).
-constexpr double TExpansion[8] = {1.0,
-                                  -1.0 / 48.0,
-                                  1.0 / 2560.0,
-                                  -61.0 / 7741440.0,
-                                  1261.0 / 7431782400.0,
-                                  -79.0 / 20761804800.0,
-                                  66643.0 / 761775532277760.0,
-                                  -16820653.0 / 8227175748599808000.0};
+// g_n of (sinh(v/2)/(v/2))^(-1/2) = Σ g_n v^(2n), n = 0 ... 15 (g_1 = -1/48,
+// g_2 = 1/2560, g_3 = -61/7741440, g_4 = 1261/7431782400, ...); they fall
+// like (2π)^(-2n).
+constexpr int TExpansionTerms = 16;
+constexpr double TExpansion[TExpansionTerms] = {1.0,
+                                                -0.020833333333333332,
+                                                0.00039062500000000002,
+                                                -7.8796709656084658e-06,
+                                                1.6967665791721782e-07,
+                                                -3.8050641917219063e-09,
+                                                8.7483775963154067e-11,
+                                                -2.0445233594119738e-12,
+                                                4.8333517979677042e-14,
+                                                -1.152434101767386e-15,
+                                                2.7660520435993701e-17,
+                                                -6.6742819508916596e-19,
+                                                1.61745507718158e-20,
+                                                -3.9339779200913799e-22,
+                                                9.5976340625860469e-24,
+                                                -2.3476902911626322e-25};
 
 // ln(1 + q)/q, 1 at q = 0.
 double log1pRatio(double q) {
@@ -279,8 +290,9 @@ double tRatioLog(double T) {
 // u = T ln(1 + t²/ν), g as in TExpansion. Term by term:
 //   P = R · Σ g_n Γ(1/2 + 2n, u)/(√π T^(2n)),  R = Γ(ν/2 + 1/2)/(Γ(ν/2) √T),
 // whose first term is erfc(√u); the upper gamma integrals follow from
-// Γ(s + 1, u) = s Γ(s, u) + u^s e^-u, all terms positive. Eight terms keep
-// a double's accuracy from T = 500 on. u is formed as t²(1/2 - 1/(4ν)) ·
+// Γ(s + 1, u) = s Γ(s, u) + u^s e^-u, all terms positive. The terms fall
+// like (u/(2πT))^(2n): from T = 500 on sixteen keep a double's accuracy
+// down to tails of 1e-300, where u/T reaches 1.4. u is formed as t²(1/2 - 1/(4ν)) ·
 // ln(1 + q)/q, q = t²/ν, so that it neither underflows for a huge ν nor
 // loses digits to the rounding of T.
 double tTwoSidedTailLargeDf(double t, double df) {
@@ -293,7 +305,7 @@ double tTwoSidedTailLargeDf(double t, double df) {
     double gs = 2.0 * normalLowerTail(std::sqrt(2.0 * u), u); // Γ(1/2, u)/√π
     double power = root * std::exp(-u) / std::sqrt(Pi);       // u^s e^-u/√π, s = 1/2
     double sum = gs, s = 0.5, scale = 1.0, z2 = 1.0 / (T * T);
-    for (int n = 1; n < 8; ++n) {
+    for (int n = 1; n < TExpansionTerms; ++n) {
         for (int step = 0; step < 2; ++step) {
             gs = s * gs + power;
             power *= u;
