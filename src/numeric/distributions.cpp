@@ -1,12 +1,15 @@
 // distributions.cpp - densities, distribution functions and quantiles of the continuous families.
 //
-// The normal distribution function is Hart's algorithm 5666 and its inverse
-// Wichura's AS 241; the chi-square quantile is Best and Roberts' AS 91; the
-// t, F and beta families go through the incomplete beta integral and its
-// inverse, the chi-square and gamma families through the incomplete gamma
-// integral and its inverse. Where a tail can be computed without forming
-// 1 - (something close to 1), it is, so small tail areas keep their
-// relative accuracy: a p-value of 1e-20 is reported as such, not as 0.
+// The normal distribution function is Hart's algorithm 5666 above -3 and
+// Laplace's continued fraction for the Mills ratio below, its inverse
+// Wichura's AS 241; the chi-square quantile is Best and Roberts' AS 91
+// polished by Halley steps; the t, F and beta families go through the
+// incomplete beta integral and its inverse (the t family from 1000 degrees
+// of freedom on through an expansion about the normal), the chi-square and
+// gamma families through the incomplete gamma integral and its inverse.
+// Where a tail can be computed without forming 1 - (something close to 1),
+// it is, so small tail areas keep their relative accuracy: a p-value of
+// 1e-20 is reported as such, not as 0.
 #include "numeric/distributions.h"
 
 #include "core/error_codes.h"
@@ -168,9 +171,48 @@ double normalDensity(double x) {
     return std::exp(e) * InvSqrtTwoPi;
 }
 
+namespace {
+
+// Φ(-y)/φ(y), the Mills ratio, for y >= 3: Laplace's continued fraction
+// y + 1/(y + 2/(y + 3/(y + ...))), inverted, by the modified Lentz method.
+// It takes 52 terms at 3 and 7 from 20 on.
+double millsRatio(double y) {
+    constexpr double Tiny = 1e-300;
+    double f = y, c = y, d = 0.0;
+    for (int k = 1; k < 500; ++k) {
+        d = y + k * d;
+        if (d == 0.0) d = Tiny;
+        c = y + k / c;
+        d = 1.0 / d;
+        double delta = c * d;
+        f *= delta;
+        if (std::fabs(delta - 1.0) <= 1e-16) break;
+    }
+    return 1.0 / f;
+}
+
+// e^(-y²/2) for y >= 0 without the rounding of y², which would cost
+// y²/2 · 2^-53 of relative accuracy (8e-14 at 37): y = s + d with s a
+// multiple of 1/16, whose square is exact, and y² = s² + (y - s)(y + s).
+double expMinusHalfSquare(double y) {
+    double s = std::trunc(16.0 * y) / 16.0;
+    double rest = (y - s) * (y + s);
+    return std::exp(-0.5 * s * s) * std::exp(-0.5 * rest);
+}
+
+// Φ(-y) for y >= 0 given h = y²/2, when the caller knows h more accurately
+// than y itself gives it.
+double normalLowerTail(double y, double h) {
+    if (y < 3.0) return normalCdf(-y);
+    return std::exp(-h) * InvSqrtTwoPi * millsRatio(y);
+}
+
+} // namespace
+
 double normalCdf(double x) {
     if (isNA(x)) return NA;
-    if (x < -37.0) return 0.0;
+    // Φ(-38.5) is below half the smallest subnormal double.
+    if (x < -38.5) return 0.0;
     if (x > 37.0) return 1.0;
     double y = std::fabs(x);
     double c;
@@ -178,12 +220,10 @@ double normalCdf(double x) {
         c = normalCdfRational(Hart.c, std::exp(-y * y / 2.0), y);
     } else {
         // Hart's approximation was fitted for absolute error: its relative
-        // error grows from 1e-14 at 3 to 3e-9 near 7, and its continued
-        // fraction beyond 7.07 is no better. The tail is the upper
-        // incomplete gamma integral, Φ(-y) = Q(1/2, y²/2)/2, whose continued
-        // fraction keeps 13 digits down to the cut-off at 37.
-        c = incompleteGammaQ(0.5, 0.5 * y * y) / 2.0;
-        if (isNA(c)) return NA;
+        // error grows from 1e-14 at 3 to 3e-9 near 7. The tail is
+        // φ(y) · Φ(-y)/φ(y), relatively accurate down to the smallest normal
+        // double at -37.52 and losing digits only with the subnormals below.
+        c = expMinusHalfSquare(y) * InvSqrtTwoPi * millsRatio(y);
     }
     return x <= 0.0 ? c : 1.0 - c;
 }
@@ -205,9 +245,84 @@ double normalQuantile(double p) {
 
 // ---- Student's t ----
 
+namespace {
+
+// From this many degrees of freedom on, the t family is computed from its
+// expansion about the normal, below it from the incomplete beta integral,
+// whose prefactor x^(ν/2) and ln B(ν/2, 1/2) lose ν · 2^-53 of relative
+// accuracy (2e-10 at a million) and whose series then takes ν terms.
+constexpr double TLargeDf = 1000.0;
+
+// g_n of (sinh(v/2)/(v/2))^(-1/2) = Σ g_n v^(2n), n = 0 ... 15 (g_1 = -1/48,
+// g_2 = 1/2560, g_3 = -61/7741440, g_4 = 1261/7431782400, ...); they fall
+// like (2π)^(-2n).
+constexpr int TExpansionTerms = 16;
+constexpr double TExpansion[TExpansionTerms] = {1.0,
+                                                -0.020833333333333332,
+                                                0.00039062500000000002,
+                                                -7.8796709656084658e-06,
+                                                1.6967665791721782e-07,
+                                                -3.8050641917219063e-09,
+                                                8.7483775963154067e-11,
+                                                -2.0445233594119738e-12,
+                                                4.8333517979677042e-14,
+                                                -1.152434101767386e-15,
+                                                2.7660520435993701e-17,
+                                                -6.6742819508916596e-19,
+                                                1.61745507718158e-20,
+                                                -3.9339779200913799e-22,
+                                                9.5976340625860469e-24,
+                                                -2.3476902911626322e-25};
+
+// ln(1 + q)/q, 1 at q = 0.
+double log1pRatio(double q) {
+    return q == 0.0 ? 1.0 : std::log1p(q) / q;
+}
+
+// ln(Γ(ν/2 + 1/2)/(Γ(ν/2) √T)) with T = ν/2 - 1/4, an even series in 1/T.
+double tRatioLog(double T) {
+    double z2 = 1.0 / (T * T);
+    return z2 * (1.0 / 64.0 - z2 * (5.0 / 2048.0 - z2 * (61.0 / 49152.0)));
+}
+
+// P(|T| > |t|) for ν >= TLargeDf. With s = e^-v the integral I_x(ν/2, 1/2)
+// becomes ∫ e^(-Tv) v^(-1/2) g(v) dv over v > u/T, T = ν/2 - 1/4 and
+// u = T ln(1 + t²/ν), g as in TExpansion. Term by term:
+//   P = R · Σ g_n Γ(1/2 + 2n, u)/(√π T^(2n)),  R = Γ(ν/2 + 1/2)/(Γ(ν/2) √T),
+// whose first term is erfc(√u); the upper gamma integrals follow from
+// Γ(s + 1, u) = s Γ(s, u) + u^s e^-u, all terms positive. The terms fall
+// like (u/(2πT))^(2n): from T = 500 on sixteen keep a double's accuracy
+// down to tails of 1e-300, where u/T reaches 1.4. u is formed as t²(1/2 - 1/(4ν)) ·
+// ln(1 + q)/q, q = t²/ν, so that it neither underflows for a huge ν nor
+// loses digits to the rounding of T.
+double tTwoSidedTailLargeDf(double t, double df) {
+    double t2 = t * t;
+    double q = t2 / df;
+    double u = t2 * (0.5 - 0.25 / df) * log1pRatio(q);
+    if (!(u < 800.0)) return 0.0; // below e^-800, and for an infinite t²
+    double T = 0.5 * df - 0.25;
+    double root = std::sqrt(u);
+    double gs = 2.0 * normalLowerTail(std::sqrt(2.0 * u), u); // Γ(1/2, u)/√π
+    double power = root * std::exp(-u) / std::sqrt(Pi);       // u^s e^-u/√π, s = 1/2
+    double sum = gs, s = 0.5, scale = 1.0, z2 = 1.0 / (T * T);
+    for (int n = 1; n < TExpansionTerms; ++n) {
+        for (int step = 0; step < 2; ++step) {
+            gs = s * gs + power;
+            power *= u;
+            s += 1.0;
+        }
+        scale *= z2;
+        sum += TExpansion[n] * gs * scale;
+    }
+    return std::exp(tRatioLog(T)) * sum;
+}
+
+} // namespace
+
 double tTwoSidedTail(double t, double df) {
     if (isNA(t + df)) return NA;
     if (badDegreesOfFreedom(df)) return NA;
+    if (df >= TLargeDf) return tTwoSidedTailLargeDf(t, df);
     return incompleteBeta(df / (df + t * t), df / 2.0, 0.5);
 }
 
@@ -221,6 +336,15 @@ double tCdf(double t, double df) {
 double tDensity(double t, double df) {
     if (isNA(t + df)) return NA;
     if (badDegreesOfFreedom(df)) return NA;
+    if (df >= TLargeDf) {
+        // Γ(ν/2 + 1/2)/(Γ(ν/2) √(νπ)) = R √(T/(νπ)) with R and T as for the
+        // tail: the two log gamma values would cancel to ν · 2^-53.
+        double t2 = t * t;
+        if (std::isinf(t2)) return 0.0;
+        double e = tRatioLog(0.5 * df - 0.25) + 0.5 * std::log1p(-0.5 / df) -
+                   0.5 * t2 * (1.0 + 1.0 / df) * log1pRatio(t2 / df);
+        return std::exp(e) * InvSqrtTwoPi;
+    }
     double u = logGamma((df + 1.0) / 2.0) - logGamma(df / 2.0) - std::log(df * Pi) / 2.0 -
                ((df + 1.0) / 2.0) * (std::log(df + t * t) - std::log(df));
     if (isNA(u)) return NA;
@@ -229,11 +353,40 @@ double tDensity(double t, double df) {
     return std::exp(u);
 }
 
+namespace {
+
+// The m > 0 with P(T > m) = f, 0 < f < 1/2, for df >= TLargeDf. The first
+// term of the expansion, erfc(√u)/2 = Φ(-√(2u)), inverts in closed form:
+// u = z²/2 for the normal quantile z, and m = √(ν (e^(u/T) - 1)). Newton
+// steps on ln P(T > m) then take it to the expansion's own root.
+double tUpperQuantileLargeDf(double f, double df) {
+    double z = normalQuantile(f);
+    if (isNA(z)) return NA;
+    double T = 0.5 * df - 0.25;
+    double m = std::sqrt(df * std::expm1(0.5 * z * z / T));
+    for (int pass = 0; pass < 6; ++pass) {
+        double tail = 0.5 * tTwoSidedTailLargeDf(m, df);
+        double density = tDensity(m, df);
+        if (!(tail > 0.0) || !(density > 0.0)) break;
+        double step = (std::log(tail) - std::log(f)) * tail / density;
+        m += step;
+        if (std::fabs(step) <= 1e-15 * m) break;
+    }
+    return m;
+}
+
+} // namespace
+
 double tQuantile(double p, double df) {
     if (checkProbabilityArg(p)) return NA;
     if (badDegreesOfFreedom(df)) return NA;
     if (p == 0.5) return 0.0;
     double f = p < 0.5 ? p : 1.0 - p;
+    if (df >= TLargeDf) {
+        if (f == 0.0) return raiseAndNA(err::DivisionByZero);
+        double m = tUpperQuantileLargeDf(f, df);
+        return p < 0.5 ? -m : m;
+    }
     // With h = df/(df + t²) the t quantile solves I_h(df/2, 1/2) = 2f. For
     // 2f > 0.5 solve for 1 - h, which is small there, instead of forming it
     // by cancellation.
@@ -270,6 +423,35 @@ double chisqDensity(double x, double df) {
     return gammaDensity(x, 2.0, df / 2.0);
 }
 
+namespace {
+
+// Halley steps on the integral itself, from the AS 91 value ch: that
+// method stops once its step falls below 5e-7 of ch, and its power start
+// for small p is only the series' first term. The difference is taken
+// from P below the median and from Q = 1 - P above it, so that a small
+// tail keeps its relative accuracy; xx = df/2 and g = ln Γ(xx).
+double chisqQuantilePolish(double p, double xx, double g, double ch) {
+    for (int pass = 0; pass < 6; ++pass) {
+        if (!(ch > 0.0) || std::isinf(ch)) return ch;
+        double h = 0.5 * ch;
+        double diff = p <= 0.5 ? incompleteGammaP(xx, h) - p : (1.0 - p) - incompleteGammaQ(xx, h);
+        if (isNA(diff) || errorPending()) return NA;
+        double density = 0.5 * std::exp((xx - 1.0) * std::log(h) - h - g);
+        if (!(density > 0.0) || std::isinf(density)) return ch;
+        double step = diff / density;
+        // f'/f of the chi-square density is (xx - 1)/x - 1/2.
+        double next = ch - step / (1.0 - 0.5 * step * ((xx - 1.0) / ch - 0.5));
+        if (!(next > 0.0)) next = 0.5 * ch;
+        // A step within 1e-14 of ch only follows the rounding of the
+        // integral: ch is left as it is.
+        if (std::fabs(next - ch) <= 1e-14 * ch) break;
+        ch = next;
+    }
+    return ch;
+}
+
+} // namespace
+
 double chisqQuantile(double p, double df) {
     if (checkProbabilityArg(p) || checkPositiveArg(df)) return NA;
     if (p == 1.0) return raiseAndNA(err::Overflow);
@@ -280,7 +462,10 @@ double chisqQuantile(double p, double df) {
     double ch;
     if (df < -1.24 * std::log(p)) {
         ch = std::pow(p * xx * std::exp(g + xx * Ln2), 1.0 / xx);
-        if (isNA(ch) || ch < 5e-7) return ch;
+        if (isNA(ch)) return NA;
+        // The first term of the series of P: the Taylor steps below are
+        // not needed, and the polishing steps finish it.
+        if (ch < 5e-7) return chisqQuantilePolish(p, xx, g, ch);
     } else if (df <= 0.32) {
         ch = 0.4;
         double a = log1pSafe(-p);
@@ -322,7 +507,7 @@ double chisqQuantile(double p, double df) {
                    b * c * (s1 - b * (s2 - b * (s3 - b * (s4 - b * (s5 - b * s6))))));
         if (std::fabs(q / ch - 1.0) <= 5e-7) break;
     }
-    return ch;
+    return chisqQuantilePolish(p, xx, g, ch);
 }
 
 // ---- F ----

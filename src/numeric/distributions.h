@@ -31,11 +31,13 @@ double normalCdfRational(const double* coefficients, double factor, double y);
 
 // Standard normal.
 double normalDensity(double x);
-double normalCdf(double x);       // Hart 5666; 0 below -37, 1 above 37
+double normalCdf(double x); // Hart 5666, a continued fraction below -3; 0 below -38.5, 1 above 37
 double normalUpperTail(double x); // normalCdf(-x)
 double normalQuantile(double p);  // AS 241; NA without an error at p = 0 and p = 1
 
-// Student's t with df degrees of freedom (df <= 0 raises 29).
+// Student's t with df degrees of freedom (df <= 0 raises 29): the incomplete
+// beta integral below 1000 degrees of freedom, an expansion about the
+// normal from there on.
 double tTwoSidedTail(double t, double df); // P(|T| > |t|)
 double tCdf(double t, double df);
 double tDensity(double t, double df);
@@ -45,7 +47,7 @@ double tQuantile(double p, double df);
 double chisqCdf(double x, double df);
 double chisqUpperTail(double x, double df);
 double chisqDensity(double x, double df);
-double chisqQuantile(double p, double df); // AS 91
+double chisqQuantile(double p, double df); // AS 91, then Halley steps on the integral
 
 // F with df1 and df2 degrees of freedom.
 double fDistUpperTail(double x, double df1, double df2);

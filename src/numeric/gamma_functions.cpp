@@ -30,6 +30,49 @@ constexpr double Lanczos[9] = {
     0.01250734324009056,    -0.1766150291498386,   0.7713234287757674,
     -1.259139216722289,     0.6765203681218835,    0.0009999999999995182};
 
+// ln Γ(2 + z) = z · Σ c_k z^(k-1) with c_1 = 1 - γ and c_k = (-1)^k (ζ(k) - 1)/k
+// for k >= 2: the Taylor series about 2, which converges for |z| < 2. For
+// |z| <= 1/2 the terms fall like 4^-k, and 28 reach a double's rounding.
+constexpr double OneMinusEuler = 0.42278433509846713;
+constexpr double EulerGamma = 0.57721566490153287;
+constexpr double LogGammaTwo[27] = {
+    0.3224670334241132,      -0.067352301053198102,   0.020580808427784546,
+    -0.0073855510286739857,  0.0028905103307415234,   -0.001192753911703261,
+    0.00050966952474304245,  -0.00022315475845357939, 9.9457512781808531e-05,
+    -4.4926236738133142e-05, 2.0507212775670691e-05,  -9.4394882752683967e-06,
+    4.3748667899074882e-06,  -2.0392157538013662e-06, 9.5514121304074194e-07,
+    -4.4924691987645662e-07, 2.1207184805554665e-07,  -1.0043224823968099e-07,
+    4.7698101693639804e-08,  -2.2711094608943164e-08, 1.0838659214896955e-08,
+    -5.1834750419700466e-09, 2.4836745438024785e-09,  -1.1921401405860912e-09,
+    5.7313672416788623e-10,  -2.7595228851242334e-10, 1.3304764374244489e-10};
+
+// Σ_{k>=2} c_k z^(k-1) of the series above, without its first term.
+double logGammaTwoTail(double z) {
+    double s = 0.0;
+    for (int i = 26; i >= 0; --i)
+        s = s * z + LogGammaTwo[i];
+    return s * z;
+}
+
+// The positive zero of ψ, split into a double and the rest, and the Taylor
+// coefficients ψ^(k)(x0)/k!, k = 1 ... 21, of ψ about it. Within 0.2 of the
+// root the series keeps ψ's relative accuracy as it passes through 0, which
+// the recurrence, summing terms near 2 to a value near 0, cannot.
+constexpr double DigammaRootHigh = 1.4616321449683622;
+constexpr double DigammaRootLow = 9.5499954299656974e-17;
+constexpr double DigammaRoot[21] = {
+    0.9676722454476212,    -0.44276316898359208,    0.25849976095565103,    -0.16394270544240652,
+    0.10782405069126237,   -0.072199561256454714,   0.04880428816414311,    -0.033161126474847362,
+    0.022597648232218104,  -0.01542476590494896,    0.010538791616612175,   -0.0072045343863568687,
+    0.0049267813957298533, -0.0033698016554393282,  0.002305126326734928,   -0.0015769367714301972,
+    0.0010788252019162967, -0.00073807093899600515, 0.00050495326583460199, -0.00034546802510630769,
+    0.00023635601564027053};
+
+// Below this the recurrences ψ(x) = ψ(x + 1) - 1/x and ψ'(x) = ψ'(x + 1) +
+// 1/x² carry the argument up to where the asymptotic series reach a double's
+// rounding within their first terms.
+constexpr double AsymptoticFrom = 10.0;
+
 // P(a, x) and Q(a, x) after the arguments have been checked; upper selects Q.
 double incompleteGammaSide(double a, double x, bool upper) {
     if (x == 0.0) return upper ? 1.0 : 0.0;
@@ -115,6 +158,19 @@ double logGamma(double x) {
     if (x < SmallestNormal) return -std::log(x);
     if (x >= LogGammaLimit) return NA;
     if (x == 1.0 || x == 2.0) return 0.0;
+    // Near the zeros at 1 and 2 the value is small and the Lanczos sum, near
+    // 1, would leave only an absolute accuracy: the Taylor series about 2
+    // keeps the relative one. ln Γ(1 + z) = ln Γ(2 + z) - ln(1 + z) is formed
+    // as z·(c_1 - 1 + tail) - (ln(1 + z) - z), whose parts are each of the
+    // size of the result.
+    if (x >= 1.5 && x <= 2.5) {
+        double z = x - 2.0;
+        return z * (OneMinusEuler + logGammaTwoTail(z));
+    }
+    if (x >= 0.5 && x < 1.5) {
+        double z = x - 1.0;
+        return z * (-EulerGamma + logGammaTwoTail(z)) - (std::log1p(z) - z);
+    }
     double s = 0.0;
     // x + (7 - i), not (x + 7) - i: the last denominator must be x itself,
     // exactly, or a tiny x loses its digits.
@@ -134,31 +190,53 @@ double gammaFunction(double x) {
 
 double digamma(double x) {
     if (checkPositiveArg(x)) return NA;
-    if (x <= 1e-5) return -0.5772156649 - 1.0 / x;
-    double s = 0.0;
-    while (x < 8.5) {
-        s -= 1.0 / x;
+    if (std::fabs(x - DigammaRootHigh) <= 0.2) {
+        double d = (x - DigammaRootHigh) - DigammaRootLow;
+        double s = 0.0;
+        for (int i = 20; i >= 0; --i)
+            s = s * d + DigammaRoot[i];
+        return s * d;
+    }
+    // The reciprocals are summed first and subtracted once: below the root
+    // the sum dominates, above it the asymptotic value does.
+    double shift = 0.0;
+    while (x < AsymptoticFrom) {
+        shift += 1.0 / x;
         x += 1.0;
     }
+    // ln x - 1/(2x) - Σ B_2k/(2k x^2k), k = 1 ... 8.
     double r = 1.0 / x, r2 = r * r;
-    return std::log(x) + s - 0.5 * r -
-           r2 * (0.08333333333 - r2 * (0.0083333333333 - r2 * 0.003968253968));
+    double series =
+        r2 * (1.0 / 12 -
+              r2 * (1.0 / 120 -
+                    r2 * (1.0 / 252 -
+                          r2 * (1.0 / 240 -
+                                r2 * (1.0 / 132 - r2 * (691.0 / 32760 -
+                                                        r2 * (1.0 / 12 - r2 * 3617.0 / 8160)))))));
+    return (std::log(x) - 0.5 * r - series) - shift;
 }
 
 double trigamma(double x) {
     if (checkPositiveArg(x)) return NA;
-    if (x <= 1e-4) return 1.0 / (x * x);
-    double s = 0.0;
-    while (x < 5.0) {
-        s += 1.0 / (x * x);
+    // All terms are positive: neither the recurrence nor the series cancels.
+    double shift = 0.0;
+    while (x < AsymptoticFrom) {
+        double r = 1.0 / x;
+        shift += r * r;
         x += 1.0;
     }
-    double y = 1.0 / (x * x);
-    return s +
-           (1.0 +
-            y * (0.1666666667 + y * (-0.03333333333 + y * (0.02380952381 - y * 0.03333333333)))) /
-               x +
-           y / 2.0;
+    // 1/x + 1/(2x²) + Σ B_2k/x^(2k+1), k = 1 ... 9.
+    double r = 1.0 / x, r2 = r * r;
+    double series =
+        r2 *
+        (1.0 / 6 -
+         r2 * (1.0 / 30 -
+               r2 * (1.0 / 42 -
+                     r2 * (1.0 / 30 -
+                           r2 * (5.0 / 66 - r2 * (691.0 / 2730 -
+                                                  r2 * (7.0 / 6 - r2 * (3617.0 / 510 -
+                                                                        r2 * 43867.0 / 798))))))));
+    return shift + r * (1.0 + 0.5 * r + series);
 }
 
 double gammaDerivative(double x) {

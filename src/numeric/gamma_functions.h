@@ -14,14 +14,18 @@
 // ln(1 + x), accurate for small x (ALNREL). NA is returned unchanged.
 double log1pSafe(double x);
 
-// ln Γ(x) for x > 0 (Lanczos series, g = 7). NA without an error from
-// 2.5599833278516383e305 on, where the value would overflow.
+// ln Γ(x) for x > 0: the Taylor series about 2 on [0.5, 2.5], relatively
+// accurate at the zeros 1 and 2, the Lanczos series (g = 7) elsewhere. NA
+// without an error from 2.5599833278516383e305 on, where the value would
+// overflow.
 double logGamma(double x);
 // Γ(x) = exp(logGamma(x)); NA whenever an error is pending.
 double gammaFunction(double x);
-// ψ(x) = Γ'(x)/Γ(x) for x > 0 (AS 103).
+// ψ(x) = Γ'(x)/Γ(x) for x > 0: the recurrence up to 10, then the asymptotic
+// series; within 0.2 of the positive zero 1.4616321449683623 the Taylor
+// series about it, so the value stays relatively accurate there.
 double digamma(double x);
-// ψ'(x) for x > 0 (AS 121).
+// ψ'(x) for x > 0: the recurrence up to 10, then the asymptotic series.
 double trigamma(double x);
 // Γ'(x) = Γ(x)·ψ(x); NA whenever an error is pending.
 double gammaDerivative(double x);

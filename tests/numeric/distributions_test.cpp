@@ -86,7 +86,9 @@ TEST_F(DistributionsTest, NormalCdfMatchesHighPrecisionValues) {
         {-1.0, 0.15865525393145705},      {-0.5, 0.30853753872598688},
         {0.3, 0.61791142218895267},       {1.96, 0.97500210485177952},
         {3.0, 0.9986501019683699},        {7.07, 0.99999999999922529},
-        {8.0, 0.99999999999999933},
+        {8.0, 0.99999999999999933},       {-15.0, 3.6709661993127508e-51},
+        {-25.0, 3.056696706382561e-138},  {-33.3, 1.93050550592784e-243},
+        {-37.5, 4.6053530095819552e-308}, {-37.51, 3.1642088986155016e-308},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(closeRelative(normalCdf(c.x), c.expected, 1e-13)) << "x = " << c.x;
@@ -95,8 +97,12 @@ TEST_F(DistributionsTest, NormalCdfMatchesHighPrecisionValues) {
     EXPECT_EQ(normalCdf(0.0), 0.5);
 }
 
+// Below the smallest normal double (at -37.52) the tail goes on into the
+// subnormals, losing digits with them, and is 0 from -38.5 on.
 TEST_F(DistributionsTest, NormalCdfTailsNeitherOverflowNorChangeSign) {
-    for (double x : {-37.5, -40.0, -1e10, -1e300}) {
+    EXPECT_TRUE(closeRelative(normalCdf(-38.0), 2.8854283600687843e-316, 1e-6));
+    EXPECT_GT(normalCdf(-38.4), 0.0);
+    for (double x : {-38.6, -40.0, -1e10, -1e300}) {
         double p = normalCdf(x);
         EXPECT_EQ(p, 0.0) << x;
         EXPECT_EQ(normalUpperTail(-x), 0.0) << x;
@@ -164,6 +170,46 @@ TEST_F(DistributionsTest, TDistributionMatchesHighPrecisionValues) {
     EXPECT_FALSE(errorPending());
 }
 
+// From 1000 degrees of freedom on the t family comes from its expansion
+// about the normal, the quantile by Newton steps on it: the normal value alone is off by 1.7e-7
+// at 1.5 and by 7e-5 at -4 with a million, and the incomplete beta integral would keep only 10
+// digits there. The references are the incomplete beta integral in 60-digit arithmetic.
+TEST_F(DistributionsTest, TDistributionWithManyDegreesOfFreedom) {
+    const Case2 cdf[] = {
+        {1.5, 1e6, 0.93319264088160359},       {-4.0, 1e6, 3.1673517005024051e-05},
+        {0.3, 1e6, 0.61791139101050285},       {-10.0, 1e6, 7.6393053840891254e-24},
+        {-30.0, 1e6, 6.0100471168317189e-198}, {2.0, 1e5, 0.97724851827124681},
+        {-2.0, 1e4, 0.022763630330717721},     {-2.5, 1000.0, 0.0062892839005453983},
+        {1.2, 3000.0, 0.88488295263078953},    {-5.0, 1e10, 2.8665157671103237e-07},
+        {-20.0, 1e20, 2.7536241186062348e-89}, {-50.0, 1000.0, 1.3793362061625825e-274},
+        {1e-05, 1e300, 0.500003989422804},
+    };
+    for (const auto& c : cdf)
+        EXPECT_TRUE(closeRelative(tCdf(c.x, c.a), c.expected, 1e-13)) << c.x << ", " << c.a;
+    const Case2 density[] = {
+        {1.5, 1e6, 0.12951758149982351},      {-4.0, 1e6, 0.00013383768692515205},
+        {0.0, 1e6, 0.39894218066587506},      {10.0, 3000.0, 1.7103893479118547e-22},
+        {-3.0, 1000.0, 0.004500624610139896},
+    };
+    for (const auto& c : density)
+        EXPECT_TRUE(closeRelative(tDensity(c.x, c.a), c.expected, 1e-13)) << c.x << ", " << c.a;
+    // The quantile is the root of the same expansion.
+    const Case2 quantile[] = {
+        {0.975, 1e6, 1.9599663568141067},   {1e-10, 1e6, -6.3614068488767426},
+        {0.6, 1e4, 0.25335384344572679},    {0.999, 2000.0, 3.094312298329093},
+        {1e-300, 1e6, -37.059820872774391}, {0.9999999, 1e8, 5.199337946674706},
+    };
+    for (const auto& c : quantile)
+        EXPECT_TRUE(closeRelative(tQuantile(c.x, c.a), c.expected, 1e-13)) << c.x << ", " << c.a;
+    // Just below the switch the incomplete beta integral carries it.
+    EXPECT_TRUE(closeRelative(tCdf(-2.0, 999.0), 0.022885308486878503, 1e-12));
+    EXPECT_EQ(tCdf(0.0, 1e6), 0.5);
+    EXPECT_EQ(tCdf(-1e200, 1e6), 0.0);
+    EXPECT_EQ(tCdf(1e200, 1e6), 1.0);
+    EXPECT_EQ(tDensity(1e200, 1e6), 0.0);
+    EXPECT_FALSE(errorPending());
+}
+
 TEST_F(DistributionsTest, TQuantileMatchesHighPrecisionValues) {
     const Case2 cases[] = {
         {0.975, 1.0, 12.706204736174694},   {0.975, 10.0, 2.2281388519862744},
@@ -190,6 +236,7 @@ TEST_F(DistributionsTest, TFamilyErrors) {
         {[] { return tQuantile(1.3, 4.0); }, err::ProbabilityOutOfRange, "quantile p 1.3"},
         {[] { return tQuantile(0.0, 4.0); }, err::DivisionByZero, "quantile p 0"},
         {[] { return tQuantile(1.0, 4.0); }, err::DivisionByZero, "quantile p 1"},
+        {[] { return tQuantile(0.0, 1e6); }, err::DivisionByZero, "quantile p 0, df 1e6"},
         {[] { return tCdf(NA, 4.0); }, 0, "cdf NA"},
         {[] { return tDensity(1.0, NA); }, 0, "density df NA"},
         {[] { return tQuantile(0.3, NA); }, 0, "quantile df NA"},
@@ -247,6 +294,21 @@ TEST_F(DistributionsTest, ChiSquareQuantileMatchesHighPrecisionValues) {
     EXPECT_FALSE(errorPending());
     EXPECT_TRUE(isNA(chisqQuantile(1.0, 3.0)));
     EXPECT_EQ(pendingErrorCode(), err::Overflow);
+}
+
+// In the far lower tail the quantile is the power start of the series
+// refined on the integral; near 1 it is refined on the upper tail.
+TEST_F(DistributionsTest, ChiSquareQuantileInItsFarTails) {
+    const Case2 cases[] = {
+        {1e-10, 1.0, 1.5707963267948968e-20},     {1e-100, 1.0, 1.5707963267948966e-200},
+        {1e-05, 0.5, 1.3499395786223464e-20},     {1e-20, 2.0, 1.9999999999999999e-20},
+        {1e-300, 5.0, 3.2334077805831282e-120},   {0.999999999999999, 1.0, 64.432038969363546},
+        {0.999999999999, 4.0, 62.19979205810759},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(closeRelative(chisqQuantile(c.x, c.a), c.expected, 1e-13))
+            << c.x << ", " << c.a;
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(DistributionsTest, ChiSquareErrors) {

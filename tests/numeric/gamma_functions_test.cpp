@@ -61,6 +61,21 @@ TEST_F(GammaFunctionsTest, LogGammaNearItsZeros) {
     EXPECT_EQ(logGamma(2.0), 0.0);
 }
 
+// Close to 1 and 2 the value keeps its relative accuracy, as ln Γ(1 + z) ≈
+// -γz and ln Γ(2 + z) ≈ (1 - γ)z shrink with z.
+TEST_F(GammaFunctionsTest, LogGammaIsRelativelyAccurateNextToItsZeros) {
+    const Case1 cases[] = {
+        {1.0001, -5.7713342220471268e-05},    {1.000001, -5.7721484238741467e-07},
+        {0.9999, 5.7729791561193866e-05},     {0.99999999, 5.7721567602657306e-09},
+        {1.01, -0.0056903079460696509},       {0.9, 0.066376239734742951},
+        {1.999999, -4.227840125965854e-07},   {2.0001, 4.2281658112919945e-05},
+        {2.00000001, 4.2278433575367788e-09}, {1.9, -0.038984275923083359},
+        {2.1, 0.045437738544485178},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(closeRelative(logGamma(c.x), c.expected, 1e-13)) << "x = " << c.x;
+}
+
 TEST_F(GammaFunctionsTest, LogGammaAtTheEndsOfItsRange) {
     EXPECT_TRUE(closeRelative(logGamma(1e-310), 713.80137882815416, 1e-15));
     EXPECT_TRUE(isNA(logGamma(3e305)));
@@ -84,24 +99,49 @@ TEST_F(GammaFunctionsTest, GammaFunctionIsExpOfLogGammaAndNAWhileAnErrorIsPendin
     EXPECT_EQ(pendingErrorCode(), err::Overflow);
 }
 
-// AS 103 and AS 121 carry ten-digit constants: about 9 and 8 digits.
-TEST_F(GammaFunctionsTest, DigammaAndTrigamma) {
-    const double eulerGamma = 0.57721566490153286;
-    EXPECT_NEAR(digamma(1.0), -eulerGamma, 1e-9);
-    EXPECT_NEAR(digamma(0.5), -eulerGamma - 2.0 * std::log(2.0), 1e-9);
-    EXPECT_NEAR(digamma(10.0), 2.2517525890667209, 1e-9);
-    EXPECT_DOUBLE_EQ(digamma(1e-6), -0.5772156649 - 1e6);
-    EXPECT_TRUE(closeRelative(trigamma(1.0), 1.6449340668482264, 1e-8));
-    EXPECT_TRUE(closeRelative(trigamma(0.5), 4.934802200544679, 1e-8));
-    EXPECT_TRUE(closeRelative(trigamma(10.0), 0.10516633568168575, 1e-8));
-    EXPECT_DOUBLE_EQ(trigamma(1e-5), 1e10);
+// ψ and ψ' to 13 digits, also where the recurrence sums terms of the
+// opposite sign to a small ψ: about its zero x0 = 1.46163214496836234...,
+// at the double nearest x0, where ψ is -9.2e-17, and at ψ(2) = 1 - γ.
+TEST_F(GammaFunctionsTest, DigammaAndTrigammaMatchHighPrecisionValues) {
+    const Case1 digammaCases[] = {
+        {1.5, 0.03648997397857652},
+        {2.0, 0.42278433509846713},
+        {1.4616321449683622, -9.2412655217294273e-17},
+        {1.46, -0.0015805619870834522},
+        {1.47, 0.0080664890113648687},
+        {1.2616, -0.21365312801634823},
+        {1.7, 0.20854787487349391},
+        {1.0, -0.57721566490153286},
+        {0.5, -1.9635100260214235},
+        {0.1, -10.423754940411076},
+        {3.7, 1.1671535393615113},
+        {10.0, 2.2517525890667209},
+        {25.0, 3.198742512851974},
+        {1e-6, -1000000.5772140201},
+    };
+    for (const auto& c : digammaCases)
+        EXPECT_TRUE(closeRelative(digamma(c.x), c.expected, 1e-13)) << "digamma " << c.x;
+    const Case1 trigammaCases[] = {
+        {2.0, 0.64493406684822641},    {10.0, 0.10516633568168575}, {1.0, 1.6449340668482264},
+        {0.5, 4.934802200544679},      {1e-5, 10000000001.644909},  {3.7, 0.31003785767003827},
+        {100.0, 0.010050166663333571}, {0.01, 10001.621213528313},
+    };
+    for (const auto& c : trigammaCases)
+        EXPECT_TRUE(closeRelative(trigamma(c.x), c.expected, 1e-13)) << "trigamma " << c.x;
     // Γ'(1) = -γ.
-    EXPECT_NEAR(gammaDerivative(1.0), -eulerGamma, 1e-9);
+    EXPECT_TRUE(closeRelative(gammaDerivative(1.0), -0.57721566490153286, 1e-13));
+    EXPECT_FALSE(errorPending());
+}
+
+TEST_F(GammaFunctionsTest, DigammaAndTrigammaRefuseNonPositiveArguments) {
     EXPECT_TRUE(isNA(digamma(0.0)));
     EXPECT_EQ(pendingErrorCode(), err::NonNegativeArgumentExpected);
     clearError();
     EXPECT_TRUE(isNA(trigamma(-2.0)));
     EXPECT_EQ(pendingErrorCode(), err::NonNegativeArgumentExpected);
+    clearError();
+    EXPECT_TRUE(isNA(digamma(NA)));
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(GammaFunctionsTest, Log1pSafeKeepsSmallArgumentsAccurate) {

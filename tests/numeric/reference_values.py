@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # reference_values.py - computes the reference values of the special-function and distribution tests.
 #
-# Standard library only: 50-digit decimal arithmetic. ln Γ by the Stirling
-# series after shifting the argument past 40; the incomplete gamma integral
+# Standard library only: 50-digit decimal arithmetic. ln Γ, ψ and ψ' by the
+# Stirling series after shifting the argument past 40; the incomplete gamma integral
 # by its positive-term series (lower) and Legendre's continued fraction
 # (upper); the incomplete beta integral by its hypergeometric series on the
 # faster tail; quantiles by bisection to 40 digits. The discrete families
@@ -57,6 +57,28 @@ def lgamma(x):
         b = BERN[2*k]
         s += D(b.numerator)/D(b.denominator) / (2*k*(2*k-1)*x**(2*k-1))
     return s - shift
+
+def digamma(x):
+    """psi(x): the recurrence past 40, then the asymptotic series."""
+    x = D(x); shift = D(0)
+    while x < 40:
+        shift += 1/x; x += 1
+    s = x.ln() - 1/(2*x)
+    for k in range(1, 25):
+        b = BERN[2*k]
+        s -= D(b.numerator)/D(b.denominator) / (2*k*x**(2*k))
+    return s - shift
+
+def trigamma(x):
+    """psi'(x): the recurrence past 40, then the asymptotic series."""
+    x = D(x); shift = D(0)
+    while x < 40:
+        shift += 1/(x*x); x += 1
+    s = 1/x + 1/(2*x*x)
+    for k in range(1, 25):
+        b = BERN[2*k]
+        s += D(b.numerator)/D(b.denominator) / x**(2*k+1)
+    return s + shift
 
 def gamma(x): return lgamma(x).exp()
 
