@@ -27,9 +27,11 @@ std::string text(const vstring& v) {
     return std::string(v.text());
 }
 
+// The build names the fixture folder: __FILE__ may be a path relative to
+// wherever the compiler ran (a compiler cache rewrites it so), not to the
+// folder the test runs in.
 std::string dataFolder() {
-    std::string here(__FILE__);
-    return here.substr(0, here.rfind('/')) + "/../data/nist/";
+    return std::string(QUARIX_TEST_DATA) + "/nist/";
 }
 
 // An undated workfile of n observations, current, with series from columns.

@@ -182,6 +182,11 @@ TEST_F(TextWindowsTest, MergeTextOpensQtsFileDialogWithTextFilesFirst) {
             box->setChecked(true);
             ticked = true;
         }
+        // selectFile leaves the name box as it is while the box has the
+        // keyboard focus (someone may be typing there): accept would then
+        // take the folder, open it and stay. Take the focus away first.
+        if (QWidget* focused = QApplication::focusWidget(); focused && dialog->isAncestorOf(focused))
+            focused->clearFocus();
         dialog->selectFile(QString::fromStdString(part.string()));
         static_cast<QDialog*>(dialog)->accept();
     });
