@@ -1,16 +1,13 @@
 // na.cpp - the missing value and the NA-aware comparisons.
 #include "core/na.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr std::uint64_t NABits = 0x7FF8000000000000ull;
-double naFromBits() {
-    double d;
-    std::memcpy(&d, &NABits, sizeof d);
-    return d;
-}
+constexpr double naFromBits() { return std::bit_cast<double>(NABits); }
 
 // The order tests look at the stored sum: volatile keeps the sum a real
 // double in memory, so an overflow to infinity is seen as it would be stored.
@@ -20,8 +17,12 @@ bool sumIsNA(double a, double b) {
 }
 } // namespace
 
-double NA = naFromBits();
-std::uint32_t NAMask = 0x7FF00000u;
+// Constant-initialised, never by code run at start-up: a value anywhere
+// else that is made from NA before main() (a table of constants in another
+// file) then reads the missing value, not the 0 of a global whose dynamic
+// initialiser has not run yet, whatever order the linker puts files in.
+constinit double NA = naFromBits();
+constinit std::uint32_t NAMask = 0x7FF00000u;
 
 void initMissingValues() {
     NA = naFromBits();

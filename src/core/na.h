@@ -14,8 +14,10 @@
 #include <cstring>
 
 // The missing value and its mask (the high 32-bit word of the exponent).
-extern double NA;
-extern std::uint32_t NAMask;
+// Both are constant-initialised, so they hold their values before any
+// dynamic initialiser of any file runs: a namespace-scope table may use NA.
+extern constinit double NA;
+extern constinit std::uint32_t NAMask;
 
 // Sets NA and NAMask; start-up calls it before any data exist (the values
 // are also right before it is called).

@@ -235,7 +235,8 @@ int formatListingTime(std::uint32_t time, char* buffer, int bufferLength) {
 void nobject::formatListEntry(ListingRecord& record, int& typeOut, char* buffer,
                               int bufferLength) const {
     std::memset(record.name, 0, sizeof record.name);
-    std::strncpy(record.name, nameText(), sizeof record.name - 1);
+    const char* name = nameText();
+    std::memcpy(record.name, name, strnlen(name, sizeof record.name - 1));
     typeOut = typeCode();
     if (buffer == nullptr || bufferLength <= 0) return;
     int at = formatListingTime(modificationStamp().time, buffer, bufferLength);

@@ -177,7 +177,7 @@ Graph::Graph(int type, GraphObject* owner, GrAttributes* templateAttributes) : G
         attributes_->typeCode = defaults.typeCode;
         attributes_->multiple = defaults.multiple;
     }
-    template_ = &from;
+    template_ = templateAttributes;
     attributes_->setGraphType(type);
     if (graphLabelFont.height == 0 && graphLabelFont.faceName[0] == 0) setDefaultGraphFont();
     LogFont font = graphLabelFont;

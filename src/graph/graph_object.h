@@ -184,6 +184,9 @@ class Graph : public viewObject, public GraphObject {
     // A graph of the type code under an owner (null for a root page), with
     // attributes copied from the template (the global defaults when null),
     // the default graph font and the six standard slots (single graphs).
+    // Only a template given here is synchronised with: a graph made
+    // without one has none, so its kind and options never flow back into
+    // the global defaults that every later graph starts from.
     explicit Graph(int type = GraphTypeLine, GraphObject* owner = nullptr,
                    GrAttributes* templateAttributes = nullptr);
     ~Graph() override;

@@ -9,6 +9,10 @@
 namespace {
 
 const double Inf = std::numeric_limits<double>::infinity();
+// Made while this file's globals are initialised, before main(): in a
+// statically linked program that may come before the file that defines NA.
+const double EarlyNA = NA;
+const std::uint32_t EarlyMask = NAMask;
 
 TEST(MissingValue, BitPatternAndTest) {
     std::uint64_t bits;
@@ -22,6 +26,13 @@ TEST(MissingValue, BitPatternAndTest) {
     EXPECT_FALSE(isNA(0.0));
     EXPECT_FALSE(isNA(std::numeric_limits<double>::max()));
     EXPECT_FALSE(isNA(std::numeric_limits<double>::denorm_min()));
+}
+
+TEST(MissingValue, HeldBeforeAnyInitialiserRuns) {
+    // A table of constants elsewhere that holds NA must read the missing
+    // value, never the 0 of a global not yet initialised.
+    EXPECT_TRUE(isNA(EarlyNA));
+    EXPECT_EQ(EarlyMask, 0x7FF00000u);
 }
 
 struct Comparison {

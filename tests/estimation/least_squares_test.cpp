@@ -27,7 +27,9 @@ std::string text(const vstring& v) {
     return std::string(v.text());
 }
 
-// An absolute path: a case may move the current folder.
+// The build names the fixture folder: __FILE__ may be a path relative to
+// wherever the compiler ran (a compiler cache rewrites it so), not to the
+// folder the test runs in.
 std::string dataFolder() {
     return std::string(QUARIX_TEST_DATA) + "/nist/";
 }

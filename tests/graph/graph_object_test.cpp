@@ -46,7 +46,9 @@ TEST_F(GraphObjectTest, ANewGraph) {
     EXPECT_EQ(g.ownFont()->height, -1200);
     EXPECT_EQ(g.dpiBase(), 72);
     EXPECT_NE(g.dc(), nullptr);
-    EXPECT_EQ(g.templateAttributes(), &globalGraphDefaults());
+    // Its attributes are a copy of the global defaults, which are not its
+    // template: nothing it does is written back into them.
+    EXPECT_EQ(g.templateAttributes(), nullptr);
     // A 4 x 3 inch frame in hundredths of a point.
     EXPECT_EQ(g.frameWidth(), 28800);
     EXPECT_EQ(g.frameHeight(), 21600);

@@ -19,7 +19,9 @@
 #include "core/work_io_file.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
+#include "graph/graph_options.h"
 #include "graph/graph_records.h"
+#include "graph/graph_view_text.h"
 #include "graph/line_widths.h"
 #include "numeric/matrix.h"
 #include "workfile/series.h"
@@ -194,6 +196,90 @@ TEST_F(GraphRecordTest, TheGraphRecordHoldsItsFieldsAndReadsBack) {
     EXPECT_EQ(readLine->lineColour, 0xFFu);
     EXPECT_EQ(readLine->dashed, 1);
     EXPECT_EQ(readLine->widthIndex, lineWidthIndex(1.0));
+}
+
+// The kinds of graph a user makes: a type code and the special kind that a
+// graph built by a procedure (the histogram) carries, with the words its
+// view says.
+struct GraphKind {
+    const char* words;
+    int type;
+    int specialKind;
+};
+const GraphKind GraphKinds[] = {
+    {"line", GraphTypeLine, 0},
+    {"stacked line", GraphTypeStackedLine, 0},
+    {"bar", GraphTypeBar, 0},
+    {"stacked bar", GraphTypeStackedBar, 0},
+    {"bar and line", GraphTypeBarLines, 0},
+    {"spike", GraphTypeSpike, 0},
+    {"scatter", GraphTypeScatter, 0},
+    {"XY line", GraphTypeXYLine, 0},
+    {"XY pairs", GraphTypeXYPairs, 0},
+    {"error bar", GraphTypeErrorBar, 0},
+    {"high-low", GraphTypeHighLow, 0},
+    {"pie", GraphTypePie, 0},
+    {"histogram", GraphTypeHistogram, 3},
+    {"multiple", GraphTypeMultiple, 0},
+};
+
+// A graph of the kind over 2001-2005 with two series, the options a
+// procedure sets when it has a special kind, and synchronised as measuring
+// it does; a page holds two line graphs.
+std::unique_ptr<Graph> graphOfKind(const GraphKind& kind,
+                                   std::vector<std::unique_ptr<Vector>>& data) {
+    auto g = std::make_unique<Graph>(kind.type);
+    const auto fill = [&data](Graph& one) {
+        one.setSample(sample(FreqAnnual, "2001", 5));
+        one.setSeriesCount(2);
+        for (int i = 0; i < 2; ++i) {
+            data.push_back(column({1, 2, 3.0 + i, 4, 5}));
+            one.series(i)->loadData(one, *data.back(), 0, nullptr);
+            one.series(i)->bind();
+        }
+    };
+    if (kind.type == GraphTypeMultiple) {
+        for (int i = 0; i < 2; ++i)
+            fill(*g->addMember(std::make_unique<Graph>(GraphTypeLine, g.get())));
+    } else {
+        fill(*g);
+    }
+    if (kind.specialKind != 0) {
+        g->setAttributeOption(GraphOptionSpecialKind, kind.specialKind);
+        g->setAttributeOption(GraphOptionLegend, 0);
+        g->setAttributeOption(GraphOptionIndent, 1);
+    }
+    g->syncWithTemplate(0);
+    return g;
+}
+
+TEST_F(GraphRecordTest, EveryKindReopensAsItselfWhateverWasDrawnBefore) {
+    // A graph drawn and put away leaves nothing behind for the graphs made
+    // after it: each kind, made after each kind was drawn, saves and opens
+    // as itself, its special kind and its page flag included.
+    for (const GraphKind& drawn : GraphKinds)
+        for (const GraphKind& kept : GraphKinds) {
+            SCOPED_TRACE(std::string(kept.words) + " after " + drawn.words);
+            {
+                std::vector<std::unique_ptr<Vector>> drawnData;
+                std::unique_ptr<Graph> before = graphOfKind(drawn, drawnData);
+                before->pushToTemplate();
+            }
+            annualWorkfile("2001", "2005");
+            std::vector<std::unique_ptr<Vector>> keptData;
+            Graph* g = graphOfKind(kept, keptData).release();
+            ASSERT_EQ(g->rename(vstring("G"), 1, 1), 1) << pendingErrorCode();
+            ASSERT_STREQ(graphKindWords(*g), kept.words);
+            saveAs("kinds.wf1");
+            workfile* back = nullptr;
+            ASSERT_EQ(open(path("kinds.wf1"), back), 0);
+            Graph* reopened = savedGraph(back);
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_STREQ(graphKindWords(*reopened), kept.words);
+            EXPECT_EQ(reopened->attributes().specialKind, kept.specialKind);
+            EXPECT_EQ(reopened->isMultiple() ? reopened->memberCount() : 0,
+                      kept.type == GraphTypeMultiple ? 2 : 0);
+        }
 }
 
 TEST_F(GraphRecordTest, SavingAReadGraphRepeatsItsBytes) {
