@@ -250,3 +250,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     stream->close();
     clearStatusLine();
 }
+
+void installForeignFileServices() {
+    foreignFileServices().readWrite = readWriteFile;
+}

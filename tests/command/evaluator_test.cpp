@@ -269,6 +269,32 @@ TEST_F(EvaluatorTest, MatrixRelationsTestEveryCellAndRefuseNA) {
     EXPECT_EQ(run("=m > 0"), 265);
 }
 
+TEST_F(EvaluatorTest, TwoMatricesCompareCellByCell) {
+    makeWorkfile();
+    // a = [1 2; 3 4], b equal to a but for its cell (2,2), 5; s the
+    // symmetric [1 2; 2 4] and f its full expansion.
+    for (const char* line :
+         {"matrix(2,2) a", "a(1,1) = 1", "a(2,1) = 3", "a(1,2) = 2", "a(2,2) = 4",
+          "matrix(2,2) b", "b = a", "b(2,2) = 5", "sym(2) s", "s(1,1) = 1", "s(2,1) = 2",
+          "s(2,2) = 4", "matrix(2,2) f", "f = 2", "f(1,1) = 1", "f(2,2) = 4", "matrix(2,3) w"})
+        ASSERT_EQ(run(line), 0) << line << ": " << message();
+    const struct {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"=a = a", 1}, {"=a = b", 0},  {"=a <> b", 1}, {"=a <> a", 0}, {"=a <= b", 1},
+        {"=a < b", 0}, {"=b >= a", 1}, {"=b > a", 0},  {"=s = f", 1},  {"=f = s", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(value(c.line), c.expected);
+    }
+    EXPECT_EQ(run("=a = w"), err::MatrixFunctionSizeMismatch);
+    EXPECT_EQ(kind_, 0) << "no value with an error";
+    ASSERT_EQ(run("b(1,2) = NA"), 0) << message();
+    EXPECT_EQ(run("=a = b"), err::NAFoundInMatrix);
+}
+
 // ---------------------------------------------------------------------------
 // Names and program variables
 
