@@ -346,16 +346,22 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
     element("=g(1)", r);
     EXPECT_EQ(r.value, x);
     EXPECT_FALSE(r.owned);
-    // A lagged member is a series of its own, kept by the workfile, where
-    // this build can make formula series at all.
+    // A lagged member is a series of its own, kept by the workfile: X
+    // lagged once, NA at the first observation.
+    for (int t = 0; t < x->observationCount(); ++t)
+        x->values()[t] = 10.0 * (t + 1);
     element("=g(2)", r);
-    if (r.value != nullptr) {
-        EXPECT_EQ(r.value->typeCode(), TypeSeries);
-        EXPECT_NE(r.value, x);
-        EXPECT_FALSE(r.owned);
-    } else {
-        EXPECT_EQ(pendingErrorCode(), NotAvailableError);
-    }
+    ASSERT_NE(r.value, nullptr) << errorMessageText().text();
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(r.value->typeCode(), TypeSeries);
+    EXPECT_NE(r.value, x);
+    EXPECT_FALSE(r.owned);
+    auto* lagged = dynamic_cast<series*>(r.value);
+    ASSERT_NE(lagged, nullptr);
+    ASSERT_EQ(lagged->observationCount(), 10);
+    EXPECT_TRUE(isNA(lagged->values()[0]));
+    EXPECT_EQ(lagged->values()[1], 10.0);
+    EXPECT_EQ(lagged->values()[9], 90.0);
     for (const char* line : {"=g(0)", "=g(3)"}) {
         SCOPED_TRACE(line);
         element(line, r);
