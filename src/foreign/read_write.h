@@ -11,6 +11,12 @@
 // and, after a READ, names new series and drops them again when the file
 // held no value at all.
 //
+// Without a file name, or with an incomplete description, a READ or WRITE
+// run from a menu or a typed line asks: the file dialog for the name, then
+// the transfer dialog of the file's kind (transfer_dialogs.h) until the
+// description is complete; a cancelled dialog ends it without an error. In
+// a program the same gaps are errors 142 and 80.
+//
 // A READ changes the object only when it ends without an error: values are
 // read into new storage and take the place of the old ones at the end. A
 // READ that fails part way leaves the existing series and matrices as they
