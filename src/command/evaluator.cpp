@@ -799,9 +799,8 @@ EvalResult evalLogical(Node* node) {
                 result = truthValue(matrixRelation(token, *dynamic_cast<const BaseMatrix*>(l),
                                                    nullptr, right.number));
             } else if (isMatrixKind(r)) {
-                const bool holds =
-                    matrixRelation(token, *dynamic_cast<const BaseMatrix*>(l),
-                                   dynamic_cast<const BaseMatrix*>(r), 0);
+                const bool holds = matrixRelation(token, *dynamic_cast<const BaseMatrix*>(l),
+                                                  dynamic_cast<const BaseMatrix*>(r), 0);
                 if (!errorPending()) result = truthValue(holds);
             } else {
                 raiseOperandTypeError(token, leftType, rightType, "", "");

@@ -28,8 +28,8 @@
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "table/spreadsheet.h"
-#include "workfile/view_builders.h"
 #include "workfile/series.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

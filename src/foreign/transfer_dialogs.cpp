@@ -181,7 +181,8 @@ ImportExportDialog::ImportExportDialog(int objectType, const FileInfo& info)
     r = ImportExportTransfer{};
     r.seriesInColumns = info.byObservation != 0;
     r.byCrossSection = info.byCrossSection != 0;
-    r.cellOrNAText = vstring(info.isSpreadsheet ? info.dataCell.c_str() : info.ascii.naText.c_str());
+    r.cellOrNAText =
+        vstring(info.isSpreadsheet ? info.dataCell.c_str() : info.ascii.naText.c_str());
     r.sheetName = vstring(info.sheetName.c_str());
     r.argumentText = dialogCase(info.argumentText.substr(0, 2047));
     r.sampleText = startingSample(info, info.isWrite == 0);

@@ -23,28 +23,28 @@ struct FileInfo;
 
 // The record of AsciiImportDialog (controls in brackets).
 struct AsciiImportTransfer {
-    int seriesInColumns = 1;  // radio 1795; 1794 "in rows"
-    int byCrossSection = 1;   // radio 1790; 1791 "by date"
-    vstring customChars;      // 1854
-    vstring commentChars;     // 1815
-    vstring skipColumns;      // 1824
-    vstring skipRows;         // 1822
-    vstring nameLines;        // 1826: header lines before the data, names included
-    vstring currencyChars;    // 1817
-    vstring argumentText;     // 1811: series names, or their number when the file names them
-    vstring sampleText;       // 1801
-    vstring naText;           // 1813
-    int rectangle = 0;        // 1847
-    int parensNegative = 0;   // 1843
-    int allowCommas = 0;      // 1842
-    int singleQuote = 0;      // 1846
-    int dropStrings = 0;      // 1845
-    int multipleAsOne = 0;    // 1850
-    int alphaDelimiter = 0;   // 1851
-    int commaDelimiter = 0;   // 1852
-    int customDelimiter = 0;  // 1853
-    int spaceDelimiter = 0;   // 1855
-    int tabDelimiter = 0;     // 1856
+    int seriesInColumns = 1; // radio 1795; 1794 "in rows"
+    int byCrossSection = 1;  // radio 1790; 1791 "by date"
+    vstring customChars;     // 1854
+    vstring commentChars;    // 1815
+    vstring skipColumns;     // 1824
+    vstring skipRows;        // 1822
+    vstring nameLines;       // 1826: header lines before the data, names included
+    vstring currencyChars;   // 1817
+    vstring argumentText;    // 1811: series names, or their number when the file names them
+    vstring sampleText;      // 1801
+    vstring naText;          // 1813
+    int rectangle = 0;       // 1847
+    int parensNegative = 0;  // 1843
+    int allowCommas = 0;     // 1842
+    int singleQuote = 0;     // 1846
+    int dropStrings = 0;     // 1845
+    int multipleAsOne = 0;   // 1850
+    int alphaDelimiter = 0;  // 1851
+    int commaDelimiter = 0;  // 1852
+    int customDelimiter = 0; // 1853
+    int spaceDelimiter = 0;  // 1855
+    int tabDelimiter = 0;    // 1856
 };
 extern AsciiImportTransfer asciiImportTransfer;
 
@@ -62,7 +62,7 @@ struct ImportExportTransfer {
     int writeDates = 0;      // 1802 (WRITE)
     int writeNames = 0;      // 1803 (WRITE)
     WriteDelimiter delimiter = WriteDelimiter::Tab;
-    int dateMode = 0;        // radios 1809 (1), 1810 (2), 1811 (0)
+    int dateMode = 0; // radios 1809 (1), 1810 (2), 1811 (0)
 };
 extern ImportExportTransfer importExportTransfer;
 

@@ -142,4 +142,3 @@ class MultipleResidGraph : public MultipleGraph {
     MultipleResidGraph(const series_list& group, const vstring& names, const Vector* bands,
                        const sample* s, double band);
 };
-

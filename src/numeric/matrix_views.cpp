@@ -31,13 +31,13 @@ constexpr int FillProc = 103;
 #define MATRIX_WORD(word, code)                                                                    \
     { word, code, code }
 const KeywordEntry MatrixViewWords[] = {
-    MATRIX_WORD("TABLE", 0),       MATRIX_WORD("SHEET", 0),    MATRIX_WORD("MATRIX", 0),
-    MATRIX_WORD("STATS", 4),       MATRIX_WORD("COV", 6),      MATRIX_WORD("COVARIANCE", 6),
-    MATRIX_WORD("COR", 5),         MATRIX_WORD("CORR", 5),     MATRIX_WORD("LINE", 30),
-    MATRIX_WORD("PLOT", 30),       MATRIX_WORD("BAR", 31),     MATRIX_WORD("SCAT", 32),
-    MATRIX_WORD("XY", 33),         MATRIX_WORD("XYLINE", 33),  MATRIX_WORD("SPIKE", 34),
-    MATRIX_WORD("HILO", 48),       MATRIX_WORD("ERRBAR", 38),  MATRIX_WORD("PIE", 39),
-    MATRIX_WORD("MULTIPLE", 37),   MATRIX_WORD("MULT", 37),    MATRIX_WORD("READ", ReadProc),
+    MATRIX_WORD("TABLE", 0),         MATRIX_WORD("SHEET", 0),       MATRIX_WORD("MATRIX", 0),
+    MATRIX_WORD("STATS", 4),         MATRIX_WORD("COV", 6),         MATRIX_WORD("COVARIANCE", 6),
+    MATRIX_WORD("COR", 5),           MATRIX_WORD("CORR", 5),        MATRIX_WORD("LINE", 30),
+    MATRIX_WORD("PLOT", 30),         MATRIX_WORD("BAR", 31),        MATRIX_WORD("SCAT", 32),
+    MATRIX_WORD("XY", 33),           MATRIX_WORD("XYLINE", 33),     MATRIX_WORD("SPIKE", 34),
+    MATRIX_WORD("HILO", 48),         MATRIX_WORD("ERRBAR", 38),     MATRIX_WORD("PIE", 39),
+    MATRIX_WORD("MULTIPLE", 37),     MATRIX_WORD("MULT", 37),       MATRIX_WORD("READ", ReadProc),
     MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc), {nullptr, -1, -1},
 };
 #undef MATRIX_WORD

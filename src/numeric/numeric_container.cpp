@@ -208,8 +208,8 @@ ForeignFileServices& foreignFileServices() {
     return services;
 }
 
-void nvMatrix::readWriteFile(int direction, const vstring& typedArguments,
-                             const vstring* options, int optionCount) {
+void nvMatrix::readWriteFile(int direction, const vstring& typedArguments, const vstring* options,
+                             int optionCount) {
     if (errorPending()) return;
     if (foreignFileServices().readWrite == nullptr) {
         raiseError(NotAvailableError);

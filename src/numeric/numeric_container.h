@@ -163,8 +163,8 @@ class nvMatrix : public nobject, public vmatrix {
     // 44: the READ (direction 0) or WRITE (1) procedure of the object,
     // through foreignFileServices; error 400 while none is installed. An
     // empty argument text from a menu asks for the file in its dialogs.
-    virtual void readWriteFile(int direction, const vstring& typedArguments,
-                               const vstring* options, int optionCount);
+    virtual void readWriteFile(int direction, const vstring& typedArguments, const vstring* options,
+                               int optionCount);
     virtual void fillBeforeRead(double value);                          // 45: fill(value)
     virtual std::int64_t cellCountForFile() const;                      // 46: columns x rows
     virtual void mapReadPosition(ReadWriteRequest& request, CellPosition& position); // 47: nothing

@@ -152,12 +152,12 @@ std::uint8_t truncatedMark(double position) {
 
 } // namespace
 
-ResidTable::ResidTable(const sample& estimationSample, series* residualSeries,
-                       series* actualSeries, nobject* shownEquation, double regressionStdError,
-                       workfile* wf, int ownsSeries)
+ResidTable::ResidTable(const sample& estimationSample, series* residualSeries, series* actualSeries,
+                       nobject* shownEquation, double regressionStdError, workfile* wf,
+                       int ownsSeries)
     : SpreadSheet(residualSeries, ResidColumns,
-                  1 + (residualSeries != nullptr ? residualSeries->observationCount() : 0), wf,
-                  0, 120),
+                  1 + (residualSeries != nullptr ? residualSeries->observationCount() : 0), wf, 0,
+                  120),
       residuals(residualSeries), actuals(actualSeries), equation(shownEquation),
       ownsData(ownsSeries) {
     if (errorPending()) return;

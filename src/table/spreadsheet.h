@@ -263,8 +263,7 @@ class VStringMatrixTable : public Table {
 class ResidTable : public SpreadSheet {
   public:
     ResidTable(const sample& estimationSample, series* residualSeries, series* actualSeries,
-               nobject* shownEquation, double regressionStdError, workfile* wf,
-               int ownsSeries = 0);
+               nobject* shownEquation, double regressionStdError, workfile* wf, int ownsSeries = 0);
     ~ResidTable() override;
     cell* cellAt(int column, int row) override;
     // Nothing here is edited.

@@ -274,9 +274,9 @@ TEST_F(EvaluatorTest, TwoMatricesCompareCellByCell) {
     // a = [1 2; 3 4], b equal to a but for its cell (2,2), 5; s the
     // symmetric [1 2; 2 4] and f its full expansion.
     for (const char* line :
-         {"matrix(2,2) a", "a(1,1) = 1", "a(2,1) = 3", "a(1,2) = 2", "a(2,2) = 4",
-          "matrix(2,2) b", "b = a", "b(2,2) = 5", "sym(2) s", "s(1,1) = 1", "s(2,1) = 2",
-          "s(2,2) = 4", "matrix(2,2) f", "f = 2", "f(1,1) = 1", "f(2,2) = 4", "matrix(2,3) w"})
+         {"matrix(2,2) a", "a(1,1) = 1", "a(2,1) = 3", "a(1,2) = 2", "a(2,2) = 4", "matrix(2,2) b",
+          "b = a", "b(2,2) = 5", "sym(2) s", "s(1,1) = 1", "s(2,1) = 2", "s(2,2) = 4",
+          "matrix(2,2) f", "f = 2", "f(1,1) = 1", "f(2,2) = 4", "matrix(2,3) w"})
         ASSERT_EQ(run(line), 0) << line << ": " << message();
     const struct {
         const char* line;
