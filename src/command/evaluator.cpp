@@ -151,38 +151,36 @@ EvalResult matrixScalarOp(Node* node, object* matrix, double value, int op) {
     return copy;
 }
 
-// Relation codes of every-cell comparisons.
-bool compareCell(int token, double cell, double value) {
-    switch (token) {
-    case NodeKind::GreaterEqual:
-        return cell >= value;
-    case NodeKind::LessEqual:
-        return cell <= value;
-    case NodeKind::Equal:
-        return cell == value;
-    case NodeKind::NotEqual:
-        return cell == value; // negated by the caller
-    case NodeKind::Greater:
-        return cell > value;
-    case NodeKind::Less:
-        return cell < value;
-    default:
-        return false;
-    }
-}
-
 bool isRelation(int token) {
     return token >= NodeKind::GreaterEqual && token <= NodeKind::Less;
 }
 
-// True when every stored cell of the matrix stands in the relation to the number.
-bool allCellsCompare(const BaseMatrix& m, double value, int token) {
-    const double* cells = m.cells();
-    const std::int64_t n = m.cellCount();
-    bool all = true;
-    for (std::int64_t i = 0; i < n && all; ++i)
-        all = compareCell(token, cells[i], value);
-    return token == NodeKind::NotEqual ? !all : all;
+// The relation code of the matrix library's every-cell comparisons
+// (BaseMatrix::allCellsCompare); "<>" is tested as "=" and negated.
+int matrixRelationCode(int token) {
+    switch (token) {
+    case NodeKind::GreaterEqual:
+        return 2;
+    case NodeKind::LessEqual:
+        return 4;
+    case NodeKind::Greater:
+        return 1;
+    case NodeKind::Less:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// True when every cell of the matrix stands in the relation to the number,
+// or to the other matrix's cell at the same place (error 127 unless the
+// two have the same shape); "<>" is true when some cell differs.
+bool matrixRelation(int token, const BaseMatrix& left, const BaseMatrix* right, double value) {
+    const int code = matrixRelationCode(token);
+    const int all = right != nullptr ? BaseMatrix::allCellsCompareWith(left, *right, code)
+                                     : BaseMatrix::allCellsCompare(left, value, code);
+    if (errorPending()) return false;
+    return token == NodeKind::NotEqual ? all == 0 : all != 0;
 }
 
 bool textRelation(int token, const vstring& left, const vstring& right) {
@@ -798,12 +796,12 @@ EvalResult evalLogical(Node* node) {
             if (!isRelation(token)) {
                 raiseError(err::LogicalFunctionsNotAvailable);
             } else if (r != nullptr && right.numeric) {
-                result = truthValue(
-                    allCellsCompare(*dynamic_cast<const BaseMatrix*>(l), right.number, token));
+                result = truthValue(matrixRelation(token, *dynamic_cast<const BaseMatrix*>(l),
+                                                   nullptr, right.number));
             } else if (isMatrixKind(r)) {
-                // Cell-by-cell comparison of two matrices belongs to the
-                // matrix algebra of the numerical library.
-                raiseError(NotAvailableError);
+                const bool holds = matrixRelation(token, *dynamic_cast<const BaseMatrix*>(l),
+                                                  dynamic_cast<const BaseMatrix*>(r), 0);
+                if (!errorPending()) result = truthValue(holds);
             } else {
                 raiseOperandTypeError(token, leftType, rightType, "", "");
             }

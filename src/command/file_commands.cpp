@@ -258,7 +258,7 @@ void CommandInterpreter::execREADWRITE(int write) {
     // series stay in the workfile when the group goes.
     series_list group(30);
     const vstring typed(rawArgs.text());
-    readWriteFile(group, write, typed, options, MaxOptions);
+    group.readWriteFile(write, typed, options, MaxOptions);
     if (!write && !errorPending()) group.markMembersModified();
 }
 
@@ -279,7 +279,7 @@ bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const 
     typed.assign(typedLine);
     (void)typed.nextToken();
     const vstring rest(typed.remainder());
-    readWriteFile(*target, write ? 1 : 0, rest, options, MaxOptions);
+    target->readWriteFile(write ? 1 : 0, rest, options, MaxOptions);
     if (read && !errorPending()) {
         if (auto* list = dynamic_cast<var_list*>(target))
             list->markMembersModified();

@@ -17,6 +17,7 @@
 #include "core/vstring.h"
 #include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
+#include "foreign/read_write.h"
 #include "numeric/numeric_services.h"
 #include "numeric/random.h"
 #include "numeric/scalar.h"
@@ -44,6 +45,7 @@ void installEngineServices() {
     installGraphRecordServices();
     installGraphViewBuilders();
     installStatisticsServices();
+    installForeignFileServices();
     installWorkfileServices();
     installDependencyHooks();
     installShellServiceHooks();

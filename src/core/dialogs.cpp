@@ -210,6 +210,10 @@ const char* fileFilterText(int resource) {
         return "Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|";
     case 809:
         return "Text-ASCII(*.*)|*.*|Program(*.prg)|*.prg|";
+    case 815:
+        return "Text-ASCII(*.*)|*.*|Lotus(*.wks-*.wk3)|*.wk?|Excel(*.xls)|*.xls|";
+    case 816:
+        return "Text-ASCII(*.*)|*.*|Lotus(*.wk1)|*.wk1|Lotus(*.wk3)|*.wk3|Excel(*.xls)|*.xls|";
     case 820:
         return "Database(*.qdb)|*.qdb|Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|"
                "Old Mac Workfile|*.*?|Program(*.prg)|*.prg|Text-ASCII|*.*|";

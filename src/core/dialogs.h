@@ -122,7 +122,8 @@ inline constexpr int WorkfileFilterResource = 801;
 
 // The text of a file-type string resource: pairs of a description and a
 // pattern, each followed by "|" (800: what OPEN offers; 801: workfiles;
-// 820, 821, 822: OPEN with databases, programs or text first). "" for a
+// 815, 816: the foreign files a READ and a WRITE offer; 820, 821, 822:
+// OPEN with databases, programs or text first). "" for a
 // resource this build does not hold.
 const char* fileFilterText(int resource);
 

@@ -38,6 +38,7 @@ struct KeywordEntry;
 class diskBuffer;
 class series;
 class workIOFile;
+class sample;
 
 // Record layout of an equation (class 19): the fixed part's size and the
 // files from which its optional links are stored.
@@ -85,6 +86,11 @@ class Equation : public nobject {
     nobject* representationsView();
     // The coefficient covariance as a labelled table.
     nobject* covarianceView();
+    // The actual, fitted and residual table over the estimation sample.
+    nobject* residualTableView();
+    // The residual graph in its mode (ResidGraph: 0 with actual and fitted
+    // values, 1 residuals only, 2 standardized), from the graph layer.
+    nobject* residualGraphView(int mode);
     // MAKERESID: the residuals at the estimates over the estimation sample
     // into the series named by the first word of the arguments (made when
     // missing; "RESID" and a number when no name is given).
@@ -182,6 +188,21 @@ class Equation : public nobject {
     bool representationIsEstimation_ = false;
     std::unique_ptr<vstring> representationSpec_;
 };
+
+// The residuals of an equation's estimates over its estimation sample, by
+// workfile observation (NA outside it or where the data are missing), with
+// the dependent variable beside them.
+struct EquationResiduals {
+    std::unique_ptr<sample> estimationSample;
+    std::vector<double> residual;
+    std::vector<double> actual;
+};
+// Fills out from the equation's estimates; with standardized set the
+// residuals are divided by the standard error of the regression, and the
+// flag is cleared when the equation has none. False with the error pending
+// (error 53 when the equation has no estimates). The handler is built and
+// released inside.
+bool computeEquationResiduals(Equation& equation, bool& standardized, EquationResiduals& out);
 
 // The estimation settings of the current run (iterations and convergence)
 // are clamped to this range of convergence criteria.

@@ -1,11 +1,13 @@
 // equation_views.cpp - an equation's views by number and the procedures that are no estimation.
 //
 // `Equation::makeView` builds view n: the representations (0), the
-// estimation output (1), the coefficient covariance (4), the label view
-// (80); the coefficient update (33) makes no view. Views of the residuals,
-// the tests, forecasts and gradients are not part of this build and answer
-// error 400, which `finishView` reports before it falls back to the
-// representations. `Equation::runViewProc` turns a word's code into the
+// estimation output (1), the actual, fitted and residual table (2), the
+// residual graphs (3 with actual and fitted values, 29 residuals only, 30
+// standardized; built by the graph layer through view_builders.h), the
+// coefficient covariance (4), the label view (80); the coefficient update
+// (33) makes no view. Views of the tests, forecasts and gradients are not
+// part of this build and answer error 400, which `finishView` reports
+// before it falls back to the representations. `Equation::runViewProc` turns a word's code into the
 // view to show (RESID with T, G, S or N; TEST with its letter) or runs the
 // procedure (UPDATECOEF; MAKERESID and the others answer 400 once they
 // have checked the estimates).
@@ -14,6 +16,7 @@
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "core/views.h"
@@ -24,7 +27,9 @@
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "table/spreadsheet.h"
 #include "workfile/series.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -225,6 +230,85 @@ nobject* Equation::covarianceView() {
     return table;
 }
 
+bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResiduals& out) {
+    if (errorPending()) return false;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return false;
+    }
+    eq.newEstimator(1, 0, 1);
+    std::vector<CoefMember>* list = nullptr;
+    Vector* saved = nullptr;
+    if (!errorPending() && eq.handler != nullptr) {
+        eq.handler->prepareEstimation();
+        eq.coefficientList(1, list, saved);
+    }
+    const sample* over = eq.handler != nullptr ? eq.handler->estimationSample.get() : nullptr;
+    if (!errorPending() && over != nullptr) {
+        out.estimationSample = std::make_unique<sample>(*over);
+        const std::size_t n = static_cast<std::size_t>(std::max(0, over->obsCount));
+        out.residual.assign(n, NA);
+        out.actual.assign(n, NA);
+        for (int t = over->first; t <= over->last && t < over->obsCount && !errorPending(); ++t) {
+            if (!over->isIncluded(t)) continue;
+            out.residual[std::size_t(t)] = eq.handler->residualAt(t);
+            out.actual[std::size_t(t)] = eq.handler->dependentAt(t);
+        }
+    }
+    Equation::restoreCoefficientList(list, saved);
+    eq.releaseHandler();
+    if (errorPending() || !out.estimationSample) return false;
+    if (standardized) {
+        const double se = eq.equationStdError(0);
+        if (isNA(se) || !(se > 0)) {
+            standardized = false;
+        } else {
+            for (double& r : out.residual)
+                if (!isNA(r)) r /= se;
+        }
+    }
+    return true;
+}
+
+nobject* Equation::residualTableView() {
+    if (errorPending()) return nullptr;
+    bool standardized = false;
+    EquationResiduals data;
+    if (!computeEquationResiduals(*this, standardized, data)) return nullptr;
+    workfile* wf = currentWorkfile();
+    const int n = static_cast<int>(data.residual.size());
+    series* residuals = series::makeUnnamed(n, NA);
+    series* actuals = series::makeUnnamed(n, NA);
+    if (errorPending() || residuals == nullptr || actuals == nullptr) {
+        delete residuals;
+        delete actuals;
+        return nullptr;
+    }
+    for (int t = 0; t < n; ++t) {
+        residuals->values()[t] = data.residual[std::size_t(t)];
+        actuals->values()[t] = data.actual[std::size_t(t)];
+    }
+    auto* table = new ResidTable(*data.estimationSample, residuals, actuals, this,
+                                 equationStdError(0), wf, 1);
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+nobject* Equation::residualGraphView(int mode) {
+    if (errorPending()) return nullptr;
+    if (!hasEstimates || estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    ViewRequest request;
+    request.object = this;
+    request.type = mode;
+    return buildView(ViewKind::EquationResidualGraph, request);
+}
+
 nobject* Equation::makeView(int n, int report) {
     if (n < 0) n = currentView();
     if (errorPending()) {
@@ -243,6 +327,18 @@ nobject* Equation::makeView(int n, int report) {
     }
     case EqView::Covariance:
         view = covarianceView();
+        break;
+    case EqView::ResidualTable:
+        view = residualTableView();
+        break;
+    case EqView::ResidualGraph:
+        view = residualGraphView(0);
+        break;
+    case EqView::ResidualOnlyGraph:
+        view = residualGraphView(1);
+        break;
+    case EqView::StandardizedResidualGraph:
+        view = residualGraphView(2);
         break;
     case EqView::UpdateCoefficients: {
         int code = EqView::UpdateCoefficientsProc;
@@ -291,8 +387,6 @@ nobject* Equation::makeView(int n, int report) {
         else
             raiseError(NotAvailableError);
         break;
-    case 2:
-    case 3:
     case 5:
     case 6:
     case 7:
@@ -301,8 +395,6 @@ nobject* Equation::makeView(int n, int report) {
     case 17:
     case 23:
     case 28:
-    case 29:
-    case 30:
     case 34:
     case 35:
     case 36:
@@ -351,10 +443,10 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             code = EqView::ResidualGraph;
             break;
         case 'S':
-            code = 30;
+            code = EqView::StandardizedResidualGraph;
             break;
         case 'N':
-            code = 29;
+            code = EqView::ResidualOnlyGraph;
             break;
         default:
             break;

@@ -1,4 +1,5 @@
-// estimation_output.cpp - the estimation output table: header, coefficients, statistics, roots.
+// estimation_output.cpp - the estimation output table: header, coefficients, statistics, roots,
+// lag distributions.
 #include "estimation/estimation_output.h"
 
 #include "core/engine_clock.h"
@@ -10,6 +11,8 @@
 #include "estimation/estimation_results.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
+#include "table/dense_table.h"
+#include "table/table_cells.h"
 
 #include <algorithm>
 #include <cctype>
@@ -338,6 +341,118 @@ std::string signedPart(double x, const char* plus, const char* minus) {
     return (x > 0 ? plus : minus) + digits;
 }
 
+// The lag distribution plot: the coefficients span 220 steps of a text bar
+// from step 10.
+constexpr double LagPlotSpan = 220;
+constexpr double LagPlotStart = 10;
+constexpr std::uint8_t LagPlotMarker = 245;
+constexpr double LagDigits = -8;
+
+std::uint8_t lagPlotPosition(double position) {
+    if (isNA(position) || !std::isfinite(position)) return 255;
+    return static_cast<std::uint8_t>(std::clamp(std::trunc(position), 0.0, 253.0));
+}
+
+// The PDL terms of the label text: for each "@" part, the names of its
+// lagged values (the current or first lag first).
+std::vector<std::vector<std::string>> pdlTermNames(const Equation& eq) {
+    std::vector<std::vector<std::string>> terms;
+    const vstring* text =
+        eq.meanCoefficientNames != nullptr ? eq.meanCoefficientNames.get() : nullptr;
+    for (const std::string& word : words(text)) {
+        if (word == "@")
+            terms.emplace_back();
+        else if (!terms.empty())
+            terms.back().push_back(word);
+    }
+    return terms;
+}
+
+// One block per PDL term: the implied coefficient of each lag with its
+// standard error, t-statistic and a plot of the coefficients, then the sum
+// of the lags. The coefficients follow the estimated ones in the
+// estimates; the results array holds, per term, the lags' standard
+// errors, the sum and the sum's standard error.
+void writeLagDistributions(Table& table, int& row, const Equation& eq) {
+    const EqEstimates& estimates = *eq.estimates;
+    const Matrix* results = estimates.pdlResults;
+    if (results == nullptr || table.columnCount < 6 || estimates.covariance == nullptr) return;
+    const double* se = results->cells();
+    const int seCount = results->cellCount();
+    const double* values = estimates.elements();
+    const int valueCount = estimates.length();
+    int next = estimates.covariance->rowCount();
+    int at = 0;
+    auto tStatistic = [](double b, double s) {
+        return isNA(s) || !(s > 0) || isNA(b) ? NA : b / s;
+    };
+    for (const std::vector<std::string>& names : pdlTermNames(eq)) {
+        if (errorPending() || names.empty()) break;
+        const int lags = static_cast<int>(names.size());
+        if (at + lags + 2 > seCount || next + lags > valueCount) break;
+        std::string series = names.front();
+        if (const std::size_t paren = series.find('('); paren != std::string::npos)
+            series.erase(paren);
+        vstring title("      Lag Distribution of ");
+        vstring name(series.c_str());
+        name.toOutputCase();
+        title.append(name);
+        table.setCellTextAligned(0, row, title, Left);
+        table.setCellTextAlignedC(2, row, "i", Right);
+        table.setCellTextAlignedC(3, row, "Coefficient", Right);
+        table.setCellTextAlignedC(4, row, "Std. Error", Right);
+        table.setCellTextAlignedC(5, row, "T-Statistic", Right);
+        ++row;
+        lineRow(table, row);
+
+        double low = values[next], high = values[next];
+        for (int i = 0; i < lags; ++i) {
+            low = std::min(low, values[next + i]);
+            high = std::max(high, values[next + i]);
+        }
+        const bool flat = !(high > low);
+        const double scale = flat ? 0 : LagPlotSpan / (high - low);
+        auto position = [&](int i) {
+            if (i < 0 || i >= lags) return std::uint8_t(255);
+            if (flat) return lagPlotPosition(LagPlotStart + LagPlotSpan / 2);
+            return lagPlotPosition(LagPlotStart + (values[next + i] - low) * scale);
+        };
+        auto* dense = dynamic_cast<DenseTable*>(&table);
+        for (int i = 0; i < lags && !errorPending(); ++i) {
+            const double b = values[next + i];
+            const double s = se[at + i];
+            if (dense != nullptr) {
+                graphCell plot;
+                plot.marks[0] = position(i);
+                plot.marks[1] = position(i - 1);
+                plot.marks[2] = position(i + 1);
+                plot.marks[3] = flat ? 255 : lagPlotPosition(LagPlotStart - low * scale);
+                plot.marks[4] = LagPlotMarker;
+                DenseCell slot = emptyDenseCell();
+                CellStrings none;
+                plot.exportTo(slot, none);
+                dense->putCell(0, row, slot);
+            }
+            table.setCellNumberAligned(2, row, i, CountDigits, Right);
+            table.setCellNumberAligned(3, row, b, LagDigits, Right);
+            table.setCellNumberAligned(4, row, s, LagDigits, Right);
+            table.setCellNumberAligned(5, row, tStatistic(b, s), LagDigits, Right);
+            ++row;
+        }
+        lineRow(table, row);
+        const double sum = se[at + lags];
+        const double sumSe = se[at + lags + 1];
+        table.setCellTextAlignedC(1, row, "Sum of Lags", Left);
+        table.setCellNumberAligned(3, row, sum, LagDigits, Right);
+        table.setCellNumberAligned(4, row, sumSe, LagDigits, Right);
+        table.setCellNumberAligned(5, row, tStatistic(sum, sumSe), LagDigits, Right);
+        ++row;
+        lineRow(table, row);
+        at += lags + 2;
+        next += lags;
+    }
+}
+
 } // namespace
 
 const char* summaryStatisticLabel(int index) {
@@ -483,6 +598,7 @@ DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, in
         writeBlock(*table, row, eq, *estimates.unweightedStatistics, at);
     }
     if (hasArmaRoots(eq.familyCode)) writeRoots(*table, row, eq, at);
+    writeLagDistributions(*table, row, eq);
 
     table->hideRowsFrom(row);
     if (errorPending()) {

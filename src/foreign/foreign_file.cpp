@@ -144,7 +144,7 @@ std::int64_t ForeignFile::write() {
         }
         const TransferPosition p = target_->positionOfIndex(k, info_);
         if (target_->isValidPosition(p)) {
-            writeNumber(target_->cellValue(p), p);
+            target_->writeCell(*this, p);
         } else if (target_->isWriteHeaderPosition(p, info_)) {
             bool isDate = false;
             int observation = 0;

@@ -2,6 +2,7 @@
 #include "foreign/read_write.h"
 
 #include "core/error_codes.h"
+#include "core/file_dialog.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/object.h"
@@ -10,6 +11,7 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "foreign/ascii_file.h"
+#include "foreign/transfer_dialogs.h"
 #include "foreign/transfer_target.h"
 #include "numeric/numeric_container.h"
 #include "platform/files.h"
@@ -44,14 +46,35 @@ void splitFileName(const std::string& text, std::string& name, std::string& rest
     rest.erase(0, b);
 }
 
+// The file types the file dialog offers a READ and a WRITE.
+constexpr int ReadFileFilter = 815;
+constexpr int WriteFileFilter = 816;
+
+// Asks for the file of a READ or WRITE from a menu; false when cancelled.
+bool askForeignFileName(FileInfo& info) {
+    vstring chosen;
+    if (info.isWrite) {
+        vstring extension;
+        chosen = showFileDialog(extension, WriteFileFilter, false, nullptr, false);
+    } else {
+        chosen = showFileDialogText(ReadFileFilter, true, nullptr, false);
+    }
+    if (errorPending() || chosen.empty()) return false;
+    chosen.unquote();
+    info.fileName = chosen.text();
+    return !info.fileName.empty();
+}
+
 bool chooseForeignFile(FileInfo& info, int typeFromOptions) {
     if (errorPending()) return false;
     if (info.fileName.empty()) {
-        // From a menu the file dialog would ask for the name; this build has
-        // no file dialog.
-        raiseErrorIfNone(isInteractiveMenuCall() ? NotAvailableError
-                                                 : err::IncompleteFileDescription);
-        return false;
+        // From a menu the file dialog asks for the name; a cancelled dialog
+        // ends the procedure without an error.
+        if (!isInteractiveMenuCall()) {
+            raiseErrorIfNone(err::IncompleteFileDescription);
+            return false;
+        }
+        if (!askForeignFileName(info)) return false;
     }
     completeFileName(info.fileName, typeFromOptions);
     vstring path(info.fileName.c_str());
@@ -123,14 +146,25 @@ std::unique_ptr<FileSpecification> openForeignFile(TransferTarget& target, FileI
     return stream;
 }
 
-// The dialogs that would complete a description. Without them, an
-// incomplete description is error 80 in programs and from the command
-// line; from a menu it is the not-available error.
-bool runFileDialogs(TransferTarget& target, FileInfo& info) {
+// The dialogs that complete a description: needed when the file name was
+// asked for (forced) or the description is incomplete. They are error 80
+// unless the procedure runs from a menu; there the dialog asks again
+// while the description stays incomplete, and anything but OK ends the
+// procedure without an error.
+bool runFileDialogs(TransferTarget& target, FileInfo& info, bool forced) {
     if (errorPending()) return false;
-    if (target.checkFileSpec(info, true)) return true;
-    raiseError(isInteractiveMenuCall() ? NotAvailableError : err::IncompleteCommandInBatch);
-    return false;
+    bool needed = forced || !target.checkFileSpec(info, true);
+    if (!needed) return true;
+    if (!isInteractiveMenuCall()) {
+        raiseError(err::IncompleteCommandInBatch);
+        return false;
+    }
+    while (needed && !errorPending()) {
+        target.applyDefaults(info);
+        if (runTransferDialog(info) != ui::IdOk) return false;
+        needed = !target.checkFileSpec(info, true);
+    }
+    return !errorPending();
 }
 
 void setupStatus(const FileInfo& info) {
@@ -181,6 +215,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     info.isWrite = direction != 0 ? 1 : 0;
     info.options = &optionWords;
     splitFileName(typedArguments.text(), info.fileName, info.argumentText);
+    const bool nameGiven = !info.fileName.empty();
     info.objectType = object.typeCode();
     info.ascii.scanFile = 1;
 
@@ -201,8 +236,8 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         stream.reset();
         if (!errorPending()) stream = openForeignFile(*target, info);
     }
-    if (stream == nullptr || errorPending()) return;
-    if (!runFileDialogs(*target, info)) return;
+    if (stream == nullptr || errorPending() || info.fileName.empty()) return;
+    if (!runFileDialogs(*target, info, !nameGiven)) return;
 
     setupStatus(info);
     if (stepBreaks()) return;
@@ -249,4 +284,8 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     file.reset();
     stream->close();
     clearStatusLine();
+}
+
+void installForeignFileServices() {
+    foreignFileServices().readWrite = readWriteFile;
 }

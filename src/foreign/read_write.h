@@ -1,13 +1,21 @@
 // read_write.h - the READ and WRITE procedures of matrices, vectors and groups.
 //
-// `readWriteFile` is the one entry: the READ and WRITE commands hand it a
+// `readWriteFile` is the one entry, reached through the object's own
+// `nvMatrix::readWriteFile`: the READ and WRITE commands run it for a
 // temporary group of the active workfile, the object procedures
-// (M.READ, G.WRITE, ...) the object itself. It builds the file description
+// (M.READ, G.WRITE, ...) and the matrix window's import and export for the
+// object itself. It builds the file description
 // from the command, chooses and checks the file name, opens the file (a
 // text file twice for a READ: once to guess its delimiter and names line,
 // once to read), prepares the object's members, runs the read or write loop
 // and, after a READ, names new series and drops them again when the file
 // held no value at all.
+//
+// Without a file name, or with an incomplete description, a READ or WRITE
+// run from a menu or a typed line asks: the file dialog for the name, then
+// the transfer dialog of the file's kind (transfer_dialogs.h) until the
+// description is complete; a cancelled dialog ends it without an error. In
+// a program the same gaps are errors 142 and 80.
 //
 // A READ changes the object only when it ends without an error: values are
 // read into new storage and take the place of the old ones at the end. A
@@ -34,6 +42,10 @@ class vstring;
 // command's option strings, upper case, empty ones unused.
 void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
                    const vstring* options, int optionCount);
+
+// Installs readWriteFile as the objects' READ and WRITE procedure
+// (nvMatrix::readWriteFile, through foreignFileServices); start-up calls it.
+void installForeignFileServices();
 
 // The report lines of the last READ that asked for one (REPORT or DEBUG).
 const std::vector<std::string>& lastReadReport();

@@ -6,6 +6,8 @@
 // changes nothing that existed before it.
 #include "foreign/transfer_target.h"
 
+#include "foreign/foreign_file.h"
+
 #include "core/dates.h"
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -174,6 +176,28 @@ void MatrixTarget::commitRead() {
 double MatrixTarget::cellValue(TransferPosition p) const {
     const double* cell = matrix_.cellAddress(p.column, p.row);
     return cell != nullptr ? *cell : NA;
+}
+
+namespace {
+
+// The matrix's side of a WRITE: the value it passes goes to the file at the
+// same position.
+class FileCellWriter : public ReadWriteRequest {
+  public:
+    explicit FileCellWriter(ForeignFile& file) : file_(file) {}
+    void writeNumber(double value, CellPosition position) override {
+        file_.writeNumber(value, TransferPosition{position.row, position.column});
+    }
+
+  private:
+    ForeignFile& file_;
+};
+
+} // namespace
+
+void MatrixTarget::writeCell(ForeignFile& file, TransferPosition p) {
+    FileCellWriter writer(file);
+    matrix_.writeCell(writer, CellPosition{p.row, p.column});
 }
 
 void SymmetricTarget::commitRead() {
@@ -504,4 +528,8 @@ std::unique_ptr<TransferTarget> makeTransferTarget(nvMatrix& object, bool isWrit
     default:
         return nullptr;
     }
+}
+
+void TransferTarget::writeCell(ForeignFile& file, TransferPosition position) {
+    file.writeNumber(cellValue(position), position);
 }

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class ForeignFile;
 class nvMatrix;
 class sample;
 class series_list;
@@ -112,6 +113,9 @@ class TransferTarget {
     virtual bool isWriteHeaderPosition(TransferPosition position, const FileInfo& info) const;
     // The value of a data cell (NA when missing).
     virtual double cellValue(TransferPosition position) const = 0;
+    // Writes the data cell at the position into the file: its value through
+    // the file's writeNumber.
+    virtual void writeCell(ForeignFile& file, TransferPosition position);
     // The label of a header cell ("" when it has none); sets isDate and the
     // observation when the cell is a date.
     virtual std::string headerLabel(TransferPosition position, const FileInfo& info, bool& isDate,
@@ -132,6 +136,8 @@ class MatrixTarget : public TransferTarget {
     void storeCell(TransferPosition position, double value) override;
     void commitRead() override;
     double cellValue(TransferPosition position) const override;
+    // The matrix passes the cell itself (nvMatrix::writeCell).
+    void writeCell(ForeignFile& file, TransferPosition position) override;
 
   protected:
     nvMatrix& matrix_;

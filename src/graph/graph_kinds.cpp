@@ -367,46 +367,6 @@ void ForecastGraph::setSeries(const var_list& list, const sample& forecastSample
 // ---------------------------------------------------------------------------
 // Residuals
 
-bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResiduals& out) {
-    if (errorPending()) return false;
-    if (!eq.hasEstimates || eq.estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return false;
-    }
-    eq.newEstimator(1, 0, 1);
-    std::vector<CoefMember>* list = nullptr;
-    Vector* saved = nullptr;
-    if (!errorPending() && eq.handler != nullptr) {
-        eq.handler->prepareEstimation();
-        eq.coefficientList(1, list, saved);
-    }
-    const sample* over = eq.handler != nullptr ? eq.handler->estimationSample.get() : nullptr;
-    if (!errorPending() && over != nullptr) {
-        out.estimationSample = std::make_unique<sample>(*over);
-        const std::size_t n = static_cast<std::size_t>(std::max(0, over->obsCount));
-        out.residual.assign(n, NA);
-        out.actual.assign(n, NA);
-        for (int t = over->first; t <= over->last && t < over->obsCount && !errorPending(); ++t) {
-            if (!over->isIncluded(t)) continue;
-            out.residual[std::size_t(t)] = eq.handler->residualAt(t);
-            out.actual[std::size_t(t)] = eq.handler->dependentAt(t);
-        }
-    }
-    Equation::restoreCoefficientList(list, saved);
-    eq.releaseHandler();
-    if (errorPending() || !out.estimationSample) return false;
-    if (standardized) {
-        const double se = eq.equationStdError(0);
-        if (isNA(se) || !(se > 0)) {
-            standardized = false;
-        } else {
-            for (double& r : out.residual)
-                if (!isNA(r)) r /= se;
-        }
-    }
-    return true;
-}
-
 ResidGraph::ResidGraph(Equation& eq, int mode)
     : SeriesGraph(nullptr, GraphTypeLine, nullptr, nullptr, nullptr), equation(&eq) {
     standardized = mode == ResidStandardized ? 1 : 0;

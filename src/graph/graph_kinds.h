@@ -142,16 +142,3 @@ class MultipleResidGraph : public MultipleGraph {
     MultipleResidGraph(const series_list& group, const vstring& names, const Vector* bands,
                        const sample* s, double band);
 };
-
-// The residuals of an equation's estimates over its estimation sample, by
-// workfile observation (NA outside it or where the data are missing).
-struct EquationResiduals {
-    std::unique_ptr<sample> estimationSample;
-    std::vector<double> residual;
-    std::vector<double> actual;
-};
-// Fills out from the equation's estimates; with standardized set the
-// residuals are divided by the standard error of the regression, and the
-// flag is cleared when the equation has none. False with the error pending
-// (error 53 when the equation has no estimates).
-bool computeEquationResiduals(Equation& equation, bool& standardized, EquationResiduals& out);

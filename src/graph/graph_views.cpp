@@ -1,4 +1,5 @@
-// graph_views.cpp - the graph views of series and groups, installed as their view builders.
+// graph_views.cpp - the graph views of series, groups and equations, installed as their view
+// builders.
 //
 // Series and groups choose their graph views in the workfile layer
 // (workfile/series_views.cpp, workfile/group_views.cpp) and ask for them
@@ -7,6 +8,9 @@
 // the request's sample. The graph attributes come from the object: its own
 // when the user customised them (or always, for the views that take their
 // type from stored attributes), else fresh defaults.
+//
+// An equation's residual graphs (its views 3, 29 and 30) are ResidGraphs
+// of the equation's estimates.
 //
 // A graph of an empty sample is refused (error 29): it would have nothing
 // to draw.
@@ -17,6 +21,7 @@
 
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "estimation/equation.h"
 #include "graph/graph_kinds.h"
 #include "graph/graph_options.h"
 #include "workfile/series_group.h"
@@ -106,9 +111,26 @@ nobject* multipleGraphView(const ViewRequest& request) {
     return page;
 }
 
+// The actual, fitted and residual graph of an equation in the mode of the
+// request's type.
+nobject* equationResidualGraphView(const ViewRequest& request) {
+    auto* eq = dynamic_cast<Equation*>(request.object);
+    if (eq == nullptr || request.type < ResidActualFitted || request.type > ResidStandardized) {
+        raiseError(InternalError);
+        return nullptr;
+    }
+    auto* graph = new ResidGraph(*eq, request.type);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
 } // namespace
 
 void installGraphViewBuilders() {
     installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);
     installViewBuilder(ViewKind::MultipleGraph, multipleGraphView);
+    installViewBuilder(ViewKind::EquationResidualGraph, equationResidualGraphView);
 }

@@ -1,6 +1,6 @@
-// graph_views.h - installs the graph views of series and groups as their view builders.
+// graph_views.h - installs the graph views of series, groups and equations as their view builders.
 #pragma once
 
-// The SeriesGraph and DynamicMultipleGraph builders of workfile/view_builders.h;
+// The SeriesGraph, DynamicMultipleGraph and ResidGraph builders of workfile/view_builders.h;
 // the engine's start-up calls it.
 void installGraphViewBuilders();

@@ -38,6 +38,11 @@ class BaseMatrix : public nvMatrix {
   public:
     ~BaseMatrix() override = default;
 
+    // The words, views and procedures of every matrix kind (matrix_views.cpp).
+    const NobAttr& viewProcTable() const override;
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+
     int viewMenuIndex() const override { return 23; }    // spreadsheet, graph, statistics
     int procMenuIndex() const override { return 49; }    // data import and export
     int optionsMenuIndex() const override { return 19; } // edit, label and title switches

@@ -203,13 +203,24 @@ vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
     return nextTempString().assignText("NA");
 }
 
-int nvMatrix::readWriteFile(ReadWriteRequest&, int) {
-    raiseErrorIfNone(NotAvailableError);
-    return 0;
+ForeignFileServices& foreignFileServices() {
+    static ForeignFileServices services;
+    return services;
 }
 
-void nvMatrix::writeCell(ReadWriteRequest&, CellPosition) {
-    raiseErrorIfNone(NotAvailableError);
+void nvMatrix::readWriteFile(int direction, const vstring& typedArguments, const vstring* options,
+                             int optionCount) {
+    if (errorPending()) return;
+    if (foreignFileServices().readWrite == nullptr) {
+        raiseError(NotAvailableError);
+        return;
+    }
+    foreignFileServices().readWrite(*this, direction, typedArguments, options, optionCount);
+}
+
+void nvMatrix::writeCell(ReadWriteRequest& request, CellPosition position) {
+    if (errorPending()) return;
+    request.writeNumber(cellValueOrNA(position.column, position.row), position);
 }
 
 void nvMatrix::fillBeforeRead(double value) {

@@ -29,8 +29,18 @@
 class Vector;
 class TriangularMatrix;
 class sample;
-// One READ or WRITE request (file, options, target), owned by the foreign-file procedures.
+class nvMatrix;
 class ReadWriteRequest;
+
+// The READ and WRITE procedures of foreign files (installed by the foreign
+// layer, foreign/read_write.h): direction 0 reads, 1 writes; the typed
+// arguments are the file name as typed and what follows it; options holds
+// optionCount option strings.
+struct ForeignFileServices {
+    void (*readWrite)(nvMatrix& object, int direction, const vstring& typedArguments,
+                      const vstring* options, int optionCount) = nullptr;
+};
+ForeignFileServices& foreignFileServices();
 
 // ---------------------------------------------------------------------------
 // The storage header: five fields in the class words of the object header.
@@ -72,6 +82,14 @@ class vmatrix {
 struct CellPosition {
     int row = 0;
     int column = 0;
+};
+
+// The file side of one READ or WRITE as the object sees it: the writer
+// that takes the value of a cell (the foreign-file procedures implement it).
+class ReadWriteRequest {
+  public:
+    virtual ~ReadWriteRequest() = default;
+    virtual void writeNumber(double value, CellPosition position) = 0;
 };
 
 class nvMatrix : public nobject, public vmatrix {
@@ -142,7 +160,11 @@ class nvMatrix : public nobject, public vmatrix {
     virtual void dropIfAllNA(ReadWriteRequest& request);                // 41: nothing
     virtual int hasNACode(const ReadWriteRequest& request) const;       // 42
     virtual vstring& naCodeText(const ReadWriteRequest& request) const; // 43: "NA"
-    virtual int readWriteFile(ReadWriteRequest& request, int writing);  // 44
+    // 44: the READ (direction 0) or WRITE (1) procedure of the object,
+    // through foreignFileServices; error 400 while none is installed. An
+    // empty argument text from a menu asks for the file in its dialogs.
+    virtual void readWriteFile(int direction, const vstring& typedArguments, const vstring* options,
+                               int optionCount);
     virtual void fillBeforeRead(double value);                          // 45: fill(value)
     virtual std::int64_t cellCountForFile() const;                      // 46: columns x rows
     virtual void mapReadPosition(ReadWriteRequest& request, CellPosition& position); // 47: nothing
@@ -153,7 +175,9 @@ class nvMatrix : public nobject, public vmatrix {
     virtual int isReadablePosition(CellPosition position) const;              // 51: 0
     virtual void storeCell(CellPosition position, double value);              // 52
     virtual void bindMemberName(CellPosition position, const vstring& name);  // 53: nothing
-    virtual void writeCell(ReadWriteRequest& request, CellPosition position); // 54
+    // 54: WRITE passes the value of the cell at the position (NA for none)
+    // to the request's writer.
+    virtual void writeCell(ReadWriteRequest& request, CellPosition position);
 
     // Column flag 1 makes a column vector (flags word 0), 0 a row vector.
     void setOrientation(int columnFlag);

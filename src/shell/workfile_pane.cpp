@@ -298,13 +298,8 @@ TWFWindowSub* TWFWindow::handleRequest(int n) {
         return sub;
     case 2: {
         ObFilter filter;
-        if (wf != nullptr && editFilterInDialog(filter, "ObjectFilter")) {
-            selection_.clear();
-            objectList* all = wf->objects();
-            for (int i = 0; all != nullptr && i < all->count; ++i)
-                if (object* item = all->at(i); item->isListed() && filter.matches(*item))
-                    selection_.add(item);
-        }
+        if (wf != nullptr && editFilterInDialog(filter, "ObjectFilter"))
+            wf->fillFilteredList(selection_, filter);
         reportError();
         repaint();
         return sub;

@@ -152,13 +152,14 @@ std::uint8_t truncatedMark(double position) {
 
 } // namespace
 
-ResidTable::ResidTable(const sample& estimationSample, series* residualSeries,
-                       series* actualSeries, nobject* shownEquation, double regressionStdError,
-                       workfile* wf)
+ResidTable::ResidTable(const sample& estimationSample, series* residualSeries, series* actualSeries,
+                       nobject* shownEquation, double regressionStdError, workfile* wf,
+                       int ownsSeries)
     : SpreadSheet(residualSeries, ResidColumns,
-                  1 + (residualSeries != nullptr ? residualSeries->observationCount() : 0), wf,
-                  0, 120),
-      residuals(residualSeries), actuals(actualSeries), equation(shownEquation) {
+                  1 + (residualSeries != nullptr ? residualSeries->observationCount() : 0), wf, 0,
+                  120),
+      residuals(residualSeries), actuals(actualSeries), equation(shownEquation),
+      ownsData(ownsSeries) {
     if (errorPending()) return;
     sheetSample = std::make_unique<sample>(estimationSample);
     if (errorPending()) return;
@@ -198,6 +199,14 @@ ResidTable::ResidTable(const sample& estimationSample, series* residualSeries,
     barCell.marks[5] = 253;
     barCell.marks[6] = truncatedMark(plotOffset - s * plotScale);
     barCell.marks[7] = truncatedMark(plotOffset + s * plotScale);
+}
+
+ResidTable::~ResidTable() {
+    if (ownsData == 0) return;
+    GlobalErrorHolder hold;
+    for (series* data : {residuals, actuals})
+        if (data != nullptr) data->discard();
+    residuals = actuals = nullptr;
 }
 
 std::uint8_t ResidTable::plotMark(int t) const {

@@ -257,11 +257,14 @@ class VStringMatrixTable : public Table {
 // The actual, fitted and residual view of an equation: one row per
 // observation of the estimation sample (the others hidden) and a text plot
 // of the residual with marks at plus and minus one standard error. The
-// equation's standard error of the regression is handed in with it.
+// equation's standard error of the regression is handed in with it. With
+// ownsSeries set the table takes the two series over and destroys them
+// with itself (the equation's view makes them for the table alone).
 class ResidTable : public SpreadSheet {
   public:
     ResidTable(const sample& estimationSample, series* residualSeries, series* actualSeries,
-               nobject* shownEquation, double regressionStdError, workfile* wf);
+               nobject* shownEquation, double regressionStdError, workfile* wf, int ownsSeries = 0);
+    ~ResidTable() override;
     cell* cellAt(int column, int row) override;
     // Nothing here is edited.
     int setCellTextC(int, int, const char*) override { return 0; }
@@ -271,6 +274,7 @@ class ResidTable : public SpreadSheet {
     double plotOffset = 0;
     double plotScale = 0;
     nobject* equation = nullptr;
+    int ownsData = 0;
 
   private:
     // The plot position of a residual, 255 for none.

@@ -1,4 +1,5 @@
-// view_builders.h - the builders of series and group views, installed by the layers that own them.
+// view_builders.h - the builders of series, group and equation views, installed by the layers that
+// own them.
 //
 // Series and groups decide here, in the workfile layer, which view a word or
 // a view number asks for, with which options, sample, number kept and
@@ -66,6 +67,10 @@ enum class ViewKind : int {
     LineFit,
     KernelFit,
     PrincipalComponents,
+    // Equations: the actual, fitted and residual graph of the equation in
+    // `object`; `type` is the mode (0 actual, fitted and residual; 1 the
+    // residuals only; 2 the standardized residuals).
+    EquationResidualGraph,
     Count
 };
 
@@ -81,7 +86,7 @@ constexpr int CovarianceCorrelation = 1;
 constexpr int CovariancePairwise = 2;
 
 struct ViewRequest {
-    nobject* object = nullptr;         // the series or group the view is of
+    nobject* object = nullptr;         // the series, group or equation the view is of
     const vstring* options = nullptr;  // null: no options (a dialog may ask); else 20 strings
     const vstring* arguments = nullptr; // the argument text; null for none
     const sample* range = nullptr;     // null: the active workfile's current sample

@@ -726,9 +726,13 @@ nobject* workfile::filteredAt(int n) const {
     return nullptr;
 }
 
-int workfile::fillFilteredList(objectList&) {
-    raiseErrorIfNone(NotAvailableError);
-    return 0;
+int workfile::fillFilteredList(objectList& list, const ObFilter& filter) const {
+    list.clear();
+    if (errorPending() || objectList_ == nullptr) return 0;
+    for (int i = 0; i < objectList_->count; ++i)
+        if (object* item = objectList_->at(i); item->isListed() && filter.matches(*item))
+            list.add(item);
+    return list.count;
 }
 
 workfile* makeNewWorkfile(int frequency, const vstring& startText, const vstring& endText,

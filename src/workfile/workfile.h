@@ -134,8 +134,10 @@ class workfile : public obHolder, public ActiveWorkfile {
     int filteredPosition(int n) const;
     int countFiltered() const;
     nobject* filteredAt(int n) const;
-    // The filter dialog belongs to the shell: error 400.
-    int fillFilteredList(objectList& list);
+    // Empties the list and adds every listed object that passes the filter
+    // (the display filter plays no part); the number added. The window's
+    // Select By Filter edits the filter in its dialog first.
+    int fillFilteredList(objectList& list, const ObFilter& filter) const;
 
     sample* currentSample() const override { return sample_; }
     int observationCount() const override { return obsCount; }

@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "core/views.h"
 #include "numeric/conversions.h"
+#include "numeric/numeric_container.h"
 #include "workfile/workfile.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ void clearEveryService() {
     windowServices() = {};
     expressionServices() = {};
     numericServices() = {};
+    foreignFileServices() = {};
     labelHooks.formatSampleText = nullptr;
     labelHooks.activeSample = nullptr;
     viewHooks.assignOverSample = nullptr;
@@ -56,6 +58,7 @@ TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
         {"window: bringToTop", windowServices().bringToTop != nullptr},
         {"expression: evalScalar", expressionServices().evalScalar != nullptr},
         {"numeric: makeScalar", numericServices().makeScalar != nullptr},
+        {"foreign: readWrite", foreignFileServices().readWrite != nullptr},
         {"labels: formatSampleText", labelHooks.formatSampleText != nullptr},
         {"labels: activeSample", labelHooks.activeSample != nullptr},
         {"views: assignOverSample", viewHooks.assignOverSample != nullptr},

@@ -269,6 +269,32 @@ TEST_F(EvaluatorTest, MatrixRelationsTestEveryCellAndRefuseNA) {
     EXPECT_EQ(run("=m > 0"), 265);
 }
 
+TEST_F(EvaluatorTest, TwoMatricesCompareCellByCell) {
+    makeWorkfile();
+    // a = [1 2; 3 4], b equal to a but for its cell (2,2), 5; s the
+    // symmetric [1 2; 2 4] and f its full expansion.
+    for (const char* line :
+         {"matrix(2,2) a", "a(1,1) = 1", "a(2,1) = 3", "a(1,2) = 2", "a(2,2) = 4", "matrix(2,2) b",
+          "b = a", "b(2,2) = 5", "sym(2) s", "s(1,1) = 1", "s(2,1) = 2", "s(2,2) = 4",
+          "matrix(2,2) f", "f = 2", "f(1,1) = 1", "f(2,2) = 4", "matrix(2,3) w"})
+        ASSERT_EQ(run(line), 0) << line << ": " << message();
+    const struct {
+        const char* line;
+        double expected;
+    } cases[] = {
+        {"=a = a", 1}, {"=a = b", 0},  {"=a <> b", 1}, {"=a <> a", 0}, {"=a <= b", 1},
+        {"=a < b", 0}, {"=b >= a", 1}, {"=b > a", 0},  {"=s = f", 1},  {"=f = s", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(value(c.line), c.expected);
+    }
+    EXPECT_EQ(run("=a = w"), err::MatrixFunctionSizeMismatch);
+    EXPECT_EQ(kind_, 0) << "no value with an error";
+    ASSERT_EQ(run("b(1,2) = NA"), 0) << message();
+    EXPECT_EQ(run("=a = b"), err::NAFoundInMatrix);
+}
+
 // ---------------------------------------------------------------------------
 // Names and program variables
 
@@ -320,16 +346,22 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
     element("=g(1)", r);
     EXPECT_EQ(r.value, x);
     EXPECT_FALSE(r.owned);
-    // A lagged member is a series of its own, kept by the workfile, where
-    // this build can make formula series at all.
+    // A lagged member is a series of its own, kept by the workfile: X
+    // lagged once, NA at the first observation.
+    for (int t = 0; t < x->observationCount(); ++t)
+        x->values()[t] = 10.0 * (t + 1);
     element("=g(2)", r);
-    if (r.value != nullptr) {
-        EXPECT_EQ(r.value->typeCode(), TypeSeries);
-        EXPECT_NE(r.value, x);
-        EXPECT_FALSE(r.owned);
-    } else {
-        EXPECT_EQ(pendingErrorCode(), NotAvailableError);
-    }
+    ASSERT_NE(r.value, nullptr) << errorMessageText().text();
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(r.value->typeCode(), TypeSeries);
+    EXPECT_NE(r.value, x);
+    EXPECT_FALSE(r.owned);
+    auto* lagged = dynamic_cast<series*>(r.value);
+    ASSERT_NE(lagged, nullptr);
+    ASSERT_EQ(lagged->observationCount(), 10);
+    EXPECT_TRUE(isNA(lagged->values()[0]));
+    EXPECT_EQ(lagged->values()[1], 10.0);
+    EXPECT_EQ(lagged->values()[9], 90.0);
     for (const char* line : {"=g(0)", "=g(3)"}) {
         SCOPED_TRACE(line);
         element(line, r);

@@ -11,7 +11,10 @@
 #include "command/startup.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/session.h"
 #include "core/settings.h"
+#include "foreign/transfer_dialogs.h"
+#include "numeric/matrix.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -73,6 +76,8 @@ class ReadWriteTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        transferDialogHook = nullptr;
+        interactiveCallFlag = 0;
         commandInterpreter.setProgramRunning(false);
         clearError();
         WorkfileList::closeAll();
@@ -346,4 +351,112 @@ TEST_F(ReadWriteTest, BadInput) {
     // A folder is not a file.
     fs::create_directories(data_ / "folder.txt");
     EXPECT_EQ(error("read folder.txt a"), (data_ / "folder.txt").string() + " Unable to open file");
+}
+
+// ---------------------------------------------------------------------------
+// From a menu the dialogs ask for what the description lacks.
+
+namespace {
+
+// What the transfer dialogs were asked, and the edits a case makes in them.
+struct DialogLog {
+    std::vector<std::string> resources;
+    std::vector<AsciiImportTransfer> asciiShown;
+    std::vector<ImportExportTransfer> importExportShown;
+    void (*editAscii)(AsciiImportTransfer&) = nullptr;
+    void (*editImportExport)(ImportExportTransfer&) = nullptr;
+    int button = ui::IdOk;
+};
+DialogLog dialogLog;
+
+int answerTransferDialog(const char* resource) {
+    dialogLog.resources.emplace_back(resource);
+    if (std::string(resource).rfind("AsciiImport", 0) == 0) {
+        dialogLog.asciiShown.push_back(asciiImportTransfer);
+        if (dialogLog.editAscii != nullptr) dialogLog.editAscii(asciiImportTransfer);
+    } else {
+        dialogLog.importExportShown.push_back(importExportTransfer);
+        if (dialogLog.editImportExport != nullptr) dialogLog.editImportExport(importExportTransfer);
+    }
+    return dialogLog.button;
+}
+
+} // namespace
+
+TEST_F(ReadWriteTest, TheImportOfAMatrixAsksForTheFileAndTheLayout) {
+    run("create u 3");
+    run("matrix(2,2) m");
+    writeFile("m.txt", "heading\n1 2\n3 4\n");
+    auto* m = dynamic_cast<nvMatrix*>(currentWorkfile()->findObject("M", 0, false));
+    ASSERT_NE(m, nullptr);
+    dialogLog = DialogLog{};
+    transferDialogHook = answerTransferDialog;
+    // The text dialog skips the heading line.
+    dialogLog.editAscii = [](AsciiImportTransfer& r) { r.skipRows = vstring("1"); };
+
+    // The file dialog cancelled: nothing asked further, nothing read, no error.
+    interactiveCallFlag = 1;
+    EXPECT_EQ(m->makeView(20, 1), nullptr);
+    EXPECT_FALSE(errorPending());
+    EXPECT_TRUE(dialogLog.resources.empty());
+    EXPECT_EQ(*m->cellAddress(0, 0), 0);
+    EXPECT_EQ(ui_.lastFileFilters(),
+              "Text-ASCII(*.*)|*.*|Lotus(*.wks-*.wk3)|*.wk?|Excel(*.xls)|*.xls|");
+
+    // A file chosen, the text dialog cancelled: nothing read.
+    ui_.queueFileAnswer({(data_ / "m.txt").string()}, 0);
+    dialogLog.button = ui::IdCancel;
+    interactiveCallFlag = 1;
+    m->makeView(20, 1);
+    EXPECT_FALSE(errorPending());
+    ASSERT_EQ(dialogLog.resources.size(), 1u);
+    EXPECT_EQ(dialogLog.resources[0], "AsciiImportMatrix");
+    EXPECT_EQ(*m->cellAddress(0, 0), 0);
+
+    // Both answered: the dialog showed the description's defaults, and the
+    // edited skip count is what the read used.
+    ui_.queueFileAnswer({(data_ / "m.txt").string()}, 0);
+    dialogLog.button = ui::IdOk;
+    interactiveCallFlag = 1;
+    m->makeView(20, 1);
+    EXPECT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(dialogLog.asciiShown.size(), 2u);
+    EXPECT_STREQ(dialogLog.asciiShown[1].naText.text(), "NA");
+    EXPECT_STREQ(dialogLog.asciiShown[1].skipRows.text(), "0");
+    EXPECT_EQ(dialogLog.asciiShown[1].seriesInColumns, 1);
+    EXPECT_EQ(*m->cellAddress(0, 0), 1);
+    EXPECT_EQ(*m->cellAddress(1, 0), 2);
+    EXPECT_EQ(*m->cellAddress(0, 1), 3);
+    EXPECT_EQ(*m->cellAddress(1, 1), 4);
+}
+
+TEST_F(ReadWriteTest, AWriteWithoutSeriesAsksForThemUnlessAProgramRuns) {
+    run("create u 3");
+    run("series a = @trend");
+    run("series b = 10 * @trend");
+    dialogLog = DialogLog{};
+    transferDialogHook = answerTransferDialog;
+    // The first answer names no series: the dialog asks again.
+    dialogLog.editImportExport = [](ImportExportTransfer& r) {
+        r.argumentText = vstring(dialogLog.importExportShown.size() == 1 ? "" : "a b");
+        r.writeNames = 0;
+        r.delimiter = WriteDelimiter::Comma;
+    };
+    run("write out.txt");
+    EXPECT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(dialogLog.resources.size(), 2u);
+    EXPECT_EQ(dialogLog.resources[0], "Import_Export");
+    EXPECT_EQ(dialogLog.importExportShown[0].writeNames, 1);
+    EXPECT_EQ(readFile(data_ / "out.txt"), "0,0\r\n1,10\r\n2,20\r\n");
+
+    // In a program the incomplete description is error 80, and a missing
+    // file name error 142; no dialog is shown.
+    dialogLog = DialogLog{};
+    commandInterpreter.setProgramRunning(true);
+    EXPECT_EQ(error("write other.txt"), "Incomplete command in batch mode in \"WRITE OTHER.TXT\"");
+    run("matrix(2,2) m");
+    EXPECT_EQ(error("m.read").rfind("Incomplete file description", 0), 0u) << error("m.read");
+    commandInterpreter.setProgramRunning(false);
+    EXPECT_TRUE(dialogLog.resources.empty());
+    EXPECT_FALSE(fs::exists(data_ / "other.txt"));
 }

@@ -2,6 +2,7 @@
 // buffers.
 #include "numeric/numeric_container.h"
 
+#include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,20 +250,65 @@ TEST_F(NumericContainer, TransferPositionsInColumnAndRowOrder) {
     EXPECT_FALSE(errorPending());
 }
 
-TEST_F(NumericContainer, FileTransferItselfIsNotAvailable) {
-    Matrix m(1, 1);
-    // The request class belongs to the foreign-file procedures; the
-    // defaults never look into it.
-    alignas(8) char storage[64] = {};
-    ReadWriteRequest& request = *reinterpret_cast<ReadWriteRequest*>(storage);
-    EXPECT_EQ(m.readWriteFile(request, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
-    m.writeCell(request, {0, 0});
-    EXPECT_EQ(pendingErrorCode(), 400);
-    clearError();
+// A writer that keeps what the object passes it.
+class RecordingRequest : public ReadWriteRequest {
+  public:
+    void writeNumber(double value, CellPosition position) override {
+        written.push_back({value, position.row, position.column});
+    }
+    struct Cell {
+        double value;
+        int row, column;
+    };
+    std::vector<Cell> written;
+};
+
+TEST_F(NumericContainer, WriteCellPassesTheCellAtThePosition) {
+    Matrix m(3, 2); // 3 columns, 2 rows
+    *m.cellAddress(2, 1) = 7.5;
+    *m.cellAddress(0, 1) = NA;
+    RecordingRequest request;
+    m.writeCell(request, {1, 2});
+    m.writeCell(request, {1, 0});
+    ASSERT_EQ(request.written.size(), 2u);
+    EXPECT_EQ(request.written[0].value, 7.5);
+    EXPECT_EQ(request.written[0].row, 1);
+    EXPECT_EQ(request.written[0].column, 2);
+    EXPECT_TRUE(isNA(request.written[1].value));
     EXPECT_STREQ(m.naCodeText(request).text(), "NA");
     EXPECT_EQ(m.hasNACode(request), 0);
+}
+
+// The foreign-file procedure the object's READ and WRITE hand over to.
+struct ReadWriteCall {
+    nvMatrix* object = nullptr;
+    int direction = -1;
+    std::string arguments;
+    int optionCount = -1;
+};
+ReadWriteCall lastReadWriteCall;
+
+TEST_F(NumericContainer, ReadAndWriteGoToTheForeignFileProcedure) {
+    const ForeignFileServices installed = foreignFileServices();
+    foreignFileServices().readWrite = nullptr;
+    Matrix m(1, 1);
+    m.readWriteFile(1, vstring("out.txt"), nullptr, 0);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
+
+    foreignFileServices().readWrite = [](nvMatrix& object, int direction,
+                                         const vstring& typedArguments, const vstring*,
+                                         int optionCount) {
+        lastReadWriteCall = {&object, direction, typedArguments.text(), optionCount};
+    };
+    vstring options[2] = {vstring("T=CSV"), vstring()};
+    m.readWriteFile(0, vstring("In.csv 2"), options, 2);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(lastReadWriteCall.object, &m);
+    EXPECT_EQ(lastReadWriteCall.direction, 0);
+    EXPECT_EQ(lastReadWriteCall.arguments, "In.csv 2");
+    EXPECT_EQ(lastReadWriteCall.optionCount, 2);
+    foreignFileServices() = installed;
 }
 
 TEST_F(NumericContainer, CellValueOrNA) {

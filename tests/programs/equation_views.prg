@@ -1,7 +1,7 @@
 ' The view and procedure words of an equation reach their views: the
-' estimation output, the representations, the covariance and the
-' procedures; an equation without estimates reports error 53 where a view
-' needs them; words of the later views report that they are not available;
-' a word of no view is error 187.
+' estimation output, the representations, the covariance, the residual
+' table and graphs, and the procedures; an equation without estimates
+' reports error 53 where a view needs them; words of the later views
+' report that they are not available; a word of no view is error 187.
 cd ../../work
 run(v,30) equation_view_steps

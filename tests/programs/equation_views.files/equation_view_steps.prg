@@ -27,10 +27,21 @@ for %p makeresid updatecoef forecast
   eq1.{%p}
 next
 
-' Test and residual views whose builders come later are not available; the
-' gradient views are not available in this build; a word that is no view is
-' error 187.
-eq1.wald
+' The residual views: the table of actual, fitted and residual values
+' (y = 1 + 2x + x^2/10 over x = 0 .. 7 gives the fit 0.3 + 2.7x, so the
+' residuals run 0.7, 0.1, -0.3, -0.5, -0.5, -0.3, 0.1, 0.7), the graph
+' with actual and fitted values, the residuals alone and standardized.
 eq1.resid(t)
+eq1.table
+for %r g n s
+  eq1.resid({%r})
+next
+eq1.resid
+eq0.resid(t)
+
+' Test views whose builders come later are not available; the gradient
+' views are not available in this build; a word that is no view is error
+' 187.
+eq1.wald
 eq1.grad
 eq1.nosuchview

@@ -1,0 +1,111 @@
+// matrix_views.cpp - the words, views and procedures of matrices, vectors and coefficients.
+//
+// Every BaseMatrix answers one keyword table: the spreadsheet (TABLE, SHEET,
+// MATRIX), the statistics, covariance and correlation of the columns, the
+// graphs of the columns, and the procedures READ, WRITE and FILL. The
+// procedures end with code 0, so the command layer shows the spreadsheet
+// afterwards. Views 20 and 21 (the window's import and export) run READ or
+// WRITE with an empty argument text, so its dialogs ask for the file and
+// the layout.
+//
+// The column statistics, the covariance and correlation tables and the
+// graphs of the columns are not part of this build: their words are known
+// and answer error 400.
+#include "numeric/matrix.h"
+
+#include "core/keyword_table.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+
+namespace {
+
+constexpr int StatsView = 4;
+constexpr int CorrelationView = 5;
+constexpr int CovarianceView = 6;
+constexpr int ImportView = 20;
+constexpr int ExportView = 21;
+constexpr int ReadProc = 101;
+constexpr int WriteProc = 102;
+constexpr int FillProc = 103;
+
+#define MATRIX_WORD(word, code)                                                                    \
+    { word, code, code }
+const KeywordEntry MatrixViewWords[] = {
+    MATRIX_WORD("TABLE", 0),         MATRIX_WORD("SHEET", 0),       MATRIX_WORD("MATRIX", 0),
+    MATRIX_WORD("STATS", 4),         MATRIX_WORD("COV", 6),         MATRIX_WORD("COVARIANCE", 6),
+    MATRIX_WORD("COR", 5),           MATRIX_WORD("CORR", 5),        MATRIX_WORD("LINE", 30),
+    MATRIX_WORD("PLOT", 30),         MATRIX_WORD("BAR", 31),        MATRIX_WORD("SCAT", 32),
+    MATRIX_WORD("XY", 33),           MATRIX_WORD("XYLINE", 33),     MATRIX_WORD("SPIKE", 34),
+    MATRIX_WORD("HILO", 48),         MATRIX_WORD("ERRBAR", 38),     MATRIX_WORD("PIE", 39),
+    MATRIX_WORD("MULTIPLE", 37),     MATRIX_WORD("MULT", 37),       MATRIX_WORD("READ", ReadProc),
+    MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc), {nullptr, -1, -1},
+};
+#undef MATRIX_WORD
+
+bool isGraphView(int n) {
+    return (n >= 30 && n <= 34) || n == 38 || n == 39 || (n >= 40 && n <= 44) ||
+           (n >= 48 && n <= 50);
+}
+
+// The FILL options as one comma-separated text.
+vstring joinedOptions(const vstring* options) {
+    vstring joined;
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        if (options[i].empty()) continue;
+        if (!joined.empty()) joined.appendChar(',');
+        joined.append(options[i]);
+    }
+    return joined;
+}
+
+} // namespace
+
+const NobAttr& BaseMatrix::viewProcTable() const {
+    static const NobAttr attributes(MatrixViewWords, nullptr, 803, nullptr, nullptr, ".dbm");
+    return attributes;
+}
+
+nobject* BaseMatrix::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = currentView();
+    switch (n) {
+    case ImportView:
+    case ExportView:
+        readWriteFile(n == ImportView ? 0 : 1, vstring(), nullptr, 0);
+        if (n == ImportView && !errorPending()) markModified();
+        return nullptr;
+    case StatsView:
+    case CorrelationView:
+    case CovarianceView:
+        raiseError(NotAvailableError);
+        return finishView(*this, n, nullptr, nullptr, report);
+    default:
+        if (isGraphView(n)) {
+            raiseError(NotAvailableError);
+            return finishView(*this, n, nullptr, nullptr, report);
+        }
+        return nvMatrix::makeView(n, report);
+    }
+}
+
+int BaseMatrix::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code < 0) code = currentView();
+    switch (code) {
+    case ReadProc:
+    case WriteProc:
+        readWriteFile(code == ReadProc ? 0 : 1, arguments, options,
+                      options != nullptr ? CommandOptionCount : 0);
+        if (code == ReadProc && !errorPending()) markModified();
+        code = 0;
+        return errorPending() ? 0 : 1;
+    case FillProc:
+        fillFromText(arguments, joinedOptions(options));
+        if (!errorPending()) markModified();
+        code = 0;
+        return errorPending() ? 0 : 1;
+    default:
+        if (code < FirstProcedureCode) return errorPending() ? 0 : 1;
+        return nobject::runProc(code, options, arguments);
+    }
+}
