@@ -15,13 +15,6 @@ namespace {
 
 TBaseWindow* programUntitledWindow = nullptr;
 
-std::string lowerCase(const char* text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string upperCase(const char* text) {
     std::string out(text);
     for (char& c : out)
@@ -49,7 +42,7 @@ void TProgramWindow::updateCaption() {
     }
     std::string caption = "Program: " + name;
     if (!isUntitled() && compareText(base.text(), full.text()) != 0)
-        caption += " - (" + lowerCase(full.text()) + ")";
+        caption += " - (" + std::string(full.text()) + ")"; // as the file system spells it
     setCaptionText(vstring(caption.c_str()));
     if (!isUntitled() && untitledWindow() == this) setUntitledWindow(nullptr);
     // A titled program is found by RUN under its full path in upper case.

@@ -182,13 +182,13 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         // A missing file names itself, made absolute with its extension.
         {"open nosuch", false, data + "/nosuch.wf1 not found on disk"},
         {"open /nonexistent/Mixed", true,
-         "/nonexistent/Mixed.wf1 not found on disk in \"OPEN /NONEXISTENT/MIXED\""},
+         "/nonexistent/Mixed.wf1 not found on disk in \"open /nonexistent/Mixed\""},
         {"open nosuch.prg", false, data + "/nosuch.prg not found on disk"},
         {"open nosuch.txt", false, data + "/nosuch.txt not found on disk"},
         // No name, or nothing in front of the extension: a program cannot
         // be asked (a user gets the Open dialog, below).
-        {"open", true, "No file name specified in \"OPEN\""},
-        {"open .wf1", true, "No file name specified in \"OPEN .WF1\""},
+        {"open", true, "No file name specified in \"open\""},
+        {"open .wf1", true, "No file name specified in \"open .wf1\""},
         // A database goes to the database command before any existence test.
         {"open nosuch.qdb", false, "Not yet implemented in this version"},
     };
@@ -548,7 +548,7 @@ TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
     fs::permissions(folder, fs::perms::owner_all);
     ASSERT_FALSE(probeWritten) << "the folder still takes new files";
     EXPECT_EQ(printed, "Unable to open file " + (folder / "kept.wf1").string() +
-                           " in \"SAVE READONLY/KEPT\"\n");
+                           " in \"save readonly/kept\"\n");
     EXPECT_EQ(readBytes(folder / "kept.wf1"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     WorkfileList::closeAll();

@@ -98,8 +98,8 @@ TEST_F(ProgramObjectTest, EncryptedSaveReadsBackAndRunsLikeThePlainForm) {
     // Run the way quarix -b runs it: the output is the plain form's, except
     // that a line of an encrypted program never shows its text, and its
     // errors show by number only.
-    EXPECT_EQ(plainOutput, "!X = 3\n!X successfully computed\nstatusline x is 3\nx is 3\n"
-                           "!Y = 3 / \"T\"\nScalar divided by string in \"!Y = 3 / \"T\"\"\n");
+    EXPECT_EQ(plainOutput, "!x = 3\n!X successfully computed\nstatusline x is 3\nx is 3\n"
+                           "!y = 3 / \"t\"\nScalar divided by string in \"!y = 3 / \"t\"\"\n");
     ASSERT_EQ(runProgramFile(path("secret.prg").c_str(), {}), 1);
     EXPECT_EQ(takeOutput(), "Encrypted program line\n!X successfully computed\n"
                             "Encrypted program line\nx is 3\nEncrypted program line\n"
