@@ -45,7 +45,8 @@ void TProgramWindow::updateCaption() {
         caption += " - (" + std::string(full.text()) + ")"; // as the file system spells it
     setCaptionText(vstring(caption.c_str()));
     if (!isUntitled() && untitledWindow() == this) setUntitledWindow(nullptr);
-    // A titled program is found by RUN under its full path in upper case.
+    // A titled program is named by its full path in upper case, and RUN
+    // finds it by the path as spelt (its own file's path).
     if (program_ != nullptr && !isUntitled() &&
         compareText(program_->name().text(), upperCase(full.text()).c_str()) != 0)
         program_->setNameText(full.text());
