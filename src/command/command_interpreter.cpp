@@ -73,6 +73,9 @@ void CommandInterpreter::execute(vstring& text, nobject* object) {
     taken.takeFrom(text);
     text.clear();
     line.assign(taken);
+    vstring shown;
+    shown.takeFrom(shownLine);
+    shownLine.clear();
 
     currentObject = object;
     if (object != nullptr && object->typeCode() == TypeWorkfile) currentObject = nullptr;
@@ -104,10 +107,11 @@ void CommandInterpreter::execute(vstring& text, nobject* object) {
     pumpMessages();
 
     if (errorPending()) {
-        // The line as this call received it: a nested command has emptied
-        // `line` by now.
+        // The line as it was written (a nested command has emptied `line`
+        // by now), in the letter case it was written: it may hold a file
+        // name.
         if (programRunning() && pendingError.failingCommand.empty())
-            assignUpperCase(pendingError.failingCommand, taken);
+            pendingError.failingCommand.assign(shown.empty() ? taken : shown);
         reportError();
     }
 

@@ -7,7 +7,7 @@
 // its command word, up to 20 options written in parentheses directly after
 // the word, and the argument text; hands it to the handler of the word
 // (command_dispatch.h); pumps window messages; and reports whatever error is
-// pending, naming the failing line while a program runs.
+// pending, naming the failing line, as it was written, while a program runs.
 //
 // The interpreter's fields are the context the handlers read. Commands nest
 // (RUN runs program lines through the same interpreter, menu handlers run
@@ -39,6 +39,12 @@ class CommandInterpreter {
     nobject* currentObject = nullptr;     // the object the command works on
     TBaseWindow* currentWindow = nullptr; // the window a menu command came from
     int viewNumber = 0; // view of an object the command creates and shows; 0 per command
+    // The program line as its writer wrote it (program variables
+    // substituted), when the text the next `execute` gets differs from it:
+    // the line runner's "DO_ ", "GENR " and "NEW " in front of a line, or
+    // an encrypted line. An error names this line, not the text run; the
+    // next `execute` takes it and leaves it empty.
+    vstring shownLine;
 
     // A program is running: set and cleared by the program runner.
     // (The session state of core/session.h, kept here for the handlers.)

@@ -401,6 +401,12 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
         }
     }
     if (!errorPending()) {
+        // An error names the line as written, never the runner's prefix nor
+        // the text of an encrypted line.
+        if (isEncryptedLine())
+            commandInterpreter.shownLine.assignText(EncryptedLineMarker);
+        else if (record.prefix != PrefixNone)
+            commandInterpreter.shownLine.assign(text);
         if (record.prefix != PrefixNone) {
             vstring prefixed(linePrefixTable[record.prefix]);
             prefixed.append(text);
@@ -560,7 +566,8 @@ vstring& ExecutionHandler::displayLineText(int n) {
     }
     shown.append(substituted);
     trimTextBlanks(shown);
-    out.assignUpper(shown.text());
+    // In the letter case it was written: a file name in it keeps its case.
+    out.takeFrom(shown);
     return out;
 }
 

@@ -38,11 +38,11 @@ bool isLineEnd(unsigned char c) {
     return c == '\r' || c == '\n' || c == 0;
 }
 
-// Stores the statement's text, upper-cased, as the failing command of an
-// error the compile step raised for it.
+// Stores the statement's text, as it was written, as the failing command of
+// an error the compile step raised for it.
 void nameFailingStatement(const vstring& text) {
     if (!errorPending() || !pendingError.failingCommand.empty()) return;
-    pendingError.failingCommand.assignUpper(trimString(text).text());
+    pendingError.failingCommand.assign(trimString(text));
 }
 
 // The name after SUBROUTINE, up to a blank or "(".
@@ -90,6 +90,19 @@ bool looksBinary(const std::string& text) {
     return control * 20 > text.size();
 }
 
+// The name made absolute as the file system takes it: a relative name
+// starts from the process's current folder. The letter case is kept.
+vstring absoluteOnDisk(const vstring& path) {
+    vstring out(path);
+    if (!out.empty() && out[0] != '/') {
+        vstring here(platform::currentFolder().c_str());
+        if (!here.empty() && here[here.length() - 1] != '/') here.appendChar('/');
+        here.append(out);
+        out.takeFrom(here);
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<Program*>& programList() {
@@ -97,11 +110,20 @@ const std::vector<Program*>& programList() {
 }
 
 Program* findProgram(const vstring& name) {
+    const vstring given(trimString(name));
     vstring upper;
-    upper.assignUpper(trimString(name).text());
+    upper.assignUpper(given.text());
     if (upper.empty()) return nullptr;
-    for (Program* program : livePrograms())
-        if (std::strcmp(program->name().text(), upper.text()) == 0) return program;
+    for (Program* program : livePrograms()) {
+        if (std::strcmp(program->name().text(), upper.text()) != 0) continue;
+        // Asked by a path, a program read from a file is found by the path
+        // as spelt: two files whose names differ only in letter case are
+        // two programs.
+        if (isPathSeparator(given[0]) && !program->path().empty() &&
+            std::strcmp(program->path().text(), given.text()) != 0)
+            continue;
+        return program;
+    }
     return nullptr;
 }
 
@@ -186,14 +208,7 @@ bool Program::loadFile(const vstring& path) {
     position_ = 0;
     path_.clear();
     if (errorPending()) return false;
-    path_.assign(path);
-    if (!path_.empty() && path_[0] != '/') {
-        // Relative names on disk start from the process's current folder.
-        vstring here(platform::currentFolder().c_str());
-        if (!here.empty() && here[here.length() - 1] != '/') here.appendChar('/');
-        here.append(path_);
-        path_.takeFrom(here);
-    }
+    path_.assign(absoluteOnDisk(path));
     // Read to the end, not to a size: a program may come through a pipe
     // (/dev/stdin, a shell's <(...)), which has none.
     bool truncated = false, openFailed = false;
@@ -246,6 +261,9 @@ bool Program::saveFile(const vstring& path) {
         return false;
     }
     changed = 0;
+    // The text lives in this file now: RUN finds it, and INCLUDE reads
+    // beside it, by this path.
+    path_.assign(absoluteOnDisk(path));
     return true;
 }
 
@@ -656,16 +674,13 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
         return 2;
     }
     if (onLoaded) onLoaded();
-    // The words after the file are the argument text of a RUN line: RUN
-    // reads them upper-cased (ASCII letters), as the language reads every
-    // argument text, and so does this run.
+    // The words after the file are the argument text of a RUN line, and
+    // keep their letter case as RUN's do: an argument may be a file name.
     std::string joined;
     for (const std::string& argument : arguments) {
         if (!joined.empty()) joined.push_back(' ');
         joined += argument;
     }
-    for (char& c : joined)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const bool stopped = program.run(vstring(joined.data(), static_cast<int>(joined.size())));
     int exitCode = 0;
     if (takeExitRequest(exitCode)) return exitCode;

@@ -71,8 +71,9 @@ class Program : public EditedText {
     // Reads the file, or the pipe, to its end into the text; false with the
     // file error pending.
     bool loadFile(const vstring& path);
-    // The file the text was read from, as given to loadFile and made
-    // absolute (its letter case kept); empty for a text never read.
+    // The file the text was read from or last saved to, as given to
+    // loadFile or saveFile and made absolute (its letter case kept); empty
+    // for a text never read or saved.
     const vstring& path() const { return path_; }
     // Writes the text to the file (atomically): as it is for a plain
     // program, in the encrypted form for an encrypted one. False with the
@@ -136,7 +137,8 @@ class Program : public EditedText {
 // Every Program alive, in the order they were made. It owns none of them.
 const std::vector<Program*>& programList();
 // The loaded program whose name (upper case) equals the name, upper-cased;
-// null when none does.
+// null when none does. A name that is an absolute path finds a program read
+// from a file only when the file's path is spelt as given.
 Program* findProgram(const vstring& name);
 
 // The folder (with its final separator) of the program being run; empty when
@@ -155,7 +157,7 @@ std::uint16_t drawEncryptionKey();
 void runProgramByName(const vstring& typedName, const vstring& arguments);
 
 // Runs a program file without a display: `quarix -b FILE [args]`. The
-// arguments, upper-cased as RUN reads them, become %0, %1 and so on;
+// arguments, in their letter case as RUN reads them, become %0, %1 and so on;
 // onLoaded, when given, is called once the file has been read, before the
 // run. Answers the exit status.
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,

@@ -15,13 +15,6 @@ namespace {
 
 TBaseWindow* programUntitledWindow = nullptr;
 
-std::string lowerCase(const char* text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string upperCase(const char* text) {
     std::string out(text);
     for (char& c : out)
@@ -49,10 +42,11 @@ void TProgramWindow::updateCaption() {
     }
     std::string caption = "Program: " + name;
     if (!isUntitled() && compareText(base.text(), full.text()) != 0)
-        caption += " - (" + lowerCase(full.text()) + ")";
+        caption += " - (" + std::string(full.text()) + ")"; // as the file system spells it
     setCaptionText(vstring(caption.c_str()));
     if (!isUntitled() && untitledWindow() == this) setUntitledWindow(nullptr);
-    // A titled program is found by RUN under its full path in upper case.
+    // A titled program is named by its full path in upper case, and RUN
+    // finds it by the path as spelt (its own file's path).
     if (program_ != nullptr && !isUntitled() &&
         compareText(program_->name().text(), upperCase(full.text()).c_str()) != 0)
         program_->setNameText(full.text());

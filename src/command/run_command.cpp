@@ -3,9 +3,10 @@
 // RUN(options) NAME ARGS...: the options choose the mode ("V..." verbose,
 // "Q..." quiet) and the number of errors after which the program halts (an
 // optionally signed integer); later options win. The name is completed
-// against the data folder with ".prg"; the rest of the line becomes the
-// program's arguments %0, %1, ... The program itself runs through
-// runProgramByName (command/program_runner.h), the one path every run takes.
+// against the data folder with ".prg"; the rest of the line, in the letter
+// case it was typed, becomes the program's arguments %0, %1, ... The
+// program itself runs through runProgramByName (command/program_runner.h),
+// the one path every run takes.
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "command/program_runner.h"
@@ -34,12 +35,12 @@ void CommandInterpreter::execRUN() {
             errorLog.maximum = count < 1 ? 1u : static_cast<std::uint32_t>(count);
         }
     }
-    // The name as typed (the file system keeps case); the arguments as the
-    // language reads them, upper case.
+    // The name and the arguments as typed: the file system keeps case, and
+    // an argument may be a file name. One used as an object name is
+    // upper-cased where it becomes a name.
     command typed(rawArgs);
     vstring name(typed.nextToken());
-    args.nextToken();
-    vstring arguments(args.remainder());
+    vstring arguments(typed.remainder());
     if (name.empty()) {
         // The Run Program dialog would ask for the name: a running program
         // cannot answer it, and the dialog is not part of this version.

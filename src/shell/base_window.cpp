@@ -238,7 +238,8 @@ void TBaseWindow::updateCaption() {
     if (!text.empty())
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     text += " - (";
-    text += isUntitled() ? std::string("untitled") : caseOf(titleName_.text(), false);
+    // The file's path as the file system spells it.
+    text += isUntitled() ? std::string("untitled") : std::string(titleName_.text());
     text += ")";
     setCaptionText(vstring(text.c_str()));
     if (!isUntitled() && untitledWindow() == this) setUntitledWindow(nullptr);

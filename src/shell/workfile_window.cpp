@@ -186,12 +186,9 @@ void TWFWindow::updateCaption() {
         baseText = isUntitled() ? std::string("UNTITLED") : uppered(owned_->nameText());
     }
     std::string text = "Workfile: " + baseText;
-    if (titled && baseText != title.text()) {
-        std::string lower(title.text());
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        text += " - (" + lower + ")";
-    }
+    // The path as the file system spells it: lower-cased it would name
+    // another file.
+    if (titled && baseText != title.text()) text += " - (" + std::string(title.text()) + ")";
     setCaptionText(vstring(text.c_str()));
 
     workfile* wf = owned_;

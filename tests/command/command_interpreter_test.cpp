@@ -184,11 +184,17 @@ TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
     EXPECT_EQ(run(""), 0);
 }
 
-TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineUpperCased) {
+TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineAsWritten) {
     commandInterpreter.setProgramRunning(true);
     EXPECT_EQ(run("frob  x(1)"), 2);
-    EXPECT_NE(output().find("FROB Illegal command in \"FROB  X(1)\""), std::string::npos)
+    EXPECT_NE(output().find("FROB Illegal command in \"frob  x(1)\""), std::string::npos)
         << output();
+    // The line as its writer wrote it, not the text the runner made of it.
+    out_.str("");
+    commandInterpreter.shownLine.assignText("eq1.frob Out.csv");
+    EXPECT_NE(run("DO_ eq1.frob Out.csv"), 0);
+    EXPECT_NE(output().find(" in \"eq1.frob Out.csv\""), std::string::npos) << output();
+    EXPECT_TRUE(commandInterpreter.shownLine.empty());
     // A failing command already recorded by the runner is kept.
     resetErrorLog();
     vstring line("frob2");

@@ -65,15 +65,15 @@ TEST_F(ControlFlowTest, CallsThatCannotBindRaiseTheirErrors) {
         const char* program;
         const char* message;
     } cases[] = {
-        {"call nothere(1)\r\n", "NOTHERE is not a defined subroutine in \"CALL NOTHERE(1)\"\n"},
-        {"call two(1)\r\n", "More arguments required in \"CALL TWO(1)\"\n"},
-        {"call two(1, \"b\", 3)\r\n", "Too many arguments in \"CALL TWO(1, \"B\", 3)\"\n"},
+        {"call nothere(1)\r\n", "NOTHERE is not a defined subroutine in \"call nothere(1)\"\n"},
+        {"call two(1)\r\n", "More arguments required in \"call two(1)\"\n"},
+        {"call two(1, \"b\", 3)\r\n", "Too many arguments in \"call two(1, \"b\", 3)\"\n"},
         {"call two(\"a\", \"b\")\r\n",
-         "Type mismatch at argument 1 in \"CALL TWO(\"A\", \"B\")\"\n"},
-        {"return\r\n", "Internal error - invalid return in \"RETURN\"\n"},
+         "Type mismatch at argument 1 in \"call two(\"a\", \"b\")\"\n"},
+        {"return\r\n", "Internal error - invalid return in \"return\"\n"},
         {"call two(1, \"b\")\r\nsubroutine bad(list x)\r\nendsub\r\ncall bad(1)\r\n",
-         "X can not be created with the invalid type LIST defined by SUBROUTINE BAD(LIST X) "
-         "in \"CALL BAD(1)\"\n"},
+         "X can not be created with the invalid type LIST defined by subroutine bad(list x) "
+         "in \"call bad(1)\"\n"},
     };
     for (const Case& c : cases) {
         bool stopped = false;
@@ -90,7 +90,7 @@ TEST_F(ControlFlowTest, EndlessRecursionStopsAtTheCallDepthLimit) {
         "!n = 0\r\nsubroutine deeper\r\n!n = !n + 1\r\ncall deeper\r\nendsub\r\ncall deeper\r\n",
         &stopped);
     EXPECT_EQ(shown,
-              "Subroutine calls nested more than 10000 deep at DEEPER  in \"CALL DEEPER\"\n");
+              "Subroutine calls nested more than 10000 deep at DEEPER  in \"call deeper\"\n");
     EXPECT_TRUE(stopped);
     // A recursion inside the limit runs to its end and unwinds.
     EXPECT_EQ(runProgram("subroutine down(scalar !k)\r\nif !k > 0 then\r\ncall down(!k - 1)\r\n"
@@ -103,7 +103,7 @@ TEST_F(ControlFlowTest, EndlessRecursionStopsAtTheCallDepthLimit) {
 TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
     const std::string loop = "!n = 0\r\nfor !i = 1 to 1000000\r\n!n = !n + 1\r\n"
                              "!bad = 1 / \"text\"\r\nnext\r\n";
-    const std::string message = "Scalar divided by string in \"!BAD = 1 / \"TEXT\"\"\n";
+    const std::string message = "Scalar divided by string in \"!bad = 1 / \"text\"\"\n";
     // Below the maximum an error goes to the error log (one line each) and
     // the run goes on; the error that reaches it is shown and stops the run.
     struct Case {
@@ -151,7 +151,7 @@ TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopBetweenLines) {
     const std::string shown = runProgram("!n = 0\r\nwhile 1\r\n!n = !n + 1\r\nwend\r\n", &stopped);
     breaker.join();
     ui::install(&ui_);
-    EXPECT_EQ(shown, "User Break in \"WEND\"\n");
+    EXPECT_EQ(shown, "User Break in \"wend\"\n");
     EXPECT_TRUE(stopped);
 }
 

@@ -11,6 +11,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
+#include "command/program_runner.h"
 #include "command/program_variables.h"
 #include "command/startup.h"
 #include "core/dialogs.h"
@@ -37,6 +38,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -182,13 +184,13 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         // A missing file names itself, made absolute with its extension.
         {"open nosuch", false, data + "/nosuch.wf1 not found on disk"},
         {"open /nonexistent/Mixed", true,
-         "/nonexistent/Mixed.wf1 not found on disk in \"OPEN /NONEXISTENT/MIXED\""},
+         "/nonexistent/Mixed.wf1 not found on disk in \"open /nonexistent/Mixed\""},
         {"open nosuch.prg", false, data + "/nosuch.prg not found on disk"},
         {"open nosuch.txt", false, data + "/nosuch.txt not found on disk"},
         // No name, or nothing in front of the extension: a program cannot
         // be asked (a user gets the Open dialog, below).
-        {"open", true, "No file name specified in \"OPEN\""},
-        {"open .wf1", true, "No file name specified in \"OPEN .WF1\""},
+        {"open", true, "No file name specified in \"open\""},
+        {"open .wf1", true, "No file name specified in \"open .wf1\""},
         // A database goes to the database command before any existence test.
         {"open nosuch.qdb", false, "Not yet implemented in this version"},
     };
@@ -322,6 +324,137 @@ TEST_F(FileCommandsTest, OpenLoadsWorkfiles) {
         EXPECT_NE(wf->findObject("X", 0, false), nullptr) << line;
         EXPECT_EQ(run("show x"), "Scalar X = 0.25\n") << line;
     }
+}
+
+// ---- letter case of file names ----
+
+// The letter case is part of a file name: every command that takes one, and
+// a program's arguments %0, %1 that carry one, take it as typed. A file
+// written gets exactly the name typed; of two files whose names differ only
+// in letter case, the one typed is read.
+class FileNameCaseTest : public FileCommandsTest {
+  protected:
+    // Runs the program text from a file in its own folder, as quarix -b
+    // does; answers what it printed.
+    std::string runProgramText(const std::string& text, const std::vector<std::string>& arguments) {
+        fs::create_directories(programFolder());
+        const fs::path program = programFolder() / "Case.prg";
+        writeBytes(program, text);
+        out_.str("");
+        runProgramFile(program.c_str(), arguments);
+        clearError();
+        return out_.str();
+    }
+    fs::path programFolder() const { return scratch_ / "programs"; }
+
+    // The names in the data folder.
+    std::vector<std::string> dataFiles() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(data_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(FileNameCaseTest, AFileWrittenGetsTheNameAsTyped) {
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> arguments;
+        const char* written;
+    } cases[] = {
+        {"SAVE", "create a 1990 1991\nsave MyWork\n", {}, "MyWork.wf1"},
+        {"SAVE of %1", "create a 1990 1991\nsave %1\n", {"ignored", "My_Work"}, "My_Work.wf1"},
+        {"WRITE",
+         "create a 1990 1991\nseries x = 1\nwrite(t=csv) OutFile.csv x\n",
+         {},
+         "OutFile.csv"},
+        {"WRITE of %0",
+         "create a 1990 1991\nseries x = 1\nwrite(t=csv) %0 x\n",
+         {"q_Out.csv"},
+         "q_Out.csv"},
+        // RUN hands the rest of its line on as the arguments, as typed.
+        {"RUN passing %0", "run Writer Run_Out.csv\n", {}, "Run_Out.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkfileList::closeAll();
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        writeBytes(data_ / "Writer.prg", "create a 1990 1991\nseries x = 1\nwrite(t=csv) %0 x\n");
+        const std::string printed = runProgramText(c.program, c.arguments);
+        const std::vector<std::string> names = dataFiles();
+        bool found = false;
+        for (const std::string& name : names) {
+            if (name == c.written)
+                found = true;
+            else
+                EXPECT_FALSE(platform::namesEqualIgnoringCase(name, c.written)) << name;
+        }
+        EXPECT_TRUE(found) << printed;
+    }
+}
+
+TEST_F(FileNameCaseTest, OfTwoNamesDifferingInCaseTheOneTypedIsRead) {
+    // Each pair: the mixed-case file answers "mixed" or 1, the upper-case
+    // one "upper" or 2.
+    run("create a 1990 1991");
+    run("scalar v = 1");
+    run("save one");
+    run("scalar v = 2");
+    run("save two");
+    WorkfileList::closeAll();
+    fs::rename(data_ / "one.wf1", data_ / "MyData.wf1");
+    fs::rename(data_ / "two.wf1", data_ / "MYDATA.wf1");
+    writeBytes(data_ / "In.csv", "X\n1\n1\n");
+    writeBytes(data_ / "IN.csv", "X\n2\n2\n");
+    writeBytes(data_ / "Sub.prg", "statusline mixed %0\n");
+    writeBytes(data_ / "SUB.prg", "statusline upper %0\n");
+    fs::create_directories(programFolder());
+    writeBytes(programFolder() / "Inc.prg", "statusline mixed include\n");
+    writeBytes(programFolder() / "INC.prg", "statusline upper include\n");
+    const std::string sumOfY = "scalar s = @sum(y)\nshow s\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        const char* shown;
+        const char* other;
+    } cases[] = {
+        {"OPEN", "open MyData\nshow v\n", {}, "Scalar V = 1\n", "Scalar V = 2"},
+        {"OPEN of %0", "open %0\nshow v\n", {"MyData"}, "Scalar V = 1\n", "Scalar V = 2"},
+        {"READ",
+         "create a 1990 1991\nread(t=csv) In.csv y\n" + sumOfY,
+         {},
+         "Scalar S = 2\n",
+         "Scalar S = 4"},
+        {"READ of %0",
+         "create a 1990 1991\nread(t=csv) %0 y\n" + sumOfY,
+         {"In.csv"},
+         "Scalar S = 2\n",
+         "Scalar S = 4"},
+        {"RUN", "run Sub Beta\n", {}, "\nmixed Beta\n", "upper"},
+        {"RUN of %0", "run %0 %1\n", {"Sub", "Beta"}, "\nmixed Beta\n", "upper"},
+        {"INCLUDE", "include Inc\n", {}, "\nmixed include\n", "upper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkfileList::closeAll();
+        const std::string printed = runProgramText(c.program, c.arguments);
+        EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(c.other), std::string::npos) << printed;
+    }
+}
+
+// An argument that becomes an object name is a name like any other: upper
+// case, whatever case it came in.
+TEST_F(FileNameCaseTest, AnArgumentUsedAsAnObjectNameIsUpperCased) {
+    const std::string printed =
+        runProgramText("create a 1990 1991\nseries %0 = 1\nscalar {%0}n = 2\n", {"mySer"});
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr) << printed;
+    EXPECT_NE(wf->findObject("MYSER", 0, false), nullptr) << printed;
+    EXPECT_NE(wf->findObject("MYSERN", 0, false), nullptr) << printed;
 }
 
 // ---- CLOSE ----
@@ -548,7 +681,7 @@ TEST_F(FileCommandsTest, ASaveIntoAReadOnlyFolderLeavesTheFileThere) {
     fs::permissions(folder, fs::perms::owner_all);
     ASSERT_FALSE(probeWritten) << "the folder still takes new files";
     EXPECT_EQ(printed, "Unable to open file " + (folder / "kept.wf1").string() +
-                           " in \"SAVE READONLY/KEPT\"\n");
+                           " in \"save readonly/kept\"\n");
     EXPECT_EQ(readBytes(folder / "kept.wf1"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     WorkfileList::closeAll();

@@ -72,6 +72,26 @@ class LineRunnerTest : public ::testing::Test {
         executeTypedLine(vstring(line));
         return take();
     }
+    // Runs a one-line program as Program::run does; answers the prefix the
+    // line was classified with (-1 for no record), and in shown what the
+    // user saw.
+    int prefixOfLine(const std::string& text, std::string& shown) {
+        Program program;
+        program.setNameText("TEST.PRG");
+        program.setText(text.data(), static_cast<int>(text.size()));
+        int prefix = -1;
+        {
+            ExecutionHandler handler(&program);
+            commandInterpreter.setProgramRunning(true);
+            program.compile(handler);
+            handler.runLines();
+            commandInterpreter.setProgramRunning(false);
+            reportError();
+            if (handler.lineCount() >= 1) prefix = handler.line(1).prefix;
+        }
+        shown = take();
+        return prefix;
+    }
     std::string take() {
         std::string s = out_.str();
         out_.str("");
@@ -194,9 +214,9 @@ TEST_F(LineRunnerTest, EchoOfAnExpressionLineShowsItsLiteralsAsTheyRun) {
                        "statusline !n !m \"%0\"\r\n";
     program.setText(text, static_cast<int>(std::strlen(text)));
     EXPECT_FALSE(program.run(vstring("hello")));
-    EXPECT_EQ(take(), "%A = \"%0\" + \"X\"\n%A successfully computed\n"
-                      "!N = HELLO = \"HELLO\"\n!N successfully computed\n"
-                      "!M = HELLOX = \"%\" + \"0X\"\n!M successfully computed\n"
+    EXPECT_EQ(take(), "%a = \"%0\" + \"x\"\n%A successfully computed\n"
+                      "!n = hello = \"hello\"\n!N successfully computed\n"
+                      "!m = hellox = \"%\" + \"0x\"\n!M successfully computed\n"
                       "statusline 1 1 \"hello\"\n1 1 \"hello\"\n");
 }
 
@@ -218,14 +238,16 @@ TEST_F(LineRunnerTest, TypedLinesOfNothingOrBadBytesGiveErrorsNotCrashes) {
 }
 
 // ---------------------------------------------------------------------------
-// Prefixes and kinds, read off the failing command of a program line
+// Prefixes and kinds of program lines. The failing command of an error
+// names the line as written, never the prefix it runs with.
 
 TEST_F(LineRunnerTest, ObjectProcedureLinesGoToTheInterpreterWithDo) {
-    std::string shown = runProgram("eq1.ls y c x\r\n");
-    EXPECT_NE(shown.find(" in \"DO_ EQ1.LS Y C X\"\n"), std::string::npos) << shown;
+    std::string shown;
+    EXPECT_EQ(prefixOfLine("eq1.ls y c x\r\n", shown), PrefixDo);
+    EXPECT_NE(shown.find(" in \"eq1.ls y c x\"\n"), std::string::npos) << shown;
     // An invalid object name before the dot makes an expression line.
-    shown = runProgram("1eq.ls y\r\n");
-    EXPECT_NE(shown.find("1EQ is not defined or is an illegal command in \"1EQ.LS Y\"\n"),
+    EXPECT_EQ(prefixOfLine("1eq.ls y\r\n", shown), PrefixNone);
+    EXPECT_NE(shown.find("1EQ is not defined or is an illegal command in \"1eq.ls y\"\n"),
               std::string::npos)
         << shown;
 }
@@ -234,41 +256,45 @@ TEST_F(LineRunnerTest, AssignmentToAnExistingSeriesOrGroupBecomesGenr) {
     makeWorkfileWith("Y", "G");
     struct Case {
         const char* line;
-        const char* failing;
+        int prefix;
     } cases[] = {
-        {"y = x + 1", "GENR Y = X + 1"},
-        {"g(1) = x", "GENR G(1) = X"},
+        {"y = x + 1", PrefixGenr},
+        {"g(1) = x", PrefixGenr},
         // A group without its parenthesised group, a series with one, and a
         // name no object has are expression lines.
-        {"g = x", "G = X"},
-        {"z = 3", "Z = 3"},
+        {"g = x", PrefixNone},
+        {"z = 3", PrefixNone},
     };
     for (const Case& c : cases) {
-        std::string shown = runProgram(std::string(c.line) + "\r\n");
-        std::string tail = std::string(" in \"") + c.failing + "\"\n";
+        std::string shown;
+        EXPECT_EQ(prefixOfLine(std::string(c.line) + "\r\n", shown), c.prefix) << c.line;
+        std::string tail = std::string(" in \"") + c.line + "\"\n";
         ASSERT_GE(shown.size(), tail.size()) << c.line;
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << c.line << ": " << shown;
     }
     // A series with an index is an expression line, which assigns the cell.
-    EXPECT_EQ(runProgram("y(1) = 2\r\n"), "Y(1) = 2\n");
+    std::string shown;
+    EXPECT_EQ(prefixOfLine("y(1) = 2\r\n", shown), PrefixNone);
+    EXPECT_EQ(shown, "y(1) = 2\n");
 }
 
 TEST_F(LineRunnerTest, DeclarationWordAloneOrWithOneGroupBecomesNew) {
     struct Case {
         const char* line;
-        const char* failing;
+        int prefix;
     } cases[] = {
-        {"matrix", "NEW MATRIX"},
-        {"matrix(3,3)", "NEW MATRIX(3,3)"},
-        {"matrix (3,3)", "NEW MATRIX (3,3)"},
-        {"scalar", "NEW SCALAR"},
+        {"matrix", PrefixNew},
+        {"matrix(3,3)", PrefixNew},
+        {"matrix (3,3)", PrefixNew},
+        {"scalar", PrefixNew},
         // With a name it declares and perhaps assigns: an expression line.
-        {"matrix m", "MATRIX M"},
-        {"matrix(2,2) m", "MATRIX(2,2) M"},
+        {"matrix m", PrefixNone},
+        {"matrix(2,2) m", PrefixNone},
     };
     for (const Case& c : cases) {
-        std::string shown = runProgram(std::string(c.line) + "\r\n");
-        std::string tail = std::string(" in \"") + c.failing + "\"\n";
+        std::string shown;
+        EXPECT_EQ(prefixOfLine(std::string(c.line) + "\r\n", shown), c.prefix) << c.line;
+        std::string tail = std::string(" in \"") + c.line + "\"\n";
         ASSERT_GE(shown.size(), tail.size()) << c.line;
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << c.line << ": " << shown;
     }
@@ -300,14 +326,14 @@ TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
         const char* message;
     } cases[] = {
         {"statusline {x}",
-         "X is not a valid string or automatic scalar name in \"STATUSLINE {X}\""},
+         "X is not a valid string or automatic scalar name in \"statusline {x}\""},
         {"statusline { %x}",
-         "%X is not a valid string or automatic scalar name in \"STATUSLINE { %X}\""},
-        {"statusline {!n}", "!N is not defined in \"STATUSLINE {!N}\""},
+         "%X is not a valid string or automatic scalar name in \"statusline { %x}\""},
+        {"statusline {!n}", "!N is not defined in \"statusline {!n}\""},
         {"statusline {%x", "Unmatched curly braces or bad replacement in statusline {%x in "
-                           "\"STATUSLINE {%X\""},
+                           "\"statusline {%x\""},
         {"statusline }{%x}", "Unmatched curly braces or bad replacement in statusline }{%x} in "
-                             "\"STATUSLINE }{%X}\""},
+                             "\"statusline }{%x}\""},
     };
     for (const Case& c : cases) {
         bool stopped = false;
@@ -318,13 +344,14 @@ TEST_F(LineRunnerTest, BadBraceGroupsStopTheLine) {
 }
 
 TEST_F(LineRunnerTest, DisplayTextKeepsTheTextUpToTheFirstEqualsOrParenthesis) {
-    // Only the rest after "=" or "(" is substituted; the whole is upper-cased.
+    // Only the rest after "=" or "(" is substituted; the letter case is as
+    // written.
     EXPECT_EQ(runProgram("zz%A = 1 %B ' note\r\n"),
-              "ZZ%A = 1\nZZ%A is not defined or is an illegal command in \"ZZ%A = 1\"\n");
+              "zz%A = 1\nZZ%A is not defined or is an illegal command in \"zz%A = 1\"\n");
     EXPECT_EQ(runProgram("ab = {%s} + 1\r\n"),
-              "AB = + 1\nAB is not defined or is an illegal command in \"AB = + 1\"\n");
+              "ab = + 1\nAB is not defined or is an illegal command in \"ab = + 1\"\n");
     EXPECT_EQ(runProgram("q(%A) 1\r\n"),
-              "Q() 1\nQ is not defined or is an illegal command in \"Q() 1\"\n");
+              "q() 1\nQ is not defined or is an illegal command in \"q() 1\"\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -334,8 +361,8 @@ TEST_F(LineRunnerTest, FirstErrorStopsTheRunAndNamesTheLine) {
     bool stopped = false;
     std::string shown =
         runProgram("statusline one\r\nfoo bar ' a comment\r\nstatusline two\r\n", &stopped);
-    EXPECT_EQ(shown, "statusline one\none\nFOO BAR\n"
-                     "FOO is not defined or is an illegal command in \"FOO BAR\"\n");
+    EXPECT_EQ(shown, "statusline one\none\nfoo bar\n"
+                     "FOO is not defined or is an illegal command in \"foo bar\"\n");
     EXPECT_TRUE(stopped);
     shown = runProgram("statusline one\r\nstatusline two\r\n", &stopped);
     EXPECT_EQ(shown, "statusline one\none\nstatusline two\ntwo\n");
@@ -353,7 +380,7 @@ TEST_F(LineRunnerTest, UserBreakStopsTheRunAfterTheRunningCommand) {
             ui_.raiseUserBreak();
         bool stopped = false;
         EXPECT_EQ(runProgram("statusline a\r\nstatusline b\r\n", &stopped),
-                  "statusline a\na\nUser Break in \"STATUSLINE A\"\n")
+                  "statusline a\na\nUser Break in \"statusline a\"\n")
             << source;
         EXPECT_TRUE(stopped);
     }
@@ -394,12 +421,12 @@ TEST_F(LineRunnerTest, ClosingLinesFixTheJumpTargetsOfTheirOpeners) {
 TEST_F(LineRunnerTest, SubroutineBlocksAreCheckedWhenCompiled) {
     bool stopped = false;
     EXPECT_EQ(runProgram("statusline never\r\nendsub\r\n", &stopped),
-              "ENDSUB outside of subroutine in \"ENDSUB\"\n");
+              "ENDSUB outside of subroutine in \"endsub\"\n");
     EXPECT_TRUE(stopped);
     EXPECT_EQ(runProgram("subroutine sub1(scalar x)\r\nstatusline x\r\n"),
               "SUB1 does not end before the file ends\n");
     EXPECT_EQ(runProgram("subroutine a\r\nsubroutine b\r\nendsub\r\n"),
-              "Nested subroutine in \"SUBROUTINE B\"\n");
+              "Nested subroutine in \"subroutine b\"\n");
 }
 
 TEST_F(LineRunnerTest, EmptyProgramRunsNothing) {
@@ -530,7 +557,7 @@ TEST_F(LineRunnerTest, JoinedLinesLongerThanTheLimitAreALineLengthError) {
     shown = runProgram(program(65535 - 11 - 30000), &stopped);
     EXPECT_TRUE(stopped);
     const std::string message =
-        "Maximum line length for matrix expression exceeded in \"STATUSLINE ";
+        "Maximum line length for matrix expression exceeded in \"statusline ";
     ASSERT_EQ(shown.compare(0, message.size(), message), 0) << shown.substr(0, 200);
     EXPECT_EQ(shown.find("after"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "command/program_runner.h"
 #include "command/startup.h"
 #include "core/byte_buffer.h"
+#include "core/error_codes.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "platform/files.h"
@@ -98,12 +99,33 @@ TEST_F(ProgramObjectTest, EncryptedSaveReadsBackAndRunsLikeThePlainForm) {
     // Run the way quarix -b runs it: the output is the plain form's, except
     // that a line of an encrypted program never shows its text, and its
     // errors show by number only.
-    EXPECT_EQ(plainOutput, "!X = 3\n!X successfully computed\nstatusline x is 3\nx is 3\n"
-                           "!Y = 3 / \"T\"\nScalar divided by string in \"!Y = 3 / \"T\"\"\n");
+    EXPECT_EQ(plainOutput, "!x = 3\n!X successfully computed\nstatusline x is 3\nx is 3\n"
+                           "!y = 3 / \"t\"\nScalar divided by string in \"!y = 3 / \"t\"\"\n");
     ASSERT_EQ(runProgramFile(path("secret.prg").c_str(), {}), 1);
     EXPECT_EQ(takeOutput(), "Encrypted program line\n!X successfully computed\n"
                             "Encrypted program line\nx is 3\nEncrypted program line\n"
                             "Error 173 in encrypted program\n");
+}
+
+// A command line of an encrypted program that fails shows no text of the
+// line either: neither an object line, which runs with a prefix, nor a
+// plain command line.
+TEST_F(ProgramObjectTest, AFailingCommandLineOfAnEncryptedProgramShowsNoText) {
+    struct Case {
+        const char* line;
+        int code;
+    } cases[] = {
+        {"eq1.ls y c x", err::NoWorkfile},
+        {"open Secret_Name", err::NotFoundOnDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = std::string(c.line) + "\r\n";
+        write("secret.prg", encryptProgramText(text, 1234));
+        EXPECT_EQ(runProgramFile(path("secret.prg").c_str(), {}), 1);
+        EXPECT_EQ(takeOutput(), "Encrypted program line\nError " + std::to_string(c.code) +
+                                    " in encrypted program\n");
+    }
 }
 
 TEST_F(ProgramObjectTest, EncryptedFileWithAWrongChecksumIsRefused) {

@@ -62,15 +62,16 @@ class ProgramWindowTest : public WindowTest {
 TEST_F(ProgramWindowTest, CaptionNamesTheProgramAndRunFindsItByItsPath) {
     TProgramWindow* window = open("TEST.PRG", "' nothing\r\n");
     ASSERT_NE(window, nullptr);
-    std::string lower = (dir_ / "test.prg").string();
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(std::string(window->caption().text()), "Program: TEST - (" + lower + ")");
-    std::string upper = (dir_ / "TEST.PRG").string();
+    // The path as the file system spells it: its letter case is part of it.
+    const std::string path = (dir_ / "TEST.PRG").string();
+    EXPECT_EQ(std::string(window->caption().text()), "Program: TEST - (" + path + ")");
+    std::string upper = path;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(std::string(window->program()->name().text()), upper);
-    EXPECT_EQ(findProgram(vstring(upper.c_str())), window->program());
+    EXPECT_EQ(findProgram(vstring(path.c_str())), window->program());
+    // The path upper-cased names another file.
+    EXPECT_EQ(findProgram(vstring(upper.c_str())), nullptr);
 
     TProgramWindow* untitled = openProgramWindow(vstring());
     ASSERT_NE(untitled, nullptr);

@@ -50,11 +50,6 @@ namespace fs = std::filesystem;
 
 std::string dataFolderForTest;
 
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 std::string lower(std::string s) {
     for (char& ch : s)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -110,7 +105,8 @@ class WorkfileCommandsTest : public ::testing::Test {
     // The line must run without a reported error.
     void runClean(const char* text) {
         const std::string printed = run(text, true);
-        EXPECT_FALSE(contains(printed, " in \"" + upper(text) + "\"")) << text << ": " << printed;
+        EXPECT_FALSE(contains(printed, " in \"" + std::string(text) + "\""))
+            << text << ": " << printed;
     }
 
     static std::string firstDate() {
@@ -236,7 +232,8 @@ TEST_F(WorkfileCommandsTest, IncompleteLinesAsk) {
         EXPECT_EQ(WorkfileList::count(), 0);
         const bool asksInProgram = std::string(line).find('?') != std::string::npos;
         const std::string expected =
-            asksInProgram ? "" : "Incomplete command in batch mode in \"" + upper(line) + "\"\n";
+            asksInProgram ? ""
+                          : "Incomplete command in batch mode in \"" + std::string(line) + "\"\n";
         EXPECT_EQ(run(line, true), expected);
         EXPECT_EQ(WorkfileList::count(), 0);
         EXPECT_EQ(currentWorkfile(), nullptr);
@@ -312,7 +309,7 @@ TEST_F(WorkfileCommandsTest, FailureInProgramKeepsThePreviousWorkfile) {
     workfile* first = currentWorkfile();
     TBaseWindow* window = currentWorkfileWindow();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(run("create a 2000 1990", true), "Range error in SMPL in \"CREATE A 2000 1990\"\n");
+    EXPECT_EQ(run("create a 2000 1990", true), "Range error in SMPL in \"create a 2000 1990\"\n");
     EXPECT_EQ(WorkfileList::count(), 1);
     EXPECT_EQ(currentWorkfile(), first);
     EXPECT_EQ(currentWorkfileWindow(), window);
@@ -410,7 +407,7 @@ TEST_F(WorkfileCommandsTest, WorkfileSwitchesOrCreates) {
 
     // A name that no open workfile has: error 22 is cleared and the line
     // is a creation; without a frequency it asks, which a program cannot.
-    EXPECT_EQ(run("wf three", true), "Incomplete command in batch mode in \"WF THREE\"\n");
+    EXPECT_EQ(run("wf three", true), "Incomplete command in batch mode in \"wf three\"\n");
     EXPECT_EQ(WorkfileList::count(), 2);
     EXPECT_EQ(currentWorkfile(), two);
     runClean("wf three u 7");
@@ -430,8 +427,8 @@ TEST_F(WorkfileCommandsTest, ThirtySecondWorkfileIsRefused) {
     const char* lines[] = {"create extra u 3", "wf extra u 3", "load kept", "create u 3"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(run(line, true),
-                  "Maximum number of Workfiles are already open in \"" + upper(line) + "\"\n");
+        EXPECT_EQ(run(line, true), "Maximum number of Workfiles are already open in \"" +
+                                       std::string(line) + "\"\n");
         EXPECT_EQ(WorkfileList::count(), MaxOpenWorkfiles);
         EXPECT_EQ(currentWorkfile(), last);
         EXPECT_EQ(currentWorkfileWindow(), lastWindow);
@@ -561,7 +558,8 @@ TEST_F(WorkfileCommandsTest, FailedLoadLeavesNoTrace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const std::string printed = run(c.line, true);
-        EXPECT_TRUE(contains(printed, c.message + " in \"" + upper(c.line) + "\"")) << printed;
+        EXPECT_TRUE(contains(printed, c.message + " in \"" + std::string(c.line) + "\""))
+            << printed;
         EXPECT_EQ(WorkfileList::count(), 1);
         EXPECT_EQ(currentWorkfile(), first);
         EXPECT_EQ(currentWorkfileWindow(), window);
@@ -671,7 +669,7 @@ TEST_F(WorkfileCommandsTest, WorkfileWithoutAWindowSavesUnderTheNameGiven) {
     ASSERT_EQ(currentWorkfileWindow(), nullptr);
     runClean("save bare");
     EXPECT_TRUE(fs::exists(dir_ / "bare.wf1"));
-    EXPECT_EQ(run("save", true), "Not yet implemented in this version in \"SAVE\"\n");
+    EXPECT_EQ(run("save", true), "Not yet implemented in this version in \"save\"\n");
 }
 
 // A save into a folder that does not exist, or under a name that is a
@@ -680,9 +678,9 @@ TEST_F(WorkfileCommandsTest, SaveToAMissingFolderWritesNothing) {
     runClean("create a 1990 1999");
     writeBytes(dir_ / "plain", "a file, not a folder");
     const std::string missing = run("save nothere/x", true);
-    EXPECT_TRUE(contains(missing, " in \"SAVE NOTHERE/X\"")) << missing;
+    EXPECT_TRUE(contains(missing, " in \"save nothere/x\"")) << missing;
     const std::string underFile = run("save plain/x", true);
-    EXPECT_TRUE(contains(underFile, " in \"SAVE PLAIN/X\"")) << underFile;
+    EXPECT_TRUE(contains(underFile, " in \"save plain/x\"")) << underFile;
     EXPECT_EQ(readBytes(dir_ / "plain"), "a file, not a folder");
     EXPECT_FALSE(fs::exists(dir_ / "nothere"));
 }
@@ -707,7 +705,7 @@ TEST_F(WorkfileCommandsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
     }
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
     ASSERT_FALSE(probeWritten) << "the folder still takes new files";
-    EXPECT_TRUE(contains(printed, " in \"SAVE LOCKED/KEPT\"")) << printed;
+    EXPECT_TRUE(contains(printed, " in \"save locked/kept\"")) << printed;
     EXPECT_EQ(readBytes(dir_ / "locked" / "kept.wf1"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "locked"), fs::directory_iterator()), 1);
 }
@@ -733,7 +731,7 @@ TEST_F(WorkfileCommandsTest, SaveThatFailsPartWayKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_TRUE(contains(printed, " in \"SAVE\"")) << printed;
+    EXPECT_TRUE(contains(printed, " in \"save\"")) << printed;
     EXPECT_EQ(readBytes(dir_ / "big.wf1"), before);
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(dir_))
@@ -869,7 +867,7 @@ TEST_F(WorkfileCommandsTest, CommandsThatNeedAWorkfile) {
     for (const char* line : lines)
         EXPECT_EQ(run(line, true),
                   "No workfile exists - Use NEW or OPEN to create or load a workfile. in \"" +
-                      upper(line) + "\"\n");
+                      std::string(line) + "\"\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -881,7 +879,7 @@ TEST_F(WorkfileCommandsTest, CommandsThatNeedAWorkfile) {
 TEST_F(WorkfileCommandsTest, SortAsksForKeys) {
     runClean("create u 1 4");
     series* x = makeSeries("X", {3, 1, 4, 2});
-    EXPECT_EQ(run("sort", true), "Incomplete command in batch mode in \"SORT\"\n");
+    EXPECT_EQ(run("sort", true), "Incomplete command in batch mode in \"sort\"\n");
 
     DialogUi dialog(&out_);
     dialog.answer = [](std::string_view resource, int call) {
@@ -950,10 +948,10 @@ TEST_F(WorkfileCommandsTest, ShowOfAScalar) {
 
 TEST_F(WorkfileCommandsTest, ShowErrors) {
     EXPECT_EQ(run("show x", true),
-              "No workfile exists - Use NEW or OPEN to create or load a workfile. in \"SHOW X\"\n");
+              "No workfile exists - Use NEW or OPEN to create or load a workfile. in \"show x\"\n");
     runClean("create u 10");
-    EXPECT_EQ(run("show nothere", true), "NOTHERE is not defined in \"SHOW NOTHERE\"\n");
-    EXPECT_EQ(run("show", true), "Incomplete command in batch mode in \"SHOW\"\n");
+    EXPECT_EQ(run("show nothere", true), "NOTHERE is not defined in \"show nothere\"\n");
+    EXPECT_EQ(run("show", true), "Incomplete command in batch mode in \"show\"\n");
     EXPECT_EQ(run("show"), ""); // the question is cancelled: silent
 }
 

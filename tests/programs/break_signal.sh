@@ -16,7 +16,7 @@ trap 'kill -KILL "$pid" 2>/dev/null; exit 1' TERM INT HUP
 # then interrupt it. The waits have no bound of their own: a loaded machine
 # may take any time to start the run or to take the break, and the test's
 # timeout ends a run that never stops.
-until grep -q '^WEND' out.txt 2>/dev/null; do
+until grep -qi '^wend' out.txt 2>/dev/null; do
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the run ended before its loop ran:"
     cat out.txt

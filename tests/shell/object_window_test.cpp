@@ -196,13 +196,11 @@ TEST_F(ObjectWindowTest, WorkfileWindowCaptionFollowsTheFileName) {
     TBaseWindow* window = WorkfileList::windowOf(wf);
     EXPECT_STREQ(window->caption().text(), "Workfile: UNTITLED");
     EXPECT_STREQ(window->typeName(), "Workfile");
-    const std::string path = (dir_ / "macro.wf1").string();
+    const std::string path = (dir_ / "Macro.wf1").string();
     window->setTitleName(path.c_str());
-    std::string lower = path;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // The caption shows the path in lower case; the title keeps it as given.
-    EXPECT_EQ(std::string(window->caption().text()), "Workfile: MACRO - (" + lower + ")");
+    // The caption shows the path as the file system spells it, and so
+    // does the title.
+    EXPECT_EQ(std::string(window->caption().text()), "Workfile: MACRO - (" + path + ")");
     EXPECT_EQ(std::string(window->titleName().text()), path);
     // The new base name renames the workfile.
     EXPECT_STREQ(wf->nameText(), "MACRO");
