@@ -446,9 +446,10 @@ double evaluateNumericArgument(Node* node, int n, double defaultValue, bool requ
 namespace {
 
 bool isFunctionWord(int kind) {
-    return (kind >= 600 && kind <= 629) || (kind >= 700 && kind <= 798) ||
-           (kind >= 1301 && kind <= 1335) || (kind >= 1500 && kind <= 1549) ||
-           (kind >= 1600 && kind <= 1602);
+    using namespace BuiltinCode;
+    return (kind >= FillRBeta && kind <= FillRWeib) || (kind >= Abs && kind <= ObsSmpl) ||
+           (kind >= RBeta && kind <= Val) || (kind >= Cholesky && kind <= Permute) ||
+           (kind >= Elem && kind <= IsObject);
 }
 
 // The most arguments any function word or fill statement takes.
