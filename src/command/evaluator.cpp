@@ -546,7 +546,7 @@ EvalResult evaluateNode(Node* node) {
         return evalFillStatement(node, parameters);
     if (const int arity = builtinArity(kind); arity >= 0) return evalBuiltinWord(node, arity);
     if (EvalResult result; evalValueFunction(node, result)) return result;
-    if (isFunctionWord(kind)) return failWith(NotAvailableError);
+    if (isFunctionWord(kind)) return failWith(err::NotYetImplemented);
     return invalidNode(kind);
 }
 
@@ -708,7 +708,7 @@ EvalResult evalElementReference(Node* node) {
             nobject* made =
                 wf != nullptr ? wf->findOrMakeAutoSeries(group->memberName(row), true, false, false)
                               : nullptr;
-            if (made == nullptr && !errorPending()) raiseError(NotAvailableError);
+            if (made == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
             // The lagged series stays in the workfile's list of formula
             // series, which keeps it for later references; it is not ours.
             result = {made, false};
@@ -716,7 +716,7 @@ EvalResult evalElementReference(Node* node) {
     } else if (type >= TypeCoefList && type != TypeString) {
         auto* m = dynamic_cast<nvMatrix*>(value);
         if (m == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         } else if (int row = 0, column = 0; checkWrittenIndex(*m, i, j, row, column)) {
             result = {nextTempScalar(m->cellValueOrNA(column, row)), false};
         }
@@ -726,7 +726,7 @@ EvalResult evalElementReference(Node* node) {
         const int row = zeroBasedIndex(i);
         const int column = zeroBasedIndex(j);
         if (table == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         } else if (table->checkIndex(column, row, 1) != 0 && !errorPending()) {
             auto* text = new vstring();
             table->getCellText(column, row, 0, *text);
@@ -804,7 +804,7 @@ EvalResult evalLogical(Node* node) {
             } else if (isMatrixKind(r)) {
                 // Cell-by-cell comparison of two matrices belongs to the
                 // matrix algebra of the numerical library.
-                raiseError(NotAvailableError);
+                raiseError(err::NotYetImplemented);
             } else {
                 raiseOperandTypeError(token, leftType, rightType, "", "");
             }

@@ -571,7 +571,7 @@ bool ExpressionParser::statistic(std::int32_t code) {
     const std::size_t sampleArgument = oneSeries ? 1 : twoSeries ? 2 : quantile ? 3 : 2;
     if ((!oneSeries && !twoSeries && !quantile && !element) || args.size() > sampleArgument + 1 ||
         (element && args.size() != 2)) {
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return false;
     }
     if ((twoSeries || quantile || element) && (args.size() < 2 || trim(args[1]).empty())) {
@@ -851,7 +851,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
     }
     if (at) {
         if (word == "COEF") {
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         if (word == "TREND" || word == "SEAS") return trendOrSeas(word);
@@ -874,7 +874,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             if (code >= op::FirstStatistic)
                 return statistic(code == op::StatInner ? op::StatCross : code);
             if (!functionAvailable(code)) {
-                raiseErrorIfNone(NotAvailableError);
+                raiseErrorIfNone(err::NotYetImplemented);
                 return false;
             }
             if (code == op::Sqrt) code = op::Sqr;
@@ -890,7 +890,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
             if (f.code == op::RnormWord) return randomDraw(op::Nrnd);
             if (f.code >= op::Rextreme && f.code <= op::Rlaplace) return randomDraw(f.code);
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         raiseErrorTexts(err::NotGenrFunction, ("@" + word).c_str(), "");
@@ -904,7 +904,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             return true;
         }
     if (word.size() > 1 && word.find('.', 1) != std::string::npos) {
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return false;
     }
     if (word[0] == '"' || !std::isalpha(static_cast<unsigned char>(word[0]))) {
@@ -1012,7 +1012,7 @@ bool ExpressionParser::compileBody() {
             continue;
         }
         if (c == '[') {
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         std::string word;

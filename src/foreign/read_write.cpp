@@ -49,7 +49,7 @@ bool chooseForeignFile(FileInfo& info, int typeFromOptions) {
     if (info.fileName.empty()) {
         // From a menu the file dialog would ask for the name; this build has
         // no file dialog.
-        raiseErrorIfNone(isInteractiveMenuCall() ? NotAvailableError
+        raiseErrorIfNone(isInteractiveMenuCall() ? err::NotYetImplemented
                                                  : err::IncompleteFileDescription);
         return false;
     }
@@ -129,7 +129,7 @@ std::unique_ptr<FileSpecification> openForeignFile(TransferTarget& target, FileI
 bool runFileDialogs(TransferTarget& target, FileInfo& info) {
     if (errorPending()) return false;
     if (target.checkFileSpec(info, true)) return true;
-    raiseError(isInteractiveMenuCall() ? NotAvailableError : err::IncompleteCommandInBatch);
+    raiseError(isInteractiveMenuCall() ? err::NotYetImplemented : err::IncompleteCommandInBatch);
     return false;
 }
 
@@ -221,7 +221,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     if (info.fileType == FileTypeText) {
         file = std::make_unique<AsciiFile>(io, target.get(), info);
     } else if (info.fileType >= FileTypeLotus && info.fileType <= FileTypeExcel5) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
     } else {
         raiseError(err::FileTypeNotRecognized);
     }

@@ -66,11 +66,11 @@ bool refuseEmptySample(Graph& graph) {
 nobject* seriesGraphView(const ViewRequest& request) {
     auto* data = dynamic_cast<nvMatrix*>(request.object);
     if (data == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     if (hasGraphOptions(request)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     GrAttributes* templ = attributesFor(*request.object, request.flags);
@@ -87,11 +87,11 @@ nobject* seriesGraphView(const ViewRequest& request) {
 nobject* multipleGraphView(const ViewRequest& request) {
     auto* group = dynamic_cast<series_list*>(request.object);
     if (group == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     if (hasGraphOptions(request)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     GrAttributes* templ = attributesFor(*request.object, request.flags);

@@ -204,12 +204,12 @@ vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
 }
 
 int nvMatrix::readWriteFile(ReadWriteRequest&, int) {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
     return 0;
 }
 
 void nvMatrix::writeCell(ReadWriteRequest&, CellPosition) {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 void nvMatrix::fillBeforeRead(double value) {

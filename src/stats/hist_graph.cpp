@@ -228,7 +228,7 @@ namespace {
 nobject* histogramView(const ViewRequest& request) {
     const auto* x = dynamic_cast<const series*>(request.object);
     if (x == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     auto graph = std::make_unique<HistGraph>(*x, request.range);

@@ -182,7 +182,7 @@ void refreshDependencies(series_list& g) {
 
 void runComposedLine(const vstring& line) {
     if (commandServices().executeLine == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     commandServices().executeLine(line.text());
@@ -240,7 +240,7 @@ nobject* series_list::makeView(int n, int report) {
         if (viewHooks.makeSpreadsheet != nullptr)
             view = viewHooks.makeSpreadsheet(*this);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);
     case GroupView::DatedTable:
         view = groupView(*this, ViewKind::GroupReport);

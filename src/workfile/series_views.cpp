@@ -186,7 +186,7 @@ nobject* series::makeView(int n, int report) {
         if (viewHooks.makeSpreadsheet != nullptr)
             view = viewHooks.makeSpreadsheet(*this);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);
     case SeriesView::Line:
     case SeriesView::Bar:

@@ -328,7 +328,7 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
         EXPECT_NE(r.value, x);
         EXPECT_FALSE(r.owned);
     } else {
-        EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+        EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     }
     for (const char* line : {"=g(0)", "=g(3)"}) {
         SCOPED_TRACE(line);

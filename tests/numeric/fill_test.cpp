@@ -50,7 +50,7 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
          "b=rows",
          0,
          {1, 4, 2, 5, 3, 6}},
-        {"one item too many", 2, 1, "1,2,3", "", FillError::ItemCount, {1, 2}},
+        {"one item too many", 2, 1, "1,2,3", "", err::FillItemCount, {1, 2}},
         {"too many items, looped", 2, 1, "1,2,3", "L", 0, {1, 2}},
         {"short list looped", 2, 2, "1,2,3", "L", 0, {1, 2, 3, 1}},
         {"start at the third cell", 2, 2, "7,8", "O=3", 0, {Keep, Keep, 7, 8}},
@@ -62,7 +62,7 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
          2,
          "1",
          "B=R,O=4",
-         FillError::ItemCount,
+         err::FillItemCount,
          {Keep, Keep, Keep, Keep, Keep, Keep}},
         {"by rows from beyond the last column, looped",
          3,
@@ -102,18 +102,18 @@ TEST_F(Fill, RefusedOptionsAndTexts) {
         int error;
     };
     const Case cases[] = {
-        {"start 0", "1", "O=0", FillError::BadIndex},
-        {"start at the cell count + 1", "1", "O=5", FillError::BadIndex},
-        {"negative start", "1", "O=-1", FillError::BadIndex},
-        {"huge start", "1", "O=99999999999999999999", FillError::BadIndex},
-        {"start without a value", "1", "O", FillError::BadStart},
-        {"start not an integer", "1", "O=2.5", FillError::BadStart},
-        {"start a word", "1", "O=X", FillError::BadStart},
-        {"unknown order", "1", "B=X", FillError::BadOption},
-        {"a sample", "1", "S", FillError::BadOption},
-        {"a named sample", "1", "S=S1", FillError::BadOption},
-        {"no items", "", "", FillError::ItemCount},
-        {"blank items", "   ", "", FillError::ItemCount},
+        {"start 0", "1", "O=0", err::InvalidCoefficientOrMatrixIndex},
+        {"start at the cell count + 1", "1", "O=5", err::InvalidCoefficientOrMatrixIndex},
+        {"negative start", "1", "O=-1", err::InvalidCoefficientOrMatrixIndex},
+        {"huge start", "1", "O=99999999999999999999", err::InvalidCoefficientOrMatrixIndex},
+        {"start without a value", "1", "O", err::InvalidStartingObservation},
+        {"start not an integer", "1", "O=2.5", err::InvalidStartingObservation},
+        {"start a word", "1", "O=X", err::InvalidStartingObservation},
+        {"unknown order", "1", "B=X", err::FillOptionNotAvailable},
+        {"a sample", "1", "S", err::FillOptionNotAvailable},
+        {"a named sample", "1", "S=S1", err::FillOptionNotAvailable},
+        {"no items", "", "", err::FillItemCount},
+        {"blank items", "   ", "", err::FillItemCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,8 +169,8 @@ TEST_F(Fill, SymmetricMatrixFillsThePackedLowerTriangle) {
         const char* options;
         int error;
     };
-    for (const Case& c : {Case{"B=C", FillError::BadOption}, Case{"B=R", FillError::BadOption},
-                          Case{"O=4", FillError::BadIndex}}) {
+    for (const Case& c : {Case{"B=C", err::FillOptionNotAvailable}, Case{"B=R", err::FillOptionNotAvailable},
+                          Case{"O=4", err::InvalidCoefficientOrMatrixIndex}}) {
         SCOPED_TRACE(c.options);
         clearError();
         TriangularMatrix t(2);

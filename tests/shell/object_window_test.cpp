@@ -110,7 +110,7 @@ TEST_F(ObjectWindowTest, NothingToShowIsNotAvailable) {
     TestObject* silent = makeObject("SILENT");
     silent->noView = true;
     EXPECT_EQ(show(*silent), nullptr);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     // A view this build cannot render: reported, no window.
     viewHooks.viewOutputText = nullptr;

@@ -253,7 +253,7 @@ TEST_F(SeriesStatistics, QuantileErrors) {
     EXPECT_EQ(pendingErrorCode(), 605);
     clearError();
     EXPECT_TRUE(isNA(x_->quantile(0.5, 0, 7)));
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     // Every statistic gives NA while an error is pending.
     raiseError(7);
