@@ -1,4 +1,4 @@
-// function_codes.h - the names of the built-in function and statement codes of the command language.
+// function_codes.h - names for the codes of the built-in functions and statements.
 //
 // The constants come from resources/function_codes.inc, which the keyword
 // tables also use for the values of their function words: `BuiltinCode::Log`

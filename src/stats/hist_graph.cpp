@@ -207,8 +207,8 @@ HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, 
     if (errorPending()) return;
     // Numbered from the first edge by the bin width, with one observation
     // more than there are bins so that the last edge is labelled too.
-    children().setAt(BottomAxisSlot, std::make_unique<UserScaleObject>(
-                                              this, bins_.firstEdge, bins_.width, 1));
+    children().setAt(BottomAxisSlot,
+                     std::make_unique<UserScaleObject>(this, bins_.firstEdge, bins_.width, 1));
 
     const std::string first = used->formatObs(used->first).text();
     const std::string last = used->formatObs(used->last).text();

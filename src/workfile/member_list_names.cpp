@@ -545,7 +545,8 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
     }
 
     if (!validName || (!options.create && !options.keepMissing)) {
-        const int code = validName || !options.create ? err::NotDefined : err::IllegalOrReservedName;
+        const int code =
+            validName || !options.create ? err::NotDefined : err::IllegalOrReservedName;
         raiseErrorArgs(code, !name.empty() && word.groupInteger ? name : word.whole, vstring());
         return 0;
     }
