@@ -178,7 +178,7 @@ TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
     commandInterpreter.setProgramRunning(false);
     EXPECT_TRUE(line.empty());
     EXPECT_FALSE(errorPending());
-    EXPECT_EQ(errorLog.stopCode, 7);
+    EXPECT_EQ(errorLog.stopCode, err::RangeErrorInSmpl);
     EXPECT_EQ(printAllOutputFlag, 0); // PON did not run
     // An empty line runs nothing and raises nothing.
     EXPECT_EQ(run(""), 0);
@@ -356,7 +356,7 @@ TEST(SplitOptionsTest, OnlyAListClosingAtTheEndIsTaken) {
     // The shared array with room for one: a second option is too many.
     vstring word("X(1,2)");
     splitOptions(word, nullptr, -1);
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     clearError();
     vstring single("X(-1)");
     EXPECT_STREQ(splitOptions(single, nullptr, -1)[0].text(), "-1");
@@ -372,11 +372,11 @@ TEST_F(CommandInterpreterTest, PromptReplacesTheArgumentsOrStopsSilently) {
 
     ui_.queueEditAnswer(ui::IdOk, "");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, "old"), 2);
-    EXPECT_EQ(pendingErrorCode(), 999);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     clearError();
 
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2); // cancelled
-    EXPECT_EQ(pendingErrorCode(), 999);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     clearError();
 
     // While an error is pending no dialog shows.
@@ -390,7 +390,7 @@ TEST_F(CommandInterpreterTest, PromptReplacesTheArgumentsOrStopsSilently) {
     commandInterpreter.setProgramRunning(true);
     ui_.queueEditAnswer(ui::IdOk, "z");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2);
-    EXPECT_EQ(pendingErrorCode(), 80);
+    EXPECT_EQ(pendingErrorCode(), err::IncompleteCommandInBatch);
     clearError();
     ui_.clearAnswers();
 }

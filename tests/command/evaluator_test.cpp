@@ -85,11 +85,11 @@ TEST_F(EvaluatorTest, NAPropagatesAndZeroDivisorAndOverflowAreErrors) {
     const struct {
         const char* line;
         int code;
-    } errors[] = {{"=5 / 0", 66},
-                  {"=NA / 0", 66},
-                  {"=1e200 * 1e200", 60},
-                  {"=10 ^ 200", 60},
-                  {"=1e160 / 1e-10", 60}};
+    } errors[] = {{"=5 / 0", err::DivisionByZero},
+                  {"=NA / 0", err::DivisionByZero},
+                  {"=1e200 * 1e200", err::Overflow},
+                  {"=10 ^ 200", err::Overflow},
+                  {"=1e160 / 1e-10", err::Overflow}};
     for (const auto& c : errors) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), c.code);
@@ -188,18 +188,20 @@ TEST_F(EvaluatorTest, OperandTypeErrorsNameTypesAndObjects) {
         const char* first;
         const char* second;
     } cases[] = {
-        {'=', TypeScalar, TypeString, "X", "", 174, "Scalar X", "string"},
-        {'+', TypeMatrix, TypeString, "", "", 170, "Matrix", "string"},
-        {'-', TypeScalar, TypeMatrix, "", "", 171, "Matrix", "scalar"},
-        {'-', TypeVector, TypeScalar, "V", "S", 171, "Scalar S", "vector v"},
-        {'*', TypeString, TypeSym, "", "", 172, "String", "sym"},
-        {OperandOp::Kronecker, TypeString, TypeSym, "", "", 172, "String", "sym"},
-        {'/', TypeString, TypeScalar, "", "", 173, "String", "scalar"},
-        {'^', TypeMatrix, TypeMatrix, "", "", 115, "Matrix", "matrix"},
-        {OperandOp::FunctionOperand, TypeCoef, TypeMatrix, "C", "", 247, "Coef C", "matrix"},
-        {OperandOp::FunctionArgument, TypeString, TypeScalar, "", "", 601, "String", "scalar"},
-        {OperandOp::Convert, TypeMatrix, TypeSym, "M", "", 151, "Matrix M", "sym"},
-        {NodeKind::Or, TypeString, TypeScalar, "", "", 217, "String", "scalar"},
+        {'=', TypeScalar, TypeString, "X", "", err::AssignedTo, "Scalar X", "string"},
+        {'+', TypeMatrix, TypeString, "", "", err::AddedTo, "Matrix", "string"},
+        {'-', TypeScalar, TypeMatrix, "", "", err::SubtractedFrom, "Matrix", "scalar"},
+        {'-', TypeVector, TypeScalar, "V", "S", err::SubtractedFrom, "Scalar S", "vector v"},
+        {'*', TypeString, TypeSym, "", "", err::MultipliedBy, "String", "sym"},
+        {OperandOp::Kronecker, TypeString, TypeSym, "", "", err::MultipliedBy, "String", "sym"},
+        {'/', TypeString, TypeScalar, "", "", err::DividedBy, "String", "scalar"},
+        {'^', TypeMatrix, TypeMatrix, "", "", err::RaisedTo, "Matrix", "matrix"},
+        {OperandOp::FunctionOperand, TypeCoef, TypeMatrix, "C", "", err::SentToFunctionOperatingOn,
+         "Coef C", "matrix"},
+        {OperandOp::FunctionArgument, TypeString, TypeScalar, "", "", err::SentToFunctionExpecting,
+         "String", "scalar"},
+        {OperandOp::Convert, TypeMatrix, TypeSym, "M", "", err::ConvertedTo, "Matrix M", "sym"},
+        {NodeKind::Or, TypeString, TypeScalar, "", "", err::ComparedWith, "String", "scalar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -334,7 +336,7 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
         SCOPED_TRACE(line);
         element(line, r);
         EXPECT_EQ(r.value, nullptr);
-        EXPECT_EQ(pendingErrorCode(), 33);
+        EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex);
         EXPECT_EQ(argument1(), "");
     }
     EXPECT_EQ(argument2(), "3");
@@ -363,14 +365,14 @@ TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
     Node list(NodeKind::ListItem, new Node(NodeKind::Number), new Node(NodeKind::Number));
     EvalResult r = evaluateNode(&list);
     EXPECT_EQ(r.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 150);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidParseTreeNode);
     EXPECT_EQ(argument1(), "");
     EXPECT_EQ(argument2(), "node type(291)");
 
     clearError();
     Node plus('+', new Node(NodeKind::Number));
     r = evaluateNode(&plus);
-    EXPECT_EQ(pendingErrorCode(), 214);
+    EXPECT_EQ(pendingErrorCode(), err::Missing);
     EXPECT_EQ(message(), "Required argument 2 missing");
 
     clearError();

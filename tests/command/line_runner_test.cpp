@@ -416,11 +416,11 @@ TEST_F(LineRunnerTest, CompiledProgramsAreRegisteredOnce) {
     program.setNameText("inc.prg");
     EXPECT_EQ(handler.addCompiledProgram(&program), 0);
     EXPECT_EQ(handler.addCompiledProgram(&program), 1);
-    EXPECT_EQ(pendingErrorCode(), 221);
+    EXPECT_EQ(pendingErrorCode(), err::IncludedMoreThanOnce);
     EXPECT_STREQ(errorMessageText().text(), "INC.PRG included more than once");
     clearError();
     EXPECT_EQ(handler.addCompiledProgram(nullptr), 1);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
 }
 
 TEST_F(LineRunnerTest, HandlersChainAndUnchain) {

@@ -65,7 +65,7 @@ TEST(SplitObjectProcTest, SplitsAtTheLastDotBeforeALetter) {
         {"X.HIST(H,N) REST", "X", "HIST", "H", "N", "REST", 0},
         {"X", "X", "", "OLD", "", "", 0},
         // A word without an object.
-        {".LS", "", "LS", "OLD", "", "", 189},
+        {".LS", "", "LS", "OLD", "", "", err::NoObjectForMethod},
     };
     for (const SplitCase& c : cases) {
         clearError();

@@ -396,7 +396,7 @@ TEST_F(ParserTest, AnErrorRaisedWhileTheLineIsReadFailsIt) {
     } feeder(tokensOf("NAME:X = NUM:1 + NUM:2"));
     EXPECT_EQ(runParser(parser, feeder), 1);
     EXPECT_EQ(parserResult, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 23);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedParenthesis);
 }
 
 TEST_F(ParserTest, AnAbortedScanFailsWithoutASyntaxError) {
@@ -530,10 +530,10 @@ TEST(ParserStacks, BadDepthOrStacksOrNoScannerFailWithTheInternalError) {
         EXPECT_STREQ(errorMessageText().text(), "Internal Error 500 Bad state/stack given");
         TokenFeeder feeder(tokensOf("NAME:X = NUM:1"));
         EXPECT_EQ(runParser(p, feeder), 1);
-        EXPECT_EQ(pendingErrorCode(), 500);
+        EXPECT_EQ(pendingErrorCode(), err::InternalError);
         clearError();
         EXPECT_EQ(runParser(p, feeder), 1); // and again, with no error pending before
-        EXPECT_EQ(pendingErrorCode(), 500);
+        EXPECT_EQ(pendingErrorCode(), err::InternalError);
         EXPECT_EQ(feeder.reads, 0);
     }
     clearError();
@@ -561,7 +561,7 @@ TEST(ParseTree, ArgumentAtRaisesMissingWithTheArgumentNumber) {
     EXPECT_NE(node.args->argumentAt(1), nullptr);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(node.args->argumentAt(2), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 214);
+    EXPECT_EQ(pendingErrorCode(), err::Missing);
     EXPECT_EQ(std::string(pendingError.argument1.text()), "Argument 3");
     clearError();
 }

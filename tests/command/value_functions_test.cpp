@@ -128,7 +128,7 @@ TEST_F(MemberNodeTest, NamedObjectsAnswerTheirNameAndRefuseOtherWords) {
     EXPECT_EQ(evaluateText(memberNode(NodeKind::ScalarMember, "@name", &named, {})), "SC");
     clearError();
     evaluateText(memberNode(NodeKind::ScalarMember, "@first", &named, {}));
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_EQ(argument1(), "@FIRST");
     EXPECT_EQ(argument2(), "SC");
 }
@@ -145,13 +145,13 @@ TEST_F(MemberNodeTest, SampleObjectsAnswerTheirIncludedCount) {
     releaseEvalResult(r);
     clearError();
     evaluateText(memberNode(NodeKind::ScalarMember, "@first", &s, {}));
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_EQ(argument2(), "SMPL1");
 }
 
 TEST_F(MemberNodeTest, ABareMemberAsksTheDefaultEquation) {
     evaluateText(memberNode(NodeKind::ScalarMember, "@r2", nullptr, {}));
-    EXPECT_EQ(pendingErrorCode(), 25);
+    EXPECT_EQ(pendingErrorCode(), err::NoEquationInMemory);
 
     RecordingEquation equation;
     equation.rename(vstring("EQ1"), 0, 0);
@@ -167,13 +167,13 @@ TEST_F(MemberNodeTest, MembersNeedAWorkfileAndAtMostThreeArguments) {
     recorder.rename(vstring("REC"), 0, 0);
     clearError();
     evaluateText(memberNode(NodeKind::Member2, "@cov", &recorder, {1, 2, 3}));
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     Node* node = memberNode(NodeKind::ScalarMember, "@r2", &recorder, {});
     workfile* wf = currentWorkfile();
     setCurrentWorkfile(nullptr);
     clearError();
     evaluateText(node);
-    EXPECT_EQ(pendingErrorCode(), 20);
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
     EXPECT_EQ(recorder.asked, "");
     setCurrentWorkfile(wf);
 }
