@@ -261,7 +261,7 @@ TEST_F(DatesTest, ConversionsDoNothingWhileAnErrorIsPending) {
     EXPECT_EQ(base.obsMonth(2), 0);
     vstring text("1991:1");
     EXPECT_FALSE(base.setFrequency(FreqQuarterly, text, 0));
-    EXPECT_EQ(pendingErrorCode(), 7); // the first cause stays
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl); // the first cause stays
 }
 
 // ---------------------------------------------------------------------------

@@ -150,7 +150,7 @@ TEST_F(FileNamesTest, ParentStepsClimbTheDataFolder) {
         vstring name(k.name);
         resolveParentDirs(name);
         if (k.result == nullptr) {
-            EXPECT_EQ(pendingErrorCode(), 415) << k.folder << " " << k.name;
+            EXPECT_EQ(pendingErrorCode(), err::IllegalPath) << k.folder << " " << k.name;
             EXPECT_STREQ(errorMessageText().c_str(),
                          (std::string("Illegal path specification ") + k.name).c_str());
             EXPECT_STREQ(name.c_str(), k.name);
@@ -294,7 +294,7 @@ TEST_F(FileNamesTest, FileExistsForFilesOnlyAndAsksTheDatabaseLayerForQdb) {
     EXPECT_FALSE(errorPending());
     makeFile("base.QDB", "");
     EXPECT_FALSE(fileExists(pathOf("base.qdb").c_str()));
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
 }
 
 TEST_F(FileNamesTest, BackupNames) {

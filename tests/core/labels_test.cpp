@@ -517,7 +517,7 @@ TEST_F(LabelTest, LabelProcedureClearRemovesTheWholeLabel) {
 TEST_F(LabelTest, LabelProcedureWithoutTextShowsTheLabelView) {
     TestObject obj;
     labelProcedure(obj, nullptr, 0, "");
-    EXPECT_EQ(pendingErrorCode(), 461); // no tables layer to build the view
+    EXPECT_EQ(pendingErrorCode(), err::NotSupportedInVersion); // no tables layer to build the view
     clearError();
 
     static nobject* shown = nullptr;

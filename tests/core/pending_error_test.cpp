@@ -63,7 +63,7 @@ TEST_F(PendingErrorTest, RaiseSetsCodeAndArgumentsAndKeepsFailingCommand) {
     pendingError.failingCommand = "SHOW X";
     raiseErrorTexts(6, "X", "Y");
     raiseError(14);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_TRUE(pendingError.argument1.empty());
     EXPECT_TRUE(pendingError.argument2.empty());
     EXPECT_STREQ(pendingError.failingCommand.text(), "SHOW X");
@@ -100,16 +100,17 @@ TEST_F(PendingErrorTest, MessageText) {
     };
     const Case cases[] = {
         {0, "X", "Y", "", ""},
-        {999, "X", "Y", "", ""},
-        {39, "", "", "", "Illegal date"},
+        {err::SilentStop, "X", "Y", "", ""},
+        {err::IllegalDate, "", "", "", "Illegal date"},
         {512, "", "", "", "Internal Error 512 "},
-        {200, "", "", "", "Internal Error 200 "},
+        {err::InternalFault, "", "", "", "Internal Error 200 "},
         {512, "", "in solver", "", "Internal Error 512 in solver"},
         {45, "", "", "", "Error 45"},
         {45, "GDP", "", "", "GDP "},
-        {14, "", "in options", "", "Syntax error in options"},
-        {6, "GDP", "", "SHOW GDP", "GDP is not defined in \"SHOW GDP\""},
-        {68, "ARCSIN", "", "", "ARCSIN  function given an out of range argument"},
+        {err::SyntaxError, "", "in options", "", "Syntax error in options"},
+        {err::NotDefined, "GDP", "", "SHOW GDP", "GDP is not defined in \"SHOW GDP\""},
+        {err::FunctionGivenOutOfRangeArgument, "ARCSIN", "", "",
+         "ARCSIN  function given an out of range argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -167,7 +168,7 @@ TEST_F(PendingErrorTest, GlobalErrorHolder) {
         EXPECT_FALSE(errorPending());
         raiseError(34);
     }
-    EXPECT_EQ(pendingErrorCode(), 7);
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);
     EXPECT_STREQ(pendingError.argument1.text(), "first");
     EXPECT_STREQ(pendingError.argument2.text(), "second");
     EXPECT_STREQ(pendingError.failingCommand.text(), "SMPL 1 2");
@@ -177,7 +178,7 @@ TEST_F(PendingErrorTest, GlobalErrorHolder) {
         GlobalErrorHolder hold;
         raiseError(34);
     }
-    EXPECT_EQ(pendingErrorCode(), 34);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
 }
 
 TEST_F(PendingErrorTest, ReportWithoutErrorDoesNothing) {
@@ -203,7 +204,7 @@ TEST_F(PendingErrorTest, SilentStopShowsAndLogsNothing) {
     raiseError(999);
     reportError();
     EXPECT_EQ(out_.str(), "");
-    EXPECT_EQ(errorLog.stopCode, 999);
+    EXPECT_EQ(errorLog.stopCode, err::SilentStop);
 }
 
 TEST_F(PendingErrorTest, EncryptedProgramLineHidesTheLine) {

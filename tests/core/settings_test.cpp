@@ -585,7 +585,7 @@ TEST_F(Settings, LoadKeepsAnEarlierErrorAndLeavesNoneOfItsOwn) {
     raiseError(9);
     TQuarixIni other;
     other.load();
-    EXPECT_EQ(pendingErrorCode(), 9);
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     EXPECT_EQ(other.maxIterations, 500);
     clearError();
 }

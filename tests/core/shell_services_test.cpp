@@ -303,7 +303,7 @@ TEST_F(ShellTest, EditOneLineKeepsAtMostItsLimitAndIsRefusedWhileAnErrorIsPendin
     ui_.queueEditAnswer(ui::IdOk, "never");
     EXPECT_EQ(editOneLine("Show", kept, false), ui::IdCancel);
     EXPECT_STREQ(kept.text(), "keep");
-    EXPECT_EQ(pendingErrorCode(), 5);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalFunctionCall);
 }
 
 // ---- Status line ----------------------------------------------------------
@@ -429,7 +429,7 @@ TEST_F(ShellTest, BreakKeyKeepsAnErrorAlreadyPending) {
     MessageMasker masker;
     raiseError(66);
     EXPECT_EQ(filterBusyMessage(msg::KeyDown, msg::KeyF1, 0), 1);
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
 }
 
 TEST_F(ShellTest, PumpWithAnErrorPendingTakesNoMessage) {

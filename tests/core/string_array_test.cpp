@@ -53,7 +53,7 @@ TEST_F(StringArrayTest, SetCopiesAndRefusesAnIndexOutOfRange) {
     for (int bad : {-1, 2, 100}) {
         clearError();
         array.set("X", bad);
-        EXPECT_EQ(pendingErrorCode(), 119) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::MatrixIndexOutOfRange) << bad;
     }
     EXPECT_EQ(texts(array), (std::vector<std::string>{"", "GDP"}));
 }
@@ -141,7 +141,7 @@ TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     raiseError(47);
     target = before; // truncated to two, nothing copied
     EXPECT_EQ(texts(target), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
 }
 
 TEST_F(StringArrayTest, LoadLinesWithoutAFileLeavesTheArrayAlone) {
@@ -150,7 +150,7 @@ TEST_F(StringArrayTest, LoadLinesWithoutAFileLeavesTheArrayAlone) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
     array.loadLines("no-such-file.txt", true);
-    EXPECT_EQ(pendingErrorCode(), 9);  // missing file
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk); // missing file
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
 }
 

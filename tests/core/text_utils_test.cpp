@@ -128,7 +128,7 @@ TEST(TextUtils, SpaceAndOr) {
     const std::string word(201, 'W');
     vstring tooLong(("X + " + word).c_str());
     spaceAndOr(tooLong);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_EQ(str(tooLong), "X + " + word);
     clearError();
     vstring longest(std::string(200, 'W').c_str());
