@@ -130,7 +130,7 @@ TEST_F(Fill, AnItemThatCannotBeEvaluatedStopsTheFillWithEarlierCellsWritten) {
     Matrix m(2, 2);
     m.fill(Keep);
     EXPECT_EQ(fillFromText(m, vstring("1, X+1, 3"), vstring("")), 0);
-    EXPECT_EQ(pendingErrorCode(), 20) << "a name needs a workfile";
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile) << "a name needs a workfile";
     EXPECT_EQ(storedCells(m), (std::vector<double>{1, Keep, Keep, Keep}));
 }
 
@@ -138,7 +138,7 @@ TEST_F(Fill, AnErrorAlreadyPendingWritesNothing) {
     Matrix m(1, 1);
     raiseError(19);
     EXPECT_EQ(fillFromText(m, vstring("5"), vstring("")), 0);
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();
     EXPECT_EQ(m.cells()[0], 0);
 }
@@ -186,18 +186,29 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
         double value; // NA for a missing value
         int error;
     };
-    const Case cases[] =
-        {
-            {"1.5", 1.5, 0},   {"  -2e3 ", -2000, 0}, {"+3", 3, 0},    {".25", 0.25, 0},
-            {"5.", 5, 0},      {"1E+2", 100, 0},      {"NA", NA, 0},   {"na", NA, 0},
-            {"1e400", NA, 0},  // beyond the doubles: missing
-            {"-1e400", NA, 0}, // either sign
-            {"1e-400", 0, 0},  // below the smallest double
-            // Other texts are compiled: a name needs a workfile (20), a
-            // malformed number or an empty text is a syntax error (14).
-            {"X", NA, 20},     {"1+1", 2, 0},         {"1e", NA, 14},  {"--1", 1, 0},
-            {".", NA, 14},     {"", NA, 14},          {"1/0", NA, 66}, {"-2^2", -4, 0},
-        };
+    const Case cases[] = {
+        {"1.5", 1.5, 0},
+        {"  -2e3 ", -2000, 0},
+        {"+3", 3, 0},
+        {".25", 0.25, 0},
+        {"5.", 5, 0},
+        {"1E+2", 100, 0},
+        {"NA", NA, 0},
+        {"na", NA, 0},
+        {"1e400", NA, 0},  // beyond the doubles: missing
+        {"-1e400", NA, 0}, // either sign
+        {"1e-400", 0, 0},  // below the smallest double
+        // Other texts are compiled: a name needs a workfile (20), a
+        // malformed number or an empty text is a syntax error (14).
+        {"X", NA, err::NoWorkfile},
+        {"1+1", 2, 0},
+        {"1e", NA, err::SyntaxError},
+        {"--1", 1, 0},
+        {".", NA, err::SyntaxError},
+        {"", NA, err::SyntaxError},
+        {"1/0", NA, err::DivisionByZero},
+        {"-2^2", -4, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clearError();
@@ -211,7 +222,7 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
     clearError();
     raiseError(19);
     EXPECT_TRUE(isNA(evalScalarExpression("1")));
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();
 }
 

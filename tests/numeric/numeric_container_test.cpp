@@ -44,16 +44,16 @@ void fillSelfNaming(Matrix& m) {
 TEST_F(NumericContainer, InterfaceDefaultsMarkAMissingOverride) {
     BareInterface bare;
     EXPECT_EQ(bare.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.columnTableVirtual(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.columnCount(), 0);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.cellAddress(0, 0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.rowBase(), 0);
     EXPECT_EQ(bare.minRowOffset(), 0);
@@ -94,49 +94,51 @@ TEST_F(NumericContainer, UnsupportedMatrixFunctionsAnswerTheirErrors) {
         int code;
     };
     const Case cases[] = {
-        {"columns", [&] { return bare.columnCount() == 0; }, 156},
-        {"rows", [&] { return bare.rowCount() == 0; }, 156},
-        {"check", [&] { return bare.checkIndex(0, 0, 1) == 0; }, 156},
-        {"cell check", [&] { return bare.isValidCell(0, 0, 1) == 0; }, 156},
-        {"max", [&] { return bare.maxValue(0) == 0.0; }, 156},
-        {"singular", [&] { return bare.isSingular() == 0; }, 156},
-        {"mean", [&] { return bare.mean(0) == 0.0; }, 156},
-        {"quantile", [&] { return bare.quantile(0.5, 0, 0) == 0.0; }, 156},
-        {"stdev", [&] { return isNA(bare.stdev(0)); }, 156},
-        {"norm", [&] { return isNA(bare.norm(1)); }, 156},
-        {"resize", [&] { return bare.resize(2, 2, 0.0, 0) == 0; }, 156},
-        {"determinant", [&] { return bare.determinant() == 0.0; }, 156},
-        {"inverse", [&] { return bare.inverse() == nullptr; }, 156},
-        {"unit vector", [&] { return bare.makeUnitVector(nullptr, 3, 1) == nullptr; }, 156},
+        {"columns", [&] { return bare.columnCount() == 0; }, err::BadFunctionArgument},
+        {"rows", [&] { return bare.rowCount() == 0; }, err::BadFunctionArgument},
+        {"check", [&] { return bare.checkIndex(0, 0, 1) == 0; }, err::BadFunctionArgument},
+        {"cell check", [&] { return bare.isValidCell(0, 0, 1) == 0; }, err::BadFunctionArgument},
+        {"max", [&] { return bare.maxValue(0) == 0.0; }, err::BadFunctionArgument},
+        {"singular", [&] { return bare.isSingular() == 0; }, err::BadFunctionArgument},
+        {"mean", [&] { return bare.mean(0) == 0.0; }, err::BadFunctionArgument},
+        {"quantile", [&] { return bare.quantile(0.5, 0, 0) == 0.0; }, err::BadFunctionArgument},
+        {"stdev", [&] { return isNA(bare.stdev(0)); }, err::BadFunctionArgument},
+        {"norm", [&] { return isNA(bare.norm(1)); }, err::BadFunctionArgument},
+        {"resize", [&] { return bare.resize(2, 2, 0.0, 0) == 0; }, err::BadFunctionArgument},
+        {"determinant", [&] { return bare.determinant() == 0.0; }, err::BadFunctionArgument},
+        {"inverse", [&] { return bare.inverse() == nullptr; }, err::BadFunctionArgument},
+        {"unit vector", [&] { return bare.makeUnitVector(nullptr, 3, 1) == nullptr; },
+         err::BadFunctionArgument},
         {"fill NA",
          [&] {
              bare.fillNA();
              return true;
          },
-         156},
+         err::BadFunctionArgument},
         {"fill before read",
          [&] {
              bare.fillBeforeRead(1.0);
              return true;
          },
-         156},
-        {"column", [&] { return bare.extractColumn(0) == nullptr; }, 117},
-        {"row", [&] { return bare.extractRow(0) == nullptr; }, 117},
-        {"vec", [&] { return bare.vec() == nullptr; }, 117},
-        {"vech", [&] { return bare.vech() == nullptr; }, 117},
+         err::BadFunctionArgument},
+        {"column", [&] { return bare.extractColumn(0) == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"row", [&] { return bare.extractRow(0) == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"vec", [&] { return bare.vec() == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"vech", [&] { return bare.vech() == nullptr; }, err::SubmatrixFromNonMatrix},
         {"set column",
          [&] {
              bare.setColumn(v, 0);
              return true;
          },
-         117},
+         err::SubmatrixFromNonMatrix},
         {"set row",
          [&] {
              bare.setRow(v, 0);
              return true;
          },
-         117},
-        {"submatrix", [&] { return bare.extractSubmatrix(0, 0, -1, -1) == nullptr; }, 117},
+         err::SubmatrixFromNonMatrix},
+        {"submatrix", [&] { return bare.extractSubmatrix(0, 0, -1, -1) == nullptr; },
+         err::SubmatrixFromNonMatrix},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +152,7 @@ TEST_F(NumericContainer, DefaultsStoreOnlyTheCode) {
     BareNumeric bare;
     pendingError.argument1 = "kept";
     EXPECT_EQ(bare.trace(), 0.0);
-    EXPECT_EQ(pendingErrorCode(), 156);
+    EXPECT_EQ(pendingErrorCode(), err::BadFunctionArgument);
     EXPECT_STREQ(pendingError.argument1.text(), "kept");
 }
 
@@ -160,10 +162,10 @@ TEST_F(NumericContainer, APendingErrorIsNeverReplaced) {
     EXPECT_EQ(bare.sum(0), 0.0);
     EXPECT_EQ(bare.extractColumn(0), nullptr);
     bare.fillNA();
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     BareInterface interface;
     EXPECT_EQ(interface.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
 }
 
 TEST_F(NumericContainer, ReadHooksDoNothingAndDisplayNameIsTheName) {
@@ -206,10 +208,10 @@ TEST_F(NumericContainer, SymmetricMatricesHaveNoColumnTable) {
     TriangularMatrix s(3);
     const vmatrix& face = s;
     EXPECT_EQ(face.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(face.columnTableVirtual(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     // Cells are reached through their address instead.
     *s.cellAddress(0, 2) = 4.0;
@@ -222,7 +224,7 @@ TEST_F(NumericContainer, MatrixCellCheckIsItsOwnNotTheInterfaceDefault) {
     const vmatrix& face = m;
     EXPECT_EQ(face.isValidCell(1, 1, 1), 1);
     EXPECT_EQ(face.isValidCell(2, 0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 132);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidIndex);
 }
 
 TEST_F(NumericContainer, TransferPositionsInColumnAndRowOrder) {
@@ -255,10 +257,10 @@ TEST_F(NumericContainer, FileTransferItselfIsNotAvailable) {
     alignas(8) char storage[64] = {};
     ReadWriteRequest& request = *reinterpret_cast<ReadWriteRequest*>(storage);
     EXPECT_EQ(m.readWriteFile(request, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     m.writeCell(request, {0, 0});
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_STREQ(m.naCodeText(request).text(), "NA");
     EXPECT_EQ(m.hasNACode(request), 0);
@@ -338,7 +340,7 @@ TEST_F(NumericContainer, BufferSizesThatCannotBeServed) {
         clearError();
         dblArray a;
         a.allocate(n);
-        EXPECT_EQ(pendingErrorCode(), 4);
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
         EXPECT_EQ(a.count(), 0);
     }
 }

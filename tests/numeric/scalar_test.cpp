@@ -103,7 +103,7 @@ TEST_F(ScalarTest, ShowWhileAnErrorIsPendingLeavesTheStatusLine) {
     raiseError(6);
     EXPECT_EQ(s.show(0, 1), 0);
     EXPECT_STREQ(statusLineText(), "");
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
 }
 
 // ---------------------------------------------------------------------------
@@ -171,7 +171,7 @@ TEST_F(ScalarTest, ConstructionWhileAnErrorIsPendingDoesNotTakeTheValue) {
     EXPECT_NE(copied.value, 7.0);
     EXPECT_EQ(nextTempScalar(0, 1)->typeCode(), TypeScalar);
     EXPECT_EQ(source.copy(vstring("Z")), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
 }
 
 // ---------------------------------------------------------------------------
