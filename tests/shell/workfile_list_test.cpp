@@ -28,7 +28,7 @@ TEST_F(WorkfileListTest, ThirtySecondWorkfileRaises21) {
     // A pending error answers false at once and stays as it was.
     raiseError(3);
     EXPECT_FALSE(WorkfileList::hasRoom());
-    EXPECT_EQ(pendingErrorCode(), 3);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalVariableList);
 }
 
 TEST_F(WorkfileListTest, NamesMatchWithoutRegardToCase) {
