@@ -106,7 +106,9 @@ TEST(NameListWords, UnbalancedTextsRaiseTheirErrors) {
     const struct {
         const char* text;
         int code;
-    } cases[] = {{"X(-1", 23}, {"X) Y", 23}, {"\"AB", 102}};
+    } cases[] = {{"X(-1", err::UnmatchedParenthesis},
+                 {"X) Y", err::UnmatchedParenthesis},
+                 {"\"AB", err::UnmatchedQuotes}};
     for (const auto& c : cases) {
         clearError();
         wordsOf(c.text);
@@ -159,7 +161,7 @@ TEST(TrailingOptions, MoreOptionsThanRoomRaise216) {
     vstring word("LS(1,2,3)");
     std::vector<vstring> options;
     EXPECT_FALSE(splitTrailingOptions(word, options, 2));
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     EXPECT_STREQ(pendingError.argument2.text(), "in LS(1,2,3)");
     clearError();
 }
@@ -485,7 +487,7 @@ TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
 TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
     var_list& list = newList();
     list.addNames(vstring("MACRO::GDP"), 0, 0, 1, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
     clearError();
     // Without formulas it is a name the workfile does not hold.
     list.addNames(vstring("MACRO::GDP"), 0, 0, 0, 0, 0);

@@ -146,7 +146,7 @@ TEST_F(PairwiseCovarianceTest, APendingErrorGivesNothing) {
     add(g, x_);
     raiseError(6);
     EXPECT_EQ(g.pairwiseCovariance(false, nullptr, *wf_->currentSample()), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     clearError();
 }
 
