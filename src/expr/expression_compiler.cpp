@@ -608,7 +608,8 @@ bool ExpressionParser::statistic(std::int32_t code) {
         const int obs = base != nullptr ? base->parseDateText(upper(date).c_str()) : -1;
         if (errorPending()) return false;
         if (obs < 0 || obs >= activeObservationCount()) {
-            raiseErrorTexts(998, "", (date + " is out of range in @ELEM").c_str());
+            raiseErrorTexts(err::MessageInArgument, "",
+                            (date + " is out of range in @ELEM").c_str());
             return false;
         }
         eq_.statistics.push_back(values->values()[obs]);
