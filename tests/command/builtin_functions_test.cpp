@@ -204,7 +204,7 @@ TEST(BuiltinOneArgTest, EveryOneArgumentWordIsKnown) {
 }
 
 TEST(BuiltinOneArgTest, PendingErrorGivesNAAndStays) {
-    raiseError(6);
+    raiseError(err::NotDefined);
     EXPECT_TRUE(sameBits(evalBuiltinOneArg(4.0, BuiltinCode::Sqrt), NA));
     EXPECT_TRUE(sameBits(evalBuiltinOneArg(-1.0, BuiltinCode::Log), NA));
     EXPECT_EQ(pendingErrorCode(), err::NotDefined);
@@ -390,7 +390,7 @@ TEST_F(Builtin1Test, OwnedArgumentsAreReleased) {
     // Released also when the call fails: the series passed twice with an
     // error pending loses two of its three references.
     x->references = 3;
-    raiseError(6);
+    raiseError(err::NotDefined);
     EvalValue args[2] = {{x.get(), true}, {x.get(), true}};
     EXPECT_EQ(evalBuiltin1(BuiltinCode::Abs, args, 2).value, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotDefined);

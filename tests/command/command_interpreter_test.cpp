@@ -105,23 +105,23 @@ TEST_F(CommandInterpreterTest, BadLinesRaiseTheirErrorAndRunNothing) {
     for (int i = 1; i <= 21; ++i)
         twentyOne += "O" + std::to_string(i) + (i < 21 ? "," : ")");
     const ErrorCase cases[] = {
-        {"XYZ 1", 2},
-        {"1LS Y C", 2},
-        {"@LS Y", 2},
-        {"   ", 2},
-        {"K", 2},
-        {"ZZ", 2},
-        {"LSX Y", 2},
-        {"L Y", 2},
-        {twentyOne + " Y", 216},
-        {"LS(H Y C", 23},
-        {"LS) Y", 23},
-        {"LS\"H Y", 102},
+        {"XYZ 1", err::IllegalCommand},
+        {"1LS Y C", err::IllegalCommand},
+        {"@LS Y", err::IllegalCommand},
+        {"   ", err::IllegalCommand},
+        {"K", err::IllegalCommand},
+        {"ZZ", err::IllegalCommand},
+        {"LSX Y", err::IllegalCommand},
+        {"L Y", err::IllegalCommand},
+        {twentyOne + " Y", err::TooManyArguments},
+        {"LS(H Y C", err::UnmatchedParenthesis},
+        {"LS) Y", err::UnmatchedParenthesis},
+        {"LS\"H Y", err::UnmatchedQuotes},
         // LS itself runs and asks for a workfile (20).
-        {std::string("LS\0 Y", 5), 20}, // the NUL ends the word like a blank
-        {"\xC9T\xC9 X", 2},              // bytes from 128 up separate words like blanks
-        {std::string(100000, 'A'), 2},
-        {"LS " + std::string(100000, 'y'), 20},
+        {std::string("LS\0 Y", 5), err::NoWorkfile}, // the NUL ends the word like a blank
+        {"\xC9T\xC9 X", err::IllegalCommand},        // bytes from 128 up separate words like blanks
+        {std::string(100000, 'A'), err::IllegalCommand},
+        {"LS " + std::string(100000, 'y'), err::NoWorkfile},
     };
     for (const ErrorCase& c : cases)
         EXPECT_EQ(run(c.line), c.code) << c.line.substr(0, 40);
@@ -172,7 +172,7 @@ TEST_F(CommandInterpreterTest, TooManyOptionsNameTheWord) {
 TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
     ASSERT_EQ(run("POFF"), 0);
     commandInterpreter.setProgramRunning(true);
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     vstring line("PON");
     commandInterpreter.execute(line, nullptr);
     commandInterpreter.setProgramRunning(false);
@@ -380,7 +380,7 @@ TEST_F(CommandInterpreterTest, PromptReplacesTheArgumentsOrStopsSilently) {
     clearError();
 
     // While an error is pending no dialog shows.
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     ui_.queueEditAnswer(ui::IdOk, "z");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2);
     clearError();
@@ -420,7 +420,7 @@ TEST_F(CommandInterpreterTest, ModalDialogsAreRefusedWhileAnErrorIsPending) {
     EXPECT_EQ(up, 1);
     EXPECT_EQ(modalDialogUp, 0);
     EXPECT_EQ(workfileSwitchHold, 0);
-    raiseError(1);
+    raiseError(err::UserBreak);
     EXPECT_EQ(runModalDialog(new FixedDialog(6, runs, up), false), 2);
     EXPECT_EQ(runs, 1);
     clearError();
@@ -433,7 +433,7 @@ TEST_F(CommandInterpreterTest, ScreenUpdatesAndMenuCalls) {
     commandInterpreter.setProgramRunning(true);
     verboseProgramsFlag = 0;
     EXPECT_FALSE(screenUpdatesOn());
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_TRUE(screenUpdatesOn());
     clearError();
     verboseProgramsFlag = 1;

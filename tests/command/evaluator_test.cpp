@@ -382,7 +382,7 @@ TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
     EXPECT_FALSE(errorPending());
 
     // A pending error stops evaluation at once.
-    raiseError(66);
+    raiseError(err::DivisionByZero);
     Node number(NodeKind::Number);
     EXPECT_EQ(evaluateNode(&number).value, nullptr);
     EXPECT_EQ(evaluateNumericArgument(&plus, 0, 7.5, true), 7.5);

@@ -201,7 +201,7 @@ TEST_F(LineRunnerTest, EchoOfAnExpressionLineShowsItsLiteralsAsTheyRun) {
 }
 
 TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
-    raiseError(2);
+    raiseError(err::IllegalCommand);
     EXPECT_EQ(typed("statusline shown"), "Illegal command\n");
     EXPECT_EQ(typed("statusline shown"), "shown\n");
 }

@@ -58,7 +58,7 @@ class TokenFeeder : public ParserTokenSource {
     }
     void error(const char* message) override {
         messages.push_back(message);
-        if (!errorPending()) raiseError(14);
+        if (!errorPending()) raiseError(err::SyntaxError);
         dropped_ = true;
     }
     std::vector<std::string> messages;
@@ -390,7 +390,7 @@ TEST_F(ParserTest, AnErrorRaisedWhileTheLineIsReadFailsIt) {
         using TokenFeeder::TokenFeeder;
         int nextToken(TokenValue& value) override {
             int token = TokenFeeder::nextToken(value);
-            if (token == Token::EOL) raiseError(23);
+            if (token == Token::EOL) raiseError(err::UnmatchedParenthesis);
             return token;
         }
     } feeder(tokensOf("NAME:X = NUM:1 + NUM:2"));
@@ -568,7 +568,7 @@ TEST(ParseTree, ArgumentAtRaisesMissingWithTheArgumentNumber) {
 
 TEST(ParseTree, ChildrenGivenWhileAnErrorIsPendingAreDropped) {
     clearError();
-    raiseError(14);
+    raiseError(err::SyntaxError);
     Node node(NodeKind::Assignment, new Node(NodeKind::Name), new Node(NodeKind::Number));
     EXPECT_EQ(node.args, nullptr);
     node.addArgumentList(

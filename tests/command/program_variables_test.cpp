@@ -252,7 +252,7 @@ TEST_F(ProgramVariablesTest, ValidVariableNames) {
         clearError();
     }
     // Nothing is valid while an error is pending.
-    raiseError(14);
+    raiseError(err::SyntaxError);
     EXPECT_EQ(isValidVariableName("!X", NumberVariableName, true), 0);
 }
 
