@@ -255,7 +255,7 @@ TEST_F(DatesTest, ParseDateRefusesNonDates) {
 
 TEST_F(DatesTest, ConversionsDoNothingWhileAnErrorIsPending) {
     basedate base = makeBase(FreqQuarterly, "1990:1");
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_EQ(base.parseDate(vstring("1990:3")), 0);
     EXPECT_EQ(str(base.formatObs(2)), "");
     EXPECT_EQ(base.obsMonth(2), 0);

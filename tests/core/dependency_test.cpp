@@ -349,7 +349,7 @@ TEST_F(DependencyTest, DeletingASeriesWithAnErrorPendingStillUnlinksIt) {
     TestGroup* g = group("G");
     g->add(x, "X");
     updateGroupDependencySpec(*g, *g);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     delete x;
     EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     clearError();

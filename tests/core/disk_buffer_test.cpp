@@ -126,7 +126,7 @@ TEST_F(DiskBufferTest, NothingHappensWhileAnErrorIsPending) {
     diskBuffer buffer(counting(), 60, 8);
     buffer.putInt(7);
     buffer.setPosition(0);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     buffer.putInt(9);
     EXPECT_EQ(buffer.getInt(), 0);
     EXPECT_EQ(buffer.getByte(), 0);

@@ -225,7 +225,7 @@ TEST_F(StreamTest, PendingErrorStopsEverySequenceAtItsStart) {
     FileSpecification f(pathOf("p.bin").c_str());
     ASSERT_EQ(f.create(true, true), 1);
     f.write("ab", 2);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     f.write("cd", 2);
     char buffer[4];
     EXPECT_EQ(f.read(buffer, 4), 0u);
@@ -240,10 +240,10 @@ TEST_F(StreamTest, PendingErrorStopsEverySequenceAtItsStart) {
 
 TEST_F(StreamTest, CloseNamesTheFileInFileErrorsOnly) {
     FileSpecification f(pathOf("c.bin").c_str());
-    raiseErrorTexts(44, "", "");
+    raiseErrorTexts(err::NotPartOfEquation, "", "");
     f.close();
     EXPECT_STREQ(pendingError.argument2.c_str(), pathOf("c.bin").c_str());
-    raiseErrorTexts(52, "", "other");
+    raiseErrorTexts(err::MissingDataPreventsComputing, "", "other");
     f.close();
     EXPECT_STREQ(pendingError.argument2.c_str(), "other");
 }
@@ -315,7 +315,7 @@ TEST_F(StreamTest, FullDiskIsAWriteErrorEvenWhenOnlyTheCloseNoticesIt) {
             if (message() != "Error writing file " + pathOf("full.bin")) return 103;
             return pendingErrorCode();
         });
-        EXPECT_EQ(code, 48) << (closeOnly ? "on close" : "on write");
+        EXPECT_EQ(code, err::ErrorWritingFile) << (closeOnly ? "on close" : "on write");
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(StreamTest, ParseDoubleOrNA) {
         else
             EXPECT_EQ(v, 42.0) << k.text;
     }
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     double v = 0;
     EXPECT_FALSE(parseDoubleOrNA("1", v));
 }
@@ -555,7 +555,7 @@ TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
     }
     // A pending error stops a read before it starts.
     ASSERT_EQ(m.openRead(true), 1);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(m.read(&c, 1), 0u);
     EXPECT_EQ(m.position(), 0);
     clearError();

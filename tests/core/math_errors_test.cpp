@@ -94,7 +94,7 @@ TEST_F(MathErrorsTest, UnderflowGivesZeroWithoutError) {
 }
 
 TEST_F(MathErrorsTest, PendingErrorIsNotOverwritten) {
-    raiseErrorTexts(7, "first", nullptr);
+    raiseErrorTexts(err::RangeErrorInSmpl, "first", nullptr);
     EXPECT_TRUE(isNA(checkedLog(-1.0)));
     fpeSignalHandler(platform::floatingPointSignal(), platform::FpeIntDivideByZero);
     EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);

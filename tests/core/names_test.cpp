@@ -104,7 +104,7 @@ TEST(ObjectNameTest, ReportNamesTheNameOrAnEmptyString) {
 }
 
 TEST(ObjectNameTest, ReportKeepsAnEarlierError) {
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_NE(checkObjectName("1X", true), 0);
     EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     clearError();

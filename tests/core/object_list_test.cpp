@@ -265,7 +265,7 @@ TEST_F(ObjectListTest, ReportedLookupsRaiseNotDefined) {
     EXPECT_EQ(argument1(), "Object");
 
     // A pending error is never overwritten, and nothing is found or inserted.
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(list.findByName("X"), nullptr);
     EXPECT_EQ(list.findByName("Y", 0, true), nullptr);
     EXPECT_EQ(list.findEntry(&other, true), nullptr);

@@ -61,19 +61,19 @@ std::string message() {
 
 TEST_F(PendingErrorTest, RaiseSetsCodeAndArgumentsAndKeepsFailingCommand) {
     pendingError.failingCommand = "SHOW X";
-    raiseErrorTexts(6, "X", "Y");
-    raiseError(14);
+    raiseErrorTexts(err::NotDefined, "X", "Y");
+    raiseError(err::SyntaxError);
     EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_TRUE(pendingError.argument1.empty());
     EXPECT_TRUE(pendingError.argument2.empty());
     EXPECT_STREQ(pendingError.failingCommand.text(), "SHOW X");
 
-    raiseErrorTexts(6, "A", nullptr);
+    raiseErrorTexts(err::NotDefined, "A", nullptr);
     EXPECT_STREQ(pendingError.argument1.text(), "A");
     EXPECT_TRUE(pendingError.argument2.empty());
 
     // The pending error's own strings may be passed back in.
-    raiseErrorArgs(7, pendingError.argument1, pendingError.argument1);
+    raiseErrorArgs(err::RangeErrorInSmpl, pendingError.argument1, pendingError.argument1);
     EXPECT_STREQ(pendingError.argument2.text(), "A");
 
     clearError();
@@ -143,7 +143,7 @@ TEST_F(PendingErrorTest, AddErrorDetail) {
     EXPECT_FALSE(errorPending());
     EXPECT_TRUE(pendingError.argument2.empty());
 
-    raiseError(14);
+    raiseError(err::SyntaxError);
     addErrorDetailText("first");
     addErrorDetail(vstring("second"));
     addErrorDetailQuoted(vstring("X(1)"));
@@ -154,19 +154,19 @@ TEST_F(PendingErrorTest, TakeErrorMessage) {
     vstring out("untouched");
     takeErrorMessage(out);
     EXPECT_STREQ(out.text(), "untouched");
-    raiseErrorTexts(6, "GDP", nullptr);
+    raiseErrorTexts(err::NotDefined, "GDP", nullptr);
     takeErrorMessage(out);
     EXPECT_STREQ(out.text(), "GDP is not defined");
     EXPECT_FALSE(errorPending());
 }
 
 TEST_F(PendingErrorTest, GlobalErrorHolder) {
-    raiseErrorTexts(7, "first", "second");
+    raiseErrorTexts(err::RangeErrorInSmpl, "first", "second");
     pendingError.failingCommand = "SMPL 1 2";
     {
         GlobalErrorHolder hold;
         EXPECT_FALSE(errorPending());
-        raiseError(34);
+        raiseError(err::TooManyObservations);
     }
     EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);
     EXPECT_STREQ(pendingError.argument1.text(), "first");
@@ -176,7 +176,7 @@ TEST_F(PendingErrorTest, GlobalErrorHolder) {
     clearError();
     {
         GlobalErrorHolder hold;
-        raiseError(34);
+        raiseError(err::TooManyObservations);
     }
     EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
 }
@@ -191,7 +191,7 @@ TEST_F(PendingErrorTest, ReportWithoutErrorDoesNothing) {
 TEST_F(PendingErrorTest, SilentStopShowsAndLogsNothing) {
     commandInterpreter.setProgramRunning(true);
     errorLog.maximum = 3;
-    raiseErrorTexts(999, "X", nullptr);
+    raiseErrorTexts(err::SilentStop, "X", nullptr);
     reportError();
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(out_.str(), "");
@@ -201,14 +201,14 @@ TEST_F(PendingErrorTest, SilentStopShowsAndLogsNothing) {
 
     // Outside a program it is "shown", so it ends what is running.
     commandInterpreter.setProgramRunning(false);
-    raiseError(999);
+    raiseError(err::SilentStop);
     reportError();
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(errorLog.stopCode, err::SilentStop);
 }
 
 TEST_F(PendingErrorTest, EncryptedProgramLineHidesTheLine) {
-    raiseErrorTexts(6, "SECRET", "X");
+    raiseErrorTexts(err::NotDefined, "SECRET", "X");
     pendingError.failingCommand = "Encrypted program line";
     reportError();
     ASSERT_EQ(ui_.questions.size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(PendingErrorTest, ProgramRunShowsOrLogsByMaximum) {
 TEST_F(PendingErrorTest, ResetErrorLogKeepsTheMaximum) {
     commandInterpreter.setProgramRunning(true);
     errorLog.maximum = 5;
-    raiseError(14);
+    raiseError(err::SyntaxError);
     reportError();
     EXPECT_EQ(ui_.windowCount(), 1);
     setErrorLogStop(14);
@@ -280,7 +280,7 @@ TEST_F(PendingErrorTest, ResetErrorLogKeepsTheMaximum) {
     EXPECT_EQ(errorLog.count, 0u);
     EXPECT_EQ(errorLog.stopCode, 0);
     // The next run makes a window of its own.
-    raiseError(14);
+    raiseError(err::SyntaxError);
     reportError();
     EXPECT_EQ(ui_.windowCount(), 2);
 }
@@ -312,7 +312,7 @@ TEST_F(PendingErrorTest, BoxChoiceAndStatusLine) {
         errorBoxSetting = c.errorBox;
         setStatusLineText("Working");
         std::string words = messageOfLength(c.length);
-        raiseErrorTexts(2, "", words.c_str());
+        raiseErrorTexts(err::IllegalCommand, "", words.c_str());
         std::string expected = "Illegal command " + words;
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.length));
         reportError();
@@ -363,7 +363,7 @@ TEST_F(PendingErrorTest, WrapErrorText) {
 
 TEST_F(PendingErrorTest, PumpMessages) {
     EXPECT_EQ(pumpMessages(), 0);
-    raiseError(14);
+    raiseError(err::SyntaxError);
     ui_.raiseUserBreak();
     EXPECT_EQ(pumpMessages(), 14); // the break waits for the next pump
     clearError();

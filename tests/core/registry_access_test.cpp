@@ -187,7 +187,7 @@ TEST_F(RegistryAccess, ExistingAssociationsStayAsTheyAre) {
 }
 
 TEST_F(RegistryAccess, NothingWhileAnErrorIsPending) {
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     registerFileAssociations(".wf1", "Quarix.Workfile", "Quarix Workfile", 1, true);
     EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     clearError();

@@ -47,7 +47,7 @@ class TestCondition : public SampleCondition {
         if (t == "X") return columnX[obs];
         if (t == "X(-2)>0") return 1;
         if (t == "FAILS") {
-            raiseError(64);
+            raiseError(err::LogOfNonPositive);
             return NA;
         }
         return NA;
@@ -65,7 +65,7 @@ SampleCondition* compileTest(const vstring& condition, const vstring&) {
         return new TestCondition(condition, 0);
     if (t == "X(-2)>0") return new TestCondition(condition, -2);
     if (t == "X > 0") return new TestCondition("X>0", 0); // normalised by the compiler
-    raiseError(2);
+    raiseError(err::IllegalCommand);
     return nullptr;
 }
 

@@ -298,7 +298,7 @@ TEST_F(ShellTest, EditOneLineKeepsAtMostItsLimitAndIsRefusedWhileAnErrorIsPendin
               ui::IdOk);
     EXPECT_STREQ(transfer.text(), "abcde");
 
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     vstring kept("keep");
     ui_.queueEditAnswer(ui::IdOk, "never");
     EXPECT_EQ(editOneLine("Show", kept, false), ui::IdCancel);
@@ -334,7 +334,7 @@ TEST_F(ShellTest, StatusLineShowsWhenScreenUpdatesAreOn) {
     EXPECT_EQ(output(), "Quiet\n") << "an unchanged text is not shown twice";
 
     // An error pending turns screen updates on.
-    raiseError(3);
+    raiseError(err::IllegalVariableList);
     setStatusLineText("Failing");
     EXPECT_EQ(output(), "Quiet\nFailing\n");
 
@@ -427,7 +427,7 @@ TEST_F(ShellTest, IdleFilterPassesEverything) {
 
 TEST_F(ShellTest, BreakKeyKeepsAnErrorAlreadyPending) {
     MessageMasker masker;
-    raiseError(66);
+    raiseError(err::DivisionByZero);
     EXPECT_EQ(filterBusyMessage(msg::KeyDown, msg::KeyF1, 0), 1);
     EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
 }

@@ -124,7 +124,7 @@ TEST_F(StringArrayTest, CopiesOwnTheirStrings) {
 
 TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     vstringArray before = arrayOf({"A", "B"});
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     vstringArray built(3);
     EXPECT_EQ(built.count(), 0); // behaves as empty
     built.add("X");
@@ -138,7 +138,7 @@ TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     vstringArray target = arrayOf({});
     clearError();
     target = arrayOf({"1", "2", "3"});
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     target = before; // truncated to two, nothing copied
     EXPECT_EQ(texts(target), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);

@@ -283,7 +283,7 @@ TEST(TextUtils, CopyToClipboardPutsPlainTextThere) {
     EXPECT_TRUE(copyToClipboard(vstring("1.5\t2.5")));
     EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
     // With an error pending nothing is copied.
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_FALSE(copyToClipboard(vstring("other")));
     EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
     clearError();

@@ -201,13 +201,13 @@ TEST_F(ViewsTest, FailedViewFallsBackToTheDefaultView) {
     TestObject m;
     TestView fallback;
     m.defaultView = &fallback;
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(finishView(m, 3, new TestView, nullptr, 0), &fallback);
     EXPECT_FALSE(errorPending()); // report off: the error is cleared
     EXPECT_EQ(m.lastMadeView, 0);
 
     m.setCurrentView(4);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(finishView(m, 0, nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(m.currentView(), 0);
 }

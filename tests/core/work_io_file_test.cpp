@@ -41,7 +41,7 @@ class Thing : public nobject {
     int typeCode() const override { return type_; }
     int save(workIOFile& file) override {
         if (failSave) {
-            raiseError(48);
+            raiseError(err::ErrorWritingFile);
             return 0;
         }
         diskBuffer record(file, ThingClass, 6);
