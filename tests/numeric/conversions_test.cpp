@@ -184,7 +184,7 @@ TEST_F(MatrixConversions, NoSourceSelfAssignmentAndAPendingError) {
 
     Matrix other(1, 1);
     other.cells()[0] = 8;
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     assignFrom(&m, &other, 1, nullptr, nullptr, nullptr, 1);
     EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     EXPECT_EQ(m.cells()[0], 3);

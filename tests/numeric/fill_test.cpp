@@ -136,7 +136,7 @@ TEST_F(Fill, AnItemThatCannotBeEvaluatedStopsTheFillWithEarlierCellsWritten) {
 
 TEST_F(Fill, AnErrorAlreadyPendingWritesNothing) {
     Matrix m(1, 1);
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     EXPECT_EQ(fillFromText(m, vstring("5"), vstring("")), 0);
     EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();
@@ -220,7 +220,7 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
             EXPECT_EQ(v, c.value);
     }
     clearError();
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     EXPECT_TRUE(isNA(evalScalarExpression("1")));
     EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();

@@ -103,7 +103,7 @@ TEST_F(MatrixClasses, SizesThatCannotBeMadeLeaveAnEmptyObject) {
 }
 
 TEST_F(MatrixClasses, ConstructorUnderAPendingErrorMakesNothing) {
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     Matrix m(3, 3);
     expectShape(m, 0, 0, 0);
     EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
@@ -264,7 +264,7 @@ TEST_F(MatrixClasses, ResizeErrors) {
         EXPECT_EQ(storedCells(m), (std::vector<double>{1, 2, 3, 4}));
     }
     clearError();
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(m.resize(3, 3, 0, 0), 0);
     expectShape(m, 2, 2, 4);
 }
@@ -489,7 +489,7 @@ TEST_F(MatrixClasses, StoredNACodeRoundTrip) {
     v.naToLegacyNA();
     EXPECT_EQ(storedCells(v)[0], 1e-37);
     // The restoring pass runs even when the write between the two failed.
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     v.legacyNAToNA();
     EXPECT_TRUE(isNA(v.cells()[0]));
     EXPECT_TRUE(isNA(v.cells()[1]));

@@ -158,7 +158,7 @@ TEST_F(NumericContainer, DefaultsStoreOnlyTheCode) {
 
 TEST_F(NumericContainer, APendingErrorIsNeverReplaced) {
     BareNumeric bare;
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(bare.sum(0), 0.0);
     EXPECT_EQ(bare.extractColumn(0), nullptr);
     bare.fillNA();
@@ -270,7 +270,7 @@ TEST_F(NumericContainer, CellValueOrNA) {
     Matrix m(2, 2);
     *m.cellAddress(1, 0) = 3.25;
     EXPECT_EQ(m.cellValueOrNA(1, 0), 3.25);
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_TRUE(isNA(m.cellValueOrNA(1, 0)));
 }
 
@@ -281,7 +281,7 @@ TEST_F(NumericContainer, OrientationWritesTheWholeFlagsWord) {
     EXPECT_EQ(v.flags(), 0x0F0F);
     v.setOrientation(1);
     EXPECT_EQ(v.flags(), 0);
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     v.setOrientation(0);
     EXPECT_EQ(v.flags(), 0);
 }
@@ -330,7 +330,7 @@ TEST_F(NumericContainer, BufferDuplicateIsIndependent) {
     a.elements()[2] = 7;
     EXPECT_EQ(b->elements()[2], 3.0);
     delete b;
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(a.duplicate(), nullptr);
 }
 
