@@ -26,7 +26,7 @@ TEST_F(WorkfileListTest, ThirtySecondWorkfileRaises21) {
     EXPECT_EQ(std::string(errorMessageText().text()),
               "Maximum number of Workfiles are already open");
     // A pending error answers false at once and stays as it was.
-    raiseError(3);
+    raiseError(err::IllegalVariableList);
     EXPECT_FALSE(WorkfileList::hasRoom());
     EXPECT_EQ(pendingErrorCode(), err::IllegalVariableList);
 }
