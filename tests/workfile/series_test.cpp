@@ -256,7 +256,7 @@ TEST_F(SeriesStatistics, QuantileErrors) {
     EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     // Every statistic gives NA while an error is pending.
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_TRUE(isNA(x_->mean(0)));
     EXPECT_TRUE(isNA(x_->countNonNA(0)));
 }

@@ -66,7 +66,7 @@ void fillTestSeries(nobject& s, double value) {
 // A formula series named after its text; "BAD" does not compile.
 nobject* makeTestFormula(const vstring& text, int) {
     if (std::strstr(text.text(), "BAD")) {
-        raiseError(2);
+        raiseError(err::IllegalCommand);
         return nullptr;
     }
     auto* s = new TestSeries(currentWorkfile()->observationCount(), NA);
