@@ -276,11 +276,11 @@ TEST_F(ExpressionTest, StatisticArgumentErrors) {
         const char* formula;
         int code;
     } cases[] = {
-        {"@COV(X)", 14},
-        {"@QUANTILE(X)", 14},
-        {"@QUANTILE(X, 0.5, 9)", 194},
-        {"@QUANTILE(X, 0.5, 1.5)", 194},
-        {"@ELEM(X, 1995:1)", 998},
+        {"@COV(X)", err::SyntaxError},
+        {"@QUANTILE(X)", err::SyntaxError},
+        {"@QUANTILE(X, 0.5, 9)", err::InvalidArgument},
+        {"@QUANTILE(X, 0.5, 1.5)", err::InvalidArgument},
+        {"@ELEM(X, 1995:1)", err::MessageInArgument},
     };
     for (const Case& c : cases) {
         at(c.formula, 0);
@@ -557,7 +557,11 @@ TEST_F(ExpressionTest, IntegerAndScalarTexts) {
         const char* text;
         int value;
         int error;
-    } cases[] = {{" 12", 12, 0}, {"2.7", 2, 0}, {"-2.5", -3, 0}, {"2^23", 0, 65}, {"NA", 0, 0}};
+    } cases[] = {{" 12", 12, 0},
+                 {"2.7", 2, 0},
+                 {"-2.5", -3, 0},
+                 {"2^23", 0, err::OverflowOrIllegalFunctionCall},
+                 {"NA", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(evalIntegerExpression(vstring(c.text)), c.value);
