@@ -113,15 +113,15 @@ TEST_F(MatrixConversions, ShapeErrorsLeaveTheTargetUntouched) {
     };
     Case cases[] = {
         {"matrix of another shape without resize", std::make_unique<Matrix>(3, 3),
-         std::make_unique<Matrix>(2, 2), 0, 116},
+         std::make_unique<Matrix>(2, 2), 0, err::MatrixResizeNotAllowed},
         {"two-dimensional matrix into a vector", std::make_unique<Matrix>(3, 2),
-         std::make_unique<Vector>(2), 1, 134},
+         std::make_unique<Vector>(2), 1, err::MatrixIsTwoDimensional},
         {"two-dimensional matrix into a coefficient vector", std::make_unique<Matrix>(2, 2),
-         std::make_unique<coefficient>(2), 1, 134},
+         std::make_unique<coefficient>(2), 1, err::MatrixIsTwoDimensional},
         {"matrix that is not square into a symmetric one", std::make_unique<Matrix>(3, 2),
-         std::make_unique<TriangularMatrix>(2), 1, 124},
+         std::make_unique<TriangularMatrix>(2), 1, err::TriangularOrAsymmetric},
         {"larger square matrix into a symmetric one without resize", std::make_unique<Matrix>(3, 3),
-         std::make_unique<TriangularMatrix>(2), 0, 116},
+         std::make_unique<TriangularMatrix>(2), 0, err::MatrixResizeNotAllowed},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
