@@ -497,22 +497,22 @@ TEST_P(SeriesFill, FillsAndFails) {
 
 const double na = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(Cases, SeriesFill,
-                         ::testing::Values(FillCase{"L", "1, 2", {1, 2, 1, 2, 1}, 0},
-                                           FillCase{"", "1,2,3", {1, 2, 3, na, na}, 0},
-                                           FillCase{"", "1,2,3,4,5,6", {1, 2, 3, 4, 5}, 282},
-                                           FillCase{"O=1993", "1,2,3", {na, na, na, 1, 2}, 282},
-                                           FillCase{"o=1992", "7", {na, na, 7, na, na}, 0},
-                                           FillCase{"S", "1,2", {na, 1, 2, na, na}, 0},
-                                           FillCase{"S=s1,L", "5", {na, na, 5, 5, na}, 0},
-                                           FillCase{"", "1.5, NA, -2e1", {1.5, na, -20, na, na}, 0},
-                                           FillCase{"B", "1", {na, na, na, na, na}, 285},
-                                           FillCase{"O=", "1", {na, na, na, na, na}, 286},
-                                           FillCase{"O=1989", "1", {na, na, na, na, na}, 33},
-                                           FillCase{"O=1995", "1", {na, na, na, na, na}, 33},
-                                           FillCase{"", "  ", {na, na, na, na, na}, 282},
-                                           FillCase{"S=NOSUCH", "1", {na, na, na, na, na}, 6},
-                                           FillCase{"", "1, NOSUCH+1, 3", {1, na, na, na, na}, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeriesFill,
+    ::testing::Values(
+        FillCase{"L", "1, 2", {1, 2, 1, 2, 1}, 0}, FillCase{"", "1,2,3", {1, 2, 3, na, na}, 0},
+        FillCase{"", "1,2,3,4,5,6", {1, 2, 3, 4, 5}, err::FillItemCount},
+        FillCase{"O=1993", "1,2,3", {na, na, na, 1, 2}, err::FillItemCount},
+        FillCase{"o=1992", "7", {na, na, 7, na, na}, 0},
+        FillCase{"S", "1,2", {na, 1, 2, na, na}, 0}, FillCase{"S=s1,L", "5", {na, na, 5, 5, na}, 0},
+        FillCase{"", "1.5, NA, -2e1", {1.5, na, -20, na, na}, 0},
+        FillCase{"B", "1", {na, na, na, na, na}, err::FillOptionNotAvailable},
+        FillCase{"O=", "1", {na, na, na, na, na}, err::InvalidStartingObservation},
+        FillCase{"O=1989", "1", {na, na, na, na, na}, err::InvalidCoefficientOrMatrixIndex},
+        FillCase{"O=1995", "1", {na, na, na, na, na}, err::InvalidCoefficientOrMatrixIndex},
+        FillCase{"", "  ", {na, na, na, na, na}, err::FillItemCount},
+        FillCase{"S=NOSUCH", "1", {na, na, na, na, na}, err::NotDefined},
+        FillCase{"", "1, NOSUCH+1, 3", {1, na, na, na, na}, err::NotDefined}));
 
 // ---------------------------------------------------------------------------
 // Vector operations over a sample
