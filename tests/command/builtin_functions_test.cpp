@@ -153,10 +153,10 @@ TEST(BuiltinOneArgTest, CodesWithoutAOneArgumentFunction) {
         const char* detail;
     };
     const Case cases[] = {
-        {9999, 281, "distribution(9999)"},
-        {codeOf("@KRONECKER"), 281, "distribution(1300)"},
+        {9999, err::BadDistribution, "distribution(9999)"},
+        {codeOf("@KRONECKER"), err::BadDistribution, "distribution(1300)"},
         // A word of two arguments is not a function of one.
-        {codeOf("@MOD"), 281, "distribution(771)"},
+        {codeOf("@MOD"), err::BadDistribution, "distribution(771)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

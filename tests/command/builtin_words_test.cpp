@@ -864,9 +864,17 @@ TEST_F(BuiltinHandlerTest, FillStatementTargetsAndParametersOfTheWrongKind) {
         int error;
     };
     const Case cases[] = {
-        {"a group target", evalRandomFill0, "RNORM", {g}, 5},
-        {"a vector beside a matrix", evalRandomFill2, "RUNIF", {&m, &v, &one}, 247},
-        {"a matrix parameter of a scalar", evalRandomFill1, "RCHISQ", {&s, &m}, 247},
+        {"a group target", evalRandomFill0, "RNORM", {g}, err::IllegalFunctionCall},
+        {"a vector beside a matrix",
+         evalRandomFill2,
+         "RUNIF",
+         {&m, &v, &one},
+         err::SentToFunctionOperatingOn},
+        {"a matrix parameter of a scalar",
+         evalRandomFill1,
+         "RCHISQ",
+         {&s, &m},
+         err::SentToFunctionOperatingOn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -153,7 +153,7 @@ TEST_F(CommandInterpreterTest, EveryByteInEveryPlaceGivesAnErrorOrRuns) {
 }
 
 TEST_F(CommandInterpreterTest, IllegalCommandNamesTheWord) {
-    EXPECT_EQ(run("xyz 1"), 2);
+    EXPECT_EQ(run("xyz 1"), err::IllegalCommand);
     EXPECT_NE(output().find("XYZ Illegal command"), std::string::npos) << output();
     vstring line("frob");
     executeCommandLine(line);
@@ -165,7 +165,7 @@ TEST_F(CommandInterpreterTest, TooManyOptionsNameTheWord) {
     std::string line = "ls(";
     for (int i = 0; i < 21; ++i)
         line += i < 20 ? "a," : "a)";
-    EXPECT_EQ(run(line), 216);
+    EXPECT_EQ(run(line), err::TooManyArguments);
     EXPECT_NE(output().find("Too many arguments in ls(a,a,"), std::string::npos) << output();
 }
 
@@ -186,7 +186,7 @@ TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
 
 TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineUpperCased) {
     commandInterpreter.setProgramRunning(true);
-    EXPECT_EQ(run("frob  x(1)"), 2);
+    EXPECT_EQ(run("frob  x(1)"), err::IllegalCommand);
     EXPECT_NE(output().find("FROB Illegal command in \"FROB  X(1)\""), std::string::npos)
         << output();
     // A failing command already recorded by the runner is kept.
@@ -200,13 +200,13 @@ TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineUpperCased) {
     // Outside a program no line is named.
     commandInterpreter.setProgramRunning(false);
     out_.str("");
-    EXPECT_EQ(run("frob3"), 2);
+    EXPECT_EQ(run("frob3"), err::IllegalCommand);
     EXPECT_EQ(output().find(" in \""), std::string::npos) << output();
 }
 
 TEST_F(CommandInterpreterTest, BreakKeyDuringACommandIsReportedAfterIt) {
     ui_.raiseUserBreak();
-    EXPECT_EQ(run("POFF"), 1);
+    EXPECT_EQ(run("POFF"), err::UserBreak);
     EXPECT_NE(output().find("User Break"), std::string::npos) << output();
     // The wait cursor is pushed and popped around every command.
     EXPECT_EQ(BusyCursor::count(), 0);
@@ -234,7 +234,7 @@ TEST_F(CommandInterpreterTest, FloatingPointTrapInACommandIsItsErrorAndTheSessio
     for (ProcessExitHook trap : {integerDivisionByZero, floatDivisionByZero}) {
         ProcessExitHook previous = setProcessExitHook(trap);
         out_.str("");
-        EXPECT_EQ(run("exit"), 66);
+        EXPECT_EQ(run("exit"), err::DivisionByZero);
         setProcessExitHook(previous);
         EXPECT_EQ(output(), "Division by zero\n");
         EXPECT_EQ(BusyCursor::count(), 0);
