@@ -143,13 +143,19 @@ TEST_F(MathErrorsTest, TrapSubcodeGivesCode) {
         int code;
     };
     const Case cases[] = {
-        {fpe, platform::FpeIntDivideByZero, 66},  {fpe, platform::FpeFloatDivideByZero, 66},
-        {fpe, platform::FpeFloatInvalid, 466},    {fpe, platform::FpeFloatOverflow, 60},
-        {fpe, platform::FpeFloatUnderflow, 0},    {fpe, platform::FpeStackFault, 62},
-        {fpe, platform::FpeDenormal, 63},         {fpe, platform::FpeFloatInexact, 63},
-        {fpe, platform::FpeExplicit, 63},         {fpe, platform::FpeIntOverflow, 63},
-        {fpe, platform::FpeFloatSubscript, 63},   {fpe, 12345, 63},
-        {SIGSEGV, platform::FpeFloatOverflow, 1},
+        {fpe, platform::FpeIntDivideByZero, err::DivisionByZero},
+        {fpe, platform::FpeFloatDivideByZero, err::DivisionByZero},
+        {fpe, platform::FpeFloatInvalid, err::FloatingPointException},
+        {fpe, platform::FpeFloatOverflow, err::Overflow},
+        {fpe, platform::FpeFloatUnderflow, 0},
+        {fpe, platform::FpeStackFault, err::StackError},
+        {fpe, platform::FpeDenormal, err::LossOfPrecision},
+        {fpe, platform::FpeFloatInexact, err::LossOfPrecision},
+        {fpe, platform::FpeExplicit, err::LossOfPrecision},
+        {fpe, platform::FpeIntOverflow, err::LossOfPrecision},
+        {fpe, platform::FpeFloatSubscript, err::LossOfPrecision},
+        {fpe, 12345, err::LossOfPrecision},
+        {SIGSEGV, platform::FpeFloatOverflow, err::UserBreak},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subcode);

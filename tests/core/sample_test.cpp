@@ -404,10 +404,10 @@ TEST(SampleOffsetTest, IntegerExpressions) {
         {"-2^3", -8, 0},
         {"+(1+2)*3", 9, 0},
         {"+7/2", 3, 0},
-        {"+1/0", 0, 66},
-        {"+2500*2000", 0, 65},
-        {"+99999999999", 0, 65},
-        {"+N", 0, 20}, // a name needs a workfile
+        {"+1/0", 0, err::DivisionByZero},
+        {"+2500*2000", 0, err::OverflowOrIllegalFunctionCall},
+        {"+99999999999", 0, err::OverflowOrIllegalFunctionCall},
+        {"+N", 0, err::NoWorkfile}, // a name needs a workfile
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
