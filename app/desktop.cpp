@@ -105,7 +105,7 @@ void frameCommand(int id) {
         return;
     }
     // The other commands' handlers live with their windows and dialogs.
-    setStatusLineText(std::string(errorTableText(NotAvailableError)).c_str(), true);
+    setStatusLineText(std::string(errorTableText(err::NotYetImplemented)).c_str(), true);
 }
 
 bool closeDocument(int id) {
@@ -150,7 +150,7 @@ void windowCommand(int id, int command) {
         handled = handleMenuCommand(command);
     }
     if (!handled)
-        setStatusLineText(std::string(errorTableText(NotAvailableError)).c_str(), true);
+        setStatusLineText(std::string(errorTableText(err::NotYetImplemented)).c_str(), true);
     reportError();
     updateFrameWindow();
 }

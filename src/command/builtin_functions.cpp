@@ -86,146 +86,146 @@ double drawn(double value) {
 
 int builtinArity(int code) {
     switch (code) {
-    case 607:
-    case 612:
-    case 613:
-    case 616:
-    case 628:
-    case 1305:
-    case 1309:
-    case 1310:
-    case 1313:
-    case 1319:
-    case 1601:
+    case BuiltinCode::FillRExtreme:
+    case BuiltinCode::FillRLaplace:
+    case BuiltinCode::FillRLogistic:
+    case BuiltinCode::FillRNorm:
+    case BuiltinCode::FillRnd:
+    case BuiltinCode::RExtreme:
+    case BuiltinCode::RLaplace:
+    case BuiltinCode::RLogistic:
+    case BuiltinCode::RNorm:
+    case BuiltinCode::Rnd:
+    case BuiltinCode::ErrorCount:
         return 0;
-    case 602:
-    case 605:
-    case 610:
-    case 618:
-    case 619:
-    case 626:
-    case 1303:
-    case 1304:
-    case 1308:
-    case 1315:
-    case 1316:
-    case 1317:
-    case 700:
-    case 701:
-    case 702:
-    case 703:
-    case 714:
-    case 716:
-    case 721:
-    case 725:
-    case 726:
-    case 729:
-    case 739:
-    case 744:
-    case 745:
-    case 746:
-    case 749:
-    case 755:
-    case 756:
-    case 757:
-    case 759:
-    case 760:
-    case 761:
-    case 762:
-    case 763:
-    case 764:
-    case 768:
-    case 770:
-    case 776:
-    case 780:
-    case 781:
-    case 784:
-    case 790:
-    case 792:
-    case 793:
-    case 795:
-    case 796:
-    case 1525:
+    case BuiltinCode::FillRChiSq:
+    case BuiltinCode::FillRExp:
+    case BuiltinCode::FillRGed:
+    case BuiltinCode::FillRPoisson:
+    case BuiltinCode::FillRndInt:
+    case BuiltinCode::FillRTDist:
+    case BuiltinCode::RChiSq:
+    case BuiltinCode::RExp:
+    case BuiltinCode::RGed:
+    case BuiltinCode::RPoisson:
+    case BuiltinCode::RndInt:
+    case BuiltinCode::RTDist:
+    case BuiltinCode::Abs:
+    case BuiltinCode::Acos:
+    case BuiltinCode::Asin:
+    case BuiltinCode::Atan:
+    case BuiltinCode::Ceiling:
+    case BuiltinCode::Cos:
+    case BuiltinCode::CExtreme:
+    case BuiltinCode::CLaplace:
+    case BuiltinCode::CLogistic:
+    case BuiltinCode::CNorm:
+    case BuiltinCode::DExtreme:
+    case BuiltinCode::Digamma:
+    case BuiltinCode::DLaplace:
+    case BuiltinCode::DLogistic:
+    case BuiltinCode::DNorm:
+    case BuiltinCode::Erf:
+    case BuiltinCode::Erfc:
+    case BuiltinCode::Exp:
+    case BuiltinCode::Fact:
+    case BuiltinCode::FactLog:
+    case BuiltinCode::Floor:
+    case BuiltinCode::Gamma:
+    case BuiltinCode::GammaLog:
+    case BuiltinCode::GammaDer:
+    case BuiltinCode::Log:
+    case BuiltinCode::Log10:
+    case BuiltinCode::QExtreme:
+    case BuiltinCode::QLaplace:
+    case BuiltinCode::QLogistic:
+    case BuiltinCode::QNorm:
+    case BuiltinCode::Round:
+    case BuiltinCode::Sin:
+    case BuiltinCode::Sqrt:
+    case BuiltinCode::Tan:
+    case BuiltinCode::Trigamma:
+    case BuiltinCode::UnaryMinus:
         return 1;
-    case 600:
-    case 601:
-    case 608:
-    case 609:
-    case 614:
-    case 615:
-    case 617:
-    case 627:
-    case 629:
-    case 1301:
-    case 1302:
-    case 1306:
-    case 1307:
-    case 1311:
-    case 1312:
-    case 1314:
-    case 1318:
-    case 1320:
-    case 705:
-    case 707:
-    case 712:
-    case 713:
-    case 715:
-    case 719:
-    case 720:
-    case 724:
-    case 731:
-    case 732:
-    case 737:
-    case 738:
-    case 742:
-    case 743:
-    case 751:
-    case 752:
-    case 765:
-    case 767:
-    case 769:
-    case 771:
-    case 774:
-    case 775:
-    case 779:
-    case 786:
-    case 787:
-    case 794:
+    case BuiltinCode::FillRBeta:
+    case BuiltinCode::FillRBinom:
+    case BuiltinCode::FillRFDist:
+    case BuiltinCode::FillRGamma:
+    case BuiltinCode::FillRLogNorm:
+    case BuiltinCode::FillRNegBin:
+    case BuiltinCode::FillRPareto:
+    case BuiltinCode::FillRUnif:
+    case BuiltinCode::FillRWeib:
+    case BuiltinCode::RBeta:
+    case BuiltinCode::RBinom:
+    case BuiltinCode::RFDist:
+    case BuiltinCode::RGamma:
+    case BuiltinCode::RLogNorm:
+    case BuiltinCode::RNegBin:
+    case BuiltinCode::RPareto:
+    case BuiltinCode::RUnif:
+    case BuiltinCode::RWeib:
+    case BuiltinCode::Beta:
+    case BuiltinCode::BetaLog:
+    case BuiltinCode::Binom:
+    case BuiltinCode::BinomLog:
+    case BuiltinCode::ChiSq:
+    case BuiltinCode::CChiSq:
+    case BuiltinCode::CExp:
+    case BuiltinCode::CGed:
+    case BuiltinCode::CPoisson:
+    case BuiltinCode::CTDist:
+    case BuiltinCode::DChiSq:
+    case BuiltinCode::DExp:
+    case BuiltinCode::DGed:
+    case BuiltinCode::DLogGed:
+    case BuiltinCode::DPoisson:
+    case BuiltinCode::DTDist:
+    case BuiltinCode::GammaInc:
+    case BuiltinCode::GammaIncInv:
+    case BuiltinCode::LogX:
+    case BuiltinCode::Mod:
+    case BuiltinCode::QChiSq:
+    case BuiltinCode::QExp:
+    case BuiltinCode::QGed:
+    case BuiltinCode::QPoisson:
+    case BuiltinCode::QTDist:
+    case BuiltinCode::TDist:
         return 2;
-    case 704:
-    case 706:
-    case 708:
-    case 709:
-    case 711:
-    case 717:
-    case 718:
-    case 722:
-    case 723:
-    case 727:
-    case 728:
-    case 730:
-    case 733:
-    case 734:
-    case 735:
-    case 736:
-    case 740:
-    case 741:
-    case 747:
-    case 748:
-    case 750:
-    case 753:
-    case 754:
-    case 758:
-    case 766:
-    case 772:
-    case 773:
-    case 777:
-    case 778:
-    case 782:
-    case 783:
-    case 785:
-    case 788:
-    case 789:
+    case BuiltinCode::BesselK:
+    case BuiltinCode::BetaDer:
+    case BuiltinCode::BetaLogDer:
+    case BuiltinCode::BetaInc:
+    case BuiltinCode::BetaIncInv:
+    case BuiltinCode::CBinom:
+    case BuiltinCode::CBeta:
+    case BuiltinCode::CFDist:
+    case BuiltinCode::CGamma:
+    case BuiltinCode::CLogNorm:
+    case BuiltinCode::CNegBin:
+    case BuiltinCode::CPareto:
+    case BuiltinCode::CUnif:
+    case BuiltinCode::CWeib:
+    case BuiltinCode::DBeta:
+    case BuiltinCode::DBinom:
+    case BuiltinCode::DFDist:
+    case BuiltinCode::DGamma:
+    case BuiltinCode::DLogNorm:
+    case BuiltinCode::DNegBin:
+    case BuiltinCode::DPareto:
+    case BuiltinCode::DUnif:
+    case BuiltinCode::DWeib:
+    case BuiltinCode::FDist:
+    case BuiltinCode::GammaIncDer:
+    case BuiltinCode::QBeta:
+    case BuiltinCode::QBinom:
+    case BuiltinCode::QFDist:
+    case BuiltinCode::QGamma:
+    case BuiltinCode::QLogNorm:
+    case BuiltinCode::QNegBin:
+    case BuiltinCode::QPareto:
+    case BuiltinCode::QUnif:
+    case BuiltinCode::QWeib:
         return 3;
     case BuiltinCode::BetaIncDer:
         return 4;
@@ -236,28 +236,28 @@ int builtinArity(int code) {
 
 int randomFillArity(int code) {
     switch (code) {
-    case 607:
-    case 612:
-    case 613:
-    case 616:
-    case 628:
+    case BuiltinCode::FillRExtreme:
+    case BuiltinCode::FillRLaplace:
+    case BuiltinCode::FillRLogistic:
+    case BuiltinCode::FillRNorm:
+    case BuiltinCode::FillRnd:
         return 0;
-    case 602:
-    case 605:
-    case 610:
-    case 618:
-    case 619:
-    case 626:
+    case BuiltinCode::FillRChiSq:
+    case BuiltinCode::FillRExp:
+    case BuiltinCode::FillRGed:
+    case BuiltinCode::FillRPoisson:
+    case BuiltinCode::FillRndInt:
+    case BuiltinCode::FillRTDist:
         return 1;
-    case 600:
-    case 601:
-    case 608:
-    case 609:
-    case 614:
-    case 615:
-    case 617:
-    case 627:
-    case 629:
+    case BuiltinCode::FillRBeta:
+    case BuiltinCode::FillRBinom:
+    case BuiltinCode::FillRFDist:
+    case BuiltinCode::FillRGamma:
+    case BuiltinCode::FillRLogNorm:
+    case BuiltinCode::FillRNegBin:
+    case BuiltinCode::FillRPareto:
+    case BuiltinCode::FillRUnif:
+    case BuiltinCode::FillRWeib:
         return 2;
     default:
         return -1;
@@ -267,20 +267,20 @@ int randomFillArity(int code) {
 double evalBuiltinNoArg(int code) {
     if (errorPending()) return NA;
     switch (code) {
-    case 607:
-    case 1305: // REXTREME, @REXTREME
+    case BuiltinCode::FillRExtreme:
+    case BuiltinCode::RExtreme: // REXTREME, @REXTREME
         return drawn(extremeValueDraw());
-    case 612:
-    case 1309: // RLAPLACE, @RLAPLACE
+    case BuiltinCode::FillRLaplace:
+    case BuiltinCode::RLaplace: // RLAPLACE, @RLAPLACE
         return drawn(laplaceDraw());
-    case 613:
-    case 1310: // RLOGISTIC, @RLOGISTIC
+    case BuiltinCode::FillRLogistic:
+    case BuiltinCode::RLogistic: // RLOGISTIC, @RLOGISTIC
         return drawn(logisticDraw());
-    case 616:
-    case BuiltinCode::RandomNormal: // RNORM, NRND, @RNORM, @NRND
+    case BuiltinCode::FillRNorm:
+    case BuiltinCode::RNorm: // RNORM, NRND, @RNORM, @NRND
         return drawStandardNormal();
-    case 628:
-    case BuiltinCode::RandomUniform: // RND, @RND
+    case BuiltinCode::FillRnd:
+    case BuiltinCode::Rnd: // RND, @RND
         return uniformDraw();
     case BuiltinCode::ErrorCount:
         return static_cast<double>(errorLog.count);
@@ -325,67 +325,67 @@ double evalBuiltinOneArg(double x, int code) {
         return checkedTan(x);
     case BuiltinCode::UnaryMinus:
         return isNA(x) ? NA : -x;
-    case 721:
+    case BuiltinCode::CExtreme:
         return extremeValueCdf(x);
-    case 725:
+    case BuiltinCode::CLaplace:
         return laplaceCdf(x);
-    case 726:
+    case BuiltinCode::CLogistic:
         return logisticCdf(x);
-    case 729:
+    case BuiltinCode::CNorm:
         return normalCdf(x);
-    case 739:
+    case BuiltinCode::DExtreme:
         return extremeValueDensity(x);
-    case 744:
+    case BuiltinCode::Digamma:
         return digamma(x);
-    case 745:
+    case BuiltinCode::DLaplace:
         return laplaceDensity(x);
-    case 746:
+    case BuiltinCode::DLogistic:
         return logisticDensity(x);
-    case 749:
+    case BuiltinCode::DNorm:
         return normalDensity(x);
     // The error function is odd and its complement runs from 2 down to 0,
     // as the series expressions compute them.
-    case 755:
+    case BuiltinCode::Erf:
         return errorFunction(x);
-    case 756:
+    case BuiltinCode::Erfc:
         return complementaryErrorFunction(x);
-    case 759:
+    case BuiltinCode::Fact:
         return factorial(x);
-    case 760:
+    case BuiltinCode::FactLog:
         return logFactorial(x);
-    case 762:
+    case BuiltinCode::Gamma:
         return gammaFunction(x);
-    case 763:
+    case BuiltinCode::GammaLog:
         return logGamma(x);
-    case 764:
+    case BuiltinCode::GammaDer:
         return gammaDerivative(x);
-    case 776:
+    case BuiltinCode::QExtreme:
         return extremeValueQuantile(x);
-    case 780:
+    case BuiltinCode::QLaplace:
         return laplaceQuantile(x);
-    case 781:
+    case BuiltinCode::QLogistic:
         return logisticQuantile(x);
-    case 784:
+    case BuiltinCode::QNorm:
         return normalQuantile(x);
-    case 796:
+    case BuiltinCode::Trigamma:
         return trigamma(x);
-    case 602:
-    case 1303:
+    case BuiltinCode::FillRChiSq:
+    case BuiltinCode::RChiSq:
         return drawn(chisqDraw(x));
-    case 605:
-    case 1304:
+    case BuiltinCode::FillRExp:
+    case BuiltinCode::RExp:
         return drawn(exponentialDraw(x));
-    case 610:
-    case 1308:
+    case BuiltinCode::FillRGed:
+    case BuiltinCode::RGed:
         return drawn(gedDraw(x));
-    case 626:
-    case 1317:
+    case BuiltinCode::FillRTDist:
+    case BuiltinCode::RTDist:
         return drawn(tDraw(x));
-    case 618:
-    case 1315:
+    case BuiltinCode::FillRPoisson:
+    case BuiltinCode::RPoisson:
         return drawn(poissonDraw(x));
-    case 619:
-    case 1316:
+    case BuiltinCode::FillRndInt:
+    case BuiltinCode::RndInt:
         return drawn(randomInteger(x));
     default:
         return badCode(code, true);
@@ -395,85 +395,85 @@ double evalBuiltinOneArg(double x, int code) {
 double evalBuiltinTwoArgs(double x, double y, int code) {
     if (errorPending()) return NA;
     switch (code) {
-    case 600:
-    case 1301:
+    case BuiltinCode::FillRBeta:
+    case BuiltinCode::RBeta:
         return drawn(betaDraw(x, y));
-    case 608:
-    case 1306:
+    case BuiltinCode::FillRFDist:
+    case BuiltinCode::RFDist:
         return drawn(fDraw(x, y));
-    case 609:
-    case 1307:
+    case BuiltinCode::FillRGamma:
+    case BuiltinCode::RGamma:
         return drawn(gammaDraw(x, y));
-    case 614:
-    case 1311:
+    case BuiltinCode::FillRLogNorm:
+    case BuiltinCode::RLogNorm:
         return drawn(lognormalDraw(x, y));
-    case 617:
-    case 1314:
+    case BuiltinCode::FillRPareto:
+    case BuiltinCode::RPareto:
         return drawn(paretoDraw(x, y));
-    case 627:
-    case 1318:
+    case BuiltinCode::FillRUnif:
+    case BuiltinCode::RUnif:
         return drawn(uniformRangeDraw(x, y));
-    case 629:
-    case 1320:
+    case BuiltinCode::FillRWeib:
+    case BuiltinCode::RWeib:
         return drawn(weibullDraw(x, y));
-    case 705:
+    case BuiltinCode::Beta:
         return betaFunction(x, y);
-    case 707:
+    case BuiltinCode::BetaLog:
         return logBeta(x, y);
-    case 712:
+    case BuiltinCode::Binom:
         return binomialCoef(x, y);
-    case 713:
+    case BuiltinCode::BinomLog:
         return logBinomialCoef(x, y);
-    case 715:
+    case BuiltinCode::ChiSq:
         return chisqUpperTail(x, y);
-    case 719:
+    case BuiltinCode::CChiSq:
         return chisqCdf(x, y);
-    case 720:
+    case BuiltinCode::CExp:
         return exponentialCdf(x, y);
-    case 724:
+    case BuiltinCode::CGed:
         return gedCdf(x, y);
-    case 732:
+    case BuiltinCode::CTDist:
         return tCdf(x, y);
-    case 737:
+    case BuiltinCode::DChiSq:
         return chisqDensity(x, y);
-    case 738:
+    case BuiltinCode::DExp:
         return exponentialDensity(x, y);
-    case 742:
+    case BuiltinCode::DGed:
         return gedDensity(x, y);
-    case 743:
+    case BuiltinCode::DLogGed:
         return gedLogDensity(x, y);
-    case 752:
+    case BuiltinCode::DTDist:
         return tDensity(x, y);
     // The integral and its inverse take the point first and the shape second.
-    case 765:
+    case BuiltinCode::GammaInc:
         return incompleteGammaP(y, x);
-    case 767:
+    case BuiltinCode::GammaIncInv:
         return inverseIncompleteGamma(y, x);
     case BuiltinCode::LogX:
         return logarithmToBase(x, y);
-    case 771:
+    case BuiltinCode::Mod:
         return floatingRemainder(x, y);
-    case 774:
+    case BuiltinCode::QChiSq:
         return chisqQuantile(x, y);
-    case 775:
+    case BuiltinCode::QExp:
         return exponentialQuantile(x, y);
-    case 779:
+    case BuiltinCode::QGed:
         return gedQuantile(x, y);
-    case 787:
+    case BuiltinCode::QTDist:
         return tQuantile(x, y);
-    case 794:
+    case BuiltinCode::TDist:
         return tTwoSidedTail(x, y);
-    case 601:
-    case 1302:
+    case BuiltinCode::FillRBinom:
+    case BuiltinCode::RBinom:
         return drawn(binomialDraw(x, y));
-    case 615:
-    case 1312:
+    case BuiltinCode::FillRNegBin:
+    case BuiltinCode::RNegBin:
         return drawn(negBinomialDraw(x, y));
-    case 731:
+    case BuiltinCode::CPoisson:
         return poissonCdf(x, y);
-    case 751:
+    case BuiltinCode::DPoisson:
         return poissonPmf(x, y);
-    case 786:
+    case BuiltinCode::QPoisson:
         return poissonQuantile(x, y);
     default:
         return badCode(code, true);
@@ -483,77 +483,77 @@ double evalBuiltinTwoArgs(double x, double y, int code) {
 double evalBuiltinThreeArgs(double x, double y, double z, int code) {
     if (errorPending()) return NA;
     switch (code) {
-    case 709:
+    case BuiltinCode::BetaInc:
         return incompleteBeta(x, y, z);
-    case 711:
+    case BuiltinCode::BetaIncInv:
         return inverseIncompleteBeta(x, y, z);
-    case 718:
+    case BuiltinCode::CBeta:
         return betaCdf(x, y, z);
-    case 722: {
+    case BuiltinCode::CFDist: {
         const double upper = fDistUpperTail(x, y, z);
         return isNA(upper) ? NA : 1.0 - upper;
     }
-    case 723:
+    case BuiltinCode::CGamma:
         return gammaCdf(x, y, z);
-    case 727:
+    case BuiltinCode::CLogNorm:
         return lognormalCdf(x, y, z);
-    case 730:
+    case BuiltinCode::CPareto:
         return paretoCdf(x, y, z);
-    case 733:
+    case BuiltinCode::CUnif:
         return uniformCdf(x, y, z);
-    case 734:
+    case BuiltinCode::CWeib:
         return weibullCdf(x, y, z);
-    case 735:
+    case BuiltinCode::DBeta:
         return betaDensity(x, y, z);
-    case 740:
+    case BuiltinCode::DFDist:
         return fDensity(x, y, z);
-    case 741:
+    case BuiltinCode::DGamma:
         return gammaDensity(x, y, z);
-    case 747:
+    case BuiltinCode::DLogNorm:
         return lognormalDensity(x, y, z);
-    case 750:
+    case BuiltinCode::DPareto:
         return paretoDensity(x, y, z);
-    case 753:
+    case BuiltinCode::DUnif:
         return uniformDensity(x, y, z);
-    case 754:
+    case BuiltinCode::DWeib:
         return weibullDensity(x, y, z);
-    case 758:
+    case BuiltinCode::FDist:
         return fDistUpperTail(x, y, z);
-    case 772:
+    case BuiltinCode::QBeta:
         return betaQuantile(x, y, z);
-    case 777:
+    case BuiltinCode::QFDist:
         return fQuantile(x, y, z);
-    case 778:
+    case BuiltinCode::QGamma:
         return gammaQuantile(x, y, z);
-    case 782:
+    case BuiltinCode::QLogNorm:
         return lognormalQuantile(x, y, z);
-    case 785:
+    case BuiltinCode::QPareto:
         return paretoQuantile(x, y, z);
-    case 788:
+    case BuiltinCode::QUnif:
         return uniformQuantile(x, y, z);
-    case 789:
+    case BuiltinCode::QWeib:
         return weibullQuantile(x, y, z);
     // The scaling flag of the Bessel function is set by any number but 0.
-    case 704:
+    case BuiltinCode::BesselK:
         return besselK(x, y, z != 0.0 ? 1 : 0);
-    case 706:
+    case BuiltinCode::BetaDer:
         return betaFunctionDerivative(x, y, derivativeType(z));
-    case 708:
+    case BuiltinCode::BetaLogDer:
         return logBetaDerivative(x, y, derivativeType(z));
-    case 717:
+    case BuiltinCode::CBinom:
         return binomialCdf(x, y, z);
-    case 728:
+    case BuiltinCode::CNegBin:
         return negBinomialCdf(x, y, z);
-    case 736:
+    case BuiltinCode::DBinom:
         return binomialPmf(x, y, z);
-    case 748:
+    case BuiltinCode::DNegBin:
         return negBinomialPmf(x, y, z);
     // The integral's derivatives take the point first and the shape second.
-    case 766:
+    case BuiltinCode::GammaIncDer:
         return incompleteGammaWithDerivs(y, x, derivativeType(z));
-    case 773:
+    case BuiltinCode::QBinom:
         return binomialQuantile(x, y, z);
-    case 783:
+    case BuiltinCode::QNegBin:
         return negBinomialQuantile(x, y, z);
     default:
         return badCode(code, true);

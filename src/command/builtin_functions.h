@@ -1,8 +1,9 @@
 // builtin_functions.h - the built-in numeric functions of the command language and their handlers.
 //
 // A word such as "@LOG", "@QCHISQ" or "SQR" is a function code (its value in
-// the expression keyword table); the parser gives a unary minus the code
-// 1525, and a fill statement such as "RNORM" its program-table code. Two
+// the expression keyword table, named in core/function_codes.h); the parser
+// gives a unary minus the code `BuiltinCode::UnaryMinus`, and a fill
+// statement such as "RNORM" its program-table code. Two
 // levels serve a call:
 //
 // - The number evaluators `evalBuiltinNoArg` ... `evalBuiltinFourArgs`
@@ -30,30 +31,7 @@
 #pragma once
 
 #include "core/eval_value.h"
-
-// Codes of the functions of one number served by name elsewhere.
-namespace BuiltinCode {
-constexpr int Abs = 700;
-constexpr int Acos = 701;
-constexpr int Asin = 702;
-constexpr int Atan = 703;
-constexpr int BetaIncDer = 710;
-constexpr int Ceiling = 714;
-constexpr int Cos = 716;
-constexpr int Exp = 757;
-constexpr int Floor = 761;
-constexpr int Log = 768;
-constexpr int LogX = 769;
-constexpr int Log10 = 770;
-constexpr int Round = 790;
-constexpr int Sin = 792;
-constexpr int Sqrt = 793;
-constexpr int Tan = 795;
-constexpr int RandomNormal = 1313;
-constexpr int RandomUniform = 1319;
-constexpr int UnaryMinus = 1525;
-constexpr int ErrorCount = 1601;
-} // namespace BuiltinCode
+#include "core/function_codes.h"
 
 // The number of arguments a built-in numeric function code takes: 0 to 4, or
 // -1 for a code that is not a built-in numeric function (a statistic, a

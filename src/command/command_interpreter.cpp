@@ -168,7 +168,7 @@ int CommandInterpreter::promptArguments(const char* resource, int limit, const c
         args.assign(upper);
         return 1;
     }
-    raiseError(SilentStopError);
+    raiseError(err::SilentStop);
     return result;
 }
 

@@ -10,7 +10,7 @@
 #include "core/pending_error.h"
 
 void raiseNotAvailable() {
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
 }
 
 // clang-format off

@@ -147,7 +147,7 @@ void assignElement(Node* node, object* target, object* source, double i, double 
         if (errorPending()) return;
         double* cell = matrix->cellAddress(column, row);
         if (!cell) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         *cell = value;

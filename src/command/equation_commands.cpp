@@ -42,7 +42,7 @@ void declareEquation(CommandInterpreter& ci) {
     if (name.empty()) {
         // Without a name the estimation dialog would ask for everything;
         // a program cannot ask.
-        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
         return;
     } else {
         if (checkObjectName(name, true) != 0) return;
@@ -100,7 +100,7 @@ void CommandInterpreter::runEstimation() {
     trimTextBlanks(text);
     if (method == 0 || text.empty()) {
         // The estimation dialog would ask for the rest; a program cannot.
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
         return;
     }
     bool created = false;

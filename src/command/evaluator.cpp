@@ -444,9 +444,10 @@ double evaluateNumericArgument(Node* node, int n, double defaultValue, bool requ
 namespace {
 
 bool isFunctionWord(int kind) {
-    return (kind >= 600 && kind <= 629) || (kind >= 700 && kind <= 798) ||
-           (kind >= 1301 && kind <= 1335) || (kind >= 1500 && kind <= 1549) ||
-           (kind >= 1600 && kind <= 1602);
+    using namespace BuiltinCode;
+    return (kind >= FillRBeta && kind <= FillRWeib) || (kind >= Abs && kind <= ObsSmpl) ||
+           (kind >= RBeta && kind <= Val) || (kind >= Cholesky && kind <= Permute) ||
+           (kind >= Elem && kind <= IsObject);
 }
 
 // The most arguments any function word or fill statement takes.
@@ -543,7 +544,7 @@ EvalResult evaluateNode(Node* node) {
         return evalFillStatement(node, parameters);
     if (const int arity = builtinArity(kind); arity >= 0) return evalBuiltinWord(node, arity);
     if (EvalResult result; evalValueFunction(node, result)) return result;
-    if (isFunctionWord(kind)) return failWith(NotAvailableError);
+    if (isFunctionWord(kind)) return failWith(err::NotYetImplemented);
     return invalidNode(kind);
 }
 
@@ -705,7 +706,7 @@ EvalResult evalElementReference(Node* node) {
             nobject* made =
                 wf != nullptr ? wf->findOrMakeAutoSeries(group->memberName(row), true, false, false)
                               : nullptr;
-            if (made == nullptr && !errorPending()) raiseError(NotAvailableError);
+            if (made == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
             // The lagged series stays in the workfile's list of formula
             // series, which keeps it for later references; it is not ours.
             result = {made, false};
@@ -713,7 +714,7 @@ EvalResult evalElementReference(Node* node) {
     } else if (type >= TypeCoefList && type != TypeString) {
         auto* m = dynamic_cast<nvMatrix*>(value);
         if (m == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         } else if (int row = 0, column = 0; checkWrittenIndex(*m, i, j, row, column)) {
             result = {nextTempScalar(m->cellValueOrNA(column, row)), false};
         }
@@ -723,7 +724,7 @@ EvalResult evalElementReference(Node* node) {
         const int row = zeroBasedIndex(i);
         const int column = zeroBasedIndex(j);
         if (table == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         } else if (table->checkIndex(column, row, 1) != 0 && !errorPending()) {
             auto* text = new vstring();
             table->getCellText(column, row, 0, *text);

@@ -119,7 +119,7 @@ void CommandInterpreter::execGraph(const vstring& graphName) {
     if (result != nullptr && dynamic_cast<Graph*>(result) == nullptr) {
         result->discard();
         result = nullptr;
-        raiseError(InternalError);
+        raiseError(err::InternalError);
     }
     Graph* graph = result != nullptr ? standAlone(static_cast<Graph*>(result)) : nullptr;
     if (graph != nullptr && !errorPending()) {

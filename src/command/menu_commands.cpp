@@ -130,7 +130,7 @@ void runObjectWord(const char* word, TBaseWindow* window) {
 }
 
 void notAvailable() {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 TWFWindow* asWorkfileWindow(TBaseWindow* window) {

@@ -228,14 +228,14 @@ void copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
     vstring database;
     splitDatabaseName(source, name, database);
     if (name.empty() || database.empty() || hasWildcardChars(name.text())) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     if (!checkCopyDestination(destination)) return;
     vstring target(destination);
     if (hasWildcardChars(target.text())) target = vstring();
     if (hasDatabasePart(target)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     const vstring letters(ci.optionValue('C'));
@@ -245,7 +245,7 @@ void copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
     if (held == nullptr) {
         if (pendingErrorCode() != err::WasNotFound) {
             clearError();
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         }
         return;
     }
@@ -260,7 +260,7 @@ void copyToDatabase(const vstring& source, const vstring& destination) {
     collectNamed(found, source);
     if (errorPending()) return;
     if (!checkCopyDestination(destination)) return;
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
 }
 
 void renameInWorkfile(CommandInterpreter& ci, const vstring& oldPattern) {
@@ -317,7 +317,7 @@ void CommandInterpreter::execDELETE() {
             }
         } else {
             // Deleting from a database needs the database layer.
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         }
         if (pumpMessages() != 0) break;
         token = following;
@@ -358,7 +358,7 @@ void CommandInterpreter::execCOPY() {
     else if (!destinationInDatabase)
         copyFromWorkfileSource(*this, source, destination);
     else
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
     releaseTemporaryDatabases();
 }
 
@@ -375,7 +375,7 @@ void CommandInterpreter::execRENAME() {
             // The new name is read (a database part on it does not count),
             // then the database layer would be needed.
             args.nextToken();
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         }
     }
 }

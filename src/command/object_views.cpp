@@ -83,7 +83,7 @@ int objectWordSplit(const vstring& name) {
 // that this build cannot compute (which is no unknown name).
 void keepSeriesLookupError() {
     const int code = pendingErrorCode();
-    if (code != err::WasNotFound && code != err::DatabaseError && code != NotAvailableError)
+    if (code != err::WasNotFound && code != err::DatabaseError && code != err::NotYetImplemented)
         clearError();
 }
 
@@ -641,7 +641,7 @@ void CommandInterpreter::execFREEZE() {
         // and no template of the object it was made from stays linked.
         auto* graph = dynamic_cast<Graph*>(view);
         if (graph == nullptr) {
-            raiseError(InternalError);
+            raiseError(err::InternalError);
             deleteMade(view);
             return;
         }

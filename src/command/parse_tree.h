@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/containers.h"
+#include "core/function_codes.h"
 
 #include <cstdint>
 
@@ -48,7 +49,7 @@ enum : std::int32_t {
     EndIf = 1202,
     Next = 1206,
     ParameterList = 1208,
-    Negate = 1525,
+    Negate = BuiltinCode::UnaryMinus,
 };
 } // namespace NodeKind
 

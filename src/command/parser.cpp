@@ -42,7 +42,7 @@ constexpr int UndefinedSymbol = 2; // the symbol of a token code the grammar doe
 // fails with the internal error, which stops a running program, and parses
 // nothing; the session goes on.
 void raiseMisuse(const char* message) {
-    if (!errorPending()) raiseErrorTexts(InternalError, nullptr, message);
+    if (!errorPending()) raiseErrorTexts(err::InternalError, nullptr, message);
 }
 
 int symbolOf(int token) {
@@ -380,7 +380,7 @@ int mp_parse::fail() {
 
 int mp_parse::parse() {
     if (!stateBase_ || !valueBase_) {
-        if (!errorPending()) raiseError(ownsStacks ? err::OutOfMemory : InternalError);
+        if (!errorPending()) raiseError(ownsStacks ? err::OutOfMemory : err::InternalError);
         return 1;
     }
     if (!scanner) {

@@ -44,7 +44,7 @@ void CommandInterpreter::execRUN() {
     if (name.empty()) {
         // The Run Program dialog would ask for the name: a running program
         // cannot answer it, and the dialog is not part of this version.
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : NotAvailableError);
+        raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
         return;
     }
     runProgramByName(name, arguments);

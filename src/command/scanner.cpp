@@ -627,7 +627,7 @@ int MyScan::wordToken(const vstring& text, bool member) {
         }
     }
     if (!runningHandler) {
-        raiseErrorTexts(NotAvailableError, "", "(names outside a running program)");
+        raiseErrorTexts(err::NotYetImplemented, "", "(names outside a running program)");
         tokenValue.code = pendingErrorCode();
         return Token::SCANERROR;
     }
@@ -685,7 +685,7 @@ int MyScan::stringLiteral(const vstring& text, bool trim) {
     name.append(body.text(), static_cast<std::size_t>(body.length()));
     name.push_back('*');
     if (!runningHandler) {
-        raiseErrorTexts(NotAvailableError, "", "(literals outside a running program)");
+        raiseErrorTexts(err::NotYetImplemented, "", "(literals outside a running program)");
         tokenValue.code = pendingErrorCode();
         return Token::SCANERROR;
     }

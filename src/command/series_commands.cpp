@@ -309,7 +309,7 @@ void CommandInterpreter::declareObject() {
         return;
     }
     if (std::strcmp(word.text(), "SERIES") != 0) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     workfile* wf = currentWorkfile();

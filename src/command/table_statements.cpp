@@ -72,7 +72,7 @@ void resizeDeclaredTable(nobject& table, int rows, int columns) {
     if (auto* dense = dynamic_cast<DenseTable*>(&table))
         dense->resize(columns, rows);
     else
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
 }
 
 void assignTableCell(nobject& target, const object& source, double i, double j) {

@@ -141,7 +141,7 @@ const nvMatrix* numericObject(const object* value) {
         return nullptr;
     }
     const auto* m = dynamic_cast<const nvMatrix*>(value);
-    if (m == nullptr) raiseErrorIfNone(NotAvailableError);
+    if (m == nullptr) raiseErrorIfNone(err::NotYetImplemented);
     return m;
 }
 
@@ -378,7 +378,7 @@ EvalValue observationDate(double n) {
     if (requireWorkfile() != 0) return {};
     const workfile* wf = workfileOrNull();
     const basedate* dates = wf != nullptr ? wf->dateBase() : nullptr;
-    if (dates == nullptr) return failWith(NotAvailableError);
+    if (dates == nullptr) return failWith(err::NotYetImplemented);
     return newString(dates->formatObs(truncatedInt(n) - 1));
 }
 
@@ -387,7 +387,7 @@ EvalValue observationOfDate(const object* value) {
     const vstring* text = stringArgument(value);
     if (text == nullptr) return {};
     const basedate* dates = workfileOrNull()->dateBase();
-    if (dates == nullptr) return failWith(NotAvailableError);
+    if (dates == nullptr) return failWith(err::NotYetImplemented);
     const int obs = dates->parseDate(*text);
     return number(obs + 1.0);
 }

@@ -288,7 +288,7 @@ void CommandInterpreter::createWorkfile(const vstring& givenName) {
     workfile* wf = nullptr;
     for (;;) {
         if (ask && runModalDialog(new RangeDialog("Range"), true) != ui::IdOk) {
-            raiseError(SilentStopError);
+            raiseError(err::SilentStop);
             return;
         }
         wf = new workfile();
@@ -437,7 +437,7 @@ void CommandInterpreter::execSAVE() {
         // A workfile made without its window (a test fixture, a helper of
         // another command) is saved directly under the name given.
         if (path.empty()) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         // The name has its extension already (".wf1", or the one D or M asks for).
@@ -475,7 +475,7 @@ void CommandInterpreter::execRANGE() {
             record.endText = base->formatObs(wf->observationCount() - 1);
         }
         if (runModalDialog(new RangeDialog("Expand"), true) != ui::IdOk) {
-            raiseError(SilentStopError);
+            raiseError(err::SilentStop);
             return;
         }
         // The frequency buttons are not read: a range change keeps the
@@ -523,7 +523,7 @@ namespace {
 const double* keyValues(const series_list& keys, int i, int n, std::vector<double>& shifted) {
     const auto* s = dynamic_cast<const series*>(keys.memberAt(i));
     if (s == nullptr || s->observationCount() != n) {
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return nullptr;
     }
     const int lag = keys.entryAt(i).offset;

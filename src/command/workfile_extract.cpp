@@ -123,7 +123,7 @@ int askExtractSettings(ExtractSettings& settings, const vstring& defaultList) {
     extractTransfer.keepList =
         defaultList.empty() ? vstring("*") : limited(defaultList, ExtractTextLimit);
     if (runModalDialog(new ExtractWFDialog(ui::NoWindow, defaultList), false) != ui::IdOk) {
-        raiseErrorIfNone(SilentStopError);
+        raiseErrorIfNone(err::SilentStop);
         return 0;
     }
     settings = extractTransfer;
@@ -152,7 +152,7 @@ vstring frequencyLetter(const basedate& base) {
     case FreqSemiannual:
         return vstring("S");
     default:
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return vstring();
     }
 }

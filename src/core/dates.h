@@ -43,9 +43,6 @@ enum DateKind : int {
     DateKindCalendar = 2,
 };
 
-constexpr int ErrorIllegalDate = err::IllegalDate;
-constexpr int ErrorFrequencyMismatch = err::FrequencyMismatch;
-
 // The frequency table. Weekly data carry 5 periods per year, a value that
 // weekly arithmetic never uses. The rank orders frequencies from lowest
 // (undated 0) to highest (daily seven-day 7). Codes outside the table

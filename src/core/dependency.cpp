@@ -360,7 +360,7 @@ void clearDependencyViewReference(dependencySpec& spec, const viewObject& view) 
 dependencySpec* nobject::makeDependencySpec(const vstring& specText, int) {
     ObjectHeader* h = header();
     if (h == nullptr) {
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return nullptr;
     }
     if (h->dependencies != nullptr) {

@@ -3,9 +3,11 @@
 // The scan is linear and the first matching row wins: the tables are small
 // and a look-up must not allocate, since every program line is classified
 // through it. The rows come from resources/keyword_tables.inc, included once
-// per table with that table's row macro.
+// per table with that table's row macro; a function word's value is named
+// in resources/function_codes.inc (core/function_codes.h).
 #include "core/keyword_table.h"
 
+#include "core/function_codes.h"
 #include "core/vstring.h"
 
 namespace {

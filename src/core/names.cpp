@@ -132,7 +132,7 @@ bool prepareNewName(const vstring& given, int check, vstring& out) {
 void storeNameText(nobject& obj, const char* text) {
     if (!obj.header()) {
         // An object gets its block when it is made; one without can hold no name.
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return;
     }
     obj.markModified();
@@ -157,7 +157,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
     if (!prepareNewName(newName, check, name)) return 0;
     ObjectHeader* h = obj.header();
     if (!h) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return 0;
     }
     objectList* objects = objectListHooks.activeWorkfileList;

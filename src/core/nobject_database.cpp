@@ -10,7 +10,7 @@
 namespace {
 
 void notAvailable() {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void setGrAttributesState(GrAttributes& attributes, int state) {
 
 GrAttributes* copyDefaultGrAttributes() {
     if (auto* f = graphAttributeServices().copyDefaults) return f();
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
     return nullptr;
 }
 
@@ -35,7 +35,7 @@ void destroyGrAttributes(GrAttributes* attributes) {
 
 int writeGrAttributesRecord(GrAttributes& attributes, workIOFile& file) {
     if (auto* f = graphAttributeServices().writeRecord) return f(attributes, file);
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
     return 0;
 }
 

@@ -35,7 +35,7 @@ std::uint32_t object::listColor() const {
 }
 
 int object::save(workIOFile&) {
-    raiseIfClear(9090);
+    raiseIfClear(err::ObjectNotSaved);
     return 0;
 }
 
@@ -44,7 +44,7 @@ int object::saveGraphAttributes(workIOFile&) {
 }
 
 EvalValue object::evalMember(const vstring&) {
-    raiseIfClear(104);
+    raiseIfClear(err::ObjectWithoutMethods);
     return {};
 }
 

@@ -161,7 +161,7 @@ vstring& errorMessageText() {
     vstring& message = nextTempString();
     message.clear();
     int code = pendingError.code;
-    if (code == 0 || code == SilentStopError) return message;
+    if (code == 0 || code == err::SilentStop) return message;
 
     vstring second(pendingError.argument2);
     if (isInternalCode(code)) {
@@ -170,7 +170,7 @@ vstring& errorMessageText() {
         numbered.appendChar(' ');
         numbered.append(second);
         second.takeFrom(numbered);
-        code = InternalError;
+        code = err::InternalError;
     }
 
     std::string_view table = errorTableText(code);
@@ -256,7 +256,7 @@ void showErrorMessage(const vstring& message) {
 void reportError() {
     int code = pendingError.code;
     if (code == 0) return;
-    if (code != SilentStopError) {
+    if (code != err::SilentStop) {
         vstring message;
         if (compareText(pendingError.failingCommand.text(), EncryptedLineMarker) == 0) {
             message.appendText("Error ");

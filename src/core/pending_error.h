@@ -22,10 +22,6 @@
 #include <string>
 #include <string_view>
 
-// Raised by an operation whose subsystem this build does not have yet:
-// "Not yet implemented in this version". It never pretends to succeed.
-constexpr int NotAvailableError = err::NotYetImplemented;
-
 struct PendingError {
     int code = 0;
     vstring argument1;      // shown in front of the message text
@@ -41,11 +37,6 @@ inline bool errorPending() {
 inline int pendingErrorCode() {
     return pendingError.code;
 }
-
-// Codes with a meaning of their own.
-constexpr int UserBreakError = err::UserBreak;
-constexpr int InternalError = err::InternalError;
-constexpr int SilentStopError = err::SilentStop;
 
 // The text the program runner stores as the failing command of a line of an
 // encrypted program; the report then names no part of the line.

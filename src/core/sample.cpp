@@ -171,7 +171,7 @@ int evalIntegerExpression(const vstring& given) {
     ConstantExpression expression(text.text());
     const double v = expression.evaluate();
     if (expression.needsCompiler) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     }
     if (isNA(v)) return 0;
@@ -694,7 +694,7 @@ void sample::setFromSampleObject(const sample& other, const vstring& rest) {
 void sample::applyCondition(vstring& condition, int recountAfter) {
     if (errorPending()) return;
     if (expressionServices().compileSampleCondition == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     std::unique_ptr<SampleCondition> compiled(expressionServices().compileSampleCondition(condition, datePartOf(text)));
@@ -883,7 +883,7 @@ EvalValue sample::evalMember(const vstring& word) {
     if (value == SampleObsMemberValue) {
         // The count of included observations, as a new scalar object.
         if (numericServices().makeScalar == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return {};
         }
         object* count = numericServices().makeScalar(includedCount);
@@ -916,14 +916,14 @@ int sample::runProc(int& code, const vstring*, const vstring&) {
         return 0;
     }
     // SET runs "SMPL " and its arguments through the command language.
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
     return 0;
 }
 
 int sample::show(int, int) {
     if (errorPending()) return 0;
     // Showing a sample runs "SMPL" through the command language.
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
     return 0;
 }
 

@@ -71,7 +71,7 @@ int filterBusyMessage(unsigned message, std::uintptr_t first, std::intptr_t seco
     if (isKeyMessage(message)) {
         if (!isBreakKey(message, first)) return 0;
         // The first cause stays: a break does not overwrite another error.
-        raiseErrorIfNone(UserBreakError);
+        raiseErrorIfNone(err::UserBreak);
         return 1;
     }
     if (message >= ui::msg::DdeFirst && message <= ui::msg::DdeLast) return 0;
@@ -97,7 +97,7 @@ int pumpMessages() {
         if (filterBusyMessage(message.code, message.first, message.second)) continue;
         layer.dispatchMessage(message);
     }
-    if (layer.pollUserBreak() && !errorPending()) raiseError(UserBreakError);
+    if (layer.pollUserBreak() && !errorPending()) raiseError(err::UserBreak);
     BusyCursor::apply();
     const int code = pendingErrorCode();
     lowerBusyCount();

@@ -34,7 +34,7 @@ TQuarixPrinter& quarixPrinter() {
 namespace {
 
 void notAvailable() {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 bool equalsNoCase(const vstring& word, const char* text) {
@@ -294,7 +294,7 @@ nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name)
                 nobject* holder = replaceExisting(source, result, existing, name);
                 if (holder == existing) return existing;
             } else if (answer == ui::IdCancel) {
-                raiseError(SilentStopError);
+                raiseError(err::SilentStop);
             }
         }
     }

@@ -715,7 +715,8 @@ object* workIOFile::readObject(const DiskLink& link, object* parent) {
     if (errorPending()) return nullptr;
     RecordReader reader = recordReaderOf(link.recordClass);
     if (reader == nullptr) {
-        raiseError(isDefinedRecordClass(link.recordClass) ? NotAvailableError : err::PartialLoad);
+        raiseError(isDefinedRecordClass(link.recordClass) ? err::NotYetImplemented
+                                                          : err::PartialLoad);
         return nullptr;
     }
     ++readDepth_;

@@ -211,7 +211,7 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         if (armaCount > 0) {
             // ARMA error terms are estimated by the ARMA estimator, which
             // this build does not have.
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         explicitText = explicitFormOfList(vstring(regressors.c_str()));

@@ -358,7 +358,7 @@ nobject* Equation::makeView(int n, int report) {
             raiseError(err::NotAvailableForMethod);
             return nullptr;
         }
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         break;
     case 19:
     case 20:
@@ -366,26 +366,26 @@ nobject* Equation::makeView(int n, int report) {
             raiseError(err::NotAvailableForMethod);
             return nullptr;
         }
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         if (n == 20) return nullptr;
         break;
     case 18:
     case 21:
     case 22:
         // Procedures that keep a result and show no view.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     case 24:
         if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::CensoredFamily)
             raiseError(err::NotAvailableForMethod);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         break;
     case 27:
         if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::OrderedFamily)
             raiseError(err::NotAvailableForMethod);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         break;
     case 5:
     case 6:
@@ -408,7 +408,7 @@ nobject* Equation::makeView(int n, int report) {
     case 44:
         // The residual, test, limit-point and gradient views are not part of
         // this build.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         break;
     default:
         return nullptr;
@@ -475,7 +475,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 29:
     case 36:
         if (withoutEstimates()) return 0;
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     case 37:
     case 39:
@@ -493,7 +493,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
                 return 0;
             }
         }
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     case EqView::Test: {
         if (withoutEstimates()) return 0;
@@ -567,7 +567,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             raiseError(err::EquationEstimatesNotValid);
             return 0;
         }
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     case 152:
         if (familyCode != MethodCode::Arch) {
@@ -579,7 +579,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             raiseError(err::EquationEstimatesNotValid);
             return 0;
         }
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     case EqView::UpdateCoefficientsProc: {
         std::vector<CoefMember>* list = nullptr;
@@ -591,7 +591,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     }
     case 159:
     case 160:
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     default:
         return nobject::runProc(code, options, arguments);
@@ -616,7 +616,7 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     }
     const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
     if (!leastSquares || (standardized && weighted)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     workfile* wf = currentWorkfile();

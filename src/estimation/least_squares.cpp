@@ -225,7 +225,7 @@ void EqHandler::estimate(series* given) {
     case MethodCode::CountFamily:
     case MethodCode::BinaryFamily:
         // Estimators of their own, not part of this build.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     default:
         raiseError(err::NotSupportedInVersion);

@@ -117,7 +117,7 @@ void EqHandler::nonlinearLeastSquares() {
     if (familyCode == MethodCode::TwoStage) {
         // Nonlinear two-stage least squares projects the derivatives on the
         // instruments; that estimator is not part of this build.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     const int k = coefCount;
@@ -173,7 +173,7 @@ void EqHandler::gmmEstimate() {
     if (!isLinear) {
         // GMM of a nonlinear specification runs through the system
         // estimators, which this build does not have.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     if (!isListSpec) zeroCoefficients();

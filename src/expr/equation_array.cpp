@@ -184,7 +184,7 @@ void RPNArray::dropJacobian() {
 }
 
 void RPNArray::setOwnerFromModel(nobject*) {
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
 }
 
 void RPNArray::addEquation(const vstring& given, int flags) {
@@ -203,7 +203,7 @@ void RPNArray::addEquation(const vstring& given, int flags) {
     }
     if (owner_ != nullptr) {
         // The variable tables of models and systems do not exist in this build.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         appendContext();
         return;
     }
@@ -278,7 +278,7 @@ void RPNArray::resetArmaTerms() {}
 
 void RPNArray::storeIntoTarget(RPNequation& eq, int obs, double value) {
     if (eq.targetData == nullptr) {
-        raiseError(InternalError); // every equation evaluated here must have a target
+        raiseError(err::InternalError); // every equation evaluated here must have a target
         return;
     }
     if (eq.targetKind == 1) {
@@ -529,7 +529,7 @@ void RPNArray::buildJacobian(int analytic) {
         }
         sym::mathexpr_destroy(child);
     }
-    if (pendingErrorCode() != 0 && pendingErrorCode() != UserBreakError) return;
+    if (pendingErrorCode() != 0 && pendingErrorCode() != err::UserBreak) return;
     clearStatusLine();
     checkJacobianRandom();
     jacobianNumeric_ = jacobian_->allCellsSet() ? 0 : 1;
@@ -577,7 +577,7 @@ void RPNArray::numericCells(const List<int>* block, int obs, double relStep, dou
 void RPNArray::evaluateJacobianAt(int obs, double relStep, double minStep, int singlePass) {
     if (errorPending()) return;
     if (jacobian_ == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     jacobian_->evaluateAt(obs);
@@ -637,7 +637,7 @@ void RPNArray::evaluateJacobianBlockAt(const List<int>& block, int obs, double r
                                        double minStep, int singlePass) {
     if (errorPending()) return;
     if (jacobian_ == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     jacobian_->evaluateAtIn(obs, block, block);

@@ -571,7 +571,7 @@ bool ExpressionParser::statistic(std::int32_t code) {
     const std::size_t sampleArgument = oneSeries ? 1 : twoSeries ? 2 : quantile ? 3 : 2;
     if ((!oneSeries && !twoSeries && !quantile && !element) || args.size() > sampleArgument + 1 ||
         (element && args.size() != 2)) {
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return false;
     }
     if ((twoSeries || quantile || element) && (args.size() < 2 || trim(args[1]).empty())) {
@@ -608,7 +608,8 @@ bool ExpressionParser::statistic(std::int32_t code) {
         const int obs = base != nullptr ? base->parseDateText(upper(date).c_str()) : -1;
         if (errorPending()) return false;
         if (obs < 0 || obs >= activeObservationCount()) {
-            raiseErrorTexts(998, "", (date + " is out of range in @ELEM").c_str());
+            raiseErrorTexts(err::MessageInArgument, "",
+                            (date + " is out of range in @ELEM").c_str());
             return false;
         }
         eq_.statistics.push_back(values->values()[obs]);
@@ -851,7 +852,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
     }
     if (at) {
         if (word == "COEF") {
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         if (word == "TREND" || word == "SEAS") return trendOrSeas(word);
@@ -874,7 +875,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             if (code >= op::FirstStatistic)
                 return statistic(code == op::StatInner ? op::StatCross : code);
             if (!functionAvailable(code)) {
-                raiseErrorIfNone(NotAvailableError);
+                raiseErrorIfNone(err::NotYetImplemented);
                 return false;
             }
             if (code == op::Sqrt) code = op::Sqr;
@@ -890,7 +891,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
             if (f.code == op::RnormWord) return randomDraw(op::Nrnd);
             if (f.code >= op::Rextreme && f.code <= op::Rlaplace) return randomDraw(f.code);
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         raiseErrorTexts(err::NotGenrFunction, ("@" + word).c_str(), "");
@@ -904,7 +905,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             return true;
         }
     if (word.size() > 1 && word.find('.', 1) != std::string::npos) {
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return false;
     }
     if (word[0] == '"' || !std::isalpha(static_cast<unsigned char>(word[0]))) {
@@ -1012,7 +1013,7 @@ bool ExpressionParser::compileBody() {
             continue;
         }
         if (c == '[') {
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             return false;
         }
         std::string word;

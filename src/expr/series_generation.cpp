@@ -58,7 +58,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     eq.bindData();
     double* target = eq.targetData;
     if (target == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return 0;
     }
     const int n = eq.observationCount;

@@ -299,7 +299,7 @@ double evaluateAt(RPNequation& eq, int obs) {
             sp -= 3;
             break;
         default:
-            raiseError(InternalError);
+            raiseError(err::InternalError);
             return NA;
         }
         if (e != 0) {
@@ -839,7 +839,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             break;
         }
         default:
-            block.markAll(InternalError);
+            block.markAll(err::InternalError);
             std::fill(out, out + count, NA);
             return true;
         }

@@ -256,7 +256,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     if (info.fileType == FileTypeText) {
         file = std::make_unique<AsciiFile>(io, target.get(), info);
     } else if (info.fileType >= FileTypeLotus && info.fileType <= FileTypeExcel5) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
     } else {
         raiseError(err::FileTypeNotRecognized);
     }

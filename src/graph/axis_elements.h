@@ -4,13 +4,14 @@
 // Graph::updateScales computed into the graph's AxisScale records: tick
 // marks inside, outside or on both sides of the frame, the tick labels,
 // grid lines and the zero line. It never owns a font: it uses the axis font
-// of its axis. updateScales puts one into child slot i for each value axis
-// i in use (slot 2 for the bottom axis of XY graphs).
+// of its axis. updateScales puts one into the child slot of each value axis
+// in use (LeftAxisSlot, RightAxisSlot; BottomAxisSlot for the bottom axis of
+// XY graphs).
 //
 // A UserScaleObject (kind 5) is an observation axis that numbers its
 // observations start, start + step, ... instead of dating them; the
-// histogram view of a series puts one with one extra observation into slot
-// 2. It chooses its number format and label interval when measured.
+// histogram view of a series puts one with one extra observation into
+// BottomAxisSlot. It chooses its number format and label interval when measured.
 //
 // Records: class 25 (value axis: the common fields and the 16-bit axis),
 // 26 (date axis: the common fields) and 27 (numbered axis: the class-26

@@ -2,7 +2,7 @@
 //
 // Graphs of series over observations (lines, bars, spikes, high-low, error
 // bars) have a bottom axis that counts the observations of the graph's
-// sample. A TimeScaleObject (kind 4, child slot 2) draws it: it chooses the
+// sample. A TimeScaleObject (kind 4, in BottomAxisSlot) draws it: it chooses the
 // calendar level it labels (0 years, 1 periods such as quarters or months,
 // 2 single observations of weekly and daily data), how many units lie
 // between labels, the date style of the labels, where minor and major tick

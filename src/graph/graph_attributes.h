@@ -22,6 +22,7 @@
 
 #include "core/settings.h"
 #include "core/vstring.h"
+#include "workfile/graph_types.h"
 
 class BaseGrAttributes;
 class diskBuffer;
@@ -32,28 +33,7 @@ struct DiskLink;
 #include <memory>
 #include <string>
 
-// Graph type codes.
-constexpr int GraphTypeLine = 16;
-constexpr int GraphTypeStackedLine = 8208;
-constexpr int GraphTypeBar = 32;
-constexpr int GraphTypeStackedBar = 8224;
-constexpr int GraphTypeBarLines = 4128;
-constexpr int GraphTypeSpike = 64;
-constexpr int GraphTypeSpikeLines = 4160;
-constexpr int GraphTypeScatter = 0x20001;
-constexpr int GraphTypeScatterPairs = 0x20002;
-constexpr int GraphTypeXYLine = 65537;
-constexpr int GraphTypeXYPairs = 2;
-constexpr int GraphTypeErrorBar = 128;
-constexpr int GraphTypeHighLow = 256;
-constexpr int GraphTypePie = 3;
-constexpr int GraphTypeHistogram = 0x300000;
-constexpr int GraphTypeConfig = 0x200000;
-constexpr int GraphTypeMultiple = 0x100000;
-constexpr int GraphTypeBarAlias = 0x400000; // taken as a bar graph
-constexpr int GraphStackedBit = 0x2000;
-// The type tests' code for "any XY graph".
-constexpr int GraphTypeAnyXY = 1;
+// Graph type codes: workfile/graph_types.h.
 
 // Copy groups.
 constexpr int GroupFrame = 1;

@@ -223,7 +223,7 @@ void Graph::validateType() {
 
 void Graph::updateLegendAndTitles() {
     if (isMultiple() || children().count() < StandardSlotCount) return;
-    for (int slot = 3; slot <= 5; ++slot)
+    for (int slot = LegendSlot; slot <= LeftTitleSlot; ++slot)
         children().setAt(slot, nullptr);
     int lineEntries = 0, symbolEntries = 0;
     const int entries = legendEntryCount(lineEntries, symbolEntries);
@@ -234,7 +234,7 @@ void Graph::updateLegendAndTitles() {
     const bool plainXY = isXY() && !pairs;
     if (!plainXY) {
         if (entries > 0 && a.legendShown && t != GraphTypeHighLow && t != GraphTypeErrorBar)
-            children().setAt(3, std::make_unique<Legend>(this));
+            children().setAt(LegendSlot, std::make_unique<Legend>(this));
         return;
     }
     if (!a.legendShown) return;
@@ -242,15 +242,15 @@ void Graph::updateLegendAndTitles() {
     const int ys = xs >= 0 ? 1 - xs : 0;
     if (xs >= 0 && xs < seriesCount) {
         const vstring name = legendTextOf(*this, xs);
-        if (!name.empty()) children().setAt(4, axisTitle(*this, name, false));
+        if (!name.empty()) children().setAt(BottomTitleSlot, axisTitle(*this, name, false));
     }
     if (ys >= 0 && ys < seriesCount) {
         const vstring name = legendTextOf(*this, ys);
         if (name.empty()) return;
         if (lineEntries > 0 || symbolEntries > 0)
-            children().setAt(5, std::make_unique<Legend>(this));
+            children().setAt(LeftTitleSlot, std::make_unique<Legend>(this));
         else
-            children().setAt(5, axisTitle(*this, name, true));
+            children().setAt(LeftTitleSlot, axisTitle(*this, name, true));
     }
 }
 

@@ -2,10 +2,11 @@
 //
 // A graph page is a tree of GraphObject elements. Its root is a Graph,
 // which is at once a workfile object (type code 4, "GRAPH") and the root
-// element. Under a single graph hang, in slots 0 to 5, the three axes, the
-// legend and the two axis titles (slots a graph kind leaves empty stay
-// empty), and from slot 6 on what the user or a procedure added (texts,
-// lines, shadings). A multiple graph has no standard slots: its children
+// element. Under a single graph hang, in its standard slots (LeftAxisSlot
+// ... LeftTitleSlot, below), the three axes, the legend and the two axis
+// titles (slots a graph kind leaves empty stay empty), and from
+// StandardSlotCount on what the user or a procedure added (texts, lines,
+// shadings). A multiple graph has no standard slots: its children
 // are its member graphs, each a Graph whose owner is the page.
 //
 // Geometry is kept in layout units of 1/(100 x DPI base) inch; the DPI base
@@ -57,6 +58,17 @@ constexpr std::uint16_t PaintBehind = 2;
 
 constexpr int GraphDpiBase = 72;
 constexpr int StandardSlotCount = 6;
+// The standard child slots of a single graph. A value axis stands in the slot
+// of its axis number (AxisLeft, AxisRight; AxisBottom for the bottom axis of
+// an XY graph), an observation axis in the bottom axis's slot. An XY graph
+// puts the name of its X series along the bottom and that of its Y series
+// (or a legend, when it draws lines or symbols) along the left.
+constexpr int LeftAxisSlot = 0;
+constexpr int RightAxisSlot = 1;
+constexpr int BottomAxisSlot = 2;
+constexpr int LegendSlot = 3;
+constexpr int BottomTitleSlot = 4;
+constexpr int LeftTitleSlot = 5;
 constexpr int LayoutUnitsPerInch = 7200;
 // The graph type of a multiple graph's page.
 constexpr int MaxDrawnSeries = 30;
@@ -341,7 +353,8 @@ class Graph : public viewObject, public GraphObject {
     // The type checked against the data (measuring): too few series or
     // observations change the type, with a note on the status line.
     void validateType();
-    // The legend and axis titles of slots 3 to 5 built again (measuring).
+    // The legend and the axis titles (LegendSlot to LeftTitleSlot) built again
+    // (measuring).
     void updateLegendAndTitles();
 
     // ---- texts and legend (graph_text.cpp) ----

@@ -861,11 +861,11 @@ int Graph::runProc(int& code, const vstring* options, const vstring& arguments) 
     case GraphProcName:
     case GraphProcShade:
     case GraphProcAlign:
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         break;
     default:
         if (code >= 130 && code <= 150) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             break;
         }
         return nobject::runProc(code, options, arguments);

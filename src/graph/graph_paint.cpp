@@ -203,8 +203,8 @@ void Graph::paintContents() {
         paintFrame();
         going = !stopped();
     }
-    // An element from slot 6 on that was painted behind the plot (a band
-    // keeps bit 0 beside bit 1) is not painted again over it.
+    // An element beyond the standard slots that was painted behind the plot
+    // (a band keeps bit 0 beside bit 1) is not painted again over it.
     if (going) paintChildren(0, StandardSlotCount, inFront);
     if (going)
         paintChildren(StandardSlotCount, items.count(),

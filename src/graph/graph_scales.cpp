@@ -744,8 +744,8 @@ void Graph::separateDualScales() {
 
 void Graph::updateScales() {
     // Detach and destroy: the axes' own remove only hides them.
-    for (int slot = 0; slot < 3 && slot < children().count(); ++slot) {
-        if (slot == 2 && attributes().typeCode == GraphTypeHistogram) continue;
+    for (int slot = LeftAxisSlot; slot <= BottomAxisSlot && slot < children().count(); ++slot) {
+        if (slot == BottomAxisSlot && attributes().typeCode == GraphTypeHistogram) continue;
         if (GraphObject* child = children().at(slot)) child->detach();
     }
     assignSeriesAxes(false, -1);
@@ -766,5 +766,6 @@ void Graph::updateScales() {
         if (!used && i < 2 && attributes().labelBothAxes) used = i == 0 ? right : left;
         if (used) children().setAt(i, std::make_unique<DataScaleObject>(this, i));
     }
-    if (hasObservationAxis()) children().setAt(2, std::make_unique<TimeScaleObject>(this));
+    if (hasObservationAxis())
+        children().setAt(BottomAxisSlot, std::make_unique<TimeScaleObject>(this));
 }

@@ -128,7 +128,7 @@ void GrTextObject::resetLayout() {
 void GrTextObject::removeFromGraph() {
     Graph* g = owner() ? owner()->asGraph() : nullptr;
     if (g && g->isXY()) {
-        for (int slot = 4; slot <= 5; ++slot)
+        for (int slot = BottomTitleSlot; slot <= LeftTitleSlot; ++slot)
             if (g->children().at(slot) == this) g->attributes().legendShown = 0;
     }
     GraphObject::removeFromGraph();
@@ -216,12 +216,12 @@ void GrTextObject::layoutText(bool painting) {
             x = halfDifference(own->width, width);
         } else if (alongLeft) {
             x = -width - gap - 1080;
-            const GraphObject* axis = own->children().at(0);
+            const GraphObject* axis = own->children().at(LeftAxisSlot);
             if (gap == 0 && axis) x -= axis->width;
             y = halfDifference(own->height, height);
         } else if (alongRight) {
             x = own->width + gap + 1080;
-            const GraphObject* axis = own->children().at(1);
+            const GraphObject* axis = own->children().at(RightAxisSlot);
             if (gap == 0 && axis && !(og && og->isXY())) x += axis->width;
             y = halfDifference(own->height, height);
         }
@@ -494,10 +494,10 @@ void Legend::layoutLegend(bool measuring) {
         case LegendRight: {
             if (position == LegendLeft) {
                 x = -2160 - width;
-                if (const GraphObject* axis = own->children().at(0)) x -= axis->width;
+                if (const GraphObject* axis = own->children().at(LeftAxisSlot)) x -= axis->width;
             } else {
                 x = own->width + 2160;
-                if (const GraphObject* axis = own->children().at(1)) x += axis->width;
+                if (const GraphObject* axis = own->children().at(RightAxisSlot)) x += axis->width;
             }
             y = static_cast<std::int32_t>(std::trunc(0.35 * rowHeight + (own->height - height) / 2));
             break;

@@ -71,11 +71,11 @@ bool refuseEmptySample(Graph& graph) {
 nobject* seriesGraphView(const ViewRequest& request) {
     auto* data = dynamic_cast<nvMatrix*>(request.object);
     if (data == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     if (hasGraphOptions(request)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     GrAttributes* templ = attributesFor(*request.object, request.flags);
@@ -92,11 +92,11 @@ nobject* seriesGraphView(const ViewRequest& request) {
 nobject* multipleGraphView(const ViewRequest& request) {
     auto* group = dynamic_cast<series_list*>(request.object);
     if (group == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     if (hasGraphOptions(request)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     GrAttributes* templ = attributesFor(*request.object, request.flags);
@@ -116,7 +116,7 @@ nobject* multipleGraphView(const ViewRequest& request) {
 nobject* equationResidualGraphView(const ViewRequest& request) {
     auto* eq = dynamic_cast<Equation*>(request.object);
     if (eq == nullptr || request.type < ResidActualFitted || request.type > ResidStandardized) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     auto* graph = new ResidGraph(*eq, request.type);

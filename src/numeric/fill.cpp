@@ -203,7 +203,7 @@ bool FillItems::next(double& value) {
     }
     const char* item = items_[next_++].c_str();
     if (expressionServices().evalScalar == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return false;
     }
     value = expressionServices().evalScalar(item);

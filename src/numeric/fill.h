@@ -22,14 +22,6 @@
 class Matrix;
 class TriangularMatrix;
 
-// Error codes of FILL.
-namespace FillError {
-constexpr int BadIndex = err::InvalidCoefficientOrMatrixIndex;
-constexpr int ItemCount = err::FillItemCount;
-constexpr int BadOption = err::FillOptionNotAvailable;
-constexpr int BadStart = err::InvalidStartingObservation;
-} // namespace FillError
-
 // The items of a FILL list, handed out in turn, each evaluated as a scalar
 // expression; the series FILL reads its list through this too.
 class FillItems {

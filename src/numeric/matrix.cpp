@@ -240,7 +240,7 @@ nobject* BaseMatrix::copy(const vstring& newName) {
     default:
         // Every kind of its own (the series) overrides copy; a kind that
         // reaches here has no copy, which must not pass for a refused one.
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     if (errorPending()) {

@@ -45,7 +45,7 @@ void checkConformable(const BaseMatrix& d, const BaseMatrix& m) {
 // Error 400 when the evaluator a call needs is missing.
 template <class F> bool have(F* evaluator) {
     if (evaluator != nullptr) return true;
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
     return false;
 }
 

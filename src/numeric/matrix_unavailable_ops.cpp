@@ -17,7 +17,7 @@ namespace {
 
 
 void notAvailable() {
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 } // namespace

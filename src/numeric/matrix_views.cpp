@@ -77,11 +77,11 @@ nobject* BaseMatrix::makeView(int n, int report) {
     case StatsView:
     case CorrelationView:
     case CovarianceView:
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return finishView(*this, n, nullptr, nullptr, report);
     default:
         if (isGraphView(n)) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return finishView(*this, n, nullptr, nullptr, report);
         }
         return nvMatrix::makeView(n, report);

@@ -238,7 +238,7 @@ void Maximizer::takeStep(double length) {
 bool Maximizer::recoverFromEvaluationError() {
     trialFailed_ = false;
     const int code = pendingErrorCode();
-    if (code > UserBreakError) {
+    if (code > err::UserBreak) {
         ridge = code == err::NearSingularMatrix ? std::max(10 * ridge, 0.01) : 0.001;
         criterion = NoCriterion;
         clearError();
@@ -288,7 +288,7 @@ void Maximizer::extendStep() {
         bestCriterion = criterion;
     }
     // A failed extension is no error of the run; a user break still stops it.
-    if (pendingErrorCode() == UserBreakError) return;
+    if (pendingErrorCode() == err::UserBreak) return;
     clearError();
     stepLength /= growth;
     takeStep(stepLength);

@@ -191,7 +191,7 @@ void BaseMatrix::weightedMomentMatrix(TriangularMatrix& s, const vmatrix* list,
                                       int firstColumn) {
     if (errorPending()) return;
     if (list == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     if (weights == nullptr) {

@@ -212,7 +212,7 @@ void nvMatrix::readWriteFile(int direction, const vstring& typedArguments, const
                              int optionCount) {
     if (errorPending()) return;
     if (foreignFileServices().readWrite == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     foreignFileServices().readWrite(*this, direction, typedArguments, options, optionCount);

@@ -23,7 +23,7 @@ object* makeScalar(double value) {
 void assignOverSample(nobject& target, nobject& source) {
     auto* numeric = dynamic_cast<BaseMatrix*>(&target);
     if (numeric == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     numeric->assignOverSample(source);

@@ -34,7 +34,7 @@ PlottingConstants plottingConstants(int method) {
     case QuantileMethod::Tukey:
         return {1.0 / 3.0, 1.0 / 3.0};
     default:
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return {};
     }
 }
@@ -93,7 +93,7 @@ bool checkLength(const Vector& v, const Index& index, int code) {
 void Vector::setRanks(Vector& destination, Index& index, int tieMethod) {
     if (errorPending()) return;
     if (tieMethod < TieMethod::Sequential || tieMethod > TieMethod::Random) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     if (!checkLength(destination, index, err::MatrixSizeMismatch)) return;
@@ -193,7 +193,7 @@ void Vector::theoreticalQuantiles(Vector& destination, const Index& index, int m
                                   int distribution) {
     if (errorPending()) return;
     if (distribution < ScoreDistribution::Normal || distribution > ScoreDistribution::Logistic) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     computePlottingPositions(destination, index, method);
@@ -268,7 +268,7 @@ void Vector::reorderByIndex(Vector& v, const Index& index) {
 void Vector::reorderByIndexes(Vector& v, const Index& sorted, const Index& positions) {
     if (errorPending()) return;
     if (sorted.size() != positions.size()) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     const int n = sorted.size();

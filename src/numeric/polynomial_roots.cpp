@@ -196,7 +196,7 @@ void laguerreRoot(const complexNumber* a, int m, complexNumber& x) {
     }
     // No convergence (or an error pending at the start of an iteration).
     clearError();
-    raiseError(SilentStopError);
+    raiseError(err::SilentStop);
 }
 
 void polynomialRoots(const complexNumber* a, int m, complexNumber* r, int polish) {

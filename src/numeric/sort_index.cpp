@@ -580,7 +580,7 @@ Index::Index(const std::int32_t* codes, int count, int categories, int grouped) 
     int taken = 0;
     for (int i = 0; i < count; ++i) {
         if (codes[i] >= categories) {
-            raiseError(InternalError);
+            raiseError(err::InternalError);
             return;
         }
         taken += codes[i] >= 0 ? 1 : 0;
@@ -677,7 +677,7 @@ void Index::groupSizes(int* sizes) const {
 
 void Index::sortByKey(const double* keys, int descending, int tieMode) {
     if (keys == nullptr) {
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return;
     }
     if (errorPending() || n_ == 0) return;
@@ -695,7 +695,7 @@ void Index::sortByVector(const Vector& v, int descending, int tieMode) {
 
 void Index::sortWithinGroups(const Vector& v, int descending) {
     if (v.elements() == nullptr) {
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return;
     }
     if (errorPending() || n_ == 0) return;
@@ -715,7 +715,7 @@ void Index::shuffleTies() {
 void Index::siegelTukeyOrder(Index& target) const {
     if (errorPending()) return;
     if (target.n_ != n_) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     if (n_ == 0) return;
@@ -872,7 +872,7 @@ double quantilePosition(int method, std::int64_t m, double p) {
     case QuantileMethod::Tukey:
         return (mm + 1.0 / 3.0) * p + 1.0 / 3.0;
     default:
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return 0;
     }
 }

@@ -331,7 +331,7 @@ bool TBaseWindow::querySaveNamed(const vstring& shownName) {
         if (reply == ui::IdYes) {
             answer = save();
         } else if (reply == ui::IdCancel) {
-            raiseErrorIfNone(SilentStopError);
+            raiseErrorIfNone(err::SilentStop);
             answer = false;
         }
     }

@@ -47,7 +47,7 @@ void runLine(const std::string& line) {
     if (commandServices().executeLine != nullptr)
         commandServices().executeLine(line.c_str());
     else
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
 }
 
 // The overwrite question asks again at the first conflict.
@@ -244,7 +244,7 @@ void TOHWindow::pasteCopied() {
     else if (destination == TypeWorkfile && from == TypeWorkfile)
         pasteWorkfileObjects();
     else
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
     BusyCursor::pop();
     reportError();
     TBaseWindow::refreshViews(this);

@@ -161,7 +161,7 @@ TNOBWindow* makeObjectWindow(nobject& object) {
         if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
         // A window of another kind cannot take a view here.
         delete made;
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return nullptr;
     }
     if (errorPending()) return nullptr;
@@ -179,7 +179,7 @@ int hookShowObject(nobject& object, int flag, int bringToTop) {
 bool graphLine(nobject& view, vstring& text) {
     auto* graph = dynamic_cast<Graph*>(&view);
     if (graph == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return false;
     }
     text = graphDescription(*graph);
@@ -213,7 +213,7 @@ bool renderViewText(nobject& view, vstring& text) {
         if (viewHooks.viewOutputText(*shown, text)) return true;
         if (errorPending()) return false;
     }
-    raiseError(NotAvailableError);
+    raiseError(err::NotYetImplemented);
     return false;
 }
 
@@ -347,7 +347,7 @@ TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (pane() != nullptr && !pane()->canLetGo()) return pane();
     if (object_ == nullptr) return nullptr;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
-    if (view == nullptr && !errorPending()) raiseError(NotAvailableError);
+    if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
 }
 
@@ -461,7 +461,7 @@ TBaseWindow* showObject(nobject& object, nobject* view, int report) {
         view = object.makeView(n, report);
         if (view == nullptr && !errorPending() && n > 0) view = object.makeView(0, report);
         object.dropRef();
-        if (view == nullptr && !errorPending()) raiseError(NotAvailableError);
+        if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
         if (errorPending()) {
             if (view != nullptr && view != &object && !view->isNamed()) view->discard();
             return nullptr;
@@ -516,7 +516,7 @@ void nameInDialog(nobject& object) {
     if (answer != ui::IdOk || name.empty()) return;
     if (object.isUnnamedDependent()) {
         // The named copy of a view series belongs to the series module.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         reportError();
         return;
     }
@@ -596,7 +596,7 @@ int UntitledObDialog::execute() {
             break;
         case UntitledStoreButton:
             // Storing into a database belongs to the database layer.
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
             reportError();
             break;
         default:

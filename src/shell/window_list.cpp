@@ -124,7 +124,7 @@ int TWindowList::closeWorkfileWindows(workfile* wf, int& answer) {
         }
         result = 0;
         if (answer == ui::IdCancel) {
-            raiseErrorIfNone(SilentStopError);
+            raiseErrorIfNone(err::SilentStop);
             return 0;
         }
     }

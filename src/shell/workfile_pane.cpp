@@ -33,14 +33,14 @@ void runWord(const char* word) {
     if (commandServices().runWord != nullptr)
         commandServices().runWord(word);
     else
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
 }
 
 void runLine(const std::string& line) {
     if (commandServices().executeLine != nullptr)
         commandServices().executeLine(line.c_str());
     else
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
 }
 
 bool isReserved(const object* item) {
@@ -275,7 +275,7 @@ void TWFWindow::printSelected() {
         raiseErrorIfNone(err::NoObjectSelected);
     else
         // Printing goes through the print setup, which this build lacks.
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
     reportError();
 }
 
@@ -359,7 +359,7 @@ TWFWindowSub* TWFWindow::handleRequest(int n) {
         runLine("VAREST(?) 1 2 " + names);
         break;
     default: // 19: models are not in this build
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         break;
     }
     BusyCursor::pop();

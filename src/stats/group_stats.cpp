@@ -106,7 +106,7 @@ Table* groupStatsTable(const var_list& list, const sample* s, int common) {
     for (int i = 0; i < members && !errorPending(); ++i) {
         const auto* x = dynamic_cast<const series*>(list.memberAt(i));
         if (x == nullptr) {
-            raiseError(InternalError);
+            raiseError(err::InternalError);
             break;
         }
         DescriptiveStats d;

@@ -4,7 +4,7 @@
 // statistics over it (error 29 below two observations, 74 for a constant
 // series), the bins, the counts, then the graph: the count vector as its
 // one bar series, the numbered observation axis (graph/axis_elements.h) in
-// child slot 2 and the statistics text to the right of the frame.
+// BottomAxisSlot and the statistics text to the right of the frame.
 #include "stats/seriesviews.h"
 
 #include "core/number_format.h"
@@ -143,7 +143,6 @@ namespace {
 constexpr std::int32_t StatsTextGap = LayoutUnitsPerInch / 4;
 constexpr double StatsTextPoints = 12;
 constexpr int StatsTextJustification = 1;
-constexpr int ObservationAxisSlot = 2;
 constexpr int HistogramSpecialKind = 3;
 
 // The sample without the observations at which x is NA.
@@ -208,8 +207,8 @@ HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, 
     if (errorPending()) return;
     // Numbered from the first edge by the bin width, with one observation
     // more than there are bins so that the last edge is labelled too.
-    children().setAt(ObservationAxisSlot, std::make_unique<UserScaleObject>(
-                                              this, bins_.firstEdge, bins_.width, 1));
+    children().setAt(BottomAxisSlot,
+                     std::make_unique<UserScaleObject>(this, bins_.firstEdge, bins_.width, 1));
 
     const std::string first = used->formatObs(used->first).text();
     const std::string last = used->formatObs(used->last).text();
@@ -228,7 +227,7 @@ namespace {
 nobject* histogramView(const ViewRequest& request) {
     const auto* x = dynamic_cast<const series*>(request.object);
     if (x == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     auto graph = std::make_unique<HistGraph>(*x, request.range);

@@ -21,7 +21,7 @@ namespace {
 nobject* statsTableView(const ViewRequest& request) {
     auto* list = dynamic_cast<var_list*>(request.object);
     if (list == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     return groupStatsTable(*list, request.range, request.type == 1 ? 0 : 1);
@@ -30,7 +30,7 @@ nobject* statsTableView(const ViewRequest& request) {
 nobject* covarianceView(const ViewRequest& request) {
     auto* group = dynamic_cast<series_list*>(request.object);
     if (group == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return nullptr;
     }
     const int correlation = (request.type & CovarianceCorrelation) != 0 ? 1 : 0;

@@ -102,7 +102,7 @@ viewObject* Table::freezeCopy() {
 }
 
 cell* Table::cellAt(int, int) {
-    raiseErrorIfNone(200);
+    raiseErrorIfNone(err::InternalFault);
     return nullptr;
 }
 

@@ -81,14 +81,14 @@ void seriesDependencySpec::build() {
         delete formula;
         formula = nullptr;
         if (formulaCodeServices().compile == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         formula = formulaCodeServices().compile(text, propagate_ ? 1 : 0);
         if (errorPending() || formula == nullptr) {
             delete formula;
             formula = nullptr;
-            raiseErrorIfNone(InternalError);
+            raiseErrorIfNone(err::InternalError);
             return;
         }
         if (workfile* wf = currentWorkfile();

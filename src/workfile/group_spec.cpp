@@ -82,7 +82,7 @@ group_spec::group_spec(diskBuffer& record, workIOFile& file) : group_spec() {
         // this build does not have.
         memberCount = s;
         delete record.getObject();
-        raiseErrorIfNone(NotAvailableError);
+        raiseErrorIfNone(err::NotYetImplemented);
         return;
     }
     if (file.version() >= FirstVersionWithGroupSecondText) {

@@ -16,6 +16,7 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/views.h"
+#include "workfile/graph_types.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
 
@@ -110,28 +111,28 @@ int groupGraphType(int view) {
     if (view >= GroupView::MultipleLine && view <= GroupView::MultipleSpike) view -= 10;
     switch (view) {
     case GroupView::Line:
-        return 16;
+        return GraphTypeLine;
     case GroupView::Bar:
-        return 32;
+        return GraphTypeBar;
     case GroupView::Scatter:
-        return 0x20001;
+        return GraphTypeScatter;
     case GroupView::XyLine:
-        return 0x10001;
+        return GraphTypeXYLine;
     case GroupView::Spike:
-        return 64;
+        return GraphTypeSpike;
     case GroupView::ErrorBar:
-        return 128;
+        return GraphTypeErrorBar;
     case GroupView::Pie:
-        return 3;
+        return GraphTypePie;
     case GroupView::HighLow:
-        return 256;
+        return GraphTypeHighLow;
     case GroupView::ScatterPairs:
-        return 0x20002;
+        return GraphTypeScatterPairs;
     case GroupView::XyPairs:
-        return 2;
+        return GraphTypeXYPairs;
     case GroupView::StoredGraph:
     case GroupView::StoredMultipleGraph:
-        return 0x400000;
+        return GraphTypeBarAlias;
     default:
         return 0;
     }
@@ -182,7 +183,7 @@ void refreshDependencies(series_list& g) {
 
 void runComposedLine(const vstring& line) {
     if (commandServices().executeLine == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     commandServices().executeLine(line.text());
@@ -240,7 +241,7 @@ nobject* series_list::makeView(int n, int report) {
         if (viewHooks.makeSpreadsheet != nullptr)
             view = viewHooks.makeSpreadsheet(*this);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);
     case GroupView::DatedTable:
         view = groupView(*this, ViewKind::GroupReport);

@@ -148,7 +148,7 @@ void var_list::copyFrom(const var_list& other) {
     if (errorPending()) return;
     if (other.reportSpec_ != nullptr) {
         if (reportSpecServices.copyGroupSpec == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         reportSpec_ = reportSpecServices.copyGroupSpec(*other.reportSpec_);
@@ -276,7 +276,7 @@ int var_list::findMember(const nobject* item, int offset) const {
 int var_list::insertEntry(nobject* item, int offset, const vstring& label, int own, int position) {
     if (errorPending()) return 0;
     if (item == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return 0;
     }
     ensureRoom();
@@ -308,7 +308,7 @@ int var_list::addMember(nobject* item, int offset, int own, int position, int al
                         const vstring* label) {
     if (errorPending()) return 0;
     if (item == nullptr) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return 0;
     }
     if (!allowDuplicates) {
@@ -354,7 +354,7 @@ void var_list::appendList(const var_list& other) {
 void var_list::removeAt(int i) {
     if (errorPending()) return;
     if (i < 0 || i >= count()) {
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return;
     }
     MemberEntry leaving = std::move(entries_[static_cast<std::size_t>(i)]);
@@ -440,7 +440,7 @@ void var_list::touchMember(int i, std::uint32_t time) {
 void var_list::setReportSpec(GrpReportSpec* spec) {
     if (spec != nullptr && reportSpecServices.freeGroupSpec == nullptr) {
         // Settings this module could never free are not taken.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     if (reportSpec_ != nullptr && reportSpec_ != spec && reportSpecServices.freeGroupSpec)
@@ -459,7 +459,7 @@ ReportEntrySpec* var_list::entryReportSpec(int i) {
     MemberEntry& e = entries_[static_cast<std::size_t>(i)];
     if (e.report != nullptr) return e.report;
     if (reportSpecServices.makeEntrySpec == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     e.report = reportSpecServices.makeEntrySpec(nullptr);

@@ -41,18 +41,6 @@ class ReportEntrySpec;
 class sample;
 class vstringArray;
 
-// Error codes of member lists and name lists.
-constexpr int ListErrorNotDefined = err::NotDefined;
-constexpr int ListErrorIllegalName = err::IllegalOrReservedName;
-constexpr int ListErrorTooFewObservations = err::InsufficientObservations;
-constexpr int ListErrorNotSameLength = err::NotSampleLength;
-constexpr int ListErrorColumnsNotSeries = err::ColumnsNotSeriesCount;
-constexpr int ListErrorNotValidIndex = err::NotValidIndex;
-constexpr int ListErrorResidNotAllowed = err::ResidNotAllowed;
-constexpr int ListErrorIllegalLag = err::IllegalLagSpecificationNamed;
-constexpr int ListErrorStackLimit = err::TooManyObservationsToJoin;
-constexpr int ListErrorDeletedSeries = err::ContainsDeletedSeries;
-
 // The most cells `var_list::stackValues` joins into one vector.
 constexpr std::int64_t MaxStackedObservations = 4000000;
 // The position callers pass for "at the end of the list".

@@ -84,7 +84,7 @@ void reportUnreachableDatabase(const vstring& reference) {
     vstring objectName, database;
     splitDatabaseName(reference, objectName, database);
     DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 } // namespace
@@ -380,7 +380,7 @@ int var_list::addName(const vstring& word, const AddNameOptions& options) {
         nobject* constant =
             static_cast<nobject*>(wf->objects()->findByName(ConstantSeriesName, 0, false));
         if (constant == nullptr) {
-            raiseErrorArgs(ListErrorNotDefined, parsed.name, vstring());
+            raiseErrorArgs(err::NotDefined, parsed.name, vstring());
             return 0;
         }
         return addFoundSeries(constant, parsed, options, false);
@@ -389,13 +389,13 @@ int var_list::addName(const vstring& word, const AddNameOptions& options) {
     if (nobject* member = wf->findObject(parsed.name.text(), 0, false)) {
         const int type = member->typeCode();
         if (type != TypeSeries && type != TypeGroup) {
-            raiseErrorArgs(ErrorNotASeries, parsed.name, vstring());
+            raiseErrorArgs(err::NotASeries, parsed.name, vstring());
             return 0;
         }
         if (type == TypeGroup) {
             auto* group = dynamic_cast<var_list*>(member);
             if (group == nullptr) {
-                raiseError(InternalError);
+                raiseError(err::InternalError);
                 return 0;
             }
             return addGroupName(*group, parsed, options);
@@ -425,12 +425,12 @@ int var_list::addGroupName(var_list& group, const ParsedName& word, const AddNam
     if (word.hasGroup) {
         const int k = word.lag - 1;
         if (!word.groupInteger || k < 0 || k >= group.count()) {
-            raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+            raiseErrorArgs(err::NotValidIndex, word.groupText, word.name);
             return 0;
         }
         nobject* element = group.memberAt(k);
         if (element == nullptr || keepsScratch(element)) {
-            raiseErrorArgs(ListErrorDeletedSeries, word.name, group.memberName(k));
+            raiseErrorArgs(err::ContainsDeletedSeries, word.name, group.memberName(k));
             return 0;
         }
         return addMember(element, group.memberLag(k), 0, AtListEnd, 1, nullptr);
@@ -439,7 +439,7 @@ int var_list::addGroupName(var_list& group, const ParsedName& word, const AddNam
     std::vector<vstring> labels;
     for (int i = 0; i < group.count(); ++i) {
         if (keepsScratch(group.memberAt(i))) {
-            raiseErrorArgs(ListErrorDeletedSeries, word.name, group.memberName(i));
+            raiseErrorArgs(err::ContainsDeletedSeries, word.name, group.memberName(i));
             return 0;
         }
         labels.push_back(group.memberName(i));
@@ -461,7 +461,7 @@ int var_list::addFoundSeries(nobject* member, const ParsedName& word, const AddN
     if (rangesAllowed && options.allowRanges && word.hasGroup && !word.groupInteger)
         return addLagRange(word, options);
     if (!word.groupInteger) {
-        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+        raiseErrorArgs(err::NotValidIndex, word.groupText, word.name);
         return 0;
     }
     return insertNamed(member, word.name, word.lag, 0, options);
@@ -471,7 +471,7 @@ int var_list::addLagRange(const ParsedName& word, const AddNameOptions& options)
     const char* text = word.groupText.text();
     const char* to = std::strstr(text, "TO");
     if (to == nullptr) {
-        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, word.name);
+        raiseErrorArgs(err::NotValidIndex, word.groupText, word.name);
         return 0;
     }
     const long from =
@@ -517,7 +517,7 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
         }
         if (errorPending()) {
             const int code = pendingErrorCode();
-            if (code == NotAvailableError && hasDatabasePart && matches.count == 0 &&
+            if (code == err::NotYetImplemented && hasDatabasePart && matches.count == 0 &&
                 validDatabaseReference(name)) {
                 reportUnreachableDatabase(name);
                 return 0;
@@ -532,7 +532,7 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
 
     if (matches.count > 0) {
         if (!word.groupInteger) {
-            raiseErrorArgs(ListErrorNotValidIndex, word.groupText, name);
+            raiseErrorArgs(err::NotValidIndex, word.groupText, name);
             return 0;
         }
         int last = 0;
@@ -545,12 +545,13 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
     }
 
     if (!validName || (!options.create && !options.keepMissing)) {
-        const int code = validName || !options.create ? ListErrorNotDefined : ListErrorIllegalName;
+        const int code =
+            validName || !options.create ? err::NotDefined : err::IllegalOrReservedName;
         raiseErrorArgs(code, !name.empty() && word.groupInteger ? name : word.whole, vstring());
         return 0;
     }
     if (!word.groupInteger) {
-        raiseErrorArgs(ListErrorNotValidIndex, word.groupText, name);
+        raiseErrorArgs(err::NotValidIndex, word.groupText, name);
         return 0;
     }
     if (!options.create) {

@@ -248,7 +248,7 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
     // The group's report settings and its members' belong to the output
     // module, whose records this build cannot write.
     if (list.getReportSpec() != nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     }
     const bool withObjects = recordClass == RecordClassGroupSpecWithMembers;
@@ -306,7 +306,7 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
             // factory says when they are not part of this build.
             object* settings = record.getObject();
             delete settings;
-            raiseErrorIfNone(NotAvailableError);
+            raiseErrorIfNone(err::NotYetImplemented);
         }
     }
     if (errorPending()) {

@@ -206,7 +206,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int kind) {
                                                 : nobject::makeDependencySpec(text, kind);
     ObjectHeader* h = header();
     if (h == nullptr) {
-        raiseErrorIfNone(InternalError);
+        raiseErrorIfNone(err::InternalError);
         return nullptr;
     }
     if (errorPending()) return nullptr;
@@ -565,7 +565,7 @@ series* makeTrendSeries() {
 
 int series::refreshFromDatabase(vstring&) {
     // Fetching the linked object needs the database layer.
-    raiseErrorIfNone(NotAvailableError);
+    raiseErrorIfNone(err::NotYetImplemented);
     return 0;
 }
 

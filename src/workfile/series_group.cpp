@@ -271,7 +271,7 @@ void series_list::redefine(const vstring& text) {
         // Each new member takes the settings of the first old member with
         // the same series and lag that still has some; the rest get defaults.
         if (reportSpecServices.copyGroupSpec == nullptr || reportSpecServices.makeEntrySpec == nullptr) {
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
             return;
         }
         GrpReportSpec* copied = reportSpecServices.copyGroupSpec(*getReportSpec());

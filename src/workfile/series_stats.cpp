@@ -83,7 +83,7 @@ double quantilePositionOf(int method, std::int64_t m, double p) {
     case 4:
         return (mm + 1.0 / 3.0) * p + 1.0 / 3.0; // Tukey
     default:
-        raiseError(InternalError);
+        raiseError(err::InternalError);
         return 0;
     }
 }
@@ -291,7 +291,7 @@ double series::covarianceWith(const nobject& other, int lag, int otherLag, const
     if (errorPending()) return NA;
     if (other.typeCode() != TypeSeries) {
         // The covariance of plain vectors belongs to the matrix library.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return NA;
     }
     if (s == nullptr) s = currentSampleOrError();

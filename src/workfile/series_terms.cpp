@@ -151,7 +151,7 @@ vstring& series::formulaTextWith(int lag, int difference) const {
     if (errorPending() || (lag == 0 && difference == 0)) return out;
     if (lag != 0) {
         // Lagging each variable needs the compiled formula's variable list.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         out.clear();
         return out;
     }

@@ -18,6 +18,7 @@
 #include "core/session.h"
 #include "core/views.h"
 #include "core/vstring.h"
+#include "workfile/graph_types.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
@@ -146,11 +147,11 @@ nobject* seriesView(series& s, ViewKind kind, const vstring* options = nullptr,
 int graphTypeOf(int n) {
     switch (n) {
     case SeriesView::Line:
-        return SeriesLineGraphType;
+        return GraphTypeLine;
     case SeriesView::Bar:
-        return SeriesBarGraphType;
+        return GraphTypeBar;
     default:
-        return SeriesSpikeGraphType;
+        return GraphTypeSpike;
     }
 }
 
@@ -186,7 +187,7 @@ nobject* series::makeView(int n, int report) {
         if (viewHooks.makeSpreadsheet != nullptr)
             view = viewHooks.makeSpreadsheet(*this);
         else
-            raiseError(NotAvailableError);
+            raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);
     case SeriesView::Line:
     case SeriesView::Bar:
@@ -269,7 +270,7 @@ nobject* series::makeView(int n, int report) {
         view = seriesView(*this, ViewKind::Resample, nullptr, &noArguments, 0, ViewAsksDialog);
         return finishObjectView(*this, 0, view, false, report);
     case SeriesView::StoredGraph:
-        view = seriesView(*this, ViewKind::SeriesGraph, nullptr, nullptr, GraphTypeFromAttributes,
+        view = seriesView(*this, ViewKind::SeriesGraph, nullptr, nullptr, GraphTypeBarAlias,
                           GraphKeepsAttributes);
         return finishObjectView(*this, currentView(), view, true, report);
     default:

@@ -62,12 +62,6 @@ constexpr int TramoProc = 108;
 constexpr int ResampleProc = 109;
 } // namespace SeriesView
 
-// Graph type codes of the series graphs.
-constexpr int SeriesLineGraphType = 16;
-constexpr int SeriesBarGraphType = 32;
-constexpr int SeriesSpikeGraphType = 64;
-constexpr int GraphTypeFromAttributes = 0x400000;
-
 // Spreadsheet flags of display byte 0 that the SHEET options set.
 constexpr int SeriesSheetSampleOnly = 1;
 constexpr int SeriesSheetNoLabels = 4;

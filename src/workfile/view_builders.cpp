@@ -30,7 +30,7 @@ bool hasViewBuilder(ViewKind kind) {
 nobject* buildView(ViewKind kind, const ViewRequest& request) {
     if (errorPending()) return nullptr;
     if (!hasViewBuilder(kind)) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     return builders[static_cast<int>(kind)](request);

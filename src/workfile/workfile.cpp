@@ -166,7 +166,7 @@ nobject* workfile::makeView(int n, int report) {
     }
     if (n == 80) {
         // The label view belongs to another module.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     setCurrentView(0);
@@ -177,7 +177,7 @@ void workfile::extract() {
     if (errorPending()) return;
     // The extraction runs commands and dialogs, which the command layer holds.
     if (commandServices().extractWorkfile == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return;
     }
     commandServices().extractWorkfile(*this);
@@ -186,11 +186,11 @@ void workfile::extract() {
 int workfile::create(int frequency, const vstring& startText, const vstring& endText) {
     if (errorPending()) return 0;
     if (objectList_ != nullptr) {
-        raiseError(InternalError); // a workfile is created once
+        raiseError(err::InternalError); // a workfile is created once
         return 0;
     }
     if (seriesServices.makeSeries == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return 0;
     }
     ActiveWorkfileScope active(this);
@@ -354,13 +354,13 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
             }
         }
         // Series linked to a database need the database subsystem.
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         if (!report) clearError();
         return nullptr;
     }
 
     if (seriesServices.makeFormulaSeries == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         if (!report) clearError();
         return nullptr;
     }
@@ -511,7 +511,7 @@ nobject* workfile::zeroSeries() {
     if (zero_ != nullptr) return zero_;
     if (errorPending()) return nullptr;
     if (seriesServices.makeSeries == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     zero_ = seriesServices.makeSeries(obsCount, 0.0);
@@ -523,7 +523,7 @@ nobject* workfile::scratchSeries() {
     if (scratch_ != nullptr) return scratch_;
     if (errorPending()) return nullptr;
     if (seriesServices.makeSeries == nullptr) {
-        raiseError(NotAvailableError);
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     scratch_ = seriesServices.makeSeries(obsCount, NA);

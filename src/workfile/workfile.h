@@ -33,8 +33,6 @@ class basedate;
 class coefficient;
 class sample;
 
-constexpr int ErrorTooManyObservations = err::TooManyObservations;
-constexpr int ErrorNotASeries = err::NotASeries;
 constexpr int CoefficientVectorLength = 751;
 
 // What the workfile needs of the series class. The series module installs

@@ -19,8 +19,6 @@ class workfile;
 class vstring;
 
 constexpr int MaxOpenWorkfiles = 31;
-constexpr int ErrorTooManyWorkfiles = err::TooManyWorkfiles;
-constexpr int ErrorWorkfileNotLoaded = err::WorkfileNotLoaded;
 
 class WorkfileList {
   public:

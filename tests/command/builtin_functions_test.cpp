@@ -114,11 +114,26 @@ TEST(BuiltinOneArgTest, MissingAndInvalidArguments) {
         int error; // 0: NA without an error
     };
     const Case cases[] = {
-        {"@LOG", NA, 0},    {"@LOG", 0, 64},       {"@LOG", -1, 64},   {"@LOG10", NA, 0},
-        {"@LOG10", 0, 64},  {"@SQRT", -1, 111},    {"@SQRT", NA, 111}, {"@ACOS", 1.5, 110},
-        {"@ACOS", NA, 110}, {"@ASIN", -1.01, 110}, {"@ASIN", NA, 110}, {"@EXP", NA, 0},
-        {"@EXP", 1000, 60}, {"@SIN", NA, 0},       {"@COS", NA, 0},    {"@TAN", NA, 0},
-        {"@ATAN", NA, 0},   {"@ABS", NA, 0},       {"@CEIL", NA, 0},   {"@FLOOR", NA, 0},
+        {"@LOG", NA, 0},
+        {"@LOG", 0, err::LogOfNonPositive},
+        {"@LOG", -1, err::LogOfNonPositive},
+        {"@LOG10", NA, 0},
+        {"@LOG10", 0, err::LogOfNonPositive},
+        {"@SQRT", -1, err::LogOrSqrtOfNegative},
+        {"@SQRT", NA, err::LogOrSqrtOfNegative},
+        {"@ACOS", 1.5, err::FunctionArgumentOutOfRange},
+        {"@ACOS", NA, err::FunctionArgumentOutOfRange},
+        {"@ASIN", -1.01, err::FunctionArgumentOutOfRange},
+        {"@ASIN", NA, err::FunctionArgumentOutOfRange},
+        {"@EXP", NA, 0},
+        {"@EXP", 1000, err::Overflow},
+        {"@SIN", NA, 0},
+        {"@COS", NA, 0},
+        {"@TAN", NA, 0},
+        {"@ATAN", NA, 0},
+        {"@ABS", NA, 0},
+        {"@CEIL", NA, 0},
+        {"@FLOOR", NA, 0},
         {"@ROUND", NA, 0},
     };
     for (const Case& c : cases) {
@@ -138,10 +153,10 @@ TEST(BuiltinOneArgTest, CodesWithoutAOneArgumentFunction) {
         const char* detail;
     };
     const Case cases[] = {
-        {9999, 281, "distribution(9999)"},
-        {codeOf("@KRONECKER"), 281, "distribution(1300)"},
+        {9999, err::BadDistribution, "distribution(9999)"},
+        {codeOf("@KRONECKER"), err::BadDistribution, "distribution(1300)"},
         // A word of two arguments is not a function of one.
-        {codeOf("@MOD"), 281, "distribution(771)"},
+        {codeOf("@MOD"), err::BadDistribution, "distribution(771)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -189,10 +204,10 @@ TEST(BuiltinOneArgTest, EveryOneArgumentWordIsKnown) {
 }
 
 TEST(BuiltinOneArgTest, PendingErrorGivesNAAndStays) {
-    raiseError(6);
+    raiseError(err::NotDefined);
     EXPECT_TRUE(sameBits(evalBuiltinOneArg(4.0, BuiltinCode::Sqrt), NA));
     EXPECT_TRUE(sameBits(evalBuiltinOneArg(-1.0, BuiltinCode::Log), NA));
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     clearError();
 }
 
@@ -251,7 +266,7 @@ TEST_F(Builtin1Test, ScalarErrorGivesNoResult) {
     Scalar x(-1.0);
     EvalValue r = call(codeOf("@LOG"), {&x, false});
     EXPECT_EQ(r.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 64);
+    EXPECT_EQ(pendingErrorCode(), err::LogOfNonPositive);
 }
 
 TEST_F(Builtin1Test, MatrixOperandsGiveATransformedCopyOfTheirKind) {
@@ -311,7 +326,7 @@ TEST_F(Builtin1Test, ACellErrorDiscardsTheCopy) {
     m.cells()[2] = 2;
     EvalValue r = call(codeOf("@LOG"), {&m, false});
     EXPECT_EQ(r.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 64);
+    EXPECT_EQ(pendingErrorCode(), err::LogOfNonPositive);
     EXPECT_EQ(m.cells()[1], 0.0);
 }
 
@@ -329,7 +344,7 @@ TEST_F(Builtin1Test, OperandsThatAreNotMatricesRaise247) {
         clearError();
         EvalValue r = call(codeOf("@ABS"), {k.operand, false});
         EXPECT_EQ(r.value, nullptr);
-        EXPECT_EQ(pendingErrorCode(), 247);
+        EXPECT_EQ(pendingErrorCode(), err::SentToFunctionOperatingOn);
         EXPECT_STREQ(pendingError.argument1.text(), k.first);
         EXPECT_STREQ(pendingError.argument2.text(), "matrix");
     }
@@ -341,7 +356,8 @@ TEST_F(Builtin1Test, ArgumentCounts) {
         int count;
         int error;
     };
-    const Case cases[] = {{0, 215}, {2, 216}, {3, 216}};
+    const Case cases[] = {
+        {0, err::MoreArgumentsRequired}, {2, err::TooManyArguments}, {3, err::TooManyArguments}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         clearError();
@@ -356,7 +372,7 @@ TEST_F(Builtin1Test, ArgumentCounts) {
     // An argument that yielded nothing.
     clearError();
     EXPECT_EQ(call(BuiltinCode::Abs, {nullptr, false}).value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 215);
+    EXPECT_EQ(pendingErrorCode(), err::MoreArgumentsRequired);
     clearError();
 }
 
@@ -374,10 +390,10 @@ TEST_F(Builtin1Test, OwnedArgumentsAreReleased) {
     // Released also when the call fails: the series passed twice with an
     // error pending loses two of its three references.
     x->references = 3;
-    raiseError(6);
+    raiseError(err::NotDefined);
     EvalValue args[2] = {{x.get(), true}, {x.get(), true}};
     EXPECT_EQ(evalBuiltin1(BuiltinCode::Abs, args, 2).value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(x->references, 1);
     EXPECT_EQ(args[0].value, nullptr);
     EXPECT_EQ(args[1].value, nullptr);

@@ -360,13 +360,13 @@ TEST(BuiltinWordsTest, LogarithmToABase) {
         {8, 2, 3, 0, ""},
         {1000, 10, 3, 0, ""},
         // The base must exceed 1.
-        {8, 1, NA, 194, "for base of logarithm"},
-        {8, 0.5, NA, 194, "for base of logarithm"},
-        {8, NA, NA, 194, "for base of logarithm"},
+        {8, 1, NA, err::InvalidArgument, "for base of logarithm"},
+        {8, 0.5, NA, err::InvalidArgument, "for base of logarithm"},
+        {8, NA, NA, err::InvalidArgument, "for base of logarithm"},
         // x must exceed 0; NA alone is no number above 0.
-        {NA, 2, NA, 64, ""},
-        {0, 2, NA, 64, ""},
-        {-1, 2, NA, 64, ""},
+        {NA, 2, NA, err::LogOfNonPositive, ""},
+        {0, 2, NA, err::LogOfNonPositive, ""},
+        {-1, 2, NA, err::LogOfNonPositive, ""},
         // Both NA: NA without an error.
         {NA, NA, NA, 0, ""},
     };
@@ -397,7 +397,7 @@ TEST(BuiltinWordsTest, ValuesAndErrorsOfTheTwoAndThreeArgumentWords) {
         {"@MOD", {-7, 3}, -1, 0},
         {"@MOD", {7.5, -2}, 1.5, 0},
         {"@MOD", {NA, 3}, NA, 0},
-        {"@MOD", {1, 0}, NA, 68},
+        {"@MOD", {1, 0}, NA, err::FunctionGivenOutOfRangeArgument},
         // The incomplete gamma integral takes the point first, the shape second.
         {"@GAMMAINC", {2, 1}, 1 - std::exp(-2.0), 0},
         {"@GAMMAINCINV", {0.5, 1}, std::log(2.0), 0},
@@ -405,13 +405,13 @@ TEST(BuiltinWordsTest, ValuesAndErrorsOfTheTwoAndThreeArgumentWords) {
         {"@CUNIF", {3, -1, 2}, 1, 0},
         {"@DUNIF", {3, -1, 2}, 0, 0},
         // Argument checks of the numerical library.
-        {"@QCHISQ", {1.5, 3}, NA, 605},
-        {"@CCHISQ", {1, -2}, NA, 603},
-        {"@FACT", {2.5}, NA, 606},
-        {"@BINOM", {3, 5}, NA, 61},
-        {"@CUNIF", {0.5, 2, 1}, NA, 632},
-        {"@CTDIST", {1, 0}, NA, 29},
-        {"@DBETA", {0.5, 0, 1}, NA, 603},
+        {"@QCHISQ", {1.5, 3}, NA, err::ProbabilityOutOfRange},
+        {"@CCHISQ", {1, -2}, NA, err::NonNegativeArgumentExpected},
+        {"@FACT", {2.5}, NA, err::IntegerArgumentExpected},
+        {"@BINOM", {3, 5}, NA, err::IllegalFunctionArgument},
+        {"@CUNIF", {0.5, 2, 1}, NA, err::UpperLimitBelowLower},
+        {"@CTDIST", {1, 0}, NA, err::InsufficientObservations},
+        {"@DBETA", {0.5, 0, 1}, NA, err::NonNegativeArgumentExpected},
         // NA in, NA out, without an error.
         {"@CNORM", {NA}, NA, 0},
         {"@QTDIST", {NA, 3}, NA, 0},
@@ -478,7 +478,7 @@ TEST(BuiltinWordsTest, CodesAnEvaluatorDoesNotServe) {
             break;
         }
         EXPECT_TRUE(sameBits(y, NA));
-        EXPECT_EQ(pendingErrorCode(), 281);
+        EXPECT_EQ(pendingErrorCode(), err::BadDistribution);
         EXPECT_STREQ(pendingError.argument1.text(), "");
         EXPECT_STREQ(pendingError.argument2.text(), c.detail);
     }
@@ -497,7 +497,7 @@ TEST(BuiltinWordsTest, DerivativeTypesOutsideTheirRange) {
     for (const auto& [word, arguments] : cases) {
         clearError();
         EXPECT_TRUE(sameBits(evaluate(codeOf(word), arguments), NA)) << word;
-        EXPECT_EQ(pendingErrorCode(), 188) << word;
+        EXPECT_EQ(pendingErrorCode(), err::InvalidParameter) << word;
         EXPECT_STREQ(pendingError.argument2.text(), "derivative type") << word;
     }
     clearError();
@@ -730,12 +730,28 @@ TEST_F(BuiltinHandlerTest, ArgumentsOfTheWrongKindOrSize) {
         int error;
     };
     const Case cases[] = {
-        {"matrices of two sizes", evalBuiltin2, "@MOD", {&m, &small}, 127},
-        {"a vector beside a matrix", evalBuiltin2, "@MOD", {&m, &v}, 247},
-        {"a group beside a matrix", evalBuiltin2, "@MOD", {&m, g}, 247},
-        {"a group first", evalBuiltin2, "@MOD", {g, &one}, 247},
-        {"a matrix after a number", evalBuiltin3, "@CBETA", {&m, &one, &m}, 193},
-        {"a matrix second to a number", evalBuiltin2, "@MOD", {&one, &m}, 193},
+        {"matrices of two sizes",
+         evalBuiltin2,
+         "@MOD",
+         {&m, &small},
+         err::MatrixFunctionSizeMismatch},
+        {"a vector beside a matrix",
+         evalBuiltin2,
+         "@MOD",
+         {&m, &v},
+         err::SentToFunctionOperatingOn},
+        {"a group beside a matrix", evalBuiltin2, "@MOD", {&m, g}, err::SentToFunctionOperatingOn},
+        {"a group first", evalBuiltin2, "@MOD", {g, &one}, err::SentToFunctionOperatingOn},
+        {"a matrix after a number",
+         evalBuiltin3,
+         "@CBETA",
+         {&m, &one, &m},
+         err::NonNumericalArgument},
+        {"a matrix second to a number",
+         evalBuiltin2,
+         "@MOD",
+         {&one, &m},
+         err::NonNumericalArgument},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -761,14 +777,14 @@ TEST_F(BuiltinHandlerTest, ArgumentCounts) {
         const char* first;
     };
     const Case cases[] = {
-        {evalBuiltin0, "@RND", 1, 216, ""},
-        {evalBuiltin2, "@MOD", 0, 215, ""},
-        {evalBuiltin2, "@MOD", 1, 214, "Required argument 2"},
-        {evalBuiltin2, "@MOD", 3, 216, ""},
-        {evalBuiltin3, "@CBETA", 2, 214, "Required argument 3"},
-        {evalBuiltin3, "@CBETA", 4, 216, ""},
-        {evalBuiltin4, "@BETAINCDER", 3, 214, "Required argument 4"},
-        {evalRandomFill1, "@RCHISQ", 1, 214, "Required argument 2"},
+        {evalBuiltin0, "@RND", 1, err::TooManyArguments, ""},
+        {evalBuiltin2, "@MOD", 0, err::MoreArgumentsRequired, ""},
+        {evalBuiltin2, "@MOD", 1, err::Missing, "Required argument 2"},
+        {evalBuiltin2, "@MOD", 3, err::TooManyArguments, ""},
+        {evalBuiltin3, "@CBETA", 2, err::Missing, "Required argument 3"},
+        {evalBuiltin3, "@CBETA", 4, err::TooManyArguments, ""},
+        {evalBuiltin4, "@BETAINCDER", 3, err::Missing, "Required argument 4"},
+        {evalRandomFill1, "@RCHISQ", 1, err::Missing, "Required argument 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.word << " " << c.count);
@@ -848,9 +864,17 @@ TEST_F(BuiltinHandlerTest, FillStatementTargetsAndParametersOfTheWrongKind) {
         int error;
     };
     const Case cases[] = {
-        {"a group target", evalRandomFill0, "RNORM", {g}, 5},
-        {"a vector beside a matrix", evalRandomFill2, "RUNIF", {&m, &v, &one}, 247},
-        {"a matrix parameter of a scalar", evalRandomFill1, "RCHISQ", {&s, &m}, 247},
+        {"a group target", evalRandomFill0, "RNORM", {g}, err::IllegalFunctionCall},
+        {"a vector beside a matrix",
+         evalRandomFill2,
+         "RUNIF",
+         {&m, &v, &one},
+         err::SentToFunctionOperatingOn},
+        {"a matrix parameter of a scalar",
+         evalRandomFill1,
+         "RCHISQ",
+         {&s, &m},
+         err::SentToFunctionOperatingOn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

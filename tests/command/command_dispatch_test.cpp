@@ -184,7 +184,7 @@ TEST_F(CommandDispatchTest, WordsOutsideTheTableAreIllegal) {
     const char* words[] = {"KALMAN", "YES", "ZAP", "LSQ", "A", "ADDX", "_LS", "{LS}", "Ls2"};
     for (const char* word : words) {
         EXPECT_EQ(findCommandRow(word), nullptr) << word;
-        EXPECT_EQ(run(word), 2) << word;
+        EXPECT_EQ(run(word), err::IllegalCommand) << word;
     }
     // The dispatch compares the upper-cased word exactly.
     EXPECT_EQ(findCommandRow("ls"), nullptr);
@@ -210,12 +210,12 @@ TEST_F(CommandDispatchTest, SynonymsShareTheirHandler) {
 
 TEST_F(CommandDispatchTest, ObjectLineRunsAsDo) {
     // Without a workfile the object line finds no object: error 20.
-    EXPECT_EQ(run("DO_ EQ1.LS Y C"), 20);
+    EXPECT_EQ(run("DO_ EQ1.LS Y C"), err::NoWorkfile);
     EXPECT_STREQ(commandInterpreter.word.text(), "DO");
 }
 
 TEST_F(CommandDispatchTest, PrintingOnOnlyInPrograms) {
-    EXPECT_EQ(run("PON"), 424);
+    EXPECT_EQ(run("PON"), err::PonOutsideProgram);
     EXPECT_NE(out_.str().find("PON can only be used in programs"), std::string::npos) << out_.str();
     EXPECT_EQ(printAllOutputFlag, 0);
     commandInterpreter.setProgramRunning(true);
@@ -324,7 +324,7 @@ TEST_F(CommandDispatchTest, ParamSetsCoefficientsAndReportsAtOnce) {
         EXPECT_NE(out_.str().find(b.message), std::string::npos) << b.line << ": " << out_.str();
     }
     // The pair before a bad one is set.
-    EXPECT_EQ(run("PARAM C(4) 7 C(0) 1"), 119);
+    EXPECT_EQ(run("PARAM C(4) 7 C(0) 1"), err::MatrixIndexOutOfRange);
     EXPECT_EQ(coefficient(4), 7.0);
 }
 

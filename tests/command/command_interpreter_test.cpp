@@ -105,23 +105,23 @@ TEST_F(CommandInterpreterTest, BadLinesRaiseTheirErrorAndRunNothing) {
     for (int i = 1; i <= 21; ++i)
         twentyOne += "O" + std::to_string(i) + (i < 21 ? "," : ")");
     const ErrorCase cases[] = {
-        {"XYZ 1", 2},
-        {"1LS Y C", 2},
-        {"@LS Y", 2},
-        {"   ", 2},
-        {"K", 2},
-        {"ZZ", 2},
-        {"LSX Y", 2},
-        {"L Y", 2},
-        {twentyOne + " Y", 216},
-        {"LS(H Y C", 23},
-        {"LS) Y", 23},
-        {"LS\"H Y", 102},
+        {"XYZ 1", err::IllegalCommand},
+        {"1LS Y C", err::IllegalCommand},
+        {"@LS Y", err::IllegalCommand},
+        {"   ", err::IllegalCommand},
+        {"K", err::IllegalCommand},
+        {"ZZ", err::IllegalCommand},
+        {"LSX Y", err::IllegalCommand},
+        {"L Y", err::IllegalCommand},
+        {twentyOne + " Y", err::TooManyArguments},
+        {"LS(H Y C", err::UnmatchedParenthesis},
+        {"LS) Y", err::UnmatchedParenthesis},
+        {"LS\"H Y", err::UnmatchedQuotes},
         // LS itself runs and asks for a workfile (20).
-        {std::string("LS\0 Y", 5), 20}, // the NUL ends the word like a blank
-        {"\xC9T\xC9 X", 2},              // bytes from 128 up separate words like blanks
-        {std::string(100000, 'A'), 2},
-        {"LS " + std::string(100000, 'y'), 20},
+        {std::string("LS\0 Y", 5), err::NoWorkfile}, // the NUL ends the word like a blank
+        {"\xC9T\xC9 X", err::IllegalCommand},        // bytes from 128 up separate words like blanks
+        {std::string(100000, 'A'), err::IllegalCommand},
+        {"LS " + std::string(100000, 'y'), err::NoWorkfile},
     };
     for (const ErrorCase& c : cases)
         EXPECT_EQ(run(c.line), c.code) << c.line.substr(0, 40);
@@ -153,7 +153,7 @@ TEST_F(CommandInterpreterTest, EveryByteInEveryPlaceGivesAnErrorOrRuns) {
 }
 
 TEST_F(CommandInterpreterTest, IllegalCommandNamesTheWord) {
-    EXPECT_EQ(run("xyz 1"), 2);
+    EXPECT_EQ(run("xyz 1"), err::IllegalCommand);
     EXPECT_NE(output().find("XYZ Illegal command"), std::string::npos) << output();
     vstring line("frob");
     executeCommandLine(line);
@@ -165,20 +165,20 @@ TEST_F(CommandInterpreterTest, TooManyOptionsNameTheWord) {
     std::string line = "ls(";
     for (int i = 0; i < 21; ++i)
         line += i < 20 ? "a," : "a)";
-    EXPECT_EQ(run(line), 216);
+    EXPECT_EQ(run(line), err::TooManyArguments);
     EXPECT_NE(output().find("Too many arguments in ls(a,a,"), std::string::npos) << output();
 }
 
 TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
     ASSERT_EQ(run("POFF"), 0);
     commandInterpreter.setProgramRunning(true);
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     vstring line("PON");
     commandInterpreter.execute(line, nullptr);
     commandInterpreter.setProgramRunning(false);
     EXPECT_TRUE(line.empty());
     EXPECT_FALSE(errorPending());
-    EXPECT_EQ(errorLog.stopCode, 7);
+    EXPECT_EQ(errorLog.stopCode, err::RangeErrorInSmpl);
     EXPECT_EQ(printAllOutputFlag, 0); // PON did not run
     // An empty line runs nothing and raises nothing.
     EXPECT_EQ(run(""), 0);
@@ -186,7 +186,7 @@ TEST_F(CommandInterpreterTest, PendingErrorIsReportedAndTheLineDoesNotRun) {
 
 TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineAsWritten) {
     commandInterpreter.setProgramRunning(true);
-    EXPECT_EQ(run("frob  x(1)"), 2);
+    EXPECT_EQ(run("frob  x(1)"), err::IllegalCommand);
     EXPECT_NE(output().find("FROB Illegal command in \"frob  x(1)\""), std::string::npos)
         << output();
     // The line as its writer wrote it, not the text the runner made of it.
@@ -206,13 +206,13 @@ TEST_F(CommandInterpreterTest, ProgramRunRecordsTheFirstFailingLineAsWritten) {
     // Outside a program no line is named.
     commandInterpreter.setProgramRunning(false);
     out_.str("");
-    EXPECT_EQ(run("frob3"), 2);
+    EXPECT_EQ(run("frob3"), err::IllegalCommand);
     EXPECT_EQ(output().find(" in \""), std::string::npos) << output();
 }
 
 TEST_F(CommandInterpreterTest, BreakKeyDuringACommandIsReportedAfterIt) {
     ui_.raiseUserBreak();
-    EXPECT_EQ(run("POFF"), 1);
+    EXPECT_EQ(run("POFF"), err::UserBreak);
     EXPECT_NE(output().find("User Break"), std::string::npos) << output();
     // The wait cursor is pushed and popped around every command.
     EXPECT_EQ(BusyCursor::count(), 0);
@@ -240,7 +240,7 @@ TEST_F(CommandInterpreterTest, FloatingPointTrapInACommandIsItsErrorAndTheSessio
     for (ProcessExitHook trap : {integerDivisionByZero, floatDivisionByZero}) {
         ProcessExitHook previous = setProcessExitHook(trap);
         out_.str("");
-        EXPECT_EQ(run("exit"), 66);
+        EXPECT_EQ(run("exit"), err::DivisionByZero);
         setProcessExitHook(previous);
         EXPECT_EQ(output(), "Division by zero\n");
         EXPECT_EQ(BusyCursor::count(), 0);
@@ -362,7 +362,7 @@ TEST(SplitOptionsTest, OnlyAListClosingAtTheEndIsTaken) {
     // The shared array with room for one: a second option is too many.
     vstring word("X(1,2)");
     splitOptions(word, nullptr, -1);
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     clearError();
     vstring single("X(-1)");
     EXPECT_STREQ(splitOptions(single, nullptr, -1)[0].text(), "-1");
@@ -378,15 +378,15 @@ TEST_F(CommandInterpreterTest, PromptReplacesTheArgumentsOrStopsSilently) {
 
     ui_.queueEditAnswer(ui::IdOk, "");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, "old"), 2);
-    EXPECT_EQ(pendingErrorCode(), 999);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     clearError();
 
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2); // cancelled
-    EXPECT_EQ(pendingErrorCode(), 999);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     clearError();
 
     // While an error is pending no dialog shows.
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     ui_.queueEditAnswer(ui::IdOk, "z");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2);
     clearError();
@@ -396,7 +396,7 @@ TEST_F(CommandInterpreterTest, PromptReplacesTheArgumentsOrStopsSilently) {
     commandInterpreter.setProgramRunning(true);
     ui_.queueEditAnswer(ui::IdOk, "z");
     EXPECT_EQ(commandInterpreter.promptArguments("OneEdit", 100, ""), 2);
-    EXPECT_EQ(pendingErrorCode(), 80);
+    EXPECT_EQ(pendingErrorCode(), err::IncompleteCommandInBatch);
     clearError();
     ui_.clearAnswers();
 }
@@ -426,7 +426,7 @@ TEST_F(CommandInterpreterTest, ModalDialogsAreRefusedWhileAnErrorIsPending) {
     EXPECT_EQ(up, 1);
     EXPECT_EQ(modalDialogUp, 0);
     EXPECT_EQ(workfileSwitchHold, 0);
-    raiseError(1);
+    raiseError(err::UserBreak);
     EXPECT_EQ(runModalDialog(new FixedDialog(6, runs, up), false), 2);
     EXPECT_EQ(runs, 1);
     clearError();
@@ -439,7 +439,7 @@ TEST_F(CommandInterpreterTest, ScreenUpdatesAndMenuCalls) {
     commandInterpreter.setProgramRunning(true);
     verboseProgramsFlag = 0;
     EXPECT_FALSE(screenUpdatesOn());
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_TRUE(screenUpdatesOn());
     clearError();
     verboseProgramsFlag = 1;

@@ -182,7 +182,7 @@ TEST(CommandTextHelpers, NamePatternsFormOutputNames) {
     EXPECT_FALSE(errorPending());
     // A destination with more wildcards than the source can fill.
     EXPECT_STREQ(applyNamePattern(vstring("X"), vstring("*?*")).text(), "");
-    EXPECT_EQ(pendingErrorCode(), 828);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidWildcardPattern);
     EXPECT_STREQ(applyNamePattern(vstring("X"), vstring("Y")).text(), "");
     clearError();
 }

@@ -45,7 +45,10 @@ TEST(CommandTextTest, UnbalancedTextRaisesItsError) {
     const struct {
         const char* text;
         int code;
-    } cases[] = {{"F(X Y", 23}, {"X) Y", 23}, {"\"A B", 102}, {"F(\"X)", 102}};
+    } cases[] = {{"F(X Y", err::UnmatchedParenthesis},
+                 {"X) Y", err::UnmatchedParenthesis},
+                 {"\"A B", err::UnmatchedQuotes},
+                 {"F(\"X)", err::UnmatchedQuotes}};
     for (const auto& c : cases) {
         command text(c.text);
         text.nextToken(' ');
@@ -84,7 +87,7 @@ TEST(CommandTextTest, FieldsAndWords) {
     command open("X \"Y");
     open.nextField();
     open.nextField();
-    EXPECT_EQ(pendingErrorCode(), 102);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedQuotes);
     clearError();
 
     command words("ALPHA+BETA (G)");

@@ -122,7 +122,7 @@ TEST_F(DeclarationsTest, RedeclaringYieldsTheObjectOrRefusesAnotherType) {
                    {"vector r", "R"}, {"coef v", "V"},   {"sym m", "M"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(run(c.line), 72);
+        EXPECT_EQ(run(c.line), err::ExistsWithDifferentType);
         EXPECT_EQ(argument1(), c.name);
         clearError();
         EXPECT_EQ(find("M"), first) << "after " << c.line;
@@ -130,17 +130,17 @@ TEST_F(DeclarationsTest, RedeclaringYieldsTheObjectOrRefusesAnotherType) {
 }
 
 TEST_F(DeclarationsTest, BadNamesAndMissingWorkfileAreRefused) {
-    EXPECT_EQ(run("matrix m"), 20);
-    EXPECT_EQ(run("scalar s = 1"), 20);
+    EXPECT_EQ(run("matrix m"), err::NoWorkfile);
+    EXPECT_EQ(run("scalar s = 1"), err::NoWorkfile);
     makeWorkfile();
     for (const char* line : {"matrix prn", "scalar com1", "vector(3) untitled"}) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(run(line), 17);
+        EXPECT_EQ(run(line), err::IllegalOrReservedName);
     }
     clearError();
     EXPECT_EQ(find("PRN"), nullptr);
     // A new name needs a type word in front.
-    EXPECT_EQ(run("z = 1"), 169);
+    EXPECT_EQ(run("z = 1"), err::NotDefinedOrIllegalCommand);
     clearError();
     EXPECT_EQ(find("Z"), nullptr);
 }
@@ -158,9 +158,9 @@ TEST_F(DeclarationsTest, ComputedNamesAreRebuiltFromProgramVariables) {
     EXPECT_NE(matrix("PREX"), nullptr);
 
     ok("%p = \"\"");
-    EXPECT_EQ(run("matrix {%p}"), 239);
+    EXPECT_EQ(run("matrix {%p}"), err::EmptySubstitution);
     ok("%p = \"1bad\"");
-    EXPECT_EQ(run("matrix {%p}"), 17);
+    EXPECT_EQ(run("matrix {%p}"), err::IllegalOrReservedName);
 }
 
 TEST_F(DeclarationsTest, TablesAreUserTablesOfOneCell) {
@@ -171,7 +171,7 @@ TEST_F(DeclarationsTest, TablesAreUserTablesOfOneCell) {
     EXPECT_EQ(t->typeCode(), TypeTable);
     ok("table(4,2) t");
     EXPECT_EQ(find("T"), t);
-    EXPECT_EQ(run("matrix t"), 72);
+    EXPECT_EQ(run("matrix t"), err::ExistsWithDifferentType);
 }
 
 // ---------------------------------------------------------------------------
@@ -221,9 +221,13 @@ TEST_F(DeclarationsTest, BadSizesGiveErrorsNotCrashes) {
         const char* line;
         int error;
     } cases[] = {
-        {"matrix(-1,2) m", 113},          {"vector(0) v", 113},  {"matrix(1e12,1) m2", 19},
-        {"matrix(100000,100000) m3", 19}, {"vector(na) v2", 19}, {"sym(-3) s", 113},
-        {"matrix(1,2,3) m4", 14},
+        {"matrix(-1,2) m", err::NonPositiveMatrixDimension},
+        {"vector(0) v", err::NonPositiveMatrixDimension},
+        {"matrix(1e12,1) m2", err::MatrixSizeError},
+        {"matrix(100000,100000) m3", err::MatrixSizeError},
+        {"vector(na) v2", err::MatrixSizeError},
+        {"sym(-3) s", err::NonPositiveMatrixDimension},
+        {"matrix(1,2,3) m4", err::SyntaxError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -265,9 +269,16 @@ TEST_F(DeclarationsTest, ElementAssignmentErrors) {
         const char* line;
         int error;
     } cases[] = {
-        {"m(3,1) = 1", 132},     {"m(1,4) = 1", 132},   {"m(0,1) = 1", 132}, {"m(-5,1) = 1", 132},
-        {"v(4) = 1", 132},       {"v(1e300) = 1", 132}, {"v(0.5) = 1", 132}, {"v(na) = 1", 132},
-        {"m(2,3) = \"a\"", 193}, {"x(1) = 2", 138},
+        {"m(3,1) = 1", err::NotValidIndex},
+        {"m(1,4) = 1", err::NotValidIndex},
+        {"m(0,1) = 1", err::NotValidIndex},
+        {"m(-5,1) = 1", err::NotValidIndex},
+        {"v(4) = 1", err::NotValidIndex},
+        {"v(1e300) = 1", err::NotValidIndex},
+        {"v(0.5) = 1", err::NotValidIndex},
+        {"v(na) = 1", err::NotValidIndex},
+        {"m(2,3) = \"a\"", err::NonNumericalArgument},
+        {"x(1) = 2", err::NoIndividualElements},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -347,7 +358,7 @@ TEST_F(DeclarationsTest, EachIndexIsCheckedAgainstItsOwnBound) {
         }
         for (const std::string& line : {read, write}) {
             SCOPED_TRACE(line);
-            EXPECT_EQ(run(line.c_str()), 132);
+            EXPECT_EQ(run(line.c_str()), err::NotValidIndex);
             EXPECT_STREQ(errorMessageText().text(), c.message);
         }
     }
@@ -382,10 +393,10 @@ TEST_F(DeclarationsTest, ScalarAssignmentsTakeScalarsOnly) {
     EXPECT_EQ(s->value, 101.0);
 
     // A numeric string is still a string.
-    EXPECT_EQ(run("s = \"1\""), 174);
+    EXPECT_EQ(run("s = \"1\""), err::AssignedTo);
     EXPECT_EQ(s->value, 101.0);
     ok("matrix m");
-    EXPECT_EQ(run("s = m"), 174);
+    EXPECT_EQ(run("s = m"), err::AssignedTo);
 }
 
 TEST_F(DeclarationsTest, MatrixAssignmentsFillCopyAndConvert) {
@@ -417,7 +428,7 @@ TEST_F(DeclarationsTest, MatrixAssignmentsFillCopyAndConvert) {
     ok("matrix(2,2) same = 3");
     alignas(8) static char windowStandIn[8];
     matrix("SHOWN")->header()->window = reinterpret_cast<TBaseWindow*>(windowStandIn);
-    EXPECT_EQ(run("shown = m"), 116);
+    EXPECT_EQ(run("shown = m"), err::MatrixResizeNotAllowed);
     clearError();
     ok("shown = same");
     matrix("SHOWN")->header()->window = nullptr;
@@ -438,15 +449,16 @@ TEST_F(DeclarationsTest, WholeAssignmentErrors) {
         const char* line;
         int error;
     } cases[] = {
-        {"m = \"text\"", 174},
-        {"v = m", 134}, // a two-dimensional matrix cannot become a vector
-        {"x = m", 128}, // the line runner sends these to GENR; one that gets here is refused
+        {"m = \"text\"", err::AssignedTo},
+        {"v = m", err::MatrixIsTwoDimensional}, // a two-dimensional matrix cannot become a vector
+        {"x = m", err::SeriesFromMatrix}, // the line runner sends these to GENR; one that gets here
+                                          // is refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), c.error) << errorMessageText().text();
     }
-    EXPECT_EQ(run("matrix(2,2) x = m"), 72);
+    EXPECT_EQ(run("matrix(2,2) x = m"), err::ExistsWithDifferentType);
     clearError();
     // Without a window on it, a matrix takes the shape of its source.
     ok("m = v");
@@ -490,9 +502,9 @@ TEST_F(DeclarationsTest, ProgramVariablesTakeNumbersAndTexts) {
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->text(), "text");
 
-    EXPECT_EQ(run("%s = 1"), 174);
-    EXPECT_EQ(run("!n = \"a\""), 174);
-    EXPECT_EQ(run("%s(1) = \"b\""), 137);
+    EXPECT_EQ(run("%s = 1"), err::AssignedTo);
+    EXPECT_EQ(run("!n = \"a\""), err::AssignedTo);
+    EXPECT_EQ(run("%s(1) = \"b\""), err::StringElementAccess);
 
     commandInterpreter.setProgramRunning(true);
     ok("!n = 2");

@@ -86,14 +86,14 @@ TEST_F(EstimationCommands, IncompleteEstimationCommands) {
     // Without a specification the estimation dialog would ask; a program
     // cannot (80).
     commandInterpreter.setProgramRunning(true);
-    EXPECT_EQ(run("LS"), 80);
-    EXPECT_EQ(run("TSLS"), 80);
+    EXPECT_EQ(run("LS"), err::IncompleteCommandInBatch);
+    EXPECT_EQ(run("TSLS"), err::IncompleteCommandInBatch);
     // EQUATION without a name would ask for it too.
-    EXPECT_EQ(run("EQUATION"), 80);
+    EXPECT_EQ(run("EQUATION"), err::IncompleteCommandInBatch);
     commandInterpreter.setProgramRunning(false);
     // A failed estimation leaves no equation behind and reports its error.
-    EXPECT_EQ(run("TSLS Y C X @ NOSUCHSERIES"), 6);
-    EXPECT_EQ(run("LS Y C X AR(0)"), 430);
+    EXPECT_EQ(run("TSLS Y C X @ NOSUCHSERIES"), err::NotDefined);
+    EXPECT_EQ(run("LS Y C X AR(0)"), err::NonPositiveArmaTerm);
 }
 
 } // namespace

@@ -85,11 +85,11 @@ TEST_F(EvaluatorTest, NAPropagatesAndZeroDivisorAndOverflowAreErrors) {
     const struct {
         const char* line;
         int code;
-    } errors[] = {{"=5 / 0", 66},
-                  {"=NA / 0", 66},
-                  {"=1e200 * 1e200", 60},
-                  {"=10 ^ 200", 60},
-                  {"=1e160 / 1e-10", 60}};
+    } errors[] = {{"=5 / 0", err::DivisionByZero},
+                  {"=NA / 0", err::DivisionByZero},
+                  {"=1e200 * 1e200", err::Overflow},
+                  {"=10 ^ 200", err::Overflow},
+                  {"=1e160 / 1e-10", err::Overflow}};
     for (const auto& c : errors) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), c.code);
@@ -110,11 +110,11 @@ TEST_F(EvaluatorTest, StringsJoinWithPlusAndRefuseOtherOperators) {
         int code;
         const char* message;
     } errors[] = {
-        {"=\"ab\" - \"c\"", 171, "String subtracted from string"},
-        {"=\"ab\" * 2", 172, "String multiplied by scalar"},
-        {"=2 / \"ab\"", 173, "Scalar divided by string"},
-        {"=\"ab\" ^ 2", 115, "String raised to scalar"},
-        {"=\"ab\" + 2", 170, "String added to scalar"},
+        {"=\"ab\" - \"c\"", err::SubtractedFrom, "String subtracted from string"},
+        {"=\"ab\" * 2", err::MultipliedBy, "String multiplied by scalar"},
+        {"=2 / \"ab\"", err::DividedBy, "Scalar divided by string"},
+        {"=\"ab\" ^ 2", err::RaisedTo, "String raised to scalar"},
+        {"=\"ab\" + 2", err::AddedTo, "String added to scalar"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.line);
@@ -170,9 +170,9 @@ TEST_F(EvaluatorTest, RelationsOfNumbersTreatNAAsTheySay) {
 }
 
 TEST_F(EvaluatorTest, ComparingAStringWithANumberIsATypeError) {
-    EXPECT_EQ(run("=\"abc\" = 1"), 217);
+    EXPECT_EQ(run("=\"abc\" = 1"), err::ComparedWith);
     EXPECT_EQ(message(), "String compared with scalar");
-    EXPECT_EQ(run("=1 < \"abc\""), 217);
+    EXPECT_EQ(run("=1 < \"abc\""), err::ComparedWith);
     EXPECT_EQ(message(), "Scalar compared with string");
 }
 
@@ -188,18 +188,20 @@ TEST_F(EvaluatorTest, OperandTypeErrorsNameTypesAndObjects) {
         const char* first;
         const char* second;
     } cases[] = {
-        {'=', TypeScalar, TypeString, "X", "", 174, "Scalar X", "string"},
-        {'+', TypeMatrix, TypeString, "", "", 170, "Matrix", "string"},
-        {'-', TypeScalar, TypeMatrix, "", "", 171, "Matrix", "scalar"},
-        {'-', TypeVector, TypeScalar, "V", "S", 171, "Scalar S", "vector v"},
-        {'*', TypeString, TypeSym, "", "", 172, "String", "sym"},
-        {OperandOp::Kronecker, TypeString, TypeSym, "", "", 172, "String", "sym"},
-        {'/', TypeString, TypeScalar, "", "", 173, "String", "scalar"},
-        {'^', TypeMatrix, TypeMatrix, "", "", 115, "Matrix", "matrix"},
-        {OperandOp::FunctionOperand, TypeCoef, TypeMatrix, "C", "", 247, "Coef C", "matrix"},
-        {OperandOp::FunctionArgument, TypeString, TypeScalar, "", "", 601, "String", "scalar"},
-        {OperandOp::Convert, TypeMatrix, TypeSym, "M", "", 151, "Matrix M", "sym"},
-        {NodeKind::Or, TypeString, TypeScalar, "", "", 217, "String", "scalar"},
+        {'=', TypeScalar, TypeString, "X", "", err::AssignedTo, "Scalar X", "string"},
+        {'+', TypeMatrix, TypeString, "", "", err::AddedTo, "Matrix", "string"},
+        {'-', TypeScalar, TypeMatrix, "", "", err::SubtractedFrom, "Matrix", "scalar"},
+        {'-', TypeVector, TypeScalar, "V", "S", err::SubtractedFrom, "Scalar S", "vector v"},
+        {'*', TypeString, TypeSym, "", "", err::MultipliedBy, "String", "sym"},
+        {OperandOp::Kronecker, TypeString, TypeSym, "", "", err::MultipliedBy, "String", "sym"},
+        {'/', TypeString, TypeScalar, "", "", err::DividedBy, "String", "scalar"},
+        {'^', TypeMatrix, TypeMatrix, "", "", err::RaisedTo, "Matrix", "matrix"},
+        {OperandOp::FunctionOperand, TypeCoef, TypeMatrix, "C", "", err::SentToFunctionOperatingOn,
+         "Coef C", "matrix"},
+        {OperandOp::FunctionArgument, TypeString, TypeScalar, "", "", err::SentToFunctionExpecting,
+         "String", "scalar"},
+        {OperandOp::Convert, TypeMatrix, TypeSym, "M", "", err::ConvertedTo, "Matrix M", "sym"},
+        {NodeKind::Or, TypeString, TypeScalar, "", "", err::ComparedWith, "String", "scalar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -243,13 +245,13 @@ TEST_F(EvaluatorTest, MatrixWithANumberWorksCellByCell) {
     EXPECT_DOUBLE_EQ(value("=m(2,1)"), 3);
     EXPECT_DOUBLE_EQ(value("=m(1,2) + m(2,2)"), 6);
 
-    EXPECT_EQ(run("=1 - m"), 171);
+    EXPECT_EQ(run("=1 - m"), err::SubtractedFrom);
     EXPECT_EQ(argument1(), "Matrix");
     EXPECT_EQ(argument2(), "scalar");
-    EXPECT_EQ(run("=m ^ 2"), 115);
-    EXPECT_EQ(run("=m / 0"), 66);
-    EXPECT_EQ(run("=m(3,1)"), 132) << "a cell outside the matrix";
-    EXPECT_EQ(run("=m(0,1)"), 132);
+    EXPECT_EQ(run("=m ^ 2"), err::RaisedTo);
+    EXPECT_EQ(run("=m / 0"), err::DivisionByZero);
+    EXPECT_EQ(run("=m(3,1)"), err::NotValidIndex) << "a cell outside the matrix";
+    EXPECT_EQ(run("=m(0,1)"), err::NotValidIndex);
 }
 
 TEST_F(EvaluatorTest, MatrixRelationsTestEveryCellAndRefuseNA) {
@@ -262,11 +264,11 @@ TEST_F(EvaluatorTest, MatrixRelationsTestEveryCellAndRefuseNA) {
     EXPECT_EQ(value("=m >= 2"), 1);
     EXPECT_EQ(value("=m = 2"), 0);
     EXPECT_EQ(value("=m <> 2"), 1);
-    EXPECT_EQ(run("=not m"), 130);
-    EXPECT_EQ(run("=m and 1"), 130);
-    EXPECT_EQ(run("=m > \"a\""), 217);
+    EXPECT_EQ(run("=not m"), err::LogicalFunctionsNotAvailable);
+    EXPECT_EQ(run("=m and 1"), err::LogicalFunctionsNotAvailable);
+    EXPECT_EQ(run("=m > \"a\""), err::ComparedWith);
     ASSERT_EQ(run("m(1,2) = NA"), 0) << message();
-    EXPECT_EQ(run("=m > 0"), 265);
+    EXPECT_EQ(run("=m > 0"), err::NAFoundInMatrix);
 }
 
 TEST_F(EvaluatorTest, TwoMatricesCompareCellByCell) {
@@ -306,21 +308,21 @@ TEST_F(EvaluatorTest, ProgramVariablesAndComputedNames) {
     // A name that rebuilds to a number is that number.
     EXPECT_DOUBLE_EQ(value("={!x} + 1"), 13);
 
-    EXPECT_EQ(run("=!never + 1"), 6);
+    EXPECT_EQ(run("=!never + 1"), err::NotDefined);
     EXPECT_EQ(argument1(), "!NEVER");
-    EXPECT_EQ(run("scalar !y = 1"), 17);
+    EXPECT_EQ(run("scalar !y = 1"), err::IllegalOrReservedName);
 }
 
 TEST_F(EvaluatorTest, NamesNeedAWorkfileAndAnObject) {
-    EXPECT_EQ(run("=nothing + 1"), 20);
+    EXPECT_EQ(run("=nothing + 1"), err::NoWorkfile);
     makeWorkfile();
-    EXPECT_EQ(run("=nothing + 1"), 6);
+    EXPECT_EQ(run("=nothing + 1"), err::NotDefined);
     EXPECT_EQ(argument1(), "NOTHING");
     ASSERT_EQ(run("scalar s = 4"), 0) << message();
     EXPECT_DOUBLE_EQ(value("=s * s"), 16);
     EXPECT_DOUBLE_EQ(value("=s(1)"), 4);
     ASSERT_EQ(run("%t = \"xy\""), 0) << message();
-    EXPECT_EQ(run("=%t(1)"), 137);
+    EXPECT_EQ(run("=%t(1)"), err::StringElementAccess);
 }
 
 TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
@@ -366,7 +368,7 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
         SCOPED_TRACE(line);
         element(line, r);
         EXPECT_EQ(r.value, nullptr);
-        EXPECT_EQ(pendingErrorCode(), 33);
+        EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex);
         EXPECT_EQ(argument1(), "");
     }
     EXPECT_EQ(argument2(), "3");
@@ -379,10 +381,10 @@ TEST_F(EvaluatorTest, ElementsOfAGroupAreItsMembersOrLaggedCopies) {
 TEST_F(EvaluatorTest, OneArgumentFunctionsAndLaterOnesThatAreNotAvailable) {
     EXPECT_DOUBLE_EQ(value("=@sqrt(16) + @abs(-3)"), 7);
     EXPECT_DOUBLE_EQ(value("=-@exp(0) * 2"), -2);
-    EXPECT_EQ(run("=@log(0)"), 64);
+    EXPECT_EQ(run("=@log(0)"), err::LogOfNonPositive);
     makeWorkfile();
     ASSERT_EQ(run("matrix(2,2) m"), 0) << message();
-    EXPECT_EQ(run("=@inverse(m)"), 15) << "a matrix of zeros is singular";
+    EXPECT_EQ(run("=@inverse(m)"), err::NearSingularMatrix) << "a matrix of zeros is singular";
     // A made matrix is shown as its spreadsheet and kept by nothing.
     EXPECT_EQ(run("=m * m"), 0) << message();
     EXPECT_EQ(run("=m * 2"), 0) << message();
@@ -395,14 +397,14 @@ TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
     Node list(NodeKind::ListItem, new Node(NodeKind::Number), new Node(NodeKind::Number));
     EvalResult r = evaluateNode(&list);
     EXPECT_EQ(r.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 150);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidParseTreeNode);
     EXPECT_EQ(argument1(), "");
     EXPECT_EQ(argument2(), "node type(291)");
 
     clearError();
     Node plus('+', new Node(NodeKind::Number));
     r = evaluateNode(&plus);
-    EXPECT_EQ(pendingErrorCode(), 214);
+    EXPECT_EQ(pendingErrorCode(), err::Missing);
     EXPECT_EQ(message(), "Required argument 2 missing");
 
     clearError();
@@ -412,7 +414,7 @@ TEST_F(EvaluatorTest, UnknownNodeKindsAreRefusedAndArgumentsChecked) {
     EXPECT_FALSE(errorPending());
 
     // A pending error stops evaluation at once.
-    raiseError(66);
+    raiseError(err::DivisionByZero);
     Node number(NodeKind::Number);
     EXPECT_EQ(evaluateNode(&number).value, nullptr);
     EXPECT_EQ(evaluateNumericArgument(&plus, 0, 7.5, true), 7.5);

@@ -221,7 +221,7 @@ TEST_F(LineRunnerTest, EchoOfAnExpressionLineShowsItsLiteralsAsTheyRun) {
 }
 
 TEST_F(LineRunnerTest, TypedLineWithAnErrorPendingOnlyReportsIt) {
-    raiseError(2);
+    raiseError(err::IllegalCommand);
     EXPECT_EQ(typed("statusline shown"), "Illegal command\n");
     EXPECT_EQ(typed("statusline shown"), "shown\n");
 }
@@ -443,11 +443,11 @@ TEST_F(LineRunnerTest, CompiledProgramsAreRegisteredOnce) {
     program.setNameText("inc.prg");
     EXPECT_EQ(handler.addCompiledProgram(&program), 0);
     EXPECT_EQ(handler.addCompiledProgram(&program), 1);
-    EXPECT_EQ(pendingErrorCode(), 221);
+    EXPECT_EQ(pendingErrorCode(), err::IncludedMoreThanOnce);
     EXPECT_STREQ(errorMessageText().text(), "INC.PRG included more than once");
     clearError();
     EXPECT_EQ(handler.addCompiledProgram(nullptr), 1);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
 }
 
 TEST_F(LineRunnerTest, HandlersChainAndUnchain) {

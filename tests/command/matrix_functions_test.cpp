@@ -32,38 +32,38 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         const char* line;
         int code;
     } cases[] = {
-        {"matrix m = @inverse(5)", 206},
-        {"matrix m = @transpose(s)", 203},
-        {"matrix m = @cholesky(a)", 247},
-        {"vector m = @eigenvalues(a)", 204},
-        {"matrix m = @nan(c, 0)", 247},
-        {"matrix m = @solvesystem(5, u)", 202},
-        {"vector m = @solvesystem(a, 5)", 202},
-        {"vector m = @solvesystem(a)", 214},
-        {"scalar m = @inner(u, c)", 601},
-        {"scalar m = @inner(\"x\")", 208},
-        {"matrix m = @outer(a, u)", 601},
-        {"matrix m = @filledmatrix(0, 2, 1)", 113},
-        {"matrix m = @identity(1, 2, 3, 4)", 216},
-        {"vector m = @unitvector(3, 4)", 33},
-        {"matrix m = @kronecker(a, \"x\")", 172},
-        {"matrix m = a / a", 173},
-        {"matrix m = a ^ a", 115},
-        {"matrix m = a * u * u", 127},
-        {"matrix m = @explode(a)", 247},
-        {"sym m = @implode(s)", 247},
-        {"vector m = @convert(a)", 163},
-        {"matrix m = @columnextract(5)", 247},
-        {"scalar m = @elem(u, \"1993\")", 601},
-        {"matrix m = @svd(@filledmatrix(2, 3, 1))", 16},
-        {"scalar m = @cov(u)", 215},
-        {"scalar m = @cov(u, a)", 601},
-        {"scalar m = @cor(u, u, u)", 216},
-        {"matrix m = @makediagonal(a)", 205},
-        {"matrix m = @svd(a, a)", 601},
-        {"matrix m = @svd(s, u, u)", 601},
-        {"scalar m = @elem(resid, 1993)", 601},
-        {"scalar m = @elem(resid, \"2005\")", 119},
+        {"matrix m = @inverse(5)", err::InverseNeedsMatrix},
+        {"matrix m = @transpose(s)", err::TransposeNeedsMatrix},
+        {"matrix m = @cholesky(a)", err::SentToFunctionOperatingOn},
+        {"vector m = @eigenvalues(a)", err::EigenNeedsSym},
+        {"matrix m = @nan(c, 0)", err::SentToFunctionOperatingOn},
+        {"matrix m = @solvesystem(5, u)", err::SolveNeedsMatrix},
+        {"vector m = @solvesystem(a, 5)", err::SolveNeedsMatrix},
+        {"vector m = @solvesystem(a)", err::Missing},
+        {"scalar m = @inner(u, c)", err::SentToFunctionExpecting},
+        {"scalar m = @inner(\"x\")", err::InnerProductNeedsVector},
+        {"matrix m = @outer(a, u)", err::SentToFunctionExpecting},
+        {"matrix m = @filledmatrix(0, 2, 1)", err::NonPositiveMatrixDimension},
+        {"matrix m = @identity(1, 2, 3, 4)", err::TooManyArguments},
+        {"vector m = @unitvector(3, 4)", err::InvalidCoefficientOrMatrixIndex},
+        {"matrix m = @kronecker(a, \"x\")", err::MultipliedBy},
+        {"matrix m = a / a", err::DividedBy},
+        {"matrix m = a ^ a", err::RaisedTo},
+        {"matrix m = a * u * u", err::MatrixFunctionSizeMismatch},
+        {"matrix m = @explode(a)", err::SentToFunctionOperatingOn},
+        {"sym m = @implode(s)", err::SentToFunctionOperatingOn},
+        {"vector m = @convert(a)", err::NotValidConvertArgument},
+        {"matrix m = @columnextract(5)", err::SentToFunctionOperatingOn},
+        {"scalar m = @elem(u, \"1993\")", err::SentToFunctionExpecting},
+        {"matrix m = @svd(@filledmatrix(2, 3, 1))", err::MatrixSizeMismatch},
+        {"scalar m = @cov(u)", err::MoreArgumentsRequired},
+        {"scalar m = @cov(u, a)", err::SentToFunctionExpecting},
+        {"scalar m = @cor(u, u, u)", err::TooManyArguments},
+        {"matrix m = @makediagonal(a)", err::NeedsVectorArgument},
+        {"matrix m = @svd(a, a)", err::SentToFunctionExpecting},
+        {"matrix m = @svd(s, u, u)", err::SentToFunctionExpecting},
+        {"scalar m = @elem(resid, 1993)", err::SentToFunctionExpecting},
+        {"scalar m = @elem(resid, \"2005\")", err::MatrixIndexOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -75,7 +75,7 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
 TEST_F(MatrixFunctionsTest, CovarianceOfATable) {
     makeOperands();
     ASSERT_EQ(run("table tb"), 0);
-    EXPECT_EQ(run("=@cov(tb)"), 600);
+    EXPECT_EQ(run("=@cov(tb)"), err::InvalidObjectTypeForFunction);
     EXPECT_EQ(argument1(), "Table TB");
 }
 
@@ -84,18 +84,18 @@ TEST_F(MatrixFunctionsTest, ANAIsRefusedBeforeAnyWork) {
     ASSERT_EQ(run("a(2,2) = na"), 0);
     for (const char* line : {"matrix m = @inverse(a)", "vector m = @solvesystem(a, u)"}) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(run(line), 265);
+        EXPECT_EQ(run(line), err::NAFoundInMatrix);
     }
     ASSERT_EQ(run("s(2,2) = na"), 0);
     for (const char* line : {"matrix m = @cholesky(s)", "vector m = @eigenvalues(s)",
                              "matrix m = @eigenvectors(s)", "matrix m = @svd(s)"}) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(run(line), 265);
+        EXPECT_EQ(run(line), err::NAFoundInMatrix);
     }
 }
 
 TEST_F(MatrixFunctionsTest, FilledObjectsNeedAWorkfile) {
-    EXPECT_EQ(run("=@identity(3)"), 20);
+    EXPECT_EQ(run("=@identity(3)"), err::NoWorkfile);
 }
 
 // The inverse and the solution of a symmetric system go through the
@@ -136,7 +136,7 @@ TEST_F(MatrixFunctionsTest, NumbersWithMatrices) {
         EXPECT_DOUBLE_EQ(cell("M", 2, 2), c.last);
     }
     // A number minus a matrix names the matrix first.
-    EXPECT_EQ(run("matrix m = 1 - a"), 171);
+    EXPECT_EQ(run("matrix m = 1 - a"), err::SubtractedFrom);
     EXPECT_EQ(argument1(), "Matrix");
 }
 

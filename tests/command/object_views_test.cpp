@@ -65,7 +65,7 @@ TEST(SplitObjectProcTest, SplitsAtTheLastDotBeforeALetter) {
         {"X.HIST(H,N) REST", "X", "HIST", "H", "N", "REST", 0},
         {"X", "X", "", "OLD", "", "", 0},
         // A word without an object.
-        {".LS", "", "LS", "OLD", "", "", 189},
+        {".LS", "", "LS", "OLD", "", "", err::NoObjectForMethod},
     };
     for (const SplitCase& c : cases) {
         clearError();
@@ -213,15 +213,15 @@ class ObjectViewsTest : public ::testing::Test {
             int code;
         };
         const Message messages[] = {
-            {"No object specified for method or view", 189},
-            {"is not a valid view for", 187},
-            {"Your list contains more than one type of Object", 73},
-            {"Incomplete command in batch mode", 80},
-            {"No equation in memory", 25},
-            {"No object specified", 91},
-            {"is an illegal or reserved name", 17},
-            {"Not yet implemented in this version", 400},
-            {"is not defined", 6},
+            {"No object specified for method or view", err::NoObjectForMethod},
+            {"is not a valid view for", err::NotValidView},
+            {"Your list contains more than one type of Object", err::MixedObjectTypes},
+            {"Incomplete command in batch mode", err::IncompleteCommandInBatch},
+            {"No equation in memory", err::NoEquationInMemory},
+            {"No object specified", err::NoObjectSpecified},
+            {"is an illegal or reserved name", err::IllegalOrReservedName},
+            {"Not yet implemented in this version", err::NotYetImplemented},
+            {"is not defined", err::NotDefined},
         };
         for (const Message& m : messages)
             if (printed.find(m.text) != std::string::npos) return m.code;
@@ -242,21 +242,21 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         const char* message;
     };
     const Case cases[] = {
-        {"do .ls", 189, "No object specified for method or view\n"},
-        {"do nothere.hist", 6, "NOTHERE is not defined\n"},
-        {"do s.hist", 187, "HIST is not a valid view for S\n"},
-        {"do resid.ls y c x", 187, "LS is not a valid view for RESID\n"},
+        {"do .ls", err::NoObjectForMethod, "No object specified for method or view\n"},
+        {"do nothere.hist", err::NotDefined, "NOTHERE is not defined\n"},
+        {"do s.hist", err::NotValidView, "HIST is not a valid view for S\n"},
+        {"do resid.ls y c x", err::NotValidView, "LS is not a valid view for RESID\n"},
         // A series expression is a formula series, named by its formula.
-        {"do log(resid).cause", 187, "CAUSE is not a valid view for LOG(RESID)\n"},
+        {"do log(resid).cause", err::NotValidView, "CAUSE is not a valid view for LOG(RESID)\n"},
         // Series view commands put the series in front of their word; the
         // unit root test and the seasonal adjustment are not in this build
         // (and a failed unit root view shows nothing in its place).
-        {"uroot(4) resid", 400, "Not yet implemented in this version\n"},
-        {"seas(m) resid", 400, "Not yet implemented in this version\n"},
+        {"uroot(4) resid", err::NotYetImplemented, "Not yet implemented in this version\n"},
+        {"seas(m) resid", err::NotYetImplemented, "Not yet implemented in this version\n"},
         // Equation view commands need the default equation.
-        {"wald c(2)=0", 25, "No equation in memory\n"},
+        {"wald c(2)=0", err::NoEquationInMemory, "No equation in memory\n"},
         // Databases are not part of this version.
-        {"do db::.ls", 400, "Not yet implemented in this version\n"},
+        {"do db::.ls", err::NotYetImplemented, "Not yet implemented in this version\n"},
     };
     for (const Case& c : cases) {
         const char* line = c.line;
@@ -277,9 +277,9 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
 TEST_F(ObjectViewsTest, ShowOfOneObjectAndOfLists) {
     EXPECT_EQ(run("show s"), 0);
     EXPECT_EQ(out_.str(), "Scalar S = 5\n");
-    EXPECT_EQ(run("show s m"), 73);
-    EXPECT_EQ(run("show s resid"), 73);
-    EXPECT_EQ(run("show nothere"), 6);
+    EXPECT_EQ(run("show s m"), err::MixedObjectTypes);
+    EXPECT_EQ(run("show s resid"), err::MixedObjectTypes);
+    EXPECT_EQ(run("show nothere"), err::NotDefined);
     // A group of two series shows its spreadsheet, one column per member.
     EXPECT_EQ(run("show resid resid(-1)"), 0) << out_.str();
     EXPECT_NE(out_.str().find("RESID(-1)"), std::string::npos) << out_.str();
@@ -288,7 +288,7 @@ TEST_F(ObjectViewsTest, ShowOfOneObjectAndOfLists) {
     EXPECT_EQ(run("show resid log(resid)"), 0) << out_.str();
     EXPECT_NE(out_.str().find("LOG(RESID)"), std::string::npos) << out_.str();
     EXPECT_EQ(formulaCount(), 1);
-    EXPECT_EQ(run("show", true), 80);
+    EXPECT_EQ(run("show", true), err::IncompleteCommandInBatch);
 }
 
 TEST_F(ObjectViewsTest, ShowWithTSetsBitThreeBeforeTheDefaultView) {
@@ -359,13 +359,13 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
 TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     // The cross tabulation is not in this build: its view fails, no window
     // took the group, and the group is gone.
-    EXPECT_EQ(run("xtab resid resid(-1)"), 400);
+    EXPECT_EQ(run("xtab resid resid(-1)"), err::NotYetImplemented);
     EXPECT_EQ(out_.str(), "Not yet implemented in this version\n");
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_NE(run("xtab resid log(resid)"), 0);
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_EQ(formulaCount(), 0);
-    EXPECT_EQ(run("cor nothere"), 6);
+    EXPECT_EQ(run("cor nothere"), err::NotDefined);
     EXPECT_EQ(defaultGroup, nullptr);
     // A view the group has: its window keeps the group.
     out_.str("");
@@ -373,7 +373,7 @@ TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     EXPECT_NE(out_.str().find("Covariance Matrix"), std::string::npos) << out_.str();
     EXPECT_NE(defaultGroup, nullptr);
     // In a program the group view runs through DO.
-    EXPECT_EQ(run("xtab resid", true), 400);
+    EXPECT_EQ(run("xtab resid", true), err::NotYetImplemented);
     EXPECT_EQ(run("stats resid", true), 0);
 }
 
@@ -389,7 +389,7 @@ TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {
     nobject* frozen = find("TAB1");
     ASSERT_NE(frozen, nullptr);
     EXPECT_EQ(frozen->typeCode(), TypeTable);
-    EXPECT_EQ(run("freeze(tab2) nothere"), 6);
+    EXPECT_EQ(run("freeze(tab2) nothere"), err::NotDefined);
     EXPECT_EQ(find("TAB2"), nullptr);
 }
 
@@ -426,7 +426,7 @@ TEST_F(ObjectViewsTest, OutputRedirection) {
     EXPECT_STREQ(printer.freezeBaseName.text(), "MYTAB");
 
     // A bad name leaves the redirection as it was.
-    EXPECT_EQ(run("output 1bad"), 17);
+    EXPECT_EQ(run("output 1bad"), err::IllegalOrReservedName);
     EXPECT_TRUE(printer.freezeOutput);
     EXPECT_STREQ(printer.freezeBaseName.text(), "MYTAB");
 
@@ -507,7 +507,7 @@ TEST_F(ObjectViewsPrintTest, PrintWritesTheViewAndDropsIt) {
     EXPECT_EQ(out_.str(), "line one\nline two\n");
     EXPECT_EQ(TextView::live, 0);
     // The default view of this class is none: nothing to print.
-    EXPECT_EQ(run("print t1"), 400);
+    EXPECT_EQ(run("print t1"), err::NotYetImplemented);
 }
 
 TEST_F(ObjectViewsPrintTest, DoKeepsTheViewNumberAndPrintsUnderPon) {
@@ -564,11 +564,11 @@ TEST_F(ObjectViewsPrintTest, FreezeNamesTheViewOrSetsTheNamingErrorAside) {
     // TAB1 is taken: the new view cannot have the name and is shown untitled
     // instead; showing is not available here, so that error is the one seen
     // and the unnamed view is not left behind.
-    EXPECT_EQ(run("freeze(tab1) t1.sheet"), 400);
+    EXPECT_EQ(run("freeze(tab1) t1.sheet"), err::NotYetImplemented);
     EXPECT_EQ(find("TAB1"), frozen);
     EXPECT_EQ(TextView::live, 1);
     // An illegal name with no way to show: the same.
-    EXPECT_EQ(run("freeze(1tab) t1.sheet"), 400);
+    EXPECT_EQ(run("freeze(1tab) t1.sheet"), err::NotYetImplemented);
     EXPECT_EQ(TextView::live, 1);
 }
 

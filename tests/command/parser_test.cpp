@@ -58,7 +58,7 @@ class TokenFeeder : public ParserTokenSource {
     }
     void error(const char* message) override {
         messages.push_back(message);
-        if (!errorPending()) raiseError(14);
+        if (!errorPending()) raiseError(err::SyntaxError);
         dropped_ = true;
     }
     std::vector<std::string> messages;
@@ -390,13 +390,13 @@ TEST_F(ParserTest, AnErrorRaisedWhileTheLineIsReadFailsIt) {
         using TokenFeeder::TokenFeeder;
         int nextToken(TokenValue& value) override {
             int token = TokenFeeder::nextToken(value);
-            if (token == Token::EOL) raiseError(23);
+            if (token == Token::EOL) raiseError(err::UnmatchedParenthesis);
             return token;
         }
     } feeder(tokensOf("NAME:X = NUM:1 + NUM:2"));
     EXPECT_EQ(runParser(parser, feeder), 1);
     EXPECT_EQ(parserResult, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 23);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedParenthesis);
 }
 
 TEST_F(ParserTest, AnAbortedScanFailsWithoutASyntaxError) {
@@ -530,10 +530,10 @@ TEST(ParserStacks, BadDepthOrStacksOrNoScannerFailWithTheInternalError) {
         EXPECT_STREQ(errorMessageText().text(), "Internal Error 500 Bad state/stack given");
         TokenFeeder feeder(tokensOf("NAME:X = NUM:1"));
         EXPECT_EQ(runParser(p, feeder), 1);
-        EXPECT_EQ(pendingErrorCode(), 500);
+        EXPECT_EQ(pendingErrorCode(), err::InternalError);
         clearError();
         EXPECT_EQ(runParser(p, feeder), 1); // and again, with no error pending before
-        EXPECT_EQ(pendingErrorCode(), 500);
+        EXPECT_EQ(pendingErrorCode(), err::InternalError);
         EXPECT_EQ(feeder.reads, 0);
     }
     clearError();
@@ -561,14 +561,14 @@ TEST(ParseTree, ArgumentAtRaisesMissingWithTheArgumentNumber) {
     EXPECT_NE(node.args->argumentAt(1), nullptr);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(node.args->argumentAt(2), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 214);
+    EXPECT_EQ(pendingErrorCode(), err::Missing);
     EXPECT_EQ(std::string(pendingError.argument1.text()), "Argument 3");
     clearError();
 }
 
 TEST(ParseTree, ChildrenGivenWhileAnErrorIsPendingAreDropped) {
     clearError();
-    raiseError(14);
+    raiseError(err::SyntaxError);
     Node node(NodeKind::Assignment, new Node(NodeKind::Name), new Node(NodeKind::Number));
     EXPECT_EQ(node.args, nullptr);
     node.addArgumentList(

@@ -177,9 +177,10 @@ TEST_F(ProgramVariablesTest, BadBraces) {
         int code;
         const char* message;
     } cases[] = {
-        {"{x}", 166, "X is not a valid string or automatic scalar name"},
-        {"}{%v}", 103, "Unmatched curly braces or bad replacement in }{%v}"},
-        {"{%v", 103, "Unmatched curly braces or bad replacement in {%v"},
+        {"{x}", err::NotValidStringOrScalarName,
+         "X is not a valid string or automatic scalar name"},
+        {"}{%v}", err::UnmatchedBraces, "Unmatched curly braces or bad replacement in }{%v}"},
+        {"{%v", err::UnmatchedBraces, "Unmatched curly braces or bad replacement in {%v"},
     };
     for (const Case& c : cases) {
         braces(c.text);
@@ -193,10 +194,10 @@ TEST_F(ProgramVariablesTest, AValueHoldingItsOwnNameEnds) {
     setString("%S", "%s!");
     setString("%R", "{%r}");
     plain("a %s");
-    EXPECT_EQ(pendingErrorCode(), 103);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
     clearError();
     braces("{%R}");
-    EXPECT_EQ(pendingErrorCode(), 103);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
 }
 
 TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
@@ -205,7 +206,7 @@ TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
     // as it was written, not the 64 KB it had grown to.
     setString("%A", "%a%a");
     plain("x %a");
-    EXPECT_EQ(pendingErrorCode(), 103);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
     EXPECT_STREQ(errorMessageText().text(), "Unmatched curly braces or bad replacement in x %a");
     clearError();
     setString("%B", "{%b}{%b}");
@@ -218,7 +219,7 @@ TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
     EXPECT_EQ(plain("ab%c").size(), 65535u);
     EXPECT_FALSE(errorPending());
     plain("abc%c");
-    EXPECT_EQ(pendingErrorCode(), 103);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
 }
 
 TEST_F(ProgramVariablesTest, ValidVariableNames) {
@@ -251,7 +252,7 @@ TEST_F(ProgramVariablesTest, ValidVariableNames) {
         clearError();
     }
     // Nothing is valid while an error is pending.
-    raiseError(14);
+    raiseError(err::SyntaxError);
     EXPECT_EQ(isValidVariableName("!X", NumberVariableName, true), 0);
 }
 
@@ -293,11 +294,11 @@ TEST_F(ProgramVariablesTest, ClassifyingNames) {
     const char* longName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
     atStatementStart = 1;
     EXPECT_EQ(classifyName(longName, 0, nullptr, &extra), 0);
-    EXPECT_EQ(pendingErrorCode(), 17);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalOrReservedName);
     clearError();
     atStatementStart = 0;
     EXPECT_EQ(classifyName(longName, 0, nullptr, &extra), 0);
-    EXPECT_EQ(pendingErrorCode(), 201);
+    EXPECT_EQ(pendingErrorCode(), err::UnrecognizedName);
     EXPECT_EQ(std::string(errorMessageText().text()),
               std::string(longName) + " is an unrecognized function or variable");
     atStatementStart = 1;

@@ -109,7 +109,7 @@ TEST_F(ScannerTest, NumbersAndTheMissingValue) {
 TEST_F(ScannerTest, ANumberFollowedByAStrayDotIsASyntaxError) {
     // "1." is the number 1; the dot takes no rule, and the rest of the line goes.
     EXPECT_EQ(scan("= 1. + 2"), "T267(267) NUM(1) ERR(14) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
 }
 
 TEST_F(ScannerTest, OperatorsRelationsAndKeywords) {
@@ -136,7 +136,7 @@ TEST_F(ScannerTest, AssignmentsAtTheStartOfALine) {
     EXPECT_FALSE(errorPending());
     // A name that no object has cannot be assigned without a declaration word.
     EXPECT_EQ(scan("z = 1"), "ERR(169) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 169);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefinedOrIllegalCommand);
     EXPECT_STREQ(errorMessageText().text(), "Z is not defined or is an illegal command");
 }
 
@@ -146,7 +146,7 @@ TEST_F(ScannerTest, DeclarationWordsAndAssignmentsToThem) {
     EXPECT_EQ(scan("matrix(2) = 3"), "NAME(MATRIX) ( NUM(2) ) = NUM(3) EOL END");
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(scan("MATRIX = 3"), "ERR(169) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 169);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefinedOrIllegalCommand);
 }
 
 TEST_F(ScannerTest, ForLoopsOverWordsAndOverNumbers) {
@@ -169,13 +169,13 @@ TEST_F(ScannerTest, StringLiteralsAndComments) {
 
 TEST_F(ScannerTest, UnclosedQuotesAndParentheses) {
     EXPECT_EQ(scan("= \"abc"), "T267(267) STR(SLITERAL*abc*) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 102);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedQuotes);
     clearError();
     EXPECT_EQ(scan("= (1 + 2"), "T267(267) ( NUM(1) + NUM(2) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 23);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedParenthesis);
     clearError();
     EXPECT_EQ(scan("= 1 + 2)"), "T267(267) NUM(1) + NUM(2) ) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 23);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedParenthesis);
 }
 
 TEST_F(ScannerTest, VariableWordsAndComputedNames) {
@@ -192,10 +192,10 @@ TEST_F(ScannerTest, VariableWordsAndComputedNames) {
 TEST_F(ScannerTest, NamesTooLongForObjects) {
     // 25 characters: error 17 where a statement starts, else error 201.
     EXPECT_EQ(scan("ABCDEFGHIJKLMNOPQRSTUVWXY + 1"), "ERR(17) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 17);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalOrReservedName);
     clearError();
     EXPECT_EQ(scan("= ABCDEFGHIJKLMNOPQRSTUVWXY"), "T267(267) ERR(201) EOL END");
-    EXPECT_EQ(pendingErrorCode(), 201);
+    EXPECT_EQ(pendingErrorCode(), err::UnrecognizedName);
 }
 
 TEST_F(ScannerTest, MemberWords) {
@@ -234,11 +234,11 @@ TEST_F(ScannerTest, LongLinesAndLongLiterals) {
     EXPECT_FALSE(errorPending());
     // A token as long as the buffer aborts the scan.
     EXPECT_EQ(scan(std::string(2048, '1')), "ABORTED");
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     clearError();
     // Over the limit the text is refused and nothing is scanned.
     scanner_.setText(vstring(std::string(2049, '1').c_str()));
-    EXPECT_EQ(pendingErrorCode(), 242);
+    EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
     EXPECT_STREQ(errorMessageText().text(), "Maximum line length for matrix expression exceeded");
     EXPECT_TRUE(scanner_.source().empty());
     scanner_.restart();

@@ -128,7 +128,7 @@ TEST_F(MemberNodeTest, NamedObjectsAnswerTheirNameAndRefuseOtherWords) {
     EXPECT_EQ(evaluateText(memberNode(NodeKind::ScalarMember, "@name", &named, {})), "SC");
     clearError();
     evaluateText(memberNode(NodeKind::ScalarMember, "@first", &named, {}));
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_EQ(argument1(), "@FIRST");
     EXPECT_EQ(argument2(), "SC");
 }
@@ -145,13 +145,13 @@ TEST_F(MemberNodeTest, SampleObjectsAnswerTheirIncludedCount) {
     releaseEvalResult(r);
     clearError();
     evaluateText(memberNode(NodeKind::ScalarMember, "@first", &s, {}));
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_EQ(argument2(), "SMPL1");
 }
 
 TEST_F(MemberNodeTest, ABareMemberAsksTheDefaultEquation) {
     evaluateText(memberNode(NodeKind::ScalarMember, "@r2", nullptr, {}));
-    EXPECT_EQ(pendingErrorCode(), 25);
+    EXPECT_EQ(pendingErrorCode(), err::NoEquationInMemory);
 
     RecordingEquation equation;
     equation.rename(vstring("EQ1"), 0, 0);
@@ -167,13 +167,13 @@ TEST_F(MemberNodeTest, MembersNeedAWorkfileAndAtMostThreeArguments) {
     recorder.rename(vstring("REC"), 0, 0);
     clearError();
     evaluateText(memberNode(NodeKind::Member2, "@cov", &recorder, {1, 2, 3}));
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     Node* node = memberNode(NodeKind::ScalarMember, "@r2", &recorder, {});
     workfile* wf = currentWorkfile();
     setCurrentWorkfile(nullptr);
     clearError();
     evaluateText(node);
-    EXPECT_EQ(pendingErrorCode(), 20);
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
     EXPECT_EQ(recorder.asked, "");
     setCurrentWorkfile(wf);
 }
@@ -184,11 +184,11 @@ TEST_F(MemberNodeTest, MembersNeedAWorkfileAndAtMostThreeArguments) {
 TEST_F(ExpressionLineTest, StatisticsNameTheObjectsTheyRefuse) {
     makeWorkfile();
     ASSERT_EQ(run("scalar sc = 2"), 0);
-    EXPECT_EQ(run("= @mean(sc)"), 247);
+    EXPECT_EQ(run("= @mean(sc)"), err::SentToFunctionOperatingOn);
     EXPECT_EQ(argument1(), "Scalar SC");
     EXPECT_EQ(argument2(), "matrix");
     // A string is refused without a name.
-    EXPECT_EQ(run("= @sum(\"abc\")"), 247);
+    EXPECT_EQ(run("= @sum(\"abc\")"), err::SentToFunctionOperatingOn);
     EXPECT_EQ(argument1(), "String");
 }
 
@@ -196,10 +196,10 @@ TEST_F(ExpressionLineTest, MatrixPropertiesRefuseNA) {
     makeWorkfile();
     ASSERT_EQ(run("matrix(2, 2) m"), 0);
     ASSERT_EQ(run("m(1, 2) = na"), 0);
-    EXPECT_EQ(run("= @det(m)"), 265);
-    EXPECT_EQ(run("= @trace(m)"), 265);
-    EXPECT_EQ(run("= @det(\"x\")"), 247);
-    EXPECT_EQ(run("= @rank(m, 1, 2)"), 216);
+    EXPECT_EQ(run("= @det(m)"), err::NAFoundInMatrix);
+    EXPECT_EQ(run("= @trace(m)"), err::NAFoundInMatrix);
+    EXPECT_EQ(run("= @det(\"x\")"), err::SentToFunctionOperatingOn);
+    EXPECT_EQ(run("= @rank(m, 1, 2)"), err::TooManyArguments);
 }
 
 TEST_F(ExpressionLineTest, StringArgumentsOfIsObject) {
@@ -208,9 +208,9 @@ TEST_F(ExpressionLineTest, StringArgumentsOfIsObject) {
     EXPECT_EQ(run("= @isobject(\" x \")"), 0);
     EXPECT_EQ(number_, 1.0);
     ASSERT_EQ(run("matrix(1, 1) mat1"), 0);
-    EXPECT_EQ(run("= @isobject(mat1)"), 283);
+    EXPECT_EQ(run("= @isobject(mat1)"), err::CannotConvertToString);
     EXPECT_EQ(argument1(), "MAT1");
-    EXPECT_EQ(run("= @isobject(2)"), 283);
+    EXPECT_EQ(run("= @isobject(2)"), err::CannotConvertToString);
     EXPECT_EQ(argument1(), "An unnamed object");
 }
 

@@ -185,7 +185,7 @@ TEST_F(WorkfileExtractTest, TheDialogStartsFromTheSampleAndEverything) {
     run("smpl 1990:1 1990:2");
     ui_.queueAnswer(ui::IdCancel);
     extractWorkfile(*source_);
-    EXPECT_EQ(pendingErrorCode(), SilentStopError);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     EXPECT_EQ(WorkfileList::count(), 1);
     clearError();
 

@@ -193,12 +193,12 @@ TEST_F(Cells, BadSizesGiveOutOfMemoryAndNull) {
                              MultiBlockListAllocator::MaxRequest + 1, std::int64_t(1) << 40}) {
         clearError();
         EXPECT_EQ(strings.allocate(bad), nullptr) << bad;
-        EXPECT_EQ(pendingErrorCode(), 4) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory) << bad;
     }
     void* p = strings.allocate(10);
     clearError();
     EXPECT_EQ(strings.reallocate(p, -5), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(strings.blockCount(), 1);
     EXPECT_EQ(first().cellCount, 1); // the old cell stays
     strings.release(p);
@@ -212,13 +212,13 @@ TEST_F(Cells, AFullBlockTableGivesOutOfMemory) {
     EXPECT_EQ(two.blockCount(), 2);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(two.allocate(40000), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(two.blockCount(), 2);
     // A cell may still come from an existing block, but the full table is
     // reported all the same.
     clearError();
     EXPECT_NE(two.allocate(100), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
 }
 
 TEST_F(Cells, ExhaustedAddressSpaceGivesOutOfMemoryAndFreedCellsServeAgain) {
@@ -227,7 +227,7 @@ TEST_F(Cells, ExhaustedAddressSpaceGivesOutOfMemoryAndFreedCellsServeAgain) {
     std::vector<void*> cells;
     while (void* p = a.allocate(6000))
         cells.push_back(p);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_GT(cells.size(), 100u);
     // A cell freed in the first block is found again.
     clearError();
@@ -246,7 +246,7 @@ TEST(CellAllocatorWithoutAddressSpace, EveryAllocationFails) {
     VMemAllocator none(0, 64);
     MultiBlockListAllocator a(none, "String", 65536, 4, 3072, 16);
     EXPECT_EQ(a.allocate(10), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     clearError();
 }
 

@@ -70,14 +70,14 @@ TEST_F(ContainersTest, RefusedBlockRaisesOutOfMemoryAndKeepsTheOldOne) {
     values.add(2.5);
     const char* before = values.block;
     EXPECT_FALSE(values.setCapacity(std::int64_t(1) << 40)); // 8 TB
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(values.block, before);
     EXPECT_EQ(values.count, 2);
     EXPECT_EQ(values.at(1), 2.5);
 
     clearError();
     EXPECT_FALSE(values.setCapacity(INT64_MAX / 2)); // bytes would overflow
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(values.at(0), 1.5);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ContainersTest, StackPopsInReverseAndAnEmptyPopIsAnInternalError) {
     EXPECT_EQ(stack.pop(), 1);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(stack.pop(), 0);
-    EXPECT_EQ(pendingErrorCode(), 500);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 TEST_F(ContainersTest, RemoveDuplicatesAndCompact) {
@@ -250,11 +250,11 @@ TEST_F(ContainersTest, PtrArrayRemovalByIndexAndPointer) {
     for (int bad : {-1, 1, 7}) {
         clearError();
         array.removeAt(bad);
-        EXPECT_EQ(pendingErrorCode(), 500) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::InternalError) << bad;
     }
     clearError();
     array.deletePointer(items[3]); // no longer there
-    EXPECT_EQ(pendingErrorCode(), 500);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
 
     EXPECT_EQ(ptrArray().indexOf(items[2]), -1); // no block at all

@@ -127,7 +127,7 @@ TEST_F(DatesTest, DaysFromStartAcrossYearAndCenturyBoundaries) {
 TEST_F(DatesTest, DaysFromStartRefusesMonthOutOfRange) {
     basedate base = makeBase(FreqDaily7, "1/1/2000");
     EXPECT_EQ(base.daysFromStart(CalendarDate{2000, 13, 1}), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
     EXPECT_TRUE(pendingError.argument1.empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(DatesTest, ParseDateByFrequency) {
         basedate base = makeBase(c.code, c.start);
         int obs = base.parseDate(vstring(c.text));
         if (c.obs == Illegal) {
-            EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate) << c.text;
+            EXPECT_EQ(pendingErrorCode(), err::IllegalDate) << c.text;
             EXPECT_EQ(obs, 0) << c.text;
             EXPECT_EQ(str(pendingError.argument1), c.text);
         } else {
@@ -228,7 +228,7 @@ TEST_F(DatesTest, ParseDateDayFirst) {
     EXPECT_EQ(base.parseDate(vstring("29/2/2000")), 59);
     EXPECT_EQ(base.parseDate(vstring("1/3/2000")), 60);
     EXPECT_EQ(base.parseDate(vstring("2/29/2000")), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
 }
 
 TEST_F(DatesTest, ParseDateRefusesNonDates) {
@@ -247,7 +247,7 @@ TEST_F(DatesTest, ParseDateRefusesNonDates) {
     for (const auto& c : cases) {
         basedate base = makeBase(c.code, c.start);
         EXPECT_EQ(base.parseDate(vstring(c.text)), 0) << c.text;
-        EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate) << c.text;
+        EXPECT_EQ(pendingErrorCode(), err::IllegalDate) << c.text;
         EXPECT_EQ(str(pendingError.argument1), c.text);
         clearError();
     }
@@ -255,13 +255,13 @@ TEST_F(DatesTest, ParseDateRefusesNonDates) {
 
 TEST_F(DatesTest, ConversionsDoNothingWhileAnErrorIsPending) {
     basedate base = makeBase(FreqQuarterly, "1990:1");
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_EQ(base.parseDate(vstring("1990:3")), 0);
     EXPECT_EQ(str(base.formatObs(2)), "");
     EXPECT_EQ(base.obsMonth(2), 0);
     vstring text("1991:1");
     EXPECT_FALSE(base.setFrequency(FreqQuarterly, text, 0));
-    EXPECT_EQ(pendingErrorCode(), 7); // the first cause stays
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl); // the first cause stays
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +307,7 @@ TEST_F(DatesTest, ParseDateWithCompletion) {
     basedate base = makeBase(FreqQuarterly, "1990:1");
     vstring smpl("1991");
     EXPECT_EQ(base.parseDateWith(smpl, 0, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
     EXPECT_EQ(str(pendingError.argument1), "1991");
     clearError();
     vstring end("1991");
@@ -323,7 +323,7 @@ TEST_F(DatesTest, TwoNumbersOfACalendarDateAreNotCompleted) {
     vstring text("1/1994");
     CalendarDate date;
     EXPECT_EQ(base.readDate(text, date, 0, 'S'), nullptr);
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
     EXPECT_EQ(str(text), "1/1994");
 }
 
@@ -340,14 +340,14 @@ TEST_F(DatesTest, SetFrequencyCompletesAStartAndFailsCleanly) {
 
     vstring bad("1990:13");
     EXPECT_FALSE(base.setFrequency(FreqMonthly, bad, 0));
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
     EXPECT_EQ(str(pendingError.argument1), "1990:13");
     clearError();
 
     basedate unset;
     vstring any("1990");
     EXPECT_FALSE(unset.setFrequency(8, any, 0));
-    EXPECT_EQ(pendingErrorCode(), ErrorFrequencyMismatch);
+    EXPECT_EQ(pendingErrorCode(), err::FrequencyMismatch);
     EXPECT_EQ(unset.frequency, FreqUnset);
 }
 
@@ -355,7 +355,7 @@ TEST_F(DatesTest, FailedSetFrequencyLeavesTheBaseUnchanged) {
     basedate base = makeBase(FreqQuarterly, "1990:1");
     vstring text("2/30/2000");
     EXPECT_FALSE(base.setFrequency(FreqDaily7, text, 0));
-    EXPECT_EQ(pendingErrorCode(), ErrorIllegalDate);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalDate);
     EXPECT_EQ(base.frequency, FreqQuarterly);
     EXPECT_EQ(base.start.year, 1990);
     EXPECT_EQ(base.start.period, 1);
@@ -657,11 +657,11 @@ TEST_F(DatesTest, DayNumberOfObs) {
 
     basedate undated = makeBase(FreqUndated, "1");
     EXPECT_EQ(days.dayNumberOfObs(undated, 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorFrequencyMismatch);
+    EXPECT_EQ(pendingErrorCode(), err::FrequencyMismatch);
     clearError();
     basedate monthly = makeBase(FreqMonthly, "2000:1");
     EXPECT_EQ(monthly.dayNumberOfObs(monthly, 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorFrequencyMismatch);
+    EXPECT_EQ(pendingErrorCode(), err::FrequencyMismatch);
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(DependencyTest, NamingAnotherTypeThanThePlaceholderExpectsIsRefused) {
 
     TestSeries matrix(TypeMatrix);
     EXPECT_EQ(matrix.rename(vstring("X"), 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 998);
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
     EXPECT_STREQ(pendingError.argument1.text(), "You may not name a matrix X while other objects "
                                                 "depend on a series named X");
     clearError();
@@ -349,9 +349,9 @@ TEST_F(DependencyTest, DeletingASeriesWithAnErrorPendingStillUnlinksIt) {
     TestGroup* g = group("G");
     g->add(x, "X");
     updateGroupDependencySpec(*g, *g);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     delete x;
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     clearError();
     EXPECT_EQ(g->members[0].object, &wf->scratch);
     EXPECT_EQ(wf->objects.findByName("X"), nullptr);

@@ -92,9 +92,10 @@ TEST_F(DiskBufferTest, AccessPastTheFixedPartFailsWithoutMoving) {
         int expectedError;
     };
     const Case cases[] = {
-        {"short", 2, true, 501},  {"int", 4, true, 501},    {"double", 8, true, 501},
-        {"short", 2, false, 502}, {"int", 4, false, 502},   {"double", 8, false, 502},
-        {"byte", 1, false, 502},  {"link", 18, false, 502},
+        {"short", 2, true, err::RecordOverflow},  {"int", 4, true, err::RecordOverflow},
+        {"double", 8, true, err::RecordOverflow}, {"short", 2, false, err::RecordOverRead},
+        {"int", 4, false, err::RecordOverRead},   {"double", 8, false, err::RecordOverRead},
+        {"byte", 1, false, err::RecordOverRead},  {"link", 18, false, err::RecordOverRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.put ? " put" : " get"));
@@ -125,12 +126,12 @@ TEST_F(DiskBufferTest, NothingHappensWhileAnErrorIsPending) {
     diskBuffer buffer(counting(), 60, 8);
     buffer.putInt(7);
     buffer.setPosition(0);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     buffer.putInt(9);
     EXPECT_EQ(buffer.getInt(), 0);
     EXPECT_EQ(buffer.getByte(), 0);
     EXPECT_EQ(buffer.position(), 0);
-    EXPECT_EQ(pendingErrorCode(), 47); // the first cause stays
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile); // the first cause stays
     clearError();
     EXPECT_EQ(buffer.getInt(), 7);
 }
@@ -146,7 +147,7 @@ TEST_F(DiskBufferTest, PeekCopiesWithoutMovingAndStaysInside) {
     EXPECT_EQ(out[1], 0x0B);
     EXPECT_EQ(buffer.position(), 2);
     buffer.peekBytes(out, 2, 3); // bytes 5 and 6 of a 6-byte part
-    EXPECT_EQ(pendingErrorCode(), 502);
+    EXPECT_EQ(pendingErrorCode(), err::RecordOverRead);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,7 +202,7 @@ TEST_F(DiskBufferTest, ObjectThatCannotBeSavedLeavesItsError) {
     diskBuffer buffer(counting(), 60, 18);
     object plain;
     buffer.putObject(&plain);
-    EXPECT_EQ(pendingErrorCode(), 9090);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectNotSaved);
     EXPECT_EQ(buffer.position(), 0);
 }
 
@@ -275,7 +276,7 @@ TEST_F(DiskBufferTest, StoredDateRangeWithUnknownFrequencyIsAFormatError) {
     unsigned char record[DateRangeRecordSize] = {9, 0}; // frequency 9 does not exist
     basedate back;
     EXPECT_FALSE(decodeDateRange(record, false, back));
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
     EXPECT_EQ(back.frequency, FreqUnset);
     clearError();
     unsigned char unset[DateRangeRecordSize] = {50, 0}; // "no date base" is fine
@@ -359,7 +360,7 @@ TEST_F(DiskBufferTest, MatrixDataSizeReservesColumnTablesExceptForSymmetric) {
     negative.putInt(1);
     negative.putInt(-1);
     EXPECT_EQ(negative.matrixDataSize(), 0);
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,7 +409,7 @@ TEST_F(DiskBufferTest, StringRecordsHoldTheTextAndItsNul) {
     DiskLink beyond = abc;
     beyond.total = beyond.blockSize = 5;
     EXPECT_FALSE(readTextRecord(file, beyond, text));
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
     EXPECT_TRUE(text.empty());
 }
 
@@ -527,7 +528,7 @@ TEST_F(DiskBufferTest, SampleRecordClaimingMoreFlagsThanItHoldsIsRefused) {
     diskBuffer holder;
     holder.openRecord(outer, file);
     EXPECT_EQ(holder.getSample(), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 502); // the flags would lie past the fixed part
+    EXPECT_EQ(pendingErrorCode(), err::RecordOverRead); // the flags would lie past the fixed part
 }
 
 } // namespace

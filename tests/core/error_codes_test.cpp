@@ -85,9 +85,9 @@ TEST(ErrorCodesTest, NamesCarryTheirCodeAndText) {
 TEST(ErrorCodesTest, RaiseErrorIfNoneKeepsTheFirstCause) {
     clearError();
     raiseErrorIfNone(err::ErrorReadingFile);
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     raiseErrorIfNone(err::OutOfMemory);
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     clearError();
 }
 

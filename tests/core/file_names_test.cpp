@@ -98,7 +98,7 @@ TEST_F(FileNamesTest, PartsOfANameWithDrivesFoldersAndQuotes) {
         EXPECT_EQ(inPlace(toFileName, k.name), k.fileName) << k.name;
         EXPECT_EQ(inPlace(removeExtension, k.name), k.withoutExtension) << k.name;
     }
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     EXPECT_STREQ(directoryPart("C:\\x\\y").c_str(), "");
     EXPECT_STREQ(extensionPart("y.txt").c_str(), "");
 }
@@ -150,7 +150,7 @@ TEST_F(FileNamesTest, ParentStepsClimbTheDataFolder) {
         vstring name(k.name);
         resolveParentDirs(name);
         if (k.result == nullptr) {
-            EXPECT_EQ(pendingErrorCode(), 415) << k.folder << " " << k.name;
+            EXPECT_EQ(pendingErrorCode(), err::IllegalPath) << k.folder << " " << k.name;
             EXPECT_STREQ(errorMessageText().c_str(),
                          (std::string("Illegal path specification ") + k.name).c_str());
             EXPECT_STREQ(name.c_str(), k.name);
@@ -200,7 +200,7 @@ TEST_F(FileNamesTest, MakeFullPathCompletesRelativeNames) {
     name = "rel.prg";
     makeFullPath(name, "");
     EXPECT_STREQ(name.c_str(), "rel.prg");
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     name = "x";
     makeFullPath(name, "C:\\D");
     EXPECT_STREQ(name.c_str(), "x");
@@ -262,7 +262,7 @@ TEST_F(FileNamesTest, NoDataFolderRefusesRelativeNames) {
     quarixIni = saved;
 
     EXPECT_EQ(folderText, "");
-    EXPECT_EQ(code, 40); // "Path or file not found"
+    EXPECT_EQ(code, err::PathOrFileNotFound);
     EXPECT_STREQ(absolute.c_str(), "/srv/x.wf1");
     EXPECT_FALSE(errorPending());
 }
@@ -294,7 +294,7 @@ TEST_F(FileNamesTest, FileExistsForFilesOnlyAndAsksTheDatabaseLayerForQdb) {
     EXPECT_FALSE(errorPending());
     makeFile("base.QDB", "");
     EXPECT_FALSE(fileExists(pathOf("base.qdb").c_str()));
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
 }
 
 TEST_F(FileNamesTest, BackupNames) {
@@ -370,7 +370,7 @@ TEST_F(FileNamesTest, ConfirmOverwriteAsksOnlyForAnExistingFileOutsidePrograms) 
     EXPECT_TRUE(confirmOverwrite(existing));
     EXPECT_EQ(shown.str(), before); // nothing was asked
     commandInterpreter.setProgramRunning(false);
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     EXPECT_FALSE(confirmOverwrite(pathOf("missing.wf1").c_str()));
     ui::headless().setOutput(nullptr);
 }
@@ -414,7 +414,7 @@ TEST_F(FileNamesTest, SwapBytesReversesEveryItemOfEveryWidth) {
     unsigned char bytes[] = {1, 2};
     EXPECT_EQ(swapBytesIf(false, 2, bytes, 1), 1);
     EXPECT_EQ(bytes[0], 1);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(swapBytes(2, bytes, 1), 47);
     EXPECT_EQ(bytes[0], 1);
 }

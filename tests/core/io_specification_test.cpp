@@ -139,7 +139,7 @@ TEST_F(StreamTest, RemoveFileClosesAndDeletes) {
 TEST_F(StreamTest, MissingFileIsNotFoundWithThePathInFront) {
     FileSpecification f(pathOf("none.wf1").c_str());
     EXPECT_EQ(f.openRead(true), 0);
-    EXPECT_EQ(pendingErrorCode(), 9);
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     EXPECT_EQ(message(), pathOf("none.wf1") + " not found on disk");
     EXPECT_FALSE(fs::exists(folder / "none.wf1"));
 }
@@ -149,18 +149,18 @@ TEST_F(StreamTest, ExistingFileNeedsLeaveToOverwrite) {
     for (bool create : {false, true}) {
         FileSpecification f(pathOf("old.wf1").c_str());
         EXPECT_EQ(f.openWrite(create, true, false), 0);
-        EXPECT_EQ(pendingErrorCode(), 802);
+        EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
         EXPECT_EQ(message(), "Object already exists " + pathOf("old.wf1"));
         clearError();
         EXPECT_EQ(f.create(true, false), 0);
-        EXPECT_EQ(pendingErrorCode(), 802);
+        EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
         clearError();
     }
     EXPECT_EQ(contents("old.wf1"), "keep");
     // Updating a file that does not exist cannot open it.
     FileSpecification f(pathOf("new.wf1").c_str());
     EXPECT_EQ(f.openWrite(false, true, true), 0);
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
 }
 
 TEST_F(StreamTest, FolderGivenAsFileCannotBeOpened) {
@@ -168,11 +168,11 @@ TEST_F(StreamTest, FolderGivenAsFileCannotBeOpened) {
     std::string name = pathOf("sub.wf1");
     FileSpecification f(name.c_str());
     EXPECT_EQ(f.openRead(true), 0);
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
     EXPECT_EQ(message(), "Unable to open file " + name);
     clearError();
     EXPECT_EQ(f.openWrite(true, true, true), 0);
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
     EXPECT_EQ(message(), "Unable to open file " + name);
 }
 
@@ -192,7 +192,7 @@ TEST_F(StreamTest, StreamWithoutFileGivesUnableToOpen) {
     };
     for (const Case& k : cases) {
         k.run();
-        EXPECT_EQ(pendingErrorCode(), 46) << k.what;
+        EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile) << k.what;
         clearError();
     }
 }
@@ -203,7 +203,8 @@ TEST_F(StreamTest, FailedSeekIsAReadOrWriteErrorAndClosesTheFile) {
         bool forWrite;
         int code;
         const char* text;
-    } cases[] = {{false, 47, "Error reading file "}, {true, 48, "Error writing file "}};
+    } cases[] = {{false, err::ErrorReadingFile, "Error reading file "},
+                 {true, err::ErrorWritingFile, "Error writing file "}};
     for (const Case& k : cases) {
         FileSpecification f(pathOf("s.bin").c_str());
         ASSERT_EQ(k.forWrite ? f.openWrite(false, true, true) : f.openRead(true), 1);
@@ -224,7 +225,7 @@ TEST_F(StreamTest, PendingErrorStopsEverySequenceAtItsStart) {
     FileSpecification f(pathOf("p.bin").c_str());
     ASSERT_EQ(f.create(true, true), 1);
     f.write("ab", 2);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     f.write("cd", 2);
     char buffer[4];
     EXPECT_EQ(f.read(buffer, 4), 0u);
@@ -232,17 +233,17 @@ TEST_F(StreamTest, PendingErrorStopsEverySequenceAtItsStart) {
     EXPECT_EQ(f.tell(), 0);
     EXPECT_EQ(f.openRead(true), 0);
     EXPECT_FALSE(f.isOpen());
-    EXPECT_EQ(pendingErrorCode(), 47); // the first cause is kept
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile); // the first cause is kept
     clearError();
     EXPECT_EQ(contents("p.bin"), "ab");
 }
 
 TEST_F(StreamTest, CloseNamesTheFileInFileErrorsOnly) {
     FileSpecification f(pathOf("c.bin").c_str());
-    raiseErrorTexts(44, "", "");
+    raiseErrorTexts(err::NotPartOfEquation, "", "");
     f.close();
     EXPECT_STREQ(pendingError.argument2.c_str(), pathOf("c.bin").c_str());
-    raiseErrorTexts(52, "", "other");
+    raiseErrorTexts(err::MissingDataPreventsComputing, "", "other");
     f.close();
     EXPECT_STREQ(pendingError.argument2.c_str(), "other");
 }
@@ -252,7 +253,7 @@ TEST_F(StreamTest, WriterHoldsTheFileAgainstReaders) {
     ASSERT_EQ(writer.create(true, true), 1);
     FileSpecification reader(pathOf("lock.bin").c_str());
     EXPECT_EQ(reader.openRead(true), 0);
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
     clearError();
     writer.close();
     EXPECT_EQ(reader.openRead(true), 1);
@@ -314,7 +315,7 @@ TEST_F(StreamTest, FullDiskIsAWriteErrorEvenWhenOnlyTheCloseNoticesIt) {
             if (message() != "Error writing file " + pathOf("full.bin")) return 103;
             return pendingErrorCode();
         });
-        EXPECT_EQ(code, 48) << (closeOnly ? "on close" : "on write");
+        EXPECT_EQ(code, err::ErrorWritingFile) << (closeOnly ? "on close" : "on write");
     }
 }
 
@@ -388,7 +389,7 @@ TEST_F(StreamTest, ParseDoubleOrNA) {
         else
             EXPECT_EQ(v, 42.0) << k.text;
     }
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     double v = 0;
     EXPECT_FALSE(parseDoubleOrNA("1", v));
 }
@@ -410,7 +411,7 @@ TEST_F(StreamTest, ReadTextLineSplitsLinesAndReportsTheEnd) {
     readTextLine(f, line, false);
     EXPECT_FALSE(errorPending());
     readTextLine(f, line, true);
-    EXPECT_EQ(pendingErrorCode(), 49);
+    EXPECT_EQ(pendingErrorCode(), err::UnexpectedEndOfFile);
     EXPECT_EQ(message(), "Unexpected end of file " + pathOf("lines.txt"));
 }
 
@@ -487,7 +488,7 @@ TEST_F(StreamTest, MemoryStreamReadsAViewAsAFileReadsItsBytes) {
     EXPECT_FALSE(errorPending());
     // A view cannot be written.
     EXPECT_EQ(m.openWrite(true, true, true), 0);
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
 }
 
 TEST_F(StreamTest, MemoryStreamWritesIntoTheCallersBytes) {
@@ -507,7 +508,7 @@ TEST_F(StreamTest, MemoryStreamWritesIntoTheCallersBytes) {
     // Bytes already there are kept unless the writer may replace them.
     MemorySpecification again(bytes);
     EXPECT_EQ(again.openWrite(true, true, false), 0);
-    EXPECT_EQ(pendingErrorCode(), 802);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
     clearError();
     ASSERT_EQ(again.openWrite(false, true, true), 1); // update in place
     again.write("A", 1);
@@ -536,7 +537,7 @@ TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
     };
     for (const Case& k : closed) {
         k.run();
-        EXPECT_EQ(pendingErrorCode(), 46) << k.what;
+        EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile) << k.what;
         clearError();
     }
     // A seek before the start is 47 (reading) or 48 (writing) and closes.
@@ -554,7 +555,7 @@ TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
     }
     // A pending error stops a read before it starts.
     ASSERT_EQ(m.openRead(true), 1);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(m.read(&c, 1), 0u);
     EXPECT_EQ(m.position(), 0);
     clearError();
@@ -562,7 +563,7 @@ TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
 
 TEST_F(StreamTest, DatabaseStreamIsNotAvailable) {
     DBIOSpecification db("macro");
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
     EXPECT_NE(message().find("Unable to access database macro"), std::string::npos);
     EXPECT_STREQ(db.path().c_str(), "macro");
     EXPECT_EQ(db.openRead(true), 0);

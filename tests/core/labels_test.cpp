@@ -225,7 +225,7 @@ TEST_F(LabelTest, SettersThatLeaveNoLabel) {
          }},
         {"error pending",
          [](nobject& o) {
-             raiseError(4);
+             raiseError(err::OutOfMemory);
              setLabelField(o, LabelSource, "x");
              addLabelText(o, "x");
              clearError();
@@ -467,7 +467,7 @@ TEST_F(HistoryTest, NothingWhenAutoLabelIsOffOrAnErrorIsPending) {
     appendLabelHistory(off, "x=1");
     EXPECT_EQ(labelOf(off), nullptr);
     quarixIni = nullptr;
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     appendLabelHistory(pending, "x=1");
     EXPECT_EQ(labelOf(pending), nullptr);
 }
@@ -517,7 +517,7 @@ TEST_F(LabelTest, LabelProcedureClearRemovesTheWholeLabel) {
 TEST_F(LabelTest, LabelProcedureWithoutTextShowsTheLabelView) {
     TestObject obj;
     labelProcedure(obj, nullptr, 0, "");
-    EXPECT_EQ(pendingErrorCode(), 461); // no tables layer to build the view
+    EXPECT_EQ(pendingErrorCode(), err::NotSupportedInVersion); // no tables layer to build the view
     clearError();
 
     static nobject* shown = nullptr;

@@ -31,17 +31,20 @@ TEST_F(MathErrorsTest, FailuresGiveNAAndTheirCode) {
         const char* argument1;
     };
     const Case cases[] = {
-        {"log(-1)", [] { return checkedLog(-1.0); }, 64, ""},
-        {"log(0)", [] { return checkedLog(0.0); }, 64, ""},
-        {"sqrt(-4)", [] { return checkedSqrt(-4.0); }, 67, ""},
-        {"(-8)^0.5", [] { return checkedPow(-8.0, 0.5); }, 471, ""},
-        {"0^-1", [] { return checkedPow(0.0, -1.0); }, 68, "^"},
-        {"asin(2)", [] { return checkedAsin(2.0); }, 68, "ARCSIN"},
-        {"acos(-2)", [] { return checkedAcos(-2.0); }, 68, "ARCCOS"},
-        {"log10(-1)", [] { return checkedLog10(-1.0); }, 68, "LOG10"},
-        {"exp(1000)", [] { return checkedExp(1000.0); }, 60, ""},
-        {"10^400", [] { return checkedPow(10.0, 400.0); }, 60, ""},
-        {"cosh(1000)", [] { return checkedCosh(1000.0); }, 60, ""},
+        {"log(-1)", [] { return checkedLog(-1.0); }, err::LogOfNonPositive, ""},
+        {"log(0)", [] { return checkedLog(0.0); }, err::LogOfNonPositive, ""},
+        {"sqrt(-4)", [] { return checkedSqrt(-4.0); }, err::SquareRootOfNegative, ""},
+        {"(-8)^0.5", [] { return checkedPow(-8.0, 0.5); }, err::NegativeToNonIntegerPower, ""},
+        {"0^-1", [] { return checkedPow(0.0, -1.0); }, err::FunctionGivenOutOfRangeArgument, "^"},
+        {"asin(2)", [] { return checkedAsin(2.0); }, err::FunctionGivenOutOfRangeArgument,
+         "ARCSIN"},
+        {"acos(-2)", [] { return checkedAcos(-2.0); }, err::FunctionGivenOutOfRangeArgument,
+         "ARCCOS"},
+        {"log10(-1)", [] { return checkedLog10(-1.0); }, err::FunctionGivenOutOfRangeArgument,
+         "LOG10"},
+        {"exp(1000)", [] { return checkedExp(1000.0); }, err::Overflow, ""},
+        {"10^400", [] { return checkedPow(10.0, 400.0); }, err::Overflow, ""},
+        {"cosh(1000)", [] { return checkedCosh(1000.0); }, err::Overflow, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -91,10 +94,10 @@ TEST_F(MathErrorsTest, UnderflowGivesZeroWithoutError) {
 }
 
 TEST_F(MathErrorsTest, PendingErrorIsNotOverwritten) {
-    raiseErrorTexts(7, "first", nullptr);
+    raiseErrorTexts(err::RangeErrorInSmpl, "first", nullptr);
     EXPECT_TRUE(isNA(checkedLog(-1.0)));
     fpeSignalHandler(platform::floatingPointSignal(), platform::FpeIntDivideByZero);
-    EXPECT_EQ(pendingErrorCode(), 7);
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);
     EXPECT_STREQ(pendingError.argument1.text(), "first");
 }
 
@@ -106,15 +109,17 @@ TEST_F(MathErrorsTest, ErrorCodeByKind) {
         int code;
     };
     const Case cases[] = {
-        {MathErrorKind::Overflow, "exp", 1000, 0, 60},
-        {MathErrorKind::StackFault, "sin", 1, 0, 62},
-        {MathErrorKind::TotalLoss, "sin", 1e300, 0, 63},
-        {MathErrorKind::PartialLoss, "cos", 1e20, 0, 63},
-        {MathErrorKind::Domain, "", 2, 0, 61},
-        {MathErrorKind::Singularity, "log", 0, 0, 64},
-        {MathErrorKind::Domain, "pow", -8, 3, 68}, // integer power: the general code
-        {MathErrorKind::Domain, "log", 2, 0, 68},  // positive argument: the general code
-        {MathErrorKind::Domain, "atan", 2, 0, 68},
+        {MathErrorKind::Overflow, "exp", 1000, 0, err::Overflow},
+        {MathErrorKind::StackFault, "sin", 1, 0, err::StackError},
+        {MathErrorKind::TotalLoss, "sin", 1e300, 0, err::LossOfPrecision},
+        {MathErrorKind::PartialLoss, "cos", 1e20, 0, err::LossOfPrecision},
+        {MathErrorKind::Domain, "", 2, 0, err::IllegalFunctionArgument},
+        {MathErrorKind::Singularity, "log", 0, 0, err::LogOfNonPositive},
+        {MathErrorKind::Domain, "pow", -8, 3,
+         err::FunctionGivenOutOfRangeArgument}, // integer power: the general code
+        {MathErrorKind::Domain, "log", 2, 0,
+         err::FunctionGivenOutOfRangeArgument}, // positive argument: the general code
+        {MathErrorKind::Domain, "atan", 2, 0, err::FunctionGivenOutOfRangeArgument},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.code));
@@ -138,13 +143,19 @@ TEST_F(MathErrorsTest, TrapSubcodeGivesCode) {
         int code;
     };
     const Case cases[] = {
-        {fpe, platform::FpeIntDivideByZero, 66},  {fpe, platform::FpeFloatDivideByZero, 66},
-        {fpe, platform::FpeFloatInvalid, 466},    {fpe, platform::FpeFloatOverflow, 60},
-        {fpe, platform::FpeFloatUnderflow, 0},    {fpe, platform::FpeStackFault, 62},
-        {fpe, platform::FpeDenormal, 63},         {fpe, platform::FpeFloatInexact, 63},
-        {fpe, platform::FpeExplicit, 63},         {fpe, platform::FpeIntOverflow, 63},
-        {fpe, platform::FpeFloatSubscript, 63},   {fpe, 12345, 63},
-        {SIGSEGV, platform::FpeFloatOverflow, 1},
+        {fpe, platform::FpeIntDivideByZero, err::DivisionByZero},
+        {fpe, platform::FpeFloatDivideByZero, err::DivisionByZero},
+        {fpe, platform::FpeFloatInvalid, err::FloatingPointException},
+        {fpe, platform::FpeFloatOverflow, err::Overflow},
+        {fpe, platform::FpeFloatUnderflow, 0},
+        {fpe, platform::FpeStackFault, err::StackError},
+        {fpe, platform::FpeDenormal, err::LossOfPrecision},
+        {fpe, platform::FpeFloatInexact, err::LossOfPrecision},
+        {fpe, platform::FpeExplicit, err::LossOfPrecision},
+        {fpe, platform::FpeIntOverflow, err::LossOfPrecision},
+        {fpe, platform::FpeFloatSubscript, err::LossOfPrecision},
+        {fpe, 12345, err::LossOfPrecision},
+        {SIGSEGV, platform::FpeFloatOverflow, err::UserBreak},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subcode);
@@ -159,7 +170,7 @@ TEST_F(MathErrorsTest, SignalHandlerStaysInstalled) {
     for (int i = 0; i < 2; ++i) {
         clearError();
         std::raise(SIGFPE);
-        EXPECT_EQ(pendingErrorCode(), 63); // sent explicitly
+        EXPECT_EQ(pendingErrorCode(), err::LossOfPrecision); // sent explicitly
     }
 }
 
@@ -175,7 +186,7 @@ TEST_F(MathErrorsTest, GuardRecoversFromIntegerDivisionByZero) {
     installFpeHandler();
     volatile int result = -1;
     EXPECT_FALSE(platform::runFpeGuarded(divideByZero, const_cast<int*>(&result)));
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
     EXPECT_EQ(result, -1);
     clearError();
     EXPECT_TRUE(platform::runFpeGuarded([](void*) {}, nullptr));

@@ -112,14 +112,14 @@ TEST_F(ObjectClasses, BadSizesGiveOutOfMemoryAndNull) {
          {std::int64_t(-1), INT64_MIN, INT64_MAX, INT64_MAX - 8, std::int64_t(1) << 62, 64 * MiB}) {
         clearError();
         EXPECT_EQ(objects.allocate(bad), nullptr) << bad;
-        EXPECT_EQ(pendingErrorCode(), 4) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory) << bad;
     }
     auto* p = static_cast<char*>(objects.allocate(50));
     std::memcpy(p, "kept", 4);
     for (std::int64_t bad : {std::int64_t(-1), INT64_MAX}) {
         clearError();
         EXPECT_EQ(objects.reallocate(p, bad), nullptr);
-        EXPECT_EQ(pendingErrorCode(), 4);
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
         EXPECT_EQ(std::memcmp(p, "kept", 4), 0);
     }
     objects.release(p);
@@ -136,7 +136,7 @@ TEST(ObjectExhaustion, RequestBeyondTheMachinesMemoryIsRefusedBeforeItIsTouched)
     platform::setCommitLimit(committed + 64 * MiB);
     void* p = objectAllocator().allocate(256 * MiB);
     EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     clearError();
     // Within the limit the same path serves the request.
     void* q = objectAllocator().allocate(16 * MiB);
@@ -154,14 +154,14 @@ TEST(ObjectExhaustion, SmallReservationRunsOutWithError4) {
     VMemAllocator space(2 * MiB, 64);
     QuarixObjectAllocator objects(space);
     EXPECT_EQ(objects.allocate(2 * MiB), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
 
     for (std::int64_t n : {std::int64_t(30000), std::int64_t(50000), std::int64_t(100)}) {
         clearError();
         std::vector<void*> held;
         while (void* p = objects.allocate(n))
             held.push_back(p);
-        EXPECT_EQ(pendingErrorCode(), 4) << n;
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory) << n;
         EXPECT_GT(held.size(), 1u) << n;
         for (void* p : held)
             objects.release(p);
@@ -281,12 +281,12 @@ TEST(ObjectBuffers, AllocateAndResizeTheBlockOfABufferObject) {
     // A refused size leaves the block as it was.
     char* old = b.block;
     objects.reallocateBuffer(-1, b);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(b.block, old);
     EXPECT_EQ(b.blockSize(), 200);
     clearError();
     objects.allocateBuffer(INT64_MAX, b);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(b.block, nullptr);
     EXPECT_EQ(b.data, nullptr);
     clearError();

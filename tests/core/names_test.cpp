@@ -97,16 +97,16 @@ TEST(ObjectNameTest, ReportNamesTheNameOrAnEmptyString) {
         SCOPED_TRACE(c.name);
         clearError();
         EXPECT_NE(checkObjectName(c.name, true), 0);
-        EXPECT_EQ(pendingErrorCode(), 17);
+        EXPECT_EQ(pendingErrorCode(), err::IllegalOrReservedName);
         EXPECT_EQ(messageOfPendingError(), c.message);
     }
     clearError();
 }
 
 TEST(ObjectNameTest, ReportKeepsAnEarlierError) {
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_NE(checkObjectName("1X", true), 0);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     clearError();
 }
 
@@ -130,7 +130,7 @@ TEST_F(NameTextTest, IllegalCheckedNameChangesNothing) {
     obj.setNameText("OLD", 1);
     const ModificationStamp before = obj.modificationStamp();
     EXPECT_EQ(obj.setNameText("1X", 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 17);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalOrReservedName);
     EXPECT_STREQ(obj.nameText(), "OLD");
     EXPECT_EQ(obj.modificationStamp(), before);
 }
@@ -226,7 +226,7 @@ TEST_F(RenameTest, NameInUseLeavesTheObjectUnderItsOldNameInItsList) {
     a.rename("X", 1, 1);
     b.rename("Y", 1, 1);
     EXPECT_EQ(a.rename("Y", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
     EXPECT_EQ(messageOfPendingError(), "Y already exists");
     EXPECT_STREQ(a.nameText(), "X");
     EXPECT_EQ(lookUp("X"), &a);
@@ -239,7 +239,7 @@ TEST_F(RenameTest, UnnamedObjectGivenATakenNameStaysUnnamed) {
     TestObject a, b;
     a.rename("X", 1, 1);
     EXPECT_EQ(b.rename("X", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
     EXPECT_FALSE(b.isNamed());
     EXPECT_EQ(objects_.count, 1);
 }
@@ -253,10 +253,10 @@ TEST_F(RenameTest, RefusalsChangeNothing) {
         int code;          // the error afterwards
     };
     const Case cases[] = {
-        {"illegal name", "1X", 1, 0, 17},
-        {"reserved word", "UNTITLED", 1, 0, 17},
+        {"illegal name", "1X", 1, 0, err::IllegalOrReservedName},
+        {"reserved word", "UNTITLED", 1, 0, err::IllegalOrReservedName},
         {"empty name", "", 1, 0, 0},
-        {"error pending", "NEW", 1, 4, 4},
+        {"error pending", "NEW", 1, 4, err::OutOfMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,7 +287,7 @@ TEST_F(RenameTest, WorkfileBuiltinObjectCannotBeRenamed) {
     resid.rename("RESID", 1, 1);
     workfileServices().isBuiltin = [](const nobject& o) { return std::strcmp(o.nameText(), "RESID") == 0; };
     EXPECT_EQ(resid.rename("U", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 11);
+    EXPECT_EQ(pendingErrorCode(), err::CannotRenameOrDelete);
     EXPECT_EQ(messageOfPendingError(), "RESID cannot be renamed or deleted");
     EXPECT_EQ(lookUp("RESID"), &resid);
 }
@@ -296,7 +296,7 @@ TEST_F(RenameTest, WithoutAWorkfileNothingIsNamed) {
     objectListHooks.activeWorkfileList = nullptr;
     TestObject obj;
     EXPECT_EQ(obj.rename("GDP", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 20);
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
     EXPECT_FALSE(obj.isNamed());
 }
 
@@ -306,7 +306,7 @@ TEST_F(RenameTest, PlaceholderOfAnotherTypeHoldsTheName) {
     };
     TestObject series(TypeSeries);
     EXPECT_EQ(series.rename("Y", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 998);
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
     EXPECT_EQ(std::string(pendingError.argument1.text()),
               "You may not name a series Y while other objects depend on a group named Y");
     EXPECT_FALSE(series.isNamed());
@@ -341,7 +341,7 @@ TEST_F(RenameTest, NameInUseIsRefusedInAListKeptInInsertionOrder) {
     a.rename("A", 1, 1);
     b.rename("B", 1, 1);
     EXPECT_EQ(b.rename("A", 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
     EXPECT_STREQ(b.nameText(), "B");
     EXPECT_EQ(lookUp(local, "B"), &b);
     EXPECT_EQ(local.count, 2);
@@ -361,7 +361,7 @@ TEST_F(RenameTest, NameFromAnOldFileGetsAnXWhenIllegal) {
     const Case cases[] = {
         {"GDP", 1, "GDP", "", 0},
         {"LOG", 1, "LOGX", "LOG is illegal name - renamed LOGX", 0},
-        {"1X", 0, "1X", "", 17},
+        {"1X", 0, "1X", "", err::IllegalOrReservedName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);

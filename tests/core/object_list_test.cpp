@@ -127,7 +127,7 @@ TEST_F(ObjectListTest, SortedInsertionOrdersByNameAndRefusesASecondName) {
     EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C"}));
 
     EXPECT_EQ(list.insert(make("B")), 0);
-    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
     EXPECT_EQ(argument1(), "B");
     EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C"}));
 
@@ -250,27 +250,27 @@ TEST_F(ObjectListTest, ReportedLookupsRaiseNotDefined) {
     EXPECT_EQ(list.findByName("Y", 0, false), nullptr);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(list.findByName("Y", 0, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(argument1(), "Y");
 
     clearError();
     EXPECT_EQ(list.findByName("X", TypeAnyData, true), nullptr); // found, wrong class
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(argument1(), "X");
 
     clearError();
     Item other("Q");
     EXPECT_EQ(list.findEntry(&other, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(argument1(), "Object");
 
     // A pending error is never overwritten, and nothing is found or inserted.
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(list.findByName("X"), nullptr);
     EXPECT_EQ(list.findByName("Y", 0, true), nullptr);
     EXPECT_EQ(list.findEntry(&other, true), nullptr);
     EXPECT_EQ(list.insert(make("Z")), 0);
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     EXPECT_EQ(list.count, 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(ObjectListTest, ObjectAtCountsListedObjectsWhenAsked) {
     EXPECT_EQ(list.objectAt(3), nullptr); // n equal to the count
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(list.objectAt(3, false, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(argument1(), "Object");
     clearError();
     EXPECT_EQ(list.objectAt(-1, false, false), nullptr);
@@ -309,7 +309,7 @@ TEST_F(ObjectListTest, RemovingNeverDestroysAndDeletingDoes) {
     EXPECT_EQ(list.remove(b), 0);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(list.remove(b, true), 0);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     clearError();
 
     EXPECT_EQ(list.removeByName("C", TypeSeries), 0); // wrong class: stays
@@ -377,7 +377,7 @@ TEST_F(ObjectListTest, AWorkfileBuiltinIsNotDeleted) {
     list.insert(new Named("RESID", TypeSeries, &deaths));
     list.insert(new Named("GDP", TypeSeries, &deaths));
     EXPECT_EQ(list.deleteByName("RESID"), 0);
-    EXPECT_EQ(pendingErrorCode(), 11);
+    EXPECT_EQ(pendingErrorCode(), err::CannotRenameOrDelete);
     EXPECT_EQ(argument1(), "RESID");
     EXPECT_EQ(list.count, 2);
     clearError();
@@ -525,7 +525,7 @@ TEST_F(ObjectListTest, AddMatchesByPatternIgnoringCase) {
 TEST_F(ObjectListTest, AddMatchingObjectsReadsTheActiveWorkfile) {
     objectList list(0, true);
     EXPECT_EQ(addMatchingObjects(list, "X*", 0, false, false), 0);
-    EXPECT_EQ(pendingErrorCode(), 20); // no workfile
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile); // no workfile
     clearError();
 
     static objectList* workfile;
@@ -551,7 +551,7 @@ TEST_F(ObjectListTest, AddMatchingObjectsReadsTheActiveWorkfile) {
 
     objectList none(0, false);
     EXPECT_EQ(addMatchingObjects(none, "Y Z*", 0, false, true), 1);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(argument1(), "Z*");
 }
 

@@ -130,17 +130,17 @@ TEST_F(ObjectTest, RootObjectAnswersNeutralValuesAndRefusesSaveAndMembers) {
 
     EvalValue v = root.evalMember(vstring("@NAME"));
     EXPECT_EQ(v.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 104);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectWithoutMethods);
     EXPECT_STREQ(errorMessageText().text(),
                  "Attempt to call a method of an object without methods");
     clearError();
 
     alignas(8) char noFile[8] = {};
     EXPECT_EQ(root.save(*reinterpret_cast<workIOFile*>(noFile)), 0);
-    EXPECT_EQ(pendingErrorCode(), 9090);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectNotSaved);
     // A later failure does not hide the first cause.
     root.evalMember(vstring("@NAME"));
-    EXPECT_EQ(pendingErrorCode(), 9090);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectNotSaved);
 }
 
 TEST_F(ObjectTest, FreshNamedObjectHasDefaultHeaderAndCreationStamp) {
@@ -223,7 +223,7 @@ TEST_F(ObjectTest, FailedAllocationLeavesTheObjectAsItWas) {
     o.setName("KEEP");
     char* const oldBlock = o.block;
     EXPECT_EQ(o.allocData(std::int64_t{1} << 50), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_EQ(o.block, oldBlock);
     EXPECT_STREQ(o.nameText(), "KEEP");
     EXPECT_EQ(o.dataCount(8), 10);
@@ -372,7 +372,7 @@ TEST_F(ObjectTest, NameMember) {
     }
     EvalValue none = o.evalMember(vstring("@NAMES"));
     EXPECT_EQ(none.value, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_STREQ(pendingError.argument1.text(), "@NAMES");
     EXPECT_STREQ(pendingError.argument2.text(), "X");
     // With an error pending nothing is evaluated.

@@ -61,19 +61,19 @@ std::string message() {
 
 TEST_F(PendingErrorTest, RaiseSetsCodeAndArgumentsAndKeepsFailingCommand) {
     pendingError.failingCommand = "SHOW X";
-    raiseErrorTexts(6, "X", "Y");
-    raiseError(14);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    raiseErrorTexts(err::NotDefined, "X", "Y");
+    raiseError(err::SyntaxError);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_TRUE(pendingError.argument1.empty());
     EXPECT_TRUE(pendingError.argument2.empty());
     EXPECT_STREQ(pendingError.failingCommand.text(), "SHOW X");
 
-    raiseErrorTexts(6, "A", nullptr);
+    raiseErrorTexts(err::NotDefined, "A", nullptr);
     EXPECT_STREQ(pendingError.argument1.text(), "A");
     EXPECT_TRUE(pendingError.argument2.empty());
 
     // The pending error's own strings may be passed back in.
-    raiseErrorArgs(7, pendingError.argument1, pendingError.argument1);
+    raiseErrorArgs(err::RangeErrorInSmpl, pendingError.argument1, pendingError.argument1);
     EXPECT_STREQ(pendingError.argument2.text(), "A");
 
     clearError();
@@ -100,16 +100,17 @@ TEST_F(PendingErrorTest, MessageText) {
     };
     const Case cases[] = {
         {0, "X", "Y", "", ""},
-        {999, "X", "Y", "", ""},
-        {39, "", "", "", "Illegal date"},
+        {err::SilentStop, "X", "Y", "", ""},
+        {err::IllegalDate, "", "", "", "Illegal date"},
         {512, "", "", "", "Internal Error 512 "},
-        {200, "", "", "", "Internal Error 200 "},
+        {err::InternalFault, "", "", "", "Internal Error 200 "},
         {512, "", "in solver", "", "Internal Error 512 in solver"},
         {45, "", "", "", "Error 45"},
         {45, "GDP", "", "", "GDP "},
-        {14, "", "in options", "", "Syntax error in options"},
-        {6, "GDP", "", "SHOW GDP", "GDP is not defined in \"SHOW GDP\""},
-        {68, "ARCSIN", "", "", "ARCSIN  function given an out of range argument"},
+        {err::SyntaxError, "", "in options", "", "Syntax error in options"},
+        {err::NotDefined, "GDP", "", "SHOW GDP", "GDP is not defined in \"SHOW GDP\""},
+        {err::FunctionGivenOutOfRangeArgument, "ARCSIN", "", "",
+         "ARCSIN  function given an out of range argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -142,7 +143,7 @@ TEST_F(PendingErrorTest, AddErrorDetail) {
     EXPECT_FALSE(errorPending());
     EXPECT_TRUE(pendingError.argument2.empty());
 
-    raiseError(14);
+    raiseError(err::SyntaxError);
     addErrorDetailText("first");
     addErrorDetail(vstring("second"));
     addErrorDetailQuoted(vstring("X(1)"));
@@ -153,21 +154,21 @@ TEST_F(PendingErrorTest, TakeErrorMessage) {
     vstring out("untouched");
     takeErrorMessage(out);
     EXPECT_STREQ(out.text(), "untouched");
-    raiseErrorTexts(6, "GDP", nullptr);
+    raiseErrorTexts(err::NotDefined, "GDP", nullptr);
     takeErrorMessage(out);
     EXPECT_STREQ(out.text(), "GDP is not defined");
     EXPECT_FALSE(errorPending());
 }
 
 TEST_F(PendingErrorTest, GlobalErrorHolder) {
-    raiseErrorTexts(7, "first", "second");
+    raiseErrorTexts(err::RangeErrorInSmpl, "first", "second");
     pendingError.failingCommand = "SMPL 1 2";
     {
         GlobalErrorHolder hold;
         EXPECT_FALSE(errorPending());
-        raiseError(34);
+        raiseError(err::TooManyObservations);
     }
-    EXPECT_EQ(pendingErrorCode(), 7);
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);
     EXPECT_STREQ(pendingError.argument1.text(), "first");
     EXPECT_STREQ(pendingError.argument2.text(), "second");
     EXPECT_STREQ(pendingError.failingCommand.text(), "SMPL 1 2");
@@ -175,9 +176,9 @@ TEST_F(PendingErrorTest, GlobalErrorHolder) {
     clearError();
     {
         GlobalErrorHolder hold;
-        raiseError(34);
+        raiseError(err::TooManyObservations);
     }
-    EXPECT_EQ(pendingErrorCode(), 34);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
 }
 
 TEST_F(PendingErrorTest, ReportWithoutErrorDoesNothing) {
@@ -190,7 +191,7 @@ TEST_F(PendingErrorTest, ReportWithoutErrorDoesNothing) {
 TEST_F(PendingErrorTest, SilentStopShowsAndLogsNothing) {
     commandInterpreter.setProgramRunning(true);
     errorLog.maximum = 3;
-    raiseErrorTexts(999, "X", nullptr);
+    raiseErrorTexts(err::SilentStop, "X", nullptr);
     reportError();
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(out_.str(), "");
@@ -200,14 +201,14 @@ TEST_F(PendingErrorTest, SilentStopShowsAndLogsNothing) {
 
     // Outside a program it is "shown", so it ends what is running.
     commandInterpreter.setProgramRunning(false);
-    raiseError(999);
+    raiseError(err::SilentStop);
     reportError();
     EXPECT_EQ(out_.str(), "");
-    EXPECT_EQ(errorLog.stopCode, 999);
+    EXPECT_EQ(errorLog.stopCode, err::SilentStop);
 }
 
 TEST_F(PendingErrorTest, EncryptedProgramLineHidesTheLine) {
-    raiseErrorTexts(6, "SECRET", "X");
+    raiseErrorTexts(err::NotDefined, "SECRET", "X");
     pendingError.failingCommand = "Encrypted program line";
     reportError();
     ASSERT_EQ(ui_.questions.size(), 1u);
@@ -270,7 +271,7 @@ TEST_F(PendingErrorTest, ProgramRunShowsOrLogsByMaximum) {
 TEST_F(PendingErrorTest, ResetErrorLogKeepsTheMaximum) {
     commandInterpreter.setProgramRunning(true);
     errorLog.maximum = 5;
-    raiseError(14);
+    raiseError(err::SyntaxError);
     reportError();
     EXPECT_EQ(ui_.windowCount(), 1);
     setErrorLogStop(14);
@@ -279,7 +280,7 @@ TEST_F(PendingErrorTest, ResetErrorLogKeepsTheMaximum) {
     EXPECT_EQ(errorLog.count, 0u);
     EXPECT_EQ(errorLog.stopCode, 0);
     // The next run makes a window of its own.
-    raiseError(14);
+    raiseError(err::SyntaxError);
     reportError();
     EXPECT_EQ(ui_.windowCount(), 2);
 }
@@ -311,7 +312,7 @@ TEST_F(PendingErrorTest, BoxChoiceAndStatusLine) {
         errorBoxSetting = c.errorBox;
         setStatusLineText("Working");
         std::string words = messageOfLength(c.length);
-        raiseErrorTexts(2, "", words.c_str());
+        raiseErrorTexts(err::IllegalCommand, "", words.c_str());
         std::string expected = "Illegal command " + words;
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.length));
         reportError();
@@ -362,7 +363,7 @@ TEST_F(PendingErrorTest, WrapErrorText) {
 
 TEST_F(PendingErrorTest, PumpMessages) {
     EXPECT_EQ(pumpMessages(), 0);
-    raiseError(14);
+    raiseError(err::SyntaxError);
     ui_.raiseUserBreak();
     EXPECT_EQ(pumpMessages(), 14); // the break waits for the next pump
     clearError();

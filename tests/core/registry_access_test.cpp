@@ -187,9 +187,9 @@ TEST_F(RegistryAccess, ExistingAssociationsStayAsTheyAre) {
 }
 
 TEST_F(RegistryAccess, NothingWhileAnErrorIsPending) {
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     registerFileAssociations(".wf1", "Quarix.Workfile", "Quarix Workfile", 1, true);
-    EXPECT_EQ(pendingErrorCode(), 9);
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     clearError();
     EXPECT_EQ(classValue(".wf1"), "<missing>");
     EXPECT_FALSE(platform::fileExists(desktopFile()));

@@ -47,7 +47,7 @@ class TestCondition : public SampleCondition {
         if (t == "X") return columnX[obs];
         if (t == "X(-2)>0") return 1;
         if (t == "FAILS") {
-            raiseError(64);
+            raiseError(err::LogOfNonPositive);
             return NA;
         }
         return NA;
@@ -65,7 +65,7 @@ SampleCondition* compileTest(const vstring& condition, const vstring&) {
         return new TestCondition(condition, 0);
     if (t == "X(-2)>0") return new TestCondition(condition, -2);
     if (t == "X > 0") return new TestCondition("X>0", 0); // normalised by the compiler
-    raiseError(2);
+    raiseError(err::IllegalCommand);
     return nullptr;
 }
 
@@ -147,19 +147,20 @@ TEST_F(SampleTest, InvalidTextsLeaveThePreviousSample) {
         const char* text;
         int error;
     } cases[] = {
-        {"", 41},
-        {"   ", 41},
-        {"1989:4 1995:1", 59},
-        {"1995:1 2001:1", 59},
-        {"1995:1 1992:1", 7},
-        {"1990:1 1995:4 1995:2 1999:4", 7}, // overlapping pairs
-        {"1990:1 1995:4 1995:4 1999:4", 7}, // a pair must start after the previous end
-        {"1990:1", 7},
-        {"@ALL 1995:1", 7},
-        {"1995:9 1996:1", 39},
-        {"1995:1 1996:1+Q", 6}, // a name in an offset that the workfile does not have
-        {"NOSUCH", 6},
-        {"C", 6}, // a word that names something other than a sample
+        {"", err::IllegalSampleSpecification},
+        {"   ", err::IllegalSampleSpecification},
+        {"1989:4 1995:1", err::SampleOutsideRange},
+        {"1995:1 2001:1", err::SampleOutsideRange},
+        {"1995:1 1992:1", err::RangeErrorInSmpl},
+        {"1990:1 1995:4 1995:2 1999:4", err::RangeErrorInSmpl}, // overlapping pairs
+        {"1990:1 1995:4 1995:4 1999:4",
+         err::RangeErrorInSmpl}, // a pair must start after the previous end
+        {"1990:1", err::RangeErrorInSmpl},
+        {"@ALL 1995:1", err::RangeErrorInSmpl},
+        {"1995:9 1996:1", err::IllegalDate},
+        {"1995:1 1996:1+Q", err::NotDefined}, // a name in an offset that the workfile does not have
+        {"NOSUCH", err::NotDefined},
+        {"C", err::NotDefined}, // a word that names something other than a sample
     };
     ASSERT_EQ(current_->setFromText("1992:1 1993:4", 0), 1);
     for (const auto& c : cases) {
@@ -188,7 +189,7 @@ TEST_F(SampleTest, MoreThanAHundredPairsAreRefused) {
     for (int i = 1; i <= 101; ++i)
         pairs += std::to_string(2 * i) + " " + std::to_string(2 * i) + " ";
     EXPECT_EQ(current_->setFromText(pairs.c_str(), 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 41);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalSampleSpecification);
     clearError();
     pairs.resize(pairs.rfind("202 202"));
     ASSERT_EQ(current_->setFromText(pairs.c_str(), 0), 1);
@@ -210,7 +211,7 @@ TEST_F(SampleTest, NamedSampleInSmplText) {
 TEST_F(SampleTest, AConditionThatDoesNotCompileKeepsThePreviousSample) {
     ASSERT_EQ(current_->setFromText("1992:1 1993:4", 0), 1);
     EXPECT_EQ(current_->setFromText("1995:1 1996:4 if x>0", 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 6) << "the workfile has no X";
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined) << "the workfile has no X";
     clearError();
     EXPECT_STREQ(current_->text.text(), "1992:1 1993:4");
     EXPECT_EQ(current_->first, 8);
@@ -403,10 +404,10 @@ TEST(SampleOffsetTest, IntegerExpressions) {
         {"-2^3", -8, 0},
         {"+(1+2)*3", 9, 0},
         {"+7/2", 3, 0},
-        {"+1/0", 0, 66},
-        {"+2500*2000", 0, 65},
-        {"+99999999999", 0, 65},
-        {"+N", 0, 20}, // a name needs a workfile
+        {"+1/0", 0, err::DivisionByZero},
+        {"+2500*2000", 0, err::OverflowOrIllegalFunctionCall},
+        {"+99999999999", 0, err::OverflowOrIllegalFunctionCall},
+        {"+N", 0, err::NoWorkfile}, // a name needs a workfile
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -437,7 +438,7 @@ TEST_F(SampleTest, MembersAndProcedures) {
     EXPECT_EQ(s->typeCode(), TypeSample);
     EXPECT_STREQ(s->typeName().text(), "SAMPLE");
     s->evalMember("@NOPE");
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     clearError();
     // @OBS is the count of included observations as a new scalar the
     // caller owns: 2 + 3 here, not the 7 quarters from first to last.

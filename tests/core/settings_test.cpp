@@ -574,7 +574,7 @@ TEST_F(Settings, LoadKeepsAnEarlierErrorAndLeavesNoneOfItsOwn) {
     graphLoaderRan = false;
     settingsHooks.loadDefaultGraph = [](const char*) {
         graphLoaderRan = true;
-        raiseError(47);
+        raiseError(err::ErrorReadingFile);
         return false;
     };
     writeFile(settingsFolder() + "/Graph.ini", "not a graph");
@@ -582,10 +582,10 @@ TEST_F(Settings, LoadKeepsAnEarlierErrorAndLeavesNoneOfItsOwn) {
     EXPECT_TRUE(graphLoaderRan);
     EXPECT_FALSE(errorPending());
 
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     TQuarixIni other;
     other.load();
-    EXPECT_EQ(pendingErrorCode(), 9);
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     EXPECT_EQ(other.maxIterations, 500);
     clearError();
 }
@@ -676,7 +676,7 @@ TEST_F(Settings, RecentFilesUnchangedWhileAProgramRunsOrAnErrorIsPending) {
     commandInterpreter.setProgramRunning(true);
     ini.addRecentFile("/d/new.wf1", true);
     commandInterpreter.setProgramRunning(false);
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     ini.addRecentFile("/d/new.wf1", true);
     clearError();
     EXPECT_EQ(recentList(ini), before);

@@ -215,11 +215,11 @@ TEST_F(ShellTest, QuestionsAreRefusedWithoutShowingAnything) {
     EXPECT_EQ(askQuestion("NoSuchBox", "Never shown"), ui::IdCancel);
     EXPECT_EQ(output(), "");
 
-    raiseError(UserBreakError);
+    raiseError(err::UserBreak);
     ui_.queueAnswer(ui::IdYes);
     EXPECT_EQ(askQuestion("YNQuestion", "Never shown"), ui::IdCancel);
     EXPECT_EQ(output(), "");
-    EXPECT_EQ(pendingErrorCode(), UserBreakError) << "the refusal keeps the error";
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak) << "the refusal keeps the error";
     clearError();
     EXPECT_EQ(askQuestion("YNQuestion", "Now"), ui::IdYes) << "the queued answer is still there";
 }
@@ -298,12 +298,12 @@ TEST_F(ShellTest, EditOneLineKeepsAtMostItsLimitAndIsRefusedWhileAnErrorIsPendin
               ui::IdOk);
     EXPECT_STREQ(transfer.text(), "abcde");
 
-    raiseError(5);
+    raiseError(err::IllegalFunctionCall);
     vstring kept("keep");
     ui_.queueEditAnswer(ui::IdOk, "never");
     EXPECT_EQ(editOneLine("Show", kept, false), ui::IdCancel);
     EXPECT_STREQ(kept.text(), "keep");
-    EXPECT_EQ(pendingErrorCode(), 5);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalFunctionCall);
 }
 
 // ---- Status line ----------------------------------------------------------
@@ -334,7 +334,7 @@ TEST_F(ShellTest, StatusLineShowsWhenScreenUpdatesAreOn) {
     EXPECT_EQ(output(), "Quiet\n") << "an unchanged text is not shown twice";
 
     // An error pending turns screen updates on.
-    raiseError(3);
+    raiseError(err::IllegalVariableList);
     setStatusLineText("Failing");
     EXPECT_EQ(output(), "Quiet\nFailing\n");
 
@@ -403,7 +403,7 @@ TEST_F(ShellTest, WhileBusyOnlyF1AndEscapeBreakAndCommandInputIsSwallowed) {
         clearError();
         ui_.clearDispatched();
         ui_.queueMessage(c.message);
-        EXPECT_EQ(pumpMessages(), c.breaks ? UserBreakError : 0);
+        EXPECT_EQ(pumpMessages(), c.breaks ? err::UserBreak : 0);
         EXPECT_EQ(ui_.waitingMessages(), 0);
         EXPECT_EQ(ui_.dispatched().size(), c.swallowed ? 0u : 1u);
 
@@ -413,7 +413,7 @@ TEST_F(ShellTest, WhileBusyOnlyF1AndEscapeBreakAndCommandInputIsSwallowed) {
         MessageMasker masker;
         EXPECT_EQ(filterBusyMessage(c.message.code, c.message.first, c.message.second),
                   c.swallowed ? 1 : 0);
-        EXPECT_EQ(pendingErrorCode(), c.breaks ? UserBreakError : 0);
+        EXPECT_EQ(pendingErrorCode(), c.breaks ? err::UserBreak : 0);
     }
     clearError();
 }
@@ -427,16 +427,16 @@ TEST_F(ShellTest, IdleFilterPassesEverything) {
 
 TEST_F(ShellTest, BreakKeyKeepsAnErrorAlreadyPending) {
     MessageMasker masker;
-    raiseError(66);
+    raiseError(err::DivisionByZero);
     EXPECT_EQ(filterBusyMessage(msg::KeyDown, msg::KeyF1, 0), 1);
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
 }
 
 TEST_F(ShellTest, PumpWithAnErrorPendingTakesNoMessage) {
-    raiseError(UserBreakError);
+    raiseError(err::UserBreak);
     ui_.queueMessage(key(msg::KeyDown, 'A'));
-    EXPECT_EQ(pumpMessages(), UserBreakError);
-    EXPECT_EQ(pumpMessages(), UserBreakError);
+    EXPECT_EQ(pumpMessages(), err::UserBreak);
+    EXPECT_EQ(pumpMessages(), err::UserBreak);
     EXPECT_EQ(ui_.waitingMessages(), 1);
     EXPECT_EQ(busyCount(), 0);
 }
@@ -473,14 +473,14 @@ TEST_F(ShellTest, BusyCountFollowsPumpsAndMaskers) {
 
 TEST_F(ShellTest, TestHookAndInterruptSignalBreakAtTheNextPump) {
     ui_.raiseUserBreak();
-    EXPECT_EQ(pumpMessages(), UserBreakError);
+    EXPECT_EQ(pumpMessages(), err::UserBreak);
     clearError();
     EXPECT_EQ(pumpMessages(), 0) << "a break is taken once";
 
     platform::installBreakSignalHandler();
     std::raise(SIGINT);
     EXPECT_FALSE(errorPending()) << "the handler only sets a flag";
-    EXPECT_EQ(pumpMessages(), UserBreakError);
+    EXPECT_EQ(pumpMessages(), err::UserBreak);
     clearError();
     EXPECT_EQ(pumpMessages(), 0);
     platform::removeBreakSignalHandler();
@@ -496,7 +496,7 @@ TEST_F(ShellTest, LongLoopStopsAtTheBreak) {
         ++steps;
     }
     EXPECT_EQ(steps, 10);
-    EXPECT_EQ(pendingErrorCode(), UserBreakError);
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak);
 }
 
 // ---- Workfile switch guard ------------------------------------------------

@@ -53,7 +53,7 @@ TEST_F(StringArrayTest, SetCopiesAndRefusesAnIndexOutOfRange) {
     for (int bad : {-1, 2, 100}) {
         clearError();
         array.set("X", bad);
-        EXPECT_EQ(pendingErrorCode(), 119) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::MatrixIndexOutOfRange) << bad;
     }
     EXPECT_EQ(texts(array), (std::vector<std::string>{"", "GDP"}));
 }
@@ -124,7 +124,7 @@ TEST_F(StringArrayTest, CopiesOwnTheirStrings) {
 
 TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     vstringArray before = arrayOf({"A", "B"});
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     vstringArray built(3);
     EXPECT_EQ(built.count(), 0); // behaves as empty
     built.add("X");
@@ -138,10 +138,10 @@ TEST_F(StringArrayTest, APendingErrorStopsConstructionAddingAndCopying) {
     vstringArray target = arrayOf({});
     clearError();
     target = arrayOf({"1", "2", "3"});
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     target = before; // truncated to two, nothing copied
     EXPECT_EQ(texts(target), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
 }
 
 TEST_F(StringArrayTest, LoadLinesWithoutAFileLeavesTheArrayAlone) {
@@ -150,7 +150,7 @@ TEST_F(StringArrayTest, LoadLinesWithoutAFileLeavesTheArrayAlone) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
     array.loadLines("no-such-file.txt", true);
-    EXPECT_EQ(pendingErrorCode(), 9);  // missing file
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk); // missing file
     EXPECT_EQ(texts(array), (std::vector<std::string>{"KEEP"}));
 }
 

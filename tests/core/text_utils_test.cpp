@@ -128,7 +128,7 @@ TEST(TextUtils, SpaceAndOr) {
     const std::string word(201, 'W');
     vstring tooLong(("X + " + word).c_str());
     spaceAndOr(tooLong);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_EQ(str(tooLong), "X + " + word);
     clearError();
     vstring longest(std::string(200, 'W').c_str());
@@ -283,7 +283,7 @@ TEST(TextUtils, CopyToClipboardPutsPlainTextThere) {
     EXPECT_TRUE(copyToClipboard(vstring("1.5\t2.5")));
     EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
     // With an error pending nothing is copied.
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_FALSE(copyToClipboard(vstring("other")));
     EXPECT_EQ(ui::headless().clipboardText(), "1.5\t2.5");
     clearError();

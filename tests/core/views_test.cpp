@@ -162,7 +162,7 @@ TEST_F(ViewsTest, WordsEveryObjectKnowsAndTheClassTable) {
 TEST_F(ViewsTest, UnknownWordRaises187WithWordAndName) {
     TestObject* m = named(new TestObject, "M1");
     EXPECT_EQ(viewCode(*m, vstring("BOGUS")), -1);
-    EXPECT_EQ(pendingErrorCode(), 187);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidView);
     EXPECT_STREQ(pendingError.argument1.text(), "BOGUS");
     EXPECT_STREQ(pendingError.argument2.text(), "M1");
 }
@@ -201,13 +201,13 @@ TEST_F(ViewsTest, FailedViewFallsBackToTheDefaultView) {
     TestObject m;
     TestView fallback;
     m.defaultView = &fallback;
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(finishView(m, 3, new TestView, nullptr, 0), &fallback);
     EXPECT_FALSE(errorPending()); // report off: the error is cleared
     EXPECT_EQ(m.lastMadeView, 0);
 
     m.setCurrentView(4);
-    raiseError(47);
+    raiseError(err::ErrorReadingFile);
     EXPECT_EQ(finishView(m, 0, nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(m.currentView(), 0);
 }
@@ -256,7 +256,8 @@ TEST_F(ViewsTest, ReplaceQuestionAnswers) {
         bool replaced;
         int error;
     };
-    const Case cases[] = {{ui::IdYes, true, 0}, {ui::IdNo, false, 0}, {ui::IdCancel, false, 999}};
+    const Case cases[] = {
+        {ui::IdYes, true, 0}, {ui::IdNo, false, 0}, {ui::IdCancel, false, err::SilentStop}};
     for (const Case& c : cases) {
         TestObject* existing = named(new TestObject, "EXISTING");
         TestObject source;
@@ -285,7 +286,7 @@ TEST_F(ViewsTest, InsideAProgramTheNameInUseStaysAnError) {
     commandInterpreter.setProgramRunning(true);
     TestObject source;
     EXPECT_EQ(storeNamedResult(&source, new TestObject, vstring("EXISTING")), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 8);
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
     EXPECT_EQ(shown.str(), "");
 }
 
@@ -396,7 +397,8 @@ TEST_F(OutputFileTest, FailuresSwitchFileOutputOff) {
         bool textHook;
         int error;
     };
-    const Case cases[] = {{true, true, 46}, {false, false, 400}};
+    const Case cases[] = {{true, true, err::UnableToOpenFile},
+                          {false, false, err::NotYetImplemented}};
     for (const Case& c : cases) {
         quarixPrinter().fileOutput = true;
         quarixPrinter().outputWriteFailed = false;
@@ -423,10 +425,10 @@ TEST_F(ViewsTest, NeitherFlagSetPrints) {
 TEST_F(ViewsTest, ShowAndModelWithoutTheirModulesAreNotAvailable) {
     TestObject m;
     EXPECT_EQ(m.show(0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_EQ(makeModel(m, vstring("MOD1")), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 
 // A view's source shows as a plain view: a menu call for the user that was

@@ -41,7 +41,7 @@ class Thing : public nobject {
     int typeCode() const override { return type_; }
     int save(workIOFile& file) override {
         if (failSave) {
-            raiseError(48);
+            raiseError(err::ErrorWritingFile);
             return 0;
         }
         diskBuffer record(file, ThingClass, 6);
@@ -335,7 +335,7 @@ TEST_F(WorkIOFileTest, CountingStreamMeasuresWithoutWriting) {
     EXPECT_EQ(measureStoredSize(item, 1), 144 + 14);
     item.failSave = true;
     EXPECT_EQ(measureStoredSize(item, 1), -1);
-    EXPECT_EQ(pendingErrorCode(), 48);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorWritingFile);
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
@@ -465,7 +465,7 @@ TEST_F(WorkIOFileTest, EntryNamesFitUpToTwentyNineCharacters) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(std::string(entryName(entry).text()), name29);
     setEntryName(entry, std::string(30, 'M').c_str());
-    EXPECT_EQ(pendingErrorCode(), 503);
+    EXPECT_EQ(pendingErrorCode(), err::EntryNameTooLong);
     EXPECT_EQ(std::string(entryName(entry).text()), name29); // the field is kept
 }
 
@@ -476,12 +476,12 @@ TEST_F(WorkIOFileTest, DirectoryIndexOutsideTheTableAndAFullDirectory) {
     workIOFile out(std::make_unique<DummySpec>(), "measure", 1, 1);
     EXPECT_EQ(saveRecords(a, out), 1);
     EXPECT_EQ(saveRecords(b, out), 0);
-    EXPECT_EQ(pendingErrorCode(), 509);
+    EXPECT_EQ(pendingErrorCode(), err::DirectoryFull);
     clearError();
     for (int index : {0, 2, -1}) {
         SCOPED_TRACE(index);
         const DirectoryEntry entry = out.directoryEntry(index);
-        EXPECT_EQ(pendingErrorCode(), 504);
+        EXPECT_EQ(pendingErrorCode(), err::DirectoryIndex);
         EXPECT_TRUE(entry.isFree());
         clearError();
     }
@@ -534,7 +534,7 @@ TEST_F(WorkIOFileTest, DamagedFilesGiveTheFormatError) {
         const std::string file = path("damaged.wf1");
         writeFile(file, damaged);
         workIOFile in(file.c_str(), 0, 100);
-        EXPECT_EQ(pendingErrorCode(), 51);
+        EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
     }
 }
 
@@ -553,15 +553,15 @@ TEST_F(WorkIOFileTest, DamagedRecordLinksGiveErrorsNotWildReads) {
         int expected;
     };
     const Case cases[] = {
-        {"record past the end", ThingClass, 14, 8, 250, 51},
-        {"huge total", ThingClass, 0x7FFFFFF0, 8, 244, 51},
-        {"negative total", ThingClass, -14, 0, 244, 51},
-        {"block larger than the total", ThingClass, 8, 14, 244, 51},
-        {"fixed part too short for its reader", ThingClass, 10, 8, 244, 502},
-        {"unknown class", 2, 14, 8, 244, 456},
-        {"workfile root record", 4, 14, 8, 244, 456},
+        {"record past the end", ThingClass, 14, 8, 250, err::NotWorkfileFormat},
+        {"huge total", ThingClass, 0x7FFFFFF0, 8, 244, err::NotWorkfileFormat},
+        {"negative total", ThingClass, -14, 0, 244, err::NotWorkfileFormat},
+        {"block larger than the total", ThingClass, 8, 14, 244, err::NotWorkfileFormat},
+        {"fixed part too short for its reader", ThingClass, 10, 8, 244, err::RecordOverRead},
+        {"unknown class", 2, 14, 8, 244, err::PartialLoad},
+        {"workfile root record", 4, 14, 8, 244, err::PartialLoad},
         // A table record, its reader taken out for the test.
-        {"class of an object this build cannot read", 29, 14, 8, 244, 400},
+        {"class of an object this build cannot read", 29, 14, 8, 244, err::NotYetImplemented},
     };
     const RecordReader tableReader = recordReaderOf(29);
     setRecordReader(29, nullptr);
@@ -601,7 +601,7 @@ TEST_F(WorkIOFileTest, RecordsLinkingInACycleEndInAnError) {
     workIOFile in(file.c_str(), 0, 100);
     ASSERT_FALSE(errorPending());
     EXPECT_EQ(in.loadObjectAt(1), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
     setRecordReader(Nested, nullptr);
 }
 
@@ -629,7 +629,7 @@ TEST_F(WorkIOFileTest, AttachedRecordsAreReadAndAChainThatLoopsEnds) {
             EXPECT_EQ(static_cast<Thing*>(loaded)->code, 42);
         } else {
             EXPECT_EQ(loaded, nullptr);
-            EXPECT_EQ(pendingErrorCode(), 51);
+            EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
         }
     }
 }
@@ -864,7 +864,7 @@ TEST_F(WorkIOFileTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
         ASSERT_FALSE(errorPending());
         saveRecords(good, out);
         saveRecords(bad, out);
-        EXPECT_EQ(pendingErrorCode(), 48);
+        EXPECT_EQ(pendingErrorCode(), err::ErrorWritingFile);
         out.finish();
     }
     EXPECT_EQ(readFile(file), (Bytes{'o', 'l', 'd'}));
@@ -886,7 +886,7 @@ TEST_F(WorkIOFileTest, WriterWithoutLeaveToReplaceRefusesAnExistingFile) {
     const std::string file = path("exists.wf1");
     writeFile(file, Bytes{'o', 'l', 'd'});
     workIOFile out(file.c_str(), 1, 5);
-    EXPECT_EQ(pendingErrorCode(), 802);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
     EXPECT_EQ(readFile(file), (Bytes{'o', 'l', 'd'}));
     clearError();
     workIOFile fresh(path("new.wf1").c_str(), 1, 5);
@@ -896,11 +896,11 @@ TEST_F(WorkIOFileTest, WriterWithoutLeaveToReplaceRefusesAnExistingFile) {
 TEST_F(WorkIOFileTest, StreamsThatCannotBeOpened) {
     // A missing file; a database, which this build cannot reach.
     workIOFile absent(path("absent.wf1").c_str(), 0, 100);
-    EXPECT_EQ(pendingErrorCode(), 9);
+    EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     clearError();
     const vstring database("MYDB");
     workIOFile stored("GDP", 0, 100, &database);
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
 }
 
 } // namespace

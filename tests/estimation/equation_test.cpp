@@ -264,7 +264,7 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     vstring options[EquationOptionCount];
     options[0] = "D=L";
     eq.runEstimationProc(3, vstring("Y C"), options, nullptr, nullptr, nullptr);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_EQ(eq.methodCode, 1);
     EXPECT_STREQ(eq.specText.text(), "Y C X");
@@ -277,7 +277,7 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     // estimates.
     Equation fresh;
     fresh.runEstimationProc(3, vstring("Y C"), options, nullptr, nullptr, nullptr);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_EQ(fresh.methodCode, 3);
     EXPECT_STREQ(fresh.specText.text(), "Y C");

@@ -164,16 +164,16 @@ TEST_F(EquationResults, MemberErrors) {
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0], 3.0);
     EXPECT_TRUE(isNA(t[1]));
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
     clearError();
 
     member("C(3)");
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     EXPECT_STREQ(pendingError.argument1.text(), "C(3)");
     EXPECT_STREQ(pendingError.argument2.text(), "EQ1");
     clearError();
     member("@WHATEVER");
-    EXPECT_EQ(pendingErrorCode(), 105);
+    EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);
     clearError();
 
     eq_->hasEstimates = 0;
@@ -232,7 +232,7 @@ TEST_F(EquationResults, WordsReachTheirCodes) {
         EXPECT_EQ(pendingErrorCode(), 0) << k.word;
     }
     EXPECT_EQ(viewCode(*eq_, vstring("BOGUS")), -1);
-    EXPECT_EQ(pendingErrorCode(), 187);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidView);
 }
 
 TEST_F(EquationResults, OutputRepresentationsAndCovarianceViews) {
@@ -284,7 +284,7 @@ TEST_F(EquationResults, ViewsOfAnEquationWithoutEstimates) {
     for (int code : {150, 151, 153, 154, 156, 157}) {
         int c = code;
         eq_->runProc(c, nullptr, vstring());
-        EXPECT_EQ(pendingErrorCode(), 53) << code;
+        EXPECT_EQ(pendingErrorCode(), err::EquationEstimatesNotValid) << code;
         clearError();
     }
     for (int code : {3, 5, 7, 10, 99}) {
@@ -302,9 +302,17 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         int after;
         int error;
     } cases[] = {
-        {3, "T", 2, 0},   {3, "s", 30, 0},   {3, "N", 29, 0},    {3, "G", 3, 0},
-        {3, "", 3, 0},    {99, "X", 1, 0},   {99, "Q", 17, 400}, {99, "F", 12, 400},
-        {37, "", 1, 400}, {37, "G", 1, 400}, {152, "", -1, 77},
+        {3, "T", 2, 0},
+        {3, "s", 30, 0},
+        {3, "N", 29, 0},
+        {3, "G", 3, 0},
+        {3, "", 3, 0},
+        {99, "X", 1, 0},
+        {99, "Q", 17, err::NotYetImplemented},
+        {99, "F", 12, err::NotYetImplemented},
+        {37, "", 1, err::NotYetImplemented},
+        {37, "G", 1, err::NotYetImplemented},
+        {152, "", -1, err::NotAvailableForMethod},
     };
     for (const Case& k : cases) {
         vstring options[CommandOptionCount];
@@ -320,17 +328,17 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
     both[1] = "T";
     int code = 37;
     eq_->runProc(code, both, vstring());
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     clearError();
 
     // Tests refused for the limited-dependent families.
     eq_->familyCode = MethodCode::BinaryFamily;
     code = 9;
     eq_->runProc(code, nullptr, vstring());
-    EXPECT_EQ(pendingErrorCode(), 77);
+    EXPECT_EQ(pendingErrorCode(), err::NotAvailableForMethod);
     clearError();
     EXPECT_EQ(eq_->makeView(9, 1), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 77);
+    EXPECT_EQ(pendingErrorCode(), err::NotAvailableForMethod);
     clearError();
 }
 

@@ -275,11 +275,11 @@ TEST_F(OutputTable, NoEstimatesIsErrorFiftyThreeAndTheTableIsHandedBack) {
     eq.hasEstimates = 0;
     int row = 0;
     EXPECT_EQ(buildEstimationOutputTable(eq, nullptr, row), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 53);
+    EXPECT_EQ(pendingErrorCode(), err::EquationEstimatesNotValid);
     clearError();
     auto* given = new DenseTable(5, 3, 110, 0);
     EXPECT_EQ(buildEstimationOutputTable(eq, given, row), given);
-    EXPECT_EQ(pendingErrorCode(), 53);
+    EXPECT_EQ(pendingErrorCode(), err::EquationEstimatesNotValid);
     EXPECT_EQ(row, 0);
     clearError();
     delete given;

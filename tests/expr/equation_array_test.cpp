@@ -72,7 +72,7 @@ TEST_F(EquationArrays, AddEquationCompilesOrRefusesWithTheTextAsContext) {
 
     // Without "=" the text is a syntax error unless the flag allows it.
     a.addEquation(vstring("Y1+X"), Target);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     EXPECT_NE(second().find(" in \"Y1+X\""), std::string::npos) << second();
     clearError();
     a.addEquation(vstring("y1+x"), CompileFlag::ImplicitLeftSide);
@@ -97,10 +97,10 @@ TEST_F(EquationArrays, AddEquationCompilesOrRefusesWithTheTextAsContext) {
     series_list table(2);
     a.setOwner(&table);
     a.addEquation(vstring("Y1=X"), Target);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     a.setOwnerFromModel(nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
 }
 
@@ -178,7 +178,7 @@ TEST_F(EquationArrays, TargetsOnePerEquation) {
     add(b, {"Y1 = X"});
     b.addEquation(vstring("C(1) + 2"), CompileFlag::ImplicitLeftSide);
     b.ensureTargetList();
-    EXPECT_EQ(pendingErrorCode(), 636);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidEndogenousSpecification);
     EXPECT_STREQ(errorMessageText().text(), "Invalid endogenous variable specification for system");
     clearError();
 }
@@ -210,7 +210,7 @@ TEST_F(EquationArrays, DependencyGraphAndDuplicateTargets) {
         add(d, c.lines);
         SparseGraph dg;
         d.buildDependencyGraph(dg);
-        EXPECT_EQ(pendingErrorCode(), 298);
+        EXPECT_EQ(pendingErrorCode(), err::DependentInSeveralEquations);
         EXPECT_STREQ(pendingError.argument1.text(), c.name);
         EXPECT_STREQ(pendingError.argument2.text(), c.where);
         clearError();
@@ -295,7 +295,7 @@ TEST_F(EquationArrays, NumericJacobianErrorsNameTheEquation) {
         a.buildJacobian(0);
         y2_->values()[3] = NA;
         a.evaluateJacobianAt(3, 1e-5, 1e-9, 0);
-        EXPECT_EQ(pendingErrorCode(), 704);
+        EXPECT_EQ(pendingErrorCode(), err::MissingValueFound);
         EXPECT_EQ(second(), "in evaluating \n  \"Y1-(C(1)+C(2)*Y2+X)\"");
         clearError();
         y2_->values()[3] = 1;
@@ -311,7 +311,7 @@ TEST_F(EquationArrays, NumericJacobianErrorsNameTheEquation) {
         a.buildJacobian(0);
         z_->values()[2] = NA;
         a.evaluateJacobianAt(2, 1e-5, 1e-9, 0);
-        EXPECT_EQ(pendingErrorCode(), 633);
+        EXPECT_EQ(pendingErrorCode(), err::CannotComputeDerivative);
         const std::string residual = "Y2-(C(3)*Y1^2+Z" + tail + ")";
         EXPECT_EQ(second(),
                   "of variable Y1 in equation \n  \"" + residual.substr(0, 64) + " . . .\"");
@@ -323,7 +323,7 @@ TEST_F(EquationArrays, NumericJacobianErrorsNameTheEquation) {
         RPNArray a;
         add(a, {"Y1=C(1)+C(2)*Y2+X", "Y2=C(3)*Y1*NRND+Z"});
         a.buildJacobian(1);
-        EXPECT_EQ(pendingErrorCode(), 707);
+        EXPECT_EQ(pendingErrorCode(), err::RandomGeneratorsNotAllowed);
         EXPECT_EQ(second(), "in system or model specification");
         clearError();
     }
@@ -404,7 +404,7 @@ TEST(IntLists, RemoveAtShiftsAndRefusesOutsideTheList) {
     ASSERT_EQ(list.count, 2);
     EXPECT_EQ(list.at(1), 6);
     removeIntAt(list, 2);
-    EXPECT_EQ(pendingErrorCode(), 500);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
 }
 
@@ -417,10 +417,10 @@ TEST(SplitEquationText, PartsAndBracketErrors) {
     EXPECT_STREQ(bracket.text(), "AR(1) = C(2)");
     EXPECT_STREQ(tail.text(), "Z W");
     splitEquationText(vstring("Y = X + [AR(1)"), left, right, bracket, tail);
-    EXPECT_EQ(pendingErrorCode(), 701);
+    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBrackets);
     clearError();
     splitEquationText(vstring("Y = [AR(1)] + X"), left, right, bracket, tail);
-    EXPECT_EQ(pendingErrorCode(), 702);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalBracketSyntax);
     clearError();
 }
 

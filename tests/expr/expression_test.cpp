@@ -134,11 +134,25 @@ TEST_F(ExpressionTest, MissingValueRules) {
         double value;
         int error;
     } cases[] = {
-        {"1 OR NA", 1, 0},     {"0 OR NA", NA, 0}, {"0 AND NA", NA, 0}, {"NA^0", 1, 0},
-        {"0^0", 1, 0},         {"X > NA", NA, 0},  {"X = NA", 0, 0},    {"NA = NA", 1, 0},
-        {"X <> NA", 1, 0},     {"NA/0", NA, 0},    {"1/0", NA, 66},     {"LOG(0)", NA, 64},
-        {"LOG(0)/0", NA, 64},  {"1E-200", 0, 0},   {"1E200", NA, 60},   {"EXP(351)", NA, 60},
-        {"@SQRT(-1)", NA, 67}, {"10^400", NA, 60}, {"NA+1", NA, 0},
+        {"1 OR NA", 1, 0},
+        {"0 OR NA", NA, 0},
+        {"0 AND NA", NA, 0},
+        {"NA^0", 1, 0},
+        {"0^0", 1, 0},
+        {"X > NA", NA, 0},
+        {"X = NA", 0, 0},
+        {"NA = NA", 1, 0},
+        {"X <> NA", 1, 0},
+        {"NA/0", NA, 0},
+        {"1/0", NA, err::DivisionByZero},
+        {"LOG(0)", NA, err::LogOfNonPositive},
+        {"LOG(0)/0", NA, err::LogOfNonPositive},
+        {"1E-200", 0, 0},
+        {"1E200", NA, err::Overflow},
+        {"EXP(351)", NA, err::Overflow},
+        {"@SQRT(-1)", NA, err::SquareRootOfNegative},
+        {"10^400", NA, err::Overflow},
+        {"NA+1", NA, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -158,20 +172,20 @@ TEST_F(ExpressionTest, CompileErrors) {
         int error;
     } cases[] = {
         {deep29, 0},
-        {deep30, 12},
-        {deepTwoArgs, 12}, // a two-argument function counts two levels
-        {"X (1)", 14},
-        {"1 +", 14},
-        {"* 2", 14},
-        {"(1", 23},
-        {"1)", 23},
-        {"NOSUCH + 1", 6},
-        {"@NOSUCH(X)", 452},
-        {"@MOVAV(X,0)", 463},
-        {"@MOVAV(X,401)", 463},
-        {"D(X,-1)", 420},
-        {"D()", 12},
-        {"X(-1000000000)", 65},
+        {deep30, err::EquationTooComplex},
+        {deepTwoArgs, err::EquationTooComplex}, // a two-argument function counts two levels
+        {"X (1)", err::SyntaxError},
+        {"1 +", err::SyntaxError},
+        {"* 2", err::SyntaxError},
+        {"(1", err::UnmatchedParenthesis},
+        {"1)", err::UnmatchedParenthesis},
+        {"NOSUCH + 1", err::NotDefined},
+        {"@NOSUCH(X)", err::NotGenrFunction},
+        {"@MOVAV(X,0)", err::IllegalMovingLength},
+        {"@MOVAV(X,401)", err::IllegalMovingLength},
+        {"D(X,-1)", err::IllegalDifferenceSpecification},
+        {"D()", err::EquationTooComplex},
+        {"X(-1000000000)", err::OverflowOrIllegalFunctionCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -193,7 +207,7 @@ TEST_F(ExpressionTest, LongFormulasCompileWithoutDeepRecursion) {
     EXPECT_DOUBLE_EQ(at(longText.c_str(), 0), 1.0);
     std::string longWord(300, 'A');
     at(longWord.c_str(), 0);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     clearError();
 }
 
@@ -207,10 +221,10 @@ TEST_F(ExpressionTest, AssignmentsAndTheirTargets) {
     ASSERT_EQ(generateSeries(vstring("10 / V = X"), nullptr), 1);
     EXPECT_DOUBLE_EQ(found("V")->values()[4], 2.0);
     EXPECT_EQ(generateSeries(vstring("Y * Y = X"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 426);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToNormalize);
     clearError();
     EXPECT_EQ(generateSeries(vstring("ABS(Y) = X"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 426);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToNormalize);
     clearError();
     // Self-reference runs one observation at a time.
     ASSERT_EQ(generateSeries(vstring("X = X + 1"), nullptr), 1);
@@ -262,11 +276,11 @@ TEST_F(ExpressionTest, StatisticArgumentErrors) {
         const char* formula;
         int code;
     } cases[] = {
-        {"@COV(X)", 14},
-        {"@QUANTILE(X)", 14},
-        {"@QUANTILE(X, 0.5, 9)", 194},
-        {"@QUANTILE(X, 0.5, 1.5)", 194},
-        {"@ELEM(X, 1995:1)", 998},
+        {"@COV(X)", err::SyntaxError},
+        {"@QUANTILE(X)", err::SyntaxError},
+        {"@QUANTILE(X, 0.5, 9)", err::InvalidArgument},
+        {"@QUANTILE(X, 0.5, 1.5)", err::InvalidArgument},
+        {"@ELEM(X, 1995:1)", err::MessageInArgument},
     };
     for (const Case& c : cases) {
         at(c.formula, 0);
@@ -277,7 +291,7 @@ TEST_F(ExpressionTest, StatisticArgumentErrors) {
 
 TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
     EXPECT_EQ(generateSeries(vstring("L = LOG(N)"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 64);
+    EXPECT_EQ(pendingErrorCode(), err::LogOfNonPositive);
     EXPECT_STREQ(pendingError.argument2.text(), "- Missing data generated");
     clearError();
     series* l = found("L");
@@ -285,7 +299,7 @@ TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
     EXPECT_DOUBLE_EQ(l->values()[7], std::log(8.0)) << "the sample is finished";
     EXPECT_TRUE(isNA(l->values()[3]));
     EXPECT_EQ(generateSeries(vstring("M = LOG(N) + 1/(X-2)"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 65) << "two different failures";
+    EXPECT_EQ(pendingErrorCode(), err::OverflowOrIllegalFunctionCall) << "two different failures";
     clearError();
     // NA from NA data or lags is no failure.
     EXPECT_EQ(generateSeries(vstring("K = N(-1) * 2"), nullptr), 1);
@@ -464,14 +478,14 @@ TEST_F(ExpressionTest, LibraryFunctions) {
     // rest of the sample is finished.
     makeSeries("P", {0.5, 1.5, 0.975, NA, 0.5, 0.5, 0.5, 0.5});
     EXPECT_EQ(generateSeries(vstring("Q = @QNORM(P)"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 605);
+    EXPECT_EQ(pendingErrorCode(), err::ProbabilityOutOfRange);
     EXPECT_STREQ(pendingError.argument2.text(), "- Missing data generated");
     clearError();
     EXPECT_TRUE(isNA(found("Q")->values()[1]));
     EXPECT_NEAR(found("Q")->values()[2], 1.959963984540054, 1e-12);
     EXPECT_TRUE(isNA(found("Q")->values()[3]));
     EXPECT_EQ(generateSeries(vstring("G = @GAMMALOG(X - 2)"), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 603);
+    EXPECT_EQ(pendingErrorCode(), err::NonNegativeArgumentExpected);
     clearError();
     EXPECT_EQ(found("G")->values()[2], 0.0) << "logGamma(1)";
 }
@@ -518,7 +532,7 @@ TEST_F(ExpressionTest, Subexpressions) {
     for (int k = 0; k < 11; ++k)
         eleven += "S" + std::to_string(k) + " = " + std::to_string(k) + " -> ";
     EXPECT_EQ(generateSeries(vstring((eleven + "W = 1").c_str()), nullptr), 0);
-    EXPECT_EQ(pendingErrorCode(), 467);
+    EXPECT_EQ(pendingErrorCode(), err::TooManySubexpressions);
     clearError();
     // Both evaluators agree.
     RPNequation eq;
@@ -543,7 +557,11 @@ TEST_F(ExpressionTest, IntegerAndScalarTexts) {
         const char* text;
         int value;
         int error;
-    } cases[] = {{" 12", 12, 0}, {"2.7", 2, 0}, {"-2.5", -3, 0}, {"2^23", 0, 65}, {"NA", 0, 0}};
+    } cases[] = {{" 12", 12, 0},
+                 {"2.7", 2, 0},
+                 {"-2.5", -3, 0},
+                 {"2^23", 0, err::OverflowOrIllegalFunctionCall},
+                 {"NA", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(evalIntegerExpression(vstring(c.text)), c.value);

@@ -78,12 +78,12 @@ TEST_F(UpdateMatrices, SetRefusesSetCellsAndReplaceRefusesUnsetOnes) {
     EXPECT_FALSE(errorPending());
     // A second setting of one cell is a duplicate specification, and nothing changes.
     EXPECT_EQ(m.setCellText(text("C(1)"), 0, 0, table_, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 711);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidOrDuplicateSpecification);
     EXPECT_STREQ(errorMessageText().text(), "Invalid or duplicate specification");
     clearError();
     EXPECT_EQ(m.value(0, 0), 3);
     EXPECT_EQ(m.replaceCellValue(4, 1, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 711);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidOrDuplicateSpecification);
     clearError();
     EXPECT_EQ(m.cellKind(1, 1), 0);
     // The put operations choose by state.
@@ -110,7 +110,7 @@ TEST_F(UpdateMatrices, BadFormulaTextsLeaveTheirErrorAndTheCell) {
     EXPECT_EQ(m.cellKind(0, 0), 0);
     EXPECT_EQ(m.cells().formulaCount(), 0);
     m.setCellText(text("C(1)*"), 0, 1, table_, 0);
-    EXPECT_EQ(pendingErrorCode(), 14);
+    EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
     clearError();
     EXPECT_EQ(m.cellKind(0, 1), 0);
 }
@@ -247,7 +247,7 @@ TEST_F(UpdateMatrices, SymmetricAndVectorShapes) {
     s.setCellValue(1, 0, 0);
     s.setCellValue(2, 1, 0);
     EXPECT_EQ(s.setCellValue(5, 0, 1), 0); // (0, 1) is (1, 0)
-    EXPECT_EQ(pendingErrorCode(), 711);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidOrDuplicateSpecification);
     clearError();
     s.setCellText(text("C(2)"), 1, 1, table_, 0);
     s.setCellValue(4, 2, 1);
@@ -340,7 +340,7 @@ TEST_F(UpdateMatrices, LinearCoefficientsIntoAndTheNonlinearError) {
     n.resize(1, 1);
     n.setCellText(text("C(1)*C(2)"), 0, 0, table_, 0);
     n.linearCoefficientsInto(list, f, table_, 1);
-    EXPECT_EQ(pendingErrorCode(), 714);
+    EXPECT_EQ(pendingErrorCode(), err::IsNonlinear);
     EXPECT_STREQ(errorMessageText().text(), "Specification  is nonlinear");
     clearError();
 }
@@ -361,7 +361,7 @@ TEST_F(UpdateMatrices, SymbolicProducts) {
             EXPECT_EQ(p.value(i, j), 0);
         }
     UpdateMatrix::multiplyInto(z1, z1, p, table_, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), 127);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixFunctionSizeMismatch);
     clearError();
 
     // a = [1, C(1); 0, 2], S = diag(2, 3): a S a' = [2 + 3 C(1)^2, 6 C(1); 6 C(1), 12] and

@@ -223,7 +223,7 @@ TEST_F(GraphObjectTest, CloningAGraph) {
     EXPECT_EQ(copy->children().at(6)->kindCode(), KindDrawing);
 
     // Nothing while an error is pending.
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(source->cloneGraph(nullptr), nullptr);
     clearError();
 }

@@ -737,7 +737,7 @@ TEST_F(GraphOptionsTest, ProceduresReachTheirParsers) {
     // The procedures of other tasks of the graph class are not available yet.
     int code = viewCode(p.graph, vstring("ADDTEXT"));
     EXPECT_EQ(p.graph.runProc(code, Options{}, vstring("hello")), 0);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 
 } // namespace

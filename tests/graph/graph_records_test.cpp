@@ -518,7 +518,7 @@ TEST_F(GraphRecordTest, AHistogramKindAndAMissingAxisFont) {
     auto f = file.open();
     std::unique_ptr<object> built(f->readObject(link));
     EXPECT_EQ(built, nullptr);
-    EXPECT_EQ(pendingErrorCode(), 504);
+    EXPECT_EQ(pendingErrorCode(), err::DirectoryIndex);
     clearError();
 }
 

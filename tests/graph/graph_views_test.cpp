@@ -93,13 +93,13 @@ TEST_F(GraphViewsTest, OptionsTheGraphCannotApplyAreRefused) {
     options[0] = vstring("T=OLD");
     int code = viewCode(*x_, vstring("LINE"));
     EXPECT_EQ(x_->runProc(code, options, vstring()), 0);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     EXPECT_EQ(takeProcedureView(), nullptr);
     clearError();
     options[0] = vstring("L");
     code = viewCode(*g_, vstring("LINE"));
     EXPECT_EQ(g_->runProc(code, options, vstring()), 0);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 
 TEST_F(GraphViewsTest, StackOptionStacksTheGroupsGraph) {

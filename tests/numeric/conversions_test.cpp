@@ -113,15 +113,15 @@ TEST_F(MatrixConversions, ShapeErrorsLeaveTheTargetUntouched) {
     };
     Case cases[] = {
         {"matrix of another shape without resize", std::make_unique<Matrix>(3, 3),
-         std::make_unique<Matrix>(2, 2), 0, 116},
+         std::make_unique<Matrix>(2, 2), 0, err::MatrixResizeNotAllowed},
         {"two-dimensional matrix into a vector", std::make_unique<Matrix>(3, 2),
-         std::make_unique<Vector>(2), 1, 134},
+         std::make_unique<Vector>(2), 1, err::MatrixIsTwoDimensional},
         {"two-dimensional matrix into a coefficient vector", std::make_unique<Matrix>(2, 2),
-         std::make_unique<coefficient>(2), 1, 134},
+         std::make_unique<coefficient>(2), 1, err::MatrixIsTwoDimensional},
         {"matrix that is not square into a symmetric one", std::make_unique<Matrix>(3, 2),
-         std::make_unique<TriangularMatrix>(2), 1, 124},
+         std::make_unique<TriangularMatrix>(2), 1, err::TriangularOrAsymmetric},
         {"larger square matrix into a symmetric one without resize", std::make_unique<Matrix>(3, 3),
-         std::make_unique<TriangularMatrix>(2), 0, 116},
+         std::make_unique<TriangularMatrix>(2), 0, err::MatrixResizeNotAllowed},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +167,7 @@ TEST_F(MatrixConversions, PairsWithoutAConversionAreTypeErrors) {
     TriangularMatrix s(1);
     Vector v(1);
     assignFrom(&v, &s, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 174);
+    EXPECT_EQ(pendingErrorCode(), err::AssignedTo);
     EXPECT_EQ(message(), "SYM assigned to VECTOR");
 }
 
@@ -175,7 +175,7 @@ TEST_F(MatrixConversions, NoSourceSelfAssignmentAndAPendingError) {
     Matrix m(1, 1);
     m.cells()[0] = 3;
     assignFrom(&m, nullptr, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 158);
+    EXPECT_EQ(pendingErrorCode(), err::NoSourceToAssign);
     clearError();
 
     assignFrom(&m, &m, 0, nullptr, nullptr, nullptr, 1);
@@ -184,13 +184,13 @@ TEST_F(MatrixConversions, NoSourceSelfAssignmentAndAPendingError) {
 
     Matrix other(1, 1);
     other.cells()[0] = 8;
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     assignFrom(&m, &other, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     EXPECT_EQ(m.cells()[0], 3);
     // The 158 of a missing source never hides the first cause.
     assignFrom(&m, nullptr, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
 }
 
 TEST_F(MatrixConversions, OneDimensionalMatricesBecomeVectors) {
@@ -208,7 +208,7 @@ TEST_F(MatrixConversions, OneDimensionalMatricesBecomeVectors) {
     EXPECT_EQ(storedCells(*c), (std::vector<double>{4, 5, 6}));
 
     EXPECT_EQ(toVector(square), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 134);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixIsTwoDimensional);
 }
 
 TEST_F(MatrixConversions, VectorShapeGivesAColumnOrARowMatrix) {
@@ -234,9 +234,9 @@ TEST_F(MatrixConversions, SymmetryCheckBeforeTakingTheTriangle) {
     };
     const Case cases[] = {
         {"mirror cells within 1e-10", 2, 2, {1, 2 + 1e-11, 2, 1}, 0},
-        {"mirror cells 0.001 apart", 2, 2, {1, 2.001, 2, 1}, 124},
+        {"mirror cells 0.001 apart", 2, 2, {1, 2.001, 2, 1}, err::TriangularOrAsymmetric},
         {"a pair holding NA passes", 2, 2, {1, 5, NA, 1}, 0},
-        {"not square", 3, 2, {1, 2, 3, 4, 5, 6}, 124},
+        {"not square", 3, 2, {1, 2, 3, 4, 5, 6}, err::TriangularOrAsymmetric},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,31 +351,31 @@ TEST_F(SampleConversions, ConversionsIntoASeriesThatFail) {
     series* y = makeSeries("Y", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Vector* nine = makeVector("V9", {1, 2, 3, 4, 5, 6, 7, 8, 9});
     assignFrom(y, nine, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 129);
+    EXPECT_EQ(pendingErrorCode(), err::NotSampleLength);
     EXPECT_EQ(message(), "V9 is not the same length as the sample");
     clearError();
 
     Matrix square(2, 2);
     assignFrom(y, &square, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 429);
+    EXPECT_EQ(pendingErrorCode(), err::NotOneDimensional);
     clearError();
 
     Vector one(1);
     const int lag = -1;
     assignFrom(y, &one, 1, nullptr, nullptr, &lag, 1);
-    EXPECT_EQ(pendingErrorCode(), 135);
+    EXPECT_EQ(pendingErrorCode(), err::LagInConversion);
     clearError();
 
     auto* beta = new coefficient(vstring("BETA"), 10, 1, 1);
     assignFrom(y, beta, 1, nullptr, nullptr, nullptr, 1);
-    EXPECT_EQ(pendingErrorCode(), 174);
+    EXPECT_EQ(pendingErrorCode(), err::AssignedTo);
     EXPECT_EQ(message(), "COEF BETA assigned to SERIES Y");
     clearError();
 
     // Without resize a vector shorter than the series is a size error.
     Vector three(3);
     assignOverSample(*y, three);
-    EXPECT_EQ(pendingErrorCode(), 116);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixResizeNotAllowed);
     clearError();
     expectCells(y->values(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }
@@ -457,18 +457,18 @@ TEST_F(SampleConversions, AppendingColumnsAndTheErrorsOfTheColumnFill) {
 
     Matrix wrongRows(1, 2);
     fillMatrixOverSample(wrongRows, *x, &current(), 1);
-    EXPECT_EQ(pendingErrorCode(), 125);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeErrorOnAppend);
     clearError();
 
     Matrix notAList(1, 10);
     fillMatrixOverSample(m, notAList, &current(), 0);
-    EXPECT_EQ(pendingErrorCode(), 75);
+    EXPECT_EQ(pendingErrorCode(), err::NeedsSeriesOrGroup);
     clearError();
 
     sample none(current());
     none.selectEmptyAt(2);
     fillMatrixOverSample(m, *x, &none, 0);
-    EXPECT_EQ(pendingErrorCode(), 29);
+    EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
     clearError();
     expectShape(m, 2, 3);
 }
@@ -518,12 +518,12 @@ TEST_F(SampleConversions, ColumnCopyOverTheSampleWithAnOffset) {
         SCOPED_TRACE(c.what);
         clearError();
         copyColumnOverSample(target, source, current(), c.targetColumn, c.sourceColumn, c.offset);
-        EXPECT_EQ(pendingErrorCode(), 19);
+        EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     }
     clearError();
     Matrix shortTarget(1, 5);
     copyColumnOverSample(shortTarget, source, current(), 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
 }
 
 TEST_F(SampleConversions, ColumnMeansOverTheIncludedObservations) {
@@ -549,7 +549,7 @@ TEST_F(SampleConversions, ColumnMeansOverTheIncludedObservations) {
 
     Matrix shortMatrix(1, 4);
     columnMeansOverSample(shortMatrix, &means, &current());
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
 }
 
 } // namespace

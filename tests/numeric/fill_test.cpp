@@ -50,7 +50,7 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
          "b=rows",
          0,
          {1, 4, 2, 5, 3, 6}},
-        {"one item too many", 2, 1, "1,2,3", "", FillError::ItemCount, {1, 2}},
+        {"one item too many", 2, 1, "1,2,3", "", err::FillItemCount, {1, 2}},
         {"too many items, looped", 2, 1, "1,2,3", "L", 0, {1, 2}},
         {"short list looped", 2, 2, "1,2,3", "L", 0, {1, 2, 3, 1}},
         {"start at the third cell", 2, 2, "7,8", "O=3", 0, {Keep, Keep, 7, 8}},
@@ -62,7 +62,7 @@ TEST_F(Fill, FullMatrixOrdersStartsAndLoops) {
          2,
          "1",
          "B=R,O=4",
-         FillError::ItemCount,
+         err::FillItemCount,
          {Keep, Keep, Keep, Keep, Keep, Keep}},
         {"by rows from beyond the last column, looped",
          3,
@@ -102,18 +102,18 @@ TEST_F(Fill, RefusedOptionsAndTexts) {
         int error;
     };
     const Case cases[] = {
-        {"start 0", "1", "O=0", FillError::BadIndex},
-        {"start at the cell count + 1", "1", "O=5", FillError::BadIndex},
-        {"negative start", "1", "O=-1", FillError::BadIndex},
-        {"huge start", "1", "O=99999999999999999999", FillError::BadIndex},
-        {"start without a value", "1", "O", FillError::BadStart},
-        {"start not an integer", "1", "O=2.5", FillError::BadStart},
-        {"start a word", "1", "O=X", FillError::BadStart},
-        {"unknown order", "1", "B=X", FillError::BadOption},
-        {"a sample", "1", "S", FillError::BadOption},
-        {"a named sample", "1", "S=S1", FillError::BadOption},
-        {"no items", "", "", FillError::ItemCount},
-        {"blank items", "   ", "", FillError::ItemCount},
+        {"start 0", "1", "O=0", err::InvalidCoefficientOrMatrixIndex},
+        {"start at the cell count + 1", "1", "O=5", err::InvalidCoefficientOrMatrixIndex},
+        {"negative start", "1", "O=-1", err::InvalidCoefficientOrMatrixIndex},
+        {"huge start", "1", "O=99999999999999999999", err::InvalidCoefficientOrMatrixIndex},
+        {"start without a value", "1", "O", err::InvalidStartingObservation},
+        {"start not an integer", "1", "O=2.5", err::InvalidStartingObservation},
+        {"start a word", "1", "O=X", err::InvalidStartingObservation},
+        {"unknown order", "1", "B=X", err::FillOptionNotAvailable},
+        {"a sample", "1", "S", err::FillOptionNotAvailable},
+        {"a named sample", "1", "S=S1", err::FillOptionNotAvailable},
+        {"no items", "", "", err::FillItemCount},
+        {"blank items", "   ", "", err::FillItemCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,15 +130,15 @@ TEST_F(Fill, AnItemThatCannotBeEvaluatedStopsTheFillWithEarlierCellsWritten) {
     Matrix m(2, 2);
     m.fill(Keep);
     EXPECT_EQ(fillFromText(m, vstring("1, X+1, 3"), vstring("")), 0);
-    EXPECT_EQ(pendingErrorCode(), 20) << "a name needs a workfile";
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile) << "a name needs a workfile";
     EXPECT_EQ(storedCells(m), (std::vector<double>{1, Keep, Keep, Keep}));
 }
 
 TEST_F(Fill, AnErrorAlreadyPendingWritesNothing) {
     Matrix m(1, 1);
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     EXPECT_EQ(fillFromText(m, vstring("5"), vstring("")), 0);
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();
     EXPECT_EQ(m.cells()[0], 0);
 }
@@ -169,8 +169,8 @@ TEST_F(Fill, SymmetricMatrixFillsThePackedLowerTriangle) {
         const char* options;
         int error;
     };
-    for (const Case& c : {Case{"B=C", FillError::BadOption}, Case{"B=R", FillError::BadOption},
-                          Case{"O=4", FillError::BadIndex}}) {
+    for (const Case& c : {Case{"B=C", err::FillOptionNotAvailable}, Case{"B=R", err::FillOptionNotAvailable},
+                          Case{"O=4", err::InvalidCoefficientOrMatrixIndex}}) {
         SCOPED_TRACE(c.options);
         clearError();
         TriangularMatrix t(2);
@@ -186,18 +186,29 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
         double value; // NA for a missing value
         int error;
     };
-    const Case cases[] =
-        {
-            {"1.5", 1.5, 0},   {"  -2e3 ", -2000, 0}, {"+3", 3, 0},    {".25", 0.25, 0},
-            {"5.", 5, 0},      {"1E+2", 100, 0},      {"NA", NA, 0},   {"na", NA, 0},
-            {"1e400", NA, 0},  // beyond the doubles: missing
-            {"-1e400", NA, 0}, // either sign
-            {"1e-400", 0, 0},  // below the smallest double
-            // Other texts are compiled: a name needs a workfile (20), a
-            // malformed number or an empty text is a syntax error (14).
-            {"X", NA, 20},     {"1+1", 2, 0},         {"1e", NA, 14},  {"--1", 1, 0},
-            {".", NA, 14},     {"", NA, 14},          {"1/0", NA, 66}, {"-2^2", -4, 0},
-        };
+    const Case cases[] = {
+        {"1.5", 1.5, 0},
+        {"  -2e3 ", -2000, 0},
+        {"+3", 3, 0},
+        {".25", 0.25, 0},
+        {"5.", 5, 0},
+        {"1E+2", 100, 0},
+        {"NA", NA, 0},
+        {"na", NA, 0},
+        {"1e400", NA, 0},  // beyond the doubles: missing
+        {"-1e400", NA, 0}, // either sign
+        {"1e-400", 0, 0},  // below the smallest double
+        // Other texts are compiled: a name needs a workfile (20), a
+        // malformed number or an empty text is a syntax error (14).
+        {"X", NA, err::NoWorkfile},
+        {"1+1", 2, 0},
+        {"1e", NA, err::SyntaxError},
+        {"--1", 1, 0},
+        {".", NA, err::SyntaxError},
+        {"", NA, err::SyntaxError},
+        {"1/0", NA, err::DivisionByZero},
+        {"-2^2", -4, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clearError();
@@ -209,9 +220,9 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
             EXPECT_EQ(v, c.value);
     }
     clearError();
-    raiseError(19);
+    raiseError(err::MatrixSizeError);
     EXPECT_TRUE(isNA(evalScalarExpression("1")));
-    EXPECT_EQ(pendingErrorCode(), 19);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
     clearError();
 }
 

@@ -172,13 +172,15 @@ TEST_F(LinearSystems, SolveSystemAndItsChecksInOrder) {
         int error;
     };
     Case cases[] = {
-        {"x a matrix", mat({{2, 0}, {0, 4}}), std::make_unique<Matrix>(1, 2), 205},
+        {"x a matrix", mat({{2, 0}, {0, 4}}), std::make_unique<Matrix>(1, 2),
+         err::NeedsVectorArgument},
         {"x a matrix, A not square", mat({{1, 2, 3}, {4, 5, 6}}), std::make_unique<Matrix>(1, 3),
-         205},
+         err::NeedsVectorArgument},
         {"A not square, x too long", mat({{1, 2, 3}, {4, 5, 6}}), std::make_unique<Vector>(3),
-         126},
-        {"x too long", mat({{2, 0}, {0, 4}}), std::make_unique<Vector>(3), 127},
-        {"singular", mat({{1, 2}, {2, 4}}), std::make_unique<Vector>(2), 15},
+         err::NonSquareMatrix},
+        {"x too long", mat({{2, 0}, {0, 4}}), std::make_unique<Vector>(3),
+         err::MatrixFunctionSizeMismatch},
+        {"singular", mat({{1, 2}, {2, 4}}), std::make_unique<Vector>(2), err::NearSingularMatrix},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

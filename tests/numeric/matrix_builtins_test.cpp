@@ -222,7 +222,7 @@ TEST_F(MatrixBuiltins, AMissingEvaluatorIsError400) {
     builtinFunctionServices().fourArgs = nullptr;
     auto d = matrix(1, 2, {1, 2});
     d->applyBuiltinMSS(*matrix(1, 2, {3, 4}), 1, 2, 77, 1);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     EXPECT_EQ(rowsOf(*d), (Cells{1, 2}));
 }
 

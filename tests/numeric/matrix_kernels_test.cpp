@@ -237,12 +237,12 @@ TEST_F(MatrixKernels, QuotientByZeroOrNAGivesNAAndFinishesWithError66) {
     auto b = matrix(1, 4, {1, 0, 2, NA});
     auto out = matrix(1, 4);
     BaseMatrix::elementwiseProductOrQuotient(*a, *b, 2, *out);
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
     expectSame(cellsOf(*out), {1, NA, 1.5, NA}, "quotient");
     clearError();
 
     BaseMatrix::multiplyOrDivideCells(*a, *b, 0);
-    EXPECT_EQ(pendingErrorCode(), 66);
+    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
     expectSame(cellsOf(*a), {1, NA, 1.5, NA}, "in place");
     clearError();
 
@@ -280,7 +280,7 @@ TEST_F(MatrixKernels, SizeCheckingKernelsRaise127AndWriteNothing) {
     for (const Case& c : cases) {
         auto out = vector(Cells(std::size_t(c.outLength), 7.0));
         c.run(*out);
-        EXPECT_EQ(pendingErrorCode(), 127) << c.name;
+        EXPECT_EQ(pendingErrorCode(), err::MatrixFunctionSizeMismatch) << c.name;
         EXPECT_STREQ(errorMessageText().text(), "Sizes do not match in matrix function") << c.name;
         expectSame(cellsOf(*out), Cells(std::size_t(c.outLength), 7.0), c.name);
         clearError();
@@ -300,7 +300,7 @@ TEST_F(MatrixKernels, SizeCheckingKernelsRaise127AndWriteNothing) {
         auto v = vector(Cells(std::size_t(c.vLength), 1.0));
         auto target = matrix(c.rows, c.columns, Cells(std::size_t(c.rows * c.columns), 7.0));
         Matrix::setOuterProduct(*u, *v, *target);
-        EXPECT_EQ(pendingErrorCode(), 127) << c.name;
+        EXPECT_EQ(pendingErrorCode(), err::MatrixFunctionSizeMismatch) << c.name;
         expectSame(cellsOf(*target), Cells(std::size_t(c.rows * c.columns), 7.0), c.name);
         clearError();
     }

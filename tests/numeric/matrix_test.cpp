@@ -95,7 +95,7 @@ TEST_F(MatrixClasses, SizesThatCannotBeMadeLeaveAnEmptyObject) {
         SCOPED_TRACE(c.name);
         clearError();
         std::unique_ptr<BaseMatrix> m(c.make());
-        EXPECT_EQ(pendingErrorCode(), 19);
+        EXPECT_EQ(pendingErrorCode(), err::MatrixSizeError);
         EXPECT_EQ(message(), "Matrix size error");
         expectShape(*m, 0, 0, 0);
         EXPECT_LE(m->dataCellCount(), 0);
@@ -103,10 +103,10 @@ TEST_F(MatrixClasses, SizesThatCannotBeMadeLeaveAnEmptyObject) {
 }
 
 TEST_F(MatrixClasses, ConstructorUnderAPendingErrorMakesNothing) {
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     Matrix m(3, 3);
     expectShape(m, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     EXPECT_NE(m.header(), nullptr);
 }
 
@@ -157,7 +157,7 @@ TEST_F(MatrixClasses, MatrixBoundsMessage) {
     EXPECT_EQ(m.checkIndex(2, 5, 0), 0);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(m.checkIndex(2, 5, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 132);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidIndex);
     EXPECT_STREQ(pendingError.argument1.text(), "(6,3)");
     EXPECT_STREQ(pendingError.argument2.text(), "matrix M");
     EXPECT_EQ(message(), "(6,3) is not a valid index for matrix M");
@@ -251,7 +251,10 @@ TEST_F(MatrixClasses, ResizeErrors) {
     struct Case {
         int columns, rows, code;
     };
-    const Case cases[] = {{0, 2, 113}, {2, 0, 113}, {-1, 3, 113}, {50000, 50000, 19}};
+    const Case cases[] = {{0, 2, err::NonPositiveMatrixDimension},
+                          {2, 0, err::NonPositiveMatrixDimension},
+                          {-1, 3, err::NonPositiveMatrixDimension},
+                          {50000, 50000, err::MatrixSizeError}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
         clearError();
@@ -261,7 +264,7 @@ TEST_F(MatrixClasses, ResizeErrors) {
         EXPECT_EQ(storedCells(m), (std::vector<double>{1, 2, 3, 4}));
     }
     clearError();
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(m.resize(3, 3, 0, 0), 0);
     expectShape(m, 2, 2, 4);
 }
@@ -273,7 +276,7 @@ TEST_F(MatrixClasses, AMatrixShownInAWindowKeepsItsShape) {
     alignas(8) char window[8];
     m.header()->window = reinterpret_cast<TBaseWindow*>(window);
     EXPECT_EQ(m.resize(3, 3, 0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 11);
+    EXPECT_EQ(pendingErrorCode(), err::CannotRenameOrDelete);
     EXPECT_EQ(message(), "SHOWN cannot be renamed or deleted");
     expectShape(m, 2, 2, 4);
     EXPECT_EQ(storedCells(m), (std::vector<double>{1, 2, 3, 4}));
@@ -287,7 +290,7 @@ TEST_F(MatrixClasses, AMatrixShownInAWindowKeepsItsShape) {
 TEST_F(MatrixClasses, VectorResizeStaysOneDimensional) {
     Vector v(3);
     EXPECT_EQ(v.resize(2, 2, 0, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), 429);
+    EXPECT_EQ(pendingErrorCode(), err::NotOneDimensional);
     EXPECT_EQ(message(), "Vectors, series and coefficients must be one dimensional");
     clearError();
 
@@ -321,10 +324,10 @@ TEST_F(MatrixClasses, SymmetricResize) {
     // Lower triangle by columns: (0,0)=1 (0,1)=2 (0,2)=3 (1,1)=4 (1,2)=5 (2,2)=6.
     setCells(s, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(s.resize(2, 3, 0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 124);
+    EXPECT_EQ(pendingErrorCode(), err::TriangularOrAsymmetric);
     clearError();
     EXPECT_EQ(s.resize(0, 0, 0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 113);
+    EXPECT_EQ(pendingErrorCode(), err::NonPositiveMatrixDimension);
     clearError();
 
     ASSERT_EQ(s.resize(4, 4, 9, 1), 1);
@@ -356,7 +359,7 @@ TEST_F(MatrixClasses, FillReplaceAndNACheck) {
     EXPECT_EQ(m.cells()[0], 1.0);
     EXPECT_TRUE(isNA(m.cells()[2]));
     EXPECT_EQ(m.checkNoNA(), 1);
-    EXPECT_EQ(pendingErrorCode(), 265);
+    EXPECT_EQ(pendingErrorCode(), err::NAFoundInMatrix);
     EXPECT_EQ(message(), "NA found in matrix");
     clearError();
     m.replaceValue(NA, 0.0);
@@ -396,12 +399,12 @@ TEST_F(MatrixClasses, UnitVectors) {
         clearError();
         target.fill(5);
         target.makeUnitVector(nullptr, 4, i);
-        EXPECT_EQ(pendingErrorCode(), 33);
+        EXPECT_EQ(pendingErrorCode(), err::InvalidCoefficientOrMatrixIndex);
         EXPECT_EQ(storedCells(target), (std::vector<double>{5, 5, 5, 5}));
     }
     clearError();
     target.makeUnitVector(nullptr, 0, 1);
-    EXPECT_EQ(pendingErrorCode(), 113);
+    EXPECT_EQ(pendingErrorCode(), err::NonPositiveMatrixDimension);
 }
 
 TEST_F(MatrixClasses, TransposeInPlace) {
@@ -470,13 +473,13 @@ TEST_F(MatrixClasses, SymmetricAndFullMatricesCopyIntoEachOther) {
 
     Matrix wide(3, 2);
     TriangularMatrix refused(wide);
-    EXPECT_EQ(pendingErrorCode(), 116);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixResizeNotAllowed);
 }
 
 TEST_F(MatrixClasses, VectorCopyOfATwoDimensionalSourceIsRefused) {
     Matrix square(2, 2);
     Vector v(square);
-    EXPECT_EQ(pendingErrorCode(), 429);
+    EXPECT_EQ(pendingErrorCode(), err::NotOneDimensional);
     expectShape(v, 0, 0, 0);
 }
 
@@ -486,7 +489,7 @@ TEST_F(MatrixClasses, StoredNACodeRoundTrip) {
     v.naToLegacyNA();
     EXPECT_EQ(storedCells(v)[0], 1e-37);
     // The restoring pass runs even when the write between the two failed.
-    raiseError(9);
+    raiseError(err::NotFoundOnDisk);
     v.legacyNAToNA();
     EXPECT_TRUE(isNA(v.cells()[0]));
     EXPECT_TRUE(isNA(v.cells()[1]));
@@ -505,7 +508,7 @@ TEST_F(MatrixClasses, FillByColumnsAndNoUnitVectorOfAMatrix) {
     EXPECT_EQ(m.cells()[3], 1);  // the identity's last diagonal cell stays
     // The unit vector is a vector's own: a matrix does not support it.
     EXPECT_EQ(m.makeUnitVector(nullptr, 2, 1), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 156);
+    EXPECT_EQ(pendingErrorCode(), err::BadFunctionArgument);
 }
 
 TEST_F(MatrixClasses, BareRecordClass) {
@@ -514,10 +517,10 @@ TEST_F(MatrixClasses, BareRecordClass) {
         Bare() : BaseMatrix(2, 0, 0, 0) {}
     } bare;
     EXPECT_EQ(bare.dataRecordClass(), 9);
-    EXPECT_EQ(pendingErrorCode(), 10001);
+    EXPECT_EQ(pendingErrorCode(), err::BareRecordClass);
     clearError();
     EXPECT_EQ(bare.fillFromText("1", ""), 0);
-    EXPECT_EQ(pendingErrorCode(), 156);
+    EXPECT_EQ(pendingErrorCode(), err::BadFunctionArgument);
 }
 
 TEST_F(MatrixClasses, SameStorageKind) {

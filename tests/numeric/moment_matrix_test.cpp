@@ -136,7 +136,7 @@ TEST_F(MomentMatrix, ABreakBeforeTheFirstBlockLeavesTheTargetAlone) {
     s.fill(5);
     ui::headless().raiseUserBreak();
     BaseMatrix::momentMatrix(s, *x, *sampleWithout(10, {}));
-    EXPECT_EQ(pendingErrorCode(), UserBreakError);
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak);
     EXPECT_EQ(s.cells()[0], 5);
 }
 
@@ -166,7 +166,7 @@ TEST_F(MomentMatrix, WeightedMomentsFromTheFirstColumn) {
     EXPECT_EQ(at(self, 0, 0), 3 * 99 * 99);
 
     BaseMatrix::weightedMomentMatrix(s, nullptr, *smpl, w.get(), 1);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     TriangularMatrix tooSmall(1);
     BaseMatrix::weightedMomentMatrix(tooSmall, x.get(), *smpl, w.get(), 1);

@@ -46,16 +46,16 @@ void fillSelfNaming(Matrix& m) {
 TEST_F(NumericContainer, InterfaceDefaultsMarkAMissingOverride) {
     BareInterface bare;
     EXPECT_EQ(bare.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.columnTableVirtual(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.columnCount(), 0);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.cellAddress(0, 0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(bare.rowBase(), 0);
     EXPECT_EQ(bare.minRowOffset(), 0);
@@ -96,49 +96,51 @@ TEST_F(NumericContainer, UnsupportedMatrixFunctionsAnswerTheirErrors) {
         int code;
     };
     const Case cases[] = {
-        {"columns", [&] { return bare.columnCount() == 0; }, 156},
-        {"rows", [&] { return bare.rowCount() == 0; }, 156},
-        {"check", [&] { return bare.checkIndex(0, 0, 1) == 0; }, 156},
-        {"cell check", [&] { return bare.isValidCell(0, 0, 1) == 0; }, 156},
-        {"max", [&] { return bare.maxValue(0) == 0.0; }, 156},
-        {"singular", [&] { return bare.isSingular() == 0; }, 156},
-        {"mean", [&] { return bare.mean(0) == 0.0; }, 156},
-        {"quantile", [&] { return bare.quantile(0.5, 0, 0) == 0.0; }, 156},
-        {"stdev", [&] { return isNA(bare.stdev(0)); }, 156},
-        {"norm", [&] { return isNA(bare.norm(1)); }, 156},
-        {"resize", [&] { return bare.resize(2, 2, 0.0, 0) == 0; }, 156},
-        {"determinant", [&] { return bare.determinant() == 0.0; }, 156},
-        {"inverse", [&] { return bare.inverse() == nullptr; }, 156},
-        {"unit vector", [&] { return bare.makeUnitVector(nullptr, 3, 1) == nullptr; }, 156},
+        {"columns", [&] { return bare.columnCount() == 0; }, err::BadFunctionArgument},
+        {"rows", [&] { return bare.rowCount() == 0; }, err::BadFunctionArgument},
+        {"check", [&] { return bare.checkIndex(0, 0, 1) == 0; }, err::BadFunctionArgument},
+        {"cell check", [&] { return bare.isValidCell(0, 0, 1) == 0; }, err::BadFunctionArgument},
+        {"max", [&] { return bare.maxValue(0) == 0.0; }, err::BadFunctionArgument},
+        {"singular", [&] { return bare.isSingular() == 0; }, err::BadFunctionArgument},
+        {"mean", [&] { return bare.mean(0) == 0.0; }, err::BadFunctionArgument},
+        {"quantile", [&] { return bare.quantile(0.5, 0, 0) == 0.0; }, err::BadFunctionArgument},
+        {"stdev", [&] { return isNA(bare.stdev(0)); }, err::BadFunctionArgument},
+        {"norm", [&] { return isNA(bare.norm(1)); }, err::BadFunctionArgument},
+        {"resize", [&] { return bare.resize(2, 2, 0.0, 0) == 0; }, err::BadFunctionArgument},
+        {"determinant", [&] { return bare.determinant() == 0.0; }, err::BadFunctionArgument},
+        {"inverse", [&] { return bare.inverse() == nullptr; }, err::BadFunctionArgument},
+        {"unit vector", [&] { return bare.makeUnitVector(nullptr, 3, 1) == nullptr; },
+         err::BadFunctionArgument},
         {"fill NA",
          [&] {
              bare.fillNA();
              return true;
          },
-         156},
+         err::BadFunctionArgument},
         {"fill before read",
          [&] {
              bare.fillBeforeRead(1.0);
              return true;
          },
-         156},
-        {"column", [&] { return bare.extractColumn(0) == nullptr; }, 117},
-        {"row", [&] { return bare.extractRow(0) == nullptr; }, 117},
-        {"vec", [&] { return bare.vec() == nullptr; }, 117},
-        {"vech", [&] { return bare.vech() == nullptr; }, 117},
+         err::BadFunctionArgument},
+        {"column", [&] { return bare.extractColumn(0) == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"row", [&] { return bare.extractRow(0) == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"vec", [&] { return bare.vec() == nullptr; }, err::SubmatrixFromNonMatrix},
+        {"vech", [&] { return bare.vech() == nullptr; }, err::SubmatrixFromNonMatrix},
         {"set column",
          [&] {
              bare.setColumn(v, 0);
              return true;
          },
-         117},
+         err::SubmatrixFromNonMatrix},
         {"set row",
          [&] {
              bare.setRow(v, 0);
              return true;
          },
-         117},
-        {"submatrix", [&] { return bare.extractSubmatrix(0, 0, -1, -1) == nullptr; }, 117},
+         err::SubmatrixFromNonMatrix},
+        {"submatrix", [&] { return bare.extractSubmatrix(0, 0, -1, -1) == nullptr; },
+         err::SubmatrixFromNonMatrix},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,20 +154,20 @@ TEST_F(NumericContainer, DefaultsStoreOnlyTheCode) {
     BareNumeric bare;
     pendingError.argument1 = "kept";
     EXPECT_EQ(bare.trace(), 0.0);
-    EXPECT_EQ(pendingErrorCode(), 156);
+    EXPECT_EQ(pendingErrorCode(), err::BadFunctionArgument);
     EXPECT_STREQ(pendingError.argument1.text(), "kept");
 }
 
 TEST_F(NumericContainer, APendingErrorIsNeverReplaced) {
     BareNumeric bare;
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(bare.sum(0), 0.0);
     EXPECT_EQ(bare.extractColumn(0), nullptr);
     bare.fillNA();
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
     BareInterface interface;
     EXPECT_EQ(interface.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 4);
+    EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
 }
 
 TEST_F(NumericContainer, ReadHooksDoNothingAndDisplayNameIsTheName) {
@@ -208,10 +210,10 @@ TEST_F(NumericContainer, SymmetricMatricesHaveNoColumnTable) {
     TriangularMatrix s(3);
     const vmatrix& face = s;
     EXPECT_EQ(face.columnTable(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     EXPECT_EQ(face.columnTableVirtual(0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 200);
+    EXPECT_EQ(pendingErrorCode(), err::InternalFault);
     clearError();
     // Cells are reached through their address instead.
     *s.cellAddress(0, 2) = 4.0;
@@ -224,7 +226,7 @@ TEST_F(NumericContainer, MatrixCellCheckIsItsOwnNotTheInterfaceDefault) {
     const vmatrix& face = m;
     EXPECT_EQ(face.isValidCell(1, 1, 1), 1);
     EXPECT_EQ(face.isValidCell(2, 0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 132);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidIndex);
 }
 
 TEST_F(NumericContainer, TransferPositionsInColumnAndRowOrder) {
@@ -315,7 +317,7 @@ TEST_F(NumericContainer, CellValueOrNA) {
     Matrix m(2, 2);
     *m.cellAddress(1, 0) = 3.25;
     EXPECT_EQ(m.cellValueOrNA(1, 0), 3.25);
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_TRUE(isNA(m.cellValueOrNA(1, 0)));
 }
 
@@ -326,7 +328,7 @@ TEST_F(NumericContainer, OrientationWritesTheWholeFlagsWord) {
     EXPECT_EQ(v.flags(), 0x0F0F);
     v.setOrientation(1);
     EXPECT_EQ(v.flags(), 0);
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     v.setOrientation(0);
     EXPECT_EQ(v.flags(), 0);
 }
@@ -375,7 +377,7 @@ TEST_F(NumericContainer, BufferDuplicateIsIndependent) {
     a.elements()[2] = 7;
     EXPECT_EQ(b->elements()[2], 3.0);
     delete b;
-    raiseError(4);
+    raiseError(err::OutOfMemory);
     EXPECT_EQ(a.duplicate(), nullptr);
 }
 
@@ -385,7 +387,7 @@ TEST_F(NumericContainer, BufferSizesThatCannotBeServed) {
         clearError();
         dblArray a;
         a.allocate(n);
-        EXPECT_EQ(pendingErrorCode(), 4);
+        EXPECT_EQ(pendingErrorCode(), err::OutOfMemory);
         EXPECT_EQ(a.count(), 0);
     }
 }

@@ -130,7 +130,7 @@ TEST_F(OrderingTest, DistinctValuesAndPlottingPositions) {
     }
     Vector positions;
     x.plottingPositions(positions, nullptr, 7, 0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 // Scores: the distribution's quantile at each plotting position. Van der
@@ -166,7 +166,7 @@ TEST_F(OrderingTest, Scores) {
     EXPECT_NEAR(normal.elements()[1], 0, 1e-12);
     EXPECT_NEAR(normal.elements()[2], 0.6744897501960817, 1e-9);
     y.scores(normal, nullptr, QuantileMethod::VanDerWaerden, 5, 0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 // Ten distinct values, four groups: ceil(4 r / 10).
@@ -272,7 +272,7 @@ TEST_F(OrderingTest, IndexOperationsOnVectors) {
     EXPECT_EQ(valuesOf(v), (std::vector<double>{10, 99, 30, 98}));
     Index three(3);
     Vector::reorderByIndexes(v, byValue, three);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 // Errors: a destination of the wrong class, a destination too short for
@@ -297,7 +297,7 @@ TEST_F(OrderingTest, Errors) {
     clearError();
     Vector ranks;
     EXPECT_EQ(x.ranks(ranks, nullptr, 5, 0), 0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 } // namespace

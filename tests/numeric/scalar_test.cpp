@@ -100,10 +100,10 @@ TEST_F(ScalarTest, ShowPutsNameAndValueOnTheStatusLine) {
 
 TEST_F(ScalarTest, ShowWhileAnErrorIsPendingLeavesTheStatusLine) {
     Scalar s(1.0);
-    raiseError(6);
+    raiseError(err::NotDefined);
     EXPECT_EQ(s.show(0, 1), 0);
     EXPECT_STREQ(statusLineText(), "");
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,14 +164,14 @@ TEST_F(ScalarTest, CopyOntoAnExistingNameAsksFirst) {
 
 TEST_F(ScalarTest, ConstructionWhileAnErrorIsPendingDoesNotTakeTheValue) {
     Scalar source(7.0);
-    raiseError(6);
+    raiseError(err::NotDefined);
     Scalar fromValue(3.0);
     Scalar copied(source);
     EXPECT_NE(fromValue.value, 3.0);
     EXPECT_NE(copied.value, 7.0);
     EXPECT_EQ(nextTempScalar(0, 1)->typeCode(), TypeScalar);
     EXPECT_EQ(source.copy(vstring("Z")), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
 }
 
 // ---------------------------------------------------------------------------

@@ -162,7 +162,7 @@ TEST_F(SortIndexTest, SiegelTukeyOrder) {
     }
     Index a(3), b(4);
     a.siegelTukeyOrder(b);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 // The walk over groups, and the group arithmetic at the edges.
@@ -236,7 +236,7 @@ TEST_F(SortIndexTest, IndexFromCodes) {
 TEST_F(SortIndexTest, MissingKeyArrayIsAnInternalError) {
     Index index(3);
     index.sortByKey(nullptr, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     raiseError(err::SyntaxError);
     Index none(5);
@@ -370,10 +370,10 @@ TEST_F(SortIndexTest, QuantileMethods) {
             EXPECT_NEAR(q, c.expected, 1e-12);
     }
     EXPECT_TRUE(isNA(indexedQuantile(p.data(), 5, values, 5, 0.5)));
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     EXPECT_EQ(quantilePosition(-1, 4, 0.5), 0.0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
 }
 
 // Large inputs go through the sampled bracket. The values are a shuffled

@@ -110,7 +110,7 @@ TEST_F(ObjectWindowTest, NothingToShowIsNotAvailable) {
     TestObject* silent = makeObject("SILENT");
     silent->noView = true;
     EXPECT_EQ(show(*silent), nullptr);
-    EXPECT_EQ(pendingErrorCode(), NotAvailableError);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     // A view this build cannot render: reported, no window.
     viewHooks.viewOutputText = nullptr;
@@ -292,7 +292,8 @@ TEST_F(ObjectWindowTest, TheSaveQuestionOfAModifiedWorkfile) {
     };
     // No closes unsaved; Cancel stops silently; Yes saves, and the file
     // dialog that an untitled workfile needs is cancelled here.
-    const Case cases[] = {{ui::IdNo, true, 0}, {ui::IdCancel, false, 999}, {ui::IdYes, false, 0}};
+    const Case cases[] = {
+        {ui::IdNo, true, 0}, {ui::IdCancel, false, err::SilentStop}, {ui::IdYes, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         ui_.queueAnswer(c.answer);

@@ -130,7 +130,7 @@ TEST_F(WindowListTest, CancelStopsWith999AndEarlierClosesStay) {
     ui_.queueAnswer(ui::IdCancel);
     int answer = 0;
     EXPECT_EQ(TWindowList().closeWorkfileWindows(wf, answer), 0);
-    EXPECT_EQ(pendingErrorCode(), SilentStopError);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     EXPECT_EQ(answer, ui::IdCancel);
     EXPECT_FALSE(open(windows[0]));
     EXPECT_TRUE(open(windows[1]));

@@ -22,13 +22,13 @@ TEST_F(WorkfileListTest, ThirtySecondWorkfileRaises21) {
     }
     EXPECT_EQ(WorkfileList::count(), 31);
     EXPECT_FALSE(WorkfileList::hasRoom());
-    EXPECT_EQ(pendingErrorCode(), ErrorTooManyWorkfiles);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyWorkfiles);
     EXPECT_EQ(std::string(errorMessageText().text()),
               "Maximum number of Workfiles are already open");
     // A pending error answers false at once and stays as it was.
-    raiseError(3);
+    raiseError(err::IllegalVariableList);
     EXPECT_FALSE(WorkfileList::hasRoom());
-    EXPECT_EQ(pendingErrorCode(), 3);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalVariableList);
 }
 
 TEST_F(WorkfileListTest, NamesMatchWithoutRegardToCase) {
@@ -46,7 +46,7 @@ TEST_F(WorkfileListTest, NamesMatchWithoutRegardToCase) {
 TEST_F(WorkfileListTest, ActivatingAnUnknownNameRaises22WithTheName) {
     workfile* macro = makeWorkfile("MACRO");
     WorkfileList::activateByName("missing");
-    EXPECT_EQ(pendingErrorCode(), ErrorWorkfileNotLoaded);
+    EXPECT_EQ(pendingErrorCode(), err::WorkfileNotLoaded);
     EXPECT_STREQ(pendingError.argument2.text(), "missing");
     EXPECT_EQ(currentWorkfile(), macro);
 }

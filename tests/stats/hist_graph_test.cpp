@@ -211,9 +211,9 @@ TEST_F(HistGraphTest, ConstantAndSingleObservationAreErrors) {
         int code;
     };
     const Case cases[] = {
-        {"constant series", {3, 3, 3, 3}, 74},
-        {"one observation", {NA, 5, NA}, 29},
-        {"no observation", {NA, NA}, 29},
+        {"constant series", {3, 3, 3, 3}, err::ZeroVariance},
+        {"one observation", {NA, 5, NA}, err::InsufficientObservations},
+        {"no observation", {NA, NA}, err::InsufficientObservations},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,7 +63,7 @@ TEST_F(DenseTableTest, WritingPastTheEdgeGrowsReadingDoesNot) {
     // Negative indexes write nothing, and the report names the cell 1-based.
     EXPECT_EQ(t.setCellTextC(-1, 2, "y"), 0);
     EXPECT_EQ(t.checkIndexForWrite(-1, 2, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 132);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidIndex);
     EXPECT_STREQ(pendingError.argument1.text(), "(3,0)");
 }
 
@@ -115,7 +115,7 @@ TEST_F(DenseTableTest, ResizeKeepsWhatFitsAndRefusesEmptySizes) {
     t.setColumnWidth(0, 250);
     t.setRowFlags(1, rowflag::rowLabel);
     t.resize(0, 2);
-    EXPECT_EQ(pendingErrorCode(), 136);
+    EXPECT_EQ(pendingErrorCode(), err::NonPositiveTableDimension);
     clearError();
     EXPECT_EQ(t.columnCount, 3);
     t.resize(2, 2);

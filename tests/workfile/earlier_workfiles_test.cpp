@@ -622,9 +622,9 @@ TEST_F(EarlierWorkfilesTest, LegacyHeaderRanges) {
         {5, 1, 1990, 0, 0, "1990", "1994"},
         {6, 4, 1990, 4, 0, "1990.4", "1992:1"},
         {3, 12, 1990, 11, 0, "1990.11", "1991:01"},
-        {5, 2, 1990, 1, 51, "", ""},
-        {5, 52, 1990, 1, 51, "", ""},
-        {5, 4, 1990, 5, 39, "1990.5", ""},
+        {5, 2, 1990, 1, err::NotWorkfileFormat, "", ""},
+        {5, 52, 1990, 1, err::NotWorkfileFormat, "", ""},
+        {5, 4, 1990, 5, err::IllegalDate, "1990.5", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.periods);
@@ -655,7 +655,7 @@ TEST_F(EarlierWorkfilesTest, FailedWritesLeaveOldFiles) {
     writeBytes(path("keep.H"), "old");
     fs::create_directory(path("keep.WF"));
     writeDosFile(*wf, vstring(path("keep.wf").c_str()));
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
     clearError();
     EXPECT_EQ(readBytes(path("keep.H")), "old");
     EXPECT_TRUE(fs::is_directory(path("keep.WF")));
@@ -665,7 +665,7 @@ TEST_F(EarlierWorkfilesTest, FailedWritesLeaveOldFiles) {
     EXPECT_EQ(left.size(), 2u) << "no temporary file stays";
 
     writeMacFile(*wf, vstring(path("nofolder/x.mac").c_str()));
-    EXPECT_EQ(pendingErrorCode(), 46);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
     EXPECT_NE(std::string(pendingError.argument2.text()).find("x.mac"), std::string::npos);
     clearError();
 }

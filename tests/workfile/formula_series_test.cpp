@@ -196,8 +196,8 @@ TEST_F(FormulaSeriesTest, LinksRaiseNotFoundOrNotAvailableAfterTheirChecks) {
         {"GDP", FormulaKind::Automatic, err::WasNotFound},
         {"GDP", FormulaKind::Link, err::WasNotFound},
         // The default database and a named database need the database layer.
-        {"::GDP", FormulaKind::Automatic, NotAvailableError},
-        {"MACRO::GDP", FormulaKind::Automatic, NotAvailableError},
+        {"::GDP", FormulaKind::Automatic, err::NotYetImplemented},
+        {"MACRO::GDP", FormulaKind::Automatic, err::NotYetImplemented},
     };
     for (const auto& c : cases) {
         clearError();
@@ -209,7 +209,7 @@ TEST_F(FormulaSeriesTest, LinksRaiseNotFoundOrNotAvailableAfterTheirChecks) {
     series s(3, vstring("MY DB::GDP"));
     EXPECT_TRUE(errorPending());
     EXPECT_NE(pendingErrorCode(), err::WasNotFound);
-    EXPECT_NE(pendingErrorCode(), NotAvailableError);
+    EXPECT_NE(pendingErrorCode(), err::NotYetImplemented);
     clearError();
 }
 

@@ -106,7 +106,9 @@ TEST(NameListWords, UnbalancedTextsRaiseTheirErrors) {
     const struct {
         const char* text;
         int code;
-    } cases[] = {{"X(-1", 23}, {"X) Y", 23}, {"\"AB", 102}};
+    } cases[] = {{"X(-1", err::UnmatchedParenthesis},
+                 {"X) Y", err::UnmatchedParenthesis},
+                 {"\"AB", err::UnmatchedQuotes}};
     for (const auto& c : cases) {
         clearError();
         wordsOf(c.text);
@@ -159,7 +161,7 @@ TEST(TrailingOptions, MoreOptionsThanRoomRaise216) {
     vstring word("LS(1,2,3)");
     std::vector<vstring> options;
     EXPECT_FALSE(splitTrailingOptions(word, options, 2));
-    EXPECT_EQ(pendingErrorCode(), 216);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyArguments);
     EXPECT_STREQ(pendingError.argument2.text(), "in LS(1,2,3)");
     clearError();
 }
@@ -330,7 +332,7 @@ TEST_F(GroupNames, AnElementOfAGroupAddsThatMemberOnly) {
         clearError();
         var_list& other = newList();
         other.addNames(vstring(bad), 0, 0, 0, 0, 0);
-        EXPECT_EQ(pendingErrorCode(), ListErrorNotValidIndex) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::NotValidIndex) << bad;
         EXPECT_EQ(other.count(), 0);
     }
     clearError();
@@ -342,13 +344,13 @@ TEST_F(GroupNames, AGroupHoldingTheScratchSeriesRaises1036) {
     ASSERT_EQ(group_->memberAt(2), wf_->scratchSeries());
     var_list& list = newList();
     list.addNames(vstring("G"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorDeletedSeries);
+    EXPECT_EQ(pendingErrorCode(), err::ContainsDeletedSeries);
     EXPECT_STREQ(pendingError.argument1.text(), "G");
     EXPECT_STREQ(pendingError.argument2.text(), "GONE");
     clearError();
     var_list& element = newList();
     element.addNames(vstring("G(3)"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorDeletedSeries);
+    EXPECT_EQ(pendingErrorCode(), err::ContainsDeletedSeries);
     clearError();
 }
 
@@ -363,10 +365,10 @@ TEST_F(MemberListTest, UnknownAndWrongNamesRaiseTheirErrors) {
         int code;
         const char* argument1;
     } cases[] = {
-        {"Q", 0, ListErrorNotDefined, "Q"},       {"Q(-1)", 0, ListErrorNotDefined, "Q"},
-        {"Q(A)", 0, ListErrorNotDefined, "Q(A)"}, {"1Q", 0, ListErrorNotDefined, "1Q"},
-        {"1Q", 1, ListErrorIllegalName, "1Q"},    {"M", 0, ErrorNotASeries, "M"},
-        {"X(A)", 0, ListErrorNotValidIndex, "A"}, {"C(A)", 0, ListErrorNotValidIndex, "A"},
+        {"Q", 0, err::NotDefined, "Q"},       {"Q(-1)", 0, err::NotDefined, "Q"},
+        {"Q(A)", 0, err::NotDefined, "Q(A)"}, {"1Q", 0, err::NotDefined, "1Q"},
+        {"1Q", 1, err::IllegalOrReservedName, "1Q"},    {"M", 0, err::NotASeries, "M"},
+        {"X(A)", 0, err::NotValidIndex, "A"}, {"C(A)", 0, err::NotValidIndex, "A"},
     };
     for (const auto& c : cases) {
         clearError();
@@ -399,7 +401,7 @@ TEST_F(MemberListTest, AListStopsAtTheFirstErrorAndKeepsWhatCameBefore) {
     makeSeries("Y");
     var_list& list = newList();
     list.addNames(vstring("X Q Y"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(labels(list), std::vector<std::string>{"X"});
     clearError();
 }
@@ -412,7 +414,7 @@ TEST_F(MemberListTest, LongListsAreBrokenByTheUserEvery500Words) {
     var_list& list = newList();
     ui::headless().raiseUserBreak();
     list.addNames(vstring(text.c_str()), 0, 1, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), UserBreakError);
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak);
     EXPECT_EQ(list.count(), 500);
     clearError();
 }
@@ -429,7 +431,7 @@ TEST_F(MemberListTest, WildcardsAddEveryMatchingSeries) {
     // Without wildcards the pattern is an undefined name.
     var_list& plain = newList();
     plain.addNames(vstring("X*"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_STREQ(pendingError.argument1.text(), "X*");
     clearError();
 }
@@ -477,7 +479,7 @@ TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
     var_list& list = newList();
     // LOG(X) reads as the name LOG lagged by the value of X (NA, so 0).
     list.addNames(vstring("LOG(X)"), 0, 0, 1, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_STREQ(pendingError.argument1.text(), "LOG");
     clearError();
 }
@@ -485,11 +487,11 @@ TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
 TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
     var_list& list = newList();
     list.addNames(vstring("MACRO::GDP"), 0, 0, 1, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), 251);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
     clearError();
     // Without formulas it is a name the workfile does not hold.
     list.addNames(vstring("MACRO::GDP"), 0, 0, 0, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotDefined);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_STREQ(pendingError.argument1.text(), "MACRO::GDP");
     EXPECT_EQ(list.count(), 0);
     clearError();
@@ -630,10 +632,10 @@ TEST_F(MemberListTest, StackingWithoutValuesRaises29) {
     list.addNames(vstring("E"), 0, 0, 0, 0, 0);
     sample s;
     EXPECT_EQ(list.stackValues(s, 0, nullptr, nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), ListErrorTooFewObservations);
+    EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
     clearError();
     EXPECT_EQ(newList().stackValues(s, 1, nullptr, nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), ListErrorTooFewObservations);
+    EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
     clearError();
 }
 
@@ -650,7 +652,7 @@ TEST(MemberListStackLimit, MoreThanFourMillionCellsRaise627) {
         var_list list(TypeSeries, 0);
         list.addNames(vstring("A B E"), 0, 0, 0, 0, 0);
         EXPECT_EQ(list.stackValues(*wf->currentSample(), 1, nullptr, nullptr), nullptr);
-        EXPECT_EQ(pendingErrorCode(), ListErrorStackLimit);
+        EXPECT_EQ(pendingErrorCode(), err::TooManyObservationsToJoin);
         clearError();
     }
     WorkfileList::forget(wf);
@@ -683,11 +685,11 @@ TEST_F(MemberListTest, AMatrixGoesRowByRowToTheIncludedObservations) {
 
     Matrix wide(3, 3);
     list.assignFromMatrix(wide, s);
-    EXPECT_EQ(pendingErrorCode(), ListErrorColumnsNotSeries);
+    EXPECT_EQ(pendingErrorCode(), err::ColumnsNotSeriesCount);
     clearError();
     Matrix tall(2, 4);
     list.assignFromMatrix(tall, s);
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotSameLength);
+    EXPECT_EQ(pendingErrorCode(), err::NotSampleLength);
     clearError();
 }
 
@@ -772,10 +774,10 @@ TEST_F(CoefficientLists, CellsOfMatricesAndVectorsAndTheirErrors) {
     const struct {
         const char* word;
         int code;
-    } errors[] = {{"M(3,1)", ListErrorNotValidIndex},
-                  {"V(5)", ListErrorNotValidIndex},
-                  {"X(1,2)", ListErrorIllegalLag},
-                  {"NOPE(1)", ListErrorNotDefined}};
+    } errors[] = {{"M(3,1)", err::NotValidIndex},
+                  {"V(5)", err::NotValidIndex},
+                  {"X(1,2)", err::IllegalLagSpecificationNamed},
+                  {"NOPE(1)", err::NotDefined}};
     for (const auto& e : errors) {
         clearError();
         EXPECT_EQ(list.addObjectName(vstring(e.word), 0, 0, AtListEnd), 0);
@@ -783,7 +785,7 @@ TEST_F(CoefficientLists, CellsOfMatricesAndVectorsAndTheirErrors) {
     }
     clearError();
     coef_list coefs(vstring("C(0)"));
-    EXPECT_EQ(pendingErrorCode(), ListErrorNotValidIndex);
+    EXPECT_EQ(pendingErrorCode(), err::NotValidIndex);
     clearError();
 }
 
@@ -810,7 +812,7 @@ TEST_F(MemberListTest, MembersAreLinkedToTheListsDependencyRecord) {
 TEST_F(MemberListTest, RemovingABadIndexIsAnInternalError) {
     var_list& list = newList();
     list.removeAt(0);
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
 }
 
@@ -823,7 +825,7 @@ TEST_F(MemberListTest, ResidIsFoundAndRefusedWhenAsked) {
     EXPECT_EQ(list.containsResidual(0), 1);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(list.containsResidual(1), 1);
-    EXPECT_EQ(pendingErrorCode(), ListErrorResidNotAllowed);
+    EXPECT_EQ(pendingErrorCode(), err::ResidNotAllowed);
     clearError();
 }
 

@@ -336,17 +336,18 @@ TEST_F(ObjectRecordsTest, DamagedNumericRecordsAreRefusedBeforeAnythingIsMade) {
         int error;
     };
     const Case cases[] = {
-        {"cells disagree with the shape", 13, head(2, 2, 0, 3, 0), 22 + 24, 51},
-        {"record shorter than its cells", 13, head(2, 2, 0, 4, 0), 22 + 24, 51},
-        {"record longer than its cells", 13, head(2, 2, 0, 4, 0), 22 + 40, 51},
-        {"negative rows", 13, head(-1, 2, 0, -2, 0), 22, 51},
-        {"symmetric not square", 15, head(2, 3, 0, 6, 0), 22 + 48, 51},
-        {"symmetric with full storage", 15, head(2, 2, 0, 4, 0), 22 + 32, 51},
-        {"vector of two dimensions", 14, head(2, 2, 0, 4, 0), 22 + 32, 51},
-        {"cells past the end of the file", 11, head(100, 1, 0, 100, 0), 22 + 800, 51},
+        {"cells disagree with the shape", 13, head(2, 2, 0, 3, 0), 22 + 24, err::NotWorkfileFormat},
+        {"record shorter than its cells", 13, head(2, 2, 0, 4, 0), 22 + 24, err::NotWorkfileFormat},
+        {"record longer than its cells", 13, head(2, 2, 0, 4, 0), 22 + 40, err::NotWorkfileFormat},
+        {"negative rows", 13, head(-1, 2, 0, -2, 0), 22, err::NotWorkfileFormat},
+        {"symmetric not square", 15, head(2, 3, 0, 6, 0), 22 + 48, err::NotWorkfileFormat},
+        {"symmetric with full storage", 15, head(2, 2, 0, 4, 0), 22 + 32, err::NotWorkfileFormat},
+        {"vector of two dimensions", 14, head(2, 2, 0, 4, 0), 22 + 32, err::NotWorkfileFormat},
+        {"cells past the end of the file", 11, head(100, 1, 0, 100, 0), 22 + 800,
+         err::NotWorkfileFormat},
         {"a count the file cannot back", 11, head(0x7FFFFFF, 1, 0, 0x7FFFFFF, 0),
-         22 + 0x7FFFFFF * 8, 51},
-        {"head cut short", 13, head(2, 2, 0, 4, 0), 10, 502},
+         22 + 0x7FFFFFF * 8, err::NotWorkfileFormat},
+        {"head cut short", 13, head(2, 2, 0, 4, 0), 10, err::RecordOverRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,9 +482,9 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
     };
     const Case cases[] = {
         {"sound", 3, 63, 0},
-        {"negative count", -1, 63, 51},
-        {"more flags than the record holds", 4, 63, 502},
-        {"a count beyond any workfile", 0x7FFFFFFF, 63, 51},
+        {"negative count", -1, 63, err::NotWorkfileFormat},
+        {"more flags than the record holds", 4, 63, err::RecordOverRead},
+        {"a count beyond any workfile", 0x7FFFFFFF, 63, err::NotWorkfileFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,7 +567,7 @@ TEST_F(ObjectRecordsTest, DoubleArrayIsATrailingBlockOfDoubles) {
     DiskLink beyond = link;
     beyond.total = beyond.blockSize = 8000;
     EXPECT_EQ(readBack(file, beyond), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 51);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
 }
 
 // ---------------------------------------------------------------------------
@@ -665,7 +666,7 @@ TEST_F(ObjectRecordsTest, BigEndianScalarAndShortScalarRecord) {
     EXPECT_EQ(read->value, -3.25);
     // A record too short for its value.
     EXPECT_EQ(readBack(file, linkOf(32, 4, 0, 144)), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 502);
+    EXPECT_EQ(pendingErrorCode(), err::RecordOverRead);
 }
 
 // ---------------------------------------------------------------------------
@@ -746,7 +747,7 @@ TEST_F(GroupRecordsTest, StoredGroupRecordsBuiltByHand) {
     const Case cases[] = {
         {"members in order", "Y X", -1, 0, 2},
         {"a member gone: reported, the rest skipped", "X Z Y", -1, 0, 1},
-        {"report settings this build cannot read", "X", 1, 400, 0},
+        {"report settings this build cannot read", "X", 1, err::NotYetImplemented, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -831,7 +832,7 @@ TEST_F(ObjectRecordsTest, EveryRecordClassGivesAnObjectOrAnError) {
         SCOPED_TRACE(c);
         clearError();
         EXPECT_EQ(readBack(file, linkOf(c, 8, 0, 144)), nullptr);
-        EXPECT_EQ(pendingErrorCode(), 456);
+        EXPECT_EQ(pendingErrorCode(), err::PartialLoad);
     }
     // Classes of objects other modules read: until their reader is in
     // place the load says so instead of dropping the object.
@@ -842,7 +843,7 @@ TEST_F(ObjectRecordsTest, EveryRecordClassGivesAnObjectOrAnError) {
         auto back = readBack(file, linkOf(c, 8, 0, 144));
         if (recordReaderOf(c) == nullptr) {
             EXPECT_EQ(back, nullptr);
-            EXPECT_EQ(pendingErrorCode(), 400);
+            EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
         } else {
             EXPECT_TRUE(back != nullptr || errorPending());
         }

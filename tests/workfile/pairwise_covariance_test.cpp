@@ -144,9 +144,9 @@ TEST_F(PairwiseCovarianceTest, LargeValuesWithASmallSpreadKeepTheirDigits) {
 TEST_F(PairwiseCovarianceTest, APendingErrorGivesNothing) {
     series_list g;
     add(g, x_);
-    raiseError(6);
+    raiseError(err::NotDefined);
     EXPECT_EQ(g.pairwiseCovariance(false, nullptr, *wf_->currentSample()), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     clearError();
 }
 

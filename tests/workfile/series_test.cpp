@@ -247,16 +247,16 @@ TEST_F(SeriesStatistics, QuantilesByEveryMethod) {
 
 TEST_F(SeriesStatistics, QuantileErrors) {
     EXPECT_TRUE(isNA(x_->quantile(1.5, 0, 1)));
-    EXPECT_EQ(pendingErrorCode(), 605);
+    EXPECT_EQ(pendingErrorCode(), err::ProbabilityOutOfRange);
     clearError();
     EXPECT_TRUE(isNA(x_->quantile(-0.1, 0, 1)));
-    EXPECT_EQ(pendingErrorCode(), 605);
+    EXPECT_EQ(pendingErrorCode(), err::ProbabilityOutOfRange);
     clearError();
     EXPECT_TRUE(isNA(x_->quantile(0.5, 0, 7)));
-    EXPECT_EQ(pendingErrorCode(), InternalError);
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
     clearError();
     // Every statistic gives NA while an error is pending.
-    raiseError(7);
+    raiseError(err::RangeErrorInSmpl);
     EXPECT_TRUE(isNA(x_->mean(0)));
     EXPECT_TRUE(isNA(x_->countNonNA(0)));
 }
@@ -294,7 +294,7 @@ TEST(SeriesWithoutWorkfile, QuantileNeedsASample) {
     ASSERT_EQ(currentWorkfile(), nullptr);
     series lone(false);
     EXPECT_TRUE(isNA(lone.quantile(0.5, 0, 1)));
-    EXPECT_EQ(pendingErrorCode(), 41);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalSampleSpecification);
     clearError();
 }
 
@@ -321,7 +321,7 @@ TEST_F(SeriesPairs, DotWithAVectorIsRefused) {
     series* x = makeSeries("X", {1, 2, 3, 4, 5});
     Vector v(5);
     EXPECT_TRUE(isNA(x->dot(v)));
-    EXPECT_EQ(pendingErrorCode(), 247);
+    EXPECT_EQ(pendingErrorCode(), err::SentToFunctionOperatingOn);
 }
 
 TEST_F(SeriesPairs, CovarianceWithoutUsableObservationsIsNA) {
@@ -382,15 +382,15 @@ TEST_F(SeriesCopies, AVectorGoesToTheIncludedObservationsInOrder) {
 
     Vector nine(9);
     y->assignOverSample(nine);
-    EXPECT_EQ(pendingErrorCode(), 129);
+    EXPECT_EQ(pendingErrorCode(), err::NotSampleLength);
     clearError();
     coefficient beta(3);
     y->assignOverSample(beta);
-    EXPECT_EQ(pendingErrorCode(), 174);
+    EXPECT_EQ(pendingErrorCode(), err::AssignedTo);
     clearError();
     Matrix square(2, 2);
     y->assignOverSample(square);
-    EXPECT_EQ(pendingErrorCode(), 429);
+    EXPECT_EQ(pendingErrorCode(), err::NotOneDimensional);
 }
 
 TEST_F(SeriesCopies, ValuesInSampleWithAndWithoutNA) {
@@ -497,22 +497,22 @@ TEST_P(SeriesFill, FillsAndFails) {
 
 const double na = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(Cases, SeriesFill,
-                         ::testing::Values(FillCase{"L", "1, 2", {1, 2, 1, 2, 1}, 0},
-                                           FillCase{"", "1,2,3", {1, 2, 3, na, na}, 0},
-                                           FillCase{"", "1,2,3,4,5,6", {1, 2, 3, 4, 5}, 282},
-                                           FillCase{"O=1993", "1,2,3", {na, na, na, 1, 2}, 282},
-                                           FillCase{"o=1992", "7", {na, na, 7, na, na}, 0},
-                                           FillCase{"S", "1,2", {na, 1, 2, na, na}, 0},
-                                           FillCase{"S=s1,L", "5", {na, na, 5, 5, na}, 0},
-                                           FillCase{"", "1.5, NA, -2e1", {1.5, na, -20, na, na}, 0},
-                                           FillCase{"B", "1", {na, na, na, na, na}, 285},
-                                           FillCase{"O=", "1", {na, na, na, na, na}, 286},
-                                           FillCase{"O=1989", "1", {na, na, na, na, na}, 33},
-                                           FillCase{"O=1995", "1", {na, na, na, na, na}, 33},
-                                           FillCase{"", "  ", {na, na, na, na, na}, 282},
-                                           FillCase{"S=NOSUCH", "1", {na, na, na, na, na}, 6},
-                                           FillCase{"", "1, NOSUCH+1, 3", {1, na, na, na, na}, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeriesFill,
+    ::testing::Values(
+        FillCase{"L", "1, 2", {1, 2, 1, 2, 1}, 0}, FillCase{"", "1,2,3", {1, 2, 3, na, na}, 0},
+        FillCase{"", "1,2,3,4,5,6", {1, 2, 3, 4, 5}, err::FillItemCount},
+        FillCase{"O=1993", "1,2,3", {na, na, na, 1, 2}, err::FillItemCount},
+        FillCase{"o=1992", "7", {na, na, 7, na, na}, 0},
+        FillCase{"S", "1,2", {na, 1, 2, na, na}, 0}, FillCase{"S=s1,L", "5", {na, na, 5, 5, na}, 0},
+        FillCase{"", "1.5, NA, -2e1", {1.5, na, -20, na, na}, 0},
+        FillCase{"B", "1", {na, na, na, na, na}, err::FillOptionNotAvailable},
+        FillCase{"O=", "1", {na, na, na, na, na}, err::InvalidStartingObservation},
+        FillCase{"O=1989", "1", {na, na, na, na, na}, err::InvalidCoefficientOrMatrixIndex},
+        FillCase{"O=1995", "1", {na, na, na, na, na}, err::InvalidCoefficientOrMatrixIndex},
+        FillCase{"", "  ", {na, na, na, na, na}, err::FillItemCount},
+        FillCase{"S=NOSUCH", "1", {na, na, na, na, na}, err::NotDefined},
+        FillCase{"", "1, NOSUCH+1, 3", {1, na, na, na, na}, err::NotDefined}));
 
 // ---------------------------------------------------------------------------
 // Vector operations over a sample
@@ -602,7 +602,7 @@ TEST(SeriesTerms, OrdersAreIntegerExpressions) {
     EXPECT_EQ(spec.lag, -2);
     EXPECT_EQ(spec.difference, 6);
     parseDifferenceSpec(vstring("X(-K)")); // a name outside any workfile
-    EXPECT_EQ(pendingErrorCode(), 20);
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
     clearError();
 }
 
@@ -623,7 +623,7 @@ TEST_F(SeriesFormula, AFormulaSeriesIsNamedByItsFormulaAndHoldsItsValues) {
     EXPECT_NEAR(f.values()[2], 1.38629436111989, 1e-13);
     // Lagging every variable of the formula is not built.
     f.formulaTextWith(-1, 0);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
 
     series g(3, vstring("D(X,2)"));

@@ -10,6 +10,7 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/views.h"
+#include "workfile/graph_types.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/series_views.h"
@@ -304,9 +305,9 @@ TEST_F(SeriesViewsTest, ViewsByNumberAskTheirBuilders) {
         bool arguments;
     };
     const std::vector<Case> cases = {
-        {1, ViewKind::SeriesGraph, 1, SeriesLineGraphType, {}, false},
-        {2, ViewKind::SeriesGraph, 2, SeriesBarGraphType, {}, false},
-        {20, ViewKind::SeriesGraph, 20, SeriesSpikeGraphType, {}, false},
+        {1, ViewKind::SeriesGraph, 1, GraphTypeLine, {}, false},
+        {2, ViewKind::SeriesGraph, 2, GraphTypeBar, {}, false},
+        {20, ViewKind::SeriesGraph, 20, GraphTypeSpike, {}, false},
         {3, ViewKind::Histogram, 3, 0, {}, false},
         {4, ViewKind::Correlogram, 4, 0, {}, false},
         {6, ViewKind::HpFilter, 0, 0, {}, true},
@@ -353,7 +354,7 @@ TEST_F(SeriesViewsTest, LineTakesTheFirstTemplateOption) {
     int code = codeOf("LINE");
     EXPECT_EQ(x_->runProc(code, options, vstring()), 1);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(recorded.type, SeriesLineGraphType);
+    EXPECT_EQ(recorded.type, GraphTypeLine);
     EXPECT_EQ(recorded.options[0], "OLD");
     EXPECT_EQ(recorded.options[1], "");
     EXPECT_EQ(recorded.flags & GraphTemplateInFirstOption, GraphTemplateInFirstOption);
@@ -362,7 +363,7 @@ TEST_F(SeriesViewsTest, LineTakesTheFirstTemplateOption) {
     vstring plain[CommandOptionCount];
     code = codeOf("BAR");
     EXPECT_EQ(x_->runProc(code, plain, vstring()), 1);
-    EXPECT_EQ(recorded.type, SeriesBarGraphType);
+    EXPECT_EQ(recorded.type, GraphTypeBar);
     EXPECT_EQ(recorded.flags & GraphTemplateInFirstOption, 0);
     delete takeProcedureView();
 }

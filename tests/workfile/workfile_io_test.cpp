@@ -824,7 +824,7 @@ TEST_F(WorkfileIOTest, SaveToANameOfNoWorkfileKindWritesNothing) {
     workfile* wf = newWorkfile(FreqAnnual, "2001", "2003");
     const std::string p = path("prog.prg");
     EXPECT_EQ(saveToFile(*wf, vstring(p.c_str())), 0);
-    EXPECT_EQ(pendingErrorCode(), 47);
+    EXPECT_EQ(pendingErrorCode(), err::ErrorReadingFile);
     clearError();
     EXPECT_FALSE(fs::exists(p));
 }
@@ -1153,14 +1153,14 @@ TEST_F(WorkfileIOTest, FetchErrors) {
     save(*source, p);
 
     EXPECT_EQ(fetchFromWorkfile(vstring("NOPE"), vstring(p.c_str()), nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 182);
+    EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
     clearError();
 
     // An object file that is no file of this system.
     const std::string text = path("notes.txt");
     writeBytes(text, Bytes(200, 'x'));
     EXPECT_EQ(fetchStoredObject(vstring(text.c_str()), nullptr, nullptr), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 491);
+    EXPECT_EQ(pendingErrorCode(), err::NotDatabankFile);
     clearError();
 }
 

@@ -42,7 +42,7 @@ void closeWorkfile(workfile* wf) {
 TEST(WorkfileScale, OnePastTheLimitIsRefused) {
     clearError();
     EXPECT_EQ(openUndated(Limit + 1), nullptr);
-    EXPECT_EQ(pendingErrorCode(), ErrorTooManyObservations);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
     EXPECT_EQ(currentWorkfile(), nullptr);
     clearError();
 }
@@ -84,7 +84,7 @@ TEST(WorkfileScale, SeriesAtTheLimitHoldEveryObservation) {
 
     // Growing past the limit is refused and the series keep their length.
     EXPECT_EQ(wf->resize(vstring("1"), Limit + 1), 0);
-    EXPECT_EQ(pendingErrorCode(), ErrorTooManyObservations);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
     clearError();
     EXPECT_EQ(y->observationCount(), Limit);
     closeWorkfile(wf);

@@ -66,7 +66,7 @@ void fillTestSeries(nobject& s, double value) {
 // A formula series named after its text; "BAD" does not compile.
 nobject* makeTestFormula(const vstring& text, int) {
     if (std::strstr(text.text(), "BAD")) {
-        raiseError(2);
+        raiseError(err::IllegalCommand);
         return nullptr;
     }
     auto* s = new TestSeries(currentWorkfile()->observationCount(), NA);
@@ -130,10 +130,10 @@ TEST_F(WorkfileTest, CreatesRangesOfEveryFrequencyAndRefusesBadOnes) {
         {FreqUndated, "1", "100", 100, 0},
         {FreqQuarterly, "1995:3", "1995:3", 1, 0},
         {FreqUndated, "1", "4000000", 4000000, 0},
-        {FreqQuarterly, "1995:3", "1995:2", 0, 7},
-        {FreqUndated, "1", "4000001", 0, 34},
-        {FreqQuarterly, "1995:9", "1996:1", 0, 39},
-        {FreqAnnual, "abc", "1999", 0, 39},
+        {FreqQuarterly, "1995:3", "1995:2", 0, err::RangeErrorInSmpl},
+        {FreqUndated, "1", "4000001", 0, err::TooManyObservations},
+        {FreqQuarterly, "1995:9", "1996:1", 0, err::IllegalDate},
+        {FreqAnnual, "abc", "1999", 0, err::IllegalDate},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end);
@@ -159,7 +159,7 @@ TEST_F(WorkfileTest, FailedCreationRestoresThePreviousActiveWorkfile) {
     workfile* first = make(FreqAnnual, "1990", "1999");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(make(FreqAnnual, "1999", "1990"), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 7);
+    EXPECT_EQ(pendingErrorCode(), err::RangeErrorInSmpl);
     clearError();
     EXPECT_EQ(currentWorkfile(), first);
     EXPECT_EQ(WorkfileList::count(), 1);
@@ -169,7 +169,7 @@ TEST_F(WorkfileTest, FailedCreationRestoresThePreviousActiveWorkfile) {
 TEST_F(WorkfileTest, WithoutTheSeriesClassCreationIsNotAvailable) {
     seriesServices = {};
     EXPECT_EQ(make(FreqAnnual, "1990", "1999"), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 
 TEST_F(WorkfileTest, NewWorkfileHoldsItsSpecialObjects) {
@@ -197,13 +197,13 @@ TEST_F(WorkfileTest, NewWorkfileHoldsItsSpecialObjects) {
 
 TEST_F(WorkfileTest, RequireWorkfileAndTheLimitOfOpenWorkfiles) {
     EXPECT_EQ(requireWorkfile(), 1);
-    EXPECT_EQ(pendingErrorCode(), 20);
+    EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
     clearError();
     for (int i = 0; i < MaxOpenWorkfiles; ++i)
         ASSERT_NE(make(FreqAnnual, "1990", "1991"), nullptr) << i;
     EXPECT_EQ(requireWorkfile(), 0);
     EXPECT_EQ(make(FreqAnnual, "1990", "1991"), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 21);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyWorkfiles);
     EXPECT_EQ(WorkfileList::count(), MaxOpenWorkfiles);
 }
 
@@ -219,13 +219,13 @@ TEST_F(WorkfileTest, NamesThatClashAreReservedOrTooLongAreRefused) {
         const char* name;
         int error;
     } cases[] = {
-        {"X", 8},
-        {"RESID", 8},
-        {"LOG", 17},
-        {"1ABC", 17},
+        {"X", err::AlreadyExists},
+        {"RESID", err::AlreadyExists},
+        {"LOG", err::IllegalOrReservedName},
+        {"1ABC", err::IllegalOrReservedName},
         {"", 0}, // nothing to name: refused without an error
         // A longer name is cut to its first 24 characters, which are taken.
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 8},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", err::AlreadyExists},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,14 +246,14 @@ TEST_F(WorkfileTest, RenamesAndDeletesObjects) {
     EXPECT_EQ(wf->findObject("Y", 0, false), x);
 
     EXPECT_EQ(wf->renameObject("NOPE", "Z", 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_STREQ(pendingError.argument1.text(), "NOPE");
     clearError();
 
     EXPECT_EQ(wf->deleteObject("Y", 0, true), 1);
     EXPECT_EQ(wf->findObject("Y", 0, false), nullptr);
     EXPECT_EQ(wf->deleteObject("RESID", 0, true), 0);
-    EXPECT_EQ(pendingErrorCode(), 11);
+    EXPECT_EQ(pendingErrorCode(), err::CannotRenameOrDelete);
     clearError();
     EXPECT_NE(wf->findObject("RESID", 0, false), nullptr);
 }
@@ -268,7 +268,7 @@ TEST_F(WorkfileTest, FindObjectSelectsByClassAndReports) {
     EXPECT_EQ(wf->findObject("X", TypeSample, false), nullptr);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(wf->findObject("X", TypeSample, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6);
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined);
 }
 
 TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
@@ -278,12 +278,13 @@ TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
 
     EXPECT_EQ(wf->findSeries("X(3)", false, true), x);
     EXPECT_EQ(wf->findSeries("C", false, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 805);
+    EXPECT_EQ(pendingErrorCode(), err::NotASeries);
     clearError();
     EXPECT_EQ(wf->findSeries("ZZ", false, false), nullptr);
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(wf->findSeries("ZZ", true, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 6) << "a plain name makes no formula without database search";
+    EXPECT_EQ(pendingErrorCode(), err::NotDefined)
+        << "a plain name makes no formula without database search";
     clearError();
 
     nobject* log1 = wf->findSeries("LOG(X)", true, true);
@@ -292,7 +293,8 @@ TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
     EXPECT_EQ(wf->formulas()->count, 1);
 
     EXPECT_EQ(wf->findSeries("X::DB", true, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), 400) << "database links need the database subsystem";
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented)
+        << "database links need the database subsystem";
     clearError();
     EXPECT_EQ(wf->findSeries("BAD+1", true, false), nullptr);
     EXPECT_FALSE(errorPending()) << "without report the formula's error is dropped";
@@ -392,10 +394,10 @@ TEST_F(WorkfileTest, ResizeRefusesTooManyObservations) {
     workfile* wf = make(FreqUndated, "1", "10");
     ASSERT_NE(wf, nullptr);
     EXPECT_EQ(wf->resize("1", MaxWorkfileObservations + 1), 0);
-    EXPECT_EQ(pendingErrorCode(), 34);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
     clearError();
     EXPECT_EQ(wf->resize("1", -1), 0);
-    EXPECT_EQ(pendingErrorCode(), 34);
+    EXPECT_EQ(pendingErrorCode(), err::TooManyObservations);
     clearError();
     EXPECT_EQ(wf->observationCount(), 10);
 }
