@@ -453,7 +453,7 @@ TEST_F(ReadWriteTest, AWriteWithoutSeriesAsksForThemUnlessAProgramRuns) {
     // file name error 142; no dialog is shown.
     dialogLog = DialogLog{};
     commandInterpreter.setProgramRunning(true);
-    EXPECT_EQ(error("write other.txt"), "Incomplete command in batch mode in \"WRITE OTHER.TXT\"");
+    EXPECT_EQ(error("write other.txt"), "Incomplete command in batch mode in \"write other.txt\"");
     run("matrix(2,2) m");
     EXPECT_EQ(error("m.read").rfind("Incomplete file description", 0), 0u) << error("m.read");
     commandInterpreter.setProgramRunning(false);
