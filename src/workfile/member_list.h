@@ -291,6 +291,3 @@ vstring nextListWord(const vstring& text, int& position);
 // group never closes. Error 216 for more options than `limit`.
 bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limit);
 } // namespace member_list_detail
-
-// The group class, which most users of member lists work with.
-#include "workfile/series_group.h"

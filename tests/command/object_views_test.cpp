@@ -18,6 +18,7 @@
 #include "core/shell_services.h"
 #include "command/startup.h"
 #include "shell/window_list.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
