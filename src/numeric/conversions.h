@@ -35,7 +35,6 @@ class BaseMatrix;
 class Matrix;
 class TriangularMatrix;
 class Vector;
-class series;
 class sample;
 
 // The history text given to series filled from a matrix or vector.
