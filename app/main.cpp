@@ -22,6 +22,7 @@
 #include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "command/startup.h"
+#include "core/engine_services.h"
 #include "platform/signals.h"
 #include "ui/ui.h"
 #ifdef QUARIX_HAVE_DESKTOP
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         shutdownEngine();
         return 2;
     }
-    setProcessExitHook(exitProcess);
+    programServices().exitProcess = exitProcess;
     if (const char* printFile = std::getenv("QUARIX_PRINT_FILE"); printFile && *printFile)
         ui::current().setGraphPrintFile(printFile);
     std::vector<std::string> arguments(argv + 3, argv + argc);

@@ -8,6 +8,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "core/engine_services.h"
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -21,11 +22,9 @@ int printAllOutputFlag = 0;
 
 namespace {
 
-ProcessExitHook exitHook = nullptr;
-CloseChildWindowsQuery closeChildWindows = nullptr;
-
 bool childWindowsClosed() {
-    return closeChildWindows == nullptr || closeChildWindows();
+    return programServices().closeChildWindows == nullptr ||
+           programServices().closeChildWindows();
 }
 
 // ---- commands carried out here ----
@@ -319,18 +318,6 @@ constexpr int DispatchRowCount = static_cast<int>(sizeof dispatchRows / sizeof d
 
 } // namespace
 
-CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query) {
-    CloseChildWindowsQuery previous = closeChildWindows;
-    closeChildWindows = query;
-    return previous;
-}
-
-ProcessExitHook setProcessExitHook(ProcessExitHook hook) {
-    ProcessExitHook previous = exitHook;
-    exitHook = hook;
-    return previous;
-}
-
 const CommandDispatchRow* commandDispatchRows(int& count) {
     count = DispatchRowCount;
     return dispatchRows;
@@ -361,8 +348,8 @@ void CommandInterpreter::execEXIT() {
     // A frame closes only when its child windows agree; a refusal leaves the
     // program running and nothing else happens.
     if (ui::current().frameExists() && !childWindowsClosed()) return;
-    if (exitHook != nullptr) {
-        exitHook(0);
+    if (auto* exitProcess = programServices().exitProcess) {
+        exitProcess(0);
         return;
     }
     std::exit(0);

@@ -35,15 +35,5 @@ const CommandDispatchRow* commandDispatchRows(int& count);
 // Automatic printing of every command's output (PON in a program, POFF).
 extern int printAllOutputFlag;
 
-// Closes the frame's child windows, each of which may refuse (a window that
-// asks to save its contents and is cancelled); true when every one closed.
-// The shell installs it with its frame; without one there is no child window
-// and the answer is true. Returns the previous query.
-using CloseChildWindowsQuery = bool (*)();
-CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query);
-
-// How the process ends when EXIT is not refused by a window of the frame. The
-// default ends the process with the code; the headless runner and the tests
-// install a hook of their own. Returns the previous hook.
-using ProcessExitHook = void (*)(int exitCode);
-ProcessExitHook setProcessExitHook(ProcessExitHook hook);
+// EXIT and CLOSEALL ask the frame's child windows to close and end the
+// process through `programServices()` (core/engine_services.h).

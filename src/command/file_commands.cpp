@@ -112,6 +112,10 @@ void setDataFolder(const vstring& folder) {
         return;
     }
     runDataFolder() = folder.text();
+}
+
+void installDataFolderService() {
+    runDataFolder().clear();
     commandServices().dataFolder = runDataFolderAnswer;
 }
 

@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::HeadlessUi headless(std::getenv("QUARIX_FUZZ_SHOW") ? &std::cout : &discard);
     ui::install(&headless);
     startEngine(nullptr);
-    const ProcessExitHook previousExit = setProcessExitHook(breakOnExit);
+    const auto previousExit = programServices().exitProcess;
+    programServices().exitProcess = breakOnExit;
     commandServices().dataFolder = scratchFolder;
     platform::setCurrentFolder(folder.path);
 
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shutdownEngine();
     clearError();
     resetErrorLog();
-    setProcessExitHook(previousExit);
+    programServices().exitProcess = previousExit;
     commandServices().dataFolder = nullptr;
     ui::install(nullptr);
     platform::setCurrentFolder(folder.startFolder);
