@@ -7,6 +7,7 @@
 #include "command/line_runner.h"
 #include "command/menu_commands.h"
 #include "command/startup.h"
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/session.h"
@@ -234,7 +235,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
     started_ = startEngine(executablePath, &problem_);
     // The settings object of the run, loaded at once; loading also gives the
     // frame its placement.
-    settingsHooks.mainFrame = &placement_;
+    mainFramePlacement = &placement_;
     settings_ = std::make_unique<TQuarixIni>();
     quarixIni = settings_.get();
     settings_->load();
@@ -275,18 +276,15 @@ DesktopSession::DesktopSession(const char* executablePath) {
             updateFrameWindow();
         },
         [] { return !programRunning() && busyCount() == 0; });
-    setCloseChildWindowsQuery(childWindowsAgree);
-    setProcessExitHook(desktopExit);
-    obFilterDialogHook = filterDialog;
+    programServices() = {childWindowsAgree, desktopExit, filterDialog};
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
-    setCloseChildWindowsQuery(nullptr);
-    obFilterDialogHook = nullptr;
+    programServices() = {};
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;
-    if (settingsHooks.mainFrame == &placement_) settingsHooks.mainFrame = nullptr;
+    if (mainFramePlacement == &placement_) mainFramePlacement = nullptr;
     settings_.reset();
     liveFrame = nullptr;
     ui_->frameGone();

@@ -21,6 +21,7 @@
 // build without Qt says how to run headless and ends with status 2.
 #include "command/program_runner.h"
 #include "command/startup.h"
+#include "core/engine_services.h"
 #include "platform/signals.h"
 #include "ui/ui.h"
 #ifdef QUARIX_HAVE_DESKTOP

@@ -8,6 +8,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "core/engine_services.h"
 #include "core/memory_manager.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -20,13 +21,12 @@ int printAllOutputFlag = 0;
 
 namespace {
 
-ProcessExitHook exitHook = nullptr;
 bool exitAsked = false;
 int exitAskedCode = 0;
-CloseChildWindowsQuery closeChildWindows = nullptr;
 
 bool childWindowsClosed() {
-    return closeChildWindows == nullptr || closeChildWindows();
+    return programServices().closeChildWindows == nullptr ||
+           programServices().closeChildWindows();
 }
 
 // ---- commands carried out here ----
@@ -320,18 +320,6 @@ constexpr int DispatchRowCount = static_cast<int>(sizeof dispatchRows / sizeof d
 
 } // namespace
 
-CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query) {
-    CloseChildWindowsQuery previous = closeChildWindows;
-    closeChildWindows = query;
-    return previous;
-}
-
-ProcessExitHook setProcessExitHook(ProcessExitHook hook) {
-    ProcessExitHook previous = exitHook;
-    exitHook = hook;
-    return previous;
-}
-
 bool exitPending() {
     return exitAsked;
 }
@@ -376,7 +364,7 @@ void CommandInterpreter::execEXIT() {
     if (ui::current().frameExists() && !childWindowsClosed()) return;
     exitAsked = true;
     exitAskedCode = 0;
-    if (exitHook != nullptr) exitHook(0);
+    if (auto* exitProcess = programServices().exitProcess) exitProcess(0);
 }
 
 void CommandInterpreter::execPARAM() {

@@ -35,22 +35,13 @@ const CommandDispatchRow* commandDispatchRows(int& count);
 // Automatic printing of every command's output (PON in a program, POFF).
 extern int printAllOutputFlag;
 
-// Closes the frame's child windows, each of which may refuse (a window that
-// asks to save its contents and is cancelled); true when every one closed.
-// The shell installs it with its frame; without one there is no child window
-// and the answer is true. Returns the previous query.
-using CloseChildWindowsQuery = bool (*)();
-CloseChildWindowsQuery setCloseChildWindowsQuery(CloseChildWindowsQuery query);
-
-// EXIT, when no window of the frame refuses to close, asks for the end of
-// the process: the request is recorded, the running program stops after the
-// EXIT line (no error, nothing after it runs), and the hook, when one is
+// EXIT, when no window of the frame refuses to close (the frame's
+// `programServices().closeChildWindows`), asks for the end of the process:
+// the request is recorded, the running program stops after the EXIT line (no
+// error, nothing after it runs), and `programServices().exitProcess`, when
 // installed, is told the code at once (the desktop closes its frame and ends
 // its event loop). The process itself is ended by whoever started the run:
-// `runProgramFile` answers the code, and main returns it. Returns the previous
-// hook.
-using ProcessExitHook = void (*)(int exitCode);
-ProcessExitHook setProcessExitHook(ProcessExitHook hook);
+// `runProgramFile` answers the code, and main returns it.
 // Whether EXIT has asked for the end since the request was last taken.
 bool exitPending();
 // True when EXIT has asked for the end, with its code; the request is

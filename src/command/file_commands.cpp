@@ -37,6 +37,7 @@
 #include "shell/base_window.h"
 #include "core/dialogs.h"
 #include "shell/object_window.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -111,6 +112,10 @@ void setDataFolder(const vstring& folder) {
         return;
     }
     runDataFolder() = folder.text();
+}
+
+void installDataFolderService() {
+    runDataFolder().clear();
     commandServices().dataFolder = runDataFolderAnswer;
 }
 

@@ -34,6 +34,10 @@ int openFilterResource(const vstring* options, int optionCount);
 // as the "Path" setting and shown on the status line); in a run without one
 // (the headless runner), a data folder of the run that the file names use.
 void setDataFolder(const vstring& folder);
+// Installs `commandServices().dataFolder` (core/engine_services.h): the
+// folder a CD set in a run without a settings object, empty before one did.
+// A run starts with none: a folder an earlier CD set is forgotten.
+void installDataFolderService();
 
 class nobject;
 

@@ -12,6 +12,7 @@
 #include "core/pending_error.h"
 #include "shell/base_window.h"
 #include "workfile/member_list.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

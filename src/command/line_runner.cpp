@@ -729,5 +729,5 @@ void syncRunningScope() {
 void installLineRunnerHooks() {
     commandServices().forgetObject = forgetInRunningHandlers;
     commandServices().scopeSync = syncRunningScope;
-    objectListHooks.resolveAlias = resolveObjectAlias;
+    commandServices().resolveAlias = resolveObjectAlias;
 }

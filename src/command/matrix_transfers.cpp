@@ -26,6 +26,7 @@
 #include "shell/base_window.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

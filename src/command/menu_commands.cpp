@@ -2,6 +2,7 @@
 #include "command/menu_commands.h"
 
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/shell_services.h"
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-MenuCommandHooks menuCommandHooks;
 
 namespace {
 
@@ -116,17 +116,11 @@ constexpr MenuRoute Routes[] = {
 constexpr int RouteCount = static_cast<int>(sizeof Routes / sizeof Routes[0]);
 
 void runWord(const char* word) {
-    if (menuCommandHooks.runWord != nullptr)
-        menuCommandHooks.runWord(word);
-    else
-        runCommandWord(word);
+    if (auto* run = commandServices().runWord) run(word);
 }
 
 void runObjectWord(const char* word, TBaseWindow* window) {
-    if (menuCommandHooks.runObjectWord != nullptr)
-        menuCommandHooks.runObjectWord(word, window);
-    else
-        runObjectCommandWord(word, window);
+    if (auto* run = commandServices().runObjectWord) run(word, window);
 }
 
 void notAvailable() {

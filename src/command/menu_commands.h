@@ -67,10 +67,7 @@ const MenuRoute* menuRoutes(int& count);
 // Runs the command of the id; false for an id no route holds.
 bool handleMenuCommand(int id);
 
-// What the handlers call to run a command word (runCommandWord and
-// runObjectCommandWord by default); tests watch the words through them.
-struct MenuCommandHooks {
-    void (*runWord)(const char* word) = nullptr;
-    void (*runObjectWord)(const char* word, TBaseWindow* window) = nullptr;
-};
-extern MenuCommandHooks menuCommandHooks;
+// The handlers run command words through `commandServices().runWord` and
+// `commandServices().runObjectWord` (core/engine_services.h), which start-up
+// sets to runCommandWord and runObjectCommandWord; tests watch the words
+// there.

@@ -29,6 +29,7 @@
 #include "core/shell_services.h"
 #include "shell/window_list.h"
 #include "table/dense_table.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile_list.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"

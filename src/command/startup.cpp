@@ -3,6 +3,7 @@
 
 #include "command/builtin_functions.h"
 #include "command/command_interpreter.h"
+#include "command/file_commands.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
 #include "command/workfile_extract.h"
@@ -35,27 +36,33 @@
 #include <string>
 
 void installEngineServices() {
-    installSampleLabelHooks();
+    // In layer order: the core's own modules, numeric, workfile, the model
+    // subsystems, the shell, the command language.
+    installSampleServices();
+    installDependencyServices();
+    installFrameServices();
     installNumericServices();
-    installExpressionServices();
     installSeriesServices();
     installObjectRecordReaders();
+    installWorkfileServices();
+    installExpressionServices();
     installTableServices();
     installEstimationServices();
     installGraphRecordServices();
     installGraphViewBuilders();
     installStatisticsServices();
     installForeignFileServices();
-    installWorkfileServices();
-    installDependencyHooks();
-    installShellServiceHooks();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();
+    installDataFolderService();
     commandServices().executeLine = [](const char* text) { executeCommandLine(text); };
     commandServices().runWord = [](const char* word) { runCommandWord(word); };
+    commandServices().runObjectWord = [](const char* word, TBaseWindow* window) {
+        runObjectCommandWord(word, window);
+    };
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
                                  evalBuiltinThreeArgs, evalBuiltinFourArgs};

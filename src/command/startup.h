@@ -17,8 +17,8 @@
 // started either way and wants shutdownEngine.
 bool startEngine(const char* executablePath, std::string* problem = nullptr);
 // Installs every service a layer gives the layers below it
-// (core/engine_services.h and the layers' own hook tables), and opens
-// nothing. Idempotent; the unit tests run it before every test, so a test
+// (core/engine_services.h) but the program's own (`ProgramServices`), in
+// layer order, and opens nothing. Idempotent; the unit tests run it before every test, so a test
 // that replaced a service leaves none of it to the next.
 void installEngineServices();
 // Closes every window and the open workfiles, destroys the ring of temporary scalars and frees

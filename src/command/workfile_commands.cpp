@@ -26,6 +26,7 @@
 #include "core/dialogs.h"
 #include "shell/object_window.h"
 #include "core/shell_services.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile_list.h"
 #include "ui/ui.h"
 #include "numeric/sort_index.h"

@@ -66,9 +66,9 @@ void tellRenamed(nobject& renamed) {
 
 } // namespace
 
-void installDependencyHooks() {
-    nameHooks.placeholderType = placeholderTypeOf;
-    nameHooks.notifyRenamed = tellRenamed;
+void installDependencyServices() {
+    dependencyServices().placeholderType = placeholderTypeOf;
+    dependencyServices().notifyRenamed = tellRenamed;
 }
 
 // ---------------------------------------------------------------------------

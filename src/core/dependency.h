@@ -25,7 +25,8 @@
 // workfile does) without leaving a stale pointer behind.
 //
 // The workfile's phantom list and scratch series are reached through
-// `dependencyHooks`, which the workfile installs; without them no placeholder
+// `workfileServices()` (core/engine_services.h), which the workfile installs;
+// without them no placeholder
 // can be made and a member that loses its object is left without one (null).
 // The operations named `nobject::...` in the object protocol that the header
 // nobject.h does not declare are the free functions below taking the object
@@ -57,11 +58,39 @@ class DependencyOperands {
     virtual int operandLag(int /*i*/) const { return 0; }
 };
 
+// A compiled formula as the record sees it: the series operands (the
+// operand table the record links to), their lags, the normalised text, and
+// its evaluation. Implemented by the expression layer; the formula series
+// of the workfile layer (workfile/formula_series.h) hold one each.
+class FormulaCode : public DependencyOperands {
+  public:
+    // The normalised text of the compiled formula.
+    virtual vstring text() const = 0;
+    virtual void setText(const vstring& text) = 0;
+    // The most negative lag of the series read (0 or below) and the largest
+    // lead (0 or above).
+    virtual int smallestLag() const = 0;
+    virtual int largestLead() const = 0;
+    // Writes the value of every observation first..last into values[t]
+    // (the data bound afresh first). An observation whose evaluation fails
+    // gets NA; no error is left pending.
+    virtual void evaluateRange(double* values, int first, int last) = 0;
+    // The value at one observation, an error of its own cleared.
+    virtual double evaluateOne(int obs) = 0;
+    // True when the formula holds statistics of whole series (@MEAN(X)):
+    // a change of any one value of a source then changes every value.
+    virtual bool readsWholeSeries() const = 0;
+    // The series operands collect their dependencies, and with flag 0 the
+    // coefficient vectors too; 1 when anything was added.
+    virtual int collectDependencies(objectList& list, int flag, int includePlaceholders) const = 0;
+};
+
 // (What the records need of the workfile is a service: core/engine_services.h.)
 
-// Installs the placeholder type test and the rename notice into nameHooks
-// (names.h). Runs once at start-up by itself; calling it again is harmless.
-void installDependencyHooks();
+// Installs the placeholder type test and the rename notice
+// (`dependencyServices()`, core/engine_services.h). Runs once at start-up;
+// calling it again is harmless.
+void installDependencyServices();
 
 class dependencySpec {
   public:

@@ -5,21 +5,80 @@
 // Where lower code must reach up (a dialog that restores the current
 // workfile, a name that must not clash with the active workfile's objects, a
 // deleted object that a running program forgets, FILL evaluating an
-// expression), it calls one of these services, which the higher layer
-// installs once at start-up (`installEngineServices`, command/startup.h).
+// expression), it calls one of these services: one struct per concern, each
+// installed once at start-up by the layer that gives it, in layer order
+// (`installEngineServices`, command/startup.h, for the engine; the desktop's
+// start-up for `ProgramServices`). This is the only road upward: no layer
+// keeps hook tables or function-pointer globals of its own.
 // A service that is not installed is a null member; callers treat it as not
-// available in this build. The tests install every service before each test.
+// available in this build. The tests install every service before each test,
+// and walk `everyServiceMember` to see that start-up left none null.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ActiveWorkfile;
+class FormulaCode;
+class GrAttributes;
 class SampleCondition;
 class TBaseWindow;
 class nobject;
 class object;
+class nvMatrix;
 class objectList;
+class sample;
+class viewObject;
 class vstring;
+class workIOFile;
+struct ObFilterTransfer;
+
+// ---- the core's own modules ----
+// (Seams inside the layer, kept as services so that the tests of labels,
+// names and settings can stand in for the sample, dependency and frame code.)
+
+// The sample of the active workfile and a sample's text for display, which
+// labels write into history lines (installed by the sample module).
+struct SampleServices {
+    // The active workfile's current sample; null when there is none.
+    const sample* (*activeSample)() = nullptr;
+    // A sample's text for display, with its extra argument.
+    vstring& (*formatSampleText)(const sample& s, int extra) = nullptr;
+};
+SampleServices& sampleServices();
+
+// What renaming asks of the dependency records (installed by the
+// dependency module).
+struct DependencyServices {
+    // The type code recorded by the active workfile's placeholder of that
+    // name; -1 when there is no placeholder.
+    int (*placeholderType)(const char* name) = nullptr;
+    // Tells every object that depends on the renamed object its new name.
+    void (*notifyRenamed)(nobject& renamed) = nullptr;
+};
+DependencyServices& dependencyServices();
+
+// What the settings ask of the frame (installed by the shell services of
+// core/shell_services.h).
+struct FrameServices {
+    void (*redrawStatusLine)() = nullptr;
+    void (*updateFrameWindow)() = nullptr;
+};
+FrameServices& frameServices();
+
+// ---- numeric ----
+
+// Numbers as objects (installed by the numeric layer).
+struct NumericServices {
+    // A new unnamed scalar object holding the value; the caller owns it.
+    object* (*makeScalar)(double value) = nullptr;
+    // Series values: the target takes the source's values over the sample
+    // (BaseMatrix::assignOverSample).
+    void (*assignOverSample)(nobject& target, nobject& source) = nullptr;
+};
+NumericServices& numericServices();
+
+// ---- workfile ----
 
 // The active workfile and the open-workfile list (installed by the workfile
 // layer).
@@ -44,6 +103,104 @@ struct WorkfileServices {
     nobject* (*scratchSeries)() = nullptr;
 };
 WorkfileServices& workfileServices();
+
+// What the workfile and the samples need of the series class (installed by
+// the series module); null members make the operations that need them raise
+// 400.
+struct SeriesServices {
+    // A new unnamed series of n observations, every value `value`; null
+    // with an error pending on failure.
+    nobject* (*makeSeries)(int n, double value) = nullptr;
+    // Sets every value of a series of the workfile's length.
+    void (*fillSeries)(nobject& series, double value) = nullptr;
+    // A new formula series of the text with a dependency kind (1, 3 or 4);
+    // the workfile adds it to its formula list. Null on error.
+    nobject* (*makeFormulaSeries)(const vstring& text, int kind) = nullptr;
+};
+SeriesServices& seriesServices();
+
+// The conversions of pairs of kinds that involve a series or a group
+// (installed by the series module). The converter answers false for a pair
+// it does not convert.
+struct ConversionServices {
+    bool (*convertWithSeries)(nobject& target, const nobject& source, const sample* s,
+                              const int* sourceLag, const int* targetLag, int dropNA) = nullptr;
+};
+ConversionServices& conversionServices();
+
+// ---- expressions ----
+
+// Expressions (installed by the expression layer).
+struct ExpressionServices {
+    // The value of a scalar expression text at the active workfile's current
+    // observation; NA with the error pending when it cannot be evaluated.
+    double (*evalScalar)(const char* text) = nullptr;
+    // An offset or index text that is not a plain signed integer, evaluated
+    // to an integer. While null, offsets made of numbers and + - * / ^ ( )
+    // are evaluated by the sample module and a name raises 400.
+    int (*evalInteger)(const vstring& text) = nullptr;
+    // Compiles the condition of SMPL ... IF (with the date part of the
+    // sample text as its default sample); null with the error pending. While
+    // null, a condition raises 400.
+    SampleCondition* (*compileSampleCondition)(const vstring& condition,
+                                               const vstring& defaultSampleText) = nullptr;
+    // Compiles the text of a formula series (workfile/formula_series.h);
+    // with propagate set, names the workfile lacks are made automatic series
+    // themselves. Null with the error pending when it does not compile.
+    FormulaCode* (*compileFormula)(const vstring& text, int propagate) = nullptr;
+};
+ExpressionServices& expressionServices();
+
+// ---- tables ----
+
+// What views need of the tables (installed by the table module).
+struct TableServices {
+    // The label view (a LabelTable) of an object and its button bar.
+    nobject* (*makeLabelTable)(nobject& object) = nullptr;
+    // The spreadsheet of a series, group or matrix (its view 0); null for
+    // any other object.
+    nobject* (*makeSpreadsheet)(nobject& object) = nullptr;
+    // The plain text of a view for the output file, printing and headless
+    // windows: a table through Table::renderText. False when the view has
+    // none (with an error pending when making it failed).
+    bool (*viewOutputText)(viewObject& view, vstring& text) = nullptr;
+};
+TableServices& tableServices();
+
+// ---- graphs ----
+
+// The graph module's side of the graph attributes that object headers keep
+// (core/nobject_services.h; installed by the graph layer). While a member is
+// null the functions there fall back to what an engine without graphs does
+// (copies and records raise 400).
+struct GraphAttributeServices {
+    int (*state)(const GrAttributes& attributes) = nullptr;
+    void (*setState)(GrAttributes& attributes, int state) = nullptr;
+    GrAttributes* (*copyDefaults)() = nullptr;
+    void (*destroy)(GrAttributes* attributes) = nullptr;
+    // Writes the record and appends its link as the first attached link of
+    // the object being saved; the position of that link (0 when none).
+    int (*writeRecord)(GrAttributes& attributes, workIOFile& file) = nullptr;
+    void (*syncWithTemplate)(nobject& graph) = nullptr;
+    // Hands graph attributes read from an object's attached records to the
+    // object, which takes them over. Without it they are dropped.
+    void (*attach)(object& owner, object* attributes) = nullptr;
+};
+GraphAttributeServices& graphAttributeServices();
+
+// ---- foreign files ----
+
+// The READ and WRITE procedures of matrices, vectors and other numeric
+// objects (installed by the foreign-file layer, foreign/read_write.h):
+// direction 0 reads, 1 writes; the typed arguments are the file name as
+// typed and what follows it; options holds optionCount option strings.
+struct ForeignFileServices {
+    void (*readWrite)(nvMatrix& object, int direction, const vstring& typedArguments,
+                      const vstring* options, int optionCount) = nullptr;
+};
+ForeignFileServices& foreignFileServices();
+
+// ---- the shell ----
 
 // The windows (installed by the shell). The workfile list keeps each open
 // workfile's window as an opaque pointer and reaches it only through these.
@@ -78,12 +235,10 @@ struct WindowServices {
 };
 WindowServices& windowServices();
 
+// ---- the command language ----
+
 // The command language (installed by the command layer).
 struct CommandServices {
-    // A running program takes a named object that is being deleted: inside a
-    // subroutine call it leaves the call frame, otherwise it is deleted.
-    // Answers false (object untouched) when no program runs.
-    bool (*releaseToProgram)(object* named) = nullptr;
     // A running program forgets every reference to the object.
     void (*forgetObject)(object* named) = nullptr;
     // Rebinds a running program's local scope to the current workfile;
@@ -92,7 +247,8 @@ struct CommandServices {
     void (*scopeSync)() = nullptr;
     // The command line as typed (null when there is none).
     const vstring* (*typedCommandLine)() = nullptr;
-    // The data folder a CD set while no settings object exists.
+    // The data folder a CD set while no settings object exists; empty
+    // when none did (the settings' data path or the documents folder then).
     std::string (*dataFolder)() = nullptr;
     // Workfile extraction of the workfile (its view 20): the dialog, then a
     // new workfile of the chosen sample and objects.
@@ -101,15 +257,13 @@ struct CommandServices {
     // arguments (the windows' menu commands run these).
     void (*executeLine)(const char* text) = nullptr;
     void (*runWord)(const char* word) = nullptr;
+    // A command word of an object's window (its menus), run on that window's
+    // object.
+    void (*runObjectWord)(const char* word, TBaseWindow* window) = nullptr;
+    // The object an alias stands for; null when the target is gone.
+    object* (*resolveAlias)(object* alias) = nullptr;
 };
 CommandServices& commandServices();
-
-// Numbers as objects (installed by the numeric layer).
-struct NumericServices {
-    // A new unnamed scalar object holding the value; the caller owns it.
-    object* (*makeScalar)(double value) = nullptr;
-};
-NumericServices& numericServices();
 
 // The built-in numeric functions of the command language by number of
 // arguments (installed by the command layer). Each takes the argument
@@ -125,19 +279,48 @@ struct BuiltinFunctionServices {
 };
 BuiltinFunctionServices& builtinFunctionServices();
 
-// Expressions (installed by the expression layer).
-struct ExpressionServices {
-    // The value of a scalar expression text at the active workfile's current
-    // observation; NA with the error pending when it cannot be evaluated.
-    double (*evalScalar)(const char* text) = nullptr;
-    // An offset or index text that is not a plain signed integer, evaluated
-    // to an integer. While null, offsets made of numbers and + - * / ^ ( )
-    // are evaluated by the sample module and a name raises 400.
-    int (*evalInteger)(const vstring& text) = nullptr;
-    // Compiles the condition of SMPL ... IF (with the date part of the
-    // sample text as its default sample); null with the error pending. While
-    // null, a condition raises 400.
-    SampleCondition* (*compileSampleCondition)(const vstring& condition,
-                                               const vstring& defaultSampleText) = nullptr;
+// ---- the program around the engine ----
+
+// What the engine asks of the program that runs it (installed by the
+// desktop's start-up; the headless runner installs `exitProcess` alone).
+struct ProgramServices {
+    // Closes the frame's child windows, each of which may refuse (a window
+    // that asks to save its contents and is cancelled); true when every one
+    // closed. While null there is no child window and the answer is true.
+    bool (*closeChildWindows)() = nullptr;
+    // How the process ends on EXIT once no window refused; while null the
+    // process ends with the code.
+    void (*exitProcess)(int exitCode) = nullptr;
+    // The object filter dialog of a workfile window: fills the record and
+    // answers the button pressed. While null the dialog of the window layer
+    // (ui/ui.h) is used.
+    int (*filterDialog)(const char* resource, ObFilterTransfer& record) = nullptr;
 };
-ExpressionServices& expressionServices();
+ProgramServices& programServices();
+
+// ---- the members, for the start-up test ----
+
+// One member of a service: its struct, its name and whether it is installed.
+struct ServiceMember {
+    const char* service;
+    const char* member;
+    bool installed;
+};
+// The members of each service, in declaration order.
+std::vector<ServiceMember> serviceMembers(const SampleServices& s);
+std::vector<ServiceMember> serviceMembers(const DependencyServices& s);
+std::vector<ServiceMember> serviceMembers(const FrameServices& s);
+std::vector<ServiceMember> serviceMembers(const NumericServices& s);
+std::vector<ServiceMember> serviceMembers(const WorkfileServices& s);
+std::vector<ServiceMember> serviceMembers(const SeriesServices& s);
+std::vector<ServiceMember> serviceMembers(const ConversionServices& s);
+std::vector<ServiceMember> serviceMembers(const ExpressionServices& s);
+std::vector<ServiceMember> serviceMembers(const TableServices& s);
+std::vector<ServiceMember> serviceMembers(const GraphAttributeServices& s);
+std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s);
+std::vector<ServiceMember> serviceMembers(const WindowServices& s);
+std::vector<ServiceMember> serviceMembers(const CommandServices& s);
+std::vector<ServiceMember> serviceMembers(const BuiltinFunctionServices& s);
+std::vector<ServiceMember> serviceMembers(const ProgramServices& s);
+// Every member of every service installed now, in layer order.
+std::vector<ServiceMember> everyServiceMember();

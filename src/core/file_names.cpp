@@ -118,16 +118,13 @@ std::string resolvedSteps(const std::string& name, bool& changed) {
 
 vstring& currentDataFolder() {
     std::string folder;
-    if (commandServices().dataFolder) {
-        folder = commandServices().dataFolder();
-    } else if (quarixIni != nullptr && !quarixIni->dataPath.empty()) {
+    if (commandServices().dataFolder) folder = commandServices().dataFolder();
+    if (folder.empty() && quarixIni != nullptr && !quarixIni->dataPath.empty())
         folder = quarixIni->dataPath.text();
-    } else {
-        // Empty when the documents folder is gone: names are then refused
-        // (makeFullPath) rather than taken from the root or the process's
-        // own folder.
-        folder = platform::specialFolder(platform::SpecialFolder::Documents);
-    }
+    // Empty when the documents folder is gone too: names are then refused
+    // (makeFullPath) rather than taken from the root or the process's own
+    // folder.
+    if (folder.empty()) folder = platform::specialFolder(platform::SpecialFolder::Documents);
     return tempFrom(folder);
 }
 
@@ -389,8 +386,6 @@ int fileTypeOf(const vstring& name) {
         for (const auto& k : kinds)
             if (equalIgnoringCase(ext, k.extension)) return k.kind;
     }
-    if (settingsHooks.databaseFormatOf && settingsHooks.databaseFormatOf(s.c_str()) != 0)
-        return FileKindDatabaseFormat;
     return FileKindText;
 }
 

@@ -42,16 +42,16 @@ inline bool isPathSeparator(char c) {
 
 // The data folder is the settings object's data path; before the settings
 // are loaded (or when the path is empty) it is the user's documents folder,
-// empty when there is none (the start-up refuses to run without one). A CD
-// without a settings object, a test or a tool installs its own answer as
-// `commandServices().dataFolder` (core/engine_services.h).
+// empty when there is none (the start-up refuses to run without one). A
+// folder that a CD set without a settings object comes first, through
+// `commandServices().dataFolder` (core/engine_services.h), where a test or a
+// tool may put its own answer.
 
 // The current data folder as a temporary.
 vstring& currentDataFolder();
 
-// The kind of a name that no extension claims comes from the database
-// layer's `databaseFormatOf` (settingsHooks, core/settings.h); without it no
-// name designates a database.
+// A name that no extension claims is text: until a database layer exists no
+// other name designates a database.
 
 // ---- parts of a name ----
 

@@ -6,6 +6,7 @@
 // label reaches the workfile's modified flag and is saved.
 #include "core/labels.h"
 
+#include "core/engine_services.h"
 #include "core/nobject.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
@@ -18,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-LabelHooks labelHooks;
 
 namespace {
 
@@ -433,9 +433,10 @@ void appendLabelHistory(nobject& obj, const vstring& commandText, const sample* 
     const vstring command(commandText);
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;
-    if (!s && labelHooks.activeSample) s = labelHooks.activeSample();
+    if (!s && sampleServices().activeSample) s = sampleServices().activeSample();
     vstring sampleText;
-    if (s && labelHooks.formatSampleText) sampleText.assign(labelHooks.formatSampleText(*s, extra));
+    if (s && sampleServices().formatSampleText)
+        sampleText.assign(sampleServices().formatSampleText(*s, extra));
     if (errorPending()) return;
     label->appendHistory(sampleText, command);
     obj.markModified();
@@ -465,10 +466,10 @@ void labelProcedure(nobject& obj, const vstring* options, int optionCount, const
             addLabelRemark(obj, text);
     } else if (!text.empty()) {
         addLabelText(obj, text);
-    } else if (labelHooks.showLabelView) {
-        labelHooks.showLabelView(obj);
     } else {
-        raiseError(err::NotSupportedInVersion); // the label view belongs to the tables layer
+        // The label view is a view (80): the command layer shows it for a
+        // LABEL without options or text before any procedure runs.
+        raiseError(err::NotSupportedInVersion);
     }
 }
 

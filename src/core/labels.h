@@ -110,17 +110,9 @@ void setLabelLine(nobject& object, int n, const vstring& text);
 vstring& remarkOrHistoryLine(const nobject& object, int i);
 void setRemarkOrHistoryLine(nobject& object, int i, const vstring& text);
 
-// What labels need of the sample and table layers, which install it. The
-// active workfile's sample and a sample's text for display (with its extra
-// argument): until they exist no sample text exists and history lines carry
-// the command alone. The label view (a label table shown with its button
-// bar): until it exists, asking for it raises 461.
-struct LabelHooks {
-    const sample* (*activeSample)() = nullptr;
-    vstring& (*formatSampleText)(const sample& s, int extra) = nullptr;
-    void (*showLabelView)(nobject& object) = nullptr;
-};
-extern LabelHooks labelHooks;
+// Labels take the active workfile's sample and a sample's text for display
+// from `sampleServices()` (core/engine_services.h): until they are
+// installed no sample text exists and history lines carry the command alone.
 
 // Writes the automatic history of a command that changed the object: only
 // with no error pending and "Auto Label" on. A null sample means the active

@@ -13,8 +13,6 @@
 
 #include <cstring>
 
-NameHooks nameHooks;
-
 const char* const reservedWords[32] = {
     "D",    "EXP",  "LOG",   "SIN",  "COS",  "CNORM", "PRN", "DLOG", "DNORM", "CON",     "COM1",
     "COM2", "LPT1", "LPT2",  "NA",   "NRND", "RND",   "SQR", "ABS",  "LOGIT", "AR",      "MA",
@@ -160,7 +158,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
         raiseError(err::InternalError);
         return 0;
     }
-    objectList* objects = objectListHooks.activeWorkfileList;
+    objectList* objects = activeWorkfileList;
     if (!objects) {
         raiseError(err::NoWorkfile); // no workfile to hold the name
         return 0;
@@ -195,7 +193,7 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
     storeNameText(obj, name.text());
     objectList* target = holder ? holder : (local ? local : objects);
     if (insertNamed(*target, obj)) {
-        if (holder && nameHooks.notifyRenamed) nameHooks.notifyRenamed(obj);
+        if (holder && dependencyServices().notifyRenamed) dependencyServices().notifyRenamed(obj);
         return errorPending() ? 0 : 1;
     }
     if (!holder) {
@@ -213,9 +211,9 @@ int renameCore(nobject& obj, const vstring& newName, int check, int listed) {
 
 int nobject::rename(const vstring& newName, int check, int listed) {
     if (errorPending() || newName.empty()) return 0;
-    if (nameHooks.placeholderType) {
+    if (dependencyServices().placeholderType) {
         const vstring name(check ? cutToNameLength(newName) : newName);
-        const int type = nameHooks.placeholderType(name.text());
+        const int type = dependencyServices().placeholderType(name.text());
         if (type >= 0 && type != typeCode()) {
             vstring message("You may not name a ");
             message.append(lowerCase(typeName()));
@@ -253,7 +251,7 @@ int renameFromFile(nobject& obj, vstring& name) {
 }
 
 int nobject::removeFromWorkfile() {
-    objectList* objects = objectListHooks.activeWorkfileList;
+    objectList* objects = activeWorkfileList;
     if (!objects || !isNamed()) return 0;
     // Destruction comes here too, often with an error pending: the list must
     // let go of the object all the same, or it would keep a dangling entry.

@@ -10,9 +10,9 @@
 // running subroutine, or its object list), stores the new name and inserts it
 // again; on failure the object goes back under its old name and the first
 // error stays pending. The workfile, its phantom list and the dependency
-// records are reached through `nameHooks`, which those subsystems install;
-// until they do, each hook answers its neutral value (no placeholder, no
-// built-in object, no dependents).
+// records are reached through services (core/engine_services.h) that those
+// subsystems install; until they do, each answers its neutral value (no
+// placeholder, no built-in object, no dependents).
 #pragma once
 
 #include "core/nobject.h"
@@ -51,17 +51,11 @@ void storeNameText(nobject& object, const char* text);
 void clearName(nobject& object);
 
 // What renaming and removal need of the workfile, its phantom list, the
-// dependency records and the workfile window. The active workfile's object
-// list is `objectListHooks.activeWorkfileList` and a running program forgets
-// objects through `commandServices().forgetObject` (core/engine_services.h).
-struct NameHooks {
-    // The type code recorded by the active workfile's placeholder of that
-    // name; -1 when there is no placeholder.
-    int (*placeholderType)(const char* name) = nullptr;
-    // Tells every object that depends on the renamed object its new name.
-    void (*notifyRenamed)(nobject& renamed) = nullptr;
-};
-extern NameHooks nameHooks;
+// dependency records and the workfile window are services
+// (core/engine_services.h): the active workfile's object list is
+// `activeWorkfileList` (object_list.h), the placeholder test and the rename
+// notice are `dependencyServices()`, and a running program forgets objects
+// through `commandServices().forgetObject`.
 
 // The rename of every named object without the placeholder test: 1 on
 // success, 0 otherwise (first error pending, object under its old name).

@@ -437,8 +437,8 @@ void viewObject::print(const vstring& title, int, TBaseWindow*) {
     if (applyOutputRedirection(*this) != 0 || errorPending()) return;
     vstring text;
     // The hook answers false with nothing pending for a view that has no text.
-    if (viewHooks.viewOutputText == nullptr ||
-        (!viewHooks.viewOutputText(*this, text) && !errorPending())) {
+    if (tableServices().viewOutputText == nullptr ||
+        (!tableServices().viewOutputText(*this, text) && !errorPending())) {
         setStatusLineText("This object does not print.");
         return;
     }

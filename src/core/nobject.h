@@ -34,7 +34,6 @@ class qxDatabase;
 class basedate;
 class sample;
 class vstring;
-class HelperWF;
 
 // When an object was last changed. Stamps order by time, then sequence.
 struct ModificationStamp {
@@ -149,7 +148,6 @@ class nobject : public bufferObject {
     virtual int storeMembers(qxDatabase* /*database*/, int answer, int /*singlePrecision*/) {
         return answer; // slot 38
     }
-    virtual bool fetch(HelperWF& source);                                                 // slot 39
     virtual TBaseWindow* makeWindow(TBaseWindow* /*parent*/) { return nullptr; }          // slot 40
     virtual int show(int flag, int bringToTop);                                           // slot 41
     virtual int collectDependencies(objectList& list, int flag, int includePlaceholders); // 42

@@ -25,11 +25,6 @@ std::int64_t nobject::storedSize(int) {
     return 0;
 }
 
-bool nobject::fetch(HelperWF&) {
-    notAvailable();
-    return false;
-}
-
 // The extraction copy of a class without one of its own: a copy of the
 // whole object under its name in the new (active) workfile; the sample does
 // not apply.

@@ -5,14 +5,10 @@
 // layer installs them, attributes cannot be made (error 400), so no header
 // holds attributes and the state and record operations are never reached
 // with one.
+#include "core/engine_services.h"
 #include "core/nobject.h"
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
-
-GraphAttributeServices& graphAttributeServices() {
-    static GraphAttributeServices services;
-    return services;
-}
 
 int grAttributesState(const GrAttributes& attributes) {
     auto* f = graphAttributeServices().state;

@@ -38,17 +38,5 @@ int writeGrAttributesRecord(GrAttributes& attributes, workIOFile& file);
 // Synchronises a graph view with its template attributes before it is shown.
 void syncGraphWithTemplate(nobject& graph);
 
-// The graph module's side of the functions above, installed by the graph
-// layer at start-up; while a member is null the function falls back to
-// what an engine without graphs does (copies and records raise 400).
-struct GraphAttributeServices {
-    int (*state)(const GrAttributes& attributes) = nullptr;
-    void (*setState)(GrAttributes& attributes, int state) = nullptr;
-    GrAttributes* (*copyDefaults)() = nullptr;
-    void (*destroy)(GrAttributes* attributes) = nullptr;
-    // Writes the record and appends its link as the first attached link of
-    // the object being saved; the position of that link (0 when none).
-    int (*writeRecord)(GrAttributes& attributes, workIOFile& file) = nullptr;
-    void (*syncWithTemplate)(nobject& graph) = nullptr;
-};
-GraphAttributeServices& graphAttributeServices();
+// The graph module's side of the functions above is
+// `graphAttributeServices()` (core/engine_services.h).

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <new>
 
-ObjectListHooks objectListHooks;
+objectList* activeWorkfileList = nullptr;
 
 namespace {
 constexpr int TypeSelectAnyData = TypeAnyData; // 36: codes above 36
@@ -23,7 +23,8 @@ constexpr int ScratchGrowth = 65536;           // extra room asked when the scra
 int selectionType(object* item) {
     const int type = item->typeCode();
     if (type != TypeObjectAlias) return type;
-    object* target = objectListHooks.resolveAlias ? objectListHooks.resolveAlias(item) : nullptr;
+    auto* resolve = commandServices().resolveAlias;
+    object* target = resolve != nullptr ? resolve(item) : nullptr;
     return target ? target->typeCode() : -1;
 }
 
@@ -174,7 +175,7 @@ object* objectList::findByName(const char* name, int cls, bool report) const {
     if (!slot) return nullptr;
     object* item = *slot;
     if (item->typeCode() != TypeObjectAlias) return item;
-    return objectListHooks.resolveAlias ? objectListHooks.resolveAlias(item) : nullptr;
+    return commandServices().resolveAlias ? commandServices().resolveAlias(item) : nullptr;
 }
 
 object** objectList::findEntry(const object* item, bool report) const {
@@ -239,9 +240,6 @@ int objectList::deleteByName(const char* name, int cls, bool report) {
         return 0;
     }
     removeEntry(slot);
-    if (item->isNamedObject() && commandServices().releaseToProgram &&
-        commandServices().releaseToProgram(item))
-        return 1;
     delete item;
     return 1;
 }

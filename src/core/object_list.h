@@ -9,10 +9,11 @@
 // above 36) and 12 selects a series or a group as well as a pool; an alias
 // (type 25) is judged by its target's type.
 //
-// The workfile, the program runner and the windows are reached through
-// objectListHooks, which they install; until they do, each hook has its
-// neutral form (no workfile list, no running program, aliases without
-// targets). The workfile itself is stamped through activeWorkfile (nobject.h).
+// The workfile, the program runner and the windows are reached through the
+// services of core/engine_services.h; until they are installed, each has its
+// neutral form (no running program, aliases without targets). The workfile
+// list keeps `activeWorkfileList` up to date; the workfile itself is stamped
+// through activeWorkfile (nobject.h).
 //
 // While an error is pending, insertion and look-ups do nothing.
 #pragma once
@@ -22,17 +23,10 @@
 
 class objectList;
 
-// Services of the workfile, the program runner and the windows.
-struct ObjectListHooks {
-    // The active workfile's object list; adding or removing a listed object
-    // there stamps the active workfile modified.
-    objectList* activeWorkfileList = nullptr;
-    // The object an alias stands for; null when the target is gone.
-    object* (*resolveAlias)(object* alias) = nullptr;
-    // (What object lists ask of the workfile, the windows and a running
-    // program are services: core/engine_services.h.)
-};
-extern ObjectListHooks objectListHooks;
+// The active workfile's object list (set by the workfile list; null when no
+// workfile is active); adding or removing a listed object there stamps the
+// active workfile modified.
+extern objectList* activeWorkfileList;
 
 // True when an object of type code `type` passes the class selection `cls`
 // (0 selects every type).
@@ -90,7 +84,7 @@ class objectList : public PtrList<object> {
     // Bisection over a sorted list: the slot of an equal name, or -1 and
     // *insertAt set to the position the name belongs at.
     int bisect(const char* name, int* insertAt) const;
-    bool isActiveWorkfileList() const { return objectListHooks.activeWorkfileList == this; }
+    bool isActiveWorkfileList() const { return activeWorkfileList == this; }
     void noteWorkfileChange(const object* item) const;
     vstring& collectNames(int selection, int limit, bool includeReserved) const;
 };

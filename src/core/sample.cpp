@@ -1051,7 +1051,7 @@ vstring& historySampleText(const sample& s, int extra) {
 
 } // namespace
 
-void installSampleLabelHooks() {
-    labelHooks.activeSample = activeSample;
-    labelHooks.formatSampleText = historySampleText;
+void installSampleServices() {
+    sampleServices().activeSample = activeSample;
+    sampleServices().formatSampleText = historySampleText;
 }

@@ -190,7 +190,8 @@ sample* readSampleRecord(diskBuffer& record, workIOFile& file);
 
 // The active workfile's current sample, null without one.
 const sample* activeSample();
-// Gives labels the active sample and a sample's display text
-// (`sample::formatText`, the extra argument as its lower-case flag), so
-// that history lines carry the sample they were made over.
-void installSampleLabelHooks();
+// Installs `sampleServices()` (core/engine_services.h): the active sample
+// and a sample's display text (`sample::formatText`, the extra argument as
+// its lower-case flag), so that labels' history lines carry the sample they
+// were made over.
+void installSampleServices();

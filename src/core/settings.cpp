@@ -8,6 +8,7 @@
 // text rules of a data folder also keep a drive root such as "C:\".
 #include "core/settings.h"
 
+#include "core/engine_services.h"
 #include "core/file_names.h"
 
 #include "core/session.h"
@@ -26,7 +27,7 @@
 #include <vector>
 
 TQuarixIni* quarixIni = nullptr;
-SettingsHooks settingsHooks;
+FramePlacement* mainFramePlacement = nullptr;
 
 LogFont graphLabelFont;
 LogFont editorFont;
@@ -193,8 +194,7 @@ FontCell fixedFontCell(const LogFont& font) {
 }
 
 FontCell measure(const LogFont& font) {
-    return settingsHooks.measureFontCell ? settingsHooks.measureFontCell(font)
-                                         : fixedFontCell(font);
+    return fixedFontCell(font);
 }
 
 LogFont makeFont(int height, int pitchAndFamily) {
@@ -369,7 +369,7 @@ void TQuarixIni::setDataPath(const char* folder, bool save) {
     dataPath = text.c_str();
     if (!save) return;
     writeString(SectionPosition, KeyPath, dataPath);
-    if (settingsHooks.redrawStatusLine) settingsHooks.redrawStatusLine();
+    if (frameServices().redrawStatusLine) frameServices().redrawStatusLine();
 }
 
 // ---- the load ----
@@ -406,7 +406,7 @@ void TQuarixIni::readFonts() {
 }
 
 void TQuarixIni::placeFrame() {
-    FramePlacement* frame = settingsHooks.mainFrame;
+    FramePlacement* frame = mainFramePlacement;
     if (!frame) return;
     frame->maximized = readInt(SectionPosition, KeyMax, 1) != 0;
     int x = readInt(SectionPosition, KeyX, 6000);
@@ -483,11 +483,6 @@ void TQuarixIni::load() {
     metafileColor = readInt(SectionOptions, KeyMetafileColor, 1);
     metafileDialog = readInt(SectionOptions, KeyMetafileDlg, 0);
     metafileAsk = readInt(SectionOptions, KeyMetafileAsk, 1);
-    std::string graphFile = joinPath(iniPath.text(), GraphDefaultsFileName);
-    if (settingsHooks.loadDefaultGraph && platform::fileExists(graphFile)) {
-        settingsHooks.loadDefaultGraph(graphFile.c_str());
-        clearError();
-    }
 
     warnWorkfile = readInt(SectionOptions, KeyWarnWorkFile, 1);
     warnMatrix = readInt(SectionOptions, KeyWarnMatrix, 1);
@@ -597,29 +592,11 @@ void TQuarixIni::addRecentFile(const char* file, bool typeCheck) {
         for (char& c : upper)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         bool known = upper == ".WF1" || upper == ".PRG" || upper == ".TXT" || upper == ".WF";
-        if (!known && !extension.empty() && settingsHooks.databaseFormatOf &&
-            settingsHooks.isFileDatabaseFormat) {
-            int format = settingsHooks.databaseFormatOf(("X" + extension).c_str());
-            known = format != 0 && settingsHooks.isFileDatabaseFormat(format);
-        }
         if (!known) return;
     }
     insertRecentFile(vstring(name.data(), static_cast<int>(name.size())));
 }
 
-void TQuarixIni::addRecentDatabase(const DatabaseSpec& database) {
-    if (errorPending() || programRunning()) return;
-    bool inFiles =
-        settingsHooks.isFileDatabaseFormat && settingsHooks.isFileDatabaseFormat(database.type);
-    if (inFiles) {
-        if (!database.path.empty()) insertRecentFile(database.path);
-        return;
-    }
-    if (database.name.empty() || !settingsHooks.findRegisteredAlias ||
-        settingsHooks.findRegisteredAlias(database.name.text()) < 0)
-        return;
-    insertRecentFile(database.name);
-}
 
 vstring& TQuarixIni::firstRecentFile() {
     recentIndex = 0;
@@ -649,16 +626,7 @@ vstring& TQuarixIni::defaultDatabaseName() const {
 }
 
 void TQuarixIni::setDefaultDatabase(const DatabaseSpec& spec) {
-    DatabaseSpec chosen = spec;
-    if (settingsHooks.lookupDatabaseSpec) {
-        DatabaseSpec registered;
-        if ((!spec.name.empty() &&
-             settingsHooks.lookupDatabaseSpec(spec.name.text(), registered)) ||
-            (!spec.path.empty() && settingsHooks.lookupDatabaseSpec(spec.path.text(), registered)))
-            chosen = registered;
-    }
-    if (chosen.name.empty() && !chosen.path.empty() && settingsHooks.databaseNameFor)
-        chosen.name = settingsHooks.databaseNameFor(chosen.path.text()).c_str();
+    const DatabaseSpec& chosen = spec;
     defaultDatabase = chosen;
 
     // The password stays in memory only.
@@ -668,6 +636,6 @@ void TQuarixIni::setDefaultDatabase(const DatabaseSpec& spec) {
     if (!written.name.empty() || !written.path.empty())
         line = plainFormatRegistryEntry(written);
     writeText(SectionHistory, KeyMetafileType, line.c_str());
-    if (settingsHooks.redrawStatusLine) settingsHooks.redrawStatusLine();
-    if (settingsHooks.updateFrameWindow) settingsHooks.updateFrameWindow();
+    if (frameServices().redrawStatusLine) frameServices().redrawStatusLine();
+    if (frameServices().updateFrameWindow) frameServices().updateFrameWindow();
 }

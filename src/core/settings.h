@@ -5,8 +5,8 @@
 // and the folders for settings, databases and temporary files (the
 // registry's folder settings first, then the per-user application-data
 // folder, then the program folder), reads "Quarix32.ini" in the settings
-// folder, the temporary folder from "WORKDIR.ini", the default graph from
-// "Graph.ini" and the list of recently used files, and sets the globals that
+// folder, the temporary folder from "WORKDIR.ini" and the list of recently
+// used files, and sets the globals that
 // other modules keep (text case, the error box, date display). A missing or
 // damaged file gives the defaults; nothing in the load leaves an error.
 //
@@ -15,9 +15,11 @@
 // `IniKey`). Every write reaches the file at once and changes only its own
 // line: comments, unknown keys and their order survive (platform/profile.h).
 //
-// Services of other subsystems (the database registry and its entry lines,
-// the graph defaults, font measuring, the frame) come through
-// `settingsHooks`; until their owners install them each has a neutral form.
+// The status line and the frame are reached through `frameServices()`
+// (core/engine_services.h). Fonts are measured with the fixed metric of
+// headless runs. Until a database layer exists no file extension but the
+// engine's own names a database file, a registered database is not known by
+// its alias, and the default database is kept as given.
 //
 // Passwords are never written: the default database's entry line is written
 // with the password field empty, and a password read from an old file is
@@ -86,30 +88,9 @@ struct FramePlacement {
     int commandPaneHeight = 0;
 };
 
-struct SettingsHooks {
-    // Database layer. The registered specification of a name or path.
-    bool (*lookupDatabaseSpec)(const char* nameOrPath, DatabaseSpec& out) = nullptr;
-    // The database format a name designates (0 none), and whether a format
-    // keeps its data in files.
-    int (*databaseFormatOf)(const char* name) = nullptr;
-    bool (*isFileDatabaseFormat)(int format) = nullptr;
-    // The alias of the database a text designates ("" when none).
-    std::string (*databaseNameFor)(const char* text) = nullptr;
-    // Index of a registered alias, -1 when none.
-    int (*findRegisteredAlias)(const char* alias) = nullptr;
-
-    // Graphs. Makes the graph stored in the file the default graph; false when it
-    // could not (the caller clears any error).
-    bool (*loadDefaultGraph)(const char* graphFileName) = nullptr;
-
-    // Shell. Measures a font; without it the fixed metric of headless runs.
-    FontCell (*measureFontCell)(const LogFont& font) = nullptr;
-    // The main frame, or null before it exists.
-    FramePlacement* mainFrame = nullptr;
-    void (*redrawStatusLine)() = nullptr;
-    void (*updateFrameWindow)() = nullptr;
-};
-extern SettingsHooks settingsHooks;
+// The main frame's placement, which loading the settings fills in; set by
+// the desktop while its frame exists, null before.
+extern FramePlacement* mainFramePlacement;
 
 enum IniSection : int {
     SectionPrinters = 0,
@@ -220,7 +201,6 @@ const char* iniKeyName(int key);
 // The settings files.
 inline constexpr const char* SettingsFileName = "Quarix32.ini";
 inline constexpr const char* WorkDirFileName = "WORKDIR.ini";
-inline constexpr const char* GraphDefaultsFileName = "Graph.ini";
 inline constexpr const char* ObjectAliasFileName = "obalias.ini";
 // The settings folder below the application-data folder.
 inline constexpr const char* SettingsSubfolder = "Brenmoor/Quarix";
@@ -262,11 +242,8 @@ class TQuarixIni {
     void loadRecentFiles();
     // Puts a file at the top of the recent list and writes the list. Does
     // nothing while an error is pending or a program runs; with typeCheck
-    // only workfiles, programs, text files and file databases enter.
+    // only workfiles, programs and text files enter.
     void addRecentFile(const char* file, bool typeCheck);
-    // A file database enters by its path, another one by its alias when it
-    // is registered.
-    void addRecentDatabase(const DatabaseSpec& database);
     // The recent files one by one in double quotes; "" after the last.
     vstring& firstRecentFile();
     vstring& nextRecentFile();

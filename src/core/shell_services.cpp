@@ -9,6 +9,7 @@
 // the second which cursor shows.
 #include "core/shell_services.h"
 
+#include "core/engine_services.h"
 #include "core/session.h"
 #include "core/engine_clock.h"
 #include "core/number_format.h"
@@ -284,8 +285,8 @@ void beepDefault() {
     ui::current().beep();
 }
 
-// The settings reach the status line and the frame through their hooks.
-void installShellServiceHooks() {
-    settingsHooks.redrawStatusLine = redrawStatusLineHook;
-    settingsHooks.updateFrameWindow = updateFrameWindow;
+// The settings reach the status line and the frame through these.
+void installFrameServices() {
+    frameServices().redrawStatusLine = redrawStatusLineHook;
+    frameServices().updateFrameWindow = updateFrameWindow;
 }

@@ -143,5 +143,6 @@ void resetStopwatch();
 void focusCommandWindow();
 void beepDefault();
 
-// Installs the settings' hooks to the status line and the frame.
-void installShellServiceHooks();
+// Installs `frameServices()` (core/engine_services.h): the settings' roads
+// to the status line and the frame.
+void installFrameServices();

@@ -24,8 +24,6 @@
 
 #include <cctype>
 
-ViewHooks viewHooks;
-
 TQuarixPrinter& quarixPrinter() {
     static TQuarixPrinter printer;
     return printer;
@@ -198,8 +196,8 @@ nobject* takeProcedureView() {
 nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int report) {
     if (view == nullptr && !errorPending()) {
         if (n != LabelViewCode) return nullptr;
-        if (viewHooks.makeLabelTable != nullptr) {
-            view = viewHooks.makeLabelTable(object);
+        if (tableServices().makeLabelTable != nullptr) {
+            view = tableServices().makeLabelTable(object);
         } else {
             notAvailable();
         }
@@ -243,11 +241,11 @@ int askReplace(const vstring& name) {
 nobject* replaceExisting(nobject* source, nobject* result, nobject* existing, const vstring& name) {
     if (source != nullptr && source->typeCode() == TypeSeries &&
         existing->typeCode() == TypeSeries && sourcesCount(*existing) == 0) {
-        if (viewHooks.assignOverSample == nullptr) {
+        if (numericServices().assignOverSample == nullptr) {
             notAvailable();
             return nullptr;
         }
-        viewHooks.assignOverSample(*existing, *source);
+        numericServices().assignOverSample(*existing, *source);
         if (errorPending()) return nullptr;
         destroyMade(result);
         setLabelRecord(*existing, labelRecord(*source, false));
@@ -280,7 +278,7 @@ nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name)
     result->rename(name, 1, 1);
     if (pendingErrorCode() == 8 &&
         (!programRunning() || replaceAnswer == ui::IdYesToAll)) {
-        objectList* objects = objectListHooks.activeWorkfileList;
+        objectList* objects = activeWorkfileList;
         nobject* existing = nullptr;
         if (objects != nullptr) {
             GlobalErrorHolder hold;
@@ -306,35 +304,6 @@ nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name)
 }
 
 // ---------------------------------------------------------------------------
-// Models
-
-nobject* makeModel(nobject& object, const vstring& modelName) {
-    if (errorPending()) return nullptr;
-    if (viewHooks.makeModel == nullptr) {
-        notAvailable();
-        return nullptr;
-    }
-    const int type = object.typeCode();
-    nobject* model = nullptr;
-    if (object.isNamed() && (type == TypeEquation || type == TypeSystem || type == TypeVar)) {
-        vstring link(":");
-        link.appendText(object.nameText());
-        model = viewHooks.makeModel(&link, nullptr);
-    } else {
-        TextObject* text = object.representationText(0);
-        if (text == nullptr) return nullptr;
-        model = viewHooks.makeModel(nullptr, text);
-    }
-    if (model == nullptr) return nullptr;
-    if (!modelName.empty()) {
-        if (model->rename(modelName, 1, 1)) return model;
-        reportError();
-    }
-    model->show(0, 1);
-    return model;
-}
-
-// ---------------------------------------------------------------------------
 // Output redirection
 
 namespace {
@@ -346,7 +315,7 @@ int freezeOutput(viewObject& view, TQuarixPrinter& printer) {
         notAvailable();
         return 0;
     }
-    objectList* objects = objectListHooks.activeWorkfileList;
+    objectList* objects = activeWorkfileList;
     if (objects == nullptr) {
         destroyMade(frozen);
         raiseError(err::NoWorkfile);
@@ -370,10 +339,10 @@ void appendToOutputFile(viewObject& view, const vstring& path) {
     if (auto* plain = dynamic_cast<TextObject*>(&view)) {
         // A text object is its own output text.
         text = vstring(plain->text(), static_cast<int>(plain->textLength()));
-    } else if (viewHooks.viewOutputText == nullptr) {
+    } else if (tableServices().viewOutputText == nullptr) {
         notAvailable();
         return;
-    } else if (!viewHooks.viewOutputText(view, text) || errorPending()) {
+    } else if (!tableServices().viewOutputText(view, text) || errorPending()) {
         notAvailable();
         return;
     }

@@ -6,13 +6,13 @@
 // with the words every object knows (DEFAULT, LAST, LABEL, COPY, DNAME and
 // DISPLAYNAME), completing a view once made, the common procedures, storing
 // a produced object under a requested name (asking whether to replace an
-// object that has it), building a model from an estimated object, sending
-// printed output into frozen objects or an output text file, and the hooks
-// that refresh windows.
+// object that has it), sending printed output into frozen objects or an
+// output text file, and the calls that refresh windows.
 //
-// Windows, tables, text objects and models belong to other modules, which
-// install `viewHooks`; until they do, what needs them raises error 400
-// ("Not yet implemented in this version") and nothing pretends to succeed.
+// Windows, tables and series values belong to other modules, reached through
+// the services of core/engine_services.h; until they are installed, what
+// needs them raises error 400 ("Not yet implemented in this version") and
+// nothing pretends to succeed.
 // The output file is written through the byte streams of io_specification.h.
 //
 // The operations named `nobject::...` or `viewObject::...` that nobject.h
@@ -54,28 +54,6 @@ struct TQuarixPrinter {
 };
 TQuarixPrinter& quarixPrinter();
 
-// What views need of the windows, tables, text objects, models and the
-// command line; the owning modules install them.
-struct ViewHooks {
-    // (Windows and the typed command line are services:
-    // core/engine_services.h.)
-    // Tables: the label view (a LabelTable) of an object and its button bar.
-    nobject* (*makeLabelTable)(nobject& object) = nullptr;
-    // Tables: the spreadsheet of a series, group or matrix (its view 0);
-    // null for any other object.
-    nobject* (*makeSpreadsheet)(nobject& object) = nullptr;
-    // The plain text of a view for the output file, printing and headless
-    // windows: a table through Table::renderText. False when the view has
-    // none (with an error pending when making it failed).
-    bool (*viewOutputText)(viewObject& view, vstring& text) = nullptr;
-    // Models: a new unnamed model from its text, a link line (":" and a
-    // name) or the text object given (the hook takes it over, also on failure).
-    nobject* (*makeModel)(const vstring* linkLine, TextObject* text) = nullptr;
-    // Series values: the target takes the source's values over the sample
-    // (BaseMatrix::assignOverSample).
-    void (*assignOverSample)(nobject& target, nobject& source) = nullptr;
-};
-extern ViewHooks viewHooks;
 
 // The code of a view or procedure word for the object; raises 187 "is not a
 // valid view for" (word, object name) and answers -1 for an unknown word.
@@ -104,11 +82,6 @@ nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int r
 // object of that name. Returns the object that holds the result, or null
 // (the result destroyed).
 nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name);
-
-// Builds a model from an object: a link line for a named equation, system
-// or VAR, otherwise the object's model text; named when a name is given,
-// otherwise shown. The model, or null.
-nobject* makeModel(nobject& object, const vstring& modelName);
 
 // When output is redirected: 1 after the view went to a frozen object or to
 // the output file, 0 when printing should go ahead.

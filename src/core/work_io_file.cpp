@@ -13,6 +13,7 @@
 // allocation or a loop.
 #include "core/work_io_file.h"
 
+#include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
@@ -734,8 +735,6 @@ object* workIOFile::readObject(const DiskLink& link, object* parent) {
     return built;
 }
 
-GraphAttributesSink attachGraphAttributes = nullptr;
-
 void workIOFile::readAttachedRecords(object& owner, std::int64_t position) {
     // Each attached link names the next; a chain can hold no more links than
     // the file has room for, which ends a chain that loops.
@@ -748,8 +747,8 @@ void workIOFile::readAttachedRecords(object& owner, std::int64_t position) {
         if (pendingErrorCode() == err::PartialLoad) clearError();
         if (built != nullptr) {
             if (link.recordClass == RecordClassGraphAttributes &&
-                attachGraphAttributes != nullptr && !errorPending())
-                attachGraphAttributes(owner, built);
+                graphAttributeServices().attach != nullptr && !errorPending())
+                graphAttributeServices().attach(owner, built);
             else
                 delete built;
         }
@@ -844,7 +843,7 @@ void renameFromEntry(nobject& item, const vstring& stored) {
     bool named = item.rename(withX, 1, 1) != 0;
     if (!named && pendingErrorCode() == err::IllegalOrReservedName) {
         clearError();
-        if (objectList* list = objectListHooks.activeWorkfileList) {
+        if (objectList* list = activeWorkfileList) {
             vstring base;
             vstring fresh(list->newUniqueName(base));
             named = !errorPending() && item.rename(fresh, 1, 1) != 0;

@@ -151,11 +151,9 @@ RecordReader recordReaderOf(int recordClass);
 // cannot be loaded by this build (error 400), any other class raises 456.
 bool isDefinedRecordClass(int recordClass);
 
-// Hands graph attributes read from an object's attached records to the
-// object, which takes them over; installed by the graph module. Without it
-// they are dropped.
-using GraphAttributesSink = void (*)(object& owner, object* attributes);
-extern GraphAttributesSink attachGraphAttributes;
+// Graph attributes read from an object's attached records go to the object
+// through `graphAttributeServices().attach` (core/engine_services.h);
+// without it they are dropped.
 
 // ---- the open file ----
 

@@ -22,6 +22,7 @@
 #include "numeric/matrix.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

@@ -9,6 +9,7 @@
 #include "expr/formula_code.h"
 
 #include "core/dependency.h"
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
@@ -127,5 +128,5 @@ FormulaCode* compileFormulaCode(const vstring& text, int /*propagate*/) {
 }
 
 void installFormulaCodeService() {
-    formulaCodeServices().compile = compileFormulaCode;
+    expressionServices().compileFormula = compileFormulaCode;
 }

@@ -2,7 +2,8 @@
 //
 // A formula series (workfile/formula_series.h) keeps its formula through the
 // `FormulaCode` interface; this layer implements it over an `RPNequation`
-// compiled with flags 0 and installs the compiler in `formulaCodeServices`.
+// compiled with flags 0 and installs the compiler as
+// `expressionServices().compileFormula` (core/engine_services.h).
 #pragma once
 
 class FormulaCode;

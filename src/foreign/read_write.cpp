@@ -1,6 +1,7 @@
 // read_write.cpp - the READ and WRITE procedure: description, opening, the steps of a transfer.
 #include "foreign/read_write.h"
 
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/file_dialog.h"
 #include "core/file_names.h"

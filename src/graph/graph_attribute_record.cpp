@@ -22,6 +22,7 @@
 // index, which then reads as 3; up to 800421 label both axes and the two
 // switches are absent (0); before 800424 width indexes count from 2 lower.
 // A special kind of 3 is a histogram whatever type code is stored.
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/nobject.h"
 #include "core/nobject_services.h"
@@ -278,7 +279,7 @@ void installGraphRecordServices() {
     setRecordReader(RecordClassGraphAttributes, attributesReader);
     installAxisElementReaders();
     installTextRecordReaders();
-    attachGraphAttributes = attachAttributes;
     graphAttributeServices() = {attributesState, setAttributesState, copyDefaults,
-                                destroyAttributes, writeAttached, syncWithTemplate};
+                                destroyAttributes, writeAttached, syncWithTemplate,
+                                attachAttributes};
 }

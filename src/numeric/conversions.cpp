@@ -11,6 +11,7 @@
 // and such cells read as NA.
 #include "numeric/conversions.h"
 
+#include "core/engine_services.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/nobject.h"
@@ -444,7 +445,3 @@ void columnMeansOverSample(const vmatrix& matrix, dblArray* result, const sample
     }
 }
 
-ConversionServices& conversionServices() {
-    static ConversionServices services;
-    return services;
-}

@@ -35,7 +35,6 @@ class BaseMatrix;
 class Matrix;
 class TriangularMatrix;
 class Vector;
-class series;
 class sample;
 
 // The history text given to series filled from a matrix or vector.
@@ -108,11 +107,6 @@ void columnMeansOverSample(const vmatrix& matrix, dblArray* result, const sample
 // workfile's current sample; error 41 when there is neither.
 const sample* conversionSample(const sample* s);
 
-// The conversions of pairs of kinds that involve a series or a group: the
-// workfile layer installs them (installSeriesServices). The converter
-// answers false for a pair it does not convert.
-struct ConversionServices {
-    bool (*convertWithSeries)(nobject& target, const nobject& source, const sample* s,
-                              const int* sourceLag, const int* targetLag, int dropNA) = nullptr;
-};
-ConversionServices& conversionServices();
+// The conversions of pairs of kinds that involve a series or a group come
+// from the workfile layer through `conversionServices()`
+// (core/engine_services.h).

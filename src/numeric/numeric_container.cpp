@@ -9,6 +9,7 @@
 // the foreign-file procedures and is not available here.
 #include "numeric/numeric_container.h"
 
+#include "core/engine_services.h"
 #include "core/record_classes.h"
 #include "core/views.h"
 #include "core/work_io_file.h"
@@ -88,8 +89,8 @@ nobject* nvMatrix::makeView(int n, int report) {
     if (n < 0) n = currentView();
     nobject* made = nullptr;
     if (n == DefaultViewCode) {
-        if (viewHooks.makeSpreadsheet == nullptr) return nullptr;
-        made = viewHooks.makeSpreadsheet(*this);
+        if (tableServices().makeSpreadsheet == nullptr) return nullptr;
+        made = tableServices().makeSpreadsheet(*this);
         if (made == nullptr) return nullptr;
     }
     return finishView(*this, n, made, nullptr, report);
@@ -201,11 +202,6 @@ int nvMatrix::hasNACode(const ReadWriteRequest&) const {
 
 vstring& nvMatrix::naCodeText(const ReadWriteRequest&) const {
     return nextTempString().assignText("NA");
-}
-
-ForeignFileServices& foreignFileServices() {
-    static ForeignFileServices services;
-    return services;
 }
 
 void nvMatrix::readWriteFile(int direction, const vstring& typedArguments, const vstring* options,

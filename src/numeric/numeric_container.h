@@ -32,15 +32,6 @@ class sample;
 class nvMatrix;
 class ReadWriteRequest;
 
-// The READ and WRITE procedures of foreign files (installed by the foreign
-// layer, foreign/read_write.h): direction 0 reads, 1 writes; the typed
-// arguments are the file name as typed and what follows it; options holds
-// optionCount option strings.
-struct ForeignFileServices {
-    void (*readWrite)(nvMatrix& object, int direction, const vstring& typedArguments,
-                      const vstring* options, int optionCount) = nullptr;
-};
-ForeignFileServices& foreignFileServices();
 
 // ---------------------------------------------------------------------------
 // The storage header: five fields in the class words of the object header.

@@ -33,5 +33,5 @@ void assignOverSample(nobject& target, nobject& source) {
 
 void installNumericServices() {
     numericServices().makeScalar = makeScalar;
-    viewHooks.assignOverSample = assignOverSample;
+    numericServices().assignOverSample = assignOverSample;
 }

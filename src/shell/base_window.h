@@ -200,7 +200,7 @@ class TBaseWindow {
 };
 
 // The text of a view as the user-interface layer receives it: a workfile's
-// header and object list, a table or text through viewHooks.viewOutputText,
+// header and object list, a table or text through tableServices().viewOutputText,
 // a graph as one line. False with error 400 pending for a view this build
 // cannot show.
 bool renderViewText(nobject& view, vstring& text);

@@ -64,8 +64,6 @@ std::string trimmedNames(const vstring& names) {
 
 } // namespace
 
-int (*obFilterDialogHook)(const char* resource, ObFilterTransfer& record) = nullptr;
-
 void forgetInHolderSelections(const object* leaving) {
     if (leaving == nullptr) return;
     for (TOHWindow* window : holderWindows)
@@ -81,7 +79,8 @@ int editFilterInDialog(ObFilter& filter, const char* resource) {
     if (errorPending()) return 0;
     ObFilterTransfer record = filter.toTransfer();
     const char* name = resource != nullptr ? resource : "ObjectFilter";
-    const int button = (obFilterDialogHook ? obFilterDialogHook : layerFilterDialog)(name, record);
+    auto* dialog = programServices().filterDialog;
+    const int button = (dialog != nullptr ? dialog : layerFilterDialog)(name, record);
     if (button != ui::IdOk) return 0;
     filter.fromTransfer(record);
     return 1;

@@ -13,8 +13,8 @@
 // list and the paste fails with error 418, changing nothing.
 //
 // `editFilterInDialog` runs the "ObjectFilter" dialog on a filter through
-// `obFilterDialogHook` (the window layer's dialog by default; tests answer
-// it themselves).
+// `programServices().filterDialog` (core/engine_services.h; the window
+// layer's dialog while none is installed; tests answer it themselves).
 #pragma once
 
 #include "core/ob_filter.h"
@@ -95,6 +95,3 @@ std::string getClipboardText();
 // The "ObjectFilter" dialog (or the named one) on a filter: 1 when the user
 // confirmed and the filter was rewritten, 0 when cancelled.
 int editFilterInDialog(ObFilter& filter, const char* resource = nullptr);
-// Answers the filter dialog: fills the record and returns the button
-// pressed (1 OK, 2 Cancel). Null: the window layer's dialog.
-extern int (*obFilterDialogHook)(const char* resource, ObFilterTransfer& record);

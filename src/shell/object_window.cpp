@@ -209,8 +209,8 @@ bool renderViewText(nobject& view, vstring& text) {
         break;
     }
     auto* shown = dynamic_cast<viewObject*>(&view);
-    if (shown != nullptr && viewHooks.viewOutputText != nullptr) {
-        if (viewHooks.viewOutputText(*shown, text)) return true;
+    if (shown != nullptr && tableServices().viewOutputText != nullptr) {
+        if (tableServices().viewOutputText(*shown, text)) return true;
         if (errorPending()) return false;
     }
     raiseError(err::NotYetImplemented);

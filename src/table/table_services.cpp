@@ -1,6 +1,7 @@
 // table_services.cpp - installs the table record reader and the text of table views.
 #include "table/table_services.h"
 
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/views.h"
@@ -38,7 +39,7 @@ bool tableViewOutputText(viewObject& view, vstring& text) {
 
 void installTableServices() {
     setRecordReader(RecordClassTable, tableReader);
-    viewHooks.viewOutputText = tableViewOutputText;
-    viewHooks.makeSpreadsheet = spreadsheetHook;
-    viewHooks.makeLabelTable = makeLabelTable;
+    tableServices().viewOutputText = tableViewOutputText;
+    tableServices().makeSpreadsheet = spreadsheetHook;
+    tableServices().makeLabelTable = makeLabelTable;
 }

@@ -2,7 +2,7 @@
 //
 // The object factory's reader of table records (class 29, read as user
 // tables) and the text of table views for the window layer, printing and
-// output files (`viewHooks.viewOutputText`).
+// output files (`tableServices().viewOutputText`).
 #pragma once
 
 class vstring;

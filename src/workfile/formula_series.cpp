@@ -19,11 +19,6 @@
 
 #include <cstring>
 
-FormulaCodeServices& formulaCodeServices() {
-    static FormulaCodeServices services;
-    return services;
-}
-
 namespace {
 
 bool isPlaceholderObject(const object* item) {
@@ -80,11 +75,11 @@ void seriesDependencySpec::build() {
         kind = FormulaKind::Formula;
         delete formula;
         formula = nullptr;
-        if (formulaCodeServices().compile == nullptr) {
+        if (expressionServices().compileFormula == nullptr) {
             raiseError(err::NotYetImplemented);
             return;
         }
-        formula = formulaCodeServices().compile(text, propagate_ ? 1 : 0);
+        formula = expressionServices().compileFormula(text, propagate_ ? 1 : 0);
         if (errorPending() || formula == nullptr) {
             delete formula;
             formula = nullptr;

@@ -17,8 +17,9 @@
 // observations outside it stay NA.
 //
 // The compiled formula belongs to the expression layer, which sits above
-// the workfile: the record holds it through the `FormulaCode` interface,
-// and the expression layer installs the compiler in `formulaCodeServices`.
+// the workfile: the record holds it through the `FormulaCode` interface
+// (core/dependency.h), and the expression layer installs the compiler as
+// `expressionServices().compileFormula` (core/engine_services.h).
 // Without it building a formula raises error 400. Database links go through
 // their checks and then raise 400 too, as there are no databases yet.
 #pragma once
@@ -42,39 +43,7 @@ constexpr int AutomaticPropagating = 4;
 // The first observation of a link (nothing is computed for it).
 constexpr int LinkFirstObservation = 4000000;
 
-// A compiled formula as the record sees it: the series operands (the
-// operand table the record links to), their lags, the normalised text, and
-// its evaluation. Implemented by the expression layer.
-class FormulaCode : public DependencyOperands {
-  public:
-    // The normalised text of the compiled formula.
-    virtual vstring text() const = 0;
-    virtual void setText(const vstring& text) = 0;
-    // The most negative lag of the series read (0 or below) and the largest
-    // lead (0 or above).
-    virtual int smallestLag() const = 0;
-    virtual int largestLead() const = 0;
-    // Writes the value of every observation first..last into values[t]
-    // (the data bound afresh first). An observation whose evaluation fails
-    // gets NA; no error is left pending.
-    virtual void evaluateRange(double* values, int first, int last) = 0;
-    // The value at one observation, an error of its own cleared.
-    virtual double evaluateOne(int obs) = 0;
-    // True when the formula holds statistics of whole series (@MEAN(X)):
-    // a change of any one value of a source then changes every value.
-    virtual bool readsWholeSeries() const = 0;
-    // The series operands collect their dependencies, and with flag 0 the
-    // coefficient vectors too; 1 when anything was added.
-    virtual int collectDependencies(objectList& list, int flag, int includePlaceholders) const = 0;
-};
 
-struct FormulaCodeServices {
-    // Compiles the text for a formula series; with propagate set, names
-    // the workfile lacks are made automatic series themselves. Null with the
-    // error pending when it does not compile.
-    FormulaCode* (*compile)(const vstring& text, int propagate) = nullptr;
-};
-FormulaCodeServices& formulaCodeServices();
 
 class seriesDependencySpec : public dependencySpec {
   public:

@@ -238,8 +238,8 @@ nobject* series_list::makeView(int n, int report) {
     int kept = n;
     switch (n) {
     case GroupView::Spreadsheet:
-        if (viewHooks.makeSpreadsheet != nullptr)
-            view = viewHooks.makeSpreadsheet(*this);
+        if (tableServices().makeSpreadsheet != nullptr)
+            view = tableServices().makeSpreadsheet(*this);
         else
             raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);

@@ -31,7 +31,6 @@
 #include <string>
 #include <utility>
 
-ReportSpecServices reportSpecServices;
 
 namespace {
 
@@ -114,8 +113,6 @@ void var_list::shrinkToFit() {
 }
 
 void var_list::releaseEntry(MemberEntry& entry) {
-    if (entry.report != nullptr && reportSpecServices.freeEntrySpec != nullptr)
-        reportSpecServices.freeEntrySpec(entry.report);
     entry.report = nullptr;
     entry.label.clear();
     if (nobject* item = std::exchange(entry.object, nullptr)) item->release();
@@ -147,20 +144,14 @@ void var_list::copyFrom(const var_list& other) {
     setCapacity(other.count() + 1);
     if (errorPending()) return;
     if (other.reportSpec_ != nullptr) {
-        if (reportSpecServices.copyGroupSpec == nullptr) {
-            raiseError(err::NotYetImplemented);
-            return;
-        }
-        reportSpec_ = reportSpecServices.copyGroupSpec(*other.reportSpec_);
+        raiseError(err::NotYetImplemented);
+        return;
     }
     memberClass_ = other.memberClass_;
     for (int i = 0; i < other.count() && !errorPending(); ++i) {
         const MemberEntry& from = other.entries_[static_cast<std::size_t>(i)];
-        const int at = insertEntry(from.object, from.offset, from.label, 0, AtListEnd);
+        insertEntry(from.object, from.offset, from.label, 0, AtListEnd);
         if (errorPending()) return;
-        if (reportSpec_ != nullptr && reportSpecServices.makeEntrySpec != nullptr)
-            entries_[static_cast<std::size_t>(at)].report =
-                reportSpecServices.makeEntrySpec(from.report);
     }
 }
 
@@ -438,40 +429,31 @@ void var_list::touchMember(int i, std::uint32_t time) {
 // Report settings
 
 void var_list::setReportSpec(GrpReportSpec* spec) {
-    if (spec != nullptr && reportSpecServices.freeGroupSpec == nullptr) {
+    if (spec != nullptr) {
         // Settings this module could never free are not taken.
         raiseError(err::NotYetImplemented);
         return;
     }
-    if (reportSpec_ != nullptr && reportSpec_ != spec && reportSpecServices.freeGroupSpec)
-        reportSpecServices.freeGroupSpec(reportSpec_);
-    reportSpec_ = spec;
-    if (spec != nullptr) return;
-    for (MemberEntry& e : entries_) {
-        if (e.report != nullptr && reportSpecServices.freeEntrySpec != nullptr)
-            reportSpecServices.freeEntrySpec(e.report);
+    reportSpec_ = nullptr;
+    for (MemberEntry& e : entries_)
         e.report = nullptr;
-    }
 }
 
 ReportEntrySpec* var_list::entryReportSpec(int i) {
     if (errorPending() || i < 0 || i >= count()) return nullptr;
     MemberEntry& e = entries_[static_cast<std::size_t>(i)];
     if (e.report != nullptr) return e.report;
-    if (reportSpecServices.makeEntrySpec == nullptr) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
-    e.report = reportSpecServices.makeEntrySpec(nullptr);
-    return e.report;
+    raiseError(err::NotYetImplemented);
+    return nullptr;
 }
 
 void var_list::setEntryReportSpec(int i, ReportEntrySpec* spec) {
     if (i < 0 || i >= count()) return;
-    MemberEntry& e = entries_[static_cast<std::size_t>(i)];
-    if (e.report != nullptr && e.report != spec && reportSpecServices.freeEntrySpec != nullptr)
-        reportSpecServices.freeEntrySpec(e.report);
-    e.report = spec;
+    if (spec != nullptr) {
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    entries_[static_cast<std::size_t>(i)].report = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -48,17 +48,9 @@ constexpr int AtListEnd = 32000;
 // Words of a name list between two looks at the message queue.
 constexpr int NameListPumpInterval = 500;
 
-// The report settings of groups belong to the output subsystem, which
-// installs these. Without them a list holds no report settings and the
-// operations that would make some raise error 400.
-struct ReportSpecServices {
-    GrpReportSpec* (*copyGroupSpec)(const GrpReportSpec& other) = nullptr;
-    void (*freeGroupSpec)(GrpReportSpec* spec) = nullptr;
-    // A copy of other, or the defaults when other is null.
-    ReportEntrySpec* (*makeEntrySpec)(const ReportEntrySpec* other) = nullptr;
-    void (*freeEntrySpec)(ReportEntrySpec* spec) = nullptr;
-};
-extern ReportSpecServices reportSpecServices;
+// The report settings of groups and of their members belong to an output
+// subsystem that this build does not have: a list holds none, and the
+// operations that would make, take or copy some raise error 400.
 
 // How `var_list::addName` reads one word of a name list. The defaults read
 // a plain word: no series made, no repeats, at the end, "C" allowed, no
@@ -179,11 +171,11 @@ class var_list : public nvMatrix, public DependencyOperands {
 
     // ---- report settings of groups ----
     GrpReportSpec* getReportSpec() const { return reportSpec_; }
-    // Replaces (and frees) the settings; none drops them with every entry's.
+    // Drops the settings with every entry's (null); any other is refused.
     void setReportSpec(GrpReportSpec* spec);
-    // Entry i's settings, made with defaults when absent; null for a bad index.
+    // Entry i's settings; null for a bad index, error 400 when it has none.
     ReportEntrySpec* entryReportSpec(int i);
-    // Entry i takes the settings (owned from now on), freeing any it had.
+    // Entry i drops its settings (null); any other is refused.
     void setEntryReportSpec(int i, ReportEntrySpec* spec);
 
     // ---- texts and values ----
@@ -279,6 +271,3 @@ vstring nextListWord(const vstring& text, int& position);
 // group never closes. Error 216 for more options than `limit`.
 bool splitTrailingOptions(vstring& word, std::vector<vstring>& options, int limit);
 } // namespace member_list_detail
-
-// The group class, which most users of member lists work with.
-#include "workfile/series_group.h"

@@ -18,6 +18,7 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "core/work_io_file.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 
 #include <bit>

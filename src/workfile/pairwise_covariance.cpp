@@ -16,6 +16,7 @@
 #include "core/shell_services.h"
 #include "numeric/matrix.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 
 #include <cmath>
 #include <memory>

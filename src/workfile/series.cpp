@@ -8,6 +8,7 @@
 // The statistics are in series_stats.cpp, term texts in series_terms.cpp.
 #include "workfile/series.h"
 
+#include "core/engine_services.h"
 #include "workfile/formula_series.h"
 #include "workfile/series_conversions.h"
 #include "workfile/frequency_conversion.h"
@@ -105,9 +106,9 @@ nobject* makeFormulaSeriesService(const vstring& text, int kind) {
 } // namespace
 
 void installSeriesServices() {
-    seriesServices.makeSeries = makeSeriesService;
-    seriesServices.fillSeries = fillSeriesService;
-    seriesServices.makeFormulaSeries = makeFormulaSeriesService;
+    seriesServices().makeSeries = makeSeriesService;
+    seriesServices().fillSeries = fillSeriesService;
+    seriesServices().makeFormulaSeries = makeFormulaSeriesService;
     conversionServices().convertWithSeries = convertWithSeries;
 }
 

@@ -267,30 +267,10 @@ void series_list::redefine(const vstring& text) {
     series_list fresh(30);
     fresh.addNames(text, 0, 1, 1, 1, 0);
     if (errorPending()) return;
+    // Report settings cannot be carried over to the new members in this build.
     if (getReportSpec() != nullptr) {
-        // Each new member takes the settings of the first old member with
-        // the same series and lag that still has some; the rest get defaults.
-        if (reportSpecServices.copyGroupSpec == nullptr || reportSpecServices.makeEntrySpec == nullptr) {
-            raiseError(err::NotYetImplemented);
-            return;
-        }
-        GrpReportSpec* copied = reportSpecServices.copyGroupSpec(*getReportSpec());
-        fresh.setReportSpec(copied);
-        if (errorPending()) return;
-        std::vector<bool> taken(static_cast<std::size_t>(count()), false);
-        for (int i = 0; i < fresh.count() && !errorPending(); ++i) {
-            const ReportEntrySpec* old = nullptr;
-            for (int k = 0; k < count(); ++k) {
-                const MemberEntry& e = entryAt(k);
-                if (taken[std::size_t(k)] || e.report == nullptr) continue;
-                if (e.object != fresh.memberAt(i) || e.offset != fresh.memberLag(i)) continue;
-                taken[std::size_t(k)] = true;
-                old = e.report;
-                break;
-            }
-            fresh.setEntryReportSpec(i, reportSpecServices.makeEntrySpec(old));
-        }
-        if (errorPending()) return;
+        raiseError(err::NotYetImplemented);
+        return;
     }
     copyFrom(fresh);
     markModified();

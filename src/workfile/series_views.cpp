@@ -12,6 +12,7 @@
 // fallback, when it has one, shows the spreadsheet instead.
 #include "workfile/series_views.h"
 
+#include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -184,8 +185,8 @@ nobject* series::makeView(int n, int report) {
     nobject* view = nullptr;
     switch (n) {
     case SeriesView::Spreadsheet:
-        if (viewHooks.makeSpreadsheet != nullptr)
-            view = viewHooks.makeSpreadsheet(*this);
+        if (tableServices().makeSpreadsheet != nullptr)
+            view = tableServices().makeSpreadsheet(*this);
         else
             raiseError(err::NotYetImplemented);
         return finishObjectView(*this, 0, view, false, report);

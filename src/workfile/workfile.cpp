@@ -32,8 +32,6 @@
 #include <memory>
 #include <utility>
 
-SeriesServices seriesServices;
-
 namespace {
 
 const RangeChange* currentRangeChange = nullptr;
@@ -189,7 +187,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
         raiseError(err::InternalError); // a workfile is created once
         return 0;
     }
-    if (seriesServices.makeSeries == nullptr) {
+    if (seriesServices().makeSeries == nullptr) {
         raiseError(err::NotYetImplemented);
         return 0;
     }
@@ -227,7 +225,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
     }
     auto makeSpecial = [&](nobject*& slot, double value, const char* name, int listed) {
         if (errorPending()) return;
-        slot = seriesServices.makeSeries(count, value);
+        slot = seriesServices().makeSeries(count, value);
         if (slot == nullptr) return;
         if (!errorPending()) slot->rename(name, 0, listed);
         if (!slot->isNamed()) destroyObject(slot);
@@ -268,7 +266,7 @@ nobject* workfile::findObject(const char* name, int cls, bool report) const {
     object** slot = findEntry(name, 0, false);
     object* item = slot != nullptr ? *slot : nullptr;
     if (item != nullptr && item->typeCode() == TypeObjectAlias)
-        item = objectListHooks.resolveAlias ? objectListHooks.resolveAlias(item) : nullptr;
+        item = commandServices().resolveAlias ? commandServices().resolveAlias(item) : nullptr;
     if (item != nullptr && cls != 0) {
         const int type = item->typeCode();
         const bool passes = cls == TypeAnyData ? type >= TypeAnyData : typePassesClass(type, cls);
@@ -359,13 +357,13 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         return nullptr;
     }
 
-    if (seriesServices.makeFormulaSeries == nullptr) {
+    if (seriesServices().makeFormulaSeries == nullptr) {
         raiseError(err::NotYetImplemented);
         if (!report) clearError();
         return nullptr;
     }
     const int kind = kind1 ? 1 : (kind4 ? 4 : 3);
-    nobject* made = seriesServices.makeFormulaSeries(text, kind);
+    nobject* made = seriesServices().makeFormulaSeries(text, kind);
     if (errorPending()) {
         if (made != nullptr) {
             formulaList_->remove(made);
@@ -423,8 +421,10 @@ void workfile::collectObjects(objectList& into, const char* pattern, bool series
         for (int i = 0; i < matches.count && !errorPending(); ++i) {
             object* item = matches.at(i);
             if (item == nullptr || !item->isListed()) continue;
-            if (followAliases && item->typeCode() == TypeObjectAlias)
-                item = objectListHooks.resolveAlias ? objectListHooks.resolveAlias(item) : nullptr;
+            if (followAliases && item->typeCode() == TypeObjectAlias) {
+                auto* resolve = commandServices().resolveAlias;
+                item = resolve != nullptr ? resolve(item) : nullptr;
+            }
             if (item == nullptr) continue;
             if (seriesOnly && item->typeCode() != TypeSeries) continue;
             if (!includeSpecial && (item == residual_ || item == coefficients_)) continue;
@@ -510,11 +510,11 @@ nobject* workfile::setDefaultEquation(nobject* equation) {
 nobject* workfile::zeroSeries() {
     if (zero_ != nullptr) return zero_;
     if (errorPending()) return nullptr;
-    if (seriesServices.makeSeries == nullptr) {
+    if (seriesServices().makeSeries == nullptr) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
-    zero_ = seriesServices.makeSeries(obsCount, 0.0);
+    zero_ = seriesServices().makeSeries(obsCount, 0.0);
     if (errorPending()) destroyObject(zero_);
     return zero_;
 }
@@ -522,11 +522,11 @@ nobject* workfile::zeroSeries() {
 nobject* workfile::scratchSeries() {
     if (scratch_ != nullptr) return scratch_;
     if (errorPending()) return nullptr;
-    if (seriesServices.makeSeries == nullptr) {
+    if (seriesServices().makeSeries == nullptr) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
-    scratch_ = seriesServices.makeSeries(obsCount, NA);
+    scratch_ = seriesServices().makeSeries(obsCount, NA);
     if (errorPending()) destroyObject(scratch_);
     return scratch_;
 }
@@ -627,7 +627,7 @@ int workfile::resize(const vstring& startText, int n) {
     currentRangeChange = &change;
 
     destroyObject(zero_);
-    nobject* temporary = seriesServices.makeSeries ? seriesServices.makeSeries(n, NA) : nullptr;
+    nobject* temporary = seriesServices().makeSeries ? seriesServices().makeSeries(n, NA) : nullptr;
     change.temporarySeries = temporary;
     clearError(); // a missing temporary does not stop the change
 
@@ -654,8 +654,8 @@ void workfile::adjustEveryObject() {
         if (item == nullptr || item->isLinked() || item->typeCode() == TypeSample) continue;
         item->adjustToRange();
     }
-    if (constant_ != nullptr && seriesServices.fillSeries != nullptr)
-        seriesServices.fillSeries(*constant_, 1.0);
+    if (constant_ != nullptr && seriesServices().fillSeries != nullptr)
+        seriesServices().fillSeries(*constant_, 1.0);
     if (scratch_ != nullptr) scratch_->adjustToRange();
     for (int i = 0; i < formulaList_->count; ++i) {
         auto* item = static_cast<nobject*>(formulaList_->at(i));

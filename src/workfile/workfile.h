@@ -10,14 +10,15 @@
 // then replaces the object list for look-ups, insertions and unique names)
 // and a frame list (searched before everything else).
 //
-// The series class is reached through `seriesServices`, which the series
-// module installs; without it a workfile cannot be created (error 400). A
-// range change tells every object to adjust (`adjustToRange`); while it runs,
+// The series class is reached through `seriesServices()`
+// (core/engine_services.h), which the series module installs; without it a
+// workfile cannot be created (error 400). A range change tells every object
+// to adjust (`adjustToRange`); while it runs,
 // `rangeChangeInProgress` describes the old and new ranges, and
 // `shiftToNewRange` moves a column of values across (cut, or padded with NA).
 //
 // Exactly one workfile is active at a time (workfile_list.h); the object
-// lists and names of the engine reach it through the hooks it installs.
+// lists and names of the engine reach it through the services it installs.
 #pragma once
 
 #include "core/error_codes.h"
@@ -34,20 +35,6 @@ class coefficient;
 class sample;
 
 constexpr int CoefficientVectorLength = 751;
-
-// What the workfile needs of the series class. The series module installs
-// these; null members make the operations that need them raise 400.
-struct SeriesServices {
-    // A new unnamed series of n observations, every value `value`; null
-    // with an error pending on failure.
-    nobject* (*makeSeries)(int n, double value) = nullptr;
-    // Sets every value of a series of the workfile's length.
-    void (*fillSeries)(nobject& series, double value) = nullptr;
-    // A new formula series of the text with a dependency kind (1, 3 or 4);
-    // the workfile adds it to its formula list. Null on error.
-    nobject* (*makeFormulaSeries)(const vstring& text, int kind) = nullptr;
-};
-extern SeriesServices seriesServices;
 
 // The range change that `workfile::resize` is carrying out.
 struct RangeChange {

@@ -17,6 +17,7 @@
 // Fetching builds a `HelperWF` over the source's date base, fills it with
 // the requested objects (named, but in no list) and lets
 // `HelperWF::moveIntoWorkfile` put them into the active workfile.
+#include "workfile/series_group.h"
 #include "workfile/workfile_io.h"
 
 #include "core/file_names.h"

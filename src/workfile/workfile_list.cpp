@@ -252,7 +252,7 @@ void WorkfileList::closeAll() {
 void setCurrentWorkfile(workfile* wf) {
     activeOne = wf;
     activeWorkfile = wf;
-    objectListHooks.activeWorkfileList = wf != nullptr ? wf->objects() : nullptr;
+    activeWorkfileList = wf != nullptr ? wf->objects() : nullptr;
 }
 
 workfile* currentWorkfile() {

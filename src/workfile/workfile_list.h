@@ -4,7 +4,7 @@
 // shows it (a pair {workfile, window}; the window may be null for a workfile
 // opened without one). Making one current installs it where the engine's
 // object lists, names and stamps look for the active workfile
-// (`activeWorkfile`, `objectListHooks.activeWorkfileList`, the name hooks)
+// (`activeWorkfile`, `activeWorkfileList`, the workfile services)
 // and, for a running program, rebinds the program's scope to it.
 //
 // The list owns its workfiles: `remove` deletes one, `closeAll` every one.

@@ -3,6 +3,7 @@
 #include "command/command_dispatch.h"
 
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/dates.h"
 #include "core/engine_clock.h"
@@ -44,7 +45,8 @@ class CommandDispatchTest : public ::testing::Test {
         resetErrorLog();
         errorLog.maximum = 1;
         commandInterpreter.setProgramRunning(false);
-        previousExit_ = setProcessExitHook(recordExit);
+        previousExit_ = programServices().exitProcess;
+        programServices().exitProcess = recordExit;
         exitCalls = 0;
         exitCode = -1;
         int stale = 0;
@@ -55,7 +57,7 @@ class CommandDispatchTest : public ::testing::Test {
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
         setCurrentWorkfile(nullptr);
-        setProcessExitHook(previousExit_);
+        programServices().exitProcess = previousExit_;
         int stale = 0;
         takeExitRequest(stale);
         commandInterpreter.setProgramRunning(false);
@@ -82,7 +84,7 @@ class CommandDispatchTest : public ::testing::Test {
 
     std::ostringstream out_;
     ui::HeadlessUi ui_{&out_};
-    ProcessExitHook previousExit_ = nullptr;
+    void (*previousExit_)(int) = nullptr;
 };
 
 TEST_F(CommandDispatchTest, CommandTableAndDispatchTableHoldTheSameWords) {
@@ -267,7 +269,8 @@ TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(exitPending());
 
-    CloseChildWindowsQuery previous = setCloseChildWindowsQuery(answerClose);
+    const auto previous = programServices().closeChildWindows;
+    programServices().closeChildWindows = answerClose;
     closeQueries = 0;
     closeAnswer = false;
     EXPECT_EQ(run("EXIT"), 0);
@@ -285,7 +288,7 @@ TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
     EXPECT_EQ(exitCalls, 3);
     EXPECT_EQ(closeQueries, 3);
     ui_.setFrameExists(true);
-    setCloseChildWindowsQuery(previous);
+    programServices().closeChildWindows = previous;
 }
 
 TEST_F(CommandDispatchTest, EditOpensAnEmptyTextWindowAndFrememShowsTheReport) {

@@ -4,6 +4,7 @@
 
 #include "command/command_dispatch.h"
 #include "core/dates.h"
+#include "core/engine_services.h"
 #include "core/math_errors.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -237,11 +238,12 @@ void floatDivisionByZero(int) {
 
 TEST_F(CommandInterpreterTest, FloatingPointTrapInACommandIsItsErrorAndTheSessionGoesOn) {
     installFpeHandler();
-    for (ProcessExitHook trap : {integerDivisionByZero, floatDivisionByZero}) {
-        ProcessExitHook previous = setProcessExitHook(trap);
+    for (auto* trap : {integerDivisionByZero, floatDivisionByZero}) {
+        const auto previous = programServices().exitProcess;
+        programServices().exitProcess = trap;
         out_.str("");
         EXPECT_EQ(run("exit"), err::DivisionByZero);
-        setProcessExitHook(previous);
+        programServices().exitProcess = previous;
         EXPECT_EQ(output(), "Division by zero\n");
         EXPECT_EQ(BusyCursor::count(), 0);
         // The next command runs, with the traps of the floating-point unit

@@ -1,97 +1,71 @@
 // engine_services_test.cpp - the start-up installs every service the lower
 // layers call up through, whatever a test or an earlier run left in them.
 #include "command/startup.h"
-#include "core/dependency.h"
 #include "core/engine_services.h"
-#include "core/labels.h"
-#include "core/names.h"
-#include "core/nobject.h"
-#include "core/object_list.h"
-#include "core/settings.h"
-#include "core/text_utils.h"
-#include "core/views.h"
-#include "numeric/conversions.h"
-#include "numeric/numeric_container.h"
-#include "workfile/workfile.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
 void clearEveryService() {
-    workfileServices() = {};
-    commandServices().scopeSync = nullptr;
-    objectListHooks.resolveAlias = nullptr;
-    windowServices() = {};
-    expressionServices() = {};
+    sampleServices() = {};
+    dependencyServices() = {};
+    frameServices() = {};
     numericServices() = {};
-    foreignFileServices() = {};
-    labelHooks.formatSampleText = nullptr;
-    labelHooks.activeSample = nullptr;
-    viewHooks.assignOverSample = nullptr;
+    workfileServices() = {};
+    seriesServices() = {};
     conversionServices() = {};
-    seriesServices = {};
-    workfileServices().collectObjects = nullptr;
-    commandServices().forgetObject = nullptr;
-    windowServices().closeObjectWindows = nullptr;
-    nameHooks = {};
-    viewHooks = {};
-    settingsHooks.redrawStatusLine = nullptr;
-    settingsHooks.updateFrameWindow = nullptr;
-    workfileServices().isBuiltin = nullptr;
-    workfileServices().hasName = nullptr;
+    expressionServices() = {};
+    tableServices() = {};
+    graphAttributeServices() = {};
+    foreignFileServices() = {};
+    windowServices() = {};
+    commandServices() = {};
+    builtinFunctionServices() = {};
 }
 
-TEST(EngineServicesTest, StartUpInstallsEveryServiceOfTheLayersThatExist) {
+bool isProgramService(const ServiceMember& m) {
+    return std::strcmp(m.service, "ProgramServices") == 0;
+}
+
+TEST(EngineServicesTest, StartUpInstallsEveryMemberOfTheEngineServices) {
     clearEveryService();
     installEngineServices();
-    struct Entry {
-        const char* name;
-        bool installed;
-    };
-    const Entry entries[] = {
-        {"workfile: restoreCurrent", workfileServices().restoreCurrent != nullptr},
-        {"window: currentWindowWorkfile", windowServices().currentWindowWorkfile != nullptr},
-        {"window: closeWindowsOf", windowServices().closeWindowsOf != nullptr},
-        {"window: closeAllWindows", windowServices().closeAllWindows != nullptr},
-        {"window: refresh", windowServices().refresh != nullptr},
-        {"window: bringToTop", windowServices().bringToTop != nullptr},
-        {"expression: evalScalar", expressionServices().evalScalar != nullptr},
-        {"numeric: makeScalar", numericServices().makeScalar != nullptr},
-        {"foreign: readWrite", foreignFileServices().readWrite != nullptr},
-        {"labels: formatSampleText", labelHooks.formatSampleText != nullptr},
-        {"labels: activeSample", labelHooks.activeSample != nullptr},
-        {"views: assignOverSample", viewHooks.assignOverSample != nullptr},
-        {"conversion: convertWithSeries", conversionServices().convertWithSeries != nullptr},
-        {"series: makeSeries", seriesServices.makeSeries != nullptr},
-        {"series: fillSeries", seriesServices.fillSeries != nullptr},
-        {"series: makeFormulaSeries", seriesServices.makeFormulaSeries != nullptr},
-        {"object list: collectWorkfileObjects", workfileServices().collectObjects != nullptr},
-        {"object list: forgetObject", commandServices().forgetObject != nullptr},
-        {"command: scopeSync", commandServices().scopeSync != nullptr},
-        {"object list: resolveAlias", objectListHooks.resolveAlias != nullptr},
-        {"object list: closeWindow", windowServices().closeObjectWindows != nullptr},
-        {"names: localList", workfileServices().localList != nullptr},
-        {"names: placeholderType", nameHooks.placeholderType != nullptr},
-        {"names: notifyRenamed", nameHooks.notifyRenamed != nullptr},
-        {"names: removeFromWorkfileWindow", windowServices().removeFromWorkfileWindow != nullptr},
-        {"dependencies: phantomList", workfileServices().phantomList != nullptr},
-        {"dependencies: scratchSeries", workfileServices().scratchSeries != nullptr},
-        {"views: showObject", windowServices().showObject != nullptr},
-        {"views: refreshIfStale", windowServices().refreshIfStale != nullptr},
-        {"views: refreshNow", windowServices().refreshNow != nullptr},
-        {"views: markStale", windowServices().markStale != nullptr},
-        {"views: markRefreshed", windowServices().markRefreshed != nullptr},
-        {"views: closeWindow", windowServices().closeWindow != nullptr},
-        {"views: repaintWorkfileWindow", windowServices().repaintWorkfileWindow != nullptr},
-        {"views: typedCommandLine", commandServices().typedCommandLine != nullptr},
-        {"settings: redrawStatusLine", settingsHooks.redrawStatusLine != nullptr},
-        {"settings: updateFrameWindow", settingsHooks.updateFrameWindow != nullptr},
-        {"workfileServices().isBuiltin", workfileServices().isBuiltin != nullptr},
-        {"workfileServices().hasName", workfileServices().hasName != nullptr},
-    };
-    for (const Entry& e : entries)
-        EXPECT_TRUE(e.installed) << e.name;
+    int walked = 0;
+    for (const ServiceMember& m : everyServiceMember()) {
+        if (isProgramService(m)) continue; // the program's own: the desktop installs them
+        ++walked;
+        EXPECT_TRUE(m.installed) << m.service << "::" << m.member;
+    }
+    EXPECT_GT(walked, 0);
+}
+
+TEST(EngineServicesTest, TheTablesNameEveryMemberOnce) {
+    // A member listed twice would hide one left out (the sizes are checked
+    // where the tables are built).
+    const auto all = everyServiceMember();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t k = i + 1; k < all.size(); ++k)
+            EXPECT_FALSE(std::strcmp(all[i].service, all[k].service) == 0 &&
+                         std::strcmp(all[i].member, all[k].member) == 0)
+                << all[i].service << "::" << all[i].member;
+}
+
+TEST(EngineServicesTest, AClearedMemberShowsAsNotInstalled) {
+    installEngineServices();
+    const auto saved = tableServices().viewOutputText;
+    tableServices().viewOutputText = nullptr;
+    bool seen = false;
+    for (const ServiceMember& m : serviceMembers(tableServices()))
+        if (std::string(m.member) == "viewOutputText") {
+            seen = true;
+            EXPECT_FALSE(m.installed);
+        }
+    EXPECT_TRUE(seen);
+    tableServices().viewOutputText = saved;
 }
 
 TEST(EngineServicesTest, InstallingTwiceChangesNothing) {

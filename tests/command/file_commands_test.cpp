@@ -65,7 +65,7 @@ class FileCommandsTest : public ::testing::Test {
         settings_.dataPath = data_.c_str();
         savedSettings_ = quarixIni;
         quarixIni = &settings_;
-        commandServices().dataFolder = nullptr;
+        installDataFolderService(); // no folder of an earlier CD
         // Messages go to the status line whole, not wrapped in an error box.
         savedErrorBox_ = errorBoxSetting;
         errorBoxSetting = 0;
@@ -78,7 +78,7 @@ class FileCommandsTest : public ::testing::Test {
         WorkfileList::closeAll();
         quarixIni = savedSettings_;
         errorBoxSetting = savedErrorBox_;
-        commandServices().dataFolder = nullptr;
+        installDataFolderService(); // no folder of an earlier CD
         platform::setCurrentFolder(startFolder_);
         ui::install(nullptr);
         clearError();

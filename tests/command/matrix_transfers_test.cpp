@@ -7,6 +7,7 @@
 #include "numeric/matrix.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 
 namespace {
 

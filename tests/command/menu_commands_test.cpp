@@ -5,6 +5,7 @@
 #include "command/menu_commands.h"
 #include "shell/workfile_window.h"
 
+#include "core/engine_services.h"
 #include <string>
 #include <vector>
 
@@ -20,16 +21,18 @@ class MenuCommandsTest : public WindowTest {
         WindowTest::SetUp();
         words.clear();
         wordWindow = nullptr;
-        menuCommandHooks.runWord = [](const char* word) { words.push_back(word); };
-        menuCommandHooks.runObjectWord = [](const char* word, TBaseWindow* window) {
+        saved_ = commandServices();
+        commandServices().runWord = [](const char* word) { words.push_back(word); };
+        commandServices().runObjectWord = [](const char* word, TBaseWindow* window) {
             words.push_back(word);
             wordWindow = window;
         };
     }
     void TearDown() override {
-        menuCommandHooks = MenuCommandHooks{};
+        commandServices() = saved_;
         WindowTest::TearDown();
     }
+    CommandServices saved_;
     TWFWindow* workfileWindow() {
         workfile* wf = openWorkfile("W");
         executeTypedLine(vstring("series x = 1"));
@@ -112,7 +115,7 @@ TEST_F(MenuCommandsTest, WorkfileWindowOperationsActOnTheSelection) {
     handleMenuCommand(1227); // Delete with nothing selected
     EXPECT_NE(printed().find("No object is selected"), std::string::npos);
     window->selection().add(window->shownWorkfile()->findObject("X", 0, false));
-    menuCommandHooks = MenuCommandHooks{}; // the real interpreter from here on
+    commandServices() = saved_; // the real interpreter from here on
     handleMenuCommand(1227);
     EXPECT_EQ(window->shownWorkfile()->findObject("X", 0, false), nullptr);
     EXPECT_NE(window->shownWorkfile()->findObject("Y", 0, false), nullptr);

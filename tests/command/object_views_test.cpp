@@ -9,6 +9,7 @@
 #include "command/object_views.h"
 
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "command/line_runner.h"
 #include "core/file_names.h"
@@ -18,6 +19,7 @@
 #include "core/shell_services.h"
 #include "command/startup.h"
 #include "shell/window_list.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile_list.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
@@ -490,12 +492,12 @@ class ObjectViewsPrintTest : public ObjectViewsTest {
         ObjectViewsTest::SetUp();
         source_ = new ViewSource;
         ASSERT_EQ(source_->rename(vstring("T1"), 1, 1), 1);
-        savedText_ = viewHooks.viewOutputText;
-        viewHooks.viewOutputText = twoLines;
+        savedText_ = tableServices().viewOutputText;
+        tableServices().viewOutputText = twoLines;
         TextView::live = 0;
     }
     void TearDown() override {
-        viewHooks.viewOutputText = savedText_;
+        tableServices().viewOutputText = savedText_;
         ObjectViewsTest::TearDown();
     }
     ViewSource* source_ = nullptr;
@@ -595,7 +597,7 @@ namespace {
 
 // A unit root view as the test's stand-in: the object's label table.
 nobject* labelTableAsUnitRootView(const ViewRequest& request) {
-    return viewHooks.makeLabelTable(*request.object);
+    return tableServices().makeLabelTable(*request.object);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ class DependencyTest : public ::testing::Test {
         wf = std::make_unique<TestWorkfile>();
         workfile = wf.get();
         activeWorkfile = wf.get();
-        objectListHooks.activeWorkfileList = &wf->objects;
+        activeWorkfileList = &wf->objects;
         workfileServices().phantomList = testPhantomList;
         workfileServices().scratchSeries = testScratch;
     }
@@ -111,7 +111,7 @@ class DependencyTest : public ::testing::Test {
         wf->phantoms.reset();
         workfileServices().phantomList = nullptr;
         workfileServices().scratchSeries = nullptr;
-        objectListHooks.activeWorkfileList = nullptr;
+        activeWorkfileList = nullptr;
         activeWorkfile = nullptr;
         workfile = nullptr;
         wf.reset();

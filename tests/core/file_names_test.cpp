@@ -386,12 +386,6 @@ TEST_F(FileNamesTest, FileKindsByName) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(fileTypeOf(k.name), k.kind) << k.name;
-    settingsHooks.databaseFormatOf = [](const char* name) {
-        return std::strcmp(name, "x.csv") == 0 ? 3 : 0;
-    };
-    EXPECT_EQ(fileTypeOf("x.csv"), 9);
-    EXPECT_EQ(fileTypeOf("y.csv"), 1);
-    settingsHooks.databaseFormatOf = nullptr;
 }
 
 // ---- byte order ----

@@ -1,4 +1,6 @@
 // labels_test.cpp - label records: fields, the label text both ways, view lines, history, LABEL.
+#include "core/engine_services.h"
+#include "core/error_codes.h"
 #include "core/labels.h"
 
 #include "core/nobject.h"
@@ -51,11 +53,11 @@ class LabelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clearError();
-        labelHooks = LabelHooks{};
+        sampleServices() = {};
     }
     void TearDown() override {
         clearError();
-        labelHooks = LabelHooks{};
+        sampleServices() = {};
         quarixIni = nullptr;
     }
     // An object with every part of a label set.
@@ -396,8 +398,8 @@ class HistoryTest : public LabelTest {
   protected:
     void SetUp() override {
         LabelTest::SetUp();
-        labelHooks.activeSample = fakeActiveSample;
-        labelHooks.formatSampleText = fakeSampleText;
+        sampleServices().activeSample = fakeActiveSample;
+        sampleServices().formatSampleText = fakeSampleText;
     }
     Lines history(nobject& obj) { return linesOf(labelOf(obj)->history); }
 };
@@ -431,7 +433,7 @@ TEST_F(HistoryTest, EntryOfOneOrTwoLines) {
 }
 
 TEST_F(HistoryTest, WithoutASampleLayerTheCommandStandsAlone) {
-    labelHooks = LabelHooks{};
+    sampleServices() = {};
     TestObject obj;
     appendLabelHistory(obj, "genr x = 1");
     EXPECT_EQ(history(obj), Lines{"Modified: genr x = 1"});
@@ -514,17 +516,12 @@ TEST_F(LabelTest, LabelProcedureClearRemovesTheWholeLabel) {
     EXPECT_EQ(labelOf(obj), nullptr);
 }
 
-TEST_F(LabelTest, LabelProcedureWithoutTextShowsTheLabelView) {
+TEST_F(LabelTest, LabelProcedureWithoutTextIsNoProcedure) {
+    // The label view is view 80, which the command layer shows itself.
     TestObject obj;
     labelProcedure(obj, nullptr, 0, "");
-    EXPECT_EQ(pendingErrorCode(), err::NotSupportedInVersion); // no tables layer to build the view
+    EXPECT_EQ(pendingErrorCode(), err::NotSupportedInVersion);
     clearError();
-
-    static nobject* shown = nullptr;
-    labelHooks.showLabelView = [](nobject& o) { shown = &o; };
-    labelProcedure(obj, nullptr, 0, "");
-    EXPECT_FALSE(errorPending());
-    EXPECT_EQ(shown, &obj);
     EXPECT_EQ(labelOf(obj), nullptr);
 }
 

@@ -153,11 +153,12 @@ class RenameTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         ui::install(&ui_);
-        objectListHooks = ObjectListHooks{};
-        objectListHooks.activeWorkfileList = &objects_;
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
+        activeWorkfileList = &objects_;
         commandServices().forgetObject = [](object* o) { forgotten().push_back(o); };
-        nameHooks = NameHooks{};
-        nameHooks.notifyRenamed = [](nobject& o) { notified().push_back(o.nameText()); };
+        dependencyServices() = {};
+        dependencyServices().notifyRenamed = [](nobject& o) { notified().push_back(o.nameText()); };
         forgotten().clear();
         notified().clear();
     }
@@ -165,8 +166,9 @@ class RenameTest : public ::testing::Test {
         // The objects leave the list before it goes.
         while (objects_.count)
             objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
-        objectListHooks = ObjectListHooks{};
-        nameHooks = NameHooks{};
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
+        dependencyServices() = {};
         workfileServices().isBuiltin = nullptr;
         clearError();
         ui::install(nullptr);
@@ -293,7 +295,7 @@ TEST_F(RenameTest, WorkfileBuiltinObjectCannotBeRenamed) {
 }
 
 TEST_F(RenameTest, WithoutAWorkfileNothingIsNamed) {
-    objectListHooks.activeWorkfileList = nullptr;
+    activeWorkfileList = nullptr;
     TestObject obj;
     EXPECT_EQ(obj.rename("GDP", 1, 1), 0);
     EXPECT_EQ(pendingErrorCode(), err::NoWorkfile);
@@ -301,7 +303,7 @@ TEST_F(RenameTest, WithoutAWorkfileNothingIsNamed) {
 }
 
 TEST_F(RenameTest, PlaceholderOfAnotherTypeHoldsTheName) {
-    nameHooks.placeholderType = [](const char* name) {
+    dependencyServices().placeholderType = [](const char* name) {
         return std::strcmp(name, "Y") == 0 ? int(TypeGroup) : -1;
     };
     TestObject series(TypeSeries);

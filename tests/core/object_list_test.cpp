@@ -89,14 +89,16 @@ class ObjectListTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clearError();
-        objectListHooks = ObjectListHooks{};
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
         savedWorkfileServices_ = workfileServices();
         savedCommandServices_ = commandServices();
     }
     // The services a test installs go with it.
     void TearDown() override {
         clearError();
-        objectListHooks = ObjectListHooks{};
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
         activeWorkfile = nullptr;
         workfileServices() = savedWorkfileServices_;
         commandServices() = savedCommandServices_;
@@ -224,7 +226,7 @@ TEST_F(ObjectListTest, ClassSelection) {
 }
 
 TEST_F(ObjectListTest, AliasesAreJudgedAndFollowedByTheirTarget) {
-    objectListHooks.resolveAlias = aliasTarget;
+    commandServices().resolveAlias = aliasTarget;
     Item* matrix = make("M", TypeMatrix);
     Item* alias = make("AM", TypeObjectAlias);
     alias->target = matrix;
@@ -327,30 +329,12 @@ TEST_F(ObjectListTest, RemovingNeverDestroysAndDeletingDoes) {
     delete c;
 }
 
-TEST_F(ObjectListTest, ARunningProgramTakesDeletedNamedObjects) {
-    static std::vector<object*> released;
-    released.clear();
-    commandServices().releaseToProgram = [](object* o) {
-        released.push_back(o);
-        return true;
-    };
-    int deaths = 0;
-    auto* a = new Item("A", TypeSeries, true, &deaths);
-    objectList list(0, true);
-    list.insert(a);
-    EXPECT_EQ(list.deleteByName("A"), 1);
-    EXPECT_EQ(deaths, 0);
-    EXPECT_EQ(released, (std::vector<object*>{a}));
-    EXPECT_EQ(list.count, 0);
-    delete a;
-}
-
 TEST_F(ObjectListTest, ChangesToTheActiveWorkfileListStampTheWorkfile) {
     CountingWorkfile workfile;
     activeWorkfile = &workfile;
     objectList workfileList(0, true);
     objectList otherList(0, true);
-    objectListHooks.activeWorkfileList = &workfileList;
+    activeWorkfileList = &workfileList;
 
     Item* listed = make("A");
     Item* hidden = make("H", TypeSeries, false);

@@ -74,7 +74,7 @@ class SampleTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         ui::install(&ui_);
-        seriesServices.makeSeries = [](int n, double) -> nobject* { return new TestSeries(n); };
+        seriesServices().makeSeries = [](int n, double) -> nobject* { return new TestSeries(n); };
         wf_ = makeNewWorkfile(FreqQuarterly, "1990:1", "2000:4", "");
         ASSERT_NE(wf_, nullptr);
         current_ = wf_->currentSample();
@@ -84,7 +84,7 @@ class SampleTest : public ::testing::Test {
     void TearDown() override {
         delete wf_;
         expressionServices().compileSampleCondition = nullptr;
-        seriesServices = {};
+        seriesServices() = {};
         ui::install(nullptr);
         clearError();
     }

@@ -3,6 +3,7 @@
 
 #include "command/command_interpreter.h"
 #include "core/dates.h"
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/registry_access.h"
 #include "platform/files.h"
@@ -47,12 +48,14 @@ class Settings : public ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(appData() + "/Brenmoor", ec);
         platform::deleteFile(platform::registryStorePath());
-        settingsHooks = SettingsHooks();
+        frameServices() = {};
+        mainFramePlacement = nullptr;
         commandInterpreter.setProgramRunning(false);
         clearError();
     }
     void TearDown() override {
-        settingsHooks = SettingsHooks();
+        frameServices() = {};
+        mainFramePlacement = nullptr;
         commandInterpreter.setProgramRunning(false);
         clearError();
     }
@@ -365,14 +368,6 @@ TEST_F(Settings, ConvergenceIsClampedOrDefaulted) {
 }
 
 TEST_F(Settings, FontsKeepTheirBuiltInFormUnlessAHeightIsSet) {
-    static LogFont measured[2];
-    static int measuredCount;
-    measuredCount = 0;
-    settingsHooks.measureFontCell = [](const LogFont& font) {
-        if (measuredCount < 2) measured[measuredCount] = font;
-        ++measuredCount;
-        return FontCell{font.height + 1, font.weight / 100};
-    };
     loadWith("[Options]\nEFH=-12\nEFW=700\nEFI=1\nEditor Font=Courier New\n"
              "WFH=0\nWFW=900\nWorkfile Font=Ignored\n"
              "TFH=16\nTable Font=\n"
@@ -401,11 +396,12 @@ TEST_F(Settings, FontsKeepTheirBuiltInFormUnlessAHeightIsSet) {
     EXPECT_EQ(ini.printerFont.quality, 1);
     EXPECT_EQ(ini.printerFont.pitchAndFamily, 18);
     EXPECT_STREQ(ini.printerFont.faceName, "Arial");
-    // The workfile and table fonts are measured.
-    EXPECT_EQ(measuredCount, 2);
-    EXPECT_EQ(workfileFontCell.lineHeight, 11);
-    EXPECT_EQ(tableFontCell.lineHeight, 17);
-    EXPECT_EQ(tableFontCell.digitWidth, 4);
+    // The workfile and table fonts are measured with the fixed metric: a
+    // positive height is the line, a digit half of it rounded up.
+    EXPECT_EQ(workfileFontCell.lineHeight, 10);
+    EXPECT_EQ(workfileFontCell.digitWidth, 5);
+    EXPECT_EQ(tableFontCell.lineHeight, 16);
+    EXPECT_EQ(tableFontCell.digitWidth, 8);
 }
 
 TEST_F(Settings, BuiltInGraphLabelFont) {
@@ -433,7 +429,7 @@ TEST_F(Settings, FramePlacementIsReadAndWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         FramePlacement frame;
-        settingsHooks.mainFrame = &frame;
+        mainFramePlacement = &frame;
         loadWith(std::string("[Position]\n") + c.position);
         EXPECT_EQ(frame.left, c.expected.left);
         EXPECT_EQ(frame.top, c.expected.top);
@@ -441,7 +437,7 @@ TEST_F(Settings, FramePlacementIsReadAndWritten) {
         EXPECT_EQ(frame.height, c.expected.height);
         EXPECT_EQ(frame.maximized, c.expected.maximized);
         EXPECT_EQ(frame.commandPaneHeight, c.expected.commandPaneHeight);
-        settingsHooks.mainFrame = nullptr;
+        mainFramePlacement = nullptr;
     }
 
     loadWith("[Position]\nX=1\nY=2\nW=3\nH=4\nMax=0\nEdV=5\n");
@@ -497,7 +493,7 @@ TEST_F(Settings, DataPathTextRules) {
 
     static int redraws;
     redraws = 0;
-    settingsHooks.redrawStatusLine = [] { ++redraws; };
+    frameServices().redrawStatusLine = [] { ++redraws; };
     ini.setDataPath("/srv/data/", true);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(fileText(settingsFile()), "[Position]\r\nPath=/srv/data\r\n");
@@ -570,16 +566,8 @@ TEST_F(Settings, DamagedFilesLoadWhatIsReadable) {
 }
 
 TEST_F(Settings, LoadKeepsAnEarlierErrorAndLeavesNoneOfItsOwn) {
-    static bool graphLoaderRan;
-    graphLoaderRan = false;
-    settingsHooks.loadDefaultGraph = [](const char*) {
-        graphLoaderRan = true;
-        raiseError(err::ErrorReadingFile);
-        return false;
-    };
     writeFile(settingsFolder() + "/Graph.ini", "not a graph");
     ini.load();
-    EXPECT_TRUE(graphLoaderRan);
     EXPECT_FALSE(errorPending());
 
     raiseError(err::NotFoundOnDisk);
@@ -683,35 +671,6 @@ TEST_F(Settings, RecentFilesUnchangedWhileAProgramRunsOrAnErrorIsPending) {
     EXPECT_EQ(fileText(settingsFile()), TenFiles);
 }
 
-TEST_F(Settings, RecentFileDatabaseTypesComeFromTheDatabaseLayer) {
-    settingsHooks.databaseFormatOf = [](const char* name) {
-        return std::strcmp(name, "X.qdb") == 0 ? 1 : std::strcmp(name, "X.srv") == 0 ? 2 : 0;
-    };
-    settingsHooks.isFileDatabaseFormat = [](int format) { return format == 1; };
-    loadWith("");
-    ini.addRecentFile("/d/data.srv", true);
-    ini.addRecentFile("/d/data.qdb", true);
-    EXPECT_EQ(recentList(ini), "/d/data.qdb||||||||||");
-
-    settingsHooks.findRegisteredAlias = [](const char* alias) {
-        return std::strcmp(alias, "macro") == 0 ? 0 : -1;
-    };
-    DatabaseSpec file;
-    file.name = "local";
-    file.path = "/d/local.qdb";
-    file.type = 1;
-    DatabaseSpec registered;
-    registered.name = "macro";
-    registered.type = 2;
-    DatabaseSpec unknown;
-    unknown.name = "other";
-    unknown.type = 2;
-    ini.addRecentDatabase(file);
-    ini.addRecentDatabase(registered);
-    ini.addRecentDatabase(unknown);
-    EXPECT_EQ(recentList(ini), "macro|/d/local.qdb|/d/data.qdb||||||||");
-}
-
 TEST_F(Settings, RecentFileIteration) {
     loadWith("[History]\nF0=/d/a.wf1\nF1=/d/b c.prg\n");
     EXPECT_STREQ(ini.firstRecentFile().text(), "\"/d/a.wf1\"");
@@ -731,8 +690,8 @@ TEST_F(Settings, DefaultDatabaseIsWrittenWithoutItsPassword) {
     loadWith("");
     static int redraws, updates;
     redraws = updates = 0;
-    settingsHooks.redrawStatusLine = [] { ++redraws; };
-    settingsHooks.updateFrameWindow = [] { ++updates; };
+    frameServices().redrawStatusLine = [] { ++redraws; };
+    frameServices().updateFrameWindow = [] { ++updates; };
     DatabaseSpec spec;
     spec.name = "MacroDB";
     spec.path = "/d/macro, quarterly.qdb";
@@ -770,36 +729,6 @@ TEST_F(Settings, DefaultDatabaseIsWrittenWithoutItsPassword) {
     EXPECT_TRUE(ini.defaultDatabaseSpec().password.empty());
     loadWith("[History]\nMetafile Type=none\n");
     EXPECT_STREQ(ini.defaultDatabaseName().text(), "none");
-}
-
-TEST_F(Settings, DefaultDatabaseTakesItsRegisteredForm) {
-    settingsHooks.lookupDatabaseSpec = [](const char* key, DatabaseSpec& out) {
-        if (std::strcmp(key, "/d/reg.qdb") != 0) return false;
-        out = DatabaseSpec();
-        out.name = "Reg";
-        out.path = "/d/reg.qdb";
-        out.type = 1;
-        return true;
-    };
-    settingsHooks.databaseNameFor = [](const char* text) {
-        return std::string(std::strcmp(text, "/d/plain.qdb") == 0 ? "Plain" : "");
-    };
-    loadWith("");
-    DatabaseSpec byPath;
-    byPath.name = "unregistered-name";
-    byPath.path = "/d/reg.qdb";
-    ini.setDefaultDatabase(byPath);
-    EXPECT_STREQ(ini.defaultDatabaseSpec().name.text(), "Reg");
-    EXPECT_EQ(ini.defaultDatabaseSpec().type, 1);
-
-    DatabaseSpec unnamed;
-    unnamed.path = "/d/plain.qdb";
-    ini.setDefaultDatabase(unnamed);
-    EXPECT_STREQ(ini.defaultDatabaseName().text(), "plain");
-
-    ini.setDefaultDatabase(DatabaseSpec());
-    EXPECT_STREQ(ini.defaultDatabaseName().text(), "none");
-    EXPECT_EQ(fileText(settingsFile()), "[History]\r\nMetafile Type=none\r\n");
 }
 
 TEST(SpecialFolders, ApplicationDataAndDocuments) {

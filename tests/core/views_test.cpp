@@ -5,6 +5,7 @@
 // Questions go to the headless window layer, whose output is captured so
 // the question text can be read and whose answers are queued by the tests.
 #include "core/engine_services.h"
+#include "core/error_codes.h"
 #include "core/views.h"
 
 #include "command/command_interpreter.h"
@@ -93,7 +94,7 @@ class ViewsTest : public ::testing::Test {
         clearError();
         wf = std::make_unique<TestWorkfile>();
         activeWorkfile = wf.get();
-        objectListHooks.activeWorkfileList = &wf->objects;
+        activeWorkfileList = &wf->objects;
         ui::headless().setOutput(&shown);
         copyManyFlag = false;
         replaceAnswer = ui::IdYes;
@@ -103,8 +104,9 @@ class ViewsTest : public ::testing::Test {
         clearError();
         for (int i = wf->objects.count - 1; i >= 0; --i)
             delete wf->objects.at(i);
-        viewHooks = {};
-        objectListHooks.activeWorkfileList = nullptr;
+        tableServices() = {};
+        numericServices().assignOverSample = nullptr;
+        activeWorkfileList = nullptr;
         activeWorkfile = nullptr;
         ui::headless().setOutput(nullptr);
         commandInterpreter.setProgramRunning(false);
@@ -170,7 +172,7 @@ TEST_F(ViewsTest, UnknownWordRaises187WithWordAndName) {
 // ---- common procedures and views ----
 
 TEST_F(ViewsTest, LabelWithoutTextShowsTheLabelView) {
-    viewHooks.makeLabelTable = testLabelTable;
+    tableServices().makeLabelTable = testLabelTable;
     TestObject* m = named(new TestObject, "M1");
     int code = LabelProcCode;
     nobject* view = runCommonProc(*m, code, nullptr, vstring());
@@ -181,7 +183,7 @@ TEST_F(ViewsTest, LabelWithoutTextShowsTheLabelView) {
 }
 
 TEST_F(ViewsTest, LabelAndDisplayNameKeepTheTypedLetterCase) {
-    viewHooks.makeLabelTable = testLabelTable;
+    tableServices().makeLabelTable = testLabelTable;
     commandServices().typedCommandLine = testTypedLine;
     TestObject* m = named(new TestObject, "M1");
 
@@ -218,10 +220,10 @@ TEST_F(ViewsTest, LabelViewWithoutTheTablesModuleIsNotAvailable) {
     m.defaultView = &fallback;
     // The start-up of the test program installs the tables module; this
     // test is about a run without it.
-    auto* const installed = viewHooks.makeLabelTable;
-    viewHooks.makeLabelTable = nullptr;
+    auto* const installed = tableServices().makeLabelTable;
+    tableServices().makeLabelTable = nullptr;
     EXPECT_EQ(finishView(m, LabelViewCode, nullptr, nullptr, 0), &fallback);
-    viewHooks.makeLabelTable = installed;
+    tableServices().makeLabelTable = installed;
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(finishView(m, 5, nullptr, nullptr, 0), nullptr); // no view asked for
     EXPECT_EQ(m.lastMadeView, 0);
@@ -310,7 +312,7 @@ TEST_F(ViewsTest, YesToAllIsAskedOnceWhileCopyingMany) {
 }
 
 TEST_F(ViewsTest, SeriesCopiedOntoAPlainSeriesKeepsTheExistingObject) {
-    viewHooks.assignOverSample = testAssign;
+    numericServices().assignOverSample = testAssign;
     TestObject* existing = named(new TestObject(TypeSeries), "Y");
     TestObject* watcher = named(new TestObject, "WATCH");
     dependOn(*watcher, *existing);
@@ -363,7 +365,7 @@ class OutputFileTest : public ViewsTest {
         std::ofstream(path, std::ios::binary) << "before";
         quarixPrinter().fileOutput = true;
         quarixPrinter().outputPath = path.c_str();
-        viewHooks.viewOutputText = testOutputText;
+        tableServices().viewOutputText = testOutputText;
     }
     void TearDown() override {
         std::filesystem::remove(path);
@@ -403,7 +405,7 @@ TEST_F(OutputFileTest, FailuresSwitchFileOutputOff) {
         quarixPrinter().fileOutput = true;
         quarixPrinter().outputWriteFailed = false;
         if (c.removeFile) std::filesystem::remove(path);
-        viewHooks.viewOutputText = c.textHook ? testOutputText : nullptr;
+        tableServices().viewOutputText = c.textHook ? testOutputText : nullptr;
         TestView table(TypeTable);
         EXPECT_EQ(applyOutputRedirection(table), 1);
         EXPECT_EQ(pendingErrorCode(), c.error);
@@ -422,12 +424,9 @@ TEST_F(ViewsTest, NeitherFlagSetPrints) {
 
 // ---- what needs modules that are not there ----
 
-TEST_F(ViewsTest, ShowAndModelWithoutTheirModulesAreNotAvailable) {
+TEST_F(ViewsTest, ShowWithoutItsWindowIsNotAvailable) {
     TestObject m;
     EXPECT_EQ(m.show(0, 1), 0);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
-    EXPECT_EQ(makeModel(m, vstring("MOD1")), nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 

@@ -2,6 +2,7 @@
 // big-endian files, atomic saves.
 #include "core/work_io_file.h"
 
+#include "core/engine_services.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
 #include "core/names.h"
@@ -137,8 +138,9 @@ class WorkIOFileTest : public ::testing::Test {
     void SetUp() override {
         clearError();
         ui::install(&ui_);
-        objectListHooks = ObjectListHooks{};
-        objectListHooks.activeWorkfileList = &objects_;
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
+        activeWorkfileList = &objects_;
         setRecordReader(ThingClass, readThing);
         folder_ = (fs::path(std::getenv("QUARIX_HOME")) /
                    ::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -153,7 +155,8 @@ class WorkIOFileTest : public ::testing::Test {
             owned.push_back(objects_.at(0));
             objects_.removeEntry(reinterpret_cast<object**>(objects_.items()));
         }
-        objectListHooks = ObjectListHooks{};
+        activeWorkfileList = nullptr;
+        commandServices().resolveAlias = nullptr;
         for (object* o : owned)
             delete o;
         setRecordReader(ThingClass, nullptr);

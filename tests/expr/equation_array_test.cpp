@@ -15,6 +15,7 @@
 #include "workfile/series.h"
 
 #include "quarterly_workfile_fixture.h"
+#include "workfile/series_group.h"
 
 #include <gtest/gtest.h>
 

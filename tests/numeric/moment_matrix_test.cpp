@@ -9,6 +9,7 @@
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 

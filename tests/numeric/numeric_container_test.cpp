@@ -2,6 +2,7 @@
 // buffers.
 #include "numeric/numeric_container.h"
 
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"

@@ -8,6 +8,7 @@
 
 #include "core/text_object.h"
 
+#include "core/engine_services.h"
 #include <unistd.h>
 
 #include <cctype>
@@ -113,7 +114,7 @@ TEST_F(ObjectWindowTest, NothingToShowIsNotAvailable) {
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     // A view this build cannot render: reported, no window.
-    viewHooks.viewOutputText = nullptr;
+    tableServices().viewOutputText = nullptr;
     printed();
     EXPECT_EQ(show(*makeObject("PLAIN")), nullptr);
     EXPECT_EQ(printed(), "Not yet implemented in this version\n");

@@ -11,6 +11,7 @@
 
 #include "command/command_interpreter.h"
 #include "core/dates.h"
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/views.h"
@@ -78,7 +79,7 @@ class WindowTest : public ::testing::Test {
         savedIni_ = quarixIni;
         quarixIni = &ini_;
         commandInterpreter.setProgramRunning(false);
-        viewHooks.viewOutputText = renderTestView;
+        tableServices().viewOutputText = renderTestView;
         openCommandWindow();
     }
 
@@ -86,7 +87,7 @@ class WindowTest : public ::testing::Test {
         clearError();
         commandInterpreter.setProgramRunning(false);
         WorkfileList::closeAll();
-        viewHooks.viewOutputText = nullptr;
+        tableServices().viewOutputText = nullptr;
         quarixIni = savedIni_;
         ui::install(nullptr);
         clearError();

@@ -27,7 +27,7 @@ class WorkfilePaneTest : public WindowTest {
     }
     void TearDown() override {
         commandServices().executeLine = savedLine_;
-        obFilterDialogHook = nullptr;
+        programServices().filterDialog = nullptr;
         WindowTest::TearDown();
     }
     // A workfile in its window with the objects the lines make.
@@ -90,7 +90,7 @@ TEST_F(WorkfilePaneTest, NameFilterOfTwoPatternsListsNamesStartingWithEither) {
         "W", {"series apple = 1", "series banana = 2", "series cherry = 3", "scalar avocado = 4"});
     ASSERT_NE(window, nullptr);
     workfile& wf = *window->shownWorkfile();
-    obFilterDialogHook = [](const char* resource, ObFilterTransfer& record) {
+    programServices().filterDialog = [](const char* resource, ObFilterTransfer& record) {
         EXPECT_STREQ(resource, "ObjectFilter");
         EXPECT_EQ(record.names, "*"); // the current filter comes in, lower case
         record.names = "a* b*";
@@ -102,7 +102,7 @@ TEST_F(WorkfilePaneTest, NameFilterOfTwoPatternsListsNamesStartingWithEither) {
     EXPECT_EQ(workfileHeaderTexts(wf).filter, "Filter: a* b*");
 
     // Cancel leaves the filter as it was.
-    obFilterDialogHook = [](const char*, ObFilterTransfer& record) {
+    programServices().filterDialog = [](const char*, ObFilterTransfer& record) {
         record.names = "c*";
         return static_cast<int>(ui::IdCancel);
     };
@@ -152,7 +152,7 @@ TEST_F(WorkfilePaneTest, SelectAllLeavesOutTheReservedObjectsAndWhatTheFilterHid
     window->shownWorkfile()->displayFilter.fromTransfer(record);
     window->handleRequest(1);
     EXPECT_EQ(namesOf(window->selection()), Names({"S"}));
-    obFilterDialogHook = [](const char*, ObFilterTransfer& r) {
+    programServices().filterDialog = [](const char*, ObFilterTransfer& r) {
         r.names = "x";
         return static_cast<int>(ui::IdOk);
     };

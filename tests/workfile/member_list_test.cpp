@@ -5,6 +5,7 @@
 // expected members, labels and values are worked out from the words of the
 // list, not taken from the code.
 #include "core/dependency.h"
+#include "core/engine_services.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -14,6 +15,7 @@
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -188,7 +190,7 @@ class MemberListTest : public ::testing::Test {
             WorkfileList::forget(wf_);
             delete wf_;
         }
-        seriesServices.makeFormulaSeries = savedFormulaService_;
+        seriesServices().makeFormulaSeries = savedFormulaService_;
         clearError();
     }
     series* makeSeries(const char* name, const std::vector<double>& values = {}) {
@@ -220,8 +222,8 @@ class MemberListTest : public ::testing::Test {
 
     workfile* wf_ = nullptr;
     std::vector<std::unique_ptr<var_list>> lists_;
-    decltype(seriesServices.makeFormulaSeries) savedFormulaService_ =
-        seriesServices.makeFormulaSeries;
+    decltype(seriesServices().makeFormulaSeries) savedFormulaService_ =
+        seriesServices().makeFormulaSeries;
 };
 
 // A formula series as the expression compiler will make it: unnamed,
@@ -438,7 +440,7 @@ TEST_F(MemberListTest, WildcardsAddEveryMatchingSeries) {
 
 TEST_F(MemberListTest, AnExpressionBecomesAnOwnedFormulaSeries) {
     makeSeries("X");
-    seriesServices.makeFormulaSeries = makeTestFormulaSeries;
+    seriesServices().makeFormulaSeries = makeTestFormulaSeries;
     {
         var_list list(TypeSeries, 0);
         list.addNames(vstring("X LOG(X)"), 0, 0, 1, 0, 0);
@@ -463,7 +465,7 @@ TEST_F(MemberListTest, AnExpressionBecomesAnOwnedFormulaSeries) {
 
 TEST_F(MemberListTest, DistinctExpressionsAreDistinctFormulaSeries) {
     makeSeries("X");
-    seriesServices.makeFormulaSeries = makeTestFormulaSeries;
+    seriesServices().makeFormulaSeries = makeTestFormulaSeries;
     var_list list(TypeSeries, 0);
     list.addNames(vstring("LOG(X) EXP(X) LOG(X)"), 0, 0, 1, 0, 0);
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
@@ -475,7 +477,7 @@ TEST_F(MemberListTest, DistinctExpressionsAreDistinctFormulaSeries) {
 
 TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
     makeSeries("X");
-    seriesServices.makeFormulaSeries = nullptr;
+    seriesServices().makeFormulaSeries = nullptr;
     var_list& list = newList();
     // LOG(X) reads as the name LOG lagged by the value of X (NA, so 0).
     list.addNames(vstring("LOG(X)"), 0, 0, 1, 0, 0);
@@ -499,7 +501,7 @@ TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
 
 TEST_F(MemberListTest, CountedMembersLiveAsLongAsTheLastList) {
     makeSeries("X");
-    seriesServices.makeFormulaSeries = makeTestFormulaSeries;
+    seriesServices().makeFormulaSeries = makeTestFormulaSeries;
     nobject* shared = makeTestFormulaSeries(vstring("X+1"), 3);
     auto first = std::make_unique<var_list>(TypeSeries, 0);
     auto second = std::make_unique<var_list>(TypeSeries, 0);

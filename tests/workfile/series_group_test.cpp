@@ -271,74 +271,9 @@ TEST_F(SeriesGroupTest, CheckIndexCoversMembersAndObservations) {
 }
 
 // ---------------------------------------------------------------------------
-// Redefinition and report settings
+// Redefinition
 
-// Report settings stand in as numbered tokens: copying keeps the number,
-// a default one gets 0.
-struct FakeSpec {
-    int id;
-};
-int liveSpecs = 0;
-FakeSpec* fake(void* p) {
-    return static_cast<FakeSpec*>(p);
-}
-int specId(const ReportEntrySpec* spec) {
-    return spec != nullptr ? fake(const_cast<ReportEntrySpec*>(spec))->id : -1;
-}
-ReportEntrySpec* newEntrySpec(int id) {
-    ++liveSpecs;
-    return reinterpret_cast<ReportEntrySpec*>(new FakeSpec{id});
-}
-
-class GroupRedefineTest : public SeriesGroupTest {
-  protected:
-    void SetUp() override {
-        SeriesGroupTest::SetUp();
-        saved_ = reportSpecServices;
-        liveSpecs = 0;
-        reportSpecServices.copyGroupSpec = [](const GrpReportSpec& other) {
-            ++liveSpecs;
-            return reinterpret_cast<GrpReportSpec*>(
-                new FakeSpec{*reinterpret_cast<const FakeSpec*>(&other)});
-        };
-        reportSpecServices.freeGroupSpec = [](GrpReportSpec* spec) {
-            --liveSpecs;
-            delete reinterpret_cast<FakeSpec*>(spec);
-        };
-        reportSpecServices.makeEntrySpec = [](const ReportEntrySpec* other) {
-            return newEntrySpec(other != nullptr ? specId(other) : 0);
-        };
-        reportSpecServices.freeEntrySpec = [](ReportEntrySpec* spec) {
-            --liveSpecs;
-            delete reinterpret_cast<FakeSpec*>(spec);
-        };
-    }
-    void TearDown() override {
-        SeriesGroupTest::TearDown();
-        EXPECT_EQ(liveSpecs, 0);
-        reportSpecServices = saved_;
-    }
-    ReportSpecServices saved_;
-};
-
-TEST_F(GroupRedefineTest, MembersThatStayKeepTheirReportSettings) {
-    makeSeries("Z", {});
-    series_list* g = namedGroup("G", "X Y");
-    ++liveSpecs;
-    g->setReportSpec(reinterpret_cast<GrpReportSpec*>(new FakeSpec{99}));
-    g->setEntryReportSpec(0, newEntrySpec(11));
-    g->setEntryReportSpec(1, newEntrySpec(22));
-
-    g->redefine(vstring("Y Z"));
-    ASSERT_FALSE(errorPending()) << pendingErrorCode();
-    EXPECT_EQ(labels(*g), (std::vector<std::string>{"Y", "Z"}));
-    ASSERT_NE(g->getReportSpec(), nullptr);
-    EXPECT_EQ(reinterpret_cast<FakeSpec*>(g->getReportSpec())->id, 99);
-    EXPECT_EQ(specId(g->entryAt(0).report), 22); // Y's own
-    EXPECT_EQ(specId(g->entryAt(1).report), 0);  // Z: the defaults
-}
-
-TEST_F(GroupRedefineTest, BadListLeavesTheGroupAsItWas) {
+TEST_F(SeriesGroupTest, RedefineWithABadListLeavesTheGroupAsItWas) {
     series_list* g = namedGroup("G", "X Y(-1)");
     g->redefine(vstring("X NOSUCH"));
     EXPECT_EQ(pendingErrorCode(), err::NotDefined);

@@ -4,6 +4,7 @@
 // Expected bytes are worked out by hand from the file layout: a 144-byte
 // header, the directory appended right after it (30 + 70 x capacity bytes,
 // capacity = objects in the workfile + 5), then the records in saving order.
+#include "workfile/series_group.h"
 #include "workfile/workfile_io.h"
 
 #include "core/io_specification.h"

@@ -2,12 +2,13 @@
 // changes.
 //
 // The series class is not part of these tests: a small stand-in series (type
-// 44, its values in its data block) is installed through seriesServices and
+// 44, its values in its data block) is installed through seriesServices() and
 // adjusts itself to a range change as a series must, through
 // shiftToNewRange. Expected values are worked out by hand from the dates.
 #include "workfile/workfile.h"
 
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -78,7 +79,7 @@ class WorkfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         clearError();
-        seriesServices = {makeTestSeries, fillTestSeries, makeTestFormula};
+        seriesServices() = {makeTestSeries, fillTestSeries, makeTestFormula};
         ui::install(&ui_);
     }
     void TearDown() override {
@@ -89,7 +90,7 @@ class WorkfileTest : public ::testing::Test {
         commandInterpreter.setProgramRunning(false);
         ui::install(nullptr);
         clearError();
-        seriesServices = {};
+        seriesServices() = {};
     }
     workfile* make(int freq, const char* start, const char* end) {
         return makeNewWorkfile(freq, start, end, "");
@@ -167,7 +168,7 @@ TEST_F(WorkfileTest, FailedCreationRestoresThePreviousActiveWorkfile) {
 }
 
 TEST_F(WorkfileTest, WithoutTheSeriesClassCreationIsNotAvailable) {
-    seriesServices = {};
+    seriesServices() = {};
     EXPECT_EQ(make(FreqAnnual, "1990", "1999"), nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
