@@ -25,7 +25,6 @@ class SampleCondition;
 class TBaseWindow;
 class nobject;
 class object;
-class nvMatrix;
 class objectList;
 class sample;
 class viewObject;
@@ -191,11 +190,12 @@ GraphAttributeServices& graphAttributeServices();
 // ---- foreign files ----
 
 // The READ and WRITE procedures of matrices, vectors and other numeric
-// objects (installed by the foreign-file layer, foreign/read_write.h):
+// objects (installed by the foreign-file layer, foreign/read_write.h); the
+// object is always a numeric one (an nvMatrix of the numeric layer):
 // direction 0 reads, 1 writes; the typed arguments are the file name as
 // typed and what follows it; options holds optionCount option strings.
 struct ForeignFileServices {
-    void (*readWrite)(nvMatrix& object, int direction, const vstring& typedArguments,
+    void (*readWrite)(nobject& object, int direction, const vstring& typedArguments,
                       const vstring* options, int optionCount) = nullptr;
 };
 ForeignFileServices& foreignFileServices();

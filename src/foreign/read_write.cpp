@@ -288,5 +288,10 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
 }
 
 void installForeignFileServices() {
-    foreignFileServices().readWrite = readWriteFile;
+    foreignFileServices().readWrite = [](nobject& object, int direction,
+                                         const vstring& typedArguments, const vstring* options,
+                                         int optionCount) {
+        readWriteFile(static_cast<nvMatrix&>(object), direction, typedArguments, options,
+                      optionCount);
+    };
 }

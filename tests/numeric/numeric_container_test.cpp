@@ -299,10 +299,11 @@ TEST_F(NumericContainer, ReadAndWriteGoToTheForeignFileProcedure) {
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
 
-    foreignFileServices().readWrite = [](nvMatrix& object, int direction,
+    foreignFileServices().readWrite = [](nobject& object, int direction,
                                          const vstring& typedArguments, const vstring*,
                                          int optionCount) {
-        lastReadWriteCall = {&object, direction, typedArguments.text(), optionCount};
+        lastReadWriteCall = {static_cast<nvMatrix*>(&object), direction, typedArguments.text(),
+                             optionCount};
     };
     vstring options[2] = {vstring("T=CSV"), vstring()};
     m.readWriteFile(0, vstring("In.csv 2"), options, 2);
