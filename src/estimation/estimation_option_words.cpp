@@ -61,7 +61,7 @@ bool isCommonWord(const Word& w) {
         // first letter.
         return w.name[0] == 'M' || w.name[0] == 'C' || w.name[0] == 'S';
     }
-    return w.name == "?" || w.name == "P" || w.name == "S" || w.name == "Z" ||
+    return w.name == "P" || w.name == "S" || w.name == "Z" ||
            isShowOptions(w.name);
 }
 
@@ -69,6 +69,8 @@ enum class Verdict { Honoured, NotBuilt, Unknown };
 
 Verdict leastSquaresWord(const Word& w) {
     if (isCommonWord(w)) return Verdict::Honoured;
+    // The estimation dialog.
+    if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
     if (w.hasValue) return !w.name.empty() && w.name[0] == 'W' ? Verdict::Honoured : Verdict::Unknown;
     if (w.name == "H" || w.name == "N") return Verdict::Honoured;
     // BHHH steps: the least-squares optimiser takes Marquardt steps only.
@@ -78,6 +80,7 @@ Verdict leastSquaresWord(const Word& w) {
 
 Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
     if (isCommonWord(w)) return Verdict::Honoured;
+    if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
     if (w.hasValue) {
         if (w.name == "B") {
             if (w.value == "A" || w.value == "V") return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;

@@ -9,15 +9,16 @@
 // with error 1014 ("is an unrecognized option for", the word and the
 // command). The words of each family:
 //
-//   every family   ? (ask), P (print), M=n, C=x, DERIV=xy, SHOWOPTS,
+//   every family   P (print), M=n, C=x, DERIV=xy, SHOWOPTS,
 //                  +SHOWOPTS, -SHOWOPTS, S, S=x, Z
 //   LS and TSLS    H (White), N (Newey-West), W=series (weights)
 //   GMM            W (White weighting), B=n (fixed bandwidth), and the
 //                  HAC choices Q, N, B=A, B=V
 //
-// The BHHH word B, weights under GMM, and the HAC choices that a White
-// weighting does not make moot (quadratic kernel, prewhitening, Andrews and
-// variable Newey-West bandwidths) are refused as not available.
+// The estimation dialog "?", the BHHH word B, weights under GMM, and the
+// HAC choices that a White weighting does not make moot (quadratic kernel,
+// prewhitening, Andrews and variable Newey-West bandwidths) are refused as
+// not available.
 #pragma once
 
 #include "core/vstring.h"
