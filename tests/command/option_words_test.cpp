@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +151,64 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
             EXPECT_EQ(occurrences(out_.str(), row.shows), row.times) << out_.str();
         if (row.coefficient2 != -999) EXPECT_NEAR(coefficient(2), row.coefficient2, 1e-12);
     }
+}
+
+// READ, WRITE, SMPL, SAVE and the graph words. Files go to a fresh
+// folder; a refused WRITE or SAVE leaves no file behind.
+TEST_F(OptionWords, FilesSamplesAndGraphs) {
+    namespace fs = std::filesystem;
+    // A folder of its own: the shuffled run of this binary runs alongside.
+    const fs::path folder =
+        fs::temp_directory_path() / ("quarix_option_words_" + std::to_string(std::random_device{}()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        std::ofstream text(folder / "in.txt");
+        text << "x\n1\n2\n3\n4\n5\n6\n";
+    }
+    const std::string in = (folder / "in.txt").string();
+    const struct {
+        std::string line;
+        int error;
+        const char* shows;
+        std::string made; // a file the line leaves, or that it must not leave
+    } rows[] = {
+        {"READ(XYZ) " + in + " X", err::UnrecognizedOption, "XYZ is an unrecognized option for READ", ""},
+        {"READ(DATES) " + in + " X", err::UnrecognizedOption, nullptr, ""},
+        {"READ(B5) " + in + " X", err::UnrecognizedOption, nullptr, ""},
+        {"READ(NAMES) " + in + " X", 0, nullptr, ""},
+        {"WRITE(XYZ) " + (folder / "no.txt").string() + " X", err::UnrecognizedOption,
+         "XYZ is an unrecognized option for WRITE", "-no.txt"},
+        {"WRITE(T=DOC) " + (folder / "no2.txt").string() + " X", err::UnrecognizedOption, nullptr,
+         "-no2.txt"},
+        {"WRITE(T=TXT,DATES) " + (folder / "out").string() + " X", 0, nullptr, "out"},
+        {"SMPL(X) 1 3", err::UnrecognizedOption, "X is an unrecognized option for SMPL", ""},
+        {"SMPL 1 6", 0, nullptr, ""},
+        {"SAVE(Q) " + (folder / "q").string(), err::UnrecognizedOption, nullptr, "-q.wf1"},
+        {"SAVE(1,D) " + (folder / "d1").string(), err::UnrecognizedOption,
+         "D is an unrecognized option for SAVE", "-d1.WF"},
+        {"SAVE(D,1) " + (folder / "d2").string(), 0, nullptr, "d2.WF"},
+        {"SAVE(M) " + (folder / "m").string(), 0, nullptr, "m.mac"},
+        {"LINE(S) X Y", 0, "stacked line graph of 2 series", ""},
+        {"BAR(S) X Y", 0, "stacked bar graph of 2 series", ""},
+        {"LINE(M) X Y", 0, "multiple graph of 2 graphs", ""},
+        {"SCAT(S) X Y", NotAvailableError, nullptr, ""},
+        {"PIE(M) X Y", NotAvailableError, nullptr, ""},
+        {"XY(S) X Y", NotAvailableError, nullptr, ""},
+        {"LINE(Q) X Y", NotAvailableError, nullptr, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        out_.str("");
+        EXPECT_EQ(run(row.line.c_str()), row.error) << out_.str();
+        if (row.shows != nullptr) EXPECT_NE(out_.str().find(row.shows), std::string::npos) << out_.str();
+        if (row.made.empty()) continue;
+        if (row.made[0] == '-')
+            EXPECT_FALSE(fs::exists(folder / row.made.substr(1)));
+        else
+            EXPECT_TRUE(fs::exists(folder / row.made));
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace
