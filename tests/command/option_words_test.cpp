@@ -211,4 +211,33 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
     fs::remove_all(folder);
 }
 
+// SHOW and FREEZE: P prints, and up to three display letters set the
+// default view of a data object (T: bit 3 of its first display byte); a
+// letter that reaches no such view, and any other word, are refused.
+TEST_F(OptionWords, ShowAndFreeze) {
+    nobject* x = currentWorkfile()->findObject("X", 0, false);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(run("FREEZE(G1) X.LINE"), 0);
+    const struct {
+        const char* line;
+        int error;
+        int bitThree; // the bit after the line, or -1 when not looked at
+    } rows[] = {
+        {"SHOW(T) X", 0, 1},
+        {"FREEZE(TB1,T) X", 0, 1},
+        {"SHOW(P) X", 0, 0},
+        {"SHOW(XYZ) X", err::UnrecognizedOption, 0},
+        {"SHOW(A,S,L,T) X", err::UnrecognizedOption, 0},
+        {"SHOW(T) X.LINE", err::UnrecognizedOption, 0},
+        {"SHOW(T) G1", err::UnrecognizedOption, -1},
+        {"FREEZE(TB2,Q) X", err::UnrecognizedOption, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        x->setDisplayOption(0, 0);
+        EXPECT_EQ(run(row.line), row.error) << out_.str();
+        if (row.bitThree >= 0) EXPECT_EQ((x->displayOption(0) >> 3) & 1, row.bitThree);
+    }
+}
+
 } // namespace
