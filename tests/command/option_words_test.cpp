@@ -8,6 +8,7 @@
 #include "command/command_interpreter.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "graph/graph_object.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
@@ -237,6 +238,39 @@ TEST_F(OptionWords, ShowAndFreeze) {
         x->setDisplayOption(0, 0);
         EXPECT_EQ(run(row.line), row.error) << out_.str();
         if (row.bitThree >= 0) EXPECT_EQ((x->displayOption(0) >> 3) & 1, row.bitThree);
+    }
+}
+
+// The graph procedures: OPTION takes its letters, LEGEND its placement
+// words, SCALE, ELEM and TYPE one option, DATES none; anything else is
+// error 831.
+TEST_F(OptionWords, GraphProcedures) {
+    ASSERT_EQ(run("FREEZE(G1) X.LINE"), 0);
+    auto* graph = dynamic_cast<Graph*>(currentWorkfile()->findObject("G1", 0, false));
+    ASSERT_NE(graph, nullptr);
+    const struct {
+        const char* line;
+        int error;
+        int legendShown; // after the line, or -1 when not looked at
+    } rows[] = {
+        {"DO G1.LEGEND(O)", 0, 0},
+        {"DO G1.LEGEND(L,X)", 0, 1},
+        {"DO G1.LEGEND(Q)", err::InvalidGraphOption, 1},
+        {"DO G1.OPTION(+L,-H,A,0) INBOX", 0, -1},
+        {"DO G1.OPTION(Q) INBOX", err::InvalidGraphOption, -1},
+        {"DO G1.OPTION(LOG) INBOX", err::InvalidGraphOption, -1},
+        {"DO G1.SCALE(L) LOG", 0, -1},
+        {"DO G1.SCALE(L,R) LOG", err::InvalidGraphOption, -1},
+        {"DO G1.TYPE(S) BAR", 0, -1},
+        {"DO G1.TYPE(B,S) LINE", err::InvalidGraphOption, -1},
+        {"DO G1.ELEM(1,2) LWIDTH(2)", err::InvalidGraphOption, -1},
+        {"DO G1.DATES(X) FORMAT(YYYY)", err::InvalidGraphOption, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        graph->attributes().legendShown = 1;
+        EXPECT_EQ(run(row.line), row.error) << out_.str();
+        if (row.legendShown >= 0) EXPECT_EQ(graph->attributes().legendShown, row.legendShown);
     }
 }
 
