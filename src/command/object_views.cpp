@@ -430,8 +430,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     splitObjectProc();
     // A view word brings its own options: the command's letters reach nothing.
     if (!errorPending() && !letterWord.empty() && !procWord.empty()) {
-        raiseErrorArgs(err::UnrecognizedOption, letterWord,
-                       vstring(freeze ? word.text() : "SHOW"));
+        raiseErrorArgs(err::UnrecognizedOption, letterWord, vstring(freeze ? word.text() : "SHOW"));
         return 0;
     }
     const bool printAsked = !errorPending() && printRequested();
@@ -458,8 +457,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     if (code == DefaultViewCode && !errorPending() && object->typeCode() > TypeAnyData)
         applyDisplayOptions(object, freeze ? 1 : 0);
     else if (!errorPending() && !letterWord.empty())
-        raiseErrorArgs(err::UnrecognizedOption, letterWord,
-                       vstring(freeze ? word.text() : "SHOW"));
+        raiseErrorArgs(err::UnrecognizedOption, letterWord, vstring(freeze ? word.text() : "SHOW"));
 
     if (!errorPending() && !procWord.empty()) {
         interactiveCallFlag = 1;

@@ -61,8 +61,7 @@ bool isCommonWord(const Word& w) {
         // first letter.
         return w.name[0] == 'M' || w.name[0] == 'C' || w.name[0] == 'S';
     }
-    return w.name == "P" || w.name == "S" || w.name == "Z" ||
-           isShowOptions(w.name);
+    return w.name == "P" || w.name == "S" || w.name == "Z" || isShowOptions(w.name);
 }
 
 enum class Verdict { Honoured, NotBuilt, Unknown };
@@ -71,7 +70,8 @@ Verdict leastSquaresWord(const Word& w) {
     if (isCommonWord(w)) return Verdict::Honoured;
     // The estimation dialog.
     if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
-    if (w.hasValue) return !w.name.empty() && w.name[0] == 'W' ? Verdict::Honoured : Verdict::Unknown;
+    if (w.hasValue)
+        return !w.name.empty() && w.name[0] == 'W' ? Verdict::Honoured : Verdict::Unknown;
     if (w.name == "H" || w.name == "N") return Verdict::Honoured;
     // BHHH steps: the least-squares optimiser takes Marquardt steps only.
     if (w.name == "B") return Verdict::NotBuilt;
@@ -83,7 +83,8 @@ Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
     if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
     if (w.hasValue) {
         if (w.name == "B") {
-            if (w.value == "A" || w.value == "V") return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+            if (w.value == "A" || w.value == "V")
+                return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
             return Verdict::Honoured;
         }
         // Weighted GMM.

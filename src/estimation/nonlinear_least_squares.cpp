@@ -25,8 +25,8 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
-#include "estimation/estimation_options.h"
 #include "estimation/estimation_option_words.h"
+#include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
@@ -251,8 +251,8 @@ void EqHandler::gmmEstimate() {
     for (int t = over.first; t <= over.last; ++t)
         if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
     const GmmWeighting weighting = readGmmWeighting(equation->options);
-    if (!weighting.white && (weighting.quadraticKernel || weighting.prewhitening ||
-                             weighting.bandwidthMethod != 0)) {
+    if (!weighting.white &&
+        (weighting.quadraticKernel || weighting.prewhitening || weighting.bandwidthMethod != 0)) {
         raiseError(NotAvailableError);
         return;
     }

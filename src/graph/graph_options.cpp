@@ -829,7 +829,8 @@ bool takesOption(int code, const vstring& option, int i, const vstring* options)
         return letter[0] != '\0' && letter[1] == '\0' && std::strchr("DX0LNHVBIZK", letter[0]);
     }
     case GraphProcLegend: {
-        static const char* const words[] = {"O", "OFF", "L", "R", "BL", "BR", "B", "BC", "X", "S", nullptr};
+        static const char* const words[] = {"O", "OFF", "L", "R", "BL",   "BR",
+                                            "B", "BC",  "X", "S", nullptr};
         if (findWord(option, words) >= 0) return true;
         double x = 0;
         return (i == 0 && numberArg(option, x)) || (i == 1 && numberArg(options[0], x) && x != 0);

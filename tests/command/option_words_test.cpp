@@ -159,8 +159,8 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
 TEST_F(OptionWords, FilesSamplesAndGraphs) {
     namespace fs = std::filesystem;
     // A folder of its own: the shuffled run of this binary runs alongside.
-    const fs::path folder =
-        fs::temp_directory_path() / ("quarix_option_words_" + std::to_string(std::random_device{}()));
+    const fs::path folder = fs::temp_directory_path() /
+                            ("quarix_option_words_" + std::to_string(std::random_device{}()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     {
@@ -174,7 +174,8 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
         const char* shows;
         std::string made; // a file the line leaves, or that it must not leave
     } rows[] = {
-        {"READ(XYZ) " + in + " X", err::UnrecognizedOption, "XYZ is an unrecognized option for READ", ""},
+        {"READ(XYZ) " + in + " X", err::UnrecognizedOption,
+         "XYZ is an unrecognized option for READ", ""},
         {"READ(DATES) " + in + " X", err::UnrecognizedOption, nullptr, ""},
         {"READ(B5) " + in + " X", err::UnrecognizedOption, nullptr, ""},
         {"READ(NAMES) " + in + " X", 0, nullptr, ""},
@@ -202,7 +203,8 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
         SCOPED_TRACE(row.line);
         out_.str("");
         EXPECT_EQ(run(row.line.c_str()), row.error) << out_.str();
-        if (row.shows != nullptr) EXPECT_NE(out_.str().find(row.shows), std::string::npos) << out_.str();
+        if (row.shows != nullptr)
+            EXPECT_NE(out_.str().find(row.shows), std::string::npos) << out_.str();
         if (row.made.empty()) continue;
         if (row.made[0] == '-')
             EXPECT_FALSE(fs::exists(folder / row.made.substr(1)));

@@ -483,14 +483,14 @@ TEST_F(LeastSquares, GmmWeightingFromTheOptionWords) {
     } cases[] = {
         {{"W"}, white},
         {{"B=0"}, white},
-        {{"B=-3"}, white},        // a negative bandwidth counts as 0
+        {{"B=-3"}, white}, // a negative bandwidth counts as 0
         {{"B=1"}, lag1},
-        {{}, lag2},               // the Newey-West lag
-        {{"B=NW"}, lag2},         // not an integer: the Newey-West lag
+        {{}, lag2},       // the Newey-West lag
+        {{"B=NW"}, lag2}, // not an integer: the Newey-West lag
         {{"B=2"}, lag2},
         {{"W", "Q", "N"}, white}, // kernel and prewhitening shape no White matrix
         {{"W", "B=A"}, white},
-        {{"B=1", "B=0"}, white},  // the last B= wins
+        {{"B=1", "B=0"}, white}, // the last B= wins
     };
     for (const auto& c : cases) {
         std::string trace;

@@ -102,9 +102,9 @@ TEST(ReadWriteOptions, WordsAndValues) {
         std::vector<std::string> options;
         bool write;
     } refused[] = {
-        {{"DATES"}, false}, {{"NOID"}, false},     {{"ID=FIRST"}, false}, {{"UNKNOWN"}, false},
-        {{"B5"}, false},    {{"T=DOC"}, true},     {{"NA"}, true},        {{"XYZ=1"}, true},
-        {{"MULT", "WHAT", "SKIPCOL=-1"}, false},
+        {{"DATES"}, false},   {{"NOID"}, false}, {{"ID=FIRST"}, false},
+        {{"UNKNOWN"}, false}, {{"B5"}, false},   {{"T=DOC"}, true},
+        {{"NA"}, true},       {{"XYZ=1"}, true}, {{"MULT", "WHAT", "SKIPCOL=-1"}, false},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.options.front());
