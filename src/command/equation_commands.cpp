@@ -19,6 +19,7 @@
 #include "estimation/equation.h"
 #include "estimation/method_codes.h"
 #include "shell/base_window.h"
+#include "shell/window_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -86,6 +87,27 @@ void declareEquation(CommandInterpreter& ci) {
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
+namespace {
+
+// Prints view 1 (the estimation output) of the equation under its name.
+void printEstimationOutput(Equation& equation) {
+    equation.addRef();
+    nobject* view = equation.view(1);
+    equation.dropRef();
+    if (errorPending()) return;
+    auto* printable = dynamic_cast<viewObject*>(view);
+    if (printable == nullptr) {
+        raiseError(err::NotYetImplemented);
+    } else {
+        TWindowList windows;
+        printable->print(vstring(equation.nameText()), 1,
+                         windows.findObjectWindow(currentWorkfile(), &equation, WindowKindObject));
+    }
+    if (view != nullptr && view != &equation) view->discard();
+}
+
+} // namespace
+
 void CommandInterpreter::runEstimation() {
     if (errorPending()) return;
     workfile* wf = currentWorkfile();
@@ -96,9 +118,12 @@ void CommandInterpreter::runEstimation() {
     if (std::string(word.text()) == "NLS") word = vstring("LS");
     int method = methodCodeFromWord(word.text(), options);
     if (errorPending()) return;
+    // P prints the estimation output; the equation keeps the other words.
+    const bool print = printRequested();
     vstring text(args.text());
     trimTextBlanks(text);
-    if (method == 0 || text.empty()) {
+    // "?" first asks for the specification in the estimation dialog.
+    if (method == 0 || text.empty() || std::string(options[0].text()) == "?") {
         // The estimation dialog would ask for the rest; a program cannot.
         raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
         return;
@@ -136,5 +161,6 @@ void CommandInterpreter::runEstimation() {
     if (equation->isNamed()) wf->setDefaultEquation(equation);
     // The window that shows an untitled equation owns it.
     if (!equation->isNamed()) equation->show(0, 1);
+    if (print && !errorPending()) printEstimationOutput(*equation);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }

@@ -407,8 +407,33 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     int isProcedure = 0;
     int created = 0;
 
+    // SHOW and FREEZE words after the name: P prints, and up to three
+    // display letters set the default view of a data object. Any other
+    // word, or letters that reach no such view, are refused.
+    const int firstLetter = freeze ? 1 : 0;
+    vstring letterWord;
+    // (A view word that shows its composed line through SHOW has put its
+    // own options into that line.)
+    if ((mode == ObjectLineShow && std::strcmp(word.text(), "SHOW") == 0) || freeze) {
+        const char* command = freeze ? word.text() : "SHOW";
+        for (int i = firstLetter; i < MaxOptions; ++i) {
+            const vstring& option = options[i];
+            if (option.empty() || std::strcmp(option.text(), "P") == 0) continue;
+            const bool letter = i < firstLetter + 3 && std::strchr("ASLNT", option[0]) != nullptr;
+            if (!letter) {
+                raiseErrorArgs(err::UnrecognizedOption, option, vstring(command));
+                return 0;
+            }
+            if (letterWord.empty()) letterWord = option;
+        }
+    }
     const vstring whole(args);
     splitObjectProc();
+    // A view word brings its own options: the command's letters reach nothing.
+    if (!errorPending() && !letterWord.empty() && !procWord.empty()) {
+        raiseErrorArgs(err::UnrecognizedOption, letterWord, vstring(freeze ? word.text() : "SHOW"));
+        return 0;
+    }
     const bool printAsked = !errorPending() && printRequested();
     object = findProcObject(whole, created);
 
@@ -432,6 +457,8 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
     }
     if (code == DefaultViewCode && !errorPending() && object->typeCode() > TypeAnyData)
         applyDisplayOptions(object, freeze ? 1 : 0);
+    else if (!errorPending() && !letterWord.empty())
+        raiseErrorArgs(err::UnrecognizedOption, letterWord, vstring(freeze ? word.text() : "SHOW"));
 
     if (!errorPending() && !procWord.empty()) {
         interactiveCallFlag = 1;

@@ -16,6 +16,7 @@
 #include "command/command_interpreter.h"
 #include "command/equation_commands.h"
 #include "command/group_declaration.h"
+#include "command/option_words.h"
 #include "command/record_dialog.h"
 #include "core/labels.h"
 #include "core/names.h"
@@ -154,6 +155,8 @@ void CommandInterpreter::execSMPL() {
         raiseError(err::NoWorkfile);
         return;
     }
+    // A sample takes no option words.
+    if (!refuseOtherOptions(options, "SMPL", {})) return;
     sample* target = wf->currentSample();
     const bool onObject = currentObject != nullptr && currentObject->typeCode() == TypeSample;
     if (onObject) target = static_cast<sample*>(currentObject);

@@ -14,6 +14,7 @@
 // last entries, until it succeeds or the dialog is cancelled (the silent
 // error 999).
 #include "command/workfile_commands.h"
+#include "command/option_words.h"
 #include "command/record_dialog.h"
 
 #include "core/dates.h"
@@ -413,6 +414,15 @@ void CommandInterpreter::execLOAD() {
 
 void CommandInterpreter::execSAVE() {
     if (requireWorkfile()) return;
+    {
+        // D and M choose the extension as the first word; 1 anywhere.
+        vstring others[MaxOptions];
+        for (int i = 0; i < MaxOptions; ++i)
+            others[i] = options[i];
+        if (std::strcmp(others[0].text(), "D") == 0 || std::strcmp(others[0].text(), "M") == 0)
+            others[0].clear();
+        if (!refuseOtherOptions(others, "SAVE", {"1"})) return;
+    }
     vstring path(rawArgs.nextToken());
     path.unquote();
     // "dir/" names no file: with the extension added it would be a hidden ".wf1".

@@ -44,6 +44,7 @@
 #include "core/sample.h"
 #include "core/shell_services.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_option_words.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
@@ -231,6 +232,8 @@ void EqHandler::estimate(series* given) {
         raiseError(err::NotSupportedInVersion);
         return;
     }
+    checkLeastSquaresOptionWords(familyCode, equation->options, familyCommandWord(familyCode));
+    if (errorPending()) return;
     residuals = given;
     if (residuals == nullptr) {
         // The workfile's residual series, made again when it was deleted.

@@ -13,17 +13,20 @@
 // GMM of a linear specification with instruments Z: a two-stage least
 // squares first step gives residuals e; the weighting matrix is the inverse
 // of S = sum e_t^2 z_t z_t' (option W, White weighting) or of its
-// Bartlett-kernel HAC form (the default, bandwidth B=n or the Newey-West
-// lag of the sample size); the second step solves
-// (X'Z S^-1 Z'X) b = X'Z S^-1 Z'y, whose inverse matrix is the coefficient
-// covariance. The J-statistic is the criterion (1/n) e'Z S^-1 Z'e at the
+// Bartlett-kernel HAC form (the default: lags 1 to L weighted 1 - j/(L+1),
+// L = n of B=n or the Newey-West lag of the sample size); the second step
+// solves (X'Z S^-1 Z'X) b = X'Z S^-1 Z'y, whose inverse matrix is the
+// coefficient covariance. The J-statistic is the criterion (1/n) e'Z S^-1 Z'e at the
 // solution.
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
+#include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_option_words.h"
+#include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
@@ -32,7 +35,6 @@
 #include "workfile/series.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -93,6 +95,48 @@ bool invertSquare(std::vector<double>& a, int n) {
     return true;
 }
 
+// A number as the settings messages write it: general form in width 8,
+// without the leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The messages of the SHOWOPTS word for a nonlinear specification: the
+// convergence tolerance, the kind of derivatives, and the start values.
+void reportEstimationSettings(EqHandler& handler) {
+    if (errorPending()) return;
+    {
+        const EqOpTransfer record(handler.equation);
+        if (errorPending() || !record.showSettings) return;
+    }
+    handler.prepareAnalyticDerivatives(0);
+    if (errorPending()) return;
+    const std::string speed = handler.fastDerivatives ? "fast " : "accurate ";
+    std::string derivatives;
+    if (!handler.analyticDerivatives) {
+        derivatives = speed + "numeric";
+    } else {
+        bool allAnalytic = true;
+        for (const DerivativeElement& d : handler.firstDerivatives)
+            allAnalytic = allAnalytic && d.kind != 0;
+        derivatives = allAnalytic ? "analytic" : speed + "mixed";
+    }
+    EqEstimates& results = *handler.equation->estimates;
+    const std::string first =
+        "Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=" + derivatives;
+    results.addMessage(vstring(first.c_str()));
+    std::string values = "Initial Values: ";
+    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
+        const EqCoefficient& c = handler.coefficients[i];
+        const double* cell = c.cell();
+        if (i > 0) values += ", ";
+        values += std::string(c.name.text()) + "=" + settingText(cell != nullptr ? *cell : NA);
+    }
+    results.addMessage(vstring(values.c_str()));
+}
+
 } // namespace
 
 double EqHandler::nonlinearResiduals() {
@@ -130,6 +174,14 @@ void EqHandler::nonlinearLeastSquares() {
         }
         coefficientCells.cells.push_back(cell);
     }
+    // S=x starts from x times the current values; S alone, or no S word,
+    // from the current values themselves.
+    const double scale = startValueScale(equation->options);
+    if (scale >= 0 && scale < 1)
+        for (double* cell : coefficientCells.cells)
+            *cell *= scale;
+    reportEstimationSettings(*this);
+    if (errorPending()) return;
     parameterCount = k;
     BaseHandler::coefficients = &coefficientCells;
     Matrix curvatureInverse(k, k);
@@ -198,15 +250,15 @@ void EqHandler::gmmEstimate() {
     std::vector<double> e(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
     for (int t = over.first; t <= over.last; ++t)
         if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
-    int bandwidth = neweyWestLag(n);
-    for (const vstring& option : equation->options) {
-        if (optionLetter(option) != 'B') continue;
-        const vstring value = optionValue(option);
-        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])))
-            bandwidth = std::atoi(value.text());
+    const GmmWeighting weighting = readGmmWeighting(equation->options);
+    if (!weighting.white &&
+        (weighting.quadraticKernel || weighting.prewhitening || weighting.bandwidthMethod != 0)) {
+        raiseError(err::NotYetImplemented);
+        return;
     }
-    const bool white = hasOptionWord("W");
-    const int lags = white ? 0 : bandwidth;
+    const int bandwidth =
+        weighting.fixedBandwidth >= 0 ? weighting.fixedBandwidth : neweyWestLag(n);
+    const int lags = weighting.white ? 0 : bandwidth;
     std::vector<double> s(static_cast<std::size_t>(q) * q, 0.0);
     for (int lag = 0; lag <= lags; ++lag) {
         const double factor = 1.0 - static_cast<double>(lag) / (lags + 1);

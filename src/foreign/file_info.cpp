@@ -112,16 +112,16 @@ int skipCount(const std::string& value) {
 }
 
 // A word with "=": the key and its value, both trimmed.
-void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
+bool applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
                 const std::string& value) {
     AsciiOptions& a = info.ascii;
     if (key == "NA") {
         a.naText = value;
     } else if (key == "ID" || key == "DATES") {
-        if (info.isWrite) {
-            info.writeDates = 1;
-            info.dateMode = value == "FIRST" ? 1 : value == "LAST" ? 2 : 0;
-        }
+        // Dates are written, never read.
+        if (!info.isWrite) return false;
+        info.writeDates = 1;
+        info.dateMode = value == "FIRST" ? 1 : value == "LAST" ? 2 : 0;
     } else if (key == "LABEL") {
         long n = std::labs(optionInteger(value));
         if (n > 1000000L) n = 1000000L;
@@ -149,10 +149,17 @@ void applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
         info.sheetName = value;
     } else if (key == "D") {
         applyDelimiter(info, pass, value);
+    } else if (key == "T") {
+        // The file type, read by applyTypeOptions.
+        return value == "WKS" || value == "WK1" || value == "WK3" || value == "XLS" ||
+               value == "TXT" || value == "PRN" || value == "DAT" || value == "CSV";
+    } else {
+        return false;
     }
+    return true;
 }
 
-void applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
+bool applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
     AsciiOptions& a = info.ascii;
     if (word == "T")
         info.byObservation = 0;
@@ -183,9 +190,14 @@ void applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
     else if (word == "NORECT")
         a.rectangle = 0;
     else if (word == "ID" || word == "DATES") {
-        if (info.isWrite) info.writeDates = 1;
+        // Dates are written, never read.
+        if (!info.isWrite) return false;
+        info.writeDates = 1;
     } else if (word == "NOID" || word == "NODATES") {
-        if (info.isWrite) info.writeDates = 0;
+        if (!info.isWrite) return false;
+        info.writeDates = 0;
+    } else if (word.size() == 1 && std::string("OCSRWXYZEF").find(word[0]) != std::string::npos) {
+        // The file type, read by applyTypeOptions.
     } else if (word == "NONAMES")
         applyNaming(info, pass, NamingNone, 0);
     else if (word == "NAMES")
@@ -194,13 +206,16 @@ void applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
         info.byCrossSection = 1;
     else if (word == "BYPER" || word == "PER")
         info.byCrossSection = 0;
-    else if (info.isSpreadsheet && !pass.cellSeen) {
+    else {
+        // A worksheet's data cell; only the first cell reference counts.
         std::string cell = word;
-        if (isCellReference(cell)) {
+        if (!info.isSpreadsheet || !isCellReference(cell)) return false;
+        if (!pass.cellSeen) {
             pass.cellSeen = true;
             info.dataCell = cell;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -222,11 +237,13 @@ void parseAsciiOptions(FileInfo& info) {
     for (const std::string& option : *info.options) {
         if (option.empty()) continue;
         const std::size_t equals = option.find('=');
-        if (equals == std::string::npos)
-            applyWord(info, pass, option);
-        else
-            applyKeyed(info, pass, trimmed(option.substr(0, equals)),
-                       trimmed(option.substr(equals + 1)));
+        const bool known = equals == std::string::npos
+                               ? applyWord(info, pass, option)
+                               : applyKeyed(info, pass, trimmed(option.substr(0, equals)),
+                                            trimmed(option.substr(equals + 1)));
+        if (!known && !errorPending())
+            raiseErrorArgs(err::UnrecognizedOption, vstring(option.c_str()),
+                           vstring(info.isWrite ? "WRITE" : "READ"));
     }
 }
 

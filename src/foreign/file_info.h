@@ -87,7 +87,10 @@ struct FileInfo {
 void resetFileInfo(FileInfo& info);
 
 // Applies the option words to the description. Errors 267, 276 and 277;
-// parsing goes on after one is raised. Nothing while an error is pending.
+// parsing goes on after one is raised. A word that READ or WRITE does not
+// take (dates on a READ, a cell reference outside a worksheet, a file type
+// T= that names none) raises error 1014 with the word and the command, the
+// first error of the pass. Nothing while an error is pending.
 void parseAsciiOptions(FileInfo& info);
 
 // True for a worksheet cell text (1 to 4 letters, then 1 to 6 characters

@@ -816,6 +816,45 @@ const vstring& optionAt(const vstring* options, int i) {
     return options != nullptr ? options[i] : none;
 }
 
+// Whether a procedure takes the option in slot i: OPTION its letters (one
+// letter, plain or after "+" or "-", or the word A); LEGEND its placement
+// words and the two numbers of a position; SCALE, ELEM and TYPE the one
+// option in slot 0 (axis, series number, variant); DATES none.
+bool takesOption(int code, const vstring& option, int i, const vstring* options) {
+    switch (code) {
+    case GraphProcOption: {
+        if (std::strcmp(option.text(), "A") == 0) return true;
+        const char* letter = option.text();
+        if (*letter == '+' || *letter == '-') ++letter;
+        return letter[0] != '\0' && letter[1] == '\0' && std::strchr("DX0LNHVBIZK", letter[0]);
+    }
+    case GraphProcLegend: {
+        static const char* const words[] = {"O", "OFF", "L", "R", "BL",   "BR",
+                                            "B", "BC",  "X", "S", nullptr};
+        if (findWord(option, words) >= 0) return true;
+        double x = 0;
+        return (i == 0 && numberArg(option, x)) || (i == 1 && numberArg(options[0], x) && x != 0);
+    }
+    case GraphProcScale:
+    case GraphProcScales:
+    case GraphProcElem:
+    case GraphProcType:
+        return i == 0;
+    default:
+        return false;
+    }
+}
+
+// Error 831 with the first option the procedure does not take.
+bool refuseProcedureOptions(int code, const vstring* options) {
+    for (int i = 0; options != nullptr && i < MaxOptions; ++i) {
+        if (options[i].empty() || takesOption(code, options[i], i, options)) continue;
+        raiseErrorArgs(err::InvalidGraphOption, options[i], vstring());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const NobAttr& Graph::viewProcTable() const {
@@ -833,6 +872,19 @@ nobject* Graph::makeView(int n, int report) {
 
 int Graph::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
+    switch (code) {
+    case GraphProcOption:
+    case GraphProcScale:
+    case GraphProcScales:
+    case GraphProcLegend:
+    case GraphProcElem:
+    case GraphProcType:
+    case GraphProcDates:
+        if (refuseProcedureOptions(code, options)) return 0;
+        break;
+    default:
+        break;
+    }
     switch (code) {
     case GraphProcOption:
         optionCommand(arguments, options);

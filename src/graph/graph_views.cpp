@@ -16,7 +16,8 @@
 // to draw.
 //
 // Options a graph cannot apply yet (a template option, a group's graph
-// options other than M and S) raise 400 rather than being passed over.
+// options other than M for a page and S for a line or bar graph) raise 400
+// rather than being passed over.
 #include "graph/graph_views.h"
 
 #include "core/pending_error.h"
@@ -35,15 +36,18 @@ GrAttributes* attributesFor(nobject& object, int flags) {
     return object.graphAttributes(1, (flags & GraphKeepsAttributes) != 0 ? 1 : 0);
 }
 
-// True when an option other than M (which chose the multiple page) and S
-// (stacked) is given.
-bool hasGraphOptions(const ViewRequest& request) {
+// True when an option is given that the graph does not apply: any but M
+// (which chose the multiple page, so a single graph that still has it is
+// of a kind without pages) and S (stacked, for line and bar graphs only).
+bool hasGraphOptions(const ViewRequest& request, bool multiple) {
     if (request.options == nullptr) return false;
+    const bool stacks = request.type == 16 || request.type == 32;
     for (int i = 0; i < CommandOptionCount; ++i) {
         const vstring& option = request.options[i];
         if (option.empty()) continue;
-        if (std::strcmp(option.text(), "M") != 0 && std::strcmp(option.text(), "S") != 0)
-            return true;
+        if (multiple && std::strcmp(option.text(), "M") == 0) continue;
+        if (stacks && std::strcmp(option.text(), "S") == 0) continue;
+        return true;
     }
     return false;
 }
@@ -74,7 +78,7 @@ nobject* seriesGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    if (hasGraphOptions(request)) {
+    if (hasGraphOptions(request, false)) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
@@ -95,7 +99,7 @@ nobject* multipleGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    if (hasGraphOptions(request)) {
+    if (hasGraphOptions(request, true)) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

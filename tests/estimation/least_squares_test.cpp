@@ -454,6 +454,61 @@ TEST_F(LeastSquares, InstrumentsAndGmmExactlyIdentified) {
     }
 }
 
+TEST_F(LeastSquares, GmmWeightingFromTheOptionWords) {
+    // y = a + b x with the instruments C Z1 Z2 over six observations. The
+    // expected values were worked out in exact rational arithmetic apart
+    // from this code: 2SLS residuals e, S = sum over lags j = 0..L of
+    // (1 - j/(L+1)) e_t e_{t-j} (z_t z_{t-j}' + z_{t-j} z_t', once at j = 0),
+    // b = (X'Z S^-1 Z'X)^-1 X'Z S^-1 Z'y, se from the diagonal of
+    // (X'Z S^-1 Z'X)^-1 and J = (1/n) e'Z S^-1 Z'e at b. The Newey-West lag
+    // of n = 6 is floor(4 (6/100)^(2/9)) = 2.
+    WorkfileList::forget(wf_);
+    delete wf_;
+    makeUndated(6);
+    makeSeries("X", {1, 2, 3, 4, 5, 6});
+    makeSeries("Y", {2, 1, 4, 3, 7, 5});
+    makeSeries("Z1", {1, 3, 2, 5, 4, 6});
+    makeSeries("Z2", {3, 1, 4, 1, 5, 9});
+    struct Expected {
+        double a, b, seA, seB, j;
+    };
+    const Expected white{1.6701660378456737, 0.6456463437979234, 0.6467070324314907,
+                         0.1677439306295863, 0.44111530001393723};
+    const Expected lag1{1.3268219708150295, 0.6833220505511205, 0.5155981091777789,
+                        0.11354368198240708, 0.3052816862508672};
+    const Expected lag2{1.2942869662425027, 0.6975635545905752, 0.4835307865028745,
+                        0.07471034110358009, 0.2415070641466318};
+    const struct {
+        std::vector<const char*> options;
+        Expected expected;
+    } cases[] = {
+        {{"W"}, white},
+        {{"B=0"}, white},
+        {{"B=-3"}, white}, // a negative bandwidth counts as 0
+        {{"B=1"}, lag1},
+        {{}, lag2},       // the Newey-West lag
+        {{"B=NW"}, lag2}, // not an integer: the Newey-West lag
+        {{"B=2"}, lag2},
+        {{"W", "Q", "N"}, white}, // kernel and prewhitening shape no White matrix
+        {{"W", "B=A"}, white},
+        {{"B=1", "B=0"}, white}, // the last B= wins
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const char* o : c.options)
+            trace += std::string(o) + " ";
+        SCOPED_TRACE(trace);
+        Equation eq;
+        estimate(eq, MethodCode::Gmm, "Y C X", c.options, "Z1 Z2");
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        EXPECT_NEAR(coef(eq, 0), c.expected.a, 1e-12);
+        EXPECT_NEAR(coef(eq, 1), c.expected.b, 1e-12);
+        EXPECT_NEAR(standardError(eq, 0), c.expected.seA, 1e-12);
+        EXPECT_NEAR(standardError(eq, 1), c.expected.seB, 1e-12);
+        EXPECT_NEAR(stat(eq, Stat::JStatistic), c.expected.j, 1e-12);
+    }
+}
+
 TEST_F(LeastSquares, NonlinearLeastSquaresFindsTheExactCurve) {
     WorkfileList::forget(wf_);
     delete wf_;

@@ -72,7 +72,7 @@ TEST(ReadWriteOptions, WordsAndValues) {
     int error = 0;
     FileInfo info = parsed({"T", "NEGPAREN", "ALLOWCOMMA", "MULT", "NORECT", "SINGLEQUOTE",
                             "DROPSTRINGS", "NA=-99", "COMMENT=#", "CURRENCY=$", "CUSTOM = ;",
-                            "SKIPROW=2", "SKIPCOL=1", "BYPER", "DEBUG", "UNKNOWN", ""},
+                            "SKIPROW=2", "SKIPCOL=1", "BYPER", "DEBUG", "", "W"},
                            TypeGroup, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(info.byObservation, 0);
@@ -97,8 +97,21 @@ TEST(ReadWriteOptions, WordsAndValues) {
     info = parsed({"DATES=LAST"}, TypeGroup, error, true);
     EXPECT_EQ(info.writeDates, 1);
     EXPECT_EQ(info.dateMode, 2);
-    info = parsed({"DATES"}, TypeGroup, error, false);
-    EXPECT_EQ(info.writeDates, 0);
+    // A READ refuses them, and any word neither command takes.
+    const struct {
+        std::vector<std::string> options;
+        bool write;
+    } refused[] = {
+        {{"DATES"}, false},   {{"NOID"}, false}, {{"ID=FIRST"}, false},
+        {{"UNKNOWN"}, false}, {{"B5"}, false},   {{"T=DOC"}, true},
+        {{"NA"}, true},       {{"XYZ=1"}, true}, {{"MULT", "WHAT", "SKIPCOL=-1"}, false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.options.front());
+        info = parsed(c.options, TypeGroup, error, c.write);
+        EXPECT_EQ(error, err::UnrecognizedOption);
+        EXPECT_EQ(info.writeDates, 0);
+    }
 
     // A negative skip is error 267; parsing goes on.
     info = parsed({"SKIPCOL=-1", "MULT"}, TypeGroup, error);

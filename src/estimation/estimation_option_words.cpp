@@ -1,0 +1,189 @@
+// estimation_option_words.cpp - the option words of LS, TSLS and GMM, and the GMM weighting
+// choices.
+#include "estimation/estimation_option_words.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "estimation/method_codes.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+struct Word {
+    std::string name;  // upper case, trimmed, before the first "="
+    std::string value; // trimmed, after it
+    bool hasValue = false;
+};
+
+std::string trimmed(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
+    return s.substr(a, b - a);
+}
+
+Word split(const vstring& option) {
+    Word w;
+    std::string text(option.text());
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t equals = text.find('=');
+    w.name = trimmed(equals == std::string::npos ? text : text.substr(0, equals));
+    if (equals != std::string::npos) {
+        w.value = trimmed(text.substr(equals + 1));
+        w.hasValue = true;
+    }
+    return w;
+}
+
+bool isShowOptions(const std::string& name) {
+    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
+}
+
+// DERIV= takes F (fast) or A (accurate), then optionally N (numeric) or A
+// (analytic).
+bool isDerivativeChoice(const std::string& value) {
+    if (value.empty() || value.size() > 2) return false;
+    if (value[0] != 'F' && value[0] != 'A') return false;
+    return value.size() == 1 || value[1] == 'N' || value[1] == 'A';
+}
+
+// The words every least-squares family takes.
+bool isCommonWord(const Word& w) {
+    if (w.hasValue) {
+        if (w.name == "DERIV") return isDerivativeChoice(w.value);
+        if (w.name.empty()) return false;
+        // Iterations, convergence and start values are read by their
+        // first letter.
+        return w.name[0] == 'M' || w.name[0] == 'C' || w.name[0] == 'S';
+    }
+    return w.name == "P" || w.name == "S" || w.name == "Z" || isShowOptions(w.name);
+}
+
+enum class Verdict { Honoured, NotBuilt, Unknown };
+
+Verdict leastSquaresWord(const Word& w) {
+    if (isCommonWord(w)) return Verdict::Honoured;
+    // The estimation dialog.
+    if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
+    if (w.hasValue)
+        return !w.name.empty() && w.name[0] == 'W' ? Verdict::Honoured : Verdict::Unknown;
+    if (w.name == "H" || w.name == "N") return Verdict::Honoured;
+    // BHHH steps: the least-squares optimiser takes Marquardt steps only.
+    if (w.name == "B") return Verdict::NotBuilt;
+    return Verdict::Unknown;
+}
+
+Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
+    if (isCommonWord(w)) return Verdict::Honoured;
+    if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
+    if (w.hasValue) {
+        if (w.name == "B") {
+            if (w.value == "A" || w.value == "V")
+                return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+            return Verdict::Honoured;
+        }
+        // Weighted GMM.
+        if (!w.name.empty() && w.name[0] == 'W') return Verdict::NotBuilt;
+        return Verdict::Unknown;
+    }
+    if (w.name == "B") return Verdict::NotBuilt;
+    switch (w.name.empty() ? '\0' : w.name[0]) {
+    case 'W':
+        return Verdict::Honoured;
+    case 'Q':
+    case 'N':
+        // The quadratic spectral kernel and prewhitening shape a HAC
+        // matrix; under White weighting there is none.
+        return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+    default:
+        return Verdict::Unknown;
+    }
+}
+
+} // namespace
+
+GmmWeighting readGmmWeighting(const vstring* options) {
+    GmmWeighting out;
+    if (options == nullptr) return out;
+    for (int i = 0; i < EquationOptionCount; ++i) {
+        const Word w = split(options[i]);
+        if (w.name.empty()) continue;
+        if (w.hasValue) {
+            if (w.name != "B") continue;
+            if (w.value == "A") {
+                out.bandwidthMethod = 1;
+            } else if (w.value == "V") {
+                out.bandwidthMethod = 2;
+            } else {
+                out.bandwidthMethod = 0;
+                if (isIntegerText(w.value.c_str())) {
+                    const double n = parseNumberWithCommas(w.value.c_str());
+                    out.fixedBandwidth = n < 0 ? 0 : n > 1e6 ? 1000000 : static_cast<int>(n);
+                } else {
+                    out.fixedBandwidth = -1;
+                }
+            }
+            continue;
+        }
+        if (isShowOptions(w.name)) continue;
+        switch (w.name[0]) {
+        case 'W':
+            out.white = true;
+            break;
+        case 'Q':
+            out.quadraticKernel = true;
+            break;
+        case 'N':
+            out.prewhitening = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+void checkLeastSquaresOptionWords(int family, const vstring* options, const char* commandWord) {
+    if (errorPending() || options == nullptr) return;
+    if (family != MethodCode::LeastSquares && family != MethodCode::TwoStage &&
+        family != MethodCode::Gmm)
+        return;
+    const GmmWeighting weighting = readGmmWeighting(options);
+    for (int i = 0; i < EquationOptionCount; ++i) {
+        const Word w = split(options[i]);
+        if (w.name.empty() && !w.hasValue) continue;
+        const Verdict verdict =
+            family == MethodCode::Gmm ? gmmWord(w, weighting) : leastSquaresWord(w);
+        if (verdict == Verdict::Honoured) continue;
+        if (verdict == Verdict::NotBuilt) {
+            raiseError(err::NotYetImplemented);
+        } else {
+            vstring word(options[i]);
+            trimTextBlanks(word);
+            raiseErrorArgs(err::UnrecognizedOption, word, vstring(commandWord));
+        }
+        return;
+    }
+}
+
+double startValueScale(const vstring* options) {
+    double scale = 1.0;
+    if (options == nullptr) return scale;
+    for (int i = 0; i < EquationOptionCount; ++i) {
+        const Word w = split(options[i]);
+        if (w.name.empty() || w.name[0] != 'S' || isShowOptions(w.name)) continue;
+        if (!w.hasValue) {
+            if (w.name == "S") scale = -1.0;
+            continue;
+        }
+        if (w.value.empty()) continue;
+        const double x = parseNumberWithCommas(w.value.c_str());
+        scale = isNA(x) || x < 0 || x > 1 ? 1.0 : x;
+    }
+    return scale;
+}
