@@ -148,9 +148,12 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         ASSERT_EQ(run("PARAM C(1) 2 C(2) 0.4"), 0);
         out_.str("");
         EXPECT_EQ(run(row.line), row.error) << out_.str();
-        if (row.shows != nullptr)
+        if (row.shows != nullptr) {
             EXPECT_EQ(occurrences(out_.str(), row.shows), row.times) << out_.str();
-        if (row.coefficient2 != -999) EXPECT_NEAR(coefficient(2), row.coefficient2, 1e-12);
+        }
+        if (row.coefficient2 != -999) {
+            EXPECT_NEAR(coefficient(2), row.coefficient2, 1e-12);
+        }
     }
 }
 
@@ -203,11 +206,13 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
         SCOPED_TRACE(row.line);
         out_.str("");
         EXPECT_EQ(run(row.line.c_str()), row.error) << out_.str();
-        if (row.shows != nullptr)
+        if (row.shows != nullptr) {
             EXPECT_NE(out_.str().find(row.shows), std::string::npos) << out_.str();
+        }
         if (row.made.empty()) continue;
-        if (row.made[0] == '-')
+        if (row.made[0] == '-') {
             EXPECT_FALSE(fs::exists(folder / row.made.substr(1)));
+        }
         else
             EXPECT_TRUE(fs::exists(folder / row.made));
     }
@@ -239,7 +244,9 @@ TEST_F(OptionWords, ShowAndFreeze) {
         SCOPED_TRACE(row.line);
         x->setDisplayOption(0, 0);
         EXPECT_EQ(run(row.line), row.error) << out_.str();
-        if (row.bitThree >= 0) EXPECT_EQ((x->displayOption(0) >> 3) & 1, row.bitThree);
+        if (row.bitThree >= 0) {
+            EXPECT_EQ((x->displayOption(0) >> 3) & 1, row.bitThree);
+        }
     }
 }
 
@@ -272,7 +279,9 @@ TEST_F(OptionWords, GraphProcedures) {
         SCOPED_TRACE(row.line);
         graph->attributes().legendShown = 1;
         EXPECT_EQ(run(row.line), row.error) << out_.str();
-        if (row.legendShown >= 0) EXPECT_EQ(graph->attributes().legendShown, row.legendShown);
+        if (row.legendShown >= 0) {
+            EXPECT_EQ(graph->attributes().legendShown, row.legendShown);
+        }
     }
 }
 
