@@ -212,9 +212,9 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
         if (row.made.empty()) continue;
         if (row.made[0] == '-') {
             EXPECT_FALSE(fs::exists(folder / row.made.substr(1)));
-        }
-        else
+        } else {
             EXPECT_TRUE(fs::exists(folder / row.made));
+        }
     }
     fs::remove_all(folder);
 }
