@@ -4,6 +4,7 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "estimation/estimation_options.h"
 #include "estimation/method_codes.h"
 
 #include <cctype>
@@ -11,34 +12,7 @@
 
 namespace {
 
-struct Word {
-    std::string name;  // upper case, trimmed, before the first "="
-    std::string value; // trimmed, after it
-    bool hasValue = false;
-};
-
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return s.substr(a, b - a);
-}
-
-Word split(const vstring& option) {
-    Word w;
-    std::string text(option.text());
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::size_t equals = text.find('=');
-    w.name = trimmed(equals == std::string::npos ? text : text.substr(0, equals));
-    if (equals != std::string::npos) {
-        w.value = trimmed(text.substr(equals + 1));
-        w.hasValue = true;
-    }
-    return w;
-}
+using Word = SplitOption;
 
 bool isShowOptions(const std::string& name) {
     return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
@@ -111,7 +85,7 @@ GmmWeighting readGmmWeighting(const vstring* options) {
     GmmWeighting out;
     if (options == nullptr) return out;
     for (int i = 0; i < EquationOptionCount; ++i) {
-        const Word w = split(options[i]);
+        const Word w = splitOptionWord(options[i], true);
         if (w.name.empty()) continue;
         if (w.hasValue) {
             if (w.name != "B") continue;
@@ -155,7 +129,7 @@ void checkLeastSquaresOptionWords(int family, const vstring* options, const char
         return;
     const GmmWeighting weighting = readGmmWeighting(options);
     for (int i = 0; i < EquationOptionCount; ++i) {
-        const Word w = split(options[i]);
+        const Word w = splitOptionWord(options[i], true);
         if (w.name.empty() && !w.hasValue) continue;
         const Verdict verdict =
             family == MethodCode::Gmm ? gmmWord(w, weighting) : leastSquaresWord(w);
@@ -175,7 +149,7 @@ double startValueScale(const vstring* options) {
     double scale = 1.0;
     if (options == nullptr) return scale;
     for (int i = 0; i < EquationOptionCount; ++i) {
-        const Word w = split(options[i]);
+        const Word w = splitOptionWord(options[i], true);
         if (w.name.empty() || w.name[0] != 'S' || isShowOptions(w.name)) continue;
         if (!w.hasValue) {
             if (w.name == "S") scale = -1.0;

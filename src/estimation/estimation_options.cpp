@@ -17,12 +17,6 @@
 
 namespace {
 
-struct SplitOption {
-    std::string name;
-    std::string value;
-    bool hasValue = false;
-};
-
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t'))
@@ -30,20 +24,6 @@ std::string trimmed(const std::string& s) {
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
         --b;
     return s.substr(a, b - a);
-}
-
-SplitOption split(const vstring& option) {
-    SplitOption out;
-    const std::string text(option.text());
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) {
-        out.name = trimmed(text);
-        return out;
-    }
-    out.name = trimmed(text.substr(0, equals));
-    out.value = trimmed(text.substr(equals + 1));
-    out.hasValue = true;
-    return out;
 }
 
 void copyText(char* target, std::size_t size, const char* text) {
@@ -62,6 +42,21 @@ int put(vstring* options, int slot, const std::string& text) {
 }
 
 } // namespace
+
+SplitOption splitOptionWord(const vstring& option, bool upperCase) {
+    SplitOption out;
+    std::string text(option.text());
+    if (upperCase)
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t equals = text.find('=');
+    out.name = trimmed(equals == std::string::npos ? text : text.substr(0, equals));
+    if (equals != std::string::npos) {
+        out.value = trimmed(text.substr(equals + 1));
+        out.hasValue = true;
+    }
+    return out;
+}
 
 int defaultIterationLimit() {
     return quarixIni != nullptr ? quarixIni->maxIterations : 500;
@@ -128,7 +123,7 @@ void EqOpTransfer::parseOptions(const vstring* options) {
 
     bool convergenceRead = false, limitRead = false;
     for (int i = 0; i < EquationOptionCount; ++i) {
-        const SplitOption o = split(options[i]);
+        const SplitOption o = splitOptionWord(options[i]);
         if (o.name.empty() && !o.hasValue) continue;
         if (!o.hasValue && o.name == "B") {
             bhhh = 1;
@@ -154,7 +149,7 @@ void EqOpTransfer::parseOptions(const vstring* options) {
         convergenceCriterion = criterion;
     }
     for (int i = 0; i < EquationOptionCount; ++i) {
-        const SplitOption o = split(options[i]);
+        const SplitOption o = splitOptionWord(options[i]);
         if (o.hasValue) {
             if (o.name != "DERIV") continue;
             const char speed = o.value.size() > 0 ? o.value[0] : 0;
@@ -183,7 +178,7 @@ void EqOpTransfer::parseEquationOptions(const vstring* options) {
     const int family = equation->familyCode;
     for (int i = 0; i < EquationOptionCount; ++i) {
         if (options[i].empty()) continue;
-        const SplitOption o = split(options[i]);
+        const SplitOption o = splitOptionWord(options[i]);
         const char letter = options[i][0];
         if (o.hasValue) {
             if (letter == 'S' && o.name != "SHOWOPTS") {

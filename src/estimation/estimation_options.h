@@ -20,6 +20,8 @@
 
 #include "core/vstring.h"
 
+#include <string>
+
 class Equation;
 
 class EqOpTransfer {
@@ -72,3 +74,13 @@ int defaultEstimationFlags();
 // above 0.4, 3 above 0.1, else 4; x is read in single precision, and NA,
 // negative values and values above 1 count as 1.
 int startValueChoice(const vstring& value);
+
+// One option word split at its first "=": the name before it and the value
+// after it, each without surrounding blanks or tabs; with upperCase the name
+// and value are upper-cased first.
+struct SplitOption {
+    std::string name;
+    std::string value;
+    bool hasValue = false;
+};
+SplitOption splitOptionWord(const vstring& option, bool upperCase = false);
