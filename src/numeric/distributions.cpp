@@ -174,21 +174,16 @@ double normalDensity(double x) {
 namespace {
 
 // Φ(-y)/φ(y), the Mills ratio, for y >= 3: Laplace's continued fraction
-// y + 1/(y + 2/(y + 3/(y + ...))), inverted, by the modified Lentz method.
-// It takes 52 terms at 3 and 7 from 20 on.
+// 1/(y + 1/(y + 2/(y + 3/(y + ...)))), evaluated from a fixed depth
+// backwards, one division a term and no convergence test. A depth of
+// 8 + 400/y² terms (53 at 3, 9 from 20 on) keeps the relative error below
+// 3e-16 over [3, 38.5], against 40-digit values.
 double millsRatio(double y) {
-    constexpr double Tiny = 1e-300;
-    double f = y, c = y, d = 0.0;
-    for (int k = 1; k < 500; ++k) {
-        d = y + k * d;
-        if (d == 0.0) d = Tiny;
-        c = y + k / c;
-        d = 1.0 / d;
-        double delta = c * d;
-        f *= delta;
-        if (std::fabs(delta - 1.0) <= 1e-16) break;
-    }
-    return 1.0 / f;
+    const int depth = static_cast<int>(std::ceil(8.0 + 400.0 / (y * y)));
+    double t = y;
+    for (int k = depth; k >= 1; --k)
+        t = y + k / t;
+    return 1.0 / t;
 }
 
 // e^(-y²/2) for y >= 0 without the rounding of y², which would cost
