@@ -11,7 +11,11 @@
 // are Numerical Recipes' methods: direct counting for small parameters,
 // rejection under a Lorentzian comparison function above them; each
 // candidate is followed by exactly one uniform number for its acceptance
-// test, so a seed fixes the stream of draws.
+// test, so a seed fixes the stream of draws. Above a billion trials (or a
+// Poisson mean of a billion) the same rejection takes its acceptance ratio
+// from a deviance form that keeps its precision at any count, and a
+// negative binomial that would count more than 1e5 trials on average is
+// drawn as a gamma-Poisson mixture, so no draw costs more with the count.
 #include "numeric/discrete_distributions.h"
 
 #include "core/error_codes.h"
@@ -36,6 +40,58 @@ double raiseAndNA(int code) {
 
 bool isWhole(double x) {
     return std::floor(x) == x;
+}
+
+// Above this count the rejection draws of the binomial and the Poisson take
+// their acceptance ratio from the deviance form below: the direct form
+// subtracts log-gammas of size n ln n, whose rounding (n ln n times 2^-52)
+// grows past 1e-5 here and swamps the ratio long before n = 1e300, where no
+// candidate is ever accepted. Below it the direct form is kept, and with it
+// every draw a seed gave before.
+constexpr double LargeCount = 1e9;
+
+// ln k! - ln(sqrt(2 pi k) (k/e)^k), the error of Stirling's formula, for
+// k >= 0 (whole or not); the asymptotic series from k = 15 on.
+double stirlingError(double k) {
+    if (k <= 15.0) {
+        if (k == 0.0) return 0.0;
+        return logGamma(k + 1.0) - (k + 0.5) * std::log(k) + k - 0.5 * std::log(2.0 * Pi);
+    }
+    const double kk = k * k;
+    constexpr double S0 = 1.0 / 12.0, S1 = 1.0 / 360.0, S2 = 1.0 / 1260.0, S3 = 1.0 / 1680.0,
+                     S4 = 1.0 / 1188.0;
+    if (k > 500.0) return (S0 - S1 / kk) / k;
+    if (k > 80.0) return (S0 - (S1 - S2 / kk) / kk) / k;
+    if (k > 35.0) return (S0 - (S1 - (S2 - S3 / kk) / kk) / kk) / k;
+    return (S0 - (S1 - (S2 - (S3 - S4 / kk) / kk) / kk) / kk) / k;
+}
+
+// x ln(x / m) + m - x for x >= 0, m > 0, without the cancellation of its
+// terms when x is near m (a series in (x - m) / (x + m) there).
+double deviancePart(double x, double m) {
+    if (std::fabs(x - m) < 0.1 * (x + m)) {
+        const double v = (x - m) / (x + m);
+        double sum = (x - m) * v, term = 2.0 * x * v;
+        for (int j = 1; j < 1000; ++j) {
+            term *= v * v;
+            const double next = sum + term / (2 * j + 1);
+            if (next == sum) return next;
+            sum = next;
+        }
+        return sum;
+    }
+    return x * std::log(x / m) + m - x;
+}
+
+// The binomial probability of x successes in n trials, accurate for any n.
+double binomialPmfLarge(double x, double n, double p) {
+    const double q = 1.0 - p;
+    if (x == 0.0) return std::exp(n * log1pSafe(-p));
+    if (x == n) return std::exp(n * std::log(p));
+    const double lc = stirlingError(n) - stirlingError(x) - stirlingError(n - x) -
+                      deviancePart(x, n * p) - deviancePart(n - x, n * q);
+    const double lf = std::log(2.0 * Pi) + std::log(x) + log1pSafe(-x / n);
+    return std::exp(lc - 0.5 * lf);
 }
 
 } // namespace
@@ -164,6 +220,7 @@ double binomialDraw(double n, double p) {
         double logFactN = logGamma(n + 1.0);
         double lp = std::log(pp), lq = std::log(1.0 - pp);
         double s = std::sqrt(2.0 * a * (1.0 - pp));
+        const bool large = n > LargeCount;
         for (;;) {
             double y, e;
             do {
@@ -171,9 +228,12 @@ double binomialDraw(double n, double p) {
                 e = s * y + a;
             } while (e < 0.0 || e >= n + 1.0);
             e = std::floor(e);
-            double t = 1.2 * s * (1.0 + y * y) *
-                       std::exp(logFactN - logGamma(e + 1.0) - logGamma(n - e + 1.0) + e * lp +
-                                (n - e) * lq);
+            // e = n + 1 - rounding: a candidate past n has probability 0.
+            const double pmf = !large  ? std::exp(logFactN - logGamma(e + 1.0) -
+                                                  logGamma(n - e + 1.0) + e * lp + (n - e) * lq)
+                               : e > n ? 0.0
+                                       : binomialPmfLarge(e, n, pp);
+            double t = 1.2 * s * (1.0 + y * y) * pmf;
             if (uniformDraw() <= t) {
                 count = e;
                 break;
@@ -227,12 +287,21 @@ double poissonDraw(double m) {
         return k;
     }
     double s = std::sqrt(2.0 * m), lm = std::log(m), logFactM = logGamma(m + 1.0);
+    // For a large mean the ratio of the probability of e to m^m e^-m / m!
+    // comes from the deviance form: ln of that denominator is
+    // -ln sqrt(2 pi m) - stirlingError(m).
+    const bool large = m > LargeCount;
+    const double logDenominator = -0.5 * std::log(2.0 * Pi * m) - stirlingError(m);
     for (;;) {
         double y = std::tan(Pi * uniformDraw());
         double e = m + s * y;
         if (e < 0.0) continue;
         e = std::floor(e);
-        double t = 0.9 * (1.0 + y * y) * std::exp(e * lm - logGamma(e + 1.0) - (m * lm - logFactM));
+        const double logRatio = !large     ? e * lm - logGamma(e + 1.0) - (m * lm - logFactM)
+                                : e == 0.0 ? -m - logDenominator
+                                           : -stirlingError(e) - deviancePart(e, m) -
+                                                 0.5 * std::log(2.0 * Pi * e) - logDenominator;
+        double t = 0.9 * (1.0 + y * y) * std::exp(logRatio);
         if (uniformDraw() <= t) return e;
     }
 }
@@ -283,13 +352,20 @@ double negBinomialQuantile(double q, double n, double p) {
     return discreteQuantileSearch(negBinomialCdf, q, r + 1.0, r, n, p);
 }
 
+// The largest mean number of Bernoulli trials a whole-n negative binomial
+// draw counts one by one; above it the draw takes the gamma-Poisson road.
+constexpr double MaxCountedTrials = 1e5;
+
 double negBinomialDraw(double n, double p) {
     if (badNegBinomialArgs(n, p)) return NA;
-    if (!isWhole(n)) {
+    if (!isWhole(n) || n / p > MaxCountedTrials) {
         // Counting trials up to the n-th success would stop at the
-        // ceil(n)-th and draw from the wrong family. A fractional n draws a
-        // Poisson count whose mean is gamma with shape n and scale
-        // (1 - p)/p: that mixture is exactly the negative binomial.
+        // ceil(n)-th and draw from the wrong family, and costs about n / p
+        // uniforms. A fractional n, or a count that would take more than
+        // MaxCountedTrials trials on average, draws a Poisson count whose
+        // mean is gamma with shape n and scale (1 - p)/p: that mixture is
+        // exactly the negative binomial. A mean that overflows is NA, as
+        // every overflow to infinity is.
         if (p == 1.0) return 0.0;
         double mean = gammaDraw((1.0 - p) / p, n);
         if (isNA(mean)) return NA;

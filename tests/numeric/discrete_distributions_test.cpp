@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -310,6 +311,14 @@ TEST_F(DiscreteDistributionsTest, DrawsHaveTheFamilysMeanAndVariance) {
         poisson("Poisson, rejection", 40),
         negBinomial("negative binomial, whole n", 3, 0.4),
         negBinomial("negative binomial, fractional n", 2.5, 0.4),
+        // Counts where the log-gamma form of the acceptance ratio has lost
+        // its precision, and where counting trials would take too long.
+        binomial("binomial, n above a billion", 1e14, 0.5),
+        binomial("binomial, n above a billion, p near 0", 1e12, 3e-10),
+        binomial("binomial, n = 1e300 with mean 10", 1e300, 1e-299),
+        poisson("Poisson, mean above a billion", 3e10),
+        negBinomial("negative binomial, a million trials", 5e5, 0.5),
+        negBinomial("negative binomial, n = 1e12", 1e12, 0.2),
     };
     constexpr int Draws = 1000000;
     for (const auto& c : cases) {
@@ -327,6 +336,53 @@ TEST_F(DiscreteDistributionsTest, DrawsHaveTheFamilysMeanAndVariance) {
         double seVariance = std::sqrt((c.fourthMoment - c.variance * c.variance) / Draws);
         EXPECT_NEAR(mean, c.mean, 4 * seMean) << c.what;
         EXPECT_NEAR(variance, c.variance, 4 * seVariance) << c.what;
+    }
+    EXPECT_FALSE(errorPending());
+}
+
+// Draws at counts up to 1e300 cost no more than at small ones: a million of
+// each end in a few seconds even in a sanitized build (they ran for minutes,
+// or for ever, when the binomial's acceptance ratio cancelled to nothing and
+// the negative binomial counted its trials). Where the spread is below the
+// resolution of the doubles near the mean, every draw is the mean rounded.
+// The negative binomial with n = 1e300 and p = 1e-300 has the mean 1e600,
+// beyond the doubles: its draws overflow to NA.
+TEST_F(DiscreteDistributionsTest, DrawsAtHugeCountsEndAndHaveTheMean) {
+    struct Case {
+        const char* what;
+        std::function<double()> draw;
+        double mean;      // NA: every draw is NA
+        double tolerance; // relative, on the sample mean
+    };
+    const Case cases[] = {
+        {"binomial 1e300, 0.5", [] { return binomialDraw(1e300, 0.5); }, 5e299, 1e-9},
+        {"binomial 1e300, 0.99", [] { return binomialDraw(1e300, 0.99); }, 9.9e299, 1e-9},
+        {"binomial 1e300, 1e-299", [] { return binomialDraw(1e300, 1e-299); }, 10, 2e-3},
+        {"Poisson 1e300", [] { return poissonDraw(1e300); }, 1e300, 1e-9},
+        {"negative binomial 1e300, 0.5", [] { return negBinomialDraw(1e300, 0.5); }, 1e300, 1e-9},
+        {"negative binomial 1e300, 1e-300", [] { return negBinomialDraw(1e300, 1e-300); }, NA, 0},
+    };
+    constexpr int Draws = 1000000;
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        double sum = 0;
+        int missing = 0;
+        for (int i = 0; i < Draws; ++i) {
+            const double v = c.draw();
+            if (isNA(v))
+                ++missing;
+            else
+                sum += v / Draws;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 10.0) << c.what;
+        if (isNA(c.mean)) {
+            EXPECT_EQ(missing, Draws) << c.what;
+        } else {
+            EXPECT_EQ(missing, 0) << c.what;
+            EXPECT_NEAR(sum / c.mean, 1.0, c.tolerance) << c.what;
+        }
     }
     EXPECT_FALSE(errorPending());
 }
