@@ -276,6 +276,17 @@ void ExecutionHandler::enterBlock(int n) {
         entry.step = evaluateNumericArgument(tree, 3, 1, false);
         const double start = evaluateNumericArgument(tree, 1, 0, true);
         if (errorPending()) return;
+        // An NA bound or step never ends the loop: the loop is refused and
+        // the flow goes past its NEXT, even when errors are allowed to go on.
+        const char* naPart = isNA(start)        ? "as FOR start value"
+                             : isNA(entry.end)  ? "as FOR end value"
+                             : isNA(entry.step) ? "as FOR step"
+                                                : nullptr;
+        if (naPart != nullptr) {
+            raiseErrorTexts(err::MissingValueFound, "", naPart);
+            currentLine_ = flow.target;
+            return;
+        }
         EvalResult again = evaluateArgument(tree, 0, true);
         if (again.value && again.value->typeCode() == TypeScalar)
             static_cast<Scalar*>(again.value)->value = start;
@@ -299,7 +310,19 @@ void ExecutionHandler::testBlock() {
         if (entry.record.type == FlowFor) {
             const double v = evaluateNumericArgument(opener.tree, 0, 0, true);
             if (errorPending()) return;
-            done = entry.step > 0 ? v > entry.end : v < entry.end;
+            if (isNA(v)) {
+                // A counter set to NA in the body: the loop stops here.
+                vstring part("as FOR counter");
+                const Node* variable = opener.tree->child(0);
+                if (variable && variable->kind == NodeKind::Name && variable->data) {
+                    part.appendChar(' ');
+                    part.append(variable->data->name);
+                }
+                raiseErrorArgs(err::MissingValueFound, vstring(), part);
+                done = true;
+            } else {
+                done = entry.step > 0 ? v > entry.end : v < entry.end;
+            }
         } else {
             const double c = evaluateNumericArgument(opener.tree, 0, 0, true);
             if (errorPending()) return;
