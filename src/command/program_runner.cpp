@@ -202,24 +202,35 @@ void Program::setText(const char* bytes, int count) {
     position_ = 0;
 }
 
-bool Program::loadFile(const vstring& path) {
+bool Program::loadFile(const vstring& path, bool streamAllowed) {
     changed = 0;
     text_.clear();
     position_ = 0;
     path_.clear();
     if (errorPending()) return false;
     path_.assign(absoluteOnDisk(path));
-    // Read to the end, not to a size: a program may come through a pipe
-    // (/dev/stdin, a shell's <(...)), which has none.
-    bool truncated = false, openFailed = false;
+    // The program of the command line is read to the end, not to a size: it
+    // may come through a pipe (/dev/stdin, a shell's <(...)), which has none.
+    // Any other reader takes regular files only, without opening anything
+    // else: a named pipe with no writer would block the open for ever.
+    bool truncated = false, openFailed = true;
     const platform::FileError error =
-        platform::readStreamToEnd(path.text(), text_, MaxProgramBytes, &truncated, &openFailed);
-    if (error == platform::FileError::NotFound)
+        streamAllowed ? platform::readStreamToEnd(path.text(), text_, MaxProgramBytes, &truncated,
+                                                  &openFailed)
+                      : platform::readWholeFile(path.text(), text_, MaxProgramBytes, &truncated);
+    if (!streamAllowed) openFailed = error != platform::FileError::Other;
+    if (error == platform::FileError::NotFound) {
         raiseErrorArgs(err::NotFoundOnDisk, path, vstring());
-    else if (error != platform::FileError::None)
+    } else if (error == platform::FileError::NotAFile) {
+        vstring message(path);
+        toFileName(message);
+        message.append(vstring(" is not a program file: a pipe, a device or a socket is not read"));
+        raiseErrorArgs(err::MessageInArgument, message, vstring());
+    } else if (error != platform::FileError::None) {
         raiseErrorArgs(openFailed ? err::UnableToOpenFile : err::ErrorReadingFile, vstring(), path);
-    else if (truncated)
+    } else if (truncated) {
         raiseErrorArgs(err::ErrorReadingFile, vstring(), path);
+    }
     if (errorPending()) {
         text_.clear();
         return false;
@@ -669,7 +680,7 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
                    void (*onLoaded)()) {
     Program program;
     program.setNameText(path);
-    if (!program.loadFile(vstring(path ? path : ""))) {
+    if (!program.loadFile(vstring(path ? path : ""), true)) {
         reportError();
         return 2;
     }

@@ -68,9 +68,10 @@ class Program : public EditedText {
     // way back for this object.
     void setEncrypted();
 
-    // Reads the file, or the pipe, to its end into the text; false with the
-    // file error pending.
-    bool loadFile(const vstring& path);
+    // Reads the file to its end into the text; false with the file error
+    // pending. A pipe or a device is read only with streamAllowed (the
+    // program of the command line); otherwise it is refused unopened.
+    bool loadFile(const vstring& path, bool streamAllowed = false);
     // The file the text was read from or last saved to, as given to
     // loadFile or saveFile and made absolute (its letter case kept); empty
     // for a text never read or saved.

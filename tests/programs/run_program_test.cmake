@@ -18,7 +18,9 @@
 #
 # A program that needs other files beside it (programs it includes or runs)
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
-# into the scratch folder with the program.
+# into the scratch folder with the program. A program that needs named pipes
+# in its folder names them in a comment line "' named pipes NAME ..."; they
+# are made (with no writer) before the run.
 foreach(var QUARIX EXPECTED SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_program_test: ${var} is not set")
@@ -48,6 +50,17 @@ else()
     file(GLOB companions ${program_folder}/${program_base}.files/*)
     file(COPY ${companions} DESTINATION ${SCRATCH}/work)
   endif()
+  file(STRINGS ${PROGRAM} pipe_lines REGEX "^' named pipes ")
+  foreach(pipe_line ${pipe_lines})
+    string(REGEX REPLACE "^' named pipes +" "" pipe_names "${pipe_line}")
+    separate_arguments(pipe_names UNIX_COMMAND "${pipe_names}")
+    foreach(pipe_name ${pipe_names})
+      execute_process(COMMAND mkfifo ${SCRATCH}/work/${pipe_name} RESULT_VARIABLE made)
+      if(NOT made EQUAL 0)
+        message(FATAL_ERROR "run_program_test: cannot make the named pipe ${pipe_name}")
+      endif()
+    endforeach()
+  endforeach()
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
   if(status_lines)
     list(GET status_lines 0 status_line)

@@ -1,0 +1,3 @@
+statusline before
+run r.prg
+statusline after

@@ -1,0 +1,6 @@
+' RUN takes regular files only: R.PRG is a named pipe with no writer (made by
+' the test before the run), refused without being opened, where opening it
+' would wait for a writer for ever.
+' named pipes r.prg
+cd ../../work
+run(v,10) pipe_steps
