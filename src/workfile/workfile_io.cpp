@@ -104,11 +104,23 @@ bool sameDateBase(const basedate& a, const basedate& b) {
            a.weekdayOffset == b.weekdayOffset;
 }
 
-// True when a stored sample is one of the workfile: its observations and
-// their dates. The workfile's own sample and every sample object are.
+// True when a stored sample is one of the workfile: its observations, their
+// dates, and the dates its text names, which a SMPL takes only inside the
+// range (a text from before the first observation would be shown and saved
+// again as the sample). The workfile's own sample and every sample object are.
 bool isSampleOf(const sample& s, const workfile& wf) {
+    if (errorPending()) return false;
     const sample* own = wf.currentSample();
-    return own != nullptr && s.obsCount == wf.observationCount() && sameDateBase(s, *own);
+    if (own == nullptr || s.obsCount != wf.observationCount() || !sameDateBase(s, *own))
+        return false;
+    int lowest = 0;
+    int highest = 0;
+    s.textRange(lowest, highest);
+    if (errorPending()) {
+        clearError();
+        return false;
+    }
+    return lowest >= 0 && highest < s.obsCount;
 }
 
 // Creates the workfile over a stored date base and observation count.

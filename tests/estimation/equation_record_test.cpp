@@ -24,7 +24,11 @@
 #include "workfile_file_fixture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +237,93 @@ TEST_F(EquationRecordTest, CountsBeyondTheRecordAreTheFileError) {
     workfile* back = nullptr;
     EXPECT_EQ(open(q, back), 0);
     clearError();
+}
+
+class DefaultEquationTest : public EquationRecordTest {
+  protected:
+    // A workfile of EQ1 (estimated) and EQ2 with EQ2 the default, saved at
+    // p; the bytes with EQ1's entry renamed to the name given.
+    Bytes withFirstEquationNamed(workfile& wf, const std::string& p, const char* name);
+};
+
+Bytes DefaultEquationTest::withFirstEquationNamed(workfile& wf, const std::string& p,
+                                                  const char* name) {
+    auto* second = new Equation;
+    vstring options[EquationOptionCount];
+    vstring sample("2001 2005");
+    second->setSpecificationAndCheck(1, vstring("Y C X"), options, nullptr, &sample);
+    EXPECT_EQ(second->rename(vstring("EQ2"), 1, 1), 1) << pendingErrorCode();
+    EXPECT_EQ(wf.setDefaultEquation(second), second);
+    EXPECT_EQ(saveToFile(wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    std::ifstream in(p, std::ios::binary);
+    Bytes b{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t e = entryOf(b, "EQ1");
+    EXPECT_NE(e, 0u);
+    if (e == 0) return b;
+    std::memset(&b[e + 18], 0, 4);
+    std::memcpy(&b[e + 18], name, std::strlen(name));
+    return b;
+}
+
+// A load chooses the default equation again, whatever was the default when
+// the file was saved and whatever name the file gives the equation: the
+// first equation of the workfile's list (in the order of names), found
+// under its own name. A name the file gives to two objects, or to RESID or
+// C, is the file error.
+TEST_F(DefaultEquationTest, ALoadChoosesTheDefaultEquationAgain) {
+    struct Case {
+        const char* name;
+        int code;
+        const char* chosen;
+    } cases[] = {
+        {"EQ1", 0, "EQ1"},
+        // No legal name: the equation takes a free one, after EQ2.
+        {"eq1", 0, "EQ2"},
+        {"E\x01Q", 0, "EQ2"},
+        {"Y", err::NotWorkfileFormat, nullptr}, // the name of a series of the file
+        {"EQ2", err::NotWorkfileFormat, nullptr}, // the name of the other equation
+        {"C", err::NotWorkfileFormat, nullptr},
+        {"RESID", err::NotWorkfileFormat, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workfile* wf = newWorkfile();
+        makeEquation();
+        const std::string p = path("eq.wf1"), q = path("renamed.wf1");
+        writeBytes(q, withFirstEquationNamed(*wf, p, c.name));
+        workfile* back = nullptr;
+        EXPECT_EQ(open(q, back), c.code);
+        clearError();
+        if (c.code != 0) continue;
+        nobject* chosen = back->defaultEquation();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->typeCode(), TypeEquation);
+        EXPECT_STREQ(chosen->nameText(), c.chosen);
+        EXPECT_EQ(back->findObject(chosen->nameText(), 0, false), chosen);
+        EXPECT_EQ(back->modifiedFlag, 0);
+    }
+}
+
+// The seed inputs of the workfile reader's fuzz target (tests/fuzz/corpus/
+// workfile_reader/) made of equations come from here: run with
+// QUARIX_FUZZ_SEED_DIR set to that folder to write them again.
+TEST_F(DefaultEquationTest, WritesTheFuzzSeedsWhenAsked) {
+    const char* seedDir = std::getenv("QUARIX_FUZZ_SEED_DIR");
+    if (seedDir == nullptr) GTEST_SKIP() << "QUARIX_FUZZ_SEED_DIR not set";
+    const std::filesystem::path out(seedDir);
+    const struct {
+        const char* file;
+        const char* name;
+    } seeds[] = {
+        {"default_equation_without_a_legal_name.wf1", "E\x01Q"},
+        {"default_equation_named_as_a_series.wf1", "Y"},
+    };
+    for (const auto& seed : seeds) {
+        workfile* wf = newWorkfile();
+        makeEquation();
+        writeBytes((out / seed.file).string(),
+                   withFirstEquationNamed(*wf, path("seed.wf1"), seed.name));
+    }
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 // as a single-object file. The reader must end every input with success or
 // one of its errors; a crash, a hang, a sanitizer report or an allocation
 // out of proportion to the input is a finding. A workfile that opens without
-// an error must survive a save and a second open unchanged (round_trip.h).
+// an error must agree with itself (its default equation, its sample's text)
+// and survive a save and a second open unchanged (round_trip.h).
 // The bytes reach the readers, and the save its buffer, through in-memory
 // streams, so no file is written.
 #include "command/startup.h"
 #include "core/io_specification.h"
+#include "core/object.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/vstring.h"
 #include "round_trip.h"
 #include "workfile/workfile.h"
@@ -68,8 +71,25 @@ void checkRoundTrip(workfile& wf) {
     discard(back);
 }
 
+// A workfile that opened agrees with itself: its default equation is an
+// equation found under its own name, and its sample's text names dates of
+// its range only.
+void checkConsistent(workfile& wf) {
+    if (nobject* equation = wf.defaultEquation()) {
+        if (equation->typeCode() != TypeEquation ||
+            wf.findObject(equation->nameText(), 0, false) != equation)
+            roundtrip::fail("default equation not found under its name", equation->nameText());
+    }
+    int lowest = 0;
+    int highest = 0;
+    wf.currentSample()->textRange(lowest, highest);
+    if (errorPending() || lowest < 0 || highest >= wf.observationCount())
+        roundtrip::fail("sample text outside the range:", wf.currentSample()->text.text());
+}
+
 void readAsWorkfile(const std::uint8_t* data, std::size_t size) {
     workfile* wf = openNative(data, size);
+    if (!errorPending()) checkConsistent(*wf);
     if (!errorPending()) checkRoundTrip(*wf);
     discard(wf);
 }

@@ -272,6 +272,68 @@ TEST_F(WorkfileIOTest, SavedSampleNameAndLabelComeBack) {
     EXPECT_STREQ(late->text.text(), named->text.text());
 }
 
+// The bytes of a saved workfile with one text changed in place, the text
+// found once in the file (a sample's text is a record of its own).
+Bytes withTextReplaced(const Bytes& b, const std::string& from, const std::string& to) {
+    EXPECT_EQ(from.size(), to.size());
+    const auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+    EXPECT_NE(at, b.end()) << from;
+    EXPECT_EQ(std::search(at + 1, b.end(), from.begin(), from.end()), b.end()) << from;
+    Bytes out(b);
+    if (at != b.end()) std::copy(to.begin(), to.end(), out.begin() + (at - b.begin()));
+    return out;
+}
+
+// A quarterly workfile of 1990:1 to 1995:4 whose stored sample reads
+// "<from> 1995:4", saved at p; the sample is set inside the range and the
+// saved text changed to the wanted dates.
+Bytes quarterlyWithSampleText(workfile& wf, const std::string& p, const std::string& from,
+                              const std::string& to) {
+    EXPECT_EQ(wf.currentSample()->setFromText(vstring("1990:2 1995:3"), 0), 1);
+    EXPECT_EQ(saveToFile(wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    std::ifstream in(p, std::ios::binary);
+    const Bytes b{std::istreambuf_iterator<char>(in), {}};
+    return withTextReplaced(b, "1990:2 1995:3", from + " " + to);
+}
+
+// A stored sample or sample object whose text names a date outside the range
+// would open, show that text as the sample and save it again: the file error.
+TEST_F(WorkfileIOTest, StoredSampleTextOutsideTheRangeIsTheFileError) {
+    workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1995:4");
+    makeSeries("X", {1, 2, 3});
+    const std::string p = path("smpl.wf1");
+    struct Case {
+        const char* from;
+        const char* to;
+        int code;
+    };
+    const Case cases[] = {
+        {"1990:1", "1995:4", 0},                          // the whole range
+        {"1990:3", "1995:2", 0},                          // inside it
+        {"0990:1", "1995:4", err::NotWorkfileFormat},     // a millennium early
+        {"1989:4", "1995:4", err::NotWorkfileFormat},     // one quarter early
+        {"1990:1", "1996:1", err::NotWorkfileFormat},     // one quarter late
+        {"1990:1", "9995:4", err::NotWorkfileFormat},     // far after the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to);
+        const std::string damaged = path("damaged.wf1");
+        writeBytes(damaged, quarterlyWithSampleText(*wf, p, c.from, c.to));
+        EXPECT_EQ(openAndDiscard(damaged), c.code);
+    }
+
+    // A sample object of the file is held to the same rule.
+    ASSERT_EQ(wf->currentSample()->setFromText(vstring("1990:1 1995:4"), 0), 1);
+    auto* late = new sample();
+    ASSERT_EQ(late->setFromText(vstring("1991:2 1995:3"), 0), 1);
+    late->rename(vstring("LATE"), 1, 1);
+    save(*wf, p);
+    const Bytes good = readBytes(p);
+    EXPECT_EQ(openAndDiscard(p), 0);
+    writeBytes(p, withTextReplaced(good, "1991:2 1995:3", "0991:2 1995:3"));
+    EXPECT_EQ(openAndDiscard(p), err::NotWorkfileFormat);
+}
+
 TEST_F(WorkfileIOTest, ShortCoefficientVectorGrowsTo750AndUnlistedObjectsStayOut) {
     workfile* wf = newWorkfile(FreqAnnual, "2001", "2003");
     auto* c = find<coefficient>(wf, "C");
@@ -1191,6 +1253,10 @@ TEST_F(WorkfileIOTest, WritesTheFuzzSeedsWhenAsked) {
         SinglePrecisionSeriesRecords single;
         save(*wf, (out / "single_precision.wf1").string());
     }
+    // A stored sample that starts before the range, the file error.
+    newWorkfile(FreqQuarterly, "1990:1", "1995:4");
+    writeBytes((out / "sample_before_the_range.wf1").string(),
+               quarterlyWithSampleText(*currentWorkfile(), path("range.wf1"), "0990:1", "1995:4"));
     fs::remove(out / "quarterly.~f1");
     fs::remove(out / "quarterly.~F1");
     fs::remove(out / "single_precision.~f1");
