@@ -56,7 +56,7 @@ Equation::Equation() {
 Equation::~Equation() {
     clearAll();
     workfile* wf = currentWorkfile();
-    const bool wasDefault = wf != nullptr && isNamed() && wf->setDefaultEquation(nullptr) == this;
+    const bool wasDefault = wf != nullptr && isNamed() && wf->defaultEquation() == this;
     if (isNamed()) removeFromWorkfile();
     if (wasDefault && wf != nullptr) wf->setDefaultEquation(nullptr);
 }

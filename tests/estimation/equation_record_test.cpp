@@ -304,6 +304,29 @@ TEST_F(DefaultEquationTest, ALoadChoosesTheDefaultEquationAgain) {
     }
 }
 
+// Deleting an equation other than the default leaves the default alone;
+// deleting the default chooses the first equation left.
+TEST_F(DefaultEquationTest, DeletingAnEquationKeepsTheDefaultUnlessItWasTheDefault) {
+    workfile* wf = newWorkfile();
+    makeEquation();
+    Equation* made[2] = {};
+    const char* names[2] = {"EQ2", "EQ3"};
+    for (int i = 0; i < 2; ++i) {
+        made[i] = new Equation;
+        vstring options[EquationOptionCount];
+        vstring sample("2001 2005");
+        made[i]->setSpecificationAndCheck(1, vstring("Y C X"), options, nullptr, &sample);
+        ASSERT_EQ(made[i]->rename(vstring(names[i]), 1, 1), 1) << pendingErrorCode();
+    }
+    ASSERT_EQ(wf->setDefaultEquation(made[1]), made[1]);
+    delete made[0];
+    ASSERT_NE(wf->defaultEquation(), nullptr);
+    EXPECT_STREQ(wf->defaultEquation()->nameText(), "EQ3");
+    delete made[1];
+    ASSERT_NE(wf->defaultEquation(), nullptr);
+    EXPECT_STREQ(wf->defaultEquation()->nameText(), "EQ1");
+}
+
 // The seed inputs of the workfile reader's fuzz target (tests/fuzz/corpus/
 // workfile_reader/) made of equations come from here: run with
 // QUARIX_FUZZ_SEED_DIR set to that folder to write them again.
