@@ -103,6 +103,12 @@ vstring absoluteOnDisk(const vstring& path) {
     return out;
 }
 
+// The deepest chain of INCLUDE lines a compile follows; one more is too
+// complex (error 12), never a deeper call stack.
+constexpr int MaxIncludeDepth = 100;
+// The INCLUDE lines being compiled now, outermost first.
+thread_local int includeDepth = 0;
+
 } // namespace
 
 const std::vector<Program*>& programList() {
@@ -599,7 +605,13 @@ void Program::includeProgram(const LineRecord& record, ExecutionHandler& handler
         }
     }
     if (pumpMessages() != 0) return;
+    if (includeDepth >= MaxIncludeDepth) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return;
+    }
+    ++includeDepth;
     included->compile(handler);
+    --includeDepth;
 }
 
 // ---- running ---------------------------------------------------------------------

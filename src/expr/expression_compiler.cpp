@@ -9,6 +9,11 @@
 // of its level whose class is at least its own, newest first. A function of
 // k arguments opens a parenthesis level and k - 1 argument positions above
 // it, so a two-argument function counts two levels towards the limit of 29.
+// The limit holds across every road by which one compilation starts another:
+// a lag or difference macro's fragments, a statistic's argument, and the
+// integer expressions of lags, subscripts and offsets, compiled on their own,
+// all begin with the levels open around them, so no nesting of any of them
+// grows the call stack beyond the limit.
 #include "expr/expression_compiler.h"
 
 #include "core/names.h"
@@ -173,6 +178,10 @@ vstring vs(const std::string& s) {
     return vstring(s.c_str(), static_cast<int>(s.size()));
 }
 
+// The levels open in the compilations around the one starting now (0 at
+// the top): set while a parser evaluates an integer expression of its text.
+thread_local int enclosingLevels = 0;
+
 struct Level {
     std::size_t operatorBase; // operators of this level start here
     bool isParenthesis;       // false: an argument position
@@ -244,6 +253,9 @@ class ExpressionParser {
     bool randomDraw(std::int32_t code);
     bool emitFragment(const std::string& text, int lag);
     int readLag(const std::string& inside, bool& ok);
+    // An integer expression of the text (a lag, a subscript, an offset),
+    // compiled with the levels open here counted towards the limit.
+    int nestedInteger(const std::string& text);
 
     RPNequation& eq_;
     std::string text_;
@@ -350,9 +362,17 @@ bool ExpressionParser::readGroup(std::string& inside) {
     return false;
 }
 
+int ExpressionParser::nestedInteger(const std::string& text) {
+    const int outside = enclosingLevels;
+    enclosingLevels = outerLevels_ + static_cast<int>(levels_.size()) + 1;
+    const int value = evalIntegerExpression(vs(text));
+    enclosingLevels = outside;
+    return value;
+}
+
 int ExpressionParser::readLag(const std::string& inside, bool& ok) {
     ok = true;
-    const int lag = evalIntegerExpression(vs(inside));
+    const int lag = nestedInteger(inside);
     if (errorPending()) {
         ok = false;
         return 0;
@@ -398,8 +418,8 @@ bool ExpressionParser::nameOperand(const std::string& name) {
             return false;
         }
         std::vector<std::string> idx = splitArguments(group);
-        const int i = evalIntegerExpression(vs(idx[0])) - 1;
-        const int j = idx.size() > 1 ? evalIntegerExpression(vs(idx[1])) - 1 : 0;
+        const int i = nestedInteger(idx[0]) - 1;
+        const int j = idx.size() > 1 ? nestedInteger(idx[1]) - 1 : 0;
         if (errorPending()) return false;
         const int row = i, column = j;
         if (!m->checkIndex(type == TypeVector || type == TypeCoef ? 0 : column, row, 1)) {
@@ -460,8 +480,8 @@ bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlo
     }
     std::vector<std::string> args = splitArguments(inside);
     const bool moving = code == op::Movav || code == op::Movsum;
-    const int n = args.size() > 1 ? evalIntegerExpression(vs(args[1])) : 0;
-    const int s = args.size() > 2 ? evalIntegerExpression(vs(args[2])) : 0;
+    const int n = args.size() > 1 ? nestedInteger(args[1]) : 0;
+    const int s = args.size() > 2 ? nestedInteger(args[2]) : 0;
     if (errorPending()) return false;
     if (args[0].empty() || args.size() > 3) {
         raiseErrorIfNone(err::SyntaxError);
@@ -725,7 +745,7 @@ bool ExpressionParser::trendOrSeas(const std::string& word) {
             offset = -base->parseDateText(args[0].c_str());
             if (errorPending()) return false;
         }
-        if (args.size() > 1) offset += evalIntegerExpression(vs(args[1]));
+        if (args.size() > 1) offset += nestedInteger(args[1]);
         if (errorPending()) return false;
         eq_.emit(op::Trend);
         eq_.emit(offset + lagShift_);
@@ -739,7 +759,7 @@ bool ExpressionParser::trendOrSeas(const std::string& word) {
         raiseErrorIfNone(err::SyntaxError);
         return false;
     }
-    const int p = evalIntegerExpression(vs(args[0]));
+    const int p = nestedInteger(args[0]);
     if (errorPending()) return false;
     eq_.emit(op::Seasonal);
     eq_.emit(p);
@@ -761,7 +781,7 @@ bool ExpressionParser::calendarWord(std::int32_t code) {
     }
     std::string inside;
     int offset = 0;
-    if (readGroup(inside)) offset = evalIntegerExpression(vs(inside));
+    if (readGroup(inside)) offset = nestedInteger(inside);
     if (errorPending()) return false;
     eq_.emit(code);
     eq_.emit(offset + lagShift_);
@@ -918,6 +938,10 @@ bool ExpressionParser::handleWord(const std::string& raw) {
 }
 
 bool ExpressionParser::compileBody() {
+    if (outerLevels_ > MaxOpenLevels) {
+        raiseErrorIfNone(err::EquationTooComplex);
+        return false;
+    }
     for (;;) {
         if (errorPending()) return false;
         skipBlanks();
@@ -1303,14 +1327,14 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
     // main text runs; a slot's name is known from its own definition on.
     for (std::size_t k = 0; k < subexpressions.size(); ++k) {
         subexpressionSlots.count = static_cast<int>(k);
-        ExpressionParser part(eq, subexpressions[k], flags | CompileFlag::NoSubexpressions, 0, 0,
-                              statSample);
+        ExpressionParser part(eq, subexpressions[k], flags | CompileFlag::NoSubexpressions, 0,
+                              enclosingLevels, statSample);
         if (!part.compileBody()) return;
         eq.emit(op::Store);
         eq.emit(static_cast<std::int32_t>(k));
     }
     if (!subexpressions.empty()) subexpressionSlots.count = static_cast<int>(subexpressions.size());
-    ExpressionParser parser(eq, body, flags, 0, 0, statSample);
+    ExpressionParser parser(eq, body, flags, 0, enclosingLevels, statSample);
     if (!parser.compileBody()) return;
     if (!leftCode.empty() && !writeInverse(eq, leftCode)) {
         raiseErrorIfNone(err::UnableToNormalize);

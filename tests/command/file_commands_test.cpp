@@ -446,6 +446,28 @@ TEST_F(FileNameCaseTest, OfTwoNamesDifferingInCaseTheOneTypedIsRead) {
     }
 }
 
+// A chain of INCLUDE lines 10,000 files long is too complex, never a deeper
+// call stack; a chain of ten is followed to its end.
+TEST_F(FileNameCaseTest, AnIncludeChainTooDeepIsTooComplex) {
+    fs::create_directories(programFolder());
+    auto chain = [this](const std::string& prefix, int length) {
+        for (int i = 1; i < length; ++i)
+            writeBytes(programFolder() / (prefix + std::to_string(i) + ".prg"),
+                       "include " + prefix + std::to_string(i + 1) + "\n");
+        writeBytes(programFolder() / (prefix + std::to_string(length) + ".prg"),
+                   "statusline end of " + prefix + "\n");
+        return "include " + prefix + "1\nstatusline after " + prefix + "\n";
+    };
+    std::string printed = runProgramText(chain("short", 10), {});
+    EXPECT_NE(printed.find("end of short"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("after short"), std::string::npos) << printed;
+
+    printed = runProgramText(chain("long", 10000), {});
+    EXPECT_NE(printed.find(errorTableText(err::EquationTooComplex)), std::string::npos)
+        << printed.substr(0, 400);
+    EXPECT_EQ(printed.find("end of long"), std::string::npos) << printed.substr(0, 400);
+}
+
 // An argument that becomes an object name is a name like any other: upper
 // case, whatever case it came in.
 TEST_F(FileNameCaseTest, AnArgumentUsedAsAnObjectNameIsUpperCased) {

@@ -196,6 +196,52 @@ TEST_F(ExpressionTest, CompileErrors) {
     }
 }
 
+// Every road by which a compilation starts another (the lag of a series, a
+// difference macro's fragments, a statistic's argument, function arguments,
+// the order of a difference, a sample condition) counts the levels open
+// around it: nesting 10,000 deep is too complex, never a deeper call stack.
+TEST_F(ExpressionTest, DeepNestingOnEveryRoadIsTooComplex) {
+    installExpressionServices();
+    auto nest = [](const std::string& open, const std::string& inner, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < 10000; ++i)
+            text += open;
+        text += inner;
+        for (int i = 0; i < 10000; ++i)
+            text += close;
+        return text;
+    };
+    const std::string roads[] = {
+        nest("X(", "-1", ")"),
+        nest("D(", "X", ")"),
+        nest("@PCH(", "X", ")"),
+        nest("@MOVAV(", "X", ",2)"),
+        nest("@MEAN(", "X", ")"),
+        nest("@ABS(", "X", ")"),
+        nest("@RECODE(X>0,", "X", ",1)"),
+        "D(X," + nest("X(", "1", ")") + ")",
+        "X(" + nest("(", "-1", ")") + ")",
+        nest("X(D(", "X", "))"),
+    };
+    for (const std::string& formula : roads) {
+        SCOPED_TRACE(formula.substr(0, 24));
+        RPNequation eq;
+        parseAndCompile(eq, vstring(formula.c_str()), 0);
+        EXPECT_EQ(pendingErrorCode(), err::EquationTooComplex);
+        clearError();
+        RPNequation condition;
+        compileCondition(condition, vstring(formula.c_str()), vstring(""));
+        EXPECT_EQ(pendingErrorCode(), err::EquationTooComplex);
+        clearError();
+    }
+    // Shallow nesting on the same roads still compiles: X = 1..8.
+    EXPECT_DOUBLE_EQ(at("D(D(X))", 3), 0.0);
+    EXPECT_DOUBLE_EQ(at("X(-(1))", 3), 3.0);
+    EXPECT_DOUBLE_EQ(at("@ABS(@ABS(-X))", 3), 4.0);
+    EXPECT_DOUBLE_EQ(at("D(X, (1))", 3), 1.0);
+    EXPECT_FALSE(errorPending());
+}
+
 TEST_F(ExpressionTest, LongFormulasCompileWithoutDeepRecursion) {
     std::string terms = "X";
     for (int i = 1; i < 10000; ++i)
