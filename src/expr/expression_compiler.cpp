@@ -352,17 +352,15 @@ bool ExpressionParser::readGroup(std::string& inside) {
 }
 
 // An integer argument (a lag, a difference order): the floor of the text's
-// value. False, with nothing raised, when the value is NA; an error pending
-// from the evaluation is left pending.
+// value, held to one beyond the lag range so that the caller's range check
+// refuses it. False, with nothing raised, when the value is NA; an error
+// pending from the evaluation is left pending.
 bool readIntegerArgument(const std::string& text, int& value) {
     value = 0;
     const double v = evalScalarExpression(vs(text));
-    if (errorPending() || isNA(v)) return false;
-    if (v < -static_cast<double>(MaxLag) || v > static_cast<double>(MaxLag)) {
-        raiseError(err::OverflowOrIllegalFunctionCall);
-        return false;
-    }
-    value = static_cast<int>(std::floor(v));
+    if (errorPending() || isNA(v) || std::isnan(v)) return false;
+    const double limit = static_cast<double>(MaxLag) + 1.0;
+    value = static_cast<int>(std::clamp(std::floor(v), -limit, limit));
     return true;
 }
 
