@@ -426,7 +426,7 @@ EvalValue evalPairFunction(Node* node) {
 // @ELEM(x, d): the value of series x at the observation of the date text d
 // in the current sample's calendar.
 EvalValue evalElem(Node* node) {
-    if (tooMany(node, 4)) return {};
+    if (tooMany(node, 2)) return {};
     Operand x;
     if (!evaluateInto(x, node, 0, true)) return {};
     Operand d;

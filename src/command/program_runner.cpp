@@ -415,8 +415,10 @@ bool Program::nextStatement(CompileRecord& record) {
     if (split_ == SplitState::None && std::strcmp(upper.text(), "IF") == 0)
         split_ = SplitState::AfterIf;
     if (!ended) {
+        // "." marks an object reference only right after the word, as on a
+        // typed line: in INCLUDE ./Q.PRG or RUN .\R it begins a file name.
         const unsigned char c = byteAt(position_);
-        record.firstChar = static_cast<char>(c);
+        if (c != '.' || position_ == lastWordEnd_) record.firstChar = static_cast<char>(c);
     }
     while (!ended && !errorPending()) {
         vstring next(nextWord(false));

@@ -374,11 +374,18 @@ EvalValue evalMatrixScalar(Node* node) {
 
 namespace {
 
+constexpr double ObservationNumberLimit = 4194304.0;
+
 EvalValue observationDate(double n) {
     if (requireWorkfile() != 0) return {};
     const workfile* wf = workfileOrNull();
     const basedate* dates = wf != nullptr ? wf->dateBase() : nullptr;
     if (dates == nullptr) return failWith(err::NotYetImplemented);
+    // An observation number beyond the integer arguments' range has no date.
+    if (!isNA(n) && !(std::fabs(n) <= ObservationNumberLimit)) {
+        raiseErrorTexts(err::FunctionArgumentOutOfRange, "", "in @OTOD");
+        return {};
+    }
     return newString(dates->formatObs(truncatedInt(n) - 1));
 }
 

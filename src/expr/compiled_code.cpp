@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -67,6 +68,19 @@ FunctionWord functionCode(const char* word, bool atWord) {
     if (const int i = positionIn(FunctionWords, word); i >= 0) return {3, FunctionBase + i};
     if (const int i = positionIn(OffsetWords, word); i >= 0) return {2, OffsetBase + i};
     return {};
+}
+
+std::int32_t firstFunctionCode() {
+    return FunctionBase;
+}
+
+std::int32_t lastFunctionCode() {
+    return FunctionBase + static_cast<std::int32_t>(std::size(FunctionWords)) - 1;
+}
+
+const char* functionWordOf(std::int32_t code) {
+    if (code < firstFunctionCode() || code > lastFunctionCode()) return "";
+    return FunctionWords[code - FunctionBase];
 }
 
 RPNequation::RPNequation() {

@@ -261,6 +261,12 @@ struct FunctionWord {
 // Looks the upper-case word (without its "@") up in the tables: plain
 // words in table 1 (atWord false), @-words in table 3 then table 2.
 FunctionWord functionCode(const char* word, bool atWord);
+// The @-function words of table 3 in code order: the word of a code from
+// `firstFunctionCode()` to `lastFunctionCode()`, "" for a code no word maps
+// to or one outside the table.
+std::int32_t firstFunctionCode();
+std::int32_t lastFunctionCode();
+const char* functionWordOf(std::int32_t code);
 
 // The largest number of values a program may hold on the stack at once.
 constexpr int MaxStackValues = 199;

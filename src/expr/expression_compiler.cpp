@@ -185,6 +185,7 @@ thread_local int enclosingLevels = 0;
 struct Level {
     std::size_t operatorBase; // operators of this level start here
     bool isParenthesis;       // false: an argument position
+    bool isCall = false;      // the parenthesis of a function's argument list
 };
 
 // The position of the top-level "=" that ends a target; npos when none.
@@ -242,7 +243,7 @@ class ExpressionParser {
     void emitSeries(nobject* object, int lag, const std::string& name);
     bool pushOperator(std::int32_t code);
     void flushAbove(std::size_t base, int minClass);
-    bool openLevels(int arguments);
+    bool openLevels(int arguments, bool call);
 
     // ---- words ----
     bool nameOperand(const std::string& name);
@@ -252,10 +253,12 @@ class ExpressionParser {
     bool calendarWord(std::int32_t code);
     bool randomDraw(std::int32_t code);
     bool emitFragment(const std::string& text, int lag);
-    int readLag(const std::string& inside, bool& ok);
+    int readLag(const std::string& name, const std::string& inside, bool& ok);
     // An integer expression of the text (a lag, a subscript, an offset),
     // compiled with the levels open here counted towards the limit.
     int nestedInteger(const std::string& text);
+    // The same for an integer argument that may be NA (a lag, an order).
+    bool readIntegerArgument(const std::string& text, int& value);
 
     RPNequation& eq_;
     std::string text_;
@@ -304,8 +307,8 @@ void ExpressionParser::flushAbove(std::size_t base, int minClass) {
     }
 }
 
-bool ExpressionParser::openLevels(int arguments) {
-    levels_.push_back({operators_.size(), true});
+bool ExpressionParser::openLevels(int arguments, bool call) {
+    levels_.push_back({operators_.size(), true, call});
     for (int i = 1; i < arguments; ++i)
         levels_.push_back({operators_.size(), false});
     if (static_cast<int>(levels_.size()) + outerLevels_ > MaxOpenLevels) {
@@ -370,10 +373,31 @@ int ExpressionParser::nestedInteger(const std::string& text) {
     return value;
 }
 
-int ExpressionParser::readLag(const std::string& inside, bool& ok) {
+// An integer argument (a lag, a difference order): the floor of the text's
+// value, held to one beyond the lag range so that the caller's range check
+// refuses it. False, with nothing raised, when the value is NA; an error
+// pending from the evaluation is left pending. Compiled, like
+// nestedInteger, with the levels open here counted towards the limit.
+bool ExpressionParser::readIntegerArgument(const std::string& text, int& value) {
+    value = 0;
+    const int outside = enclosingLevels;
+    enclosingLevels = outerLevels_ + static_cast<int>(levels_.size()) + 1;
+    const double v = evalScalarExpression(vs(text));
+    enclosingLevels = outside;
+    if (errorPending() || isNA(v) || std::isnan(v)) return false;
+    const double limit = static_cast<double>(MaxLag) + 1.0;
+    value = static_cast<int>(std::clamp(std::floor(v), -limit, limit));
+    return true;
+}
+
+int ExpressionParser::readLag(const std::string& name, const std::string& inside, bool& ok) {
     ok = true;
-    const int lag = nestedInteger(inside);
-    if (errorPending()) {
+    // An empty group or a lag whose value is NA is no lag 0.
+    int lag = 0;
+    if (trim(inside).empty() || !readIntegerArgument(inside, lag)) {
+        if (!errorPending())
+            raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(),
+                           vs(name + "(" + inside + ")"));
         ok = false;
         return 0;
     }
@@ -438,7 +462,7 @@ bool ExpressionParser::nameOperand(const std::string& name) {
     int lag = 0;
     if (hasGroup) {
         bool ok = true;
-        lag = readLag(group, ok);
+        lag = readLag(name, group, ok);
         if (!ok) return false;
     }
     if (type == TypeSeries) {
@@ -480,14 +504,21 @@ bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlo
     }
     std::vector<std::string> args = splitArguments(inside);
     const bool moving = code == op::Movav || code == op::Movsum;
-    const int n = args.size() > 1 ? nestedInteger(args[1]) : 0;
-    const int s = args.size() > 2 ? nestedInteger(args[2]) : 0;
+    if (args.size() > 3) {
+        raiseErrorIfNone(err::TooManyArguments);
+        return false;
+    }
+    // An order or span whose value is NA is as illegal as a negative one.
+    int n = 0, s = 0;
+    bool known = true;
+    if (args.size() > 1 && !trim(args[1]).empty()) known = readIntegerArgument(args[1], n);
+    if (known && args.size() > 2 && !trim(args[2]).empty()) known = readIntegerArgument(args[2], s);
     if (errorPending()) return false;
-    if (args[0].empty() || args.size() > 3) {
+    if (args[0].empty()) {
         raiseErrorIfNone(err::SyntaxError);
         return false;
     }
-    if (n < 0 || s < 0) {
+    if (!known || n < 0 || s < 0) {
         raiseErrorIfNone(moving ? err::IllegalMovingSpecification
                                 : err::IllegalDifferenceSpecification);
         return false;
@@ -569,7 +600,9 @@ bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlo
     return true;
 }
 
-bool ExpressionParser::statistic(std::int32_t code) {
+bool ExpressionParser::statistic(std::int32_t written) {
+    // @INNER is @CROSS.
+    const std::int32_t code = written == op::StatInner ? op::StatCross : written;
     if (!operand()) return false;
     std::string inside;
     skipBlanks();
@@ -589,9 +622,18 @@ bool ExpressionParser::statistic(std::int32_t code) {
     // Where the optional sample text stands: after the series (and the
     // second series, or the quantile and its type).
     const std::size_t sampleArgument = oneSeries ? 1 : twoSeries ? 2 : quantile ? 3 : 2;
-    if ((!oneSeries && !twoSeries && !quantile && !element) || args.size() > sampleArgument + 1 ||
-        (element && args.size() != 2)) {
+    if (!oneSeries && !twoSeries && !quantile && !element) {
         raiseErrorIfNone(err::NotYetImplemented);
+        return false;
+    }
+    // @ELEM takes no sample.
+    if (args.size() > (element ? 2 : sampleArgument + 1)) {
+        raiseErrorIfNone(err::TooManyArguments);
+        return false;
+    }
+    // A missing quantile is a syntax error like a missing first argument.
+    if ((twoSeries || element) && args.size() < 2) {
+        raiseErrorIfNone(err::MoreArgumentsRequired);
         return false;
     }
     if ((twoSeries || quantile || element) && (args.size() < 2 || trim(args[1]).empty())) {
@@ -658,7 +700,17 @@ bool ExpressionParser::statistic(std::int32_t code) {
     const sample* s = activeSample();
     if (!trim(sampleText).empty()) {
         over = std::make_unique<sample>();
-        if (!over->setFromText(vs(upper(sampleText)), 0)) return false;
+        if (!over->setFromText(vs(upper(sampleText)), 0)) {
+            // The text stands where the statistic takes its sample.
+            if (pendingErrorCode() == err::NotDefined) {
+                clearError();
+                raiseErrorTexts(err::IllegalSampleSpecification, "",
+                                ("\"" + trim(sampleText) + "\" in @" +
+                                 functionWordOf(written))
+                                    .c_str());
+            }
+            return false;
+        }
         s = over.get();
     }
     if (s == nullptr) {
@@ -734,6 +786,10 @@ bool ExpressionParser::trendOrSeas(const std::string& word) {
     const bool hasGroup = readGroup(inside);
     if (errorPending()) return false;
     std::vector<std::string> args = hasGroup ? splitArguments(inside) : std::vector<std::string>{};
+    if (args.size() > 2) {
+        raiseErrorIfNone(err::TooManyArguments);
+        return false;
+    }
     const basedate* base = activeDateBase();
     if (word == "TREND") {
         int offset = 0;
@@ -893,7 +949,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             }
             if (code == op::Movav || code == op::Movsum) return lagMacro(code, false, false);
             if (code >= op::FirstStatistic)
-                return statistic(code == op::StatInner ? op::StatCross : code);
+                return statistic(code);
             if (!functionAvailable(code)) {
                 raiseErrorIfNone(err::NotYetImplemented);
                 return false;
@@ -964,9 +1020,10 @@ bool ExpressionParser::compileBody() {
                 raiseErrorIfNone(err::SyntaxError);
                 return false;
             }
-            const int arguments = functionPending_ ? pendingArguments_ : 1;
+            const bool call = functionPending_;
+            const int arguments = call ? pendingArguments_ : 1;
             functionPending_ = false;
-            if (!openLevels(arguments)) return false;
+            if (!openLevels(arguments, call)) return false;
             continue;
         }
         if (functionPending_ && pendingArguments_ > 1) {
@@ -983,7 +1040,12 @@ bool ExpressionParser::compileBody() {
             }
             const Level level = levels_.back();
             if (level.isParenthesis != (c == ')')) {
-                raiseErrorIfNone(err::SyntaxError);
+                // A function's list ends before its last argument (an
+                // argument position meets ")") or runs past it.
+                const int code = !level.isParenthesis  ? err::MoreArgumentsRequired
+                                 : level.isCall       ? err::TooManyArguments
+                                                      : err::SyntaxError;
+                raiseErrorIfNone(code);
                 return false;
             }
             flushAbove(level.operatorBase, 0);

@@ -64,6 +64,7 @@ TEST_F(MatrixFunctionsTest, RefusedOperandsAndArguments) {
         {"matrix m = @svd(s, u, u)", err::SentToFunctionExpecting},
         {"scalar m = @elem(resid, 1993)", err::SentToFunctionExpecting},
         {"scalar m = @elem(resid, \"2005\")", err::MatrixIndexOutOfRange},
+        {"scalar m = @elem(resid, \"1993\", 3)", err::TooManyArguments},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

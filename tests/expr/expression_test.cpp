@@ -186,7 +186,33 @@ TEST_F(ExpressionTest, CompileErrors) {
         {"D(X,-1)", err::IllegalDifferenceSpecification},
         {"D()", err::EquationTooComplex},
         {"X(-1000000000)", err::OverflowOrIllegalFunctionCall},
+        // A lag or a difference order that has no value is no 0 or 1.
+        {"X(NA)", err::IllegalLagSpecificationNamed},
+        {"X()", err::IllegalLagSpecificationNamed},
+        {"X( )", err::IllegalLagSpecificationNamed},
+        {"X(ALLNA)", err::IllegalLagSpecificationNamed},
+        {"X(X(-1))", err::IllegalLagSpecificationNamed}, // X(-1) is NA at the first observation
+        {"X(N(-2)+1)", err::IllegalLagSpecificationNamed},
+        {"D(X,NA)", err::IllegalDifferenceSpecification},
+        {"D(X,1,NA)", err::IllegalDifferenceSpecification},
+        {"DLOG(X,ALLNA)", err::IllegalDifferenceSpecification},
+        {"@PCH(X,NA)", err::IllegalDifferenceSpecification},
+        {"@MOVAV(X,NA)", err::IllegalMovingSpecification},
+        {"D(X,1,1,1)", err::TooManyArguments},
+        {"@TREND(1990:1,2,3)", err::TooManyArguments},
+        {"@SEAS(1,2,3)", err::TooManyArguments},
+        {"LOG(1,2)", err::TooManyArguments},
+        {"@MOD(1)", err::MoreArgumentsRequired},
+        {"(1,2)", err::SyntaxError},
+        {"@CNORM((1,2))", err::SyntaxError},
+        // Lags and orders that do have values.
+        {"X(1-2)", 0},
+        {"X(N-2)", 0}, // N is 1 at the first observation: the lag is -1
+        {"D(X,2,4)", 0},
+        {"D(X,,4)", 0},
+        {"@TREND(1990:1,2)", 0},
     };
+    makeSeries("ALLNA", std::vector<double>(8, NA));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
         RPNequation eq;
@@ -322,8 +348,12 @@ TEST_F(ExpressionTest, StatisticArgumentErrors) {
         const char* formula;
         int code;
     } cases[] = {
-        {"@COV(X)", err::SyntaxError},
+        {"@COV(X)", err::MoreArgumentsRequired},
+        {"@COV(X, )", err::SyntaxError},
         {"@QUANTILE(X)", err::SyntaxError},
+        {"@ELEM(X)", err::MoreArgumentsRequired},
+        {"@ELEM(X, \"1990:2\", 3)", err::TooManyArguments},
+        {"@COR(X, X, X)", err::IllegalSampleSpecification}, // the third is the sample
         {"@QUANTILE(X, 0.5, 9)", err::InvalidArgument},
         {"@QUANTILE(X, 0.5, 1.5)", err::InvalidArgument},
         {"@ELEM(X, 1995:1)", err::MessageInArgument},
@@ -333,6 +363,58 @@ TEST_F(ExpressionTest, StatisticArgumentErrors) {
         EXPECT_EQ(pendingErrorCode(), c.code) << c.formula;
         clearError();
     }
+}
+
+// Every @-function of the keyword table, called with one argument more than
+// it takes and, where it needs more than one, with one fewer.
+TEST_F(ExpressionTest, EveryFunctionCountsItsArguments) {
+    auto call = [](const char* word, int count, const char* argument) {
+        std::string text = std::string("@") + word + "(";
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? std::string(",") : std::string()) + argument;
+        return text + ")";
+    };
+    int words = 0;
+    for (std::int32_t code = firstFunctionCode(); code <= lastFunctionCode(); ++code) {
+        const char* word = functionWordOf(code);
+        if (word[0] == '\0') continue;
+        ++words;
+        // Most, fewest, the code for too few (0: not checked) and the argument text.
+        int most = functionArity(code), fewest = most, fewError = err::MoreArgumentsRequired;
+        const char* argument = "1";
+        if ((code >= op::Pch && code <= op::Pcy) || code == op::Movav || code == op::Movsum) {
+            most = 3; // x, order, span
+            fewest = 1;
+            argument = "X";
+        } else if (code >= op::FirstStatistic) {
+            argument = "X";
+            fewest = 1;
+            most = 2; // x, sample
+            if (code == op::StatCov || code == op::StatCor || code == op::StatCross ||
+                code == op::StatInner) {
+                fewest = 2;
+                most = 3; // x, y, sample
+            } else if (code == op::StatElem) {
+                fewest = most = 2; // x, date
+            } else if (code == op::StatQuantile) {
+                fewest = 2;
+                most = 4; // x, q, type, sample
+                fewError = err::SyntaxError;
+            }
+        }
+        SCOPED_TRACE(word);
+        RPNequation eq;
+        parseAndCompile(eq, vstring(call(word, most + 1, argument).c_str()), 0);
+        EXPECT_EQ(pendingErrorCode(), err::TooManyArguments) << call(word, most + 1, argument);
+        clearError();
+        if (fewest > 1) {
+            RPNequation few;
+            parseAndCompile(few, vstring(call(word, fewest - 1, argument).c_str()), 0);
+            EXPECT_EQ(pendingErrorCode(), fewError) << call(word, fewest - 1, argument);
+            clearError();
+        }
+    }
+    EXPECT_GT(words, 100); // the walk reached the table
 }
 
 TEST_F(ExpressionTest, FailuresFinishTheSampleAndReportOnce) {
