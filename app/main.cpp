@@ -6,8 +6,9 @@
 // the order they occur. The program runs as RUN runs one (compiled with the
 // block checks, then run; command/program_runner.h), and the words after
 // FILE, upper-cased as RUN reads its line, become %0, %1 and so on. The
-// exit status is EXIT's code when EXIT ended the run, else 0 when no error
-// stopped it, 1 when one did, and 2 when FILE cannot be read or there is no
+// exit status is EXIT's code when EXIT ended the run, else 1 when any error
+// was reported during it (one that stopped it, or one that RUN(V, N) let it
+// go past), 0 when none was, and 2 when FILE cannot be read or there is no
 // data folder (the message then goes to standard error). FILE may be a pipe
 // (/dev/stdin, a shell's <(...)): it is read to its end. The interrupt
 // signal (Ctrl-C) breaks the run as the user break does; EXIT ends it after
@@ -53,8 +54,9 @@ constexpr const char* UsageText =
     "written relative to the data folder: $QUARIX_HOME/Documents when\n"
     "QUARIX_HOME is set, else the XDG documents folder. The first error ends\n"
     "the program unless it was started with RUN(V, N), which allows N errors.\n"
-    "Exit status: 0 when no error stopped the run, 1 when one did, 2 when the\n"
-    "program cannot be read or there is no data folder.\n";
+    "Exit status: EXIT's code when EXIT ended the run, else 1 when any error\n"
+    "was reported (even one the run went on after), 0 when none was, 2 when\n"
+    "the program cannot be read or there is no data folder.\n";
 
 } // namespace
 

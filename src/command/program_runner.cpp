@@ -23,6 +23,7 @@
 #include "ui/ui.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -706,8 +707,10 @@ int runProgramFile(const char* path, const std::vector<std::string>& arguments,
         if (!joined.empty()) joined.push_back(' ');
         joined += argument;
     }
+    const std::uint64_t errorsBefore = reportedErrorTotal;
     const bool stopped = program.run(vstring(joined.data(), static_cast<int>(joined.size())));
     int exitCode = 0;
     if (takeExitRequest(exitCode)) return exitCode;
-    return stopped ? 1 : 0;
+    // An error the run was allowed to go past (RUN(V, N)) still fails it.
+    return stopped || reportedErrorTotal != errorsBefore ? 1 : 0;
 }

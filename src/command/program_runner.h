@@ -160,6 +160,7 @@ void runProgramByName(const vstring& typedName, const vstring& arguments);
 // Runs a program file without a display: `quarix -b FILE [args]`. The
 // arguments, in their letter case as RUN reads them, become %0, %1 and so on;
 // onLoaded, when given, is called once the file has been read, before the
-// run. Answers the exit status.
+// run. Answers the exit status: EXIT's code when EXIT ended the run, else 1
+// when any error was reported during it (even one the run went past), else 0.
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,
                    void (*onLoaded)() = nullptr);

@@ -19,6 +19,7 @@
 
 PendingError pendingError;
 ErrorLog errorLog;
+std::uint64_t reportedErrorTotal = 0;
 int errorBoxSetting = 1;
 std::string programFolder;
 
@@ -266,6 +267,7 @@ void reportError() {
             message.assign(errorMessageText());
         }
         pendingError.code = 0;
+        ++reportedErrorTotal;
         appendToErrorLog(message);
         if (shouldShowError(code)) showErrorMessage(message);
     }

@@ -59,6 +59,9 @@ vstring& errorMessageText();
 void takeErrorMessage(vstring& out);
 void reportError();
 void reportPendingError();
+// Errors reported (shown or only logged) since the engine started; a
+// headless run compares it before and after to choose its exit status.
+extern std::uint64_t reportedErrorTotal;
 
 // The message-table text of a code (at most 191 characters), "" when the
 // table has none.

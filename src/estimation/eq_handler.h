@@ -171,6 +171,7 @@ class EqHandler : public BaseHandler {
     // ---- least squares (least_squares.cpp) ----
     void prepareResults();
     void linearLeastSquares();
+    void markExactFit(const std::vector<DataColumn>& x);
     // The regressor data of the fit: `variables`, or for TSLS the
     // first-stage fitted values.
     const std::vector<DataColumn>& regressorsOrInstruments(bool raw);

@@ -169,7 +169,8 @@ void writeCoefficientRow(Table& table, int& row, const Equation& eq, const Layou
     const double se = standardError(estimates, k);
     double statistic = NA;
     double probability = NA;
-    if (!isNA(coefficient) && !isNA(se)) {
+    // A standard error of 0 (an exact fit) leaves no t-statistic to show.
+    if (!isNA(coefficient) && !isNA(se) && se != 0.0) {
         if (usesZStatistic(eq.familyCode)) {
             probability = zTestPValue(coefficient, se, statistic, 0);
         } else {

@@ -29,7 +29,9 @@
 // residuals are then formed in long double too.
 //
 // On either road the coefficient covariance is R^-1 R^-T from the factor,
-// scaled by s^2, or the White or Newey-West sandwich around it.
+// scaled by s^2, or the White or Newey-West sandwich around it. An exact fit
+// (residuals of rounding size) has SSR 0 and a zero covariance, and the
+// coefficients of rounding size become 0 (`markExactFit`).
 //
 // Every successful estimation ends the same way: the sample header lines,
 // the residual series, the summary statistics (weighted and unweighted
@@ -78,6 +80,12 @@ constexpr double InstrumentTolerance = 1e-9;
 constexpr double CrossProductCondition = 1e-2;
 // Observations per step of the correction pass.
 constexpr int CorrectionChunk = 1024;
+// A fit is exact when the sum of squared residuals is at most this share of
+// the dependent's sum of squares about its mean (of its plain sum of squares
+// when it does not vary): residuals below 1e-12 of the data are rounding.
+// Its SSR is then 0; a coefficient whose term's sum of squares is at most
+// this share of the dependent's is rounding too and becomes 0.
+constexpr double ExactFitShare = 1e-24;
 // Observations per stretch of the cross product.
 constexpr int CrossRows = 256;
 
@@ -614,6 +622,35 @@ void EqHandler::linearLeastSquares() {
     computeFitStatistics();
     inverseFromFactor();
     finishCovariance(1);
+    if (!errorPending() && equation->estimates->statistics->value(Stat::Ssr) == 0.0)
+        markExactFit(x);
+}
+
+// An exact fit: coefficients of rounding size become 0, the covariance is 0
+// (so is every standard error, and no t-statistic is shown), and a line of
+// the output says so.
+void EqHandler::markExactFit(const std::vector<DataColumn>& x) {
+    double dependentSquares = 0.0;
+    for (const auto& run : sampleRuns)
+        for (int t = run.first; t <= run.second; ++t)
+            dependentSquares += dependentAt(t) * dependentAt(t);
+    for (int i = 0; i < coefCount && i < static_cast<int>(x.size()); ++i) {
+        double* cell = coefficients[static_cast<std::size_t>(i)].cell();
+        const double b = *cell;
+        double termSquares = 0.0;
+        for (const auto& run : sampleRuns)
+            for (int t = run.first; t <= run.second; ++t)
+                termSquares += (b * x[static_cast<std::size_t>(i)].at(t)) *
+                               (b * x[static_cast<std::size_t>(i)].at(t));
+        if (!isNA(termSquares) && termSquares <= ExactFitShare * dependentSquares) *cell = 0.0;
+    }
+    if (TriangularMatrix* v = coefCovariance()) {
+        const int k = v->columnCount();
+        for (int c = 0; c < k; ++c)
+            for (int r = c; r < k; ++r)
+                *v->cellAddress(c, r) = 0.0;
+    }
+    equation->estimates->addMessage(vstring("Exact fit: the residuals are zero to rounding"));
 }
 
 // ---------------------------------------------------------------------------
@@ -788,7 +825,7 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     const int k = coefCount;
     const int n = obsCount;
     const int df = n - k;
-    const double ssr = givenSSR == 0.0 ? fillResiduals(resid, w) : givenSSR;
+    double ssr = givenSSR == 0.0 ? fillResiduals(resid, w) : givenSSR;
     if (errorPending()) return;
     s.setValue(Stat::CoefficientCount, k);
     s.setValue(Stat::Observations, n);
@@ -821,6 +858,18 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     const double sd = n > 1 ? std::sqrt(tss / (n - 1)) : NA;
     s.setValue(Stat::MeanDep, mean);
     s.setValue(Stat::SdDep, sd);
+    // A sum of squared residuals that is rounding against the dependent's
+    // spread (its size when it does not vary) is an exact fit: SSR 0.
+    if (!isNA(ssr) && ssr > 0 && !isNA(tss)) {
+        double squares = 0.0;
+        forEachDependent([&squares](double v) { squares += v * v; });
+        const double scale = tss > ExactFitShare * squares ? tss : squares;
+        if (ssr <= ExactFitShare * scale) {
+            ssr = 0.0;
+            s.setValue(Stat::Ssr, 0.0);
+            if (df != 0) s.setValue(Stat::StdError, 0.0);
+        }
+    }
     if (!isNA(tss) && tss > 0 && !isNA(ssr)) {
         s.setValue(Stat::R2, 1 - ssr / tss);
         if (df != 0 && !isNA(sd) && sd > 0)

@@ -150,10 +150,10 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
         double digits; // required log relative error of coefficients and standard errors
         bool mayRefuse;
     } cases[] = {
-        {"Norris", 10, false},  {"Pontius", 10, false}, {"Longley", 10, false},
-        {"NoInt1", 10, false},  {"NoInt2", 10, false},  {"Wampler1", 8, false},
-        {"Wampler2", 8, false}, {"Wampler3", 8, false}, {"Wampler4", 8, false},
-        {"Wampler5", 6, false}, {"Filip", 7, true},
+        {"Norris", 10, false},   {"Pontius", 10, false}, {"Longley", 10, false},
+        {"NoInt1", 10, false},   {"NoInt2", 10, false},  {"Wampler1", 13, false},
+        {"Wampler2", 13, false}, {"Wampler3", 8, false}, {"Wampler4", 8, false},
+        {"Wampler5", 6, false},  {"Filip", 7, true},
         // Filip has a regressor share of about 5e-8: it is estimated, to
         // about 7.6 digits; were it refused, the refusal must be error 15.
     };
@@ -203,6 +203,42 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
             EXPECT_EQ(stat(eq, Stat::CoefficientCount), k);
         }
         clearError();
+        eq.clearAll();
+        WorkfileList::forget(wf_);
+        delete wf_;
+        wf_ = nullptr;
+    }
+}
+
+// Wampler1 and Wampler2 are exact polynomial fits: the residuals are
+// rounding, so the certified standard errors, the standard error of the
+// regression and SSR are 0 and R-squared is 1; nothing that divides by SSR
+// (Durbin-Watson, F, the log likelihood) is computed.
+TEST_F(NistLinearRegression, ExactFitsHaveZeroStandardErrors) {
+    for (const char* name : {"Wampler1", "Wampler2"}) {
+        SCOPED_TRACE(name);
+        const NistSet set = readSet(name);
+        ASSERT_FALSE(set.data.empty());
+        makeUndated(static_cast<int>(set.data[0].size()));
+        makeSeries("Y", set.data[0]);
+        makeSeries("X", set.data[1]);
+        Equation eq;
+        estimate(eq, MethodCode::LeastSquares, listOfTerms(set).c_str());
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (int i = 0; i < 6; ++i) {
+            const std::string b = "B" + std::to_string(i);
+            EXPECT_GE(logRelativeError(coef(eq, i), std::stod(set.cert.at(b))), 13)
+                << b << " = " << coef(eq, i);
+            EXPECT_EQ(standardError(eq, i), 0.0) << b;
+        }
+        EXPECT_EQ(stat(eq, Stat::Ssr), 0.0);
+        EXPECT_EQ(stat(eq, Stat::StdError), 0.0);
+        EXPECT_EQ(stat(eq, Stat::R2), 1.0);
+        EXPECT_EQ(stat(eq, Stat::AdjustedR2), 1.0);
+        EXPECT_TRUE(isNA(stat(eq, Stat::DurbinWatson)));
+        EXPECT_TRUE(isNA(stat(eq, Stat::FStatistic)));
+        EXPECT_TRUE(isNA(stat(eq, Stat::LogLikelihood)));
+        EXPECT_TRUE(hasMessage(eq, "Exact fit: the residuals are zero to rounding"));
         eq.clearAll();
         WorkfileList::forget(wf_);
         delete wf_;

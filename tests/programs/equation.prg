@@ -3,5 +3,6 @@
 ' estimate; the binary, count and censored estimators of this build answer
 ' error 400 and the run goes on under RUN's error limit), COPY and the COPY
 ' procedure copy it, and the workfile saves and loads it with all of that.
+' exit status 1: errors are reported on the way, though the run goes on
 cd ../../work
 run(v,20) equation_steps
