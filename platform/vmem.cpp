@@ -2,10 +2,13 @@
 #include "platform/vmem.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <limits>
 
 namespace platform {
 
@@ -19,13 +22,41 @@ std::size_t physicalMemory() {
     if (pages <= 0 || page <= 0) return static_cast<std::size_t>(-1);
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page);
 }
+
+constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+
+std::size_t addressSpaceLimit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return Unlimited;
+    return static_cast<std::size_t>(r.rlim_cur);
+}
+
+// The bytes mapped by the process now (the first field of /proc/self/statm,
+// in pages); 0 when it cannot be read.
+std::size_t mappedBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(f, "%llu", &pages) == 1;
+    std::fclose(f);
+    long page = sysconf(_SC_PAGESIZE);
+    if (!read || page <= 0) return 0;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page);
+}
 } // namespace
 
 std::size_t commitLimit() {
     std::size_t l = limitOverride.load();
     if (l) return l;
-    static const std::size_t physical = physicalMemory();
-    return physical;
+    static const std::size_t limit = std::min(physicalMemory(), addressSpaceLimit());
+    return limit;
+}
+
+std::size_t addressSpaceRoom() {
+    const std::size_t limit = addressSpaceLimit();
+    if (limit == Unlimited) return Unlimited;
+    const std::size_t mapped = mappedBytes();
+    return limit > mapped ? limit - mapped : 0;
 }
 
 void setCommitLimit(std::size_t bytes) { limitOverride = bytes; }

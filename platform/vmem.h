@@ -25,13 +25,19 @@ bool decommitPages(void* address, std::size_t size);
 // Gives back a whole reservation.
 void releaseAddressSpace(void* address, std::size_t size);
 
-// The commit limit: the machine's physical memory unless set. Committing
-// beyond it is refused, so that a request larger than the memory allows is
-// an ordinary failure and not the end of the process when its pages are
-// touched. setCommitLimit(0) goes back to the physical memory.
+// The commit limit: unless set, the smaller of the machine's physical memory
+// and the process's address-space limit (RLIMIT_AS). Committing beyond it is
+// refused, so that a request larger than the memory allows is an ordinary
+// failure and not the end of the process when its pages are touched.
+// setCommitLimit(0) goes back to that default.
 std::size_t commitLimit();
 void setCommitLimit(std::size_t bytes);
 // Bytes committed through this layer and not decommitted.
 std::size_t committedBytes();
+
+// The address space the process may still map: its address-space limit less
+// what it has mapped now; SIZE_MAX when there is no limit. Reserved pages
+// count against the limit although they hold no memory.
+std::size_t addressSpaceRoom();
 
 } // namespace platform

@@ -308,6 +308,21 @@ EvalResult evalSizedDeclaration(Node* node) {
     const int rows = sizeArgument(evaluateNumericArgument(node, 1, 1.0, false));
     const int columns = sizeArgument(evaluateNumericArgument(node, 2, 1.0, false));
     if (errorPending()) return {};
+    // Cells the memory cannot hold: error 4 before a new name is declared
+    // and announced. A count beyond what a matrix may have is left for the
+    // matrix classes to refuse with their size error.
+    const Node* nameNode = node->child(0);
+    const int word = nameNode && nameNode->flag != 0 ? nameNode->subtype : 0;
+    if (word != DeclarationWord::Table) {
+        const std::int64_t cells = word == DeclarationWord::Sym
+                                       ? std::int64_t(rows) * (std::int64_t(rows) + 1) / 2
+                                       : std::int64_t(rows) * columns;
+        if (cells > 0 && cells <= std::numeric_limits<std::int32_t>::max() &&
+            !dblArray::memoryCanHold(cells)) {
+            raiseError(err::OutOfMemory);
+            return {};
+        }
+    }
     EvalResult named = evaluateArgument(node, 0, true);
     if (errorPending() || !named.value) {
         releaseEvalResult(named);

@@ -15,6 +15,7 @@
 
 #include "core/object.h"
 #include "core/pending_error.h"
+#include "platform/vmem.h"
 
 #include <algorithm>
 #include <cassert>
@@ -110,6 +111,19 @@ void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
     return p;
 }
 
+bool QuarixObjectAllocator::canHold(std::int64_t n) {
+    if (n < 0) return false;
+    if (n <= LargeLimit) return true;
+    constexpr std::int64_t H = QuarixSingleObjectBlock::HeaderSize;
+    memory::AllocatorGuard guard(space_.lock());
+    if (n > space_.blockSpaceSize() - H) return false;
+    const std::size_t limit = platform::commitLimit();
+    const std::size_t used = platform::committedBytes();
+    const auto room = static_cast<std::int64_t>(
+        std::min<std::size_t>(limit > used ? limit - used : 0, std::size_t(1) << 62));
+    return memory::roundUpToPage(n + H) <= room + space_.retainedBytes();
+}
+
 void QuarixObjectAllocator::release(void* p) {
     if (!p) return;
     const std::int32_t w = sizeWordBefore(p);
@@ -167,11 +181,19 @@ namespace {
 // The engine's own instances commit in steps and keep given-back ranges for
 // reuse (memory::ReusePolicy); an address space made elsewhere keeps the
 // classic page-by-page policy unless it is given another.
+// Under an address-space limit the reservation leaves room for the rest of
+// the process (memory::reservationWithin).
+std::int64_t startupReservation() {
+    const std::size_t room = platform::addressSpaceRoom();
+    if (room >= std::size_t(std::numeric_limits<std::int64_t>::max())) return memory::DefaultReservation;
+    return memory::reservationWithin(static_cast<std::int64_t>(room));
+}
+
 struct GlobalAllocators {
-    VMemAllocator space{
-        memory::DefaultReservation,
-        memory::scaledCapacity(memory::ClassicTableCapacity, memory::DefaultReservation), nullptr,
-        memory::ReusePolicy};
+    std::int64_t reservation = startupReservation();
+    VMemAllocator space{reservation,
+                        memory::scaledCapacity(memory::ClassicTableCapacity, reservation), nullptr,
+                        memory::ReusePolicy};
     MultiBlockListAllocator strings{space,
                                     "String",
                                     StringBlockSize,

@@ -68,6 +68,11 @@ class QuarixObjectAllocator : public Allocator {
     // or with n = 0 as allocateBuffer. On failure the old block stays.
     void reallocateBuffer(std::int64_t n, bufferObject& object);
 
+    // Whether a block of n bytes could be had now: within the reservation's
+    // range size and the commit room (platform::commitLimit), counting the
+    // kept ranges that would be given back. Raises nothing.
+    bool canHold(std::int64_t n);
+
     // The size asked for when p was allocated (0 for null).
     static std::int64_t requestedSize(const void* p);
 

@@ -36,6 +36,13 @@ std::int64_t nextReservationAttempt(std::int64_t size) {
     return 0;
 }
 
+std::int64_t reservationWithin(std::int64_t room) {
+    if (room <= 0) return 0;
+    constexpr std::int64_t LeftBeside = std::int64_t(3) << 30;
+    const std::int64_t left = std::min(std::max(room / 2, LeftBeside), room - room / 4);
+    return std::min(DefaultReservation, (room - left) & ~(PageSize - 1));
+}
+
 void AllocatorLock::waitAndTake() {
     for (int round = 0;; ++round) {
         if (!held_.load(std::memory_order_relaxed) &&

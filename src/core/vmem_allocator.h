@@ -102,6 +102,12 @@ inline constexpr const char* ReuseCacheName = "Reuse Cache";
 std::int64_t scaledCapacity(std::int64_t base, std::int64_t reservation);
 // The size tried after a reservation of `size` failed; 0 when none is.
 std::int64_t nextReservationAttempt(std::int64_t size);
+// The start-up reservation when `room` bytes of address space are left under
+// the process's address-space limit (platform::addressSpaceRoom): at most
+// DefaultReservation and at most half the room, leaving 3 GiB where the room
+// allows and always a quarter of it, so that the threads and buffers of the
+// libraries beside the engine still find address space. Page-rounded.
+std::int64_t reservationWithin(std::int64_t room);
 
 // The allocator lock: a critical section that the thread holding it may
 // enter again. Every string and object block passes through it twice (make

@@ -300,6 +300,13 @@ void dblArray::allocate(std::int64_t n) {
     objectAllocator().allocateBuffer(n * std::int64_t(sizeof(double)) + HeadBytes, *this);
 }
 
+bool dblArray::memoryCanHold(std::int64_t n) {
+    constexpr std::int64_t Largest =
+        (std::numeric_limits<std::int64_t>::max() - HeadBytes) / std::int64_t(sizeof(double));
+    return n >= 0 && n <= Largest &&
+           objectAllocator().canHold(n * std::int64_t(sizeof(double)) + HeadBytes);
+}
+
 double* dblArray::elements() const {
     return block != nullptr ? reinterpret_cast<double*>(block + HeadBytes) : nullptr;
 }

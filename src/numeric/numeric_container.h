@@ -194,6 +194,9 @@ class dblArray : public bufferObject, public vmatrix {
     std::int64_t count() const;
     // A new block of n doubles (contents undefined); error 4 when refused.
     void allocate(std::int64_t n);
+    // Whether the memory layer can hold an array of n cells now; asked before
+    // anything is made or announced for a request of that size.
+    static bool memoryCanHold(std::int64_t n);
     void fill(double value);
     // A new buffer holding the same elements; null when an error is pending.
     dblArray* duplicate() const;

@@ -20,6 +20,7 @@
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "platform/vmem.h"
 #include "core/shell_services.h"
 #include "command/startup.h"
 #include "ui/headless_ui.h"
@@ -233,6 +234,36 @@ TEST_F(DeclarationsTest, BadSizesGiveErrorsNotCrashes) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), c.error) << errorMessageText().text();
     }
+}
+
+// Cells the memory cannot hold are refused with error 4 before anything is
+// made or announced; an existing object keeps its size.
+TEST_F(DeclarationsTest, SizesBeyondTheMemoryAreRefusedBeforeTheObjectIsMade) {
+    makeWorkfile();
+    ok("vector(10) kept");
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    platform::setCommitLimit(platform::committedBytes() + 64 * MiB);
+    const char* lines[] = {
+        "vector(20000000) big",     // 160 MB of cells
+        "rowvector(20000000) big",
+        "matrix(5000, 5000) big",   // 200 MB
+        "sym(5000) big",            // 12,502,500 cells, 100 MB
+        "vector(20000000) kept",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        setStatusLineText("");
+        EXPECT_EQ(run(line), err::OutOfMemory);
+        clearError();
+        EXPECT_EQ(find("BIG"), nullptr);
+        EXPECT_EQ(status().find("successfully"), std::string::npos) << status();
+    }
+    ASSERT_NE(matrix("KEPT"), nullptr);
+    EXPECT_EQ(matrix("KEPT")->rowCount(), 10);
+    // What fits is still made: a sym of 2000 holds 2,001,000 cells (16 MB).
+    ok("sym(2000) fits");
+    EXPECT_NE(matrix("FITS"), nullptr);
+    platform::setCommitLimit(0);
 }
 
 // ---------------------------------------------------------------------------

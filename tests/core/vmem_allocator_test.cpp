@@ -84,6 +84,26 @@ TEST(ReservationFallback, CapacitiesScaleWithTheReservation) {
     EXPECT_EQ(memory::scaledCapacity(16384, 64 * GiB), 754033);
 }
 
+// Under an address-space limit the start-up reservation takes at most half
+// the room left, leaves 3 GiB where it can and a quarter always.
+TEST(ReservationFallback, StartupReservationLeavesRoomUnderALimit) {
+    const struct {
+        std::int64_t room, reservation;
+    } cases[] = {
+        {0, 0},
+        {1 * MiB + 1, 256 * 1024},        // a quarter of the room, page-rounded
+        {100 * MiB, 25 * MiB},            // the room keeps three quarters
+        {3584 * MiB, 896 * MiB},          // still three quarters, under 3 GiB
+        {4 * GiB, 1 * GiB},               // 3 GiB left
+        {8 * GiB, 4 * GiB},               // half
+        {1024 * GiB, memory::DefaultReservation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(memory::reservationWithin(c.room), c.reservation);
+    }
+}
+
 // A small reservation: 1 MiB with a head area of 12288 bytes (64 * 136
 // rounded up), which holds 90 descriptor slots and 90 table entries.
 class Ranges : public ::testing::Test {

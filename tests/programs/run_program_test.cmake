@@ -15,6 +15,9 @@
 # HOME_IS_FILE makes QUARIX_HOME a file rather than a folder, and
 # STDERR_MATCH is a regular expression standard error must match.
 # RUN_ARGS, a list, gives the words after the program's name.
+# ADDRESS_LIMIT runs quarix under `ulimit -v ADDRESS_LIMIT` (KiB), and
+# TIMEOUT (seconds, 120 unless given) bounds the run: a run that does not end
+# in time fails.
 #
 # A program that needs other files beside it (programs it includes or runs)
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
@@ -77,13 +80,20 @@ set(command ${QUARIX} -b ${program_file} ${RUN_ARGS})
 if(RUN_FROM_PIPE)
   set(command /bin/sh -c "cat \"$1\" | \"$0\" -b /dev/stdin" ${QUARIX} ${program_file})
 endif()
+if(DEFINED ADDRESS_LIMIT)
+  set(command /bin/sh -c "ulimit -v \"$1\" && exec \"$0\" -b \"$2\"" ${QUARIX} ${ADDRESS_LIMIT}
+              ${program_file})
+endif()
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 120)
+endif()
 execute_process(
   COMMAND ${command}
   WORKING_DIRECTORY ${SCRATCH}/work
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
   RESULT_VARIABLE status
-  TIMEOUT 120)
+  TIMEOUT ${TIMEOUT})
 
 file(READ ${EXPECTED} expected)
 set(failed FALSE)
