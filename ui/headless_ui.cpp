@@ -26,7 +26,21 @@ HeadlessUi::HeadlessUi(std::ostream* out) : out_(out ? out : &std::cout) {
     windowRects_[CommandWindowRef] = Rect{0, 42, 1024, 142};
 }
 
+// The text as one line: the lone carriage returns that wrapping for the
+// error box puts into long words taken out again.
+static std::string unwrapped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+    return out;
+}
+
+bool HeadlessUi::repeatsLoggedLine(std::string_view text) const {
+    return !loggedLine_.empty() && unwrapped(text) == loggedLine_;
+}
+
 void HeadlessUi::writeLine(std::string_view text) {
+    loggedLine_.clear();
     // A text may hold several lines (CR LF or CR breaks); print it as it
     // would read in a window, one line per output line.
     std::string line;
@@ -49,7 +63,7 @@ void HeadlessUi::writeLine(std::string_view text) {
 
 void HeadlessUi::setStatusLine(std::string_view text) {
     status_.assign(text);
-    if (!text.empty()) writeLine(text);
+    if (!text.empty() && !repeatsLoggedLine(text)) writeLine(text);
 }
 
 void HeadlessUi::clearStatusLine() {
@@ -64,7 +78,7 @@ bool HeadlessUi::takeAnswer(Answer& answer) {
 }
 
 int HeadlessUi::askQuestion(std::string_view dialog, std::string_view text) {
-    writeLine(text);
+    if (!repeatsLoggedLine(text)) writeLine(text);
     Answer answer;
     if (takeAnswer(answer)) return answer.button;
     if (questionDefault_ != 0) return questionDefault_;
@@ -158,6 +172,9 @@ void HeadlessUi::appendToTextWindow(TextWindowId window, std::string_view text) 
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
         t.remove_suffix(1);
     if (!t.empty()) writeLine(t);
+    // An error a running program logs and then shows (the one that stops
+    // it) is printed once: the log window printed it already.
+    loggedLine_.assign(t);
 }
 
 const std::string& HeadlessUi::windowText(TextWindowId id) const {

@@ -150,6 +150,9 @@ class HeadlessUi : public UserInterface {
     };
 
     void writeLine(std::string_view text);
+    // True when text, unwrapped, is the line a text window printed last,
+    // with nothing printed since.
+    bool repeatsLoggedLine(std::string_view text) const;
     bool takeAnswer(Answer& answer);
 
     struct Editor {
@@ -169,6 +172,7 @@ class HeadlessUi : public UserInterface {
     std::deque<Answer> answers_;
     std::atomic<bool> breakRequested_{false};
     std::string status_;
+    std::string loggedLine_; // the last line a text window printed, until the next print
     std::vector<std::string> windows_;
     std::string clipboard_;
     std::string graphPrintFile_; // where printed graph pages go; empty: nowhere

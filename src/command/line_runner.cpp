@@ -35,6 +35,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,6 +53,22 @@ namespace {
 
 // The longest text a line's source joins or its substitution makes.
 constexpr int MaxSubstitutedLength = 65535;
+
+// The deepest nesting of parentheses in a line's text, those inside double
+// quotes apart.
+int parenthesisDepth(const vstring& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool quoted = false;
+    for (int i = 0; i < text.length(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') deepest = std::max(deepest, ++depth);
+        if (c == ')' && depth > 0) --depth;
+    }
+    return deepest;
+}
 
 // The statements a typed line may not start with.
 constexpr const char* RefusedTypedWords[] = {"CALL",       "ELSE",  "ENDIF",   "ENDSUB", "FOR",
@@ -442,6 +459,14 @@ void ExecutionHandler::compileLine(int n, const vstring* text) {
     if (errorPending() || record.kind == LineNothing) return;
     if (record.kind == LineParameters) {
         compileParameterList(n, source);
+        return;
+    }
+    // A line both too long for the scanner and nested deeper than the
+    // parser's stacks is stopped by its depth, the error an expression nested
+    // too deep gives, whatever its length.
+    if (source.length() > scanner_->capacity() &&
+        parenthesisDepth(source) >= static_cast<int>(ParserDepth)) {
+        raiseError(err::EquationTooComplex);
         return;
     }
     scanner_->setText(source);

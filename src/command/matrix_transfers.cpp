@@ -30,6 +30,8 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -48,13 +50,21 @@ bool isMatrixKind(int type) {
 }
 
 // Splits "NAME(k)" into the name and k; false (nothing written) when no
-// number is given.
-bool splitNumber(vstring& operand, int& number) {
+// number is given. Anything in the parentheses but an optionally signed
+// integer raises the error given.
+bool splitNumber(vstring& operand, int& number, int error) {
     vstring options[1];
     splitOptions(operand, options, 1);
     operand.trim();
     if (errorPending() || options[0].empty()) return false;
-    number = std::atoi(options[0].text());
+    vstring text(options[0]);
+    trimTextBlanks(text);
+    if (!isIntegerText(text.text())) {
+        raiseError(error);
+        return false;
+    }
+    const long value = std::strtol(text.text(), nullptr, 10);
+    number = static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
     return true;
 }
 
@@ -198,7 +208,8 @@ void CommandInterpreter::execMTOS() {
     if (errorPending() || requireWorkfile() != 0) return;
     vstring destination(options[1]);
     int number = 0;
-    const bool numbered = splitNumber(destination, number);
+    const bool numbered = splitNumber(destination, number, err::SyntaxError);
+    if (errorPending()) return;
     vstring source(options[0]);
     source.trim();
     vstring sampleName(options[2]);
@@ -211,7 +222,8 @@ void CommandInterpreter::execSTOM(int keepNA) {
     if (errorPending() || requireWorkfile() != 0) return;
     vstring source(options[0]);
     int lag = 0;
-    const bool lagged = splitNumber(source, lag);
+    const bool lagged = splitNumber(source, lag, err::IllegalLagSpecification);
+    if (errorPending()) return;
     vstring destination(options[1]);
     destination.trim();
     vstring sampleName(options[2]);

@@ -378,6 +378,16 @@ int mp_parse::fail() {
     return 1;
 }
 
+// Nesting deeper than the stacks is the depth limit of a line, the error 12
+// "Equation too complex or Syntax Error" that expressions give for it, not
+// the syntax error the source would raise: the source drops the rest of the
+// line and keeps the error raised first.
+int mp_parse::overflow() {
+    raiseErrorIfNone(err::EquationTooComplex);
+    scanner->error("Parser stack overflow");
+    return fail();
+}
+
 int mp_parse::parse() {
     if (!stateBase_ || !valueBase_) {
         if (!errorPending()) raiseError(ownsStacks ? err::OutOfMemory : err::InternalError);
@@ -412,10 +422,7 @@ int mp_parse::parse() {
                 if (action > 0) {
                     ParserValue shifted;
                     shifted.token = lookaheadValue_;
-                    if (!push(action, shifted)) {
-                        scanner->error("Parser stack overflow");
-                        return fail();
-                    }
+                    if (!push(action, shifted)) return overflow();
                     lookahead = -1;
                     if (recovering > 0) --recovering;
                     continue;
@@ -468,10 +475,7 @@ int mp_parse::parse() {
         int target = (go >= 0 && go <= tables::LastTableIndex && tables::actionCheck[go] == from)
                          ? tables::actionTable[go]
                          : tables::defaultGoto[left];
-        if (!push(target, result)) {
-            scanner->error("Parser stack overflow");
-            return fail();
-        }
+        if (!push(target, result)) return overflow();
     }
 }
 

@@ -73,6 +73,7 @@ class mp_parse {
     void dropValues();
     bool push(int state, const ParserValue& value);
     int fail();
+    int overflow();
 
     std::int16_t* stateBase_ = nullptr;
     ParserValue* valueBase_ = nullptr;

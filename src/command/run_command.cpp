@@ -2,7 +2,8 @@
 //
 // RUN(options) NAME ARGS...: the options choose the mode ("V..." verbose,
 // "Q..." quiet) and the number of errors after which the program halts (an
-// optionally signed integer); later options win. The name is completed
+// optionally signed integer); later options win, and any other option is
+// refused with error 1014. The name is completed
 // against the data folder with ".prg"; the rest of the line, in the letter
 // case it was typed, becomes the program's arguments %0, %1, ... The
 // program itself runs through runProgramByName (command/program_runner.h),
@@ -19,6 +20,20 @@
 
 void CommandInterpreter::execRUN() {
     if (errorPending()) return;
+    // The first three options are read; any other option, and one of them
+    // that is no mode and no count, means nothing to RUN and is refused
+    // before anything changes.
+    for (int i = 0; i < MaxOptions; ++i) {
+        const vstring& option = options[i];
+        if (option.empty()) continue;
+        const bool known = i < 3 && (option[0] == 'V' || option[0] == 'Q' ||
+                                     isIntegerText(option.text()));
+        if (known) continue;
+        vstring word(option);
+        trimTextBlanks(word);
+        raiseErrorArgs(err::UnrecognizedOption, word, vstring("RUN"));
+        return;
+    }
     if (quarixIni != nullptr)
         verboseProgramsFlag =
             quarixIni->readInt(SectionOptions, KeyVerbosePrograms, verboseProgramsFlag) != 0;

@@ -88,6 +88,8 @@ class MyScan {
     // Takes the line text; over the capacity raises error 242 and leaves the
     // source empty.
     void setText(const vstring& text);
+    // The longest text setText takes.
+    int capacity() const { return size_; }
     // Begins a new line: no open parentheses, at a statement start, INITIAL.
     void restart();
     // One token: its code (0 at the end of the input, -2 when aborted); its

@@ -26,14 +26,23 @@ bool isDerivativeChoice(const std::string& value) {
     return value.size() == 1 || value[1] == 'N' || value[1] == 'A';
 }
 
+// A start-value scale: a number, NA (which counts as 1), or nothing (which
+// keeps the previous scale).
+bool isStartScale(const std::string& value) {
+    return value.empty() || value == "NA" || isNumberText(value.c_str());
+}
+
 // The words every least-squares family takes.
 bool isCommonWord(const Word& w) {
     if (w.hasValue) {
         if (w.name == "DERIV") return isDerivativeChoice(w.value);
         if (w.name.empty()) return false;
         // Iterations, convergence and start values are read by their
-        // first letter.
-        return w.name[0] == 'M' || w.name[0] == 'C' || w.name[0] == 'S';
+        // first letter. The limit and the criterion are expressions, which
+        // their reader evaluates (an undefined name or a malformed one is
+        // its error); without a value there is nothing to use.
+        if (w.name[0] == 'M' || w.name[0] == 'C') return !w.value.empty();
+        return w.name[0] == 'S' && isStartScale(w.value);
     }
     return w.name == "P" || w.name == "S" || w.name == "Z" || isShowOptions(w.name);
 }
@@ -44,8 +53,10 @@ Verdict leastSquaresWord(const Word& w) {
     if (isCommonWord(w)) return Verdict::Honoured;
     // The estimation dialog.
     if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
+    // W= names the weight series.
     if (w.hasValue)
-        return !w.name.empty() && w.name[0] == 'W' ? Verdict::Honoured : Verdict::Unknown;
+        return !w.name.empty() && w.name[0] == 'W' && !w.value.empty() ? Verdict::Honoured
+                                                                        : Verdict::Unknown;
     if (w.name == "H" || w.name == "N") return Verdict::Honoured;
     // BHHH steps: the least-squares optimiser takes Marquardt steps only.
     if (w.name == "B") return Verdict::NotBuilt;
@@ -59,6 +70,8 @@ Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
         if (w.name == "B") {
             if (w.value == "A" || w.value == "V")
                 return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+            // An integer, or any other text ("NW", as the dialog writes it)
+            // for the Newey-West lag.
             return Verdict::Honoured;
         }
         // Weighted GMM.

@@ -15,6 +15,11 @@
 //   GMM            W (White weighting), B=n (fixed bandwidth), and the
 //                  HAC choices Q, N, B=A, B=V
 //
+// A value no rule gives a meaning to is refused with error 1014 as well: M=
+// and C= without a value (with one, the limit and the criterion are
+// expressions their reader evaluates), W= without a series name, and an S=
+// scale that is neither a number, NA nor empty.
+//
 // The estimation dialog "?", the BHHH word B, weights under GMM, and the
 // HAC choices that a White weighting does not make moot (quadratic kernel,
 // prewhitening, Andrews and variable Newey-West bandwidths) are refused as

@@ -33,6 +33,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -815,10 +816,15 @@ bool ExpressionParser::trendOrSeas(const std::string& word) {
         raiseErrorIfNone(err::SyntaxError);
         return false;
     }
+    // @SEAS(p, j) is 1 in period p - j: the dummy of period p moved j
+    // periods on (j = 0 when absent).
     const int p = nestedInteger(args[0]);
+    const int j = args.size() > 1 && !args[1].empty() ? nestedInteger(args[1]) : 0;
     if (errorPending()) return false;
+    // A difference outside the int range names no period either.
+    const std::int64_t k = std::clamp<std::int64_t>(std::int64_t(p) - j, INT32_MIN, INT32_MAX);
     eq_.emit(op::Seasonal);
-    eq_.emit(p);
+    eq_.emit(static_cast<std::int32_t>(k));
     return true;
 }
 

@@ -436,6 +436,12 @@ std::vector<int> Table::textColumnStarts(const std::vector<int>& shownRows) {
     vstring text;
     int x = 0;
     for (int k = 0; k < columnCount && !errorPending(); ++k) {
+        if (x > LaidOutTextWidth) {
+            // The columns from here on begin past the end of every line:
+            // they are not laid out, and their cells are never formatted.
+            starts.resize(static_cast<std::size_t>(k));
+            break;
+        }
         const int d = std::max(0, columnWidth(k) / 10);
         int gutter = 0;
         for (std::size_t i = 0; i < shownRows.size(); ++i) {
@@ -475,12 +481,19 @@ std::vector<std::string> Table::textLines() {
         if (rowShownAt(row, DisplayModeText)) shownRows.push_back(row);
     const std::vector<int> starts = textColumnStarts(shownRows);
     if (errorPending()) return lines;
-    int columnsEnd = 0;
-    for (int k = 0; k < columnCount; ++k)
-        columnsEnd += std::max(0, columnWidth(k) / 10);
-    const int gutters =
-        columnCount > 0 ? starts.back() + std::max(0, columnWidth(columnCount - 1) / 10) - columnsEnd : 0;
-    const int width = std::clamp(totalWidth(-1) / 10 + gutters, 0, MaxTextOutputWidth);
+    // Only the columns laid out take part in the lines; when some are not,
+    // the lines are as wide as text output goes.
+    const int laidOut = static_cast<int>(starts.size());
+    int width = MaxTextOutputWidth;
+    if (laidOut == columnCount) {
+        int columnsEnd = 0;
+        for (int k = 0; k < columnCount; ++k)
+            columnsEnd += std::max(0, columnWidth(k) / 10);
+        const int gutters =
+            columnCount > 0 ? starts.back() + std::max(0, columnWidth(columnCount - 1) / 10) - columnsEnd
+                            : 0;
+        width = std::clamp(totalWidth(-1) / 10 + gutters, 0, MaxTextOutputWidth);
+    }
     const auto w = static_cast<std::size_t>(width);
     const std::string rule(w, '=');
 
@@ -510,7 +523,7 @@ std::vector<std::string> Table::textLines() {
         const bool ruleRow = (flags & rowflag::rowRule) != 0;
         std::string line = ruleRow ? rule : std::string(w + 10, ' ');
         bool previousWasRule = false;
-        for (int k = 0; k < columnCount; ++k) {
+        for (int k = 0; k < laidOut; ++k) {
             const int d = std::max(0, columnWidth(k) / 10);
             const int x = starts[static_cast<std::size_t>(k)];
             cell* c = cellAt(k, row);

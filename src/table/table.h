@@ -59,6 +59,10 @@ constexpr int DisplayModeText = 1;
 constexpr int DefaultColumnWidth = 100;
 // Widest text output, in characters.
 constexpr int MaxTextOutputWidth = 1024;
+// Text output lays out the columns that begin within this many characters:
+// the widest line and the ten characters after it, and room for a
+// right-justified text wider than its column to reach back into the line.
+constexpr int LaidOutTextWidth = MaxTextOutputWidth + 10 + 256;
 
 // A table's font, kept as the system's font description with its height in
 // points. The stored form (table records) is 50 bytes: five 16-bit numbers,
@@ -173,6 +177,8 @@ class Table : public viewObject {
     std::vector<std::string> textLines();
     // Where each column starts in the text lines of the given shown rows:
     // the columns' widths plus the gutters that keep texts from touching.
+    // Only the columns that begin within LaidOutTextWidth, so that a table
+    // of many columns costs what its lines can show.
     std::vector<int> textColumnStarts(const std::vector<int>& shownRows);
     // The same lines, each ended by CR LF.
     vstring renderText();

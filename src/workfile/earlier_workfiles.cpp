@@ -26,6 +26,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 
 #include <algorithm>
 #include <bit>
@@ -229,6 +230,14 @@ bool appendFileObsDate(vstring& text, const workfile& wf, std::int64_t obs) {
     }
     text.append(wf.dateBase()->formatObs(static_cast<int>(obs - 1)));
     return true;
+}
+
+// The sample a file's text made must be one of the workfile, as a native
+// workfile's stored sample must (workfile_io.h): otherwise the file is
+// refused with error 51.
+void refuseForeignSample(const workfile& wf, const vstring& path) {
+    if (errorPending() || isSampleOf(*wf.currentSample(), wf)) return;
+    if (!errorPending()) raiseErrorArgs(err::NotWorkfileFormat, vstring(), path);
 }
 
 // The series of the workfile's own RESID, or null.
@@ -545,6 +554,7 @@ void readMacFile(workfile& wf, std::unique_ptr<IOSpecification> stream, const vs
     }
     if (!errorPending()) {
         wf.currentSample()->setFromText(sampleText, 0);
+        refuseForeignSample(wf, file.path());
         nameAfterFile(wf, path);
     }
     wf.modifiedFlag = 0;
@@ -697,6 +707,7 @@ void readDosFile(workfile& wf, const vstring& path) {
         appendFileObsDate(sampleText, wf, last);
     }
     if (!errorPending()) wf.currentSample()->setFromText(sampleText, 0);
+    refuseForeignSample(wf, header.path());
 
     const int count = errorPending() ? 0 : wf.observationCount();
     std::vector<unsigned char> buffer(4 * static_cast<std::size_t>(count));

@@ -104,25 +104,6 @@ bool sameDateBase(const basedate& a, const basedate& b) {
            a.weekdayOffset == b.weekdayOffset;
 }
 
-// True when a stored sample is one of the workfile: its observations, their
-// dates, and the dates its text names, which a SMPL takes only inside the
-// range (a text from before the first observation would be shown and saved
-// again as the sample). The workfile's own sample and every sample object are.
-bool isSampleOf(const sample& s, const workfile& wf) {
-    if (errorPending()) return false;
-    const sample* own = wf.currentSample();
-    if (own == nullptr || s.obsCount != wf.observationCount() || !sameDateBase(s, *own))
-        return false;
-    int lowest = 0;
-    int highest = 0;
-    s.textRange(lowest, highest);
-    if (errorPending()) {
-        clearError();
-        return false;
-    }
-    return lowest >= 0 && highest < s.obsCount;
-}
-
 // Creates the workfile over a stored date base and observation count.
 bool createOverBase(workfile& wf, const basedate& base, int n) {
     if (errorPending()) return false;
@@ -313,6 +294,25 @@ bool entryNameIs(const DirectoryEntry& entry, const vstring& name) {
 }
 
 } // namespace
+
+// True when a stored sample is one of the workfile: its observations, their
+// dates, and the dates its text names, which a SMPL takes only inside the
+// range (a text from before the first observation would be shown and saved
+// again as the sample). The workfile's own sample and every sample object are.
+bool isSampleOf(const sample& s, const workfile& wf) {
+    if (errorPending()) return false;
+    const sample* own = wf.currentSample();
+    if (own == nullptr || s.obsCount != wf.observationCount() || !sameDateBase(s, *own))
+        return false;
+    int lowest = 0;
+    int highest = 0;
+    s.textRange(lowest, highest);
+    if (errorPending()) {
+        clearError();
+        return false;
+    }
+    return lowest >= 0 && highest < s.obsCount;
+}
 
 // ---------------------------------------------------------------------------
 // Saving

@@ -39,6 +39,7 @@
 #include <vector>
 
 class IOSpecification;
+class sample;
 class workIOFile;
 
 // ---- whole workfiles ----
@@ -62,6 +63,11 @@ void writeNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vs
 // build cannot read.
 void readNative(workfile& wf, const vstring& path);
 void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path);
+// True when a sample read from a file is one of the workfile: its length and
+// date base, and every date its text names inside the range. A reader
+// refuses a file whose stored sample is not (error 51), so that a save
+// never writes back a range and a sample that disagree.
+bool isSampleOf(const sample& s, const workfile& wf);
 
 // ---- the holding workfile ----
 

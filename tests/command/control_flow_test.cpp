@@ -105,18 +105,18 @@ TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
                              "!bad = 1 / \"text\"\r\nnext\r\n";
     const std::string message = "Scalar divided by string in \"!bad = 1 / \"text\"\"\n";
     // Below the maximum an error goes to the error log (one line each) and
-    // the run goes on; the error that reaches it is shown and stops the run.
+    // the run goes on; the error that reaches it is logged too (above a
+    // maximum of 1), shown and stops the run, and printed once.
     struct Case {
         unsigned maximum;
-        int logged;
-    } cases[] = {{1, 0}, {5, 5}};
+        int printed;
+    } cases[] = {{1, 1}, {5, 5}};
     for (const Case& c : cases) {
         errorLog.maximum = c.maximum;
         bool stopped = false;
         std::string expected;
-        for (int i = 0; i < c.logged; ++i)
+        for (int i = 0; i < c.printed; ++i)
             expected += message;
-        expected += message;
         EXPECT_EQ(runProgram(loop, &stopped), expected) << c.maximum;
         EXPECT_TRUE(stopped);
     }

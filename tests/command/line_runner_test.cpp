@@ -576,3 +576,49 @@ TEST_F(LineRunnerTest, BadBytesInProgramsGiveErrorsNotCrashes) {
 }
 
 } // namespace
+
+// A line nested deeper than the parser's stacks stops at the depth limit with
+// error 12, on every road a command-level line takes (assignments, IF, FOR,
+// WHILE, declarations, "=" lines, element assignments), also when the line is
+// longer than the scanner takes; an ordinary syntax error stays error 14.
+TEST_F(LineRunnerTest, NestingDeeperThanTheLimitIsTooComplexOnEveryLineRoad) {
+    const std::string open(1000, '(');
+    const std::string close(1000, ')');
+    const std::string deep = open + "1" + close;
+    std::string calls;
+    for (int i = 0; i < 1000; ++i)
+        calls += "@abs(";
+    calls += "1" + close;
+    const std::string tooComplex(errorTableText(err::EquationTooComplex));
+    const std::string syntax(errorTableText(err::SyntaxError));
+    struct Case {
+        std::string line;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {"!x = " + deep, tooComplex},
+        {"%s = " + open + "\"a\"" + close, tooComplex},
+        {"if " + deep + " then\r\nendif", tooComplex},
+        {"for !i = " + deep + " to 2\r\nnext", tooComplex},
+        {"for !i = 1 to " + deep + "\r\nnext", tooComplex},
+        {"while " + deep + " < 0\r\nwend", tooComplex},
+        {"scalar s = " + deep, tooComplex},
+        {"matrix m = " + deep, tooComplex},
+        {"vector(2) v\r\nv(1) = " + deep, tooComplex},
+        {"=" + deep, tooComplex},
+        {"!x = " + std::string(1000, '-') + "1", tooComplex},
+        {"!x = " + calls, tooComplex}, // 5,000 characters: too long as well
+        {"if ((1 then\r\nendif", syntax},
+        {"scalar s = (1))", syntax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        makeWorkfileWith("X", "G");
+        bool stopped = false;
+        const std::string shown = runProgram(c.line + "\r\n", &stopped);
+        EXPECT_TRUE(stopped);
+        EXPECT_NE(shown.find(c.expected + " in \""), std::string::npos) << shown.substr(0, 300);
+        TearDown();
+        SetUp();
+    }
+}

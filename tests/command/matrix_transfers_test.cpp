@@ -91,4 +91,35 @@ TEST_F(MatrixTransfersTest, FailedCopiesLeaveNothingBehind) {
     EXPECT_EQ(find("MX"), nullptr);
 }
 
+// The number in parentheses after an operand is an integer: a lag of the
+// series, whose rows then hold X one year back; any other text is an error
+// and makes nothing.
+TEST_F(MatrixTransfersTest, TheNumberAfterAnOperandIsAnInteger) {
+    makeGroup();
+    command("STOMNA(X(-1), VL)");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    auto* lagged = dynamic_cast<Matrix*>(find("VL"));
+    ASSERT_NE(lagged, nullptr);
+    EXPECT_TRUE(isNA(*lagged->cellAddress(0, 0)));
+    EXPECT_EQ(*lagged->cellAddress(0, 1), 1);
+    struct Case {
+        const char* line;
+        const char* made;
+        int code;
+    } cases[] = {
+        {"STOM(X(ABC), V1)", "V1", err::IllegalLagSpecification},
+        {"STOM(X(1X), V2)", "V2", err::IllegalLagSpecification},
+        {"STOM(X(1.5), V3)", "V3", err::IllegalLagSpecification},
+        {"MTOS(VL, S1(ABC))", "S1", err::SyntaxError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        out_.str("");
+        command(c.line);
+        clearError();
+        EXPECT_EQ(out_.str().rfind(std::string(errorTableText(c.code)), 0), 0u) << out_.str();
+        EXPECT_EQ(find(c.made), nullptr);
+    }
+}
+
 } // namespace

@@ -344,14 +344,17 @@ std::string nested(int n) {
     return text;
 }
 
-TEST_F(ParserTest, NestingDeeperThanTheStackIsAnOverflowError) {
+TEST_F(ParserTest, NestingDeeperThanTheStackIsTheTooComplexError) {
     // The stack holds the start state, X, =, one state per "(" and the number.
+    // Deeper nesting stops at the depth limit with error 12, as an expression
+    // nested too deep does, not with the syntax error of a misplaced token.
+    const std::string tooComplex = "error " + std::to_string(err::EquationTooComplex);
     EXPECT_EQ(parseLine(nested(140)), "(61 X! 1)");
     EXPECT_TRUE(messages.empty());
 
     for (int depth : {150, 151, 5000}) {
         SCOPED_TRACE(depth);
-        EXPECT_EQ(parseLine(nested(depth)), "error 14");
+        EXPECT_EQ(parseLine(nested(depth)), tooComplex);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], "Parser stack overflow");
         clearError();
@@ -360,7 +363,7 @@ TEST_F(ParserTest, NestingDeeperThanTheStackIsAnOverflowError) {
     std::string minuses = "LEQ";
     for (int i = 0; i < 400; ++i)
         minuses += " -";
-    EXPECT_EQ(parseLine(minuses + " NUM:1"), "error 14");
+    EXPECT_EQ(parseLine(minuses + " NUM:1"), tooComplex);
     clearError();
     std::string sum = "LEQ NUM:1";
     for (int i = 0; i < 3000; ++i)
@@ -505,7 +508,7 @@ TEST_F(ParsedTextTest, DeepNestingInTextOverflowsTheStack) {
     text += "1";
     for (int i = 0; i < 1000; ++i)
         text += ")";
-    EXPECT_EQ(parseText(text.c_str()), "error 14");
+    EXPECT_EQ(parseText(text.c_str()), "error " + std::to_string(err::EquationTooComplex));
 }
 
 TEST(ParserStacks, BadDepthOrStacksOrNoScannerFailWithTheInternalError) {

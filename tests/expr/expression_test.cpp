@@ -59,6 +59,37 @@ bool same(double a, double b) {
     return (isNA(a) && isNA(b)) || a == b || std::fabs(a - b) < 1e-12 * std::max(1.0, std::fabs(b));
 }
 
+// @SEAS(p, j) is the dummy of period p - j (j = 0 when absent), over
+// 1990:1 to 1991:4, whose periods are 1 2 3 4 1 2 3 4.
+TEST_F(ExpressionTest, SeasonalDummyWithItsShift) {
+    struct Case {
+        const char* formula;
+        double values[8];
+    } cases[] = {
+        {"@SEAS(1)", {1, 0, 0, 0, 1, 0, 0, 0}},
+        {"@SEAS(3, 0)", {0, 0, 1, 0, 0, 0, 1, 0}},
+        {"@SEAS(4, )", {0, 0, 0, 1, 0, 0, 0, 1}},
+        {"@SEAS(3, 1)", {0, 1, 0, 0, 0, 1, 0, 0}},
+        {"@SEAS(1, -1)", {0, 1, 0, 0, 0, 1, 0, 0}},
+        {"@SEAS(4, 3)", {1, 0, 0, 0, 1, 0, 0, 0}},
+        {"@SEAS(3, 1 + 1)", {1, 0, 0, 0, 1, 0, 0, 0}},
+        {"@SEAS(2, 2)", {0, 0, 0, 0, 0, 0, 0, 0}}, // period 0: none
+        {"@SEAS(2, 2147483647) + @SEAS(2, -2147483647)", {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        for (int obs = 0; obs < 8; ++obs) {
+            EXPECT_EQ(at(c.formula, obs), c.values[obs]) << "at " << obs;
+            EXPECT_EQ(pendingErrorCode(), 0);
+            clearError();
+        }
+    }
+    // A generated series has the same dummies.
+    ASSERT_EQ(generateSeries(vstring("Z = @SEAS(3, 1)"), nullptr), 1) << pendingErrorCode();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(found("Z")->values()[t], t % 4 == 1 ? 1.0 : 0.0) << t;
+}
+
 TEST_F(ExpressionTest, OperatorsAndPrecedence) {
     struct Case {
         const char* formula;

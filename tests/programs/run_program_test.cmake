@@ -17,7 +17,8 @@
 # RUN_ARGS, a list, gives the words after the program's name.
 # ADDRESS_LIMIT runs quarix under `ulimit -v ADDRESS_LIMIT` (KiB), and
 # TIMEOUT (seconds, 120 unless given) bounds the run: a run that does not end
-# in time fails.
+# in time fails. OUTPUT_TAIL=N compares only the last N lines of standard
+# output, for a program whose whole output is too big to keep as EXPECTED.
 #
 # A program that needs other files beside it (programs it includes or runs)
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
@@ -96,6 +97,19 @@ execute_process(
   TIMEOUT ${TIMEOUT})
 
 file(READ ${EXPECTED} expected)
+if(DEFINED OUTPUT_TAIL)
+  string(LENGTH "${actual}" tail_start)
+  foreach(i RANGE 1 ${OUTPUT_TAIL})
+    if(tail_start LESS_EQUAL 0)
+      break()
+    endif()
+    math(EXPR before "${tail_start} - 1")
+    string(SUBSTRING "${actual}" 0 ${before} head)
+    string(FIND "${head}" "\n" tail_start REVERSE)
+    math(EXPR tail_start "${tail_start} + 1")
+  endforeach()
+  string(SUBSTRING "${actual}" ${tail_start} -1 actual)
+endif()
 set(failed FALSE)
 if(NOT "${status}" STREQUAL "${expected_status}")
   message(SEND_ERROR "exit status ${status}, expected ${expected_status}")

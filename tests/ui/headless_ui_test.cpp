@@ -124,3 +124,22 @@ TEST_F(HeadlessUiTest, FixedGeometry) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 120);
 }
+
+// The error that stops a program allowed several errors is appended to the
+// error log's window and then shown: both print on the one output, so the
+// message is printed once. It prints again once anything came between, and
+// a different message always prints.
+TEST_F(HeadlessUiTest, AMessageJustPrintedByTheLogWindowIsNotPrintedAgain) {
+    const int log = ui_.openTextWindow("TEXT", "ERRORS.LOG");
+    ui_.appendToTextWindow(log, "Out of memory in \"vector(9) v\"\r\n");
+    ui_.setStatusLine("Out of memory in \"vector(9) v\"");
+    ui_.appendToTextWindow(log, "a very long word\r\n");
+    ui_.askQuestion("ErrorBox", "a very lo\rng word"); // wrapped for the box
+    ui_.appendToTextWindow(log, "first\r\n");
+    ui_.setStatusLine("second");
+    ui_.appendToTextWindow(log, "third\r\n");
+    ui_.showText("Title", "between");
+    ui_.setStatusLine("third");
+    EXPECT_EQ(out_.str(), "Out of memory in \"vector(9) v\"\na very long word\nfirst\nsecond\n"
+                          "third\nbetween\nthird\n");
+}

@@ -726,3 +726,40 @@ TEST_F(EarlierWorkfilesTest, FailedLoadLeavesNoWorkfile) {
 }
 
 } // namespace
+
+// Whatever the header's frequency, start and sample ranges, and whatever the
+// stored condition, a Macintosh file opens only with a sample that is one of
+// its workfile (the dates of its text inside the range), as a native file
+// does; the others are refused.
+TEST_F(EarlierWorkfilesTest, AnOpenedSampleIsAlwaysOneOfTheWorkfile) {
+    int opened = 0;
+    for (int periods : {1, 4, 12})
+        for (int year : {0, 1, 2, 50, 99, 100, 999, 1990, 9999, 10000, -5})
+            for (int start : {0, 1, 4, 13})
+                for (auto range : std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {4, 4}, {0, 4}})
+                    for (const char* condition : {"", "X > 0", "0990 1991", "X>0 IF 0 1"}) {
+                        SCOPED_TRACE(std::to_string(periods) + " " + std::to_string(year) + "." +
+                                     std::to_string(start) + " " + std::to_string(range.first) +
+                                     " " + condition);
+                        MacSpec m;
+                        m.periods = periods;
+                        m.year = year;
+                        m.period = start;
+                        m.ranges = {range};
+                        m.condition = condition;
+                        auto* wf = new workfile;
+                        made_.push_back(wf);
+                        setCurrentWorkfile(wf);
+                        const std::string bytes = macBytes(m);
+                        readMacFile(*wf,
+                                    std::make_unique<MemorySpecification>(bytes.data(), bytes.size()),
+                                    vstring("p.mac"));
+                        if (!errorPending()) {
+                            ++opened;
+                            EXPECT_TRUE(isSampleOf(*wf->currentSample(), *wf))
+                                << wf->currentSample()->text.text();
+                        }
+                        clearError();
+                    }
+    EXPECT_GT(opened, 0);
+}

@@ -1,0 +1,3 @@
+create u 10
+vector(2147483647) big
+statusline not reached

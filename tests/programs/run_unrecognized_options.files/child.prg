@@ -1,0 +1,1 @@
+statusline child ran
