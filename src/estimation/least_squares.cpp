@@ -105,8 +105,7 @@ static_assert(PassChunk % CrossRows == 0 && PassChunk % CorrectionChunk == 0 &&
 // Calls use(from, to) for the part of each run of included observations
 // that lies in [begin, end], in order.
 template <class Use>
-void forEachRunWithin(const std::vector<std::pair<int, int>>& runs, int begin, int end,
-                      Use&& use) {
+void forEachRunWithin(const std::vector<std::pair<int, int>>& runs, int begin, int end, Use&& use) {
     auto run = std::lower_bound(runs.begin(), runs.end(), begin,
                                 [](const std::pair<int, int>& r, int t) { return r.second < t; });
     for (; run != runs.end() && run->first <= end; ++run)
@@ -122,9 +121,7 @@ struct PassChunks {
         return last >= first ? platform::chunkCount(std::size_t(last - first + 1), PassChunk) : 0;
     }
     int begin(std::size_t chunk) const { return first + static_cast<int>(chunk) * PassChunk; }
-    int end(std::size_t chunk) const {
-        return std::min(last, begin(chunk) + PassChunk - 1);
-    }
+    int end(std::size_t chunk) const { return std::min(last, begin(chunk) + PassChunk - 1); }
 };
 
 PassChunks chunksOf(const std::vector<std::pair<int, int>>& runs) {
@@ -137,8 +134,7 @@ PassChunks chunksOf(const std::vector<std::pair<int, int>>& runs) {
 }
 
 // Runs body(chunk) for every chunk on the worker pool.
-template <class Body>
-void forEachChunk(const PassChunks& chunks, Body&& body) {
+template <class Body> void forEachChunk(const PassChunks& chunks, Body&& body) {
     platform::parallelChunks(chunks.count(), [&](std::size_t chunk) { body(chunk); });
 }
 
@@ -237,8 +233,7 @@ std::vector<double> crossProductOfColumns(const std::vector<const DataColumn*>& 
     std::vector<std::vector<double>> partial(chunks.count());
     forEachChunk(chunks, [&](std::size_t chunk) {
         std::vector<double> out(cells, 0.0);
-        std::vector<double> block(weight != nullptr ? static_cast<std::size_t>(CrossRows) * p
-                                                    : 0);
+        std::vector<double> block(weight != nullptr ? static_cast<std::size_t>(CrossRows) * p : 0);
         std::vector<const double*> at(static_cast<std::size_t>(p));
         forEachRunWithin(runs, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
             for (int from = lo; from <= hi; from += CrossRows) {
@@ -606,7 +601,6 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     baseResidualsStored = false;
     const int k = static_cast<int>(x.size()) - 1;
     const int p = k + 1;
-    const sample& over = *estimationSample;
     const DataColumn* w = hasWeights ? &weightSeries : nullptr;
     std::vector<const DataColumn*> columns;
     for (int j = 1; j <= k; ++j)
@@ -634,20 +628,33 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     if (smallest >= RefineBelow) return;
 
     // Refinement steps: r = W(y - Xb) in extended precision, then
-    // R'R d = X'W r through the factor.
+    // R'R d = X'W r through the factor. X'W r by chunks of the rows, each
+    // with its own sums, added in chunk order.
+    const PassChunks chunks = chunksOf(sampleRuns);
     for (int step = 0; step < RefinementSteps; ++step) {
+        std::vector<std::vector<long double>> partial(chunks.count());
+        forEachChunk(chunks, [&](std::size_t chunk) {
+            std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+            forEachRunWithin(
+                sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+                    for (int t = lo; t <= hi; ++t) {
+                        const long double wt = w != nullptr ? w->at(t) : 1.0;
+                        long double r = x[0].at(t);
+                        for (int j = 0; j < k; ++j)
+                            r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
+                                 columns[static_cast<std::size_t>(j)]->at(t);
+                        r *= wt * wt;
+                        for (int j = 0; j < k; ++j)
+                            g[static_cast<std::size_t>(j)] +=
+                                r * columns[static_cast<std::size_t>(j)]->at(t);
+                    }
+                });
+            partial[chunk] = std::move(g);
+        });
         std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            const long double wt = w != nullptr ? w->at(t) : 1.0;
-            long double r = x[0].at(t);
+        for (const std::vector<long double>& part : partial)
             for (int j = 0; j < k; ++j)
-                r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
-                     columns[static_cast<std::size_t>(j)]->at(t);
-            r *= wt * wt;
-            for (int j = 0; j < k; ++j)
-                g[static_cast<std::size_t>(j)] += r * columns[static_cast<std::size_t>(j)]->at(t);
-        }
+                g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
         std::vector<double> d(g.begin(), g.end());
         linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
         linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
@@ -807,7 +814,8 @@ void linearResidualsOver(const std::vector<DataColumn>& variables, const std::ve
 
 } // namespace
 
-EqHandler::ResidualForm EqHandler::linearResidualForm(const double* out, std::vector<double>& b) const {
+EqHandler::ResidualForm EqHandler::linearResidualForm(const double* out,
+                                                      std::vector<double>& b) const {
     b.clear();
     for (int j = 0; j < coefCount; ++j)
         b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
@@ -826,8 +834,9 @@ void EqHandler::linearResiduals(double* out) {
     const ResidualForm form = linearResidualForm(out, b);
     const PassChunks chunks = chunksOf(sampleRuns);
     forEachChunk(chunks, [&](std::size_t chunk) {
-        forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk),
-                         [&](int lo, int hi) { linearResidualsOver(variables, b, form, lo, hi, out); });
+        forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+            linearResidualsOver(variables, b, form, lo, hi, out);
+        });
     });
     if (form == ResidualForm::FromBase) baseResidualsStored = false;
 }
