@@ -33,6 +33,15 @@
 // (residuals of rounding size) has SSR 0 and a zero covariance, and the
 // coefficients of rounding size become 0 (`markExactFit`).
 //
+// The passes over the rows (the cross product, the correction, the
+// refinement steps and the residual pass, which also sums what the summary
+// statistics read) run in chunks of PassChunk observations on the worker
+// pool; each chunk keeps its own sums and the sums are folded in chunk
+// order (the squares about the mean by the pairwise update of the chunks'
+// own), so every run and every number of threads gives the same bits, and
+// a sample of one chunk is summed as one sequence. The QR fold itself runs
+// on one thread.
+//
 // Every successful estimation ends the same way: the sample header lines,
 // the residual series, the summary statistics (weighted and unweighted
 // under weights) and the covariance go into the equation's `EqEstimates`;
