@@ -1,24 +1,35 @@
 // least_squares_bench.cpp - least squares of y on a constant and 10 regressors at 1,000,000
-// observations, through the equation's estimation as the LS command runs it.
+// observations: the LS command with its output table, and the equation's estimation alone.
 //
 // The regressors are fixed-seed uniform draws on (-1, 1) and y is a known
 // linear combination of them plus a small fixed-seed disturbance; the
 // estimate is checked once before timing against the coefficients the
-// data were made from. Each iteration is one whole estimation: the
-// specification parse, the sample, the QR fold of the rows, the residual
-// series, the summary statistics and the covariance.
+// data were made from, and the NIST Longley regression (the certified
+// values below) against its certified coefficients and standard errors,
+// which must keep the digits the tests pin (a log relative error of at
+// least 14.6).
+//
+// BM_LsCommand times the line `ls y c x1 ... x10` through the command
+// language, output table included (written to nowhere): the goal is at
+// most 25 ms. BM_LeastSquares times the estimation alone (the
+// specification parse, the sample, the cross product or QR fold of the
+// rows, the residual series, the summary statistics and the covariance).
 #include "bench_check.h"
-#include "command/startup.h"
+#include "command/program_runner.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "numeric/matrix.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include "quiet_engine.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,25 +39,97 @@
 namespace {
 
 constexpr int Regressors = 10;
+constexpr int Observations = 1000000;
 
 using benchsupport::check;
 
-void BM_LeastSquares(benchmark::State& state) {
-    static const bool installed = (installEngineServices(), true);
-    (void)installed;
-    clearError();
-    const int n = int(state.range(0));
-    auto* wf = new workfile;
-    WorkfileList::add(wf, nullptr);
-    setCurrentWorkfile(wf);
-    check(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) == 1,
-          "workfile");
+// Longley: y, x1..x6 by observation, and the certified B0..B6 and their
+// standard errors.
+const double LongleyData[16][7] = {
+    {60323, 83.0, 234289, 2356, 1590, 107608, 1947},
+    {61122, 88.5, 259426, 2325, 1456, 108632, 1948},
+    {60171, 88.2, 258054, 3682, 1616, 109773, 1949},
+    {61187, 89.5, 284599, 3351, 1650, 110929, 1950},
+    {63221, 96.2, 328975, 2099, 3099, 112075, 1951},
+    {63639, 98.1, 346999, 1932, 3594, 113270, 1952},
+    {64989, 99.0, 365385, 1870, 3547, 115094, 1953},
+    {63761, 100.0, 363112, 3578, 3350, 116219, 1954},
+    {66019, 101.2, 397469, 2904, 3048, 117388, 1955},
+    {67857, 104.6, 419180, 2822, 2857, 118734, 1956},
+    {68169, 108.4, 442769, 2936, 2798, 120445, 1957},
+    {66513, 110.8, 444546, 4681, 2637, 121950, 1958},
+    {68655, 112.6, 482704, 3813, 2552, 123366, 1959},
+    {69564, 114.2, 502601, 3931, 2514, 125368, 1960},
+    {69331, 115.7, 518173, 4806, 2572, 127852, 1961},
+    {70551, 116.9, 554894, 4007, 2827, 130081, 1962},
+};
+const double LongleyCoefficients[7] = {-3482258.63459582, 15.0618722713733,  -0.358191792925910E-01,
+                                       -2.02022980381683, -1.03322686717359, -0.511041056535807E-01,
+                                       1829.15146461355};
+const double LongleyErrors[7] = {890420.383607373,  84.9149257747669,  0.334910077722432E-01,
+                                 0.488399681651699, 0.214274163161675, 0.226073200069370,
+                                 455.478499142212};
+constexpr double LongleyDigits = 14.6;
+
+void closeWorkfiles() {
+    while (WorkfileList::count() > 0)
+        delete WorkfileList::at(0);
+    setCurrentWorkfile(nullptr);
+}
+
+bool runLines(const std::string& text) {
+    Program program;
+    program.setText(text.c_str(), static_cast<int>(text.size()));
+    const bool failed = program.run(vstring(""));
+    return !failed && !errorPending();
+}
+
+const Equation* equationNamed(const char* name) {
+    nobject* found = currentWorkfile()->findObject(name, 0, false);
+    check(found != nullptr && found->typeCode() == TypeEquation, name);
+    const auto* eq = static_cast<const Equation*>(found);
+    check(eq->hasEstimates == 1, "estimates");
+    return eq;
+}
+
+double logRelativeError(double computed, double certified) {
+    const double error = std::fabs(computed - certified) / std::fabs(certified);
+    return error == 0.0 ? 15.0 : std::min(15.0, -std::log10(error));
+}
+
+// The Longley regression through the language; the least log relative
+// error of its coefficients and standard errors.
+double longleyDigits() {
+    check(runLines("create u 16\r\n"), "Longley workfile");
+    const char* names[7] = {"Y", "X1", "X2", "X3", "X4", "X5", "X6"};
+    for (int j = 0; j < 7; ++j) {
+        auto* s = new series(vstring(names[j]), 1, 1);
+        for (int t = 0; t < 16; ++t)
+            s->values()[t] = LongleyData[t][j];
+    }
+    check(runLines("equation longley.ls y c x1 x2 x3 x4 x5 x6\r\n"), "Longley estimation");
+    const Equation* eq = equationNamed("LONGLEY");
+    double digits = 15.0;
+    for (int i = 0; i < 7; ++i) {
+        digits = std::min(digits,
+                          logRelativeError(eq->estimates->elements()[i], LongleyCoefficients[i]));
+        const double se = std::sqrt(*eq->estimates->covariance->cellAddress(i, i));
+        digits = std::min(digits, logRelativeError(se, LongleyErrors[i]));
+    }
+    closeWorkfiles();
+    return digits;
+}
+
+// An undated workfile of n observations with Y, X1..X10; the regression's
+// specification.
+std::string makeData(int n) {
+    check(runLines("create u " + std::to_string(n) + "\r\n"), "workfile");
     std::uint64_t seed = 2024;
     auto draw = [&seed] {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         return double(seed >> 11) / double(1ull << 53) * 2 - 1;
     };
-    std::string spec = "Y C";
+    std::string spec = "y c";
     std::vector<series*> xs;
     for (int k = 1; k <= Regressors; ++k) {
         const std::string name = "X" + std::to_string(k);
@@ -54,7 +137,7 @@ void BM_LeastSquares(benchmark::State& state) {
         for (int t = 0; t < n; ++t)
             s->values()[t] = draw();
         xs.push_back(s);
-        spec += " " + name;
+        spec += " x" + std::to_string(k);
     }
     auto* y = new series(vstring("Y"), 1, 1);
     for (int t = 0; t < n; ++t) {
@@ -63,16 +146,47 @@ void BM_LeastSquares(benchmark::State& state) {
             v += (k + 1) * xs[static_cast<std::size_t>(k)]->values()[t];
         y->values()[t] = v;
     }
+    return spec;
+}
+
+void checkFit(const Equation& eq, int n) {
+    check(std::fabs(eq.estimates->elements()[0] - 1.0) < 1e-5, "constant");
+    for (int k = 1; k <= Regressors; ++k)
+        check(std::fabs(eq.estimates->elements()[k] - k) < 1e-5, "slope");
+    check(eq.estimates->statistics->value(Stat::Observations) == n, "observations");
+}
+
+void BM_LsCommand(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    check(longleyDigits() >= LongleyDigits, "Longley digits");
+    const int n = int(state.range(0));
+    const std::string spec = makeData(n);
+    check(runLines("equation checked.ls " + spec + "\r\n"), "estimation");
+    checkFit(*equationNamed("CHECKED"), n);
+    const std::string line = "ls " + spec + "\r\n";
+    for (auto _ : state)
+        check(runLines(line), "ls");
+    char label[64];
+    std::snprintf(label, sizeof label, "goal <= 25 ms, Longley %.1f digits", longleyDigits());
+    state.SetLabel(label);
+    closeWorkfiles();
+    clearError();
+}
+
+void BM_LeastSquares(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    const int n = int(state.range(0));
+    std::string spec = makeData(n);
+    std::transform(spec.begin(), spec.end(), spec.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     Equation eq;
     const vstring specification(spec.c_str());
     eq.setSpecificationAndEstimate(MethodCode::LeastSquares, specification, nullptr, nullptr,
                                    nullptr, nullptr);
     check(!errorPending() && eq.hasEstimates == 1, "estimation");
-    check(std::fabs(eq.estimates->elements()[0] - 1.0) < 1e-5, "constant");
-    for (int k = 1; k <= Regressors; ++k)
-        check(std::fabs(eq.estimates->elements()[k] - k) < 1e-5, "slope");
-    check(eq.estimates->statistics->value(Stat::Observations) == n, "observations");
-
+    checkFit(eq, n);
     for (auto _ : state) {
         eq.setSpecificationAndEstimate(MethodCode::LeastSquares, specification, nullptr, nullptr,
                                        nullptr, nullptr);
@@ -81,11 +195,11 @@ void BM_LeastSquares(benchmark::State& state) {
     check(!errorPending(), "last estimation");
     state.counters["n"] = n;
     eq.clearAll();
-    WorkfileList::forget(wf);
-    delete wf;
+    closeWorkfiles();
     clearError();
 }
 
 } // namespace
 
-BENCHMARK(BM_LeastSquares)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LsCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastSquares)->Arg(Observations)->Unit(benchmark::kMillisecond);

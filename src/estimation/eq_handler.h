@@ -208,6 +208,30 @@ class EqHandler : public BaseHandler {
     // The residuals of the linear fit over the sample's runs of included
     // observations into out (indexed from the sample's first observation).
     void linearResiduals(double* out);
+    // How the residuals of a linear fit are formed.
+    enum class ResidualForm {
+        Plain,    // column 0 minus the columns times the coefficients
+        Extended, // the same in long double, rounded once
+        FromBase, // the base residuals held minus the columns times the
+                  // difference of the coefficients to the base solution
+    };
+    // The form for residuals into out, and the coefficients (or their
+    // differences to the base solution) it takes off, into b.
+    ResidualForm linearResidualForm(const double* out, std::vector<double>& b) const;
+    // The sums of the residual pass of a linear list fit.
+    struct ResidualSums {
+        double ssr = 0.0;     // of the squared (weighted) residuals
+        double sum = 0.0;     // of the (weighted) dependent
+        double tss = 0.0;     // of its squares about its mean
+        double squares = 0.0; // of its squares
+        double dw = 0.0;      // of the squared differences of successive residuals
+        int pairs = 0;        // the number of those differences
+        int count = 0;        // the number of observations
+    };
+    // One pass over the rows of a linear list fit, in chunks on the worker
+    // pool: the residuals into resid (NA outside the sample, times the
+    // weight when given) and the sums the summary statistics read.
+    ResidualSums linearResidualPass(series* resid, const DataColumn* w);
     // The residual (dependent minus fitted, from the coefficient cells) and
     // the dependent value at t; NA where the data are.
     double residualAt(int t);

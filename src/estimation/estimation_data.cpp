@@ -19,6 +19,7 @@
 #include "estimation/method_codes.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -29,6 +30,9 @@
 #include <string>
 
 namespace {
+
+// Observations per chunk of the missing-value test on the worker pool.
+constexpr std::size_t MissingChunk = 32768;
 
 std::string upperOf(const char* s) {
     std::string out(s);
@@ -164,8 +168,12 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
     std::int16_t* flags = over.flags();
     if (flags == nullptr || errorPending()) return 0;
     const int before = over.includedCount;
-    // Column by column: observations whose value lies outside the column's
-    // data, or is NA, are dropped.
+    // Observations outside a column's data are dropped; then those where a
+    // column is NA, every column in turn over each chunk of the
+    // observations all columns cover, the chunks on the worker pool.
+    std::vector<const DataColumn*> data;
+    int from = over.first;
+    int to = over.last;
     for (const DataColumn* c : columns) {
         if (c->constant) continue;
         const int lo = std::max(over.first, -c->shift);
@@ -174,10 +182,21 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
             flags[t] = 0;
         for (int t = std::max(over.first, hi + 1); t <= over.last; ++t)
             flags[t] = 0;
-        const double* v = c->base;
-        const int shift = c->shift;
-        for (int t = lo; t <= hi; ++t)
-            flags[t] = isNA(v[t + shift]) ? std::int16_t{0} : flags[t];
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+        data.push_back(c);
+    }
+    if (to >= from) {
+        platform::parallelFor(std::size_t(to - from + 1), MissingChunk,
+                              [&](std::size_t begin, std::size_t end) {
+                                  const int lo = from + static_cast<int>(begin);
+                                  const int hi = from + static_cast<int>(end) - 1;
+                                  for (const DataColumn* c : data) {
+                                      const double* v = c->base + c->shift;
+                                      for (int t = lo; t <= hi; ++t)
+                                          flags[t] = isNA(v[t]) ? std::int16_t{0} : flags[t];
+                                  }
+                              });
     }
     over.recount();
     const int count = before - over.includedCount;

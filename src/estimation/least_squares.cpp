@@ -33,6 +33,15 @@
 // (residuals of rounding size) has SSR 0 and a zero covariance, and the
 // coefficients of rounding size become 0 (`markExactFit`).
 //
+// The passes over the rows (the cross product, the correction, the
+// refinement steps and the residual pass, which also sums what the summary
+// statistics read) run in chunks of PassChunk observations on the worker
+// pool; each chunk keeps its own sums and the sums are folded in chunk
+// order (the squares about the mean by the pairwise update of the chunks'
+// own), so every run and every number of threads gives the same bits, and
+// a sample of one chunk is summed as one sequence. The QR fold itself runs
+// on one thread.
+//
 // Every successful estimation ends the same way: the sample header lines,
 // the residual series, the summary statistics (weighted and unweighted
 // under weights) and the covariance go into the equation's `EqEstimates`;
@@ -53,6 +62,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -88,6 +98,54 @@ constexpr int CorrectionChunk = 1024;
 constexpr double ExactFitShare = 1e-24;
 // Observations per stretch of the cross product.
 constexpr int CrossRows = 256;
+// Observations per chunk of the passes over the rows that run on the
+// worker pool (a multiple of CrossRows, CorrectionChunk and ResidualRows).
+// Chunks are counted from the sample's first observation; each keeps its
+// own sums, and the sums are folded in chunk order, so every run and every
+// number of threads gives the same bits. A sample of at most one chunk is
+// summed in one sequence from its first observation, as one thread would.
+constexpr int PassChunk = 32768;
+// Observations per stretch of the residuals (they stay in the cache while
+// every column is taken off).
+constexpr int ResidualRows = 2048;
+static_assert(PassChunk % CrossRows == 0 && PassChunk % CorrectionChunk == 0 &&
+              PassChunk % ResidualRows == 0);
+
+// Calls use(from, to) for the part of each run of included observations
+// that lies in [begin, end], in order.
+template <class Use>
+void forEachRunWithin(const std::vector<std::pair<int, int>>& runs, int begin, int end, Use&& use) {
+    auto run = std::lower_bound(runs.begin(), runs.end(), begin,
+                                [](const std::pair<int, int>& r, int t) { return r.second < t; });
+    for (; run != runs.end() && run->first <= end; ++run)
+        use(std::max(run->first, begin), std::min(run->second, end));
+}
+
+// The observations first..last of the runs in chunks of PassChunk: first
+// and last of the runs, and the number of chunks.
+struct PassChunks {
+    int first = 0;
+    int last = -1;
+    std::size_t count() const {
+        return last >= first ? platform::chunkCount(std::size_t(last - first + 1), PassChunk) : 0;
+    }
+    int begin(std::size_t chunk) const { return first + static_cast<int>(chunk) * PassChunk; }
+    int end(std::size_t chunk) const { return std::min(last, begin(chunk) + PassChunk - 1); }
+};
+
+PassChunks chunksOf(const std::vector<std::pair<int, int>>& runs) {
+    PassChunks chunks;
+    if (!runs.empty()) {
+        chunks.first = runs.front().first;
+        chunks.last = runs.back().second;
+    }
+    return chunks;
+}
+
+// Runs body(chunk) for every chunk on the worker pool.
+template <class Body> void forEachChunk(const PassChunks& chunks, Body&& body) {
+    platform::parallelChunks(chunks.count(), [&](std::size_t chunk) { body(chunk); });
+}
 
 struct FoldResult {
     std::vector<double> r; // p x p, column-major, upper triangle
@@ -172,33 +230,44 @@ FoldResult foldColumns(const std::vector<const DataColumn*>& columns,
 // included observations (each row multiplied by the weight when given), in
 // stretches of CrossRows observations that stay in the first-level cache
 // while every pair of columns is multiplied. Unweighted series are read in
-// place; the constant reads a stretch of ones.
+// place; the constant reads a stretch of ones. Each chunk of the rows has
+// its own sums, added in chunk order.
 std::vector<double> crossProductOfColumns(const std::vector<const DataColumn*>& columns,
                                           const std::vector<std::pair<int, int>>& runs,
                                           const DataColumn* weight) {
     const int p = static_cast<int>(columns.size());
-    std::vector<double> out(static_cast<std::size_t>(p) * p, 0.0);
+    const std::size_t cells = static_cast<std::size_t>(p) * p;
     const std::vector<double> ones(static_cast<std::size_t>(CrossRows), 1.0);
-    std::vector<double> block(weight != nullptr ? static_cast<std::size_t>(CrossRows) * p : 0);
-    std::vector<const double*> at(static_cast<std::size_t>(p));
-    for (const auto& run : runs) {
-        for (int from = run.first; from <= run.second; from += CrossRows) {
-            const int count = std::min(CrossRows, run.second - from + 1);
-            for (int j = 0; j < p; ++j) {
-                const DataColumn& c = *columns[static_cast<std::size_t>(j)];
-                const double* v = c.constant ? ones.data() : c.base + c.shift + from;
-                if (weight != nullptr) {
-                    const double* wt = weight->base + weight->shift + from;
-                    double* into = block.data() + static_cast<std::size_t>(j) * CrossRows;
-                    for (int r = 0; r < count; ++r)
-                        into[r] = wt[r] * v[r];
-                    v = into;
+    const PassChunks chunks = chunksOf(runs);
+    std::vector<std::vector<double>> partial(chunks.count());
+    forEachChunk(chunks, [&](std::size_t chunk) {
+        std::vector<double> out(cells, 0.0);
+        std::vector<double> block(weight != nullptr ? static_cast<std::size_t>(CrossRows) * p : 0);
+        std::vector<const double*> at(static_cast<std::size_t>(p));
+        forEachRunWithin(runs, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+            for (int from = lo; from <= hi; from += CrossRows) {
+                const int count = std::min(CrossRows, hi - from + 1);
+                for (int j = 0; j < p; ++j) {
+                    const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+                    const double* v = c.constant ? ones.data() : c.base + c.shift + from;
+                    if (weight != nullptr) {
+                        const double* wt = weight->base + weight->shift + from;
+                        double* into = block.data() + static_cast<std::size_t>(j) * CrossRows;
+                        for (int r = 0; r < count; ++r)
+                            into[r] = wt[r] * v[r];
+                        v = into;
+                    }
+                    at[static_cast<std::size_t>(j)] = v;
                 }
-                at[static_cast<std::size_t>(j)] = v;
+                linalg::crossProductAdd(p, count, at.data(), out.data(), p);
             }
-            linalg::crossProductAdd(p, count, at.data(), out.data(), p);
-        }
-    }
+        });
+        partial[chunk] = std::move(out);
+    });
+    std::vector<double> out(cells, 0.0);
+    for (const std::vector<double>& part : partial)
+        for (std::size_t i = 0; i < cells; ++i)
+            out[i] += part[i];
     return out;
 }
 
@@ -471,43 +540,54 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
         data[static_cast<std::size_t>(j)] = c.base + c.shift;
     }
     const double* wdata = w != nullptr ? w->base + w->shift : nullptr;
-    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-    std::vector<double> rounded(static_cast<std::size_t>(CorrectionChunk));
-    std::vector<const double*> rowsAt(static_cast<std::size_t>(k));
     const std::vector<double> ones(static_cast<std::size_t>(CorrectionChunk), 1.0);
-    for (const auto& run : sampleRuns) {
-        for (int from = run.first; from <= run.second; from += CorrectionChunk) {
-            const int length = std::min(CorrectionChunk, run.second - from + 1);
-            for (int j = 0; j < k; ++j)
-                rowsAt[static_cast<std::size_t>(j)] =
-                    columns[static_cast<std::size_t>(j)]->constant
-                        ? ones.data()
-                        : data[static_cast<std::size_t>(j)] + from;
-            double* e = out != nullptr ? out + from : rounded.data();
-            linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(),
-                                      data[static_cast<std::size_t>(k)] + from, e);
-            if (wdata != nullptr) {
-                for (int i = 0; i < length; ++i)
-                    rounded[static_cast<std::size_t>(i)] =
-                        e[i] * (wdata[from + i] * wdata[from + i]);
-            }
-            const double* u = wdata != nullptr ? rounded.data() : e;
-            for (int j = 0; j < k; ++j) {
-                const double* v = rowsAt[static_cast<std::size_t>(j)];
-                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                int i = 0;
-                for (; i + 4 <= length; i += 4) {
-                    s0 += u[i] * v[i];
-                    s1 += u[i + 1] * v[i + 1];
-                    s2 += u[i + 2] * v[i + 2];
-                    s3 += u[i + 3] * v[i + 3];
+    // X'W r by chunks of the rows, each with its own sums, added in chunk
+    // order.
+    const PassChunks chunks = chunksOf(sampleRuns);
+    std::vector<std::vector<long double>> partial(chunks.count());
+    forEachChunk(chunks, [&](std::size_t chunk) {
+        std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+        std::vector<double> rounded(static_cast<std::size_t>(CorrectionChunk));
+        std::vector<const double*> rowsAt(static_cast<std::size_t>(k));
+        forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+            for (int from = lo; from <= hi; from += CorrectionChunk) {
+                const int length = std::min(CorrectionChunk, hi - from + 1);
+                for (int j = 0; j < k; ++j)
+                    rowsAt[static_cast<std::size_t>(j)] =
+                        columns[static_cast<std::size_t>(j)]->constant
+                            ? ones.data()
+                            : data[static_cast<std::size_t>(j)] + from;
+                double* e = out != nullptr ? out + from : rounded.data();
+                linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(),
+                                          data[static_cast<std::size_t>(k)] + from, e);
+                if (wdata != nullptr) {
+                    for (int i = 0; i < length; ++i)
+                        rounded[static_cast<std::size_t>(i)] =
+                            e[i] * (wdata[from + i] * wdata[from + i]);
                 }
-                for (; i < length; ++i)
-                    s0 += u[i] * v[i];
-                g[static_cast<std::size_t>(j)] += (s0 + s1) + (s2 + s3);
+                const double* u = wdata != nullptr ? rounded.data() : e;
+                for (int j = 0; j < k; ++j) {
+                    const double* v = rowsAt[static_cast<std::size_t>(j)];
+                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                    int i = 0;
+                    for (; i + 4 <= length; i += 4) {
+                        s0 += u[i] * v[i];
+                        s1 += u[i + 1] * v[i + 1];
+                        s2 += u[i + 2] * v[i + 2];
+                        s3 += u[i + 3] * v[i + 3];
+                    }
+                    for (; i < length; ++i)
+                        s0 += u[i] * v[i];
+                    g[static_cast<std::size_t>(j)] += (s0 + s1) + (s2 + s3);
+                }
             }
-        }
-    }
+        });
+        partial[chunk] = std::move(g);
+    });
+    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+    for (const std::vector<long double>& part : partial)
+        for (int j = 0; j < k; ++j)
+            g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
     std::vector<double> d(g.begin(), g.end());
     linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
     linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
@@ -530,7 +610,6 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     baseResidualsStored = false;
     const int k = static_cast<int>(x.size()) - 1;
     const int p = k + 1;
-    const sample& over = *estimationSample;
     const DataColumn* w = hasWeights ? &weightSeries : nullptr;
     std::vector<const DataColumn*> columns;
     for (int j = 1; j <= k; ++j)
@@ -558,20 +637,33 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     if (smallest >= RefineBelow) return;
 
     // Refinement steps: r = W(y - Xb) in extended precision, then
-    // R'R d = X'W r through the factor.
+    // R'R d = X'W r through the factor. X'W r by chunks of the rows, each
+    // with its own sums, added in chunk order.
+    const PassChunks chunks = chunksOf(sampleRuns);
     for (int step = 0; step < RefinementSteps; ++step) {
+        std::vector<std::vector<long double>> partial(chunks.count());
+        forEachChunk(chunks, [&](std::size_t chunk) {
+            std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+            forEachRunWithin(
+                sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+                    for (int t = lo; t <= hi; ++t) {
+                        const long double wt = w != nullptr ? w->at(t) : 1.0;
+                        long double r = x[0].at(t);
+                        for (int j = 0; j < k; ++j)
+                            r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
+                                 columns[static_cast<std::size_t>(j)]->at(t);
+                        r *= wt * wt;
+                        for (int j = 0; j < k; ++j)
+                            g[static_cast<std::size_t>(j)] +=
+                                r * columns[static_cast<std::size_t>(j)]->at(t);
+                    }
+                });
+            partial[chunk] = std::move(g);
+        });
         std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            const long double wt = w != nullptr ? w->at(t) : 1.0;
-            long double r = x[0].at(t);
+        for (const std::vector<long double>& part : partial)
             for (int j = 0; j < k; ++j)
-                r -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
-                     columns[static_cast<std::size_t>(j)]->at(t);
-            r *= wt * wt;
-            for (int j = 0; j < k; ++j)
-                g[static_cast<std::size_t>(j)] += r * columns[static_cast<std::size_t>(j)]->at(t);
-        }
+                g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
         std::vector<double> d(g.begin(), g.end());
         linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
         linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
@@ -683,67 +775,182 @@ double EqHandler::dependentAt(int t) {
     return evaluateAt(*dependentCode, t);
 }
 
-void EqHandler::linearResiduals(double* out) {
-    const sample& over = *estimationSample;
-    std::vector<double> b;
-    for (int j = 0; j < coefCount; ++j)
-        b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
-    (void)over;
-    constexpr int Chunk = 2048;
-    if (baseResidualsStored && residuals != nullptr && out == residuals->values()) {
-        // The series holds the residuals of the base solution: take off the
-        // regressors times the (exactly formed) difference to the final one.
-        baseResidualsStored = false;
-        for (int j = 0; j < coefCount; ++j)
-            b[static_cast<std::size_t>(j)] -= baseCoefficients[static_cast<std::size_t>(j)];
-        for (const auto& run : sampleRuns) {
-            for (int from = run.first; from <= run.second; from += Chunk) {
-                const int length = std::min(Chunk, run.second - from + 1);
-                double* e = out + from;
-                for (int j = 0; j < coefCount; ++j) {
-                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-                    const double dj = b[static_cast<std::size_t>(j)];
-                    if (dj == 0.0) continue;
-                    if (x.constant) {
-                        for (int i = 0; i < length; ++i)
-                            e[i] -= dj;
-                        continue;
-                    }
-                    const double* v = x.base + x.shift + from;
-                    for (int i = 0; i < length; ++i)
-                        e[i] -= dj * v[i];
-                }
-            }
+namespace {
+
+using ResidualForm = EqHandler::ResidualForm;
+
+// The residuals at observations from..to into out (indexed by observation):
+// column 0 of the variables minus columns 1.. times b, or, FromBase, the
+// values out holds minus the columns times b. Each residual depends on its
+// own observation alone.
+void linearResidualsOver(const std::vector<DataColumn>& variables, const std::vector<double>& b,
+                         ResidualForm form, int from, int to, double* out) {
+    const int k = static_cast<int>(b.size());
+    if (form == ResidualForm::Extended) {
+        for (int t = from; t <= to; ++t) {
+            long double e = variables[0].at(t);
+            for (int j = 0; j < k; ++j)
+                e -= static_cast<long double>(b[static_cast<std::size_t>(j)]) *
+                     variables[static_cast<std::size_t>(j) + 1].at(t);
+            out[t] = static_cast<double>(e);
         }
         return;
     }
-    for (const auto& run : sampleRuns) {
-        if (extendedResiduals) {
-            for (int t = run.first; t <= run.second; ++t)
-                out[t] = residualAt(t);
-            continue;
-        }
-        // In chunks that stay in the cache while every column is taken off.
-        for (int from = run.first; from <= run.second; from += Chunk) {
-            const int length = std::min(Chunk, run.second - from + 1);
-            double* e = out + from;
-            const double* y = variables[0].base + variables[0].shift + from;
+    // In stretches that stay in the cache while every column is taken off.
+    for (int start = from; start <= to; start += ResidualRows) {
+        const int length = std::min(ResidualRows, to - start + 1);
+        double* e = out + start;
+        if (form == ResidualForm::Plain) {
+            const double* y = variables[0].base + variables[0].shift + start;
             for (int i = 0; i < length; ++i)
                 e[i] = y[i];
-            for (int j = 0; j < coefCount; ++j) {
-                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-                const double bj = b[static_cast<std::size_t>(j)];
-                if (x.constant) {
-                    for (int i = 0; i < length; ++i)
-                        e[i] -= bj;
-                    continue;
-                }
-                const double* v = x.base + x.shift + from;
+        }
+        for (int j = 0; j < k; ++j) {
+            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+            const double bj = b[static_cast<std::size_t>(j)];
+            if (form == ResidualForm::FromBase && bj == 0.0) continue;
+            if (x.constant) {
                 for (int i = 0; i < length; ++i)
-                    e[i] -= bj * v[i];
+                    e[i] -= bj;
+                continue;
             }
+            const double* v = x.base + x.shift + start;
+            for (int i = 0; i < length; ++i)
+                e[i] -= bj * v[i];
         }
     }
+}
+
+} // namespace
+
+EqHandler::ResidualForm EqHandler::linearResidualForm(const double* out,
+                                                      std::vector<double>& b) const {
+    b.clear();
+    for (int j = 0; j < coefCount; ++j)
+        b.push_back(*coefficients[static_cast<std::size_t>(j)].cell());
+    if (baseResidualsStored && residuals != nullptr && out == residuals->values()) {
+        // The series holds the residuals of the base solution: take off the
+        // regressors times the (exactly formed) difference to the final one.
+        for (int j = 0; j < coefCount; ++j)
+            b[static_cast<std::size_t>(j)] -= baseCoefficients[static_cast<std::size_t>(j)];
+        return ResidualForm::FromBase;
+    }
+    return extendedResiduals ? ResidualForm::Extended : ResidualForm::Plain;
+}
+
+void EqHandler::linearResiduals(double* out) {
+    std::vector<double> b;
+    const ResidualForm form = linearResidualForm(out, b);
+    const PassChunks chunks = chunksOf(sampleRuns);
+    forEachChunk(chunks, [&](std::size_t chunk) {
+        forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
+            linearResidualsOver(variables, b, form, lo, hi, out);
+        });
+    });
+    if (form == ResidualForm::FromBase) baseResidualsStored = false;
+}
+
+EqHandler::ResidualSums EqHandler::linearResidualPass(series* resid, const DataColumn* w) {
+    ResidualSums total;
+    double* values = resid->values();
+    const int n = resid->observationCount();
+    // NA around the sample (the pass writes every observation of it).
+    int next = 0;
+    for (const auto& run : sampleRuns) {
+        std::fill(values + next, values + std::min(run.first, n), NA);
+        next = std::max(next, run.second + 1);
+    }
+    if (next < n) std::fill(values + next, values + n, NA);
+    std::vector<double> b;
+    const ResidualForm form = linearResidualForm(values, b);
+    const double* y = variables[0].base + variables[0].shift;
+    const int pairsFrom = estimationSample->first + 1;
+    struct Part {
+        ResidualSums sums;
+        // The chunk's first observation pairs with the one before it (in the
+        // chunk before), which is summed when the chunks are folded.
+        bool joins = false;
+    };
+    const PassChunks chunks = chunksOf(sampleRuns);
+    std::vector<Part> partial(chunks.count());
+    forEachChunk(chunks, [&](std::size_t chunk) {
+        const int begin = chunks.begin(chunk);
+        const int end = chunks.end(chunk);
+        Part part;
+        ResidualSums& s = part.sums;
+        forEachRunWithin(sampleRuns, begin, end, [&](int lo, int hi) {
+            linearResidualsOver(variables, b, form, lo, hi, values);
+            for (int t = lo; t <= hi; ++t) {
+                if (w != nullptr) values[t] *= w->raw(t);
+                s.ssr += values[t] * values[t];
+            }
+        });
+        // The dependent (times the weight): its sum, then its squares about
+        // the chunk's mean and its plain squares.
+        auto forEachDependent = [&](auto&& use) {
+            forEachRunWithin(sampleRuns, begin, end, [&](int lo, int hi) {
+                if (w == nullptr) {
+                    for (int t = lo; t <= hi; ++t)
+                        use(y[t]);
+                    return;
+                }
+                for (int t = lo; t <= hi; ++t)
+                    use(y[t] * w->at(t));
+            });
+        };
+        forEachDependent([&s](double v) {
+            s.sum += v;
+            ++s.count;
+        });
+        if (s.count > 0) {
+            const double mean = s.sum / s.count;
+            forEachDependent([&s, mean](double v) { s.tss += (v - mean) * (v - mean); });
+            forEachDependent([&s](double v) { s.squares += v * v; });
+        }
+        // Durbin-Watson pairs whose earlier residual exists.
+        forEachRunWithin(sampleRuns, begin, end, [&](int lo, int hi) {
+            for (int t = std::max(lo, pairsFrom); t <= hi; ++t) {
+                if (t == begin) {
+                    part.joins = true;
+                    continue;
+                }
+                if (isNA(values[t - 1])) continue;
+                const double d = values[t] - values[t - 1];
+                s.dw += d * d;
+                ++s.pairs;
+            }
+        });
+        partial[chunk] = part;
+    });
+    // Folded in chunk order; the squares about the mean by the pairwise
+    // update of the two parts' squares about their own means.
+    for (std::size_t chunk = 0; chunk < partial.size(); ++chunk) {
+        const ResidualSums& s = partial[chunk].sums;
+        total.ssr += s.ssr;
+        if (total.count == 0) {
+            total.tss = s.tss;
+        } else if (s.count > 0) {
+            const double delta = s.sum / s.count - total.sum / total.count;
+            const double weight = static_cast<double>(total.count) * s.count /
+                                  (static_cast<double>(total.count) + s.count);
+            total.tss += s.tss + delta * delta * weight;
+        }
+        total.sum += s.sum;
+        total.count += s.count;
+        total.squares += s.squares;
+        if (partial[chunk].joins) {
+            const int t = chunks.begin(chunk);
+            if (!isNA(values[t - 1])) {
+                const double d = values[t] - values[t - 1];
+                total.dw += d * d;
+                ++total.pairs;
+            }
+        }
+        total.dw += s.dw;
+        total.pairs += s.pairs;
+    }
+    if (form == ResidualForm::FromBase) baseResidualsStored = false;
+    return total;
 }
 
 double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
@@ -825,7 +1032,20 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     const int k = coefCount;
     const int n = obsCount;
     const int df = n - k;
-    double ssr = givenSSR == 0.0 ? fillResiduals(resid, w) : givenSSR;
+    // A linear list fit forms its residuals and the sums below in one pass.
+    const bool onePass = givenSSR == 0.0 && isListSpec && !variables.empty() && resid != nullptr;
+    ResidualSums sums;
+    double ssr = givenSSR;
+    if (onePass) {
+        if (over.last >= resid->observationCount()) {
+            raiseError(err::InternalError);
+            return;
+        }
+        sums = linearResidualPass(resid, w);
+        ssr = sums.ssr;
+    } else if (givenSSR == 0.0) {
+        ssr = fillResiduals(resid, w);
+    }
     if (errorPending()) return;
     s.setValue(Stat::CoefficientCount, k);
     s.setValue(Stat::Observations, n);
@@ -850,19 +1070,19 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
                     (w != nullptr ? w->at(t) : 1.0));
         }
     };
-    double sum = 0.0;
-    forEachDependent([&sum](double v) { sum += v; });
+    double sum = sums.sum;
+    if (!onePass) forEachDependent([&sum](double v) { sum += v; });
     const double mean = n > 0 ? sum / n : NA;
-    double tss = 0.0;
-    forEachDependent([&tss, mean](double v) { tss += (v - mean) * (v - mean); });
+    double tss = sums.tss;
+    if (!onePass) forEachDependent([&tss, mean](double v) { tss += (v - mean) * (v - mean); });
     const double sd = n > 1 ? std::sqrt(tss / (n - 1)) : NA;
     s.setValue(Stat::MeanDep, mean);
     s.setValue(Stat::SdDep, sd);
     // A sum of squared residuals that is rounding against the dependent's
     // spread (its size when it does not vary) is an exact fit: SSR 0.
     if (!isNA(ssr) && ssr > 0 && !isNA(tss)) {
-        double squares = 0.0;
-        forEachDependent([&squares](double v) { squares += v * v; });
+        double squares = sums.squares;
+        if (!onePass) forEachDependent([&squares](double v) { squares += v * v; });
         const double scale = tss > ExactFitShare * squares ? tss : squares;
         if (ssr <= ExactFitShare * scale) {
             ssr = 0.0;
@@ -906,15 +1126,17 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     if (isNA(ssr) || !(ssr > 0)) return;
 
     // Durbin-Watson over pairs whose earlier residual exists.
-    const double* e = resid->values();
-    double dw = 0.0;
-    int pairs = 1;
-    for (const auto& run : sampleRuns) {
-        for (int t = std::max(run.first, over.first + 1); t <= run.second; ++t) {
-            if (isNA(e[t - 1])) continue;
-            const double d = e[t] - e[t - 1];
-            dw += d * d;
-            ++pairs;
+    double dw = sums.dw;
+    int pairs = 1 + sums.pairs;
+    if (!onePass) {
+        const double* e = resid->values();
+        for (const auto& run : sampleRuns) {
+            for (int t = std::max(run.first, over.first + 1); t <= run.second; ++t) {
+                if (isNA(e[t - 1])) continue;
+                const double d = e[t] - e[t - 1];
+                dw += d * d;
+                ++pairs;
+            }
         }
     }
     if (dw != 0.0) s.setValue(Stat::DurbinWatson, n * dw / (pairs * ssr));

@@ -8,6 +8,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -147,15 +150,19 @@ class NistLinearRegression : public EstimationWorkfile {};
 TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
     struct Case {
         const char* name;
-        double digits; // required log relative error of coefficients and standard errors
+        // The log relative error every coefficient, standard error, standard
+        // error of the regression and R-squared reaches (the least of them
+        // as estimated, rounded down to a tenth): a change that loses digits
+        // on any set fails here.
+        double digits;
         bool mayRefuse;
     } cases[] = {
-        {"Norris", 10, false},   {"Pontius", 10, false}, {"Longley", 10, false},
-        {"NoInt1", 10, false},   {"NoInt2", 10, false},  {"Wampler1", 13, false},
-        {"Wampler2", 13, false}, {"Wampler3", 8, false}, {"Wampler4", 8, false},
-        {"Wampler5", 6, false},  {"Filip", 7, true},
+        {"Norris", 13.9, false},   {"Pontius", 13.5, false},  {"Longley", 14.6, false},
+        {"NoInt1", 14.7, false},   {"NoInt2", 14.9, false},   {"Wampler1", 13.6, false},
+        {"Wampler2", 13.2, false}, {"Wampler3", 13.4, false}, {"Wampler4", 12.7, false},
+        {"Wampler5", 9.7, false},  {"Filip", 7.3, true},
         // Filip has a regressor share of about 5e-8: it is estimated, to
-        // about 7.6 digits; were it refused, the refusal must be error 15.
+        // about 7.4 digits; were it refused, the refusal must be error 15.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -759,6 +766,166 @@ TEST_F(AdjustedSample, LagsAndMissingValuesNarrowTheSample) {
     EXPECT_EQ(text(gap.estimates->messages[2]), "Excluded observations: 1");
     EXPECT_EQ(stat(gap, Stat::ExcludedInside), 1);
     EXPECT_EQ(stat(gap, Stat::DroppedAtEnds), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Samples at the workfile's limit, on the worker pool
+
+// 4,000,000 observations: the passes over the rows run in chunks on the
+// worker pool. One thread and seven give the same bits, and the sums agree
+// with the residuals and the data summed apart from the estimator. NAs
+// scattered through the data open gaps at many places; a lag shifts one
+// column.
+class LargeSample : public EstimationWorkfile {
+  protected:
+    static constexpr int N = 4000000;
+    void SetUp() override {
+        makeUndated(N);
+        std::uint64_t seed = 35;
+        auto draw = [&seed] {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            return double(seed >> 11) / double(1ull << 53) * 2 - 1;
+        };
+        std::vector<double> x1(N), x2(N), x3(N), y(N), z(N), wt(N);
+        for (int t = 0; t < N; ++t) {
+            const auto i = static_cast<std::size_t>(t);
+            x1[i] = draw();
+            x2[i] = x1[i] + 1e-4 * draw(); // nearly x1: the QR road
+            x3[i] = draw();
+            z[i] = x1[i] + 0.5 * draw();
+            wt[i] = 1.5 + draw();
+        }
+        for (int t = 0; t < N; ++t) {
+            const auto i = static_cast<std::size_t>(t);
+            const double lagged = t > 0 ? x3[i - 1] : 0.0;
+            y[i] = 1 + 2 * x1[i] - 3 * x3[i] + 0.5 * lagged + 0.1 * draw();
+        }
+        for (int t = 777; t < N; t += 99991)
+            x1[static_cast<std::size_t>(t)] = NA;
+        for (int t = 40000; t < N; t += 262147)
+            for (int r = 0; r < 5; ++r)
+                y[static_cast<std::size_t>(t + r)] = NA;
+        makeSeries("Y", y);
+        makeSeries("X1", x1);
+        makeSeries("X2", x2);
+        makeSeries("X3", x3);
+        makeSeries("Z", z);
+        makeSeries("WT", wt);
+    }
+    void TearDown() override {
+        platform::setWorkerCount(0);
+        EstimationWorkfile::TearDown();
+    }
+    // Every number an estimation leaves: coefficients, covariance cells,
+    // both sets of statistics and the residual series.
+    std::vector<double> outcome(const Equation& eq) {
+        std::vector<double> out;
+        const int k = static_cast<int>(stat(eq, Stat::CoefficientCount));
+        for (int i = 0; i < k; ++i)
+            out.push_back(coef(eq, i));
+        for (int c = 0; c < k; ++c)
+            for (int r = c; r < k; ++r)
+                out.push_back(*eq.estimates->covariance->cellAddress(c, r));
+        for (const summary_stat* s : {eq.estimates->statistics, eq.estimates->unweightedStatistics})
+            if (s != nullptr) out.insert(out.end(), s->values.begin(), s->values.end());
+        const double* e = residualValues();
+        out.insert(out.end(), e, e + N);
+        return out;
+    }
+    const double* residualValues() {
+        return static_cast<series*>(wf_->findObject("RESID", 0, false))->values();
+    }
+    const double* values(const char* name) {
+        return static_cast<series*>(wf_->findObject(name, 0, false))->values();
+    }
+};
+
+TEST_F(LargeSample, OneThreadAndSevenGiveTheSameBits) {
+    struct Case {
+        int method;
+        const char* spec;
+        std::vector<const char*> options;
+        const char* instruments;
+    } cases[] = {
+        {MethodCode::LeastSquares, "Y C X1 X3 X3(-1)", {}, nullptr},
+        // X2 is nearly X1: the rows are folded by QR and the residuals
+        // formed in long double.
+        {MethodCode::LeastSquares, "Y C X1 X2 X3", {}, nullptr},
+        {MethodCode::LeastSquares, "Y C X1 X3", {"W=WT"}, nullptr},
+        {MethodCode::TwoStage, "Y C X1 X3", {}, "Z X3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        std::vector<double> first;
+        for (std::size_t threads : {1, 7}) {
+            SCOPED_TRACE(threads);
+            platform::setWorkerCount(threads);
+            Equation eq;
+            estimate(eq, c.method, c.spec, c.options, c.instruments);
+            ASSERT_FALSE(errorPending()) << errorMessageText().text();
+            const std::vector<double> numbers = outcome(eq);
+            if (first.empty()) {
+                first = numbers;
+                continue;
+            }
+            ASSERT_EQ(numbers.size(), first.size());
+            EXPECT_EQ(std::memcmp(numbers.data(), first.data(), numbers.size() * sizeof(double)),
+                      0);
+        }
+    }
+}
+
+TEST_F(LargeSample, StatisticsAgreeWithTheResidualsSummedApart) {
+    platform::setWorkerCount(7);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X1 X3 X3(-1)");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    const double* e = residualValues();
+    const double* y = values("Y");
+    const double* x1 = values("X1");
+    const double* x3 = values("X3");
+    // In long double, observation by observation: the sample is where the
+    // residual exists.
+    long double ssr = 0, sum = 0, differences = 0;
+    long double orthogonal[4] = {0, 0, 0, 0}, lengths[4] = {0, 0, 0, 0};
+    int n = 0, pairs = 0;
+    for (int t = 0; t < N; ++t) {
+        if (isNA(e[t])) continue;
+        ++n;
+        ssr += static_cast<long double>(e[t]) * e[t];
+        sum += y[t];
+        const double row[4] = {1.0, x1[t], x3[t], x3[t - 1]};
+        for (int j = 0; j < 4; ++j) {
+            orthogonal[j] += static_cast<long double>(row[j]) * e[t];
+            lengths[j] += static_cast<long double>(row[j]) * row[j];
+        }
+        if (t > 0 && !isNA(e[t - 1])) {
+            differences += static_cast<long double>(e[t] - e[t - 1]) * (e[t] - e[t - 1]);
+            ++pairs;
+        }
+    }
+    const long double mean = sum / n;
+    long double tss = 0;
+    for (int t = 0; t < N; ++t)
+        if (!isNA(e[t])) tss += (y[t] - mean) * (y[t] - mean);
+    // 40 NAs of X1, 16 runs of five of Y and the lag's first observation.
+    EXPECT_EQ(n, N - 40 - 16 * 5 - 1);
+    EXPECT_EQ(stat(eq, Stat::Observations), n);
+    EXPECT_NEAR(stat(eq, Stat::Ssr) / ssr, 1.0, 1e-12);
+    EXPECT_NEAR(stat(eq, Stat::MeanDep) / mean, 1.0, 1e-12);
+    EXPECT_NEAR(stat(eq, Stat::SdDep) / std::sqrt(tss / (n - 1)), 1.0, 1e-12);
+    EXPECT_NEAR((1 - stat(eq, Stat::R2)) / (ssr / tss), 1.0, 1e-12);
+    // Durbin-Watson over the pairs that exist, scaled to the observations.
+    EXPECT_NEAR(stat(eq, Stat::DurbinWatson) /
+                    (static_cast<long double>(n) * differences / ((pairs + 1) * ssr)),
+                1.0, 1e-12);
+    // The residuals are orthogonal to every regressor.
+    for (int j = 0; j < 4; ++j)
+        EXPECT_LT(std::fabs(orthogonal[j]) / std::sqrt(lengths[j] * ssr), 1e-13) << j;
+    EXPECT_NEAR(coef(eq, 0), 1, 1e-3);
+    EXPECT_NEAR(coef(eq, 1), 2, 1e-3);
+    EXPECT_NEAR(coef(eq, 2), -3, 1e-3);
+    EXPECT_NEAR(coef(eq, 3), 0.5, 1e-3);
 }
 
 // ---------------------------------------------------------------------------
