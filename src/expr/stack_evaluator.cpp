@@ -4,9 +4,10 @@
 // knows, the element function of expr/element_ops.h that computes it; both
 // evaluators are generated from them, so adding an operation adds it to
 // both. The column evaluator keeps one column of EvaluationBlockSize
-// doubles per stack slot, made on first use and kept for the program's
-// life: a series operand whose lagged block lies inside the range is read in
-// place (no copy), a constant is one number standing for the whole column.
+// doubles per stack slot and thread, made on first use and kept for the
+// thread's life: a series operand whose lagged block lies inside the range
+// is read in place (no copy), a constant is one number standing for the
+// whole column.
 // The common operations (the four arithmetic ones, division, the square,
 // comparisons, AND, OR, LOG, SQR, EXP, @INV and the last step) run over a
 // column two observations at a time and leave only the rare chunk that holds
@@ -27,7 +28,11 @@
 #include <memory>
 #include <vector>
 
-#define QUARIX_UNARY_OPERATIONS(X)                                                                 \
+// The operations of expr/element_ops.h (pure functions of their operands)
+// and those of expr/library_ops.h (the numerical library, which reports
+// its failures through the pending error and draws random numbers).
+
+#define QUARIX_UNARY_ELEMENT_OPERATIONS(X)                                                         \
     X(op::Negate, Negate)                                                                          \
     X(op::Log, Log)                                                                                \
     X(op::Sqr, Sqr)                                                                                \
@@ -43,9 +48,12 @@
     X(op::Ceil, Ceil)                                                                              \
     X(op::Ceiling, Ceil)                                                                           \
     X(op::Round, Round)                                                                            \
+    X(op::Inv, Inv)                                                                                \
+    X(op::Log10, Log10)
+
+#define QUARIX_UNARY_LIBRARY_OPERATIONS(X)                                                         \
     X(op::Logit, Logit)                                                                            \
     X(op::Clogistic, Logit)                                                                        \
-    X(op::Inv, Inv)                                                                                \
     X(op::Cnorm, Cnorm)                                                                            \
     X(op::Dnorm, Dnorm)                                                                            \
     X(op::Dlogistic, Dlogistic)                                                                    \
@@ -56,7 +64,6 @@
     X(op::GammaLog, GammaLog)                                                                      \
     X(op::Erf, Erf)                                                                                \
     X(op::Erfc, Erfc)                                                                              \
-    X(op::Log10, Log10)                                                                            \
     X(op::Qnorm, Qnorm)                                                                            \
     X(op::Cextreme, Cextreme)                                                                      \
     X(op::Dextreme, Dextreme)                                                                      \
@@ -74,7 +81,10 @@
     X(op::Rged, Rged)                                                                              \
     X(op::Rpoisson, Rpoisson)
 
-#define QUARIX_BINARY_OPERATIONS(X)                                                                \
+#define QUARIX_UNARY_OPERATIONS(X)                                                                 \
+    QUARIX_UNARY_ELEMENT_OPERATIONS(X) QUARIX_UNARY_LIBRARY_OPERATIONS(X)
+
+#define QUARIX_BINARY_ELEMENT_OPERATIONS(X)                                                        \
     X(op::Add, Add)                                                                                \
     X(op::Subtract, Subtract)                                                                      \
     X(op::ReverseSubtract, ReverseSubtract)                                                        \
@@ -92,14 +102,16 @@
     X(op::GreaterEqual, GreaterEqual)                                                              \
     X(op::LessEqual, LessEqual)                                                                    \
     X(op::NotEqual, NotEqual)                                                                      \
+    X(op::Nan, Nan)                                                                                \
+    X(op::Modulus, Modulus)                                                                        \
+    X(op::Mod, Modulus)                                                                            \
+    X(op::Logx, Logx)
+
+#define QUARIX_BINARY_LIBRARY_OPERATIONS(X)                                                        \
     X(op::Binomial, Binomial)                                                                      \
     X(op::BinomialLog, BinomialLog)                                                                \
     X(op::Beta, Beta)                                                                              \
     X(op::BetaLog, BetaLog)                                                                        \
-    X(op::Nan, Nan)                                                                                \
-    X(op::Modulus, Modulus)                                                                        \
-    X(op::Mod, Modulus)                                                                            \
-    X(op::Logx, Logx)                                                                              \
     X(op::Tdist, Tdist)                                                                            \
     X(op::Dtdist, Dtdist)                                                                          \
     X(op::Ctdist, Ctdist)                                                                          \
@@ -131,8 +143,12 @@
     X(op::Rbinom, Rbinom)                                                                          \
     X(op::Rnegbin, Rnegbin)
 
-#define QUARIX_TERNARY_OPERATIONS(X)                                                               \
-    X(op::Recode, Recode)                                                                          \
+#define QUARIX_BINARY_OPERATIONS(X)                                                                \
+    QUARIX_BINARY_ELEMENT_OPERATIONS(X) QUARIX_BINARY_LIBRARY_OPERATIONS(X)
+
+#define QUARIX_TERNARY_ELEMENT_OPERATIONS(X) X(op::Recode, Recode)
+
+#define QUARIX_TERNARY_LIBRARY_OPERATIONS(X)                                                       \
     X(op::Fdist, Fdist)                                                                            \
     X(op::Dfdist, Dfdist)                                                                          \
     X(op::Cfdist, Cfdist)                                                                          \
@@ -166,6 +182,9 @@
     X(op::BetaDer, BetaDer)                                                                        \
     X(op::BetaLogDer, BetaLogDer)                                                                  \
     X(op::GammaIncDer, GammaIncDer)
+
+#define QUARIX_TERNARY_OPERATIONS(X)                                                               \
+    QUARIX_TERNARY_ELEMENT_OPERATIONS(X) QUARIX_TERNARY_LIBRARY_OPERATIONS(X)
 
 namespace {
 
@@ -338,7 +357,9 @@ struct ColumnStack {
         return columns[static_cast<std::size_t>(depth)].get();
     }
 };
-ColumnStack columnStack;
+// Each thread has its own columns, so blocks of one program can be evaluated
+// on several threads at once.
+thread_local ColumnStack columnStack;
 
 struct Block {
     int count;
@@ -726,7 +747,8 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         return failed;
     }
     Block block{count, errors};
-    Slot* slots = columnStack.slots;
+    ColumnStack& columns = columnStack; // this thread's
+    Slot* slots = columns.slots;
     int sp = 0;
     slots[0] = Slot{};
     const std::int32_t* ip = eq.program();
@@ -744,7 +766,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
                 s.values = data + t0;
                 prefetchNextBlock(data, t0 + count, eq.observationCount);
             } else {
-                double* col = columnStack.column(sp);
+                double* col = columns.column(sp);
                 for (int i = 0; i < count; ++i)
                     col[i] = seriesValue(eq, ip[1], first + i);
                 s.values = col;
@@ -765,24 +787,24 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::Trend: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k](int obs) { return static_cast<double>(obs) + k; });
             break;
         }
         case op::Rnd:
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [](int) { return uniformDraw(); });
             break;
         case op::Nrnd:
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [](int) { return drawStandardNormal(); });
             break;
         case op::Seasonal: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k](int obs) { return seasonalValue(k, obs); });
             break;
         }
@@ -792,7 +814,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::Day: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k, code](int obs) { return calendarValue(code, obs + k); });
             break;
         }
@@ -801,20 +823,20 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             break;
 #define QUARIX_UNARY_CASE(c, name)                                                                 \
     case c:                                                                                        \
-        unary<elem::name>(slots[sp], columnStack.column(sp), block);                               \
+        unary<elem::name>(slots[sp], columns.column(sp), block);                                   \
         break;
             QUARIX_UNARY_OPERATIONS(QUARIX_UNARY_CASE)
 #undef QUARIX_UNARY_CASE
 #define QUARIX_BINARY_CASE(c, name)                                                                \
     case c:                                                                                        \
-        columnBinary<elem::name>(slots[sp - 1], slots[sp], columnStack.column(sp - 1), block);     \
+        columnBinary<elem::name>(slots[sp - 1], slots[sp], columns.column(sp - 1), block);         \
         --sp;                                                                                      \
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
 #undef QUARIX_BINARY_CASE
 #define QUARIX_TERNARY_CASE(c, name)                                                               \
     case c:                                                                                        \
-        ternary<elem::name>(slots[sp - 2], slots[sp - 1], slots[sp], columnStack.column(sp - 2),   \
+        ternary<elem::name>(slots[sp - 2], slots[sp - 1], slots[sp], columns.column(sp - 2),       \
                             block);                                                                \
         sp -= 2;                                                                                   \
         break;
@@ -823,7 +845,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::BetaIncDer: {
             Slot& x = slots[sp - 3];
             const Slot* rest[3] = {&slots[sp - 2], &slots[sp - 1], &slots[sp]};
-            double* col = columnStack.column(sp - 3);
+            double* col = columns.column(sp - 3);
             auto value = [](const Slot& slot, int i) {
                 return slot.isConstant ? slot.constant : slot.values[i];
             };
@@ -850,4 +872,33 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         for (int i = 0; i < count; ++i)
             if (errors[i] != 0) out[i] = NA;
     return block.failed;
+}
+
+bool evaluatesOnAnyThread(const RPNequation& eq) {
+    if (eq.code.empty()) return false;
+    const int end = eq.endIndex();
+    for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
+        switch (eq.code[static_cast<std::size_t>(i)]) {
+        case op::Series:
+        case op::Constant:
+        case op::Coefficient:
+        case op::Statistic:
+        case op::Trend:
+        case op::Seasonal:
+        case op::Year:
+        case op::Quarter:
+        case op::Month:
+        case op::Day:
+        case op::MakeNA:
+#define QUARIX_PURE_CASE(c, name) case c:
+            QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+            QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+            QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+#undef QUARIX_PURE_CASE
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
