@@ -243,6 +243,24 @@ const char* const TableFormulas[] = {
     "@TREND * 1E-3 + @SEAS(1)",
     "2 + 3",
     "NA",
+    // products by a constant, squares, ABS and negation read by each kind
+    // of operation (squares of huge values overflow to infinities, which
+    // count as NA inside an operation)
+    "(H * H) ^ 2 + 1",
+    "@RECODE(H > 1E199, (H * H) ^ 2 + 1, 0)",
+    "1 - (H * 1E200) ^ 2",
+    "(H * H) ^ 2 * 3",
+    "(H * H) ^ 2",
+    "ABS(-H) * 2 + A",
+    "-(A * 2) > B",
+    "LOG(ABS(H) * 2)",
+    "2 * A * B",
+    "2 * (A + B) + (Z + K)",
+    "0.5 * LOG(ABS(A)) - (B - Z) * 3",
+    "(A * 2) * (B * 3) - (H ^ 2) * ABS(Z)",
+    "-A - -B",
+    "@RECODE(A, B * 2, -Z) + (K ^ 2) / (A * 0.5)",
+    "(A * 2) ^ 2 + ABS(B ^ 2)",
 };
 
 TEST_F(ParallelGenerationTest, OneChunkAndManyChunksAgreeWithOneThread) {
