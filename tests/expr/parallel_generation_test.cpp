@@ -306,6 +306,26 @@ TEST_F(ParallelGenerationTest, CalendarValuesAgreeWithOneThread) {
         agrees(formula, *whole);
 }
 
+// A formula series computed on seven threads holds what GENR computes one
+// observation at a time.
+TEST_F(ParallelGenerationTest, FormulaSeriesAgreeWithGeneration) {
+    makeWorkfile(100003);
+    if (HasFatalFailure()) return;
+    const auto whole = wholeSample();
+    for (const char* text : {"A * 2 + LOG(ABS(B) + 1) - H ^ 2", "A(-1) / K + @TREND"}) {
+        SCOPED_TRACE(text);
+        const Outcome reference = assign(text, *whole, 1, true);
+        platform::setWorkerCount(7);
+        auto* f =
+            dynamic_cast<series*>(wf_->findOrMakeAutoSeries(vstring(text), true, false, false));
+        ASSERT_NE(f, nullptr);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        Outcome made;
+        made.values.assign(f->values(), f->values() + n_);
+        expectSameBits(reference, made, "GENR and the formula series");
+    }
+}
+
 // Which programs may run on any thread: pure elementwise ones only.
 TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
     makeWorkfile(100);
