@@ -3,9 +3,13 @@
 // The series benchmark generates
 // Y = 1 + 0.5*X1 - 0.25*X2 + LOG(ABS(X3)+1) + X4^2 + X5 over N = 1,000,000
 // and 4,000,000 observations through the compiled expression (column
-// evaluator, result written into the series), beside a hand-written C++ loop
-// over the same arrays; both report ns per observation (items per second).
-// The answer is checked once against the hand loop before timing.
+// evaluator on every core, result written into the series), beside a
+// hand-written C++ loop over the same arrays on one thread; both report
+// wall-clock time and items per second. BM_SeriesCommand runs the line
+// "series y = 1 + 0.5*x1 - 0.25*x2 + log(abs(x3)+1) + x4^2 + e" as a program
+// over 1,000,000 observations (scanned, compiled and evaluated each time):
+// the goal is at most 3 ms, printed beside the figure as goal_ms. Each
+// answer is checked once against the hand loop before timing.
 //
 // One program of N lines, each an assignment to a number program variable
 // (scanned, substituted, parsed into a tree and evaluated by the line
@@ -76,15 +80,11 @@ namespace {
 
 const char* const Formula = "Y = 1 + 0.5*X1 - 0.25*X2 + LOG(ABS(X3)+1) + X4^2 + X5";
 
-// An undated workfile of n observations with X1..X5 drawn with a fixed seed.
+// An undated workfile of n observations with X1..X4 and X5 (or E) drawn with
+// a fixed seed.
 struct SeriesFixture {
-    explicit SeriesFixture(int n) {
-        setenv("QUARIX_HOME", "/tmp/quarix-bench-home", 0);
-        static const bool started = [] {
-            startEngine(nullptr);
-            return true;
-        }();
-        (void)started;
+    explicit SeriesFixture(int n, const char* fifth = "X5") {
+        startQuietEngine();
         wf = new workfile;
         WorkfileList::add(wf, nullptr);
         setCurrentWorkfile(wf);
@@ -92,7 +92,8 @@ struct SeriesFixture {
         std::mt19937_64 random(12345);
         std::normal_distribution<double> normal;
         for (int k = 1; k <= 5; ++k) {
-            auto* s = new series(vstring(("X" + std::to_string(k)).c_str()), 1, 1);
+            const std::string name = k < 5 ? "X" + std::to_string(k) : fifth;
+            auto* s = new series(vstring(name.c_str()), 1, 1);
             for (int t = 0; t < n; ++t)
                 s->values()[t] = normal(random);
             x[k - 1] = s->values();
@@ -115,6 +116,25 @@ void handLoop(const SeriesFixture& f, double* y) {
             1 + 0.5 * x1[t] - 0.25 * x2[t] + std::log(std::fabs(x3[t]) + 1) + x4[t] * x4[t] + x5[t];
 }
 
+// The generated series against the hand loop; false (the benchmark skipped)
+// when they differ.
+bool matchesHandLoop(benchmark::State& state, const SeriesFixture& f) {
+    std::vector<double> expected(static_cast<std::size_t>(f.n));
+    handLoop(f, expected.data());
+    const auto* y = static_cast<series*>(f.wf->findObject("Y", 0, false));
+    if (y == nullptr) {
+        state.SkipWithError("no series Y");
+        return false;
+    }
+    for (int t = 0; t < f.n; ++t)
+        if (std::fabs(y->values()[t] - expected[static_cast<std::size_t>(t)]) >
+            1e-12 * (1 + std::fabs(expected[static_cast<std::size_t>(t)]))) {
+            state.SkipWithError("the generated series differs from the hand loop");
+            return false;
+        }
+    return true;
+}
+
 void BM_GenerateSeries(benchmark::State& state) {
     SeriesFixture f(static_cast<int>(state.range(0)));
     RPNequation eq;
@@ -124,21 +144,33 @@ void BM_GenerateSeries(benchmark::State& state) {
         return;
     }
     assignOverSample(eq, *f.wf->currentSample(), 0);
-    std::vector<double> expected(static_cast<std::size_t>(f.n));
-    handLoop(f, expected.data());
+    if (!matchesHandLoop(state, f)) return;
     const double* y = static_cast<series*>(f.wf->findObject("Y", 0, false))->values();
-    for (int t = 0; t < f.n; ++t)
-        if (std::fabs(y[t] - expected[static_cast<std::size_t>(t)]) >
-            1e-12 * (1 + std::fabs(expected[static_cast<std::size_t>(t)]))) {
-            state.SkipWithError("the generated series differs from the hand loop");
-            return;
-        }
     for (auto _ : state) {
         assignOverSample(eq, *f.wf->currentSample(), 0);
         benchmark::DoNotOptimize(y[0]);
     }
     state.SetItemsProcessed(state.iterations() * f.n);
     state.SetLabel("compiled formula into series Y");
+}
+
+void BM_SeriesCommand(benchmark::State& state) {
+    SeriesFixture f(static_cast<int>(state.range(0)), "E");
+    const std::string text = "series y = 1 + 0.5*x1 - 0.25*x2 + log(abs(x3)+1) + x4^2 + e\r\n";
+    Program program;
+    program.setText(text.c_str(), static_cast<int>(text.size()));
+    if (program.run(vstring("")) || errorPending()) {
+        state.SkipWithError("the program stopped with an error");
+        return;
+    }
+    if (!matchesHandLoop(state, f)) return;
+    for (auto _ : state) {
+        program.setText(text.c_str(), static_cast<int>(text.size()));
+        benchmark::DoNotOptimize(program.run(vstring("")));
+    }
+    state.SetItemsProcessed(state.iterations() * f.n);
+    state.counters["goal_ms"] = 3.0;
+    state.SetLabel("series command through the language, goal <= 3 ms");
 }
 
 void BM_HandWrittenLoop(benchmark::State& state) {
@@ -154,5 +186,10 @@ void BM_HandWrittenLoop(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GenerateSeries)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSeries)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesCommand)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenLoop)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);

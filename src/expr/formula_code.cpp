@@ -4,8 +4,9 @@
 // object read with a lag, named as the formula writes it. Evaluation binds
 // the data again every time, since the series' blocks move when the
 // workfile's range changes; the range is computed in column blocks through
-// the same evaluator as series assignment, so a formula series holds exactly
-// what GENR would compute from the same formula.
+// the same evaluator as series assignment (on every core when its operations
+// are pure), so a formula series holds exactly what GENR would compute from
+// the same formula.
 #include "expr/formula_code.h"
 
 #include "core/dependency.h"
@@ -14,6 +15,7 @@
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
+#include "platform/worker_pool.h"
 #include "workfile/formula_series.h"
 #include "workfile/series.h"
 
@@ -66,11 +68,22 @@ class CompiledFormula final : public FormulaCode {
         GlobalErrorHolder hold;
         refreshStatistics();
         eq.bindData();
-        std::vector<std::uint16_t> errors(EvaluationBlockSize);
-        for (int t = first; t <= last; t += EvaluationBlockSize) {
-            const int count = std::min(EvaluationBlockSize, last - t + 1);
-            evaluateBlock(eq, t, count, values + t, errors.data());
-        }
+        // Blocks of a pure program that does not read the values it writes
+        // run on every core, in chunks of a fixed size.
+        const bool anyThread =
+            evaluatesOnAnyThread(eq) &&
+            std::find(eq.seriesData.begin(), eq.seriesData.end(), values) == eq.seriesData.end();
+        const std::size_t size = static_cast<std::size_t>(last - first) + 1;
+        const std::size_t grain = anyThread ? 4 * EvaluationBlockSize : size;
+        platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
+            std::uint16_t errors[EvaluationBlockSize];
+            for (std::size_t t = begin; t < end; t += EvaluationBlockSize) {
+                const int count =
+                    static_cast<int>(std::min<std::size_t>(EvaluationBlockSize, end - t));
+                const int obs = first + static_cast<int>(t);
+                evaluateBlock(eq, obs, count, values + obs, errors);
+            }
+        });
         clearError();
     }
     double evaluateOne(int obs) override {

@@ -3,7 +3,12 @@
 // The sample is walked as runs of included observations (core/sample_runs.h);
 // the column path evaluates each run in blocks of EvaluationBlockSize straight
 // into the target's data. Failures are collected per observation and turned
-// into one pending error at the end.
+// into one pending error at the end. A program whose operations are all pure
+// (expr/stack_evaluator.h) and that does not read its target splits the
+// sample's extent into chunks of a fixed size that the worker pool runs on
+// every core; each chunk notes its failures in observation order and the
+// chunks' notes are combined in chunk order, so the values, the error and its
+// text are those of one pass.
 #include "expr/series_generation.h"
 
 #include "core/dependency.h"
@@ -13,6 +18,7 @@
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -34,22 +40,61 @@ struct Failures {
         else if (code != first)
             mixed = true;
     }
+    // The failures of a later part of the sample.
+    void merge(const Failures& later) {
+        if (later.first == 0) return;
+        note(later.first);
+        if (later.mixed) mixed = true;
+    }
 };
 
-template <class F> void forEachRun(const sample& over, int n, F f) {
-    const SampleSpan span = sampleSpan(over);
-    if (span.flags == nullptr || span.included == 0) return;
-    const std::int64_t end =
-        std::min<std::int64_t>(span.last + 1, std::min<std::int64_t>(span.count, n));
-    std::int64_t t = std::max<std::int64_t>(span.first, 0);
-    while (t < end) {
-        t = series_detail::skipWhile(span.flags, t, end, false);
-        if (t >= end) break;
-        const std::int64_t runEnd = series_detail::skipWhile(span.flags, t, end, true);
-        f(static_cast<int>(t), static_cast<int>(runEnd));
-        t = runEnd;
-    }
+// The observations of the sample that the evaluation covers: those of the
+// workfile between the sample's first and last included ones.
+struct Extent {
+    SampleSpan span;
+    std::int64_t from = 0, to = 0;
+};
+
+Extent extentOf(const sample& over, int n) {
+    Extent x;
+    x.span = sampleSpan(over);
+    if (x.span.flags == nullptr || x.span.included == 0) return x;
+    x.from = std::max<std::int64_t>(x.span.first, 0);
+    x.to = std::max(
+        x.from, std::min<std::int64_t>(x.span.last + 1, std::min<std::int64_t>(x.span.count, n)));
+    return x;
 }
+
+template <class F> void forEachRun(const sample& over, int n, F f) {
+    const Extent x = extentOf(over, n);
+    if (x.from < x.to)
+        forEachRun(x.span, x.from, x.to, [&](std::int64_t from, std::int64_t to) {
+            f(static_cast<int>(from), static_cast<int>(to));
+            return true;
+        });
+}
+
+// The column evaluation of [lo, hi) of the extent into the target, in
+// blocks of EvaluationBlockSize starting at each run; the failures are
+// noted in observation order.
+void evaluateColumns(RPNequation& eq, const SampleSpan& span, std::int64_t lo, std::int64_t hi,
+                     double* target, Failures& failures) {
+    std::uint16_t errors[EvaluationBlockSize];
+    forEachRun(span, lo, hi, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
+            const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
+            if (!evaluateBlock(eq, static_cast<int>(t), count, target + t, errors)) continue;
+            for (int i = 0; i < count; ++i)
+                if (errors[i] != 0) failures.note(errors[i]);
+        }
+        return true;
+    });
+}
+
+// Observations a thread takes at a time. A workfile of no more runs on the
+// calling thread alone; the split depends on the workfile, never on the
+// number of threads.
+constexpr std::int64_t ParallelGrain = 4 * EvaluationBlockSize;
 
 } // namespace
 
@@ -82,16 +127,24 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
             }
         });
     } else {
-        std::vector<std::uint16_t> errors(EvaluationBlockSize);
-        forEachRun(over, n, [&](int from, int to) {
-            for (int t = from; t < to; t += EvaluationBlockSize) {
-                const int count = std::min(EvaluationBlockSize, to - t);
-                if (!evaluateBlock(eq, t, count, target + t, errors.data())) continue;
-                for (int i = 0; i < count; ++i)
-                    if (errors[static_cast<std::size_t>(i)] != 0)
-                        failures.note(errors[static_cast<std::size_t>(i)]);
-            }
-        });
+        const Extent x = extentOf(over, n);
+        if (x.from < x.to && evaluatesOnAnyThread(eq) && !eq.readsTarget()) {
+            // Every observation depends only on its own operands and nothing
+            // reads the target: the chunks run on any thread, and their
+            // failures are combined in chunk order, as one pass would note them.
+            const std::size_t size = static_cast<std::size_t>(x.to - x.from);
+            const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+            std::vector<Failures> chunkFailures(platform::chunkCount(size, grain));
+            platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
+                Failures& f = chunkFailures[begin / grain];
+                evaluateColumns(eq, x.span, x.from + static_cast<std::int64_t>(begin),
+                                x.from + static_cast<std::int64_t>(end), target, f);
+            });
+            for (const Failures& f : chunkFailures)
+                failures.merge(f);
+        } else if (x.from < x.to) {
+            evaluateColumns(eq, x.span, x.from, x.to, target, failures);
+        }
     }
     if (failures.first != 0) {
         if (failures.mixed) {

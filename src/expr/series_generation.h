@@ -5,9 +5,11 @@
 // exist, and evaluates the formula at every observation of the sample into
 // the target. Observations outside the sample keep their values. A formula
 // that does not read its own target runs column-at-a-time over runs of
-// included observations; one that reads its target (x = x + 1,
-// y = y(-1) + 1) runs one observation at a time in sample order, so that
-// each observation sees the values already written before it.
+// included observations, on every core when its operations are pure
+// elementwise ones; one that reads its target (x = x + 1, y = y(-1) + 1) or
+// draws random numbers runs one observation at a time in sample order, so
+// that each observation sees the values already written before it and the
+// draws follow the observations.
 //
 // An evaluation failure does not stop the assignment: the observation gets
 // NA, the sample is finished, and one error is left pending at the end (the

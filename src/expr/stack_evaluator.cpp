@@ -4,14 +4,18 @@
 // knows, the element function of expr/element_ops.h that computes it; both
 // evaluators are generated from them, so adding an operation adds it to
 // both. The column evaluator keeps one column of EvaluationBlockSize
-// doubles per stack slot, made on first use and kept for the program's
-// life: a series operand whose lagged block lies inside the range is read in
-// place (no copy), a constant is one number standing for the whole column.
+// doubles per stack slot and thread, made on first use and kept for the
+// thread's life: a series operand whose lagged block lies inside the range
+// is read in place (no copy), a constant is one number standing for the
+// whole column.
 // The common operations (the four arithmetic ones, division, the square,
 // comparisons, AND, OR, LOG, SQR, EXP, @INV and the last step) run over a
 // column two observations at a time and leave only the rare chunk that holds
 // an NA, a zero divisor or a value outside the domain to the element
-// function (see "Lanes" below).
+// function (see "Lanes" below). A product by a constant, a square, ABS and
+// negation make no pass of their own: the addition, subtraction or
+// multiplication that reads them computes them as it goes (see "Deferred
+// operations").
 #include "expr/stack_evaluator.h"
 
 #include "core/dates.h"
@@ -25,9 +29,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
-#define QUARIX_UNARY_OPERATIONS(X)                                                                 \
+// The operations of expr/element_ops.h (pure functions of their operands)
+// and those of expr/library_ops.h (the numerical library, which reports
+// its failures through the pending error and draws random numbers).
+
+#define QUARIX_UNARY_ELEMENT_OPERATIONS(X)                                                         \
     X(op::Negate, Negate)                                                                          \
     X(op::Log, Log)                                                                                \
     X(op::Sqr, Sqr)                                                                                \
@@ -43,9 +52,12 @@
     X(op::Ceil, Ceil)                                                                              \
     X(op::Ceiling, Ceil)                                                                           \
     X(op::Round, Round)                                                                            \
+    X(op::Inv, Inv)                                                                                \
+    X(op::Log10, Log10)
+
+#define QUARIX_UNARY_LIBRARY_OPERATIONS(X)                                                         \
     X(op::Logit, Logit)                                                                            \
     X(op::Clogistic, Logit)                                                                        \
-    X(op::Inv, Inv)                                                                                \
     X(op::Cnorm, Cnorm)                                                                            \
     X(op::Dnorm, Dnorm)                                                                            \
     X(op::Dlogistic, Dlogistic)                                                                    \
@@ -56,7 +68,6 @@
     X(op::GammaLog, GammaLog)                                                                      \
     X(op::Erf, Erf)                                                                                \
     X(op::Erfc, Erfc)                                                                              \
-    X(op::Log10, Log10)                                                                            \
     X(op::Qnorm, Qnorm)                                                                            \
     X(op::Cextreme, Cextreme)                                                                      \
     X(op::Dextreme, Dextreme)                                                                      \
@@ -74,7 +85,10 @@
     X(op::Rged, Rged)                                                                              \
     X(op::Rpoisson, Rpoisson)
 
-#define QUARIX_BINARY_OPERATIONS(X)                                                                \
+#define QUARIX_UNARY_OPERATIONS(X)                                                                 \
+    QUARIX_UNARY_ELEMENT_OPERATIONS(X) QUARIX_UNARY_LIBRARY_OPERATIONS(X)
+
+#define QUARIX_BINARY_ELEMENT_OPERATIONS(X)                                                        \
     X(op::Add, Add)                                                                                \
     X(op::Subtract, Subtract)                                                                      \
     X(op::ReverseSubtract, ReverseSubtract)                                                        \
@@ -92,14 +106,16 @@
     X(op::GreaterEqual, GreaterEqual)                                                              \
     X(op::LessEqual, LessEqual)                                                                    \
     X(op::NotEqual, NotEqual)                                                                      \
+    X(op::Nan, Nan)                                                                                \
+    X(op::Modulus, Modulus)                                                                        \
+    X(op::Mod, Modulus)                                                                            \
+    X(op::Logx, Logx)
+
+#define QUARIX_BINARY_LIBRARY_OPERATIONS(X)                                                        \
     X(op::Binomial, Binomial)                                                                      \
     X(op::BinomialLog, BinomialLog)                                                                \
     X(op::Beta, Beta)                                                                              \
     X(op::BetaLog, BetaLog)                                                                        \
-    X(op::Nan, Nan)                                                                                \
-    X(op::Modulus, Modulus)                                                                        \
-    X(op::Mod, Modulus)                                                                            \
-    X(op::Logx, Logx)                                                                              \
     X(op::Tdist, Tdist)                                                                            \
     X(op::Dtdist, Dtdist)                                                                          \
     X(op::Ctdist, Ctdist)                                                                          \
@@ -131,8 +147,12 @@
     X(op::Rbinom, Rbinom)                                                                          \
     X(op::Rnegbin, Rnegbin)
 
-#define QUARIX_TERNARY_OPERATIONS(X)                                                               \
-    X(op::Recode, Recode)                                                                          \
+#define QUARIX_BINARY_OPERATIONS(X)                                                                \
+    QUARIX_BINARY_ELEMENT_OPERATIONS(X) QUARIX_BINARY_LIBRARY_OPERATIONS(X)
+
+#define QUARIX_TERNARY_ELEMENT_OPERATIONS(X) X(op::Recode, Recode)
+
+#define QUARIX_TERNARY_LIBRARY_OPERATIONS(X)                                                       \
     X(op::Fdist, Fdist)                                                                            \
     X(op::Dfdist, Dfdist)                                                                          \
     X(op::Cfdist, Cfdist)                                                                          \
@@ -166,6 +186,9 @@
     X(op::BetaDer, BetaDer)                                                                        \
     X(op::BetaLogDer, BetaLogDer)                                                                  \
     X(op::GammaIncDer, GammaIncDer)
+
+#define QUARIX_TERNARY_OPERATIONS(X)                                                               \
+    QUARIX_TERNARY_ELEMENT_OPERATIONS(X) QUARIX_TERNARY_LIBRARY_OPERATIONS(X)
 
 namespace {
 
@@ -323,10 +346,19 @@ namespace {
 
 // One stack slot of the column evaluator: a column, or a constant that
 // stands for every observation of the block.
+//
+// A slot may also hold a deferred operation (see "Deferred operations"
+// below): its value at observation i is then g(values[i]) for the
+// operation g, computed by whichever operation reads the slot.
+enum class Deferred : std::uint8_t { None, ScaleRight, ScaleLeft, Square, Abs, Negate };
 struct Slot {
     const double* values = nullptr;
     double constant = 0.0;
     bool isConstant = true;
+    Deferred deferred = Deferred::None;
+    // The values are a series' data read in place, not a stack column: a
+    // later operation never writes them.
+    bool inPlace = false;
 };
 
 struct ColumnStack {
@@ -338,7 +370,9 @@ struct ColumnStack {
         return columns[static_cast<std::size_t>(depth)].get();
     }
 };
-ColumnStack columnStack;
+// Each thread has its own columns, so blocks of one program can be evaluated
+// on several threads at once.
+thread_local ColumnStack columnStack;
 
 struct Block {
     int count;
@@ -403,18 +437,99 @@ inline Vec truthLanes(const Mask& m) {
     return (Vec)(m & OneBits);
 }
 
+// How an operation reads an operand: value i through operator[], Lanes
+// values through lanes(i). A reader that is Checked names the lanes it
+// leaves to operator[] (exact).
 struct ColumnRead {
+    static constexpr bool Checked = false;
     const double* p;
     double operator[](int i) const { return p[i]; }
     Vec lanes(int i) const { return load(p + i); }
+    Mask exact(int) const { return Mask{}; }
 };
 struct ConstantRead {
+    static constexpr bool Checked = false;
     double c;
     Vec v;
     explicit ConstantRead(double value) : c(value), v(broadcast(value)) {}
     double operator[](int) const { return c; }
     Vec lanes(int) const { return v; }
+    Mask exact(int) const { return Mask{}; }
 };
+
+// ---- Deferred operations
+//
+// A multiplication of a column by a constant, a column squared (x ^ 2), ABS
+// and negation never fail, so the column evaluator need not compute them in
+// a pass of their own: the slot keeps the operation (Deferred) and the
+// operation that reads the slot next applies it to each value as it reads
+// it (DeferredRead). Addition, subtraction and multiplication read deferred
+// operands so; every other operation first computes the deferred column
+// (settle). Each value is the same IEEE operation on the same operands as
+// the pass would have made, in the same order (the build targets no fused
+// multiply-add, so a product is rounded before it is added), and the
+// square's NA lanes go through the element function as SquareKernel sends
+// them; because none of these operations fails, when the value is made
+// does not change which error an observation reports first.
+template <Deferred D> struct DeferredRead {
+    static constexpr bool Checked = D == Deferred::Square;
+    const double* p;
+    double c;
+    Vec v;
+    DeferredRead(const double* values, double constant)
+        : p(values), c(constant), v(broadcast(constant)) {}
+    double operator[](int i) const {
+        const double x = p[i];
+        if constexpr (D == Deferred::ScaleRight) return x * c;
+        if constexpr (D == Deferred::ScaleLeft) return c * x;
+        if constexpr (D == Deferred::Square) return elem::power(x, 2.0);
+        if constexpr (D == Deferred::Abs) return std::fabs(x);
+        if constexpr (D == Deferred::Negate) return -x;
+    }
+    Vec lanes(int i) const {
+        const Vec x = load(p + i);
+        if constexpr (D == Deferred::ScaleRight) return x * v;
+        if constexpr (D == Deferred::ScaleLeft) return v * x;
+        if constexpr (D == Deferred::Square) return x * x;
+        if constexpr (D == Deferred::Abs) return absLanes(x);
+        if constexpr (D == Deferred::Negate) return -x;
+    }
+    Mask exact(int i) const {
+        if constexpr (D == Deferred::Square) return naLanes(load(p + i));
+        return Mask{};
+    }
+};
+
+// Calls g with the reader of a slot.
+template <class G> void withReader(const Slot& s, G g) {
+    if (s.isConstant) {
+        g(ConstantRead(s.constant));
+        return;
+    }
+    switch (s.deferred) {
+    case Deferred::None:
+        g(ColumnRead{s.values});
+        break;
+    case Deferred::ScaleRight:
+        g(DeferredRead<Deferred::ScaleRight>(s.values, s.constant));
+        break;
+    case Deferred::ScaleLeft:
+        g(DeferredRead<Deferred::ScaleLeft>(s.values, s.constant));
+        break;
+    case Deferred::Square:
+        g(DeferredRead<Deferred::Square>(s.values, s.constant));
+        break;
+    case Deferred::Abs:
+        g(DeferredRead<Deferred::Abs>(s.values, s.constant));
+        break;
+    case Deferred::Negate:
+        g(DeferredRead<Deferred::Negate>(s.values, s.constant));
+        break;
+    }
+}
+
+template <class R> constexpr bool IsDeferredRead = false;
+template <Deferred D> constexpr bool IsDeferredRead<DeferredRead<D>> = true;
 
 // The lane kernel of an operation: Exists when there is one; Checked when
 // it names lanes for the element function (exact) before it computes.
@@ -551,6 +666,12 @@ void binaryLoop(const A& a, const B& b, double* out, Block& block) {
     int i = 0;
     if constexpr (K::Exists) {
         for (; i + Lanes <= n; i += Lanes) {
+            if constexpr (A::Checked || B::Checked) {
+                if (anyLane(a.exact(i) | b.exact(i))) {
+                    binaryExact<F>(a, b, out, block, i, i + Lanes);
+                    continue;
+                }
+            }
             const Vec x = a.lanes(i), y = b.lanes(i);
             if constexpr (K::Checked) {
                 if (anyLane(K::exact(x, y))) {
@@ -580,24 +701,111 @@ void binary(Slot& a, const Slot& b, double* out, Block& block) {
         binaryLoop<F, K>(ColumnRead{a.values}, ColumnRead{b.values}, out, block);
     a.values = out;
     a.isConstant = false;
+    a.inPlace = false;
 }
 
-// The operation of a binary code in the column evaluator.
-template <class F> void columnBinary(Slot& a, const Slot& b, double* out, Block& block) {
-    binary<F>(a, b, out, block);
+// A slot's result now in a column of its own.
+void columnResult(Slot& s, const double* column) {
+    s.values = column;
+    s.isConstant = false;
+    s.deferred = Deferred::None;
+    s.inPlace = false;
+}
+
+// Computes a slot's deferred operation into the slot's own column.
+void settle(Slot& s, double* column, int n) {
+    if (s.isConstant || s.deferred == Deferred::None) return;
+    withReader(s, [&](const auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (IsDeferredRead<R>) {
+            int i = 0;
+            for (; i + Lanes <= n; i += Lanes) {
+                if constexpr (R::Checked) {
+                    if (anyLane(r.exact(i))) {
+                        for (int j = i; j < i + Lanes; ++j)
+                            column[j] = r[j];
+                        continue;
+                    }
+                }
+                store(column + i, r.lanes(i));
+            }
+            for (; i < n; ++i)
+                column[i] = r[i];
+        }
+    });
+    columnResult(s, column);
+}
+
+// Addition, subtraction and multiplication, reading deferred operands as
+// they go (one of them at most; a second is computed first).
+template <class F> void fusedBinary(Slot& a, Slot& b, double* out, double* bColumn, Block& block) {
+    if (a.isConstant && b.isConstant) {
+        binary<F>(a, b, out, block);
+        return;
+    }
+    if (a.deferred != Deferred::None && b.deferred != Deferred::None)
+        settle(b, bColumn, block.count);
+    withReader(a, [&](const auto& ra) {
+        withReader(b, [&](const auto& rb) {
+            using RA = std::decay_t<decltype(ra)>;
+            using RB = std::decay_t<decltype(rb)>;
+            if constexpr (!(IsDeferredRead<RA> && IsDeferredRead<RB>))
+                binaryLoop<F, BinaryKernel<F>>(ra, rb, out, block);
+        });
+    });
+    columnResult(a, out);
+}
+
+// The operation of a binary code in the column evaluator: the operands are
+// the slots at depths sp - 1 (a) and sp (b), the result replaces a.
+template <class F> void columnBinary(Slot& a, Slot& b, ColumnStack& columns, int sp, Block& block) {
+    settle(a, columns.column(sp - 1), block.count);
+    settle(b, columns.column(sp), block.count);
+    binary<F>(a, b, columns.column(sp - 1), block);
+}
+template <>
+void columnBinary<elem::Add>(Slot& a, Slot& b, ColumnStack& columns, int sp, Block& block) {
+    fusedBinary<elem::Add>(a, b, columns.column(sp - 1), columns.column(sp), block);
+}
+template <>
+void columnBinary<elem::Subtract>(Slot& a, Slot& b, ColumnStack& columns, int sp, Block& block) {
+    fusedBinary<elem::Subtract>(a, b, columns.column(sp - 1), columns.column(sp), block);
+}
+// A column times a constant is deferred. The product may keep the deeper
+// operand's values (its own column, or a series); it keeps the other
+// operand's only when they are a series', as the next operation on the
+// stack may write that operand's column.
+template <>
+void columnBinary<elem::Multiply>(Slot& a, Slot& b, ColumnStack& columns, int sp, Block& block) {
+    if (!a.isConstant && a.deferred == Deferred::None && b.isConstant) {
+        a.deferred = Deferred::ScaleRight;
+        a.constant = b.constant;
+        return;
+    }
+    if (a.isConstant && !b.isConstant && b.deferred == Deferred::None && b.inPlace) {
+        const double c = a.constant;
+        a = b;
+        a.deferred = Deferred::ScaleLeft;
+        a.constant = c;
+        return;
+    }
+    fusedBinary<elem::Multiply>(a, b, columns.column(sp - 1), columns.column(sp), block);
 }
 // A column raised to a constant power: to 0 every observation is 1 (NA
-// included), to 2 it is the square; other powers go through the element
-// function.
-template <> void columnBinary<elem::Power>(Slot& a, const Slot& b, double* out, Block& block) {
+// included), to 2 it is the square (deferred); other powers go through the
+// element function.
+template <>
+void columnBinary<elem::Power>(Slot& a, Slot& b, ColumnStack& columns, int sp, Block& block) {
     if (!a.isConstant && b.isConstant && b.constant == 0.0) {
         a = Slot{nullptr, 1.0, true};
         return;
     }
+    settle(a, columns.column(sp - 1), block.count);
+    settle(b, columns.column(sp), block.count);
     if (!a.isConstant && b.isConstant && b.constant == 2.0)
-        binary<elem::Power, SquareKernel>(a, b, out, block);
+        a.deferred = Deferred::Square;
     else
-        binary<elem::Power>(a, b, out, block);
+        binary<elem::Power>(a, b, columns.column(sp - 1), block);
 }
 
 // A function of three arguments, one observation at a time; the result
@@ -611,13 +819,12 @@ template <class F> void ternary(Slot& a, const Slot& b, const Slot& c, double* o
     }
     for (int i = 0; i < block.count; ++i) {
         int e = 0;
-        out[i] = F::f(a.isConstant ? a.constant : a.values[i],
-                      b.isConstant ? b.constant : b.values[i],
-                      c.isConstant ? c.constant : c.values[i], e);
+        out[i] =
+            F::f(a.isConstant ? a.constant : a.values[i], b.isConstant ? b.constant : b.values[i],
+                 c.isConstant ? c.constant : c.values[i], e);
         if (e != 0) block.mark(i, e);
     }
-    a.values = out;
-    a.isConstant = false;
+    columnResult(a, out);
 }
 
 template <class F> void unary(Slot& x, double* out, Block& block) {
@@ -652,11 +859,59 @@ template <class F> void unary(Slot& x, double* out, Block& block) {
         out[i] = F::f(in[i], e);
         if (e != 0) block.mark(i, e);
     }
-    x.values = out;
+    columnResult(x, out);
+}
+
+// The operation of a unary code in the column evaluator; ABS and negation
+// of a column are deferred.
+template <class F> void columnUnary(Slot& x, double* out, Block& block) {
+    settle(x, out, block.count);
+    unary<F>(x, out, block);
+}
+template <class F, Deferred D> void deferredUnary(Slot& x, double* out, Block& block) {
+    settle(x, out, block.count);
+    if (x.isConstant)
+        unary<F>(x, out, block);
+    else
+        x.deferred = D;
+}
+template <> void columnUnary<elem::Abs>(Slot& x, double* out, Block& block) {
+    deferredUnary<elem::Abs, Deferred::Abs>(x, out, block);
+}
+template <> void columnUnary<elem::Negate>(Slot& x, double* out, Block& block) {
+    deferredUnary<elem::Negate, Deferred::Negate>(x, out, block);
 }
 
 // The last step over the block: values of a clean magnitude pass, tiny
 // ones become 0; NA, infinities and huge values go through elem::finish.
+template <class R> void finishLoop(const R& in, double* out, Block& block) {
+    const int n = block.count;
+    auto exact = [&](int from, int to) {
+        for (int j = from; j < to; ++j) {
+            int e = 0;
+            out[j] = elem::finish(in[j], e);
+            if (e != 0) block.mark(j, e);
+        }
+    };
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes) {
+        if constexpr (R::Checked) {
+            if (anyLane(in.exact(i))) {
+                exact(i, i + Lanes);
+                continue;
+            }
+        }
+        const Vec v = in.lanes(i);
+        const Vec m = absLanes(v);
+        if (anyLane(~(m <= broadcast(1e150)))) {
+            exact(i, i + Lanes);
+            continue;
+        }
+        store(out + i, (Vec)((Mask)v & ~(m < broadcast(1e-150))));
+    }
+    exact(i, n);
+}
+
 void finishBlock(const Slot& top, double* out, Block& block) {
     const int n = block.count;
     if (top.isConstant) {
@@ -666,26 +921,16 @@ void finishBlock(const Slot& top, double* out, Block& block) {
         std::fill(out, out + n, v);
         return;
     }
-    const double* in = top.values;
-    int i = 0;
-    for (; i + Lanes <= n; i += Lanes) {
-        const Vec v = load(in + i);
-        const Vec m = absLanes(v);
-        if (anyLane(~(m <= broadcast(1e150)))) {
-            for (int j = i; j < i + Lanes; ++j) {
-                int e = 0;
-                out[j] = elem::finish(in[j], e);
-                if (e != 0) block.mark(j, e);
-            }
-            continue;
-        }
-        store(out + i, (Vec)((Mask)v & ~(m < broadcast(1e-150))));
-    }
-    for (; i < n; ++i) {
-        int e = 0;
-        out[i] = elem::finish(in[i], e);
-        if (e != 0) block.mark(i, e);
-    }
+    withReader(top, [&](const auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (!std::is_same_v<R, ConstantRead>) finishLoop(r, out, block);
+    });
+}
+
+// Computes the deferred operations of the slots at depths from .. to.
+void settleAll(Slot* slots, ColumnStack& columns, int from, int to, int n) {
+    for (int d = from; d <= to; ++d)
+        settle(slots[d], columns.column(d), n);
 }
 
 // Asks the processor to fetch the operand's next block while this one is
@@ -702,8 +947,7 @@ void prefetchNextBlock(const double* data, std::int64_t from, std::int64_t end) 
 template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
     for (int i = 0; i < n; ++i)
         out[i] = g(first + i);
-    s.values = out;
-    s.isConstant = false;
+    columnResult(s, out);
 }
 
 } // namespace
@@ -726,7 +970,8 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         return failed;
     }
     Block block{count, errors};
-    Slot* slots = columnStack.slots;
+    ColumnStack& columns = columnStack; // this thread's
+    Slot* slots = columns.slots;
     int sp = 0;
     slots[0] = Slot{};
     const std::int32_t* ip = eq.program();
@@ -736,18 +981,18 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         switch (code) {
         case op::Series: {
             Slot& s = slots[++sp];
-            s.isConstant = false;
             const std::size_t m = static_cast<std::size_t>(ip[1]);
             const double* data = eq.seriesData[m];
             const std::int64_t t0 = static_cast<std::int64_t>(first) + eq.seriesLag[m];
             if (data != nullptr && t0 >= 0 && t0 + count <= eq.observationCount) {
-                s.values = data + t0;
+                columnResult(s, data + t0);
+                s.inPlace = true;
                 prefetchNextBlock(data, t0 + count, eq.observationCount);
             } else {
-                double* col = columnStack.column(sp);
+                double* col = columns.column(sp);
                 for (int i = 0; i < count; ++i)
                     col[i] = seriesValue(eq, ip[1], first + i);
-                s.values = col;
+                columnResult(s, col);
             }
             break;
         }
@@ -765,24 +1010,24 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::Trend: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k](int obs) { return static_cast<double>(obs) + k; });
             break;
         }
         case op::Rnd:
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [](int) { return uniformDraw(); });
             break;
         case op::Nrnd:
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [](int) { return drawStandardNormal(); });
             break;
         case op::Seasonal: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k](int obs) { return seasonalValue(k, obs); });
             break;
         }
@@ -792,7 +1037,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::Day: {
             const int k = ip[1];
             ++sp;
-            generated(slots[sp], columnStack.column(sp), first, count,
+            generated(slots[sp], columns.column(sp), first, count,
                       [k, code](int obs) { return calendarValue(code, obs + k); });
             break;
         }
@@ -801,29 +1046,31 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             break;
 #define QUARIX_UNARY_CASE(c, name)                                                                 \
     case c:                                                                                        \
-        unary<elem::name>(slots[sp], columnStack.column(sp), block);                               \
+        columnUnary<elem::name>(slots[sp], columns.column(sp), block);                             \
         break;
             QUARIX_UNARY_OPERATIONS(QUARIX_UNARY_CASE)
 #undef QUARIX_UNARY_CASE
 #define QUARIX_BINARY_CASE(c, name)                                                                \
     case c:                                                                                        \
-        columnBinary<elem::name>(slots[sp - 1], slots[sp], columnStack.column(sp - 1), block);     \
+        columnBinary<elem::name>(slots[sp - 1], slots[sp], columns, sp, block);                    \
         --sp;                                                                                      \
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
 #undef QUARIX_BINARY_CASE
 #define QUARIX_TERNARY_CASE(c, name)                                                               \
     case c:                                                                                        \
-        ternary<elem::name>(slots[sp - 2], slots[sp - 1], slots[sp], columnStack.column(sp - 2),   \
+        settleAll(slots, columns, sp - 2, sp, count);                                              \
+        ternary<elem::name>(slots[sp - 2], slots[sp - 1], slots[sp], columns.column(sp - 2),       \
                             block);                                                                \
         sp -= 2;                                                                                   \
         break;
             QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
 #undef QUARIX_TERNARY_CASE
         case op::BetaIncDer: {
+            settleAll(slots, columns, sp - 3, sp, count);
             Slot& x = slots[sp - 3];
             const Slot* rest[3] = {&slots[sp - 2], &slots[sp - 1], &slots[sp]};
-            double* col = columnStack.column(sp - 3);
+            double* col = columns.column(sp - 3);
             auto value = [](const Slot& slot, int i) {
                 return slot.isConstant ? slot.constant : slot.values[i];
             };
@@ -833,8 +1080,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
                                              value(*rest[2], i), e);
                 if (e != 0) block.mark(i, e);
             }
-            x.values = col;
-            x.isConstant = false;
+            columnResult(x, col);
             sp -= 3;
             break;
         }
@@ -850,4 +1096,33 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         for (int i = 0; i < count; ++i)
             if (errors[i] != 0) out[i] = NA;
     return block.failed;
+}
+
+bool evaluatesOnAnyThread(const RPNequation& eq) {
+    if (eq.code.empty()) return false;
+    const int end = eq.endIndex();
+    for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
+        switch (eq.code[static_cast<std::size_t>(i)]) {
+        case op::Series:
+        case op::Constant:
+        case op::Coefficient:
+        case op::Statistic:
+        case op::Trend:
+        case op::Seasonal:
+        case op::Year:
+        case op::Quarter:
+        case op::Month:
+        case op::Day:
+        case op::MakeNA:
+#define QUARIX_PURE_CASE(c, name) case c:
+            QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+            QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+            QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+#undef QUARIX_PURE_CASE
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }

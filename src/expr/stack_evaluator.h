@@ -14,7 +14,8 @@
 // element functions (expr/element_ops.h), or, for the common operations,
 // through the same IEEE operation on vector lanes, so they agree bit for bit.
 //
-// Only one evaluation runs at a time (the operand columns are shared).
+// Each thread keeps its own operand columns, so blocks of one program may be
+// evaluated on several threads at once when `evaluatesOnAnyThread` says so.
 #pragma once
 
 #include "expr/compiled_code.h"
@@ -34,6 +35,15 @@ double evaluateAt(RPNequation& eq, int obs);
 // random numbers or uses subexpressions is evaluated observation by
 // observation here, so its values follow the observations in order.
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors);
+
+// True when every operation of the program is a pure function of the
+// observation's operands (series values, constants, coefficients, whole-
+// sample statistics, the trend and calendar values, and the operations of
+// expr/element_ops.h): its blocks then touch no shared state (no pending
+// error, no random draws, no subexpression slots) and can run on any thread,
+// in any order, with the same values and error codes. The numerical
+// library's functions report through the pending error and are not.
+bool evaluatesOnAnyThread(const RPNequation& eq);
 
 // Raises an evaluation error code with the arguments its message takes.
 void raiseEvaluationError(int code);
