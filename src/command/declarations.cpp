@@ -308,17 +308,35 @@ EvalResult evalSizedDeclaration(Node* node) {
     const int rows = sizeArgument(evaluateNumericArgument(node, 1, 1.0, false));
     const int columns = sizeArgument(evaluateNumericArgument(node, 2, 1.0, false));
     if (errorPending()) return {};
-    // Cells the memory cannot hold: error 4 before a new name is declared
-    // and announced. A count beyond what a matrix may have is left for the
-    // matrix classes to refuse with their size error.
+    // Sizes the object could never take, and cells the memory cannot hold,
+    // are refused before a new name is declared and announced, so a failed
+    // declaration leaves nothing behind. The matrix classes check the same
+    // sizes again when they resize.
     const Node* nameNode = node->child(0);
     const int word = nameNode && nameNode->flag != 0 ? nameNode->subtype : 0;
-    if (word != DeclarationWord::Table) {
+    if (word == DeclarationWord::Table) {
+        if (rows <= 0 || columns <= 0) {
+            raiseError(err::NonPositiveTableDimension);
+            return {};
+        }
+    } else if (word == DeclarationWord::Matrix || word == DeclarationWord::Vector ||
+               word == DeclarationWord::RowVector || word == DeclarationWord::Coef ||
+               word == DeclarationWord::Sym) {
+        // A vector, a row vector, a coefficient vector and a symmetric
+        // matrix take the first size alone.
+        const bool twoSizes = word == DeclarationWord::Matrix;
+        if (rows <= 0 || (twoSizes && columns <= 0)) {
+            raiseError(err::NonPositiveMatrixDimension);
+            return {};
+        }
         const std::int64_t cells = word == DeclarationWord::Sym
                                        ? std::int64_t(rows) * (std::int64_t(rows) + 1) / 2
-                                       : std::int64_t(rows) * columns;
-        if (cells > 0 && cells <= std::numeric_limits<std::int32_t>::max() &&
-            !dblArray::memoryCanHold(cells)) {
+                                       : std::int64_t(rows) * (twoSizes ? columns : 1);
+        if (cells > std::numeric_limits<std::int32_t>::max()) {
+            raiseError(err::MatrixSizeError);
+            return {};
+        }
+        if (!dblArray::memoryCanHold(cells)) {
             raiseError(err::OutOfMemory);
             return {};
         }
