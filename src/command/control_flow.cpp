@@ -13,9 +13,12 @@
 // entries (an IF entry lives only while its line runs). Entering a block
 // pushes a copy of the opener's flow record; testing it decides between the
 // first body line and the line after the block; NEXT steps the loop
-// variable, WEND tests again. Each flow line first lets the message pump
-// run, so a user break (Ctrl-C in a headless run) stops a long loop between
-// lines. A flow line that raises an error stays the current line.
+// variable, WEND tests again. A flow line first lets the message pump run
+// when the coarse clock has moved on since the last flow line that did (the
+// first flow line of a run always does), so a user break (Ctrl-C in a
+// headless run) stops a long loop between lines within a clock tick or so,
+// and a fast loop does not spend its time pumping. A flow line that raises
+// an error stays the current line.
 #include "command/line_runner.h"
 
 #include "command/command_text.h"
@@ -28,10 +31,28 @@
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "numeric/scalar.h"
+#include "platform/clock.h"
 
 #include <climits>
 
 namespace {
+
+// The scalar a FOR line's counter node gives, as evaluateArgument would
+// give it, found directly for a number program variable that holds its
+// number (the node's value then needs no walk of the tree); null for any
+// other counter, which is then evaluated.
+Scalar* directCounter(const Node* tree) {
+    const Node* variable = tree->child(0);
+    if (variable == nullptr || variable->kind != NodeKind::Name ||
+        variable->subtype != NodeKind::Name || variable->data == nullptr)
+        return nullptr;
+    const Symbol& symbol = *variable->data;
+    // A number variable's value is a Scalar, its own or an argument's.
+    if (symbol.type != SymbolNumberVariable || (symbol.flags & SymbolHoldsNumber) == 0 ||
+        symbol.valueObject == nullptr)
+        return nullptr;
+    return static_cast<Scalar*>(symbol.valueObject);
+}
 
 bool isLoopType(int type) {
     return type == FlowFor || type == FlowForString || type == FlowWhile;
@@ -167,8 +188,15 @@ void ExecutionHandler::runFlowRecord(int n) {
     executeFlowLine(n);
 }
 
+bool ExecutionHandler::pumpDue() {
+    const std::int64_t now = platform::coarseMilliseconds();
+    if (now == lastPumpTick_) return false;
+    lastPumpTick_ = now;
+    return true;
+}
+
 void ExecutionHandler::executeFlowLine(int n) {
-    if (pumpMessages() != 0) return;
+    if (pumpDue() && pumpMessages() != 0) return;
     LineRecord& r = record(n);
     const FlowRecord& flow = *r.flow;
     switch (flow.type) {
@@ -308,7 +336,9 @@ void ExecutionHandler::testBlock() {
         if (!opener.tree) compileLine(a, nullptr);
         if (errorPending()) return;
         if (entry.record.type == FlowFor) {
-            const double v = evaluateNumericArgument(opener.tree, 0, 0, true);
+            const Scalar* counter = directCounter(opener.tree);
+            const double v = counter != nullptr ? counter->value
+                                                : evaluateNumericArgument(opener.tree, 0, 0, true);
             if (errorPending()) return;
             if (isNA(v)) {
                 // A counter set to NA in the body: the loop stops here.
@@ -361,6 +391,10 @@ void ExecutionHandler::stepLoop(int n) {
     LineRecord& opener = record(n);
     if (!opener.tree) compileLine(n, nullptr);
     if (errorPending() || !opener.tree) return;
+    if (Scalar* direct = directCounter(opener.tree)) {
+        direct->value += entry.step;
+        return;
+    }
     EvalResult counter = evaluateArgument(opener.tree, 0, true);
     if (counter.value && counter.value->typeCode() == TypeScalar)
         static_cast<Scalar*>(counter.value)->value += entry.step;

@@ -362,12 +362,17 @@ EvalResult evalAssignment(Node* node) {
         return {};
     }
     EvalResult target = evaluateArgument(node, 0, true);
+    return completeAssignment(node, symbol, compiledType, i, j, source, target);
+}
+
+EvalResult completeAssignment(Node* node, const Symbol* symbol, int compiledType, double i,
+                              double j, EvalResult source, EvalResult target) {
     if (errorPending() || !source.value || !target.value) {
         releaseEvalResult(source);
         releaseEvalResult(target);
         return {};
     }
-
+    const int count = node->argumentCount();
     if (target.value != source.value) {
         if (count > 2) {
             assignElement(node, target.value, source.value, i, j);
@@ -382,9 +387,8 @@ EvalResult evalAssignment(Node* node) {
             if (!errorPending() && commandInterpreter.programRunning()) {
                 // The frame keeps the text even while screen updates are off;
                 // it is painted at once when they are on.
-                vstring text(variable ? symbol->name.text() : target.value->nameText());
-                text.appendText(" successfully computed");
-                setStatusLine(text, true);
+                setStatusLineParts(variable ? symbol->name.text() : target.value->nameText(),
+                                   " successfully computed", true);
             }
         }
     }

@@ -254,6 +254,9 @@ class ExecutionHandler {
     LineRecord& record(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
     // Control flow (command/control_flow.cpp).
     void runFlowRecord(int n);
+    // True when a flow line should pump the messages now (see
+    // control_flow.cpp); notes the time when it says so.
+    bool pumpDue();
     void enterBlock(int n);
     void testBlock();
     void stepLoop(int n);
@@ -295,6 +298,9 @@ class ExecutionHandler {
     int currentLine_ = INT_MAX;
     int currentRoutine_ = 0;
     int lastStopCode_ = 0;
+    // The coarse clock's reading at the last flow line that pumped; runLines
+    // starts with one no reading equals.
+    std::int64_t lastPumpTick_ = INT64_MIN;
     vstring typedText_;
 };
 
