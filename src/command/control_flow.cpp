@@ -238,8 +238,8 @@ void ExecutionHandler::executeFlowLine(int n) {
             raiseErrorArgs(err::OutsideLoopOrIf, vstring(flowTypeName(flow.type)), vstring());
             break;
         }
-        if (flow.type == FlowNext) stepLoop(flow.line);
-        testBlock();
+        const Scalar* counter = flow.type == FlowNext ? stepLoop(flow.line) : nullptr;
+        testBlock(counter);
         break;
     }
     default:
@@ -324,7 +324,7 @@ void ExecutionHandler::enterBlock(int n) {
     flow_.push_back(std::move(entry));
 }
 
-void ExecutionHandler::testBlock() {
+void ExecutionHandler::testBlock(const Scalar* counter) {
     if (errorPending() || flow_.empty()) return;
     FlowEntry& entry = flow_.back();
     const int a = entry.record.line;
@@ -336,7 +336,7 @@ void ExecutionHandler::testBlock() {
         if (!opener.tree) compileLine(a, nullptr);
         if (errorPending()) return;
         if (entry.record.type == FlowFor) {
-            const Scalar* counter = directCounter(opener.tree);
+            if (counter == nullptr) counter = directCounter(opener.tree);
             const double v = counter != nullptr ? counter->value
                                                 : evaluateNumericArgument(opener.tree, 0, 0, true);
             if (errorPending()) return;
@@ -367,8 +367,8 @@ void ExecutionHandler::testBlock() {
     if (opener.needsSubstitution) freeLineParseTree(opener.tree);
 }
 
-void ExecutionHandler::stepLoop(int n) {
-    if (errorPending() || flow_.empty()) return;
+const Scalar* ExecutionHandler::stepLoop(int n) {
+    if (errorPending() || flow_.empty()) return nullptr;
     FlowEntry& entry = flow_.back();
     if (entry.record.type == FlowForString) {
         command values(entry.values);
@@ -376,7 +376,7 @@ void ExecutionHandler::stepLoop(int n) {
         // Every word assigned: the test ends the loop.
         if (trimString(values.remainder()).empty()) {
             entry.names.clear();
-            return;
+            return nullptr;
         }
         command names(entry.names);
         while (!errorPending()) {
@@ -386,19 +386,20 @@ void ExecutionHandler::stepLoop(int n) {
             setStringVariable(name, word);
         }
         entry.valuesPosition = values.position();
-        return;
+        return nullptr;
     }
     LineRecord& opener = record(n);
     if (!opener.tree) compileLine(n, nullptr);
-    if (errorPending() || !opener.tree) return;
+    if (errorPending() || !opener.tree) return nullptr;
     if (Scalar* direct = directCounter(opener.tree)) {
         direct->value += entry.step;
-        return;
+        return direct;
     }
     EvalResult counter = evaluateArgument(opener.tree, 0, true);
     if (counter.value && counter.value->typeCode() == TypeScalar)
         static_cast<Scalar*>(counter.value)->value += entry.step;
     releaseEvalResult(counter);
+    return nullptr;
 }
 
 void ExecutionHandler::exitLoop() {

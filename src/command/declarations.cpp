@@ -387,8 +387,8 @@ EvalResult completeAssignment(Node* node, const Symbol* symbol, int compiledType
             if (!errorPending() && commandInterpreter.programRunning()) {
                 // The frame keeps the text even while screen updates are off;
                 // it is painted at once when they are on.
-                setStatusLineParts(variable ? symbol->name.text() : target.value->nameText(),
-                                   " successfully computed", true);
+                const char* shown = variable ? symbol->name.text() : target.value->nameText();
+                setStatusLineParts(shown ? shown : "", " successfully computed", true);
             }
         }
     }

@@ -307,6 +307,13 @@ void ExecutionHandler::runLines() {
             // when they are compiled.
             if (echo) setStatusLine(displayLineText(n), true);
             runFlowRecord(n);
+        } else if (!echo && record.tree != nullptr && record.classified &&
+                   !record.needsSubstitution && record.kind == LineExpression &&
+                   runScalarLine(record.tree, lastLineResult)) {
+            // A number assignment that needs neither its text nor a new
+            // classification ran from its compiled form.
+            releaseEvalResult(lastLineResult);
+            ++currentLine_;
         } else {
             runRecord(n, record, echo);
         }
@@ -434,7 +441,7 @@ void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, 
     }
     // A number assignment runs from its compiled form when its names
     // resolve the simple way; otherwise the tree is walked.
-    compileScalarLine(tree);
+    if (!tree->compileTried) compileScalarLine(tree);
     if (!runScalarLine(tree, lastLineResult)) lastLineResult = evaluateNode(tree);
     releaseEvalResult(lastLineResult);
     ++currentLine_;

@@ -41,6 +41,7 @@ class mp_parse;
 struct Node;
 struct Symbol;
 class SymbolTable;
+class Scalar;
 class nobject;
 class object;
 class workfile;
@@ -258,8 +259,11 @@ class ExecutionHandler {
     // control_flow.cpp); notes the time when it says so.
     bool pumpDue();
     void enterBlock(int n);
-    void testBlock();
-    void stepLoop(int n);
+    // The counter, when given, is the FOR loop's counter as directly found
+    // (control_flow.cpp), which the test then need not find again.
+    void testBlock(const Scalar* counter = nullptr);
+    // Answers the counter it stepped when it found it directly.
+    const Scalar* stepLoop(int n);
     void exitLoop();
     void popFlow();
     // Subroutines (command/subroutines.cpp).

@@ -144,11 +144,17 @@ void setStatusLineText(const char* text, bool update) {
     showKeptStatusText(layer, update);
 }
 
-void setStatusLineParts(const char* first, const char* second, bool update) {
+void setStatusLineParts(std::string_view first, std::string_view second, bool update) {
     ui::UserInterface& layer = ui::current();
     if (!layer.frameExists()) return;
-    frameStatusText.assign(first ? first : "");
-    frameStatusText.append(second ? second : "");
+    // A line run over and over sets the same text each time: it is kept
+    // as it is then.
+    const std::string_view kept(frameStatusText);
+    if (kept.size() != first.size() + second.size() || kept.substr(0, first.size()) != first ||
+        kept.substr(first.size()) != second) {
+        frameStatusText.assign(first);
+        frameStatusText.append(second);
+    }
     showKeptStatusText(layer, update);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/ui.h"
 
 #include <cstdint>
+#include <string_view>
 
 // ---- Message pump and user break ------------------------------------------
 
@@ -61,7 +62,7 @@ class MessageMasker {
 void setStatusLine(const vstring& text, bool update = false);
 void setStatusLineText(const char* text, bool update = false);
 // The same with the text made of two parts, joined without a temporary.
-void setStatusLineParts(const char* first, const char* second, bool update = false);
+void setStatusLineParts(std::string_view first, std::string_view second, bool update = false);
 // Empties the status line when it holds text.
 void clearStatusLine();
 // Repaints the status line with its current text, emptied first when asked.
