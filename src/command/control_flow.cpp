@@ -17,8 +17,10 @@
 // when the coarse clock has moved on since the last flow line that did (the
 // first flow line of a run always does), so a user break (Ctrl-C in a
 // headless run) stops a long loop between lines within a clock tick or so,
-// and a fast loop does not spend its time pumping. A flow line that raises
-// an error stays the current line.
+// and a fast loop does not spend its time pumping. The clock itself is
+// asked at every flow line while lines are slow, and at every second, fourth
+// ... up to sixteenth flow line while many of them pass within a tick. A
+// flow line that raises an error stays the current line.
 #include "command/line_runner.h"
 
 #include "command/command_text.h"
@@ -189,9 +191,19 @@ void ExecutionHandler::runFlowRecord(int n) {
 }
 
 bool ExecutionHandler::pumpDue() {
+    if (--pumpCountdown_ > 0) return false;
     const std::int64_t now = platform::coarseMilliseconds();
-    if (now == lastPumpTick_) return false;
+    if (now == lastPumpTick_) {
+        // The lines are fast: the clock is asked less often.
+        if (pumpStride_ < MaxPumpStride) pumpStride_ *= 2;
+        pumpCountdown_ = pumpStride_;
+        return false;
+    }
+    // The clock moved: the messages are pumped, and slow lines soon have
+    // the clock asked at each of them again.
     lastPumpTick_ = now;
+    if (pumpStride_ > 1) pumpStride_ /= 2;
+    pumpCountdown_ = pumpStride_;
     return true;
 }
 

@@ -295,6 +295,8 @@ void ExecutionHandler::runLines() {
     currentRoutine_ = 0;
     lastStopCode_ = 0;
     lastPumpTick_ = INT64_MIN;
+    pumpCountdown_ = 1;
+    pumpStride_ = 1;
     const bool echo = screenUpdatesOn() && commandInterpreter.programRunning();
     // EXIT ends the run after its line, as the last line would.
     while (!errorPending() && errorLog.stopCode == 0 && !chained_ && !exitPending() &&

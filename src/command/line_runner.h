@@ -302,9 +302,13 @@ class ExecutionHandler {
     int currentLine_ = INT_MAX;
     int currentRoutine_ = 0;
     int lastStopCode_ = 0;
-    // The coarse clock's reading at the last flow line that pumped; runLines
-    // starts with one no reading equals.
+    // The coarse clock's reading at the last flow line that pumped (runLines
+    // starts with one no reading equals); the flow lines until the clock is
+    // asked again, and how many pass between two askings.
     std::int64_t lastPumpTick_ = INT64_MIN;
+    int pumpCountdown_ = 1;
+    int pumpStride_ = 1;
+    static constexpr int MaxPumpStride = 16;
     vstring typedText_;
 };
 
