@@ -13,9 +13,14 @@
 // entries (an IF entry lives only while its line runs). Entering a block
 // pushes a copy of the opener's flow record; testing it decides between the
 // first body line and the line after the block; NEXT steps the loop
-// variable, WEND tests again. Each flow line first lets the message pump
-// run, so a user break (Ctrl-C in a headless run) stops a long loop between
-// lines. A flow line that raises an error stays the current line.
+// variable, WEND tests again. A flow line first lets the message pump run
+// when the coarse clock has moved on since the last flow line that did (the
+// first flow line of a run always does), so a user break (Ctrl-C in a
+// headless run) stops a long loop between lines within a clock tick or so,
+// and a fast loop does not spend its time pumping. The clock itself is
+// asked at every flow line while lines are slow, and at every second, fourth
+// ... up to sixteenth flow line while many of them pass within a tick. A
+// flow line that raises an error stays the current line.
 #include "command/line_runner.h"
 
 #include "command/command_text.h"
@@ -28,10 +33,28 @@
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "numeric/scalar.h"
+#include "platform/clock.h"
 
 #include <climits>
 
 namespace {
+
+// The scalar a FOR line's counter node gives, as evaluateArgument would
+// give it, found directly for a number program variable that holds its
+// number (the node's value then needs no walk of the tree); null for any
+// other counter, which is then evaluated.
+Scalar* directCounter(const Node* tree) {
+    const Node* variable = tree->child(0);
+    if (variable == nullptr || variable->kind != NodeKind::Name ||
+        variable->subtype != NodeKind::Name || variable->data == nullptr)
+        return nullptr;
+    const Symbol& symbol = *variable->data;
+    // A number variable's value is a Scalar, its own or an argument's.
+    if (symbol.type != SymbolNumberVariable || (symbol.flags & SymbolHoldsNumber) == 0 ||
+        symbol.valueObject == nullptr)
+        return nullptr;
+    return static_cast<Scalar*>(symbol.valueObject);
+}
 
 bool isLoopType(int type) {
     return type == FlowFor || type == FlowForString || type == FlowWhile;
@@ -167,8 +190,25 @@ void ExecutionHandler::runFlowRecord(int n) {
     executeFlowLine(n);
 }
 
+bool ExecutionHandler::pumpDue() {
+    if (--pumpCountdown_ > 0) return false;
+    const std::int64_t now = platform::coarseMilliseconds();
+    if (now == lastPumpTick_) {
+        // The lines are fast: the clock is asked less often.
+        if (pumpStride_ < MaxPumpStride) pumpStride_ *= 2;
+        pumpCountdown_ = pumpStride_;
+        return false;
+    }
+    // The clock moved: the messages are pumped, and slow lines soon have
+    // the clock asked at each of them again.
+    lastPumpTick_ = now;
+    if (pumpStride_ > 1) pumpStride_ /= 2;
+    pumpCountdown_ = pumpStride_;
+    return true;
+}
+
 void ExecutionHandler::executeFlowLine(int n) {
-    if (pumpMessages() != 0) return;
+    if (pumpDue() && pumpMessages() != 0) return;
     LineRecord& r = record(n);
     const FlowRecord& flow = *r.flow;
     switch (flow.type) {
@@ -210,8 +250,8 @@ void ExecutionHandler::executeFlowLine(int n) {
             raiseErrorArgs(err::OutsideLoopOrIf, vstring(flowTypeName(flow.type)), vstring());
             break;
         }
-        if (flow.type == FlowNext) stepLoop(flow.line);
-        testBlock();
+        const Scalar* counter = flow.type == FlowNext ? stepLoop(flow.line) : nullptr;
+        testBlock(counter);
         break;
     }
     default:
@@ -296,7 +336,7 @@ void ExecutionHandler::enterBlock(int n) {
     flow_.push_back(std::move(entry));
 }
 
-void ExecutionHandler::testBlock() {
+void ExecutionHandler::testBlock(const Scalar* counter) {
     if (errorPending() || flow_.empty()) return;
     FlowEntry& entry = flow_.back();
     const int a = entry.record.line;
@@ -308,7 +348,9 @@ void ExecutionHandler::testBlock() {
         if (!opener.tree) compileLine(a, nullptr);
         if (errorPending()) return;
         if (entry.record.type == FlowFor) {
-            const double v = evaluateNumericArgument(opener.tree, 0, 0, true);
+            if (counter == nullptr) counter = directCounter(opener.tree);
+            const double v = counter != nullptr ? counter->value
+                                                : evaluateNumericArgument(opener.tree, 0, 0, true);
             if (errorPending()) return;
             if (isNA(v)) {
                 // A counter set to NA in the body: the loop stops here.
@@ -337,8 +379,8 @@ void ExecutionHandler::testBlock() {
     if (opener.needsSubstitution) freeLineParseTree(opener.tree);
 }
 
-void ExecutionHandler::stepLoop(int n) {
-    if (errorPending() || flow_.empty()) return;
+const Scalar* ExecutionHandler::stepLoop(int n) {
+    if (errorPending() || flow_.empty()) return nullptr;
     FlowEntry& entry = flow_.back();
     if (entry.record.type == FlowForString) {
         command values(entry.values);
@@ -346,7 +388,7 @@ void ExecutionHandler::stepLoop(int n) {
         // Every word assigned: the test ends the loop.
         if (trimString(values.remainder()).empty()) {
             entry.names.clear();
-            return;
+            return nullptr;
         }
         command names(entry.names);
         while (!errorPending()) {
@@ -356,15 +398,20 @@ void ExecutionHandler::stepLoop(int n) {
             setStringVariable(name, word);
         }
         entry.valuesPosition = values.position();
-        return;
+        return nullptr;
     }
     LineRecord& opener = record(n);
     if (!opener.tree) compileLine(n, nullptr);
-    if (errorPending() || !opener.tree) return;
+    if (errorPending() || !opener.tree) return nullptr;
+    if (Scalar* direct = directCounter(opener.tree)) {
+        direct->value += entry.step;
+        return direct;
+    }
     EvalResult counter = evaluateArgument(opener.tree, 0, true);
     if (counter.value && counter.value->typeCode() == TypeScalar)
         static_cast<Scalar*>(counter.value)->value += entry.step;
     releaseEvalResult(counter);
+    return nullptr;
 }
 
 void ExecutionHandler::exitLoop() {

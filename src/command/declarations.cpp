@@ -380,12 +380,17 @@ EvalResult evalAssignment(Node* node) {
         return {};
     }
     EvalResult target = evaluateArgument(node, 0, true);
+    return completeAssignment(node, symbol, compiledType, i, j, source, target);
+}
+
+EvalResult completeAssignment(Node* node, const Symbol* symbol, int compiledType, double i,
+                              double j, EvalResult source, EvalResult target) {
     if (errorPending() || !source.value || !target.value) {
         releaseEvalResult(source);
         releaseEvalResult(target);
         return {};
     }
-
+    const int count = node->argumentCount();
     if (target.value != source.value) {
         if (count > 2) {
             assignElement(node, target.value, source.value, i, j);
@@ -400,9 +405,8 @@ EvalResult evalAssignment(Node* node) {
             if (!errorPending() && commandInterpreter.programRunning()) {
                 // The frame keeps the text even while screen updates are off;
                 // it is painted at once when they are on.
-                vstring text(variable ? symbol->name.text() : target.value->nameText());
-                text.appendText(" successfully computed");
-                setStatusLine(text, true);
+                const char* shown = variable ? symbol->name.text() : target.value->nameText();
+                setStatusLineParts(shown ? shown : "", " successfully computed", true);
             }
         }
     }

@@ -92,8 +92,8 @@ bool tooManyArguments(const Node* node, int maximum) {
     return true;
 }
 
-// Applies a scalar arithmetic operator to two numbers, with the overflow
-// and underflow rules of products, quotients and powers.
+} // namespace
+
 double scalarArithmetic(int op, double left, double right) {
     double result = NA;
     switch (op) {
@@ -130,6 +130,8 @@ double scalarArithmetic(int op, double left, double right) {
     if (std::fabs(result) < UnderflowLimit) return 0.0;
     return result;
 }
+
+namespace {
 
 // A copy of the matrix operand with every stored cell replaced by
 // cell (op) value. A symmetric matrix stores each distinct cell once, which
@@ -295,9 +297,8 @@ bool isNumericValue(const object* value) {
 }
 
 double valueAsNumber(const object* value) {
-    if (value != nullptr && value->typeCode() == TypeScalar) {
-        if (const auto* s = dynamic_cast<const Scalar*>(value)) return s->value;
-    }
+    if (value != nullptr && value->typeCode() == TypeScalar)
+        return static_cast<const Scalar*>(value)->value;
     const vstring* s = asString(value);
     if (s != nullptr && isNumberText(s->text())) return parseNumberWithCommas(s->text());
     raiseErrorIfNone(err::NonNumericalArgument);
@@ -498,7 +499,8 @@ EvalResult evaluateNode(Node* node) {
     if (errorPending()) return {};
     if (node == nullptr) return {};
     const int kind = node->kind;
-    if (EvalResult matrixResult; evalMatrixWord(node, matrixResult)) return matrixResult;
+    // The kinds of this switch are no matrix word's code, so the words are
+    // tried only for the other kinds.
     switch (kind) {
     case '*':
     case '+':
@@ -536,6 +538,7 @@ EvalResult evaluateNode(Node* node) {
     default:
         break;
     }
+    if (EvalResult matrixResult; evalMatrixWord(node, matrixResult)) return matrixResult;
     if ((kind >= NodeKind::GreaterEqual && kind <= NodeKind::Not) || kind == 1204)
         return evalLogical(node);
     // The fill statements come from the program table, whose codes 600 to
@@ -598,10 +601,27 @@ EvalResult evalName(Node* node) {
         return {symbol->valueObject, false};
     }
 
+    const bool computed = symbol->type == SymbolComputedName || symbol->extra != 0;
+    if (!computed && symbol->cachedObject != nullptr) {
+        // The object this name found last in the current workfile, without
+        // making the name's text again (the loop of a program reads it on
+        // every pass).
+        workfile* wf = currentWorkfile();
+        if (wf != nullptr && symbol->cachedWorkfile == wf) {
+            nobject* found = symbol->cachedObject;
+            if (checkDeclaredType(found, node->subtype) != 0) return {found, false};
+            if (pendingErrorCode() == 72) {
+                vstring name(symbol->name);
+                upperText(name);
+                name.trim();
+                raiseErrorArgs(err::ExistsWithDifferentType, name, vstring());
+            }
+            return {};
+        }
+    }
     vstring name(symbol->name);
     upperText(name);
     name.trim();
-    const bool computed = symbol->type == SymbolComputedName || symbol->extra != 0;
     if (computed) {
         // A name whose variables make it a number is that number; it needs
         // no workfile, as it names no object.

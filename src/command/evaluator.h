@@ -23,6 +23,7 @@
 #include "core/eval_value.h"
 
 struct Node;
+struct Symbol;
 class object;
 class nobject;
 class nvMatrix;
@@ -50,6 +51,12 @@ double evaluateNumericArgument(Node* node, int n, double defaultValue, bool requ
 // Releases an owned value (a buffer object through discard, a string by
 // delete) and empties the result; a value not owned is only forgotten.
 void releaseEvalResult(EvalResult& result);
+
+// A scalar arithmetic operator ("+", "-", "*", "/", "^" or the Kronecker
+// operator) applied to two numbers: NA in, NA out; the overflow and
+// underflow rules of products, quotients and powers; a division by zero
+// or an overflow raises its error and gives NA. NA for any other operator.
+double scalarArithmetic(int op, double left, double right);
 
 // Numeric view of a value: a scalar, or a string whose text is a number.
 bool isNumericValue(const object* value);
@@ -106,6 +113,13 @@ EvalResult evalShow(Node* node);
 // Handlers of declarations and assignments (command/declarations.cpp),
 // called by evaluateNode and evalName.
 EvalResult evalAssignment(Node* node);
+// The part of an assignment after its operands were evaluated: `symbol` is
+// the target's symbol and `compiledType` its type before the target was
+// evaluated; i and j the row and column as written (1 when absent). Both
+// values are taken over (released as evalAssignment releases them); the
+// answer is evalAssignment's.
+EvalResult completeAssignment(Node* node, const Symbol* symbol, int compiledType, double i,
+                              double j, EvalResult source, EvalResult target);
 EvalResult evalSizedDeclaration(Node* node);
 // Creates the object a name node declares and enters it in the current
 // workfile; the result belongs to the workfile (owned false).

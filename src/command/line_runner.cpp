@@ -21,6 +21,7 @@
 #include "command/parser.h"
 #include "command/program_runner.h"
 #include "command/program_variables.h"
+#include "command/scalar_line.h"
 #include "command/scanner.h"
 #include "command/subroutines.h"
 #include "core/engine_services.h"
@@ -310,6 +311,9 @@ void ExecutionHandler::runLines() {
     currentLine_ = 1;
     currentRoutine_ = 0;
     lastStopCode_ = 0;
+    lastPumpTick_ = INT64_MIN;
+    pumpCountdown_ = 1;
+    pumpStride_ = 1;
     const bool echo = screenUpdatesOn() && commandInterpreter.programRunning();
     // EXIT ends the run after its line, as the last line would.
     while (!errorPending() && errorLog.stopCode == 0 && !chained_ && !exitPending() &&
@@ -322,6 +326,13 @@ void ExecutionHandler::runLines() {
             // when they are compiled.
             if (echo) setStatusLine(displayLineText(n), true);
             runFlowRecord(n);
+        } else if (!echo && record.tree != nullptr && record.classified &&
+                   !record.needsSubstitution && record.kind == LineExpression &&
+                   runScalarLine(record.tree, lastLineResult)) {
+            // A number assignment that needs neither its text nor a new
+            // classification ran from its compiled form.
+            releaseEvalResult(lastLineResult);
+            ++currentLine_;
         } else {
             runRecord(n, record, echo);
         }
@@ -447,7 +458,10 @@ void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, 
         vstring name(tree->data ? tree->data->name : vstring());
         raiseErrorArgs(err::NotDefinedOrIllegalCommand, name, vstring());
     }
-    lastLineResult = evaluateNode(tree);
+    // A number assignment runs from its compiled form when its names
+    // resolve the simple way; otherwise the tree is walked.
+    if (!tree->compileTried) compileScalarLine(tree);
+    if (!runScalarLine(tree, lastLineResult)) lastLineResult = evaluateNode(tree);
     releaseEvalResult(lastLineResult);
     ++currentLine_;
 }

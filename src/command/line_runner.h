@@ -41,6 +41,7 @@ class mp_parse;
 struct Node;
 struct Symbol;
 class SymbolTable;
+class Scalar;
 class nobject;
 class object;
 class workfile;
@@ -254,9 +255,15 @@ class ExecutionHandler {
     LineRecord& record(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
     // Control flow (command/control_flow.cpp).
     void runFlowRecord(int n);
+    // True when a flow line should pump the messages now (see
+    // control_flow.cpp); notes the time when it says so.
+    bool pumpDue();
     void enterBlock(int n);
-    void testBlock();
-    void stepLoop(int n);
+    // The counter, when given, is the FOR loop's counter as directly found
+    // (control_flow.cpp), which the test then need not find again.
+    void testBlock(const Scalar* counter = nullptr);
+    // Answers the counter it stepped when it found it directly.
+    const Scalar* stepLoop(int n);
     void exitLoop();
     void popFlow();
     // Subroutines (command/subroutines.cpp).
@@ -295,6 +302,13 @@ class ExecutionHandler {
     int currentLine_ = INT_MAX;
     int currentRoutine_ = 0;
     int lastStopCode_ = 0;
+    // The coarse clock's reading at the last flow line that pumped (runLines
+    // starts with one no reading equals); the flow lines until the clock is
+    // asked again, and how many pass between two askings.
+    std::int64_t lastPumpTick_ = INT64_MIN;
+    int pumpCountdown_ = 1;
+    int pumpStride_ = 1;
+    static constexpr int MaxPumpStride = 16;
     vstring typedText_;
 };
 

@@ -5,6 +5,7 @@
 // so no destructor recurses.
 #include "command/parse_tree.h"
 
+#include "command/scalar_line.h"
 #include "core/pending_error.h"
 
 #include <string>
@@ -18,6 +19,7 @@ Node::Node(std::int32_t nodeKind, Node* a, Node* b, Node* c, Node* d, Node* e)
 }
 
 Node::~Node() {
+    if (compiled) deleteScalarLine(compiled);
     if (!args) return;
     std::vector<NodeArray*> pending;
     pending.push_back(args);
@@ -66,15 +68,6 @@ void Node::addArgumentList(Node* list) {
     if (rest) items.push_back(rest);
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         addArgument(*it);
-}
-
-int Node::argumentCount() const {
-    return args ? args->count : 0;
-}
-
-Node* Node::child(int n) const {
-    if (!args || n < 0 || n >= args->count) return nullptr;
-    return args->at(n);
 }
 
 Node* NodeArray::argumentAt(int n) const {

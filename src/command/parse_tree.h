@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct Symbol;
+struct ScalarLine;
 class NodeArray;
 
 // Node kinds that are not token or character codes.
@@ -71,9 +72,9 @@ struct Node {
     // counts as a list of one. While an error is pending the list is deleted.
     void addArgumentList(Node* list);
 
-    int argumentCount() const;
+    inline int argumentCount() const;
     // Child n (0-based), or null when there is none (no error raised).
-    Node* child(int n) const;
+    inline Node* child(int n) const;
 
     double value = 0;          // the number of a number literal
     NodeArray* args = nullptr; // owned; null when the node has no children
@@ -81,6 +82,10 @@ struct Node {
     std::int32_t kind = 0;
     std::int32_t subtype = 0; // declared type code, 1414 for numbers, else the kind
     std::int32_t flag = 0;    // 1 on a name that is an assignment or declaration target
+    // The root of a line's tree: its compiled form (command/scalar_line.h),
+    // owned, and whether compiling it was tried.
+    ScalarLine* compiled = nullptr;
+    bool compileTried = false;
 };
 
 // The children of a node; owns them.
@@ -94,6 +99,15 @@ class NodeArray : public PtrList<Node> {
     // Child n, leaving null in its place; null when there is no such child.
     Node* takeAt(int n);
 };
+
+int Node::argumentCount() const {
+    return args ? args->count : 0;
+}
+
+Node* Node::child(int n) const {
+    if (!args || n < 0 || n >= args->count) return nullptr;
+    return args->at(n);
+}
 
 // Deletes a line's tree and clears the slot.
 void freeLineParseTree(Node*& tree);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -47,9 +48,18 @@ bool fixedTime(std::int64_t& seconds) {
     return true;
 }
 
+// The calendar clock in whole seconds. The C library's reading is the
+// system's own count of seconds, which costs no read of the hardware timer
+// (a stamp of an object in a program loop reads it once a line), and agrees
+// with the times the file system gives files.
 std::int64_t systemSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// The monotonic clock in milliseconds.
+std::int64_t steadyMilliseconds() {
     using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -92,6 +102,13 @@ std::int64_t engineTimeSeconds() {
     std::int64_t fixed = 0;
     if (fixedTime(fixed)) return fixed;
     return systemSeconds();
+}
+
+std::int64_t engineMillisecondCount() {
+    if (EngineClockHook hook = clockHook.load()) return hook() * 1000;
+    std::int64_t fixed = 0;
+    if (fixedTime(fixed)) return fixed * 1000;
+    return steadyMilliseconds();
 }
 
 std::int64_t waitForSecondAfter(std::int64_t second) {

@@ -13,6 +13,12 @@
 // Seconds since 1970-01-01 00:00 UTC.
 std::int64_t engineTimeSeconds();
 
+// A count of milliseconds for timing work (1000 counts per second) from a
+// monotonic clock whose origin is arbitrary; only differences of counts
+// mean anything. A fixed clock or a test clock gives its seconds times 1000,
+// so it stands still as they do.
+std::int64_t engineMillisecondCount();
+
 // Waits until the clock shows a second other than `second` and returns the
 // new reading. A fixed clock is moved on instead of waited for.
 std::int64_t waitForSecondAfter(std::int64_t second);

@@ -39,17 +39,25 @@ namespace {
 
 std::uint32_t stampCounter = 0;
 
-} // namespace
-
-void stampTime(ModificationStamp& stamp) {
-    const std::int64_t now = engineTimeSeconds();
+// Stamps with the clock reading given and answers the second the stamp
+// took (a later one when the sequence had to wrap), so that stamps made
+// together can share one reading of the clock.
+std::int64_t stampTimeAt(ModificationStamp& stamp, std::int64_t now) {
     stamp.time = static_cast<std::uint32_t>(now);
     ++stampCounter;
     if (stampCounter >= StampSequenceLimit) {
-        stamp.time = static_cast<std::uint32_t>(waitForSecondAfter(now));
+        now = waitForSecondAfter(now);
+        stamp.time = static_cast<std::uint32_t>(now);
         stampCounter = 0;
     }
     stamp.sequence = stampCounter;
+    return now;
+}
+
+} // namespace
+
+void stampTime(ModificationStamp& stamp) {
+    stampTimeAt(stamp, engineTimeSeconds());
 }
 
 std::uint32_t stampSequenceCounter() {
@@ -365,7 +373,9 @@ namespace {
 
 // Stamps and flags the active workfile for a change of a named object (or
 // of the workfile itself, whose own header was just stamped).
-void touchActiveWorkfile(nobject& changed) {
+// `now` is the clock reading the change was stamped with; -1 when none was
+// read yet.
+void touchActiveWorkfile(nobject& changed, std::int64_t now) {
     if (activeWorkfile == nullptr) return;
     nobject& wf = activeWorkfile->workfileObject();
     if (&wf == &changed) {
@@ -373,15 +383,18 @@ void touchActiveWorkfile(nobject& changed) {
         return;
     }
     if (!changed.isNamed()) return;
-    if (ObjectHeader* h = wf.header()) stampTime(h->modified);
+    if (ObjectHeader* h = wf.header())
+        stampTimeAt(h->modified, now >= 0 ? now : engineTimeSeconds());
     activeWorkfile->setModifiedFlag();
 }
 
 } // namespace
 
 void nobject::markModified() {
-    if (ObjectHeader* h = header()) stampTime(h->modified);
-    touchActiveWorkfile(*this);
+    // The object and its workfile are stamped with one reading of the clock.
+    std::int64_t now = -1;
+    if (ObjectHeader* h = header()) now = stampTimeAt(h->modified, engineTimeSeconds());
+    touchActiveWorkfile(*this, now);
 }
 
 void nobject::setModifiedTime(std::uint32_t t) {
@@ -390,7 +403,7 @@ void nobject::setModifiedTime(std::uint32_t t) {
         return;
     }
     if (ObjectHeader* h = header()) h->modified = {t, 0};
-    touchActiveWorkfile(*this);
+    touchActiveWorkfile(*this, -1);
 }
 
 ModificationStamp nobject::modificationStamp() const {

@@ -125,14 +125,37 @@ MessageMasker::~MessageMasker() {
 
 // ---- Status line ----------------------------------------------------------
 
-void setStatusLineText(const char* text, bool update) {
-    ui::UserInterface& layer = ui::current();
-    if (!layer.frameExists()) return;
-    frameStatusText.assign(text ? text : "");
+namespace {
+
+// The frame keeps the text now in frameStatusText.
+void showKeptStatusText(ui::UserInterface& layer, bool update) {
     const bool updates = screenUpdatesOn();
     if (updates) showStatusText(frameStatusText);
     if (update && updates) layer.repaintFrame();
     BusyCursor::apply();
+}
+
+} // namespace
+
+void setStatusLineText(const char* text, bool update) {
+    ui::UserInterface& layer = ui::current();
+    if (!layer.frameExists()) return;
+    frameStatusText.assign(text ? text : "");
+    showKeptStatusText(layer, update);
+}
+
+void setStatusLineParts(std::string_view first, std::string_view second, bool update) {
+    ui::UserInterface& layer = ui::current();
+    if (!layer.frameExists()) return;
+    // A line run over and over sets the same text each time: it is kept
+    // as it is then.
+    const std::string_view kept(frameStatusText);
+    if (kept.size() != first.size() + second.size() || kept.substr(0, first.size()) != first ||
+        kept.substr(first.size()) != second) {
+        frameStatusText.assign(first);
+        frameStatusText.append(second);
+    }
+    showKeptStatusText(layer, update);
 }
 
 void setStatusLine(const vstring& text, bool update) {
@@ -243,12 +266,12 @@ std::int64_t ticCount = 0;
 } // namespace
 
 std::int64_t stopwatchCount() {
-    const std::int64_t now = engineTimeSeconds();
+    const std::int64_t now = engineMillisecondCount();
     if (!stopwatchOriginSet) {
         stopwatchOrigin = now;
         stopwatchOriginSet = true;
     }
-    return (now - stopwatchOrigin) * 1000;
+    return now - stopwatchOrigin;
 }
 
 std::int64_t ticStart() {

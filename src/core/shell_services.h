@@ -19,6 +19,7 @@
 #include "ui/ui.h"
 
 #include <cstdint>
+#include <string_view>
 
 // ---- Message pump and user break ------------------------------------------
 
@@ -60,6 +61,8 @@ class MessageMasker {
 // cursor is then set again from the busy count.
 void setStatusLine(const vstring& text, bool update = false);
 void setStatusLineText(const char* text, bool update = false);
+// The same with the text made of two parts, joined without a temporary.
+void setStatusLineParts(std::string_view first, std::string_view second, bool update = false);
 // Empties the status line when it holds text.
 void clearStatusLine();
 // Repaints the status line with its current text, emptied first when asked.
@@ -125,9 +128,9 @@ int editOneLine(const char* resource, vstring& value, bool asIs,
 
 // ---- Stopwatch ------------------------------------------------------------
 
-// The stopwatch counts milliseconds of the engine clock (engine_clock.h)
-// since the engine's clock origin, the first reading of the run; the engine
-// clock ticks in whole seconds, so intervals are whole seconds.
+// The stopwatch counts milliseconds of the engine's millisecond count
+// (engine_clock.h, 1000 counts per second, monotonic) since the clock
+// origin, the first reading of the run; a fixed clock stands still.
 std::int64_t stopwatchCount();
 // TIC: remembers the count now as the start and returns it.
 std::int64_t ticStart();

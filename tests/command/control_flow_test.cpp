@@ -8,8 +8,10 @@
 #include "command/line_runner.h"
 #include "command/program_runner.h"
 #include "command/startup.h"
+#include "core/engine_clock.h"
 #include "core/pending_error.h"
 #include "core/session.h"
+#include "numeric/scalar.h"
 #include "platform/signals.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,8 +126,8 @@ TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
     }
 }
 
-// The headless window layer, counting the polls for a user break: each flow
-// line a program runs polls once.
+// The headless window layer, counting the polls for a user break: the first
+// flow line of a run polls, and then a flow line once the clock has moved on.
 class PollCountingUi : public ui::HeadlessUi {
   public:
     using ui::HeadlessUi::HeadlessUi;
@@ -153,6 +157,29 @@ TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopBetweenLines) {
     ui::install(&ui_);
     EXPECT_EQ(shown, "User Break in \"wend\"\n");
     EXPECT_TRUE(stopped);
+}
+
+TEST_F(ControlFlowTest, TocTimesAShortLoopInMilliseconds) {
+    // The real clock (tests fix it otherwise): the loop asks @TOC until the
+    // first millisecond has passed, well before a second has.
+    std::string fixed;
+    if (const char* given = std::getenv("QUARIX_FIXED_TIME")) fixed = given;
+    unsetenv("QUARIX_FIXED_TIME");
+    resetFixedClock();
+    bool stopped = true;
+    runProgram("create u 1 2\r\ntic\r\n!t = 0\r\nwhile !t = 0\r\n"
+               "  !t = @toc\r\nwend\r\nscalar t = !t\r\n",
+               &stopped);
+    if (!fixed.empty()) setenv("QUARIX_FIXED_TIME", fixed.c_str(), 1);
+    resetFixedClock();
+    EXPECT_FALSE(stopped);
+    nobject* t = currentWorkfile() ? currentWorkfile()->findObject("T", 0, false) : nullptr;
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->typeCode(), TypeScalar);
+    const double seconds = static_cast<Scalar*>(t)->value;
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(seconds, 0.5);
+    EXPECT_NEAR(seconds * 1000, std::round(seconds * 1000), 1e-6);
 }
 
 } // namespace

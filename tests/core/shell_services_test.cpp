@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -561,6 +564,43 @@ TEST_F(ShellTest, TicAtTheOriginStillCountsAsAStart) {
     out_.str("");
     tocElapsed();
     EXPECT_EQ(output(), "Elapsed time in seconds = 0\n");
+}
+
+// The engine's own clocks while it lives: no fixed time and no test clock.
+class RealClock {
+  public:
+    RealClock() {
+        if (const char* fixed = std::getenv("QUARIX_FIXED_TIME")) saved_ = fixed;
+        unsetenv("QUARIX_FIXED_TIME");
+        resetFixedClock();
+        setEngineClockHook(nullptr);
+    }
+    ~RealClock() {
+        if (!saved_.empty()) setenv("QUARIX_FIXED_TIME", saved_.c_str(), 1);
+        resetFixedClock();
+    }
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
+
+  private:
+    std::string saved_;
+};
+
+TEST_F(ShellTest, TocCountsMillisecondsOfAMonotonicClock) {
+    RealClock real;
+    resetStopwatch();
+    ticStart();
+    // A few milliseconds of busy work, timed by a monotonic clock too.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3)) {
+    }
+    const double elapsed = tocElapsed();
+    EXPECT_GE(elapsed, 0.003);
+    EXPECT_LT(elapsed, 1.0) << "a fraction of a second, not whole seconds";
+    // Whole milliseconds: (count now - start) x 0.001.
+    EXPECT_NEAR(elapsed * 1000, std::round(elapsed * 1000), 1e-6);
+    const double later = tocElapsed();
+    EXPECT_GE(later, elapsed);
 }
 
 // ---- Three-dimensional frames ---------------------------------------------

@@ -1,0 +1,223 @@
+// scalar_line.cpp - compiling number assignments to flat steps, and running the steps.
+//
+// The steps are postfix: each operator's right operand first, then its
+// left one, then the operator; a cell's row (and column) first, then the
+// cell; an assignment's row and column, then its value. A run keeps the
+// numbers on a small stack. A name is resolved at each run exactly as
+// evalName finds it when that takes no side effect and raises nothing: a
+// number program variable that holds its number, or the object the name
+// found last in the current workfile; anything else sends the line back to
+// the tree walk, before any step has changed anything.
+#include "command/scalar_line.h"
+
+#include "command/evaluator.h"
+#include "command/parse_tree.h"
+#include "command/program_variables.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "numeric/numeric_container.h"
+#include "numeric/scalar.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The deepest stack of numbers a compiled line may need.
+constexpr int MaxDepth = 32;
+
+bool scalarLinesEnabled = true;
+
+enum class StepKind : std::uint8_t {
+    Number,   // pushes the literal
+    Name,     // pushes the number of a scalar name
+    Cell,     // pops the column (with three arguments) and the row, pushes the cell
+    Operator, // pops the left and the right operand, pushes the result
+};
+
+struct Step {
+    StepKind kind = StepKind::Number;
+    int code = 0;               // the operator; for a cell, the node's argument count
+    double value = 0;           // the literal
+    const Node* name = nullptr; // the name node of a name or a cell's object
+};
+
+bool isPlainName(const Node* node) {
+    return node != nullptr && node->kind == NodeKind::Name && node->subtype == NodeKind::Name &&
+           node->data != nullptr;
+}
+
+bool isScalarOperator(int kind) {
+    return kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^';
+}
+
+// The value evalName gives the name node when it gives one without a side
+// effect and without an error: null otherwise.
+object* resolveName(const Node* node, const workfile* wf) {
+    const Symbol& symbol = *node->data;
+    if (symbol.type == SymbolNumberVariable)
+        return (symbol.flags & SymbolHoldsNumber) != 0 ? symbol.valueObject : nullptr;
+    if (symbol.type == SymbolStringVariable) return nullptr;
+    if (symbol.type == SymbolComputedName || symbol.extra != 0) return nullptr;
+    if (wf == nullptr || symbol.cachedObject == nullptr || symbol.cachedWorkfile != wf)
+        return nullptr;
+    return symbol.cachedObject;
+}
+
+// The scalar a name gives (resolveName), null when it gives no scalar. A
+// number variable's value is always a Scalar (its own or an argument's).
+const Scalar* resolveScalar(const Node* node, const workfile* wf) {
+    const object* value = resolveName(node, wf);
+    if (value == nullptr) return nullptr;
+    if (node->data->type != SymbolNumberVariable && value->typeCode() != TypeScalar) return nullptr;
+    return static_cast<const Scalar*>(value);
+}
+
+} // namespace
+
+struct ScalarLine {
+    std::vector<Step> steps;          // the row and column programs, then the value's
+    int indexCount = 0;               // how many of row and column are written (0 to 2)
+    const Node* sourceName = nullptr; // the value when it is a name alone (it has no steps)
+    const Node* target = nullptr;
+
+    bool emit(const Node* node, int depth, int& deepest);
+};
+
+bool ScalarLine::emit(const Node* node, int depth, int& deepest) {
+    if (node == nullptr) return false;
+    Step step;
+    if (node->kind == NodeKind::Number) {
+        step.kind = StepKind::Number;
+        step.value = node->value;
+    } else if (isPlainName(node)) {
+        step.kind = StepKind::Name;
+        step.name = node;
+    } else if (node->kind == NodeKind::Indexing) {
+        const int count = node->argumentCount();
+        if (count < 2 || count > 3 || !isPlainName(node->child(0))) return false;
+        // The row, then the column, as evalElementReference evaluates them.
+        for (int k = 1; k < count; ++k)
+            if (!emit(node->child(k), depth + k - 1, deepest)) return false;
+        step.kind = StepKind::Cell;
+        step.code = count;
+        step.name = node->child(0);
+    } else if (isScalarOperator(node->kind) && node->argumentCount() == 2) {
+        // The right operand first, as evalArithmetic evaluates it.
+        if (!emit(node->child(1), depth, deepest) || !emit(node->child(0), depth + 1, deepest))
+            return false;
+        step.kind = StepKind::Operator;
+        step.code = node->kind;
+    } else {
+        return false;
+    }
+    if (depth + 1 > deepest) deepest = depth + 1;
+    if (deepest > MaxDepth) return false;
+    steps.push_back(step);
+    return true;
+}
+
+void compileScalarLine(Node* tree) {
+    if (tree == nullptr || tree->compileTried) return;
+    tree->compileTried = true;
+    if (tree->kind != NodeKind::Assignment) return;
+    const int count = tree->argumentCount();
+    if (count < 2 || count > 4 || !isPlainName(tree->child(0))) return;
+    auto line = std::make_unique<ScalarLine>();
+    line->target = tree->child(0);
+    int deepest = 0;
+    // The row and column, as evalAssignment evaluates them, stay at the
+    // bottom of the stack.
+    for (int k = 2; k < count; ++k) {
+        if (!line->emit(tree->child(k), line->indexCount, deepest)) return;
+        ++line->indexCount;
+    }
+    const Node* source = tree->child(1);
+    if (isPlainName(source))
+        line->sourceName = source;
+    else if (!line->emit(source, line->indexCount, deepest))
+        return;
+    tree->compiled = line.release();
+}
+
+bool hasScalarLine(const Node* tree) {
+    return tree != nullptr && tree->compiled != nullptr;
+}
+
+bool runScalarLine(Node* tree, EvalValue& result) {
+    if (tree == nullptr || tree->compiled == nullptr || !scalarLinesEnabled || errorPending())
+        return false;
+    const ScalarLine& line = *tree->compiled;
+    const workfile* wf = currentWorkfile();
+    double stack[MaxDepth];
+    int top = 0;
+    for (const Step& step : line.steps) {
+        switch (step.kind) {
+        case StepKind::Number:
+            stack[top++] = step.value;
+            break;
+        case StepKind::Name: {
+            const Scalar* value = resolveScalar(step.name, wf);
+            if (value == nullptr) return false;
+            stack[top++] = value->value;
+            break;
+        }
+        case StepKind::Cell: {
+            const double j = step.code == 3 ? stack[--top] : 1.0;
+            const double i = stack[--top];
+            object* value = resolveName(step.name, wf);
+            if (value == nullptr) return false;
+            // The matrix kinds and series: every object of these types is a
+            // numeric container.
+            const int type = value->typeCode();
+            if (type < TypeSym || type > TypeSeries) return false;
+            const auto& matrix = static_cast<const nvMatrix&>(*static_cast<nobject*>(value));
+            int row = 0;
+            int column = 0;
+            if (!checkWrittenIndex(matrix, i, j, row, column)) {
+                if (!errorPending()) return false;
+                result = {};
+                return true;
+            }
+            stack[top++] = matrix.cellValueOrNA(column, row);
+            break;
+        }
+        case StepKind::Operator: {
+            const double left = stack[--top];
+            const double right = stack[--top];
+            const double x = scalarArithmetic(step.code, left, right);
+            if (errorPending()) {
+                result = {};
+                return true;
+            }
+            stack[top++] = x;
+            break;
+        }
+        }
+    }
+    const double i = line.indexCount >= 1 ? stack[0] : 1.0;
+    const double j = line.indexCount >= 2 ? stack[1] : 1.0;
+    EvalValue source;
+    if (line.sourceName != nullptr) {
+        source.value = resolveName(line.sourceName, wf);
+        if (source.value == nullptr) return false;
+    } else {
+        source.value = nextTempScalar(stack[top - 1]);
+    }
+    object* target = resolveName(line.target, wf);
+    if (target == nullptr) return false;
+    const Symbol* symbol = line.target->data;
+    result = completeAssignment(tree, symbol, symbol->type, i, j, source, {target, false});
+    return true;
+}
+
+void deleteScalarLine(ScalarLine* line) {
+    delete line;
+}
+
+void setScalarLinesEnabled(bool enabled) {
+    scalarLinesEnabled = enabled;
+}

@@ -1,0 +1,47 @@
+// scalar_line.h - the compiled form of number assignments, run without walking the tree.
+//
+// An assignment line whose value is built only of number literals, names
+// and cells (s(3), m(2,1)) joined by + - * / ^ is compiled, on its first
+// run, into a flat list of steps kept with the line's tree (Node::compiled).
+// Each later run resolves the names as the tree walk would find them (the
+// number of a program variable, the object a name last found in the current
+// workfile), computes the value on a stack of numbers with the arithmetic of
+// the tree walk (the same function, so the same bits and the same errors),
+// and hands the result to the same end of an assignment
+// (completeAssignment), so the object, its stamps, the status line and any
+// error come out as the tree walk makes them.
+//
+// Whenever a name does not resolve the simple way (a name not found yet, an
+// operand that is no scalar, a variable that holds no number yet) the run
+// gives up before anything has changed and the line's tree is walked
+// instead. The steps read values only; the first error (a division by zero,
+// an index out of range) ends the line just where the tree walk would raise
+// it, the steps being taken in the tree walk's order (the right operand of
+// an operator before the left one, a cell's indexes before its object).
+#pragma once
+
+#include "core/eval_value.h"
+
+struct Node;
+struct ScalarLine;
+
+// Compiles the tree of an expression line when it has the form above; the
+// form is kept in the tree's root. Nothing is kept for any other tree.
+// Tried once per tree.
+void compileScalarLine(Node* tree);
+
+// True when the tree holds a compiled form (for tests).
+bool hasScalarLine(const Node* tree);
+
+// Runs the compiled form of the tree: true with the line's result (as
+// evaluateNode would give it) when it ran, false when the tree has no
+// compiled form or a name did not resolve the simple way; nothing has
+// happened then, and the tree is to be walked.
+bool runScalarLine(Node* tree, EvalValue& result);
+
+// Deletes a compiled form (the tree's root does, when it goes).
+void deleteScalarLine(ScalarLine* line);
+
+// Whether runScalarLine runs compiled forms (on from the start); off, it
+// always answers false and every line walks its tree. Tests compare the two.
+void setScalarLinesEnabled(bool enabled);

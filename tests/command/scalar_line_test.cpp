@@ -1,0 +1,229 @@
+// scalar_line_test.cpp - number assignments run from their compiled form exactly as the tree walk
+// runs them.
+//
+// Each program runs twice in a fresh workfile, once with compiled lines and
+// once with every line walking its tree; what the user saw (each line
+// echoed with its status, every error message), the values of the objects
+// (bit for bit), the status line and the number of modification stamps
+// made must be the same. The values a loop leaves were worked by hand.
+#include "command/line_runner.h"
+#include "command/program_runner.h"
+#include "command/scalar_line.h"
+#include "command/startup.h"
+#include "core/na.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "ui/headless_ui.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScalarLineTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startEngine(nullptr); }
+
+    void SetUp() override {
+        clearError();
+        ui::install(&ui_);
+        verboseProgramsFlag = 1;
+    }
+    void TearDown() override {
+        setScalarLinesEnabled(true);
+        closeWorkfiles();
+        ui::install(nullptr);
+        clearError();
+    }
+
+    static void closeWorkfiles() {
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        setCurrentWorkfile(nullptr);
+    }
+
+    // What one run left: the output, the values of the named objects (the
+    // bits of every cell, in order), the status line and the stamps made.
+    struct Outcome {
+        std::string shown;
+        std::vector<std::uint64_t> bits;
+        std::string status;
+        std::uint32_t stamps = 0;
+        bool stopped = false;
+    };
+
+    Outcome run(const std::string& body, const std::vector<std::string>& names, bool compiled) {
+        closeWorkfiles();
+        setScalarLinesEnabled(compiled);
+        const std::string text = "create u 1 10\r\n" + body;
+        Outcome outcome;
+        const std::uint32_t stampsBefore = stampSequenceCounter();
+        {
+            Program program;
+            program.setNameText("TEST.PRG");
+            program.setText(text.data(), static_cast<int>(text.size()));
+            outcome.stopped = program.run(vstring());
+        }
+        outcome.stamps = stampSequenceCounter() - stampsBefore;
+        outcome.shown = out_.str();
+        out_.str("");
+        outcome.status = statusLineText();
+        for (const std::string& name : names)
+            for (double x : values(name))
+                outcome.bits.push_back(bitsOf(x));
+        return outcome;
+    }
+
+    // The cells of a scalar, series or matrix of the current workfile.
+    static std::vector<double> values(const std::string& name) {
+        workfile* wf = currentWorkfile();
+        nobject* found = wf ? wf->findObject(name.c_str(), 0, false) : nullptr;
+        if (found == nullptr) return {};
+        if (found->typeCode() == TypeScalar) return {static_cast<Scalar*>(found)->value};
+        if (found->typeCode() >= TypeSym) {
+            const auto* m = static_cast<const nvMatrix*>(found);
+            std::vector<double> cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                for (int r = 0; r < m->rowCount(); ++r)
+                    cells.push_back(m->cellValueOrNA(c, r));
+            return cells;
+        }
+        return {};
+    }
+
+    static std::uint64_t bitsOf(double x) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+
+    // The tree of the first statement of a program made of the setup and
+    // the line, with compiling it tried.
+    bool compiles(const std::string& setup, const std::string& line) {
+        closeWorkfiles();
+        const std::string prepare = "create u 1 10\r\n" + setup;
+        {
+            Program program;
+            program.setText(prepare.data(), static_cast<int>(prepare.size()));
+            program.run(vstring());
+        }
+        out_.str("");
+        Program program;
+        program.setText(line.data(), static_cast<int>(line.size()));
+        ExecutionHandler handler(&program);
+        program.compile(handler);
+        handler.compileLine(1, nullptr);
+        const bool made = handler.line(1).tree != nullptr;
+        clearError();
+        if (!made) return false;
+        Node* tree = handler.line(1).tree;
+        compileScalarLine(tree);
+        return hasScalarLine(tree);
+    }
+
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+};
+
+TEST_F(ScalarLineTest, NumberAssignmentsAreCompiledAndOtherLinesAreNot) {
+    const std::string setup = "scalar x = 1\r\n!v = 2\r\nseries s = 3\r\nmatrix(2,2) m\r\n";
+    struct Case {
+        const char* line;
+        bool compiled;
+    } cases[] = {
+        {"x = x + 1", true},
+        {"!v = !v * 2 - x / 4 ^ 2", true},
+        {"s(3) = s(3) + 1", true},
+        {"m(2,1) = m(1,2) + s(!v)", true},
+        {"x = !v", true},
+        {"x = 5", true},
+        {"x = -x", false},       // a function word
+        {"x = @abs(x)", false},  // a function word
+        {"x = x > 1", false},    // a relation
+        {"%t = \"a\"", false},   // a string
+        {"scalar y = 2", false}, // a declaration
+        {"x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compiles(setup, c.line), c.compiled) << c.line;
+}
+
+TEST_F(ScalarLineTest, CompiledLinesDoWhatTheTreeWalkDoes) {
+    struct Case {
+        const char* body;
+        std::vector<std::string> names;
+        // The values worked by hand, when they are few (bit for bit).
+        std::vector<double> expected;
+    } cases[] = {
+        // 1000 passes of x + 1 and !v + 2.
+        {"scalar x = 0\r\n!v = 0\r\nfor !i = 1 to 1000\r\n  x = x + 1\r\n  !v = !v + 2\r\nnext\r\n"
+         "scalar w = !v\r\n",
+         {"X", "W"},
+         {1000, 2000}},
+        // Right operands before left ones, powers and quotients.
+        {"scalar x = 2\r\nfor !i = 1 to 5\r\n  x = x * 1.5 - !i ^ 0.5 / 3\r\nnext\r\n", {"X"}, {}},
+        // NA in, NA out; an NA program variable and back.
+        {"scalar x = na\r\n!y = 2\r\nx = x + !y\r\n!y = x * 2\r\nscalar z = !y\r\n"
+         "scalar q = 2 ^ 0\r\n",
+         {"X", "Z", "Q"},
+         {NA, NA, 1}},
+        // A division by zero in the second pass stops the run at its line.
+        {"scalar x = 1\r\nfor !i = 1 to 3\r\n  x = x / (2 - !i) + 1\r\nnext\r\n", {"X"}, {2}},
+        // An overflow, and an underflow to 0.
+        {"scalar x = 1e-60\r\nx = x * x\r\nscalar y = 1e100\r\ny = y * y\r\n", {"X", "Y"}, {}},
+        // Cells of a series, read and written; the eleventh is out of range.
+        {"series s = 1\r\nfor !i = 1 to 11\r\n  s(!i) = s(!i) * 2 + !i\r\nnext\r\n", {"S"}, {}},
+        // Cells of a matrix; a row out of range on the left.
+        {"matrix(2,2) m\r\nm(2,1) = 5\r\nm(1,2) = m(2,1) / 4\r\nm(3,1) = 1\r\n",
+         {"M"},
+         {0, 5, 1.25, 0}},
+        // A name alone: another object, the same object, a program variable.
+        {"scalar x = 2\r\nscalar y = 3\r\nx = y\r\ny = y\r\n!a = 4\r\nx = !a + 0\r\ny = !a\r\n",
+         {"X", "Y"},
+         {4, 4}},
+        // A program variable that holds no number yet.
+        {"!u = !v + 1\r\n", {}, {}},
+        // A matrix into a scalar, a cell of a scalar.
+        {"matrix(2,2) m = 1\r\nscalar x = 0\r\nx = m\r\n", {"X"}, {}},
+        {"scalar x = 1\r\nx(1) = 2\r\n", {"X"}, {}},
+        // The object goes and comes back as another type inside the loop.
+        {"scalar t = 0\r\nfor !i = 1 to 3\r\n  scalar q = !i\r\n  q = q * 10\r\n  t = t + q\r\n"
+         "  delete q\r\n  series q = !i\r\n  q(2) = q(2) + 1\r\n  t = t + q(2)\r\n  delete q\r\n"
+         "next\r\n",
+         {"T"},
+         {69}},
+        // Parameters of a subroutine, bound to the caller's variable.
+        {"subroutine inc(scalar !p)\r\n  !p = !p + 1\r\nendsub\r\n!q = 1\r\ncall inc(!q)\r\n"
+         "call inc(!q)\r\nscalar r = !q\r\n",
+         {"R"},
+         {3}},
+    };
+    for (const Case& c : cases) {
+        const Outcome walked = run(c.body, c.names, false);
+        const Outcome compiled = run(c.body, c.names, true);
+        EXPECT_EQ(compiled.shown, walked.shown) << c.body;
+        EXPECT_EQ(compiled.bits, walked.bits) << c.body;
+        EXPECT_EQ(compiled.status, walked.status) << c.body;
+        EXPECT_EQ(compiled.stamps, walked.stamps) << c.body;
+        EXPECT_EQ(compiled.stopped, walked.stopped) << c.body;
+        if (c.expected.empty()) continue;
+        std::vector<std::uint64_t> expected;
+        for (double x : c.expected)
+            expected.push_back(bitsOf(x));
+        EXPECT_EQ(compiled.bits, expected) << c.body;
+    }
+}
+
+} // namespace
