@@ -6,6 +6,7 @@
 #include "command/file_commands.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
+#include "command/series_commands.h"
 #include "command/workfile_extract.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
@@ -62,6 +63,9 @@ void installEngineServices() {
     commandServices().runWord = [](const char* word) { runCommandWord(word); };
     commandServices().runObjectWord = [](const char* word, TBaseWindow* window) {
         runObjectCommandWord(word, window);
+    };
+    commandServices().runSmplOn = [](nobject& target, const vstring& arguments) {
+        if (target.typeCode() == TypeSample) runSmpl(static_cast<sample*>(&target), arguments);
     };
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
