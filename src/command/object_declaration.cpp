@@ -26,9 +26,9 @@
 #include "core/sample.h"
 #include "shell/base_window.h"
 #include "table/dense_table.h"
+#include "ui/ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
-#include "ui/ui.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,8 +37,10 @@
 #include <string>
 
 const char* const objectTypeWords[ObjectType::Count] = {
-    "Equation", "Graph",  "Group",  "LogL",  "Matrix-Vector-Coef", "Model",    "Pool",    "Sample",
-    "Series",   "Sspace", "System", "Table", "Text",               "VAR",      "Workfile", "Program"};
+    "Equation", "Graph", "Group",  "LogL",   "Matrix-Vector-Coef",
+    "Model",    "Pool",  "Sample", "Series", "Sspace",
+    "System",   "Table", "Text",   "VAR",    "Workfile",
+    "Program"};
 
 int objectTypeIndex(const vstring& typeWord) {
     const std::size_t length = std::strlen(typeWord.text());
@@ -77,8 +79,7 @@ NewObDialog::NewObDialog() {
 }
 
 int NewObDialog::execute() {
-    const int result =
-        runRecordDialog("NewOb", newObDialogRecord, this, activeNewObDialog, outer_);
+    const int result = runRecordDialog("NewOb", newObDialogRecord, this, activeNewObDialog, outer_);
     if (result == ui::IdOk && newObDialogRecord.typeIndex >= 0 &&
         newObDialogRecord.typeIndex < OfferedTypes)
         rememberedTypeIndex = newObDialogRecord.typeIndex;

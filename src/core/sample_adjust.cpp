@@ -11,11 +11,10 @@
 // loops run member by member over contiguous data; the result does not
 // depend on the order, since each observation is excluded at most once.
 //
-// The copy's text still names the date pairs asked for. `sample::makeOutputHeader` moves each pair's ends inwards past the
-// excluded observations, so the text names the observations actually used,
-// and counts what the move trimmed: those observations were dropped at the
-// ends ("after adjusting endpoints"), the rest of `excludedCount` lies
-// inside the pairs.
+// The copy's text still names the date pairs asked for. `sample::makeOutputHeader` moves each
+// pair's ends inwards past the excluded observations, so the text names the observations actually
+// used, and counts what the move trimmed: those observations were dropped at the ends ("after
+// adjusting endpoints"), the rest of `excludedCount` lies inside the pairs.
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -172,7 +171,8 @@ int sample::excludeNA(const SampleDataList& list, const ArLagSet* arLags, int ex
     if (errorPending()) return 0;
     std::int16_t* f = flags();
     if (f == nullptr || obsCount <= 0) return 0;
-    const int lastMember = toMember >= 9999 ? list.count() - 1 : std::min(toMember, list.count() - 1);
+    const int lastMember =
+        toMember >= 9999 ? list.count() - 1 : std::min(toMember, list.count() - 1);
     const int from = std::max(0, fromMember);
     std::vector<int> extra;
     int m = 0;
@@ -402,8 +402,8 @@ void sample::adjustForEquationLags(const SampleSpecData& spec, std::unique_ptr<s
         maSample->excludeNA(spec.list, &ar, 0, 0, 9999);
     }
     lagSample->copyFrom(*maSample);
-    if (std::int16_t* lf = lagSample->flags(); lf != nullptr && lagSample->first >= 0 &&
-                                                lagSample->first < lagSample->obsCount)
+    if (std::int16_t* lf = lagSample->flags();
+        lf != nullptr && lagSample->first >= 0 && lagSample->first < lagSample->obsCount)
         lf[lagSample->first] = 1;
     lagSample->recount();
     if (ar.count() > 0) lagSample->extendForLags(ar.largest, &spec.list, 0);

@@ -99,20 +99,34 @@ TEST(ObjectTypeWordsTest, AbbreviationsPickTheFirstEntryThatBeginsWithThem) {
         const char* word;
         int type;
     } cases[] = {
-        {"S", ObjectType::Sample},           {"SE", ObjectType::Series},
-        {"SS", ObjectType::Sspace},          {"SY", ObjectType::System},
-        {"G", ObjectType::Graph},            {"GR", ObjectType::Graph},
-        {"GRO", ObjectType::Group},          {"M", ObjectType::MatrixVectorCoef},
-        {"MATRIX", ObjectType::MatrixVectorCoef}, {"MO", ObjectType::Model},
-        {"P", ObjectType::Pool},             {"PR", ObjectType::Program},
-        {"T", ObjectType::Table},            {"TE", ObjectType::Text},
-        {"E", ObjectType::Equation},         {"L", ObjectType::LogL},
-        {"V", ObjectType::Var},              {"W", ObjectType::Workfile},
-        {"VECTOR", ObjectType::MatrixVectorCoef}, {"COEF", ObjectType::MatrixVectorCoef},
-        {"SYM", ObjectType::MatrixVectorCoef}, {"ROWVECTOR", ObjectType::MatrixVectorCoef},
-        {"STATESPACE", ObjectType::Sspace},  {"SAMPLE", ObjectType::Sample},
-        {"PROGRAM", ObjectType::Program},    {"EQUATIONS", -1},
-        {"SCALAR", -1},                      {"", -1},
+        {"S", ObjectType::Sample},
+        {"SE", ObjectType::Series},
+        {"SS", ObjectType::Sspace},
+        {"SY", ObjectType::System},
+        {"G", ObjectType::Graph},
+        {"GR", ObjectType::Graph},
+        {"GRO", ObjectType::Group},
+        {"M", ObjectType::MatrixVectorCoef},
+        {"MATRIX", ObjectType::MatrixVectorCoef},
+        {"MO", ObjectType::Model},
+        {"P", ObjectType::Pool},
+        {"PR", ObjectType::Program},
+        {"T", ObjectType::Table},
+        {"TE", ObjectType::Text},
+        {"E", ObjectType::Equation},
+        {"L", ObjectType::LogL},
+        {"V", ObjectType::Var},
+        {"W", ObjectType::Workfile},
+        {"VECTOR", ObjectType::MatrixVectorCoef},
+        {"COEF", ObjectType::MatrixVectorCoef},
+        {"SYM", ObjectType::MatrixVectorCoef},
+        {"ROWVECTOR", ObjectType::MatrixVectorCoef},
+        {"STATESPACE", ObjectType::Sspace},
+        {"SAMPLE", ObjectType::Sample},
+        {"PROGRAM", ObjectType::Program},
+        {"EQUATIONS", -1},
+        {"SCALAR", -1},
+        {"", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(objectTypeIndex(vstring(c.word)), c.type) << c.word;
@@ -195,6 +209,18 @@ TEST_F(ObjectDeclarationTest, SampleWithoutANameTakesTheFirstFreeSmplName) {
     EXPECT_EQ(run("SERIES Z"), 0);
     EXPECT_EQ(run("SAMPLE Z"), -1);
     EXPECT_EQ(find("Z")->typeCode(), TypeSeries);
+}
+
+TEST_F(ObjectDeclarationTest, ShowingASampleEditsItInTheSampleDialog) {
+    openWorkfile();
+    EXPECT_EQ(run("SAMPLE S1 1991 1992"), 0);
+    EXPECT_EQ(run("SHOW S1", false), 0) << out_.str();
+    EXPECT_EQ(newObUi_.resources, "SampleOb ");
+    // SET without a text asks as well; in a program it cannot.
+    EXPECT_EQ(run("DO S1.SET", false), 0);
+    EXPECT_EQ(newObUi_.resources, "SampleOb SampleOb ");
+    EXPECT_EQ(run("DO S1.SET"), err::IncompleteCommandInBatch) << out_.str();
+    EXPECT_EQ(static_cast<sample*>(find("S1"))->includedCount, 2);
 }
 
 TEST_F(ObjectDeclarationTest, ProgramOpensAProgramWindowForItsFile) {

@@ -641,12 +641,8 @@ TEST_F(SeriesFormula, ALaggedFormulaLagsEveryOccurrenceOfItsVariables) {
         int lag, difference;
         const char* text;
     } cases[] = {
-        {0, 0, "X+Y(-1)"},
-        {-1, 0, "X(-1)+Y(-2)"},
-        {2, 0, "X(2)+Y(1)"},
-        {1, 0, "X(1)+Y"},
-        {-1, 1, "D(X(-1)+Y(-2))"},
-        {-1, 2, "D(X(-1)+Y(-2),2)"},
+        {0, 0, "X+Y(-1)"}, {-1, 0, "X(-1)+Y(-2)"},    {2, 0, "X(2)+Y(1)"},
+        {1, 0, "X(1)+Y"},  {-1, 1, "D(X(-1)+Y(-2))"}, {-1, 2, "D(X(-1)+Y(-2),2)"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(z.formulaTextWith(c.lag, c.difference).c_str(), c.text)
