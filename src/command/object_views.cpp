@@ -536,7 +536,10 @@ TBaseWindow* CommandInterpreter::showResult(nobject*& object, nobject*& view, in
     if ((view == nullptr && code >= FirstProcedureCode) || fromDatabase) {
         window = objectWindow(*object);
         if (window != nullptr) refreshWindow(window);
-    } else if (object->typeCode() != TypeSample) {
+    } else if (object->typeCode() == TypeSample) {
+        // A sample has no window: showing it edits it in the Sample dialog.
+        object->show(0, 1);
+    } else {
         nobject* shown = view;
         view = nullptr;
         window = showInWindow(*object, shown);

@@ -60,7 +60,6 @@ Symbol* memberObject = nullptr;
 
 namespace {
 
-constexpr int NotMemberToken = 1401;
 constexpr int MaxAssignmentWord = 255;
 
 // Rule numbers with actions.
@@ -618,9 +617,7 @@ int MyScan::wordToken(const vstring& text, bool member) {
             if (!errorPending()) owner = wf->findObject(upperName.text(), 0, false);
         }
         if (owner && !errorPending()) {
-            const KeywordEntry* table = owner->memberTable();
-            remembered = table ? lookupKeyword(table, word) : 0;
-            if (remembered == 0) remembered = NotMemberToken;
+            remembered = owner->memberToken(word);
         } else {
             remembered = lookupKeyword(equationMemberKeywords, word);
             if (remembered == 0) remembered = Token::NAME;

@@ -6,16 +6,12 @@
 // compiles. GENR compiles and evaluates a series assignment over the current
 // sample (expr/series_generation.h). SERIES X makes an NA series, SERIES X =
 // formula generates it. Without an argument text each command asks in its
-// dialog (series_commands.h); in a program that is error 80. Only the
-// SERIES, TEXT, EQUATION, GROUP and GRAPH words of the declaration handler
-// are part of this build (GROUP in group_declaration.cpp, GRAPH in
-// graph_commands.cpp); the other type words raise 400.
+// dialog (series_commands.h); in a program that is error 80. The SERIES
+// and TEXT branches of the declaration handler live here; the handler
+// itself is in object_declaration.cpp.
 #include "command/series_commands.h"
-#include "command/matrix_declarations.h"
 
 #include "command/command_interpreter.h"
-#include "command/equation_commands.h"
-#include "command/group_declaration.h"
 #include "command/option_words.h"
 #include "command/record_dialog.h"
 #include "core/labels.h"
@@ -150,26 +146,35 @@ GenrDialog* GenrDialog::active() {
 // SMPL and GENR
 
 void CommandInterpreter::execSMPL() {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
+    if (currentWorkfile() == nullptr) {
         raiseError(err::NoWorkfile);
         return;
     }
     // A sample takes no option words.
     if (!refuseOtherOptions(options, "SMPL", {})) return;
-    sample* target = wf->currentSample();
-    const bool onObject = currentObject != nullptr && currentObject->typeCode() == TypeSample;
-    if (onObject) target = static_cast<sample*>(currentObject);
+    sample* onObject = currentObject != nullptr && currentObject->typeCode() == TypeSample
+                           ? static_cast<sample*>(currentObject)
+                           : nullptr;
+    runSmpl(onObject, argumentText(*this));
+}
+
+void runSmpl(sample* onObject, vstring text) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    sample* target = onObject != nullptr ? onObject : wf->currentSample();
     if (target == nullptr) return;
-    vstring text = argumentText(*this);
+    text.trim();
     bool copyToWorkfile = false;
     if (text.empty()) {
         if (programRunning()) {
             raiseError(err::IncompleteCommandInBatch);
             return;
         }
-        const int answer =
-            runModalDialog(new SampleDialog(onObject ? "SampleOb" : "Sample", *target, wf), true);
+        const int answer = runModalDialog(
+            new SampleDialog(onObject != nullptr ? "SampleOb" : "Sample", *target, wf), true);
         if (answer != ui::IdOk) return;
         target->setDisplayOption(0, sampleDialogRecord.setWorkfileSample != 0 ? 1 : 0);
         copyToWorkfile = sampleDialogRecord.setWorkfileSample != 0;
@@ -184,7 +189,7 @@ void CommandInterpreter::execSMPL() {
         text.trim();
     }
     target->setFromText(text, 0);
-    if (!errorPending() && copyToWorkfile && onObject && wf->currentSample() != target &&
+    if (!errorPending() && copyToWorkfile && onObject != nullptr && wf->currentSample() != target &&
         wf->currentSample() != nullptr)
         wf->currentSample()->copyFrom(*target);
     wf->markModified();
@@ -262,8 +267,6 @@ void CommandInterpreter::execGENR() {
     }
 }
 
-namespace {
-
 // TEXT [name]: a new text object that survives its window, named when a
 // name is given and shown (also in a program).
 void declareText(CommandInterpreter& ci) {
@@ -288,43 +291,18 @@ void declareText(CommandInterpreter& ci) {
     made->show(0, 1);
 }
 
-} // namespace
-
-void CommandInterpreter::declareObject() {
-    if (declareMatrixFromNew(*this)) return;
-    if (std::strcmp(word.text(), "TEXT") == 0) {
-        currentObject = nullptr;
-        declareText(*this);
-        refreshWorkfileViews();
-        return;
-    }
-    if (std::strcmp(word.text(), "EQUATION") == 0) {
-        currentObject = nullptr;
-        declareEquation(*this);
-        return;
-    }
-    if (std::strcmp(word.text(), "GRAPH") == 0) {
-        declareGraph();
-        return;
-    }
-    if (std::strcmp(word.text(), "GROUP") == 0) {
-        declareGroup(*this);
-        return;
-    }
-    if (std::strcmp(word.text(), "SERIES") != 0) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
+// SERIES [name], SERIES name = formula.
+void declareSeries(CommandInterpreter& ci) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
         raiseError(err::NoWorkfile);
         return;
     }
-    vstring text = argumentText(*this);
+    vstring text = argumentText(ci);
     // "SERIES X = formula" generates X.
     const char* equals = std::strchr(text.text(), '=');
     if (equals != nullptr) {
-        execGENR();
+        ci.execGENR();
         return;
     }
     if (text.empty()) {
@@ -333,7 +311,7 @@ void CommandInterpreter::declareObject() {
             delete made;
             return;
         }
-        currentObject = made;
+        ci.currentObject = made;
         made->show(0, 1);
         return;
     }
@@ -344,7 +322,7 @@ void CommandInterpreter::declareObject() {
             raiseErrorArgs(err::ExistsWithWrongType, text, vstring());
             return;
         }
-        currentObject = found;
+        ci.currentObject = found;
         return;
     }
     auto* made = new series(text, 1, 1);
@@ -352,6 +330,6 @@ void CommandInterpreter::declareObject() {
         delete made;
         return;
     }
-    currentObject = made;
+    ci.currentObject = made;
     refreshWorkfileViews();
 }

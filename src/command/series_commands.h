@@ -12,8 +12,16 @@
 
 #include <cstdint>
 
+class CommandInterpreter;
 class sample;
 class workfile;
+
+// The SERIES and TEXT branches of the declaration handler: SERIES X makes
+// an NA series (an existing series stays as it is), SERIES X = formula
+// generates X, SERIES alone shows a new untitled series; TEXT [name] makes
+// a text object that survives its window and shows it.
+void declareSeries(CommandInterpreter& ci);
+void declareText(CommandInterpreter& ci);
 
 // The Sample dialog's fields.
 struct SampleDialogRecord {
@@ -50,6 +58,13 @@ class SampleDialog : public ModalDialog {
     vstring caption_;
     SampleDialog* outer_ = nullptr;
 };
+
+// SMPL over a sample object (null: the active workfile's current sample)
+// with the argument text: the text sets the sample; an empty text asks in
+// the Sample dialog ("SampleOb" for a sample object), or raises 80 while a
+// program runs. The workfile is marked modified and its views refreshed.
+// The sample's SET procedure and its showing run here.
+void runSmpl(sample* onObject, vstring text);
 
 // Splits a sample's display text at its first " IF ": the range before it,
 // the condition after it; without one the whole text is the range.

@@ -6,6 +6,7 @@
 #include "command/file_commands.h"
 #include "command/line_runner.h"
 #include "command/object_views.h"
+#include "command/series_commands.h"
 #include "command/workfile_extract.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
@@ -63,26 +64,52 @@ void installEngineServices() {
     commandServices().runObjectWord = [](const char* word, TBaseWindow* window) {
         runObjectCommandWord(word, window);
     };
+    commandServices().runSmplOn = [](nobject& target, const vstring& arguments) {
+        if (target.typeCode() == TypeSample) runSmpl(static_cast<sample*>(&target), arguments);
+    };
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
                                  evalBuiltinThreeArgs, evalBuiltinFourArgs};
 }
 
+namespace {
+
+// Set at the end of initApplicationGlobals, cleared by the first
+// shutdownApplication that finds it set: the globals go once, although
+// the shutdown runs twice (the frame's clean-up, then the program's end).
+bool globalsLoaded = false;
+
+} // namespace
+
+int initApplicationGlobals(int skipModuleHooks) {
+    initMissingValues();
+    // The start-up hooks of the layers: each installs the services it gives
+    // the layers below it.
+    if (skipModuleHooks == 0) installEngineServices();
+    installFpeHandler();
+    // Every run starts with a clock-seeded stream of the default generator.
+    selectRandomGenerator(RandomGenerator::Knuth);
+    seedRandom(ClockSeed);
+    // The ring of temporary scalars that the evaluator hands out.
+    nextTempScalar(0, 0);
+    globalsLoaded = true;
+    return 1;
+}
+
+void shutdownApplication() {
+    if (!globalsLoaded) return;
+    globalsLoaded = false;
+    destroyTempScalars();
+}
+
 bool startEngine(const char* executablePath, std::string* problem) {
     initTextScratch();
-    initMissingValues();
-    installEngineServices();
-    installFpeHandler();
+    initApplicationGlobals(0);
     // A write past the file size limit then fails with its error, and the
     // save reports it, instead of the signal ending the run mid-save.
     platform::ignoreFileSizeSignal();
     // The command window is the first window.
     openCommandWindow();
-    // The ring of temporary scalars that the evaluator hands out.
-    nextTempScalar(0, 0);
-    // Every run starts with a clock-seeded stream of the default generator.
-    selectRandomGenerator(RandomGenerator::Knuth);
-    seedRandom(ClockSeed);
     // The debugging log "log.out" goes to the program's folder.
     if (executablePath && *executablePath) {
         std::string path(executablePath);
@@ -108,6 +135,6 @@ void shutdownEngine() {
     closeAllWindows();
     WorkfileList::closeAll();
     closeCommandWindow();
-    destroyTempScalars();
+    shutdownApplication();
     freeTextScratch();
 }

@@ -16,11 +16,20 @@
 // problem when given, when it neither exists nor can be made. The engine is
 // started either way and wants shutdownEngine.
 bool startEngine(const char* executablePath, std::string* problem = nullptr);
+// The process-wide globals of the engine, the part of startEngine that
+// opens nothing: the missing value, the layers' start-up hooks (their
+// services; skipped when skipModuleHooks is set), the floating-point trap
+// handler, the clock-seeded default random generator and the ring of
+// temporary scalars. Returns 1.
+int initApplicationGlobals(int skipModuleHooks);
+// Releases what initApplicationGlobals made; safe to call more than once
+// (only the first call after a start-up releases anything).
+void shutdownApplication();
 // Installs every service a layer gives the layers below it
 // (core/engine_services.h) but the program's own (`ProgramServices`), in
 // layer order, and opens nothing. Idempotent; the unit tests run it before every test, so a test
 // that replaced a service leaves none of it to the next.
 void installEngineServices();
-// Closes every window and the open workfiles, destroys the ring of temporary scalars and frees
-// the scratch buffers.
+// Closes every window and the open workfiles, then shutdownApplication, and
+// frees the scratch buffers.
 void shutdownEngine();

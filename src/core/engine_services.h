@@ -262,6 +262,10 @@ struct CommandServices {
     void (*runObjectWord)(const char* word, TBaseWindow* window) = nullptr;
     // The object an alias stands for; null when the target is gone.
     object* (*resolveAlias)(object* alias) = nullptr;
+    // SMPL on a sample object with the argument text (empty: the Sample
+    // dialog); the sample's SET procedure and its showing. An error stays
+    // pending.
+    void (*runSmplOn)(nobject& sampleObject, const vstring& arguments) = nullptr;
 };
 CommandServices& commandServices();
 

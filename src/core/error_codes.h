@@ -10,7 +10,6 @@
 #pragma once
 
 #define ERROR_CODES_WITHOUT_TEXT(X)                                                                \
-    X(59, SampleOutsideRange) /* a sample that falls outside the range it is cut from */           \
     X(200, InternalFault)     /* an internal fault (a missing override, a bad runner state) */     \
     X(501, RecordOverflow)    /* a record written past its declared size */                        \
     X(502, RecordOverRead)    /* a record read past its end */                                     \

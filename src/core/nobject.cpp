@@ -14,7 +14,9 @@
 #include "core/memory_manager.h"
 #include "core/na.h"
 #include "core/nobject_services.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/views.h"
 #include "core/vstring.h"
 #include "core/shell_services.h"
@@ -295,6 +297,54 @@ EvalValue nobject::evalMember(const vstring& word) {
     if (value == NameMemberValue) return {new vstring(nameText()), true};
     raiseErrorArgs(err::NotMemberOrProcedure, word, name());
     return {};
+}
+
+namespace {
+constexpr int NotAMemberToken = 1401;
+} // namespace
+
+int nobject::memberToken(const vstring& word) const {
+    const KeywordEntry* table = memberTable();
+    const int token = table != nullptr ? lookupKeyword(table, word) : 0;
+    return token != 0 ? token : NotAMemberToken;
+}
+
+int nobject::memberResultType(const vstring& word) const {
+    const KeywordEntry* table = memberTable();
+    int value = 0;
+    const int token = table != nullptr ? lookupKeyword(table, word, &value) : 0;
+    if (token == 263 || token == 265) return TypeScalar;
+    switch (value) {
+    case 20:
+    case 23:
+    case 24:
+        return TypeVector;
+    case 21:
+    case 22:
+        return TypeSym;
+    case 1327:
+    case 1328:
+        return TypeString;
+    case 1527:
+        return TypeScalar;
+    default:
+        return 0;
+    }
+}
+
+vstring& integerExprText(const vstring& text) {
+    vstring& out = nextTempString();
+    out.clear();
+    if (errorPending()) return out;
+    vstring head(text);
+    vstring index[1];
+    splitOptions(head, index, 1);
+    if (errorPending()) return out;
+    const int n = evalIntegerExpression(index[0]);
+    if (errorPending()) return out;
+    out.assign(head);
+    out.appendIndex(n);
+    return out;
 }
 
 // ---------------------------------------------------------------------------

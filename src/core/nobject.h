@@ -117,6 +117,13 @@ class nobject : public bufferObject {
     int saveGraphAttributes(workIOFile& file) override;    // slot 10
     EvalValue evalMember(const vstring& word) override;    // slot 11: "@NAME"
     const KeywordEntry* memberTable() const override;      // slot 12
+    // The token of a member word in the object's member table; 1401 when
+    // the table has no such word.
+    int memberToken(const vstring& word) const;
+    // The type code of the member's result: 35 for a scalar (tokens 263
+    // and 265, value 1527), 42 for a vector (values 20, 23, 24), 40 for a
+    // symmetric matrix (21, 22), 11 for a string (1327, 1328), else 0.
+    int memberResultType(const vstring& word) const;
 
     virtual int rename(const vstring& newName, int check, int listed);       // slot 13
     virtual int setNameText(const vstring& newName, int check);              // slot 14
@@ -247,3 +254,9 @@ const char* typeCodeText(int code);
 
 // The listing line's time text, "%m/%d/%y  %H:%M    " of the local time.
 int formatListingTime(std::uint32_t time, char* buffer, int bufferLength);
+
+// A text that ends in a parenthesised expression (a name with an index):
+// the expression evaluated as an integer and written back in parentheses,
+// NAME(1+2) giving NAME(3). A temporary.
+vstring& integerExprText(const vstring& text);
+

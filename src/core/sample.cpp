@@ -909,22 +909,30 @@ nobject* sample::copy(const vstring& newName) {
     return made;
 }
 
-int sample::runProc(int& code, const vstring*, const vstring&) {
+int sample::runProc(int& code, const vstring*, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code != SampleSetProcedure) {
         code = -1;
         return 0;
     }
-    // SET runs "SMPL " and its arguments through the command language.
-    raiseError(err::NotYetImplemented);
-    return 0;
+    // SET runs SMPL with its arguments on this sample.
+    if (commandServices().runSmplOn == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return 0;
+    }
+    commandServices().runSmplOn(*this, arguments);
+    return errorPending() ? 0 : 1;
 }
 
 int sample::show(int, int) {
     if (errorPending()) return 0;
-    // Showing a sample runs "SMPL" through the command language.
-    raiseError(err::NotYetImplemented);
-    return 0;
+    // Showing a sample is SMPL alone on it: the Sample dialog edits it.
+    if (commandServices().runSmplOn == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return 0;
+    }
+    commandServices().runSmplOn(*this, vstring());
+    return errorPending() ? 0 : 1;
 }
 
 int sample::save(workIOFile& file) {

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A compiled IF condition as the sample uses it.
 class SampleCondition {
@@ -66,6 +67,53 @@ struct SampleScanner {
     vstring nextToken();
     // The text from the scan position on, trimmed.
     vstring rest() const;
+};
+
+// ---- the data a sample is narrowed to (sample adjustment) ----
+
+// One member of a variable list as the sample adjustment sees it: its value
+// at observation t is data[t + dataShift], readable while 0 <= t +
+// dataShift < length (outside that it counts as missing); offset is the
+// member's observation offset (-1 for X(-1)), which decides the
+// observations for which it reaches outside the workfile. A series member
+// has dataShift = offset and length = the workfile's observation count; a
+// column computed over the sample has offset 0. source is the object the
+// member reads (null for a computed column).
+struct SampleDataMember {
+    const double* data = nullptr;
+    int dataShift = 0;
+    int length = 0;
+    int offset = 0;
+    const void* source = nullptr;
+    double at(int t) const;
+};
+
+// The members of a variable list, in order.
+struct SampleDataList {
+    std::vector<SampleDataMember> members;
+    int count() const { return static_cast<int>(members.size()); }
+    // The smallest offset, but at most 0; the largest, but at least 0.
+    int minLag() const;
+    int maxLag() const;
+};
+
+// The expanded AR lag set of an ARMA structure: the lags (AR and seasonal
+// AR terms multiplied out), the largest of them and, with MA terms, the
+// observation at which the MA initialisation starts.
+struct ArLagSet {
+    std::vector<int> lags;
+    int largest = 0;
+    bool hasMa = false;
+    int maStart = 0;
+    int count() const { return static_cast<int>(lags.size()); }
+};
+
+// What an estimator hands over of a compiled specification: its variable
+// list (the dependent variable first) and its AR lag set when it has an
+// ARMA structure.
+struct SampleSpecData {
+    SampleDataList list;
+    const ArLagSet* arLags = nullptr;
 };
 
 class sample : public nobject, public basedate {
@@ -133,6 +181,53 @@ class sample : public nobject, public basedate {
     int beginIncluded();
     int nextIncluded();
     int advanceIncluded();
+
+    // ---- sample adjustment for estimation (sample_adjust.cpp) ----
+    // Each operation returns at once while an error is pending, ends with a
+    // recount and marks the sample modified; observations it removes that
+    // were included are added to `excludedCount`.
+
+    // Excludes the observations where a member fromMember..toMember
+    // (toMember 9999 or more: the last) is missing, reaches past the end
+    // of the workfile, or, for the extra lags (the AR lags when given, else
+    // 1..extraLags), is missing that many observations before or reaches
+    // before the first observation. The number removed.
+    int excludeNA(const SampleDataList& list, const ArLagSet* arLags, int extraLags, int fromMember,
+                  int toMember);
+    // The same over one member.
+    int excludeNAOfSeries(const SampleDataMember& member);
+    // The same over a specification's list and its AR lags.
+    int excludeNAOfSpec(const SampleSpecData& spec);
+    // Drops the observations at the ends for which a lag (<= 0) or a lead
+    // (>= 0) falls outside the workfile; every one dropped counts, included
+    // or not.
+    int trimForLags(int lag, int lead);
+    int trimForLagsOfObject(const SampleDataMember& member);
+    // Excludes the observations before -minLag and those t with t + maxLag
+    // at or after n (counted when included).
+    int trimForListLags(const SampleDataList& list);
+    // Includes the n observations before each included observation, then
+    // excludes again what the list's members (from fromMember) are missing,
+    // or recounts without a list.
+    void extendForLags(int n, const SampleDataList* list, int fromMember);
+    // Excludes the observations whose value is neither NA nor 0 nor 1.
+    int excludeNonBinary(const SampleDataMember& member);
+    // The forecasting variant of excludeNA (the dependent variable, member
+    // 0, is not checked; in a dynamic forecast its lags only at the first
+    // observation); error 52 when nothing is left.
+    int excludeNAForForecast(const SampleSpecData& spec, int dynamic, int ignoreARMA);
+    // The two auxiliary samples evaluating an ARMA equation over this
+    // sample needs (made over the active workfile when null); nothing
+    // without an AR lag set.
+    void adjustForEquationLags(const SampleSpecData& spec, std::unique_ptr<sample>& maSample,
+                               std::unique_ptr<sample>& lagSample, int dynamic);
+    // Adjusts this forecast sample and its two auxiliary samples to each
+    // other and fills forecastOut; error 500 without forecastOut.
+    void splitForForecast(sample& maSample, sample* lagSample, sample* forecastOut, int dynamic);
+    // Keeps only the last run of included observations (announced on the
+    // status line when asked); 1 when the sample changed. The text is then
+    // trimmed to the included ends (makeOutputHeader without a header).
+    int makeContiguous(int announce);
 
     // ---- estimation output header (sample_adjust.cpp) ----
     // Trims each date pair of the text to its included ends, rewrites the

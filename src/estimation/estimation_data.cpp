@@ -8,8 +8,10 @@
 // the handler's own. A linear explicit equation gives its columns as the
 // derivatives of the right side with every coefficient at zero (column 0 is
 // then the dependent part). The sample then drops every observation where
-// a column, an instrument or the weight is NA, so the fit, its residuals
-// and its statistics all run over the same observations.
+// a column, an instrument or the weight is NA, or where a lag or lead reaches
+// outside the workfile (`sample::excludeNA`, the road every estimator
+// shares), so the fit, its residuals and its statistics all run over the
+// same observations.
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
@@ -19,7 +21,6 @@
 #include "estimation/method_codes.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
-#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -30,9 +31,6 @@
 #include <string>
 
 namespace {
-
-// Observations per chunk of the missing-value test on the worker pool.
-constexpr std::size_t MissingChunk = 32768;
 
 std::string upperOf(const char* s) {
     std::string out(s);
@@ -164,44 +162,22 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
 }
 
 int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
-    sample& over = *estimationSample;
-    std::int16_t* flags = over.flags();
-    if (flags == nullptr || errorPending()) return 0;
-    const int before = over.includedCount;
-    // Observations outside a column's data are dropped; then those where a
-    // column is NA, every column in turn over each chunk of the
-    // observations all columns cover, the chunks on the worker pool.
-    std::vector<const DataColumn*> data;
-    int from = over.first;
-    int to = over.last;
+    if (errorPending()) return 0;
+    // The columns as the sample's variable list: a series column reads the
+    // series at its lag, which is its offset; a column computed over the
+    // sample has none. The constant is never missing.
+    SampleDataList list;
     for (const DataColumn* c : columns) {
         if (c->constant) continue;
-        const int lo = std::max(over.first, -c->shift);
-        const int hi = std::min(over.last, c->length - 1 - c->shift);
-        for (int t = over.first; t <= over.last && t < lo; ++t)
-            flags[t] = 0;
-        for (int t = std::max(over.first, hi + 1); t <= over.last; ++t)
-            flags[t] = 0;
-        from = std::max(from, lo);
-        to = std::min(to, hi);
-        data.push_back(c);
+        SampleDataMember member;
+        member.data = c->base;
+        member.dataShift = c->shift;
+        member.length = c->length;
+        member.offset = c->owned.empty() ? c->shift : 0;
+        member.source = c->owned.empty() ? c->base : nullptr;
+        list.members.push_back(member);
     }
-    if (to >= from) {
-        platform::parallelFor(std::size_t(to - from + 1), MissingChunk,
-                              [&](std::size_t begin, std::size_t end) {
-                                  const int lo = from + static_cast<int>(begin);
-                                  const int hi = from + static_cast<int>(end) - 1;
-                                  for (const DataColumn* c : data) {
-                                      const double* v = c->base + c->shift;
-                                      for (int t = lo; t <= hi; ++t)
-                                          flags[t] = isNA(v[t]) ? std::int16_t{0} : flags[t];
-                                  }
-                              });
-    }
-    over.recount();
-    const int count = before - over.includedCount;
-    over.excludedCount += count;
-    return count;
+    return estimationSample->excludeNA(list, nullptr, 0, 0, 9999);
 }
 
 void EqHandler::applyWeights(const vstring& expression) {

@@ -617,3 +617,34 @@ void coef_list::addCoefElements(int n, int start) {
         addEntry(word, 0, 0, AtListEnd, 1, 0);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The list as the sample adjustment reads it
+
+SampleDataMember sampleMemberOf(const nobject& object, int lag) {
+    SampleDataMember member;
+    member.offset = lag;
+    member.dataShift = lag;
+    member.source = &object;
+    if (const auto* numeric = dynamic_cast<const BaseMatrix*>(&object)) {
+        member.data = numeric->cells();
+        member.length = numeric->rowCount();
+    }
+    return member;
+}
+
+SampleDataList sampleDataOf(const var_list& list) {
+    SampleDataList data;
+    data.members.reserve(static_cast<std::size_t>(list.count()));
+    for (int i = 0; i < list.count(); ++i) {
+        const nobject* item = list.memberAt(i);
+        if (item == nullptr) {
+            SampleDataMember none;
+            none.offset = list.memberLag(i);
+            data.members.push_back(none);
+            continue;
+        }
+        data.members.push_back(sampleMemberOf(*item, list.memberLag(i)));
+    }
+    return data;
+}

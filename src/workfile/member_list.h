@@ -30,6 +30,7 @@
 
 #include "core/dependency.h"
 #include "core/error_codes.h"
+#include "core/sample.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
 
@@ -257,6 +258,14 @@ class coef_list : public var_list {
     // Members C(start) .. C(start + n - 1) of the coefficient vector C.
     void addCoefElements(int n, int start);
 };
+
+// ---- the list as the sample adjustment reads it ----
+
+// The list's members for `sample::excludeNA` and its neighbours: each
+// member's first column (a series' values) read at the member's offset.
+SampleDataList sampleDataOf(const var_list& list);
+// One series (or another one-column data object) at a lag.
+SampleDataMember sampleMemberOf(const nobject& object, int lag);
 
 // ---- the text helpers of name lists ----
 

@@ -11,7 +11,9 @@
 #include "core/dates.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "workfile/formula_series.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -132,6 +134,92 @@ vstring& lagDiffTermText(const vstring& term, int lag, int difference, int seaso
     return out;
 }
 
+namespace {
+
+bool isNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool isNamePart(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+// The formula text with every occurrence of a variable of the compiled
+// formula (its name and the parenthesised group after it) lagged by lag
+// more: X+Y(-1) lagged by -1 reads X(-1)+Y(-2). Names of functions
+// (after "@"), numbers and words that name no variable stay as they are.
+std::string laggedFormulaText(const series& owner, const std::string& text, int lag) {
+    const dependencySpec* record = owner.header()->dependencies;
+    const auto* spec = dynamic_cast<const seriesDependencySpec*>(record);
+    if (spec == nullptr || spec->formula == nullptr) {
+        raiseError(err::InternalError);
+        return text;
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < spec->formula->operandCount(); ++i) {
+        const nobject* item = spec->formula->operandObject(i);
+        if (item == nullptr || item->nameText()[0] == '\0') continue;
+        std::string name(item->nameText());
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && !errorPending()) {
+        const char c = text[i];
+        if (c == '"') {
+            // A text literal is copied as it is.
+            const std::size_t close = text.find('"', i + 1);
+            const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '@') {
+            // A number or a function name: copied up to its end.
+            std::size_t end = i + 1;
+            while (end < text.size() && (isNamePart(text[end]) || text[end] == '.'))
+                ++end;
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (!isNameStart(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && isNamePart(text[end]))
+            ++end;
+        std::string word = text.substr(i, end - i);
+        std::string upper = word;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (std::find(names.begin(), names.end(), upper) == names.end()) {
+            out += word;
+            i = end;
+            continue;
+        }
+        // The occurrence takes the group that follows the name.
+        if (end < text.size() && text[end] == '(') {
+            int depth = 0;
+            std::size_t k = end;
+            for (; k < text.size(); ++k) {
+                if (text[k] == '(') ++depth;
+                if (text[k] == ')' && --depth == 0) break;
+            }
+            if (k < text.size()) end = k + 1;
+        }
+        const vstring occurrence(text.substr(i, end - i).c_str());
+        out += lagDiffTermText(occurrence, lag, 0, 0).c_str();
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Names of series with lags and differences
 
@@ -149,13 +237,18 @@ vstring& series::formulaTextWith(int lag, int difference) const {
     vstring& out = nextTempString();
     out.assign(name());
     if (errorPending() || (lag == 0 && difference == 0)) return out;
-    if (lag != 0) {
-        // Lagging each variable needs the compiled formula's variable list.
-        raiseError(err::NotYetImplemented);
-        out.clear();
-        return out;
-    }
     std::string text = out.c_str();
+    if (lag != 0) {
+        text = laggedFormulaText(*this, text, lag);
+        if (errorPending()) {
+            out.clear();
+            return out;
+        }
+        if (difference == 0) {
+            out.assignText(text.c_str());
+            return out;
+        }
+    }
     int d = difference;
     std::string head;
     std::vector<std::string> parts;

@@ -2,6 +2,7 @@
 // layers call up through, whatever a test or an earlier run left in them.
 #include "command/startup.h"
 #include "core/engine_services.h"
+#include "core/na.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,27 @@ TEST(EngineServicesTest, InstallingTwiceChangesNothing) {
     installEngineServices();
     EXPECT_EQ(workfileServices().restoreCurrent, restore);
     EXPECT_EQ(windowServices().showObject, show);
+}
+
+} // namespace
+
+namespace {
+
+// The globals' start-up installs the services unless its hooks are
+// skipped, and their release may run twice (the frame's clean-up, then the
+// program's end).
+TEST(EngineServicesTest, ApplicationGlobalsComeAndGoOnce) {
+    clearEveryService();
+    EXPECT_EQ(initApplicationGlobals(1), 1);
+    EXPECT_EQ(commandServices().runSmplOn, nullptr);
+    EXPECT_EQ(initApplicationGlobals(0), 1);
+    EXPECT_NE(commandServices().runSmplOn, nullptr);
+    EXPECT_TRUE(isNA(NA));
+    shutdownApplication();
+    shutdownApplication();
+    // A start-up after the release makes the globals again.
+    EXPECT_EQ(initApplicationGlobals(0), 1);
+    shutdownApplication();
 }
 
 } // namespace

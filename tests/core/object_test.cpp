@@ -379,6 +379,49 @@ TEST_F(ObjectTest, NameMember) {
     EXPECT_EQ(o.evalMember(vstring("@NAME")).value, nullptr);
 }
 
+// An object with members of every result kind.
+class MemberObject : public nobject {
+  public:
+    MemberObject() { allocData(0); }
+    int typeCode() const override { return TypeEquation; }
+    const KeywordEntry* memberTable() const override {
+        static const KeywordEntry table[] = {{"@R2", 263, 1},         {"@COEFS", 264, 20},
+                                             {"@COV", 264, 21},       {"@COEF", 265, 7},
+                                             {"@COMMAND", 264, 1328}, {"@NAME", 264, 1327},
+                                             {"@SE", 264, 1527},      {"@OTHER", 264, 3},
+                                             {nullptr, 0, 0}};
+        return table;
+    }
+};
+
+TEST_F(ObjectTest, MemberTokensAndResultTypes) {
+    TestObject named(8);
+    EXPECT_EQ(named.memberToken(vstring("@NAME")), 264);
+    EXPECT_EQ(named.memberToken(vstring("@NAMES")), 1401);
+    EXPECT_EQ(named.memberResultType(vstring("@NAME")), TypeString);
+    EXPECT_EQ(named.memberResultType(vstring("@NAMES")), 0);
+    MemberObject o;
+    const struct {
+        const char* word;
+        int token, type;
+    } cases[] = {
+        {"@R2", 263, TypeScalar},      {"@COEFS", 264, TypeVector}, {"@COV", 264, TypeSym},
+        {"@COEF", 265, TypeScalar},    {"@COMMAND", 264, TypeString}, {"@SE", 264, TypeScalar},
+        {"@OTHER", 264, 0},            {"@NONE", 1401, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(o.memberToken(vstring(c.word)), c.token) << c.word;
+        EXPECT_EQ(o.memberResultType(vstring(c.word)), c.type) << c.word;
+    }
+}
+
+TEST_F(ObjectTest, IntegerExprTextWritesTheIndexBack) {
+    EXPECT_STREQ(integerExprText(vstring("X(07)")).text(), "X(7)");
+    EXPECT_STREQ(integerExprText(vstring("Y(-4)")).text(), "Y(-4)");
+    EXPECT_STREQ(integerExprText(vstring("Z( +3 )")).text(), "Z(3)");
+    EXPECT_FALSE(errorPending());
+}
+
 TEST_F(ObjectTest, CopyAndPrintRefuseOnTheStatusLine) {
     TestObject o(8);
     EXPECT_EQ(o.copy(vstring("Y")), nullptr);

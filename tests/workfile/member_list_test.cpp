@@ -254,6 +254,29 @@ TEST_F(MemberListTest, ALaggedNameAddsTheSeriesWithItsLagOnce) {
     EXPECT_FALSE(errorPending());
 }
 
+TEST_F(MemberListTest, TheSampleAdjustmentReadsTheMembersAtTheirLags) {
+    // Annual 1990 to 1999: Y is NA in 1995, X(+1) reads past 1999.
+    series* y = makeSeries("Y", {1, 2, 3, 4, 5, NA, 7, 8, 9, 10});
+    makeSeries("X", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    var_list& list = newList();
+    list.addName(vstring("Y(-1)"));
+    list.addName(vstring("X(1)"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const SampleDataList data = sampleDataOf(list);
+    ASSERT_EQ(data.count(), 2);
+    EXPECT_EQ(data.members[0].offset, -1);
+    EXPECT_EQ(data.members[0].source, y);
+    EXPECT_TRUE(isNA(data.members[0].at(6))); // Y in 1995
+    EXPECT_EQ(data.members[0].at(7), 7.0);
+    EXPECT_EQ(data.minLag(), -1);
+    EXPECT_EQ(data.maxLag(), 1);
+    sample over(10, wf_->dateBase());
+    // 1990 for the lag, 1999 for the lead, 1996 for Y(-1) = NA.
+    EXPECT_EQ(over.excludeNA(data, nullptr, 0, 0, 9999), 3);
+    EXPECT_EQ(over.includedCount, 7);
+    EXPECT_FALSE(over.isIncluded(6));
+}
+
 TEST_F(MemberListTest, LagRangesAddOneMemberPerLagInTheirDirection) {
     makeSeries("X");
     const struct {

@@ -621,16 +621,37 @@ TEST_F(SeriesFormula, AFormulaSeriesIsNamedByItsFormulaAndHoldsItsValues) {
     EXPECT_STREQ(f.displayNameWith(0, 2, 0).c_str(), "D(LOG(X),2)");
     // log 4 = 2 log 2 = 1.38629436111989.
     EXPECT_NEAR(f.values()[2], 1.38629436111989, 1e-13);
-    // Lagging every variable of the formula is not built.
-    f.formulaTextWith(-1, 0);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
+    EXPECT_STREQ(f.formulaTextWith(-1, 0).c_str(), "LOG(X(-1))");
 
     series g(3, vstring("D(X,2)"));
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_STREQ(g.formulaTextWith(0, 1).c_str(), "D(X,3)");
     // The second difference of 1 2 4 8 16 at 1993: 8 - 2 x 4 + 2 = 2.
     EXPECT_EQ(g.values()[3], 2.0);
+}
+
+TEST_F(SeriesFormula, ALaggedFormulaLagsEveryOccurrenceOfItsVariables) {
+    open(FreqAnnual, "1990", "1994");
+    makeSeries("X", {1, 2, 4, 8, 16});
+    makeSeries("Y", {1, 1, 2, 3, 5});
+    makeSeries("XY", {0, 0, 0, 0, 0});
+    series z(3, vstring("X+Y(-1)"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const struct {
+        int lag, difference;
+        const char* text;
+    } cases[] = {
+        {0, 0, "X+Y(-1)"}, {-1, 0, "X(-1)+Y(-2)"},    {2, 0, "X(2)+Y(1)"},
+        {1, 0, "X(1)+Y"},  {-1, 1, "D(X(-1)+Y(-2))"}, {-1, 2, "D(X(-1)+Y(-2),2)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(z.formulaTextWith(c.lag, c.difference).c_str(), c.text)
+            << c.lag << " " << c.difference;
+    // A variable used twice is lagged at each place; X inside the name XY
+    // is no occurrence of X; numbers and function names stay as they are.
+    series w(3, vstring("X*X(-1)+XY+@ABS(Y)+1.5E2"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_STREQ(w.formulaTextWith(-1, 0).c_str(), "X(-1)*X(-2)+XY(-1)+@ABS(Y(-1))+1.5E2");
 }
 
 class SeriesTrend : public ActiveWorkfileFixture {};

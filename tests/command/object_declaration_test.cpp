@@ -1,0 +1,250 @@
+// object_declaration_test.cpp - type words, NEW, SAMPLE and PROGRAM declarations.
+//
+// The declarations run through the command interpreter on the headless
+// layer; a layer of the case answers the New Object dialog (filling its
+// record as a user would) and the Range dialog of a new workfile.
+#include "shell/window_fixture.h"
+
+#include "command/object_declaration.h"
+#include "command/program_runner.h"
+#include "command/program_window.h"
+#include "core/error_codes.h"
+#include "core/sample.h"
+#include "workfile/series.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dataFolderForTest;
+
+// Answers the New Object dialog with OK after choosing a type and a name,
+// or with Cancel after choosing a type; counts every dialog asked.
+struct NewObUi : ui::HeadlessUi {
+    using HeadlessUi::HeadlessUi;
+    int answer = ui::IdCancel;
+    int chooseType = -1;
+    std::string typeName;
+    std::string resources;
+    int runDialog(std::string_view resource) override {
+        resources += std::string(resource) + " ";
+        if (resource != "NewOb") return ui::IdCancel;
+        if (NewObDialog* dialog = NewObDialog::active()) {
+            if (chooseType >= 0) dialog->typeChanged(chooseType);
+            if (!typeName.empty()) newObDialogRecord.name = typeName.c_str();
+        }
+        return answer;
+    }
+};
+
+class ObjectDeclarationTest : public windowtest::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ui::install(&newObUi_);
+        dir_ = fs::path("/tmp") / ("qx-decl-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        dataFolderForTest = dir_.string();
+        commandServices().dataFolder = [] { return dataFolderForTest; };
+        NewObDialog::setRememberedType(ObjectType::Equation);
+    }
+    void TearDown() override {
+        closeAllWindows();
+        commandServices().dataFolder = nullptr;
+        WindowTest::TearDown();
+        fs::remove_all(dir_);
+    }
+    // Runs the line; the code of the error it reported (0 for none).
+    int run(const char* text, bool inProgram = true) {
+        out_.str("");
+        commandInterpreter.setProgramRunning(inProgram);
+        executeCommandLine(text);
+        commandInterpreter.setProgramRunning(false);
+        return reportedCode(out_.str());
+    }
+    static int reportedCode(const std::string& printed) {
+        if (printed.find("Not yet implemented") != std::string::npos) return err::NotYetImplemented;
+        if (printed.find("No workfile exists") != std::string::npos) return err::NoWorkfile;
+        if (printed.find("Incomplete command in batch mode") != std::string::npos)
+            return err::IncompleteCommandInBatch;
+        if (printed.find(" in \"") != std::string::npos) return -1;
+        return 0;
+    }
+    static nobject* find(const char* name) {
+        return currentWorkfile() != nullptr ? currentWorkfile()->findObject(name, 0, false)
+                                            : nullptr;
+    }
+    static TProgramWindow* lastProgramWindow() {
+        TWindowList list;
+        list.collect(nullptr, WindowKindText);
+        TProgramWindow* found = nullptr;
+        for (int i = 0; i < list.count(); ++i)
+            if (auto* w = dynamic_cast<TProgramWindow*>(list.at(i))) found = w;
+        return found;
+    }
+    NewObUi newObUi_{&out_};
+    fs::path dir_;
+};
+
+TEST(ObjectTypeWordsTest, AbbreviationsPickTheFirstEntryThatBeginsWithThem) {
+    const struct {
+        const char* word;
+        int type;
+    } cases[] = {
+        {"S", ObjectType::Sample},
+        {"SE", ObjectType::Series},
+        {"SS", ObjectType::Sspace},
+        {"SY", ObjectType::System},
+        {"G", ObjectType::Graph},
+        {"GR", ObjectType::Graph},
+        {"GRO", ObjectType::Group},
+        {"M", ObjectType::MatrixVectorCoef},
+        {"MATRIX", ObjectType::MatrixVectorCoef},
+        {"MO", ObjectType::Model},
+        {"P", ObjectType::Pool},
+        {"PR", ObjectType::Program},
+        {"T", ObjectType::Table},
+        {"TE", ObjectType::Text},
+        {"E", ObjectType::Equation},
+        {"L", ObjectType::LogL},
+        {"V", ObjectType::Var},
+        {"W", ObjectType::Workfile},
+        {"VECTOR", ObjectType::MatrixVectorCoef},
+        {"COEF", ObjectType::MatrixVectorCoef},
+        {"SYM", ObjectType::MatrixVectorCoef},
+        {"ROWVECTOR", ObjectType::MatrixVectorCoef},
+        {"STATESPACE", ObjectType::Sspace},
+        {"SAMPLE", ObjectType::Sample},
+        {"PROGRAM", ObjectType::Program},
+        {"EQUATIONS", -1},
+        {"SCALAR", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(objectTypeIndex(vstring(c.word)), c.type) << c.word;
+}
+
+TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
+    openWorkfile();
+    EXPECT_EQ(run("NEW S S1 1991 1992"), 0);
+    ASSERT_NE(find("S1"), nullptr);
+    EXPECT_EQ(find("S1")->typeCode(), TypeSample);
+    EXPECT_EQ(static_cast<sample*>(find("S1"))->includedCount, 2);
+    EXPECT_EQ(run("NEW SE NX"), 0);
+    ASSERT_NE(find("NX"), nullptr);
+    EXPECT_EQ(find("NX")->typeCode(), TypeSeries);
+    EXPECT_EQ(run("NEW GRO G1 NX"), 0);
+    ASSERT_NE(find("G1"), nullptr);
+    EXPECT_EQ(find("G1")->typeCode(), TypeGroup);
+    EXPECT_EQ(newObUi_.resources, "");
+}
+
+TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
+    EXPECT_EQ(run("MODEL M1"), err::NoWorkfile);
+    openWorkfile();
+    for (const char* line : {"MODEL M1", "NEW LOGL L1", "POOL P1", "SSPACE SS1", "STATESPACE S2",
+                             "SYSTEM SY1", "VAR V1"}) {
+        EXPECT_EQ(run(line), err::NotYetImplemented) << line;
+        const std::string text(line);
+        EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
+    }
+}
+
+TEST_F(ObjectDeclarationTest, NewAloneAsksInTheNewObjectDialog) {
+    openWorkfile();
+    // Cancelled (as a -b run answers it): nothing made, no message.
+    EXPECT_EQ(run("NEW"), 0);
+    EXPECT_EQ(newObUi_.resources, "NewOb ");
+    EXPECT_EQ(out_.str(), "");
+    // A word that is no type asks too; the choice of a cancelled dialog
+    // is still remembered.
+    newObUi_.chooseType = ObjectType::Series;
+    EXPECT_EQ(run("NEW EQUATIONS X"), 0);
+    EXPECT_EQ(NewObDialog::rememberedType(), ObjectType::Series);
+    EXPECT_EQ(find("X"), nullptr);
+    // OK with a name makes the remembered type under that name.
+    newObUi_.chooseType = -1;
+    newObUi_.answer = ui::IdOk;
+    newObUi_.typeName = "nx";
+    EXPECT_EQ(run("NEW", false), 0);
+    ASSERT_NE(find("NX"), nullptr);
+    EXPECT_EQ(find("NX")->typeCode(), TypeSeries);
+}
+
+TEST_F(ObjectDeclarationTest, NewAloneWithoutAWorkfileMakesAWorkfile) {
+    // The workfile's range is asked in its dialog; a program cannot ask.
+    EXPECT_EQ(run("NEW"), err::IncompleteCommandInBatch);
+    EXPECT_EQ(newObUi_.resources, "");
+    EXPECT_EQ(run("NEW", false), 0);
+    EXPECT_EQ(newObUi_.resources, "Range ");
+    EXPECT_EQ(run("NEW W W1 A 1990 1995"), 0);
+    ASSERT_NE(currentWorkfile(), nullptr);
+    EXPECT_EQ(currentWorkfile()->observationCount(), 6);
+    EXPECT_STREQ(currentWorkfile()->nameText(), "W1");
+}
+
+TEST_F(ObjectDeclarationTest, SampleWithoutANameTakesTheFirstFreeSmplName) {
+    openWorkfile();
+    EXPECT_EQ(run("SMPL 1991 1992"), 0);
+    EXPECT_EQ(run("SAMPLE"), 0);
+    EXPECT_EQ(run("SAMPLE"), 0);
+    ASSERT_NE(find("SMPL1"), nullptr);
+    ASSERT_NE(find("SMPL2"), nullptr);
+    // In a program the new sample copies the current one and asks nothing.
+    EXPECT_EQ(static_cast<sample*>(find("SMPL2"))->includedCount, 2);
+    EXPECT_EQ(newObUi_.resources, "");
+    // Outside a program, the sample dialog edits it.
+    EXPECT_EQ(run("SAMPLE S9", false), 0);
+    EXPECT_EQ(newObUi_.resources, "SampleOb ");
+    ASSERT_NE(find("S9"), nullptr);
+    // A name taken by another type is refused, and nothing is made.
+    EXPECT_EQ(run("SERIES Z"), 0);
+    EXPECT_EQ(run("SAMPLE Z"), -1);
+    EXPECT_EQ(find("Z")->typeCode(), TypeSeries);
+}
+
+TEST_F(ObjectDeclarationTest, ShowingASampleEditsItInTheSampleDialog) {
+    openWorkfile();
+    EXPECT_EQ(run("SAMPLE S1 1991 1992"), 0);
+    EXPECT_EQ(run("SHOW S1", false), 0) << out_.str();
+    EXPECT_EQ(newObUi_.resources, "SampleOb ");
+    // SET without a text asks as well; in a program it cannot.
+    EXPECT_EQ(run("DO S1.SET", false), 0);
+    EXPECT_EQ(newObUi_.resources, "SampleOb SampleOb ");
+    EXPECT_EQ(run("DO S1.SET"), err::IncompleteCommandInBatch) << out_.str();
+    EXPECT_EQ(static_cast<sample*>(find("S1"))->includedCount, 2);
+}
+
+TEST_F(ObjectDeclarationTest, ProgramOpensAProgramWindowForItsFile) {
+    // No workfile is needed.
+    EXPECT_EQ(run("PROGRAM P1"), 0);
+    TProgramWindow* window = lastProgramWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string path = (dir_ / "p1.prg").string();
+    EXPECT_EQ(std::string(window->caption().text()), "Program: P1 - (" + path + ")");
+    // An existing file is read into the window.
+    {
+        std::ofstream out(dir_ / "p2.prg", std::ios::binary);
+        out << "smpl @all\r\n";
+    }
+    EXPECT_EQ(run("program P2"), 0);
+    window = lastProgramWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(std::string(window->caption().text()).find("p2.prg"), std::string::npos);
+    EXPECT_EQ(window->program()->text(), "smpl @all\r\n");
+    // Without a name the window is untitled.
+    EXPECT_EQ(run("PROGRAM"), 0);
+    window = lastProgramWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->caption().text(), "Program: UNTITLED");
+}
+
+} // namespace
