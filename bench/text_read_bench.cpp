@@ -17,12 +17,15 @@
 // workfile, reads the file into ten new series and writes them again, and
 // reports the peak resident memory of that process in MiB beside the goal
 // of 1.2 x data + 25 MiB (data: 2,000,000 x 10 doubles = 152.6 MiB); a
-// program that only creates the workfile gives the baseline.
+// program that only creates the workfile gives the baseline. A spawned
+// process starts its peak from the spawner's, so this runs first, while the
+// benchmark process is still small.
 #include "bench_check.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "foreign/read_write.h"
+#include "quiet_engine.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -30,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,8 +53,8 @@ namespace {
 
 constexpr int Rows = 2000000;
 constexpr int Columns = 10;
-constexpr double ReadGoal = 1000;  // MB/s
-constexpr double WriteGoal = 400;  // MB/s
+constexpr double ReadGoal = 1000; // MB/s
+constexpr double WriteGoal = 400; // MB/s
 constexpr double DataMiB = double(Rows) * Columns * 8 / (1024.0 * 1024.0);
 
 std::string scratchPath(const char* name) {
@@ -59,28 +63,53 @@ std::string scratchPath(const char* name) {
         .string();
 }
 
+// Writes the file; the values of its first and last rows go to checks.
+long writeCsvFile(const std::string& path, std::vector<double>& checks) {
+    std::mt19937_64 draw(20260102);
+    std::uniform_real_distribution<double> uniform(-1000.0, 1000.0);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    for (int c = 0; c < Columns; ++c)
+        std::fprintf(f, c + 1 < Columns ? "s%d," : "s%d\r\n", c);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c) {
+            const double v = uniform(draw);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6f", v);
+            if (r == 0 || r == Rows - 1) checks.push_back(std::strtod(text, nullptr));
+            std::fputs(text, f);
+            std::fputs(c + 1 < Columns ? "," : "\r\n", f);
+        }
+    const long bytes = std::ftell(f);
+    std::fclose(f);
+    return bytes;
+}
+
+// The file, written once; its size and the values of its first and last rows.
+struct CsvFile {
+    CsvFile() : path(scratchPath("read.csv")) { bytes = writeCsvFile(path, checks); }
+    ~CsvFile() { std::remove(path.c_str()); }
+    std::string path;
+    long bytes = 0;
+    std::vector<double> checks;
+};
+
+const CsvFile& csvFile() {
+    static const CsvFile file;
+    return file;
+}
+
+std::string csvPath() {
+    return csvFile().path;
+}
+
 struct Fixture {
     Fixture() {
-        path = scratchPath("read.csv");
+        startQuietEngine();
+        path = csvFile().path;
+        bytes = csvFile().bytes;
+        checks = csvFile().checks;
         outPath = scratchPath("write.csv");
-        std::mt19937_64 draw(20260102);
-        std::uniform_real_distribution<double> uniform(-1000.0, 1000.0);
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) std::abort();
-        for (int c = 0; c < Columns; ++c)
-            std::fprintf(f, c + 1 < Columns ? "s%d," : "s%d\r\n", c);
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Columns; ++c) {
-                const double v = uniform(draw);
-                char text[32];
-                std::snprintf(text, sizeof text, "%.6f", v);
-                if (r == 0 || r == Rows - 1) checks.push_back(std::strtod(text, nullptr));
-                std::fputs(text, f);
-                std::fputs(c + 1 < Columns ? "," : "\r\n", f);
-            }
-        bytes = std::ftell(f);
-        std::fclose(f);
-
         clearError();
         wf = new workfile;
         WorkfileList::add(wf, nullptr);
@@ -113,10 +142,7 @@ struct Fixture {
         writtenBytes = std::ftell(w);
         std::fclose(w);
     }
-    ~Fixture() {
-        std::remove(path.c_str());
-        std::remove(outPath.c_str());
-    }
+    ~Fixture() { std::remove(outPath.c_str()); }
 
     const series* column(int c) const {
         return dynamic_cast<series*>(
@@ -150,6 +176,64 @@ Fixture& fixture() {
     static Fixture f;
     return f;
 }
+
+#ifdef QUARIX_EXECUTABLE
+// Peak resident memory in MiB of `quarix -b` running the program text.
+double peakMiBOfProgram(const std::string& program) {
+    const std::string home = scratchPath("home");
+    std::filesystem::create_directories(home);
+    const std::string prg = home + "/run.prg";
+    std::ofstream(prg) << program;
+    const std::string homeVariable = "QUARIX_HOME=" + home;
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("QUARIX_HOME=", 0) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(homeVariable.c_str()));
+    env.push_back(nullptr);
+    // QUARIX_BENCH_EXECUTABLE names another build of the program.
+    const char* exe = std::getenv("QUARIX_BENCH_EXECUTABLE");
+    if (exe == nullptr) exe = QUARIX_EXECUTABLE;
+    const char* argv[] = {exe, "-b", prg.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    benchsupport::check(
+        posix_spawn(&pid, exe, &quiet, nullptr, const_cast<char* const*>(argv), env.data()) == 0,
+        "quarix starts");
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    rusage usage{};
+    benchsupport::check(::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
+                            WEXITSTATUS(status) == 0,
+                        "the program runs to its end");
+    std::filesystem::remove_all(home);
+    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+void BM_PeakMemoryWholeRun(benchmark::State& state) {
+    const std::string path = csvPath();
+    const std::string outPath = scratchPath("memory-write.csv");
+    std::string names;
+    for (int c = 0; c < Columns; ++c)
+        names += " s" + std::to_string(c);
+    const std::string create = "create u " + std::to_string(Rows) + "\n";
+    const std::string run = create + "read \"" + path + "\"" + names + "\nwrite(d=c) \"" + outPath +
+                            "\"" + names + "\n";
+    double peak = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        peak = peakMiBOfProgram(run);
+        baseline = peakMiBOfProgram(create);
+    }
+    std::remove(outPath.c_str());
+    state.counters["peak_MiB"] = peak;
+    state.counters["baseline_MiB"] = baseline;
+    state.counters["data_MiB"] = DataMiB;
+    state.counters["goal_MiB"] = 1.2 * DataMiB + 25;
+}
+BENCHMARK(BM_PeakMemoryWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+#endif
 
 void rate(benchmark::State& state, long bytes, double goal) {
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -186,57 +270,5 @@ void BM_PlainFread(benchmark::State& state) {
     rate(state, f.bytes, 0);
 }
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-#ifdef QUARIX_EXECUTABLE
-// Peak resident memory in MiB of `quarix -b` running the program text.
-double peakMiBOfProgram(const std::string& program) {
-    const std::string home = scratchPath("home");
-    std::filesystem::create_directories(home);
-    const std::string prg = home + "/run.prg";
-    std::ofstream(prg) << program;
-    const std::string homeVariable = "QUARIX_HOME=" + home;
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("QUARIX_HOME=", 0) != 0) env.push_back(*e);
-    env.push_back(const_cast<char*>(homeVariable.c_str()));
-    env.push_back(nullptr);
-    // QUARIX_BENCH_EXECUTABLE names another build of the program.
-    const char* exe = std::getenv("QUARIX_BENCH_EXECUTABLE");
-    if (exe == nullptr) exe = QUARIX_EXECUTABLE;
-    const char* argv[] = {exe, "-b", prg.c_str(), nullptr};
-    pid_t pid = 0;
-    benchsupport::check(posix_spawn(&pid, exe, nullptr, nullptr,
-                                    const_cast<char* const*>(argv), env.data()) == 0,
-                        "quarix starts");
-    int status = 0;
-    rusage usage{};
-    benchsupport::check(::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
-                            WEXITSTATUS(status) == 0,
-                        "the program runs to its end");
-    std::filesystem::remove_all(home);
-    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-}
-
-void BM_PeakMemoryWholeRun(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::string names;
-    for (int c = 0; c < Columns; ++c)
-        names += " s" + std::to_string(c);
-    const std::string create = "create u " + std::to_string(Rows) + "\n";
-    const std::string run = create + "read \"" + f.path + "\"" + names + "\nwrite(d=c) \"" +
-                            f.outPath + "\"" + names + "\n";
-    double peak = 0;
-    double baseline = 0;
-    for (auto _ : state) {
-        peak = peakMiBOfProgram(run);
-        baseline = peakMiBOfProgram(create);
-    }
-    state.counters["peak_MiB"] = peak;
-    state.counters["baseline_MiB"] = baseline;
-    state.counters["data_MiB"] = DataMiB;
-    state.counters["goal_MiB"] = 1.2 * DataMiB + 25;
-}
-BENCHMARK(BM_PeakMemoryWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-#endif
 
 } // namespace
