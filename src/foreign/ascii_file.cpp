@@ -544,68 +544,12 @@ bool AsciiFile::readRecord() {
 // numbers) lies within a unit of the last binary place of the text, where
 // std::to_chars with the precision decides (it rounds the exact value).
 
-std::size_t formatWrittenNumber(double value, char* out) {
+namespace {
+
+// %g's text of the digits d0.d1d2... times ten to the exponent, the
+// digits without trailing zeros: exponent form below -4 and from 12 on.
+std::size_t writeDigits(char* out, bool negative, const char* digits, int count, int exponent) {
     char* const start = out;
-    if (value == 0) {
-        if (std::signbit(value)) *out++ = '-';
-        *out++ = '0';
-        return static_cast<std::size_t>(out - start);
-    }
-    const auto exact = [&] {
-        return static_cast<std::size_t>(
-            std::to_chars(start, start + 32, value, std::chars_format::general, 12).ptr - start);
-    };
-    // Subnormal numbers have too few bits for the shortcut.
-    if (!std::isfinite(value) || std::fabs(value) < DBL_MIN) return exact();
-    char shortest[40];
-    const char* const end =
-        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
-            .ptr;
-    // [-]d[.ddd]e(+|-)dd[d]
-    const char* p = shortest;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[24];
-    int count = 0;
-    for (; p < end && *p != 'e'; ++p)
-        if (*p != '.' && count < 20) digits[count++] = *p;
-    int exponent = 0;
-    if (p < end) {
-        ++p;
-        const bool negativeExponent = *p == '-';
-        ++p;
-        for (; p < end; ++p)
-            exponent = exponent * 10 + (*p - '0');
-        if (negativeExponent) exponent = -exponent;
-    }
-    if (count > 12) {
-        // The digits after the 12th against the halfway point 5000...
-        int tail = 0;
-        int half = 5;
-        for (int i = 12; i < count; ++i) {
-            tail = tail * 10 + (digits[i] - '0');
-            if (i > 12) half *= 10;
-        }
-        const double unit = std::pow(10.0, exponent - count + 1); // of the last digit
-        const double magnitude = std::fabs(value);
-        const double ulp = std::nextafter(magnitude, HUGE_VAL) - magnitude;
-        if (!(std::abs(tail - half) * unit > ulp)) return exact();
-        count = 12;
-        if (tail > half) {
-            int i = 11;
-            while (i >= 0 && digits[i] == '9')
-                digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';
-                count = 1;
-                ++exponent;
-            }
-        }
-    }
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
     if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= 12) {
         *out++ = digits[0];
@@ -637,6 +581,103 @@ std::size_t formatWrittenNumber(double value, char* out) {
             *out++ = digits[i];
     }
     return static_cast<std::size_t>(out - start);
+}
+
+// Powers of ten from 1e-4 to 1e12, for the decimal exponent of a value.
+constexpr double DecadeStarts[17] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,  1e2,  1e3, 1e4,
+                                     1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11, 1e12};
+
+// The common case of a written number: a value of the fixed range of %g
+// (1e-4 <= magnitude < 1e12) that some decimal of at most 12 significant
+// digits reads back to; that decimal's digits and exponent. The decimal m /
+// 10^d (m < 10^12, d <= 15, both exact doubles) reads back to the value
+// when the correctly rounded quotient is the value, and it is then the
+// value's 12-digit rounding (see formatWrittenNumber). False otherwise.
+bool twelveDigitDecimal(double magnitude, char* digits, int& count, int& exponent) {
+    if (!(magnitude >= 1e-4 && magnitude < 1e12)) return false;
+    int decade = 0;
+    while (decade < 16 && magnitude >= DecadeStarts[decade + 1])
+        ++decade;
+    const int power = 15 - decade; // 11 - (decade - 4): twelve digits in all
+    const double m = std::nearbyint(magnitude * PowersOfTen[power]);
+    if (!(m < 1e12) || m / PowersOfTen[power] != magnitude) return false;
+    const auto integer = static_cast<std::uint64_t>(m);
+    const char* end = std::to_chars(digits, digits + 20, integer).ptr;
+    count = static_cast<int>(end - digits);
+    exponent = count - 1 - power;
+    return true;
+}
+
+} // namespace
+
+std::size_t formatWrittenNumber(double value, char* out) {
+    char* const start = out;
+    if (value == 0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return static_cast<std::size_t>(out - start);
+    }
+    const auto exact = [&] {
+        return static_cast<std::size_t>(
+            std::to_chars(start, start + 32, value, std::chars_format::general, 12).ptr - start);
+    };
+    // Subnormal numbers have too few bits for the shortcut.
+    if (!std::isfinite(value) || std::fabs(value) < DBL_MIN) return exact();
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    if (twelveDigitDecimal(magnitude, digits, count, exponent)) {
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+        return writeDigits(start, negative, digits, count, exponent);
+    }
+    char shortest[40];
+    const char* const end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
+    // [-]d[.ddd]e(+|-)dd[d]
+    const char* p = shortest;
+    if (negative) ++p;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < 20) digits[count++] = *p;
+    if (p < end) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        ++p;
+        for (; p < end; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (count > 12) {
+        // The digits after the 12th against the halfway point 5000...
+        int tail = 0;
+        int half = 5;
+        for (int i = 12; i < count; ++i) {
+            tail = tail * 10 + (digits[i] - '0');
+            if (i > 12) half *= 10;
+        }
+        const double unit = std::pow(10.0, exponent - count + 1); // of the last digit
+        const double ulp = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+        if (!(std::abs(tail - half) * unit > ulp)) return exact();
+        count = 12;
+        if (tail > half) {
+            int i = 11;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                count = 1;
+                ++exponent;
+            }
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return writeDigits(start, negative, digits, count, exponent);
 }
 
 // ---- writing ----
