@@ -16,7 +16,8 @@
 // BM_PeakMemoryWholeRun runs `quarix -b` on a program that creates the
 // workfile, reads the file into ten new series and writes them again, and
 // reports the peak resident memory of that process in MiB beside the goal
-// of 1.2 x data + 25 MiB (data: 2,000,000 x 10 doubles = 152.6 MiB); a
+// of 1.2 x data + 25 MiB (data: the workfile's 12 series of 2,000,000
+// doubles, 183.1 MiB); a
 // program that only creates the workfile gives the baseline. A spawned
 // process starts its peak from the spawner's, so this runs first, while the
 // benchmark process is still small.
@@ -55,7 +56,9 @@ constexpr int Rows = 2000000;
 constexpr int Columns = 10;
 constexpr double ReadGoal = 1000; // MB/s
 constexpr double WriteGoal = 400; // MB/s
-constexpr double DataMiB = double(Rows) * Columns * 8 / (1024.0 * 1024.0);
+// The data of the run: every series of the workfile, the ten read and the
+// workfile's own two (C and RESID).
+constexpr double DataMiB = double(Rows) * (Columns + 2) * 8 / (1024.0 * 1024.0);
 
 std::string scratchPath(const char* name) {
     return (std::filesystem::temp_directory_path() /

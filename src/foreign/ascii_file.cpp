@@ -831,11 +831,11 @@ enum BulkClass : unsigned char {
 };
 
 // Blocks of a bulk read: a thirty-second of the file, at most this many bytes.
-constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 24;
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 23;
 // Chunks of a block: about this many bytes, cut after a line feed.
 constexpr std::size_t BulkChunkBytes = 1 << 16;
 // Rows formatted by one chunk of a bulk write, and chunks per batch.
-constexpr int WriteChunkRows = 4096;
+constexpr int WriteChunkRows = 1024;
 constexpr int WriteChunksPerBatch = 32;
 
 struct BulkLayout {
