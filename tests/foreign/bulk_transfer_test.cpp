@@ -7,9 +7,10 @@
 // tokenizer and cell loop) and once with them on, and compares the series
 // bit for bit and the written files byte for byte; the bulk path runs with
 // one worker thread and with seven. The texts of written numbers are
-// checked against hand-written %.12g texts and against std::to_chars with
-// a precision of 12 over many values. A 4,000,000-row file is read at the
-// workfile's limit.
+// checked against hand-written %.12g texts, against std::to_chars with a
+// precision of 12 over many values, and against a file of awkward values
+// that the writer before the bulk path wrote. A 4,000,000-row file is read
+// at the workfile's limit.
 #include "command/line_runner.h"
 #include "command/startup.h"
 #include "core/na.h"
@@ -398,6 +399,52 @@ TEST_F(BulkTransferTest, WritesGiveTheCellLoopsBytes) {
     EXPECT_EQ(readFile("hand.csv"),
               "X\r\n0\r\nNA\r\n1e-300\r\n1e+300\r\n100000000000\r\n0.333333333333\r\n"
               "1.23456789012e+17\r\n0.3\r\n-0.666666666667\r\n1e-05\r\n");
+}
+
+// The file of awkward values that the writer before the bulk path wrote
+// (tests/data/write_awkward_golden.txt: integers, NA, 1e-300, 1e300, values
+// of 15 and 17 digits, halfway cases, dates, tabs), byte for byte, by both
+// paths.
+TEST_F(BulkTransferTest, AwkwardValuesAsTheEarlierWriterWroteThem) {
+    const char* const lines[] = {
+        "create a 1990 2009",
+        "series x = @trend",
+        "x(2) = na",
+        "x(3) = 1e-300",
+        "x(4) = 1e300",
+        "x(5) = 1e11",
+        "x(6) = 1/3",
+        "x(7) = 123456789012345678",
+        "x(8) = 0.1 + 0.2",
+        "x(9) = -2/3",
+        "x(10) = 1e-5",
+        "x(11) = 2^53 + 1",
+        "x(12) = 0.1234567890125",
+        "x(13) = 999999999999.5",
+        "x(14) = -1.5e-7",
+        "x(15) = 1/7",
+        "x(16) = 100000000000.5",
+        "series y = @trend / 7",
+        "y(2) = -0.000123456789012345",
+        "y(3) = 1e22",
+        "y(4) = 1e21 + 1",
+        "series z = na",
+        "z(3) = -x(3)",
+    };
+    std::ifstream in(fs::path(QUARIX_TEST_DATA) / "write_awkward_golden.txt", std::ios::binary);
+    const std::string golden((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    ASSERT_GT(golden.size(), 400U);
+    for (const bool bulk : {false, true}) {
+        setBulkTextTransfer(bulk);
+        WorkfileList::closeAll();
+        for (const char* line : lines)
+            run(line);
+        run("write(dates) awkward.txt x y z");
+        EXPECT_EQ(readFile("awkward.txt"), golden) << (bulk ? "bulk" : "cell loop");
+        std::error_code ignored;
+        fs::remove(data_ / "awkward.txt", ignored);
+    }
 }
 
 // A 4,000,000-row file at the workfile's limit, read with one thread and
