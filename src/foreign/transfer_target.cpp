@@ -17,6 +17,7 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -31,6 +32,9 @@ namespace {
 void statusMessage(bool withMessages, const char* text) {
     if (withMessages) setStatusLineText(text);
 }
+
+// Observations copied by one chunk of a commit.
+constexpr std::size_t CommitGrain = std::size_t{1} << 16;
 
 bool sameCell(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -428,10 +432,14 @@ void GroupTarget::commitRead() {
         const double* column = staged_.columns[static_cast<std::size_t>(m)];
         // A column staged in place holds the values already.
         const bool inPlace = !observations_.empty() && column == values + observations_.front();
-        for (std::size_t k = 0; k < observations_.size() && !inPlace; ++k) {
-            const int obs = observations_[k];
-            if (obs >= 0 && obs < length) values[obs] = column[k];
-        }
+        if (!inPlace)
+            platform::parallelFor(observations_.size(), CommitGrain,
+                                  [&](std::size_t begin, std::size_t end) {
+                                      for (std::size_t k = begin; k < end; ++k) {
+                                          const int obs = observations_[k];
+                                          if (obs >= 0 && obs < length) values[obs] = column[k];
+                                      }
+                                  });
         member->markModified();
     }
 }
