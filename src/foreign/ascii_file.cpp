@@ -857,7 +857,7 @@ struct BulkChunk {
     std::int64_t row = 0;   // data row of the first line
     bool fallback = false;
     bool stored = false;
-    std::vector<char> touched;
+    std::vector<int> touched; // int, not char: its stores alias no pointer
 };
 
 // A number of the simple form (sign, at most 19 digits, one point) whose
@@ -894,17 +894,23 @@ bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value)
 // the chunk's own rows.
 void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
     const unsigned char* const classes = layout.classes;
+    double* const* const columns = layout.columns;
+    const int width = layout.width;
+    const int skipColumns = layout.skipColumns;
+    const std::int64_t rows = layout.rows;
     const unsigned char* p = data + chunk.begin;
     const unsigned char* const e = data + chunk.end;
     std::int64_t row = chunk.row;
     const bool partialLine = e > p && e[-1] != '\n';
     const std::int64_t endRow = std::min(row + chunk.lines + (partialLine ? 1 : 0), layout.rows);
-    chunk.touched.assign(static_cast<std::size_t>(layout.width), 0);
-    for (int c = 0; c < layout.width && row < endRow; ++c)
-        std::fill(layout.columns[c] + row, layout.columns[c] + endRow, NA);
+    chunk.touched.assign(static_cast<std::size_t>(width), 0);
+    int* const touchedColumns = chunk.touched.data();
+    bool stored = false;
+    for (int c = 0; c < width && row < endRow; ++c)
+        std::fill(columns[c] + row, columns[c] + endRow, NA);
     std::string scratch;
     int item = 0;
-    while (p < e && row < layout.rows) {
+    while (p < e && row < rows) {
         const unsigned char* const start = p;
         // The simple form is read on the way over the item.
         bool negative = false;
@@ -932,8 +938,8 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
             chunk.fallback = true;
             return;
         }
-        const int column = item - layout.skipColumns;
-        if (p > start && column >= 0 && column < layout.width) {
+        const int column = item - skipColumns;
+        if (p > start && column >= 0 && column < width) {
             const std::string_view text(reinterpret_cast<const char*>(start),
                                         static_cast<std::size_t>(p - start));
             double value = NA;
@@ -950,9 +956,9 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
                                            scratch, value);
             }
             if (isNumber) {
-                layout.columns[column][row] = value;
-                chunk.touched[static_cast<std::size_t>(column)] = 1;
-                chunk.stored = true;
+                columns[column][row] = value;
+                touchedColumns[column] = 1;
+                stored = true;
             }
         }
         if (p == e) break;
@@ -972,6 +978,7 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
         ++row;
         item = 0;
     }
+    chunk.stored = stored;
 }
 
 } // namespace
