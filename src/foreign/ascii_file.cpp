@@ -804,8 +804,9 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
 // before the data go through the tokenizer above and the data lines are
 // read in blocks of many lines. Each block is split at line ends into
 // chunks that the worker threads parse at once, each into its own rows of
-// the staged columns: a first pass counts the lines of every chunk, so each
-// knows its first row, a second parses. An item is the bytes between two
+// the staged columns: the calling thread counts the lines of every chunk
+// first (a fast vector count), so each knows its first row. An item is the
+// bytes between two
 // delimiters; its value is the tokenizer's (numberItemValue), so the values
 // are the same. A quote, a carriage return without a line feed after it or
 // a byte the layout does not expect sends the whole data part back to the
@@ -887,6 +888,21 @@ bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value)
     if (decimals > 0) v /= PowersOfTen[decimals];
     value = negative ? -v : v;
     return true;
+}
+
+// The line feeds in n bytes, counted in pieces that the compiler turns
+// into vector compares.
+std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
+    std::int64_t total = 0;
+    for (; n >= 64; p += 64, n -= 64) {
+        unsigned piece = 0;
+        for (int i = 0; i < 64; ++i)
+            piece += p[i] == '\n' ? 1U : 0U;
+        total += piece;
+    }
+    for (; n > 0; ++p, --n)
+        total += *p == '\n' ? 1 : 0;
+    return total;
 }
 
 // Parses the chunk's lines into its rows of the columns: every cell of its
@@ -1091,19 +1107,10 @@ bool AsciiFile::readInBulk() {
             begin = end;
         }
         const unsigned char* const data = block.data();
-        platform::parallelChunks(chunks.size(), [&](std::size_t k) {
-            BulkChunk& chunk = chunks[k];
-            std::int64_t lines = 0;
-            const unsigned char* q = data + chunk.begin;
-            const unsigned char* const e = data + chunk.end;
-            while (q < e) {
-                const void* lineEnd = std::memchr(q, '\n', static_cast<std::size_t>(e - q));
-                if (lineEnd == nullptr) break;
-                ++lines;
-                q = static_cast<const unsigned char*>(lineEnd) + 1;
-            }
-            chunk.lines = lines;
-        });
+        // Counting the lines takes a small share of a parse; the calling
+        // thread does it, so each block is one job for the workers.
+        for (BulkChunk& chunk : chunks)
+            chunk.lines = countLineFeeds(data + chunk.begin, chunk.end - chunk.begin);
         for (BulkChunk& chunk : chunks) {
             chunk.row = row;
             row += chunk.lines;
