@@ -806,12 +806,12 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
 // chunks that the worker threads parse at once, each into its own rows of
 // the staged columns: the calling thread counts the lines of every chunk
 // first (a fast vector count), so each knows its first row. An item is the
-// bytes between two
-// delimiters; its value is the tokenizer's (numberItemValue), so the values
-// are the same. A quote, a carriage return without a line feed after it or
-// a byte the layout does not expect sends the whole data part back to the
-// tokenizer: what the blocks stored is forgotten and the item loop reads
-// the file from the first data line, so the result is the tokenizer's.
+// bytes between two delimiters; its value is the tokenizer's
+// (numberItemValue), so the values are the same. A quote or a carriage
+// return without a line feed after it sends the whole data part back to
+// the tokenizer: what the blocks stored is forgotten and the item loop
+// reads the file from the first data line, so the result is the
+// tokenizer's. Lines past the last row of the sample are not read.
 // Progress and the message pump run between blocks.
 //
 // WRITE: the data rows of a group written observation by observation are
