@@ -18,8 +18,10 @@
 #include "core/object.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +119,47 @@ double plainNumberValue(std::string_view t) {
         return true;
     }
     value = plainNumberValue(t);
+    return true;
+}
+
+// The value of an item text (trimmed) under the options: true for a number
+// or a missing value (the NA text or "NA"), with the value set (NA for a
+// missing one); false for any other text. plainNumbers: none of the
+// currency, comma and parenthesis rules apply.
+bool numberItemValue(std::string_view text, const AsciiOptions& a, bool plainNumbers,
+                     std::string& scratch, double& itemValue) {
+    itemValue = NA;
+    if (equalsIgnoringCase(text, a.naText) || equalsIgnoringCase(text, "NA")) return true;
+    if (text.empty()) return false;
+    if (plainNumbers) {
+        if (parseDecimal(text, itemValue)) return true;
+        itemValue = NA;
+        // Exponents may be written with D.
+        if (text.find_first_of("Dd") == std::string_view::npos) return false;
+    }
+    scratch.assign(text.data(), text.size());
+    for (char& c : scratch)
+        c = upperChar(c);
+    std::string_view t = scratch;
+    if (!a.currencyChars.empty()) {
+        while (!t.empty() && a.currencyChars.find(t.front()) != std::string::npos)
+            t.remove_prefix(1);
+        while (!t.empty() && a.currencyChars.find(t.back()) != std::string::npos)
+            t.remove_suffix(1);
+    }
+    std::string work(t);
+    if (a.allowCommas) work.erase(std::remove(work.begin(), work.end(), ','), work.end());
+    for (char& c : work)
+        if (c == 'D') c = 'E';
+    bool negative = false;
+    if (a.parensNegative && work.size() > 2 && work.front() == '(' && work.back() == ')') {
+        work = work.substr(1, work.size() - 2);
+        negative = true;
+    }
+    const std::string_view number = trimmedView(work);
+    double value = NA;
+    if (!parseDecimal(number, value)) return false;
+    itemValue = negative && !std::isnan(value) ? -value : value;
     return true;
 }
 
@@ -406,41 +449,7 @@ TransferPosition AsciiFile::readCellPosition() {
 }
 
 bool AsciiFile::parseNumberItem() {
-    itemValue_ = NA;
-    const std::string_view text = itemText_;
-    if (equalsIgnoringCase(text, info_.ascii.naText) || equalsIgnoringCase(text, "NA")) return true;
-    if (text.empty()) return false;
-    if (plainNumbers_) {
-        if (parseDecimal(text, itemValue_)) return true;
-        itemValue_ = NA;
-        // Exponents may be written with D.
-        if (text.find_first_of("Dd") == std::string_view::npos) return false;
-    }
-    const AsciiOptions& a = info_.ascii;
-    scratch_.assign(text.data(), text.size());
-    for (char& c : scratch_)
-        c = upperChar(c);
-    std::string_view t = scratch_;
-    if (!a.currencyChars.empty()) {
-        while (!t.empty() && a.currencyChars.find(t.front()) != std::string::npos)
-            t.remove_prefix(1);
-        while (!t.empty() && a.currencyChars.find(t.back()) != std::string::npos)
-            t.remove_suffix(1);
-    }
-    std::string work(t);
-    if (a.allowCommas) work.erase(std::remove(work.begin(), work.end(), ','), work.end());
-    for (char& c : work)
-        if (c == 'D') c = 'E';
-    bool negative = false;
-    if (a.parensNegative && work.size() > 2 && work.front() == '(' && work.back() == ')') {
-        work = work.substr(1, work.size() - 2);
-        negative = true;
-    }
-    const std::string_view number = trimmedView(work);
-    double value = NA;
-    if (!parseDecimal(number, value)) return false;
-    itemValue_ = negative && !std::isnan(value) ? -value : value;
-    return true;
+    return numberItemValue(itemText_, info_.ascii, plainNumbers_, scratch_, itemValue_);
 }
 
 void AsciiFile::readPlainItems() {
@@ -522,6 +531,155 @@ bool AsciiFile::readRecord() {
     return item.atEnd || errorPending();
 }
 
+// ---- numbers as WRITE puts them ----
+//
+// A written number is %.12g of the "C" locale: the value correctly rounded
+// to 12 significant digits, trailing zeros dropped, in exponent form below
+// 1e-4 and from 1e12 on. The shortest text that reads back as the value
+// (std::to_chars without a precision) gives the same digits whenever it
+// has at most 12 of them: the value lies within half a unit of its last
+// binary place of that text, far closer than any 12-digit rounding point.
+// With more digits the text is rounded at the 12th; that is the value's own
+// rounding unless a rounding point (the halfway point between two 12-digit
+// numbers) lies within a unit of the last binary place of the text, where
+// std::to_chars with the precision decides (it rounds the exact value).
+
+namespace {
+
+// %g's text of the digits d0.d1d2... times ten to the exponent, the
+// digits without trailing zeros: exponent form below -4 and from 12 on.
+std::size_t writeDigits(char* out, bool negative, const char* digits, int count, int exponent) {
+    char* const start = out;
+    if (negative) *out++ = '-';
+    if (exponent < -4 || exponent >= 12) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = std::abs(exponent);
+        if (e >= 100) *out++ = static_cast<char>('0' + e / 100);
+        *out++ = static_cast<char>('0' + e / 10 % 10);
+        *out++ = static_cast<char>('0' + e % 10);
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            *out++ = '.';
+            for (int i = exponent + 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+// Powers of ten from 1e-4 to 1e12, for the decimal exponent of a value.
+constexpr double DecadeStarts[17] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,  1e2,  1e3, 1e4,
+                                     1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11, 1e12};
+
+// The common case of a written number: a value of the fixed range of %g
+// (1e-4 <= magnitude < 1e12) that some decimal of at most 12 significant
+// digits reads back to; that decimal's digits and exponent. The decimal m /
+// 10^d (m < 10^12, d <= 15, both exact doubles) reads back to the value
+// when the correctly rounded quotient is the value, and it is then the
+// value's 12-digit rounding (see formatWrittenNumber). False otherwise.
+bool twelveDigitDecimal(double magnitude, char* digits, int& count, int& exponent) {
+    if (!(magnitude >= 1e-4 && magnitude < 1e12)) return false;
+    int decade = 0;
+    while (decade < 16 && magnitude >= DecadeStarts[decade + 1])
+        ++decade;
+    const int power = 15 - decade; // 11 - (decade - 4): twelve digits in all
+    const double m = std::nearbyint(magnitude * PowersOfTen[power]);
+    if (!(m < 1e12) || m / PowersOfTen[power] != magnitude) return false;
+    const auto integer = static_cast<std::uint64_t>(m);
+    const char* end = std::to_chars(digits, digits + 20, integer).ptr;
+    count = static_cast<int>(end - digits);
+    exponent = count - 1 - power;
+    return true;
+}
+
+} // namespace
+
+std::size_t formatWrittenNumber(double value, char* out) {
+    char* const start = out;
+    if (value == 0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return static_cast<std::size_t>(out - start);
+    }
+    const auto exact = [&] {
+        return static_cast<std::size_t>(
+            std::to_chars(start, start + 32, value, std::chars_format::general, 12).ptr - start);
+    };
+    // Subnormal numbers have too few bits for the shortcut.
+    if (!std::isfinite(value) || std::fabs(value) < DBL_MIN) return exact();
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    if (twelveDigitDecimal(magnitude, digits, count, exponent)) {
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+        return writeDigits(start, negative, digits, count, exponent);
+    }
+    char shortest[40];
+    const char* const end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
+    // [-]d[.ddd]e(+|-)dd[d]
+    const char* p = shortest;
+    if (negative) ++p;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < 20) digits[count++] = *p;
+    if (p < end) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        ++p;
+        for (; p < end; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (count > 12) {
+        // The digits after the 12th against the halfway point 5000...
+        int tail = 0;
+        int half = 5;
+        for (int i = 12; i < count; ++i) {
+            tail = tail * 10 + (digits[i] - '0');
+            if (i > 12) half *= 10;
+        }
+        const double unit = std::pow(10.0, exponent - count + 1); // of the last digit
+        const double ulp = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+        if (!(std::abs(tail - half) * unit > ulp)) return exact();
+        count = 12;
+        if (tail > half) {
+            int i = 11;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                count = 1;
+                ++exponent;
+            }
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return writeDigits(start, negative, digits, count, exponent);
+}
+
 // ---- writing ----
 
 void AsciiFile::writeNumber(double value, TransferPosition position) {
@@ -529,9 +687,7 @@ void AsciiFile::writeNumber(double value, TransferPosition position) {
         emit(info_.ascii.naText);
     } else {
         char text[64];
-        const auto result =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
-        emit(text, static_cast<std::size_t>(result.ptr - text));
+        emit(text, formatWrittenNumber(value, text));
     }
     afterCell(position);
 }
@@ -639,4 +795,436 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
         item = file.readItem();
     }
     return answer;
+}
+
+// ---- the bulk paths ----
+//
+// READ: when the layout allows it (a rectangle read into a group, one comma
+// or tab delimiter, no comment characters, no dropped strings), the lines
+// before the data go through the tokenizer above and the data lines are
+// read in blocks of many lines. Each block is split at line ends into
+// chunks that the worker threads parse at once, each into its own rows of
+// the staged columns: the calling thread counts the lines of every chunk
+// first (a fast vector count), so each knows its first row. An item is the
+// bytes between two delimiters; its value is the tokenizer's
+// (numberItemValue), so the values are the same. A quote or a carriage
+// return without a line feed after it sends the whole data part back to
+// the tokenizer: what the blocks stored is forgotten and the item loop
+// reads the file from the first data line, so the result is the
+// tokenizer's. Lines past the last row of the sample are not read.
+// Progress and the message pump run between blocks.
+//
+// WRITE: the data rows of a group written observation by observation are
+// formatted in chunks of rows by the worker threads, column values gathered
+// once per chunk, and handed to the stream in chunk order; the names line
+// goes through the cell loop.
+
+namespace {
+
+bool bulkTransferEnabled = true;
+
+enum BulkClass : unsigned char {
+    BulkOrdinary = 0,
+    BulkDelimiter = 1,
+    BulkCarriageReturn = 2,
+    BulkLineFeed = 3,
+    BulkOther = 4, // the tokenizer decides (quotes)
+};
+
+// Blocks of a bulk read: a thirty-second of the file, at most this many bytes.
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 23;
+// Chunks of a block: about this many bytes, cut after a line feed.
+constexpr std::size_t BulkChunkBytes = 1 << 16;
+// Rows formatted by one chunk of a bulk write, and chunks per batch.
+constexpr int WriteChunkRows = 1024;
+constexpr int WriteChunksPerBatch = 32;
+
+struct BulkLayout {
+    unsigned char classes[256] = {};
+    const AsciiOptions* options = nullptr;
+    bool plainNumbers = true;
+    std::string_view na;
+    bool naHasSimpleForm = false;
+    int skipColumns = 0;
+    int width = 0;
+    std::int64_t rows = 0;
+    double* const* columns = nullptr;
+};
+
+struct BulkChunk {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t lines = 0; // line feeds in [begin, end)
+    std::int64_t row = 0;   // data row of the first line
+    bool fallback = false;
+    bool stored = false;
+    std::vector<int> touched; // int, not char: its stores alias no pointer
+};
+
+// A number of the simple form (sign, at most 19 digits, one point) whose
+// value is the integer of its digits divided by an exact power of ten,
+// read over the whole of [p, e); false for any other text.
+bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
+    bool negative = false;
+    if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+            if (decimals >= 0) ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t{1} << 53))
+        return false;
+    double v = static_cast<double>(mantissa);
+    if (decimals > 0) v /= PowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// The line feeds in n bytes, counted in pieces that the compiler turns
+// into vector compares.
+std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
+    std::int64_t total = 0;
+    for (; n >= 64; p += 64, n -= 64) {
+        unsigned piece = 0;
+        for (int i = 0; i < 64; ++i)
+            piece += p[i] == '\n' ? 1U : 0U;
+        total += piece;
+    }
+    for (; n > 0; ++p, --n)
+        total += *p == '\n' ? 1 : 0;
+    return total;
+}
+
+// Parses the chunk's lines into its rows of the columns: every cell of its
+// rows is missing unless an item of the row gives it a value. Pure work on
+// the chunk's own rows.
+void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
+    const unsigned char* const classes = layout.classes;
+    double* const* const columns = layout.columns;
+    const int width = layout.width;
+    const int skipColumns = layout.skipColumns;
+    const std::int64_t rows = layout.rows;
+    const unsigned char* p = data + chunk.begin;
+    const unsigned char* const e = data + chunk.end;
+    std::int64_t row = chunk.row;
+    const bool partialLine = e > p && e[-1] != '\n';
+    const std::int64_t endRow = std::min(row + chunk.lines + (partialLine ? 1 : 0), layout.rows);
+    chunk.touched.assign(static_cast<std::size_t>(width), 0);
+    int* const touchedColumns = chunk.touched.data();
+    bool stored = false;
+    for (int c = 0; c < width && row < endRow; ++c)
+        std::fill(columns[c] + row, columns[c] + endRow, NA);
+    std::string scratch;
+    int item = 0;
+    while (p < e && row < rows) {
+        const unsigned char* const start = p;
+        // The simple form is read on the way over the item.
+        bool negative = false;
+        if (*p == '-' || *p == '+') negative = *p++ == '-';
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int decimals = -1;
+        for (; p < e; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+            if (digit < 10) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+                if (decimals >= 0) ++decimals;
+            } else if (*p == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        const unsigned char* const digitsEnd = p;
+        while (p < e && classes[*p] == BulkOrdinary)
+            ++p;
+        const unsigned char kind = p < e ? classes[*p] : static_cast<unsigned char>(BulkLineFeed);
+        if (kind == BulkOther) {
+            chunk.fallback = true;
+            return;
+        }
+        const int column = item - skipColumns;
+        if (p > start && column >= 0 && column < width) {
+            const std::string_view text(reinterpret_cast<const char*>(start),
+                                        static_cast<std::size_t>(p - start));
+            double value = NA;
+            bool isNumber = false;
+            if (digitsEnd == p && digits > 0 && digits <= 19 && decimals <= 22 &&
+                mantissa <= (std::uint64_t{1} << 53) &&
+                !(layout.naHasSimpleForm && equalsIgnoringCase(text, layout.na))) {
+                value = static_cast<double>(mantissa);
+                if (decimals > 0) value /= PowersOfTen[decimals];
+                if (negative) value = -value;
+                isNumber = true;
+            } else {
+                isNumber = numberItemValue(trimmedView(text), *layout.options, layout.plainNumbers,
+                                           scratch, value);
+            }
+            if (isNumber) {
+                columns[column][row] = value;
+                touchedColumns[column] = 1;
+                stored = true;
+            }
+        }
+        if (p == e) break;
+        if (kind == BulkDelimiter) {
+            if (item < 2000000000) ++item;
+            ++p;
+            continue;
+        }
+        if (kind == BulkCarriageReturn) {
+            if (p + 1 == e || p[1] != '\n') {
+                chunk.fallback = true;
+                return;
+            }
+            ++p;
+        }
+        ++p;
+        ++row;
+        item = 0;
+    }
+    chunk.stored = stored;
+}
+
+} // namespace
+
+void setBulkTextTransfer(bool enabled) {
+    bulkTransferEnabled = enabled;
+}
+
+bool AsciiFile::readInBulk() {
+    const AsciiOptions& a = info_.ascii;
+    if (!bulkTransferEnabled || !plainItems_ || !info_.byObservation || !a.commentChars.empty() ||
+        a.naText.empty() || a.multipleAsOne || a.alphaDelimiter || a.customDelimiter ||
+        a.spaceDelimiter || (a.commaDelimiter != 0) == (a.tabDelimiter != 0) || a.skipRows < 0 ||
+        a.skipColumns < 0)
+        return false;
+    if (target_->directColumns() == nullptr) return false;
+
+    // The lines before the data: skipped lines and the names line.
+    const int dataLine = a.skipRows + info_.nameLines;
+    while (lineIndex_ < dataLine) {
+        const ItemResult item = readItem();
+        if (item.hasText) {
+            if (item.isNumber)
+                storeNumber(itemValue_, position_);
+            else
+                storeLabel(std::string(itemText_), position_);
+        }
+        if (item.atEnd || errorPending()) return true;
+    }
+    target_->stageInPlace();
+    StagedColumns* const staged = target_->directColumns();
+    if (staged == nullptr) return false;
+
+    BulkLayout layout;
+    layout.classes[static_cast<unsigned char>(a.commaDelimiter ? ',' : '\t')] = BulkDelimiter;
+    layout.classes[static_cast<unsigned char>('\r')] = BulkCarriageReturn;
+    layout.classes[static_cast<unsigned char>('\n')] = BulkLineFeed;
+    layout.classes[quote_] = BulkOther;
+    layout.options = &a;
+    layout.plainNumbers = plainNumbers_;
+    layout.na = a.naText;
+    double ignored = 0;
+    layout.naHasSimpleForm = simpleNumber(
+        reinterpret_cast<const unsigned char*>(a.naText.data()),
+        reinterpret_cast<const unsigned char*>(a.naText.data() + a.naText.size()), ignored);
+    layout.skipColumns = a.skipColumns;
+    layout.width = static_cast<int>(staged->columns.size());
+    layout.rows = staged->rows;
+    layout.columns = staged->columns.data();
+
+    const bool storedBefore = storedAny_;
+    const std::vector<char> touchedBefore = columnTouched_;
+    const std::int64_t dataOffset = consumedBefore_ + static_cast<std::int64_t>(readPos_);
+    const std::int64_t total =
+        std::max<std::int64_t>(remaining_ + static_cast<std::int64_t>(readEnd_ - readPos_), 1);
+    std::size_t capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(total / 32, std::int64_t{1} << 14, BulkBlockBytes));
+    std::vector<unsigned char> block(std::max(capacity, readEnd_ - readPos_));
+    capacity = block.size();
+    std::size_t have = readEnd_ - readPos_;
+    std::memcpy(block.data(), buffer_.data() + readPos_, have);
+    readPos_ = readEnd_ = 0;
+    bool atEof = remaining_ <= 0;
+    std::int64_t row = 0;     // the data row of the block's first line
+    std::int64_t covered = 0; // rows the blocks wrote
+    std::int64_t consumed = 0;
+    std::vector<BulkChunk> chunks;
+    for (;;) {
+        while (!atEof && have < capacity) {
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::int64_t>(remaining_, static_cast<std::int64_t>(capacity - have)));
+            const std::size_t got = stream_.read(block.data() + have, want);
+            if (errorPending()) return true;
+            have += got;
+            remaining_ -= static_cast<std::int64_t>(got);
+            if (got == 0 || remaining_ <= 0) {
+                remaining_ = 0;
+                atEof = true;
+            }
+        }
+        // The lines that end in the block; at the end of the file, all of it.
+        std::size_t cut = have;
+        if (!atEof) {
+            while (cut > 0 && block[cut - 1] != '\n')
+                --cut;
+            if (cut == 0) {
+                // One line longer than the block: a larger block.
+                capacity *= 2;
+                block.resize(capacity);
+                continue;
+            }
+        }
+        chunks.clear();
+        for (std::size_t begin = 0; begin < cut;) {
+            std::size_t end = begin + BulkChunkBytes;
+            if (end >= cut) {
+                end = cut;
+            } else {
+                const void* lineEnd = std::memchr(block.data() + end - 1, '\n', cut - (end - 1));
+                end = lineEnd != nullptr
+                          ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) -
+                                                     block.data()) +
+                                1
+                          : cut;
+            }
+            BulkChunk chunk;
+            chunk.begin = begin;
+            chunk.end = end;
+            chunks.push_back(std::move(chunk));
+            begin = end;
+        }
+        const unsigned char* const data = block.data();
+        // Counting the lines takes a small share of a parse; the calling
+        // thread does it, so each block is one job for the workers.
+        for (BulkChunk& chunk : chunks)
+            chunk.lines = countLineFeeds(data + chunk.begin, chunk.end - chunk.begin);
+        for (BulkChunk& chunk : chunks) {
+            chunk.row = row;
+            row += chunk.lines;
+        }
+        platform::parallelChunks(chunks.size(),
+                                 [&](std::size_t k) { parseBulkChunk(layout, data, chunks[k]); });
+        bool fallback = false;
+        for (const BulkChunk& chunk : chunks) {
+            fallback = fallback || chunk.fallback;
+            storedAny_ = storedAny_ || chunk.stored;
+            for (std::size_t c = 0; c < chunk.touched.size() && c < columnTouched_.size(); ++c)
+                if (chunk.touched[c]) columnTouched_[c] = 1;
+        }
+        if (fallback) {
+            // The tokenizer reads the data lines instead, from the first.
+            storedAny_ = storedBefore;
+            columnTouched_ = touchedBefore;
+            std::fill(staged->filled.begin(), staged->filled.end(), 0);
+            lineIndex_ = dataLine;
+            itemIndex_ = 0;
+            openRead(dataOffset);
+            return false;
+        }
+        const bool partialLine = cut > 0 && block[cut - 1] != '\n';
+        covered = std::min(row + (partialLine ? 1 : 0), layout.rows);
+        consumed += static_cast<std::int64_t>(cut);
+        std::memmove(block.data(), block.data() + cut, have - cut);
+        have -= cut;
+        // Lines past the last row store nothing.
+        if ((atEof && have == 0) || row >= layout.rows) break;
+        if (total > static_cast<std::int64_t>(BufferSize) &&
+            showProgressAndPump("Reading file: ", remaining_ + static_cast<std::int64_t>(have),
+                                total))
+            return true;
+    }
+    for (int& filled : staged->filled)
+        filled = std::max(filled, static_cast<int>(covered));
+    consumedBefore_ = dataOffset + consumed;
+    return true;
+}
+
+std::int64_t AsciiFile::firstBulkCell(std::int64_t count) {
+    if (!bulkTransferEnabled || target_ == nullptr || !target_->gathersColumns() ||
+        !info_.byObservation || columnCount_ <= 0 || rowsPerSeries_ <= 0)
+        return count;
+    const int names = info_.nameLines != 0 && info_.isWrite ? 1 : 0;
+    const int dates = info_.writeDates && info_.isWrite ? 1 : 0;
+    const std::int64_t width = columnCount_ + dates;
+    if (count != width * (rowsPerSeries_ + names)) return count;
+    return names * width;
+}
+
+void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
+    const int dates = info_.writeDates && info_.isWrite ? 1 : 0;
+    const int columns = columnCount_;
+    const std::int64_t width = columns + dates;
+    const int rows = static_cast<int>((count - first) / width);
+    const std::string na = info_.ascii.naText;
+    const std::string separator = separator_;
+    const bool showsProgress = count > 100000;
+    flushOutput();
+    std::vector<std::string> texts(WriteChunksPerBatch);
+    std::vector<std::string> dateTexts;
+    for (int batch = 0; batch < rows && !errorPending();) {
+        const int batchEnd = static_cast<int>(std::min<std::int64_t>(
+            rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
+        if (dates) {
+            dateTexts.clear();
+            for (int r = batch; r < batchEnd; ++r) {
+                bool isDate = false;
+                int observation = 0;
+                target_->headerLabel(TransferPosition{r, -1}, info_, isDate, observation);
+                dateTexts.push_back(dateText(observation));
+            }
+        }
+        const std::size_t chunkCount =
+            static_cast<std::size_t>((batchEnd - batch + WriteChunkRows - 1) / WriteChunkRows);
+        platform::parallelChunks(chunkCount, [&](std::size_t k) {
+            const int begin = batch + static_cast<int>(k) * WriteChunkRows;
+            const int end = std::min(batchEnd, begin + WriteChunkRows);
+            const int n = end - begin;
+            std::vector<double> values(static_cast<std::size_t>(n) * columns);
+            for (int c = 0; c < columns; ++c)
+                target_->gatherColumn(c, begin, end, values.data() + std::size_t(c) * n);
+            std::string& out = texts[k];
+            out.clear();
+            out.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 14);
+            char text[64];
+            for (int r = 0; r < n; ++r) {
+                if (dates) {
+                    out += dateTexts[static_cast<std::size_t>(begin - batch + r)];
+                    out += columns > 0 ? separator : std::string("\r\n");
+                }
+                for (int c = 0; c < columns; ++c) {
+                    const double value = values[std::size_t(c) * n + r];
+                    if (std::isnan(value)) {
+                        out += na;
+                    } else {
+                        out.append(text, formatWrittenNumber(value, text));
+                    }
+                    if (c + 1 < columns)
+                        out += separator;
+                    else
+                        out.append("\r\n", 2);
+                }
+            }
+        });
+        for (std::size_t k = 0; k < chunkCount && !errorPending(); ++k) {
+            stream_.write(texts[k].data(), texts[k].size());
+            written_ += static_cast<std::int64_t>(texts[k].size());
+        }
+        batch = batchEnd;
+        if (showsProgress && batch < rows &&
+            showProgressAndPump("Writing file: ", (rows - batch) * width, count))
+            break;
+    }
 }

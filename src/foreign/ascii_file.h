@@ -18,6 +18,10 @@
 // characters are found with a table of character classes and copied at
 // once; numbers are converted with std::from_chars. The item text lives in
 // one buffer that keeps its capacity, so reading allocates nothing per item.
+//
+// Large files take the bulk paths at the end of ascii_file.cpp: whole
+// blocks of lines parsed by the worker threads on a READ, rows formatted by
+// them on a WRITE, with the same values and the same bytes as the item loops.
 #pragma once
 
 #include "foreign/foreign_file.h"
@@ -46,6 +50,9 @@ class AsciiFile : public ForeignFile {
     bool parseNumberItem();
 
     bool readRecord() override;
+    bool readInBulk() override;
+    std::int64_t firstBulkCell(std::int64_t count) override;
+    void writeCellsInBulk(std::int64_t first, std::int64_t count) override;
     void writeNumber(double value, TransferPosition position) override;
     void writeLabel(const std::string& text, TransferPosition position) override;
     void endLine() override;
@@ -99,6 +106,15 @@ class AsciiFile : public ForeignFile {
     bool simpleFound_ =
         false; // readPlainItems applies (rectangle, no dropped strings, no debug log)
 };
+
+// The text WRITE gives a number that is not missing: %.12g of the "C"
+// locale (12 significant digits, trailing zeros dropped). out has room for
+// 32 bytes; answers the length.
+std::size_t formatWrittenNumber(double value, char* out);
+
+// Turns the bulk paths of READ and WRITE on (the default) or off, so tests
+// can compare them with the item loops.
+void setBulkTextTransfer(bool enabled);
 
 // The delimiter scan: a comma anywhere in the file makes the comma the
 // delimiter; else a tab the tab; else a blank the blank, runs counting as

@@ -89,14 +89,21 @@ void ForeignFile::logLine(std::string line) {
     log_.push_back(std::move(line));
 }
 
-void ForeignFile::writeDate(int observation, TransferPosition position) {
+bool ForeignFile::showProgressAndPump(const char* what, std::int64_t left, std::int64_t total) {
+    showProgress(what, left, total);
+    pumpMessages();
+    return errorPending();
+}
+
+std::string ForeignFile::dateText(int observation) {
     workfile* wf = currentWorkfile();
-    std::string text;
     if (wf != nullptr && wf->dateBase() != nullptr)
-        text = wf->dateBase()->formatObs(observation).text();
-    else
-        text = std::to_string(observation + 1);
-    writeLabel(text, position);
+        return wf->dateBase()->formatObs(observation).text();
+    return std::to_string(observation + 1);
+}
+
+void ForeignFile::writeDate(int observation, TransferPosition position) {
+    writeLabel(dateText(observation), position);
 }
 
 std::int64_t ForeignFile::read() {
@@ -108,6 +115,10 @@ std::int64_t ForeignFile::read() {
         logging_ = true;
         for (std::string& line : readReportLines(info_))
             logLine(std::move(line));
+    }
+    if (readInBulk()) {
+        clearStatusLine();
+        return consumedBefore_ + static_cast<std::int64_t>(readPos_);
     }
     // Progress counts the bytes not yet consumed. A file that one piece of
     // input holds shows none: it is read before a message could be seen.
@@ -136,7 +147,8 @@ std::int64_t ForeignFile::write() {
     const std::int64_t count = std::max<std::int64_t>(target_->cellCountForFile(info_), 1);
     std::int64_t step = count > 500000 ? count / 100 : count / 10;
     step = std::max<std::int64_t>(step, 1);
-    for (std::int64_t k = 0; k < count && !errorPending(); ++k) {
+    const std::int64_t bulk = std::clamp<std::int64_t>(firstBulkCell(count), 0, count);
+    for (std::int64_t k = 0; k < bulk && !errorPending(); ++k) {
         if (count > ProgressMinimumCells && k % step == 0 && k > 0) {
             showProgress("Writing file: ", count - k, count);
             pumpMessages();
@@ -155,6 +167,7 @@ std::int64_t ForeignFile::write() {
                 writeLabel(label, p);
         }
     }
+    if (bulk < count && !errorPending()) writeCellsInBulk(bulk, count);
     writeTrailer();
     flushOutput();
     clearStatusLine();

@@ -13,6 +13,11 @@
 // normal end of a read, not an error. Output is collected in memory and
 // handed to the stream in large pieces.
 //
+// Plain text has a bulk path for each direction (ascii_file.h): a file type
+// may read the whole file itself (`readInBulk`) and write the data cells
+// from a cell index on (`firstBulkCell`, `writeCellsInBulk`); the loops
+// below then leave those cells to it.
+//
 // Progress: the status line shows the share of the file (or of the cells)
 // still to do at most a hundred times per transfer, and window messages are
 // pumped at the same points, so a user break stops a long transfer.
@@ -52,6 +57,17 @@ class ForeignFile {
     virtual void endLine() {}
     virtual void writeSeparator() {}
     virtual void checkLimits() {}
+    // Reads the whole file when the file type can do so faster than item by
+    // item; false when the item loop is to read it (from the position the
+    // reader is left at).
+    virtual bool readInBulk() { return false; }
+    // The first cell index of `write` that `writeCellsInBulk` writes, up to
+    // the cell count; count when it writes none.
+    virtual std::int64_t firstBulkCell(std::int64_t count) { return count; }
+    virtual void writeCellsInBulk(std::int64_t first, std::int64_t count) {
+        (void)first;
+        (void)count;
+    }
 
     // The loops; each answers the offset of the first byte not consumed or
     // the size written.
@@ -86,6 +102,12 @@ class ForeignFile {
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     void flushOutput();
     void logLine(std::string line);
+    // The status line's share still to do ("Reading file: ", "Writing
+    // file: ") and the message pump; true when an error is pending after it
+    // (a user break).
+    bool showProgressAndPump(const char* what, std::int64_t left, std::int64_t total);
+    // The text of an observation's date (its number without dates).
+    static std::string dateText(int observation);
 
     IOSpecification& stream_;
     TransferTarget* target_;

@@ -17,6 +17,7 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -31,6 +32,9 @@ namespace {
 void statusMessage(bool withMessages, const char* text) {
     if (withMessages) setStatusLineText(text);
 }
+
+// Observations copied by one chunk of a commit.
+constexpr std::size_t CommitGrain = std::size_t{1} << 16;
 
 bool sameCell(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -345,6 +349,32 @@ StagedColumns* GroupTarget::directColumns() {
     return staged_.columns.size() == static_cast<std::size_t>(columns_) ? &staged_ : nullptr;
 }
 
+void GroupTarget::stageInPlace() {
+    const std::size_t n = observations_.size();
+    if (n == 0 || directColumns() == nullptr) return;
+    // The sample's observations must be one run for a column to be one.
+    const int first = observations_.front();
+    if (observations_.back() - first + 1 != static_cast<int>(n)) return;
+    for (int m = 0; m < columns_ && m < group_.count(); ++m) {
+        auto* member = dynamic_cast<series*>(group_.memberAt(m));
+        if (member == nullptr || member->elements() == nullptr ||
+            member->length() < first + static_cast<int>(n) ||
+            staged_.filled[static_cast<std::size_t>(m)] != 0)
+            continue;
+        const char* name = member->nameText();
+        const bool made = name[0] == '\0' ? argumentIsInteger_
+                                          : std::find(madeNames_.begin(), madeNames_.end(), name) !=
+                                                madeNames_.end();
+        if (!made) continue;
+        bool shared = false;
+        for (int j = 0; j < group_.count() && !shared; ++j)
+            shared = j != m && group_.memberAt(j) == member;
+        if (shared) continue;
+        staged_.storage[static_cast<std::size_t>(m)].reset();
+        staged_.columns[static_cast<std::size_t>(m)] = member->elements() + first;
+    }
+}
+
 bool GroupTarget::isHeaderPosition(TransferPosition p, const FileInfo& info) const {
     return p.row == -info.nameLines && p.column >= 0 && p.column < columns_;
 }
@@ -400,10 +430,16 @@ void GroupTarget::commitRead() {
         double* values = member->elements();
         const int length = member->length();
         const double* column = staged_.columns[static_cast<std::size_t>(m)];
-        for (std::size_t k = 0; k < observations_.size(); ++k) {
-            const int obs = observations_[k];
-            if (obs >= 0 && obs < length) values[obs] = column[k];
-        }
+        // A column staged in place holds the values already.
+        const bool inPlace = !observations_.empty() && column == values + observations_.front();
+        if (!inPlace)
+            platform::parallelFor(observations_.size(), CommitGrain,
+                                  [&](std::size_t begin, std::size_t end) {
+                                      for (std::size_t k = begin; k < end; ++k) {
+                                          const int obs = observations_[k];
+                                          if (obs >= 0 && obs < length) values[obs] = column[k];
+                                      }
+                                  });
         member->markModified();
     }
 }
@@ -495,6 +531,18 @@ double GroupTarget::cellValue(TransferPosition p) const {
     const int obs = observations_[static_cast<std::size_t>(p.row)];
     const double* cell = group_.cellAddress(p.column, obs);
     return cell != nullptr ? *cell : NA;
+}
+
+void GroupTarget::gatherColumn(int column, int firstRow, int endRow, double* out) const {
+    // As cellValue: the member's cell at the observation and the member's lag.
+    const auto* member = dynamic_cast<const BaseMatrix*>(group_.memberAt(column));
+    const double* cells = member != nullptr ? member->cells() : nullptr;
+    const std::int64_t n = cells != nullptr ? member->cellCount() : 0;
+    const std::int64_t lag = group_.memberLag(column);
+    for (int r = firstRow; r < endRow; ++r) {
+        const std::int64_t at = observations_[static_cast<std::size_t>(r)] + lag;
+        *out++ = at >= 0 && at < n ? cells[at] : NA;
+    }
 }
 
 std::string GroupTarget::headerLabel(TransferPosition p, const FileInfo& info, bool& isDate,

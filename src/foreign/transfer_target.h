@@ -21,7 +21,10 @@
 // into new storage filled with NA (`fillBeforeRead`), and only a read that
 // ends without an error copies them into the object (`commitRead`). A read
 // that fails leaves every existing matrix and series as it was, and
-// `abandonRead` removes the series that this read made.
+// `abandonRead` removes the series that this read made. The exception is a
+// series this read made itself (`stageInPlace`): nothing else sees its
+// values and a failed read removes it, so its column is staged in the
+// series' own storage instead of in a second copy.
 #pragma once
 
 #include "core/na.h"
@@ -98,6 +101,10 @@ class TransferTarget {
     // 0 <= column < columnCount; null otherwise. Lets the read loop store
     // without a call per number (`storeDirect`).
     virtual StagedColumns* directColumns() { return nullptr; }
+    // Once the members are final (after the names line) and before any
+    // value is stored: columns whose member this read made, and which
+    // nothing else shares, stage in the member's own storage.
+    virtual void stageInPlace() {}
     virtual bool isHeaderPosition(TransferPosition position, const FileInfo& info) const;
     virtual void bindMemberName(const std::string& name, TransferPosition position);
     // The staged values become the object's.
@@ -116,6 +123,16 @@ class TransferTarget {
     // Writes the data cell at the position into the file: its value through
     // the file's writeNumber.
     virtual void writeCell(ForeignFile& file, TransferPosition position);
+    // True when gatherColumn gives the data cells of every column.
+    virtual bool gathersColumns() const { return false; }
+    // cellValue of (row, column) for the rows [firstRow, endRow), into out.
+    // Reads memory only, so worker threads may call it at once.
+    virtual void gatherColumn(int column, int firstRow, int endRow, double* out) const {
+        (void)column;
+        (void)firstRow;
+        (void)endRow;
+        (void)out;
+    }
     // The label of a header cell ("" when it has none); sets isDate and the
     // observation when the cell is a date.
     virtual std::string headerLabel(TransferPosition position, const FileInfo& info, bool& isDate,
@@ -167,6 +184,7 @@ class GroupTarget : public TransferTarget {
     void storeCell(TransferPosition position, double value) override;
     bool storeIfValid(TransferPosition& position, double value) override;
     StagedColumns* directColumns() override;
+    void stageInPlace() override;
     bool isHeaderPosition(TransferPosition position, const FileInfo& info) const override;
     void bindMemberName(const std::string& name, TransferPosition position) override;
     void commitRead() override;
@@ -178,6 +196,8 @@ class GroupTarget : public TransferTarget {
     TransferPosition positionOfIndex(std::int64_t k, const FileInfo& info) const override;
     bool isWriteHeaderPosition(TransferPosition position, const FileInfo& info) const override;
     double cellValue(TransferPosition position) const override;
+    bool gathersColumns() const override { return true; }
+    void gatherColumn(int column, int firstRow, int endRow, double* out) const override;
     std::string headerLabel(TransferPosition position, const FileInfo& info, bool& isDate,
                             int& observation) const override;
 
