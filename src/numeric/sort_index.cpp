@@ -164,6 +164,13 @@ struct RadixScratch {
 
 RadixScratch retainedScratch;
 
+// The scratch space for a sort of n elements: the retained space up to
+// RetainedScratch, else `own`, which the caller keeps for as long as it
+// reads the sorted keys the sort leaves there.
+RadixScratch& scratchFor(int n, RadixScratch& own) {
+    return std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+}
+
 constexpr int RadixBits = 8, RadixBuckets = 1 << RadixBits, RadixDigits = 8;
 // Runs at least this long are split by their two highest varying digits
 // first, so that the passes over the lower digits work on pieces that stay
@@ -213,10 +220,10 @@ bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, i
 // long run is first split by its two highest varying digits (65,536
 // pieces); each piece is then sorted by the digits below them, in the
 // cache, short pieces by insertion. Returns the sorted mapped keys (in the
-// scratch space, valid until the next sort), or null with error 4 pending.
-std::uint64_t* radixSortPositions(int* positions, int n, const double* keys) {
-    RadixScratch own;
-    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+// scratch space, valid until its next sort or its end), or null with error
+// 4 pending.
+std::uint64_t* radixSortPositions(int* positions, int n, const double* keys,
+                                  RadixScratch& scratch) {
     if (!scratch.reserve(std::size_t(n))) {
         raiseErrorIfNone(err::OutOfMemory);
         return nullptr;
@@ -379,7 +386,8 @@ int sortAndMarkGroup(int* positions, std::int16_t* marks, int n, const double* k
         if (descending) reverseKeepingTies(positions, n, keys);
         return markKeyBoundaries(positions, marks, n, keys);
     }
-    std::uint64_t* sorted = radixSortPositions(positions, n, keys);
+    RadixScratch own;
+    std::uint64_t* sorted = radixSortPositions(positions, n, keys, scratchFor(n, own));
     if (sorted == nullptr) return 0;
     if (descending) {
         std::reverse(positions, positions + n);
@@ -811,10 +819,12 @@ void shuffleGroups(int* order, const std::int16_t* marks, int n) {
 
 void indirectSort(int* positions, int n, const double* keys) {
     if (n < 2 || errorPending()) return;
-    if (n >= RadixMinimum)
-        radixSortPositions(positions, n, keys);
-    else
+    if (n >= RadixMinimum) {
+        RadixScratch own;
+        radixSortPositions(positions, n, keys, scratchFor(n, own));
+    } else {
         sortShortRun(positions, n, keys);
+    }
 }
 
 int indirectSelect(int* positions, int n, const double* keys, int k) {

@@ -283,6 +283,75 @@ TEST_F(SortIndexTest, SortsLikeTheStandardLibrary) {
     }
 }
 
+// The workfile's limit, 4,000,000 keys: more than the sort keeps scratch
+// space for between sorts, so it works in space of its own. Distinct keys
+// (i * 7919 mod n) / 2 - 1e6 put at place k the position whose key is
+// k / 2 - 1e6. Tied keys (i / 5) mod 400, NA at every fifth position, must
+// come in the order of (NA first ascending, last descending; then the key;
+// then the position), which with every position seen once fixes the order.
+TEST_F(SortIndexTest, SortsTheWorkfileLimit) {
+    constexpr int n = 4000000;
+    std::vector<double> distinct(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        distinct[std::size_t(i)] = double(std::int64_t(i) * 7919 % n) / 2 - 1e6;
+    {
+        Index index(n);
+        index.sortByKey(distinct.data(), 0, TieMode::AsSorted);
+        ASSERT_FALSE(errorPending());
+        ASSERT_EQ(index.size(), n);
+        EXPECT_EQ(index.groupCount(), n);
+        for (int k = 0; k < n; ++k)
+            if (distinct[std::size_t(index.order()[k])] != double(k) / 2 - 1e6) {
+                ADD_FAILURE() << "place " << k;
+                break;
+            }
+    }
+
+    std::vector<double> tied(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        tied[std::size_t(i)] = i % 5 == 0 ? NA : double((i / 5) % 400);
+    for (int descending : {0, 1}) {
+        SCOPED_TRACE(descending);
+        Index index(n);
+        index.sortByKey(tied.data(), descending, TieMode::AsSorted);
+        ASSERT_FALSE(errorPending());
+        ASSERT_EQ(index.size(), n);
+        EXPECT_EQ(index.groupCount(), 401);
+        // NA ranks below every key ascending and above every key descending.
+        const auto rank = [&](int p) {
+            const double k = tied[std::size_t(p)];
+            if (isNA(k)) return descending ? 400.0 : -1.0;
+            return descending ? 399 - k : k;
+        };
+        std::vector<char> seen(std::size_t(n), 0);
+        int wrong = 0, marksWrong = 0;
+        for (int k = 0; k < n; ++k) {
+            const int p = index.order()[k];
+            seen[std::size_t(p)] = 1;
+            if (k + 1 == n) break;
+            const int q = index.order()[k + 1];
+            const bool before = rank(p) < rank(q) || (rank(p) == rank(q) && p < q);
+            wrong += before ? 0 : 1;
+            marksWrong += (index.marks()[k] != 0) == (rank(p) != rank(q)) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(marksWrong, 0);
+        EXPECT_EQ(index.marks()[n - 1], 1);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n);
+        // Ascending: NA at 0 first; the first 0 key at position 1; the last
+        // 399 at position 3,999,999. Descending: the first 399 at 1,996 (1,995
+        // is NA), the last NA at 3,999,995.
+        if (descending == 0) {
+            EXPECT_EQ(index.order()[0], 0);
+            EXPECT_EQ(index.order()[n / 5], 1);
+            EXPECT_EQ(index.order()[n - 1], n - 1);
+        } else {
+            EXPECT_EQ(index.order()[0], 1996);
+            EXPECT_EQ(index.order()[n - 1], n - 5);
+        }
+    }
+}
+
 TEST_F(SortIndexTest, SortInts) {
     std::vector<int> a = {5, -2, 9, 9, 0, 3, 1, 8, 7, 6, 4, 2, -7, 11};
     std::vector<int> expected = a;
