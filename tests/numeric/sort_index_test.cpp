@@ -11,10 +11,12 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -349,6 +351,52 @@ TEST_F(SortIndexTest, SortsTheWorkfileLimit) {
             EXPECT_EQ(index.order()[0], 1996);
             EXPECT_EQ(index.order()[n - 1], n - 5);
         }
+    }
+}
+
+// The sortable bits order numbers as numbers, -0 just below +0, and give
+// them back bit for bit; NA is never mapped.
+TEST_F(SortIndexTest, SortableBitsKeepOrderAndValue) {
+    const double ascending[] = {-HUGE_VAL, -1.7976931348623157e308, -1, -4.9e-324, -0.0, 0.0,
+                                4.9e-324,  2.2250738585072014e-308, 1,  1.5,       HUGE_VAL};
+    for (std::size_t i = 0; i < std::size(ascending); ++i) {
+        const std::uint64_t b = sortableBits(ascending[i]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fromSortableBits(b)),
+                  std::bit_cast<std::uint64_t>(ascending[i]))
+            << i;
+        if (i > 0) EXPECT_LT(sortableBits(ascending[i - 1]), b) << i;
+    }
+}
+
+// sortKeys at the workfile's limit: the sortable bits of 4,000,000 numbers
+// (i * 7919 mod n) / 2 - 1e6 in scattered order come out as k / 2 - 1e6 at
+// place k, with one thread and with seven; short and middling runs (the
+// split starts at 65,536) come out as the standard library sorts them.
+TEST_F(SortIndexTest, SortKeysAtTheLimit) {
+    constexpr int n = 4000000;
+    for (std::size_t threads : {1, 7}) {
+        SCOPED_TRACE(threads);
+        platform::setWorkerCount(threads);
+        std::vector<std::uint64_t> keys(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            keys[std::size_t(i)] = sortableBits(double(std::int64_t(i) * 7919 % n) / 2 - 1e6);
+        ASSERT_TRUE(sortKeys(keys.data(), n));
+        int wrong = 0;
+        for (int k = 0; k < n; ++k)
+            wrong += fromSortableBits(keys[std::size_t(k)]) == double(k) / 2 - 1e6 ? 0 : 1;
+        EXPECT_EQ(wrong, 0);
+    }
+    platform::setWorkerCount(0);
+    std::mt19937_64 engine(3);
+    for (int size : {0, 1, 5, 1500, 70000, 300000}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint64_t> keys(static_cast<std::size_t>(size));
+        for (auto& k : keys)
+            k = engine() % 4 == 0 ? engine() % 50 : engine(); // ties among small keys
+        std::vector<std::uint64_t> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(sortKeys(keys.data(), size));
+        EXPECT_TRUE(keys == expected);
     }
 }
 
