@@ -5,16 +5,21 @@
 // NA; the variance divides by the number of such observations. Moments are
 // taken in two passes (a first mean, then the deviations from it, whose sum
 // corrects the mean), so a series of large values with a small spread keeps
-// its digits. Medians and quantiles
-// gather the usable values once and select, without a full sort.
+// its digits. Medians and quantiles sort the usable values once and keep
+// them for the next median or quantile of the same series over the same
+// observations, while the series is unchanged.
 #include "workfile/series.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample_runs.h"
+#include "numeric/sort_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -60,13 +65,6 @@ Moments momentsOf(const double* x, std::int64_t n, const SampleSpan& span, int l
     return m;
 }
 
-std::vector<double> usableValues(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
-    std::vector<double> values;
-    values.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
-    forEachUsable(x, n, span, lag, [&](double v) { values.push_back(v); });
-    return values;
-}
-
 // The 1-based position of probability p among m values by method 0 to 4;
 // internal error 500 and 0 for another method.
 double quantilePositionOf(int method, std::int64_t m, double p) {
@@ -88,34 +86,144 @@ double quantilePositionOf(int method, std::int64_t m, double p) {
     }
 }
 
-// The k-th smallest value (k from 0); the vector is partly reordered.
-double select(std::vector<double>& v, std::size_t k) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
-    return v[k];
+// ---------------------------------------------------------------------------
+// The sorted values kept for medians and quantiles
+//
+// A median or quantile sorts the usable values once and keeps them (as
+// their sortable bits) with what they were taken from: the series, the
+// address and length of its values, its modification stamp, the lag, the
+// sample's included observations and a fingerprint of the values in
+// observation order. The next median or quantile of the same series over
+// the same observations reads the kept values when all of that still
+// holds: every change of a series' values stamps it, and the fingerprint
+// (one pass over the values, much cheaper than a sort) guards the answer
+// against a change that was not stamped. One set is kept, the last sorted;
+// it goes when another takes its place or when its series goes.
+
+struct KeptSortedValues {
+    const series* owner = nullptr;
+    const double* data = nullptr;
+    std::int64_t rows = 0;
+    ModificationStamp stamp;
+    int lag = 0;
+    std::int64_t first = 0, last = -1, included = 0, count = 0;
+    std::vector<std::int16_t> flags; // the sample's flags first .. last when it has gaps
+    std::uint64_t fingerprint = 0;
+    std::vector<std::uint64_t> keys; // the usable values ascending, as sortable bits
+};
+
+KeptSortedValues kept;
+
+bool hasGaps(const SampleSpan& span) {
+    return span.included != span.last - span.first + 1;
 }
 
-double quantileOfValues(std::vector<double>& v, int method, double p) {
+bool sameObservations(const KeptSortedValues& k, const SampleSpan& span) {
+    if (k.first != span.first || k.last != span.last || k.included != span.included ||
+        k.count != span.count)
+        return false;
+    if (!hasGaps(span)) return true;
+    return span.flags != nullptr && k.flags.size() == std::size_t(span.last - span.first + 1) &&
+           std::memcmp(k.flags.data(), span.flags + span.first,
+                       k.flags.size() * sizeof(std::int16_t)) == 0;
+}
+
+// A fingerprint of the values at t + lag over the runs of the span, in
+// observation order: four interleaved multiply-rotate lanes over each run,
+// folded at the end. perRun(values, count) sees each run first.
+template <class PerRun>
+std::uint64_t fingerprintRuns(const double* x, std::int64_t n, const SampleSpan& span, int lag,
+                              PerRun&& perRun) {
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h[4] = {1, 2, 3, 4};
+    std::int64_t seen = 0;
+    forEachRun(span, lagLow(lag), lagHigh(n, lag), [&](std::int64_t b, std::int64_t e) {
+        const double* p = x + b + lag;
+        const std::int64_t m = e - b;
+        perRun(p, m);
+        std::int64_t i = 0;
+        for (; i + 4 <= m; i += 4)
+            for (int j = 0; j < 4; ++j)
+                h[j] = (std::rotl(h[j], 23) ^ std::bit_cast<std::uint64_t>(p[i + j])) * K;
+        for (; i < m; ++i)
+            h[0] = (std::rotl(h[0], 23) ^ std::bit_cast<std::uint64_t>(p[i])) * K;
+        // Where a run starts shifts the lanes, so the runs count too.
+        h[1] = (std::rotl(h[1], 23) ^ std::uint64_t(b)) * K;
+        seen += m;
+        return true;
+    });
+    std::uint64_t f = std::uint64_t(seen);
+    for (std::uint64_t lane : h)
+        f = (std::rotl(f, 29) ^ lane) * K;
+    return f;
+}
+
+std::uint64_t fingerprintOf(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
+    return fingerprintRuns(x, n, span, lag, [](const double*, std::int64_t) {});
+}
+
+// The usable values of the series at t + lag over the span, ascending (as
+// sortable bits): the kept ones when they still hold, else sorted now and
+// kept. Null with error 4 pending when there is no room.
+const std::vector<std::uint64_t>* sortedUsableValues(const series& s, const SampleSpan& span,
+                                                     int lag) {
+    const double* x = s.values();
+    const std::int64_t rows = s.rowCount();
+    const ModificationStamp stamp = s.modificationStamp();
+    if (kept.owner == &s && kept.data == x && kept.rows == rows && kept.stamp == stamp &&
+        kept.lag == lag && sameObservations(kept, span) &&
+        kept.fingerprint == fingerprintOf(x, rows, span, lag))
+        return &kept.keys;
+    kept = KeptSortedValues{};
+    KeptSortedValues made;
+    try {
+        made.keys.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
+        if (hasGaps(span) && span.flags != nullptr)
+            made.flags.assign(span.flags + span.first, span.flags + span.last + 1);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    made.fingerprint = fingerprintRuns(x, rows, span, lag, [&](const double* p, std::int64_t m) {
+        for (std::int64_t i = 0; i < m; ++i)
+            if (!isNA(p[i])) made.keys.push_back(sortableBits(p[i]));
+    });
+    if (!sortKeys(made.keys.data(), int(made.keys.size()))) return nullptr;
+    made.owner = &s;
+    made.data = x;
+    made.rows = rows;
+    made.stamp = stamp;
+    made.lag = lag;
+    made.first = span.first;
+    made.last = span.last;
+    made.included = span.included;
+    made.count = span.count;
+    kept = std::move(made);
+    return &kept.keys;
+}
+
+// The k-th smallest of the sorted values (k from 0).
+double sortedValue(const std::vector<std::uint64_t>& keys, std::size_t k) {
+    return fromSortableBits(keys[k]);
+}
+
+double quantileOfSorted(const std::vector<std::uint64_t>& v, int method, double p) {
     const std::int64_t m = std::int64_t(v.size());
     if (m == 0) return NA;
     const double d = quantilePositionOf(method, m, p) - 1;
     if (errorPending() || d < 0 || d > double(m - 1)) return NA;
     const std::size_t k = std::size_t(std::floor(d));
     const double f = d - double(k);
-    const double xk = select(v, k);
-    if (std::fabs(f) > 0x1p-52 && k + 1 < v.size()) {
-        const double xk1 = *std::min_element(v.begin() + std::ptrdiff_t(k) + 1, v.end());
-        return (1 - f) * xk + f * xk1;
-    }
+    const double xk = sortedValue(v, k);
+    if (std::fabs(f) > 0x1p-52 && k + 1 < v.size()) return (1 - f) * xk + f * sortedValue(v, k + 1);
     return xk;
 }
 
-double medianOfValues(std::vector<double>& v) {
+double medianOfSorted(const std::vector<std::uint64_t>& v) {
     const std::size_t m = v.size();
     if (m == 0) return NA;
-    if (m % 2 == 1) return select(v, (m - 1) / 2);
-    const double upper = select(v, m / 2);
-    const double lower = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(m / 2));
-    return (lower + upper) / 2;
+    if (m % 2 == 1) return sortedValue(v, (m - 1) / 2);
+    return (sortedValue(v, m / 2 - 1) + sortedValue(v, m / 2)) / 2;
 }
 
 const sample* currentSampleOrError() {
@@ -194,8 +302,8 @@ double series::countNonNAOver(const sample& s, int lag) const {
 
 double series::medianOver(const sample& s, int lag) const {
     if (errorPending()) return NA;
-    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
-    return medianOfValues(v);
+    const std::vector<std::uint64_t>* v = sortedUsableValues(*this, sampleSpan(s), lag);
+    return v != nullptr ? medianOfSorted(*v) : NA;
 }
 
 double series::quantileOver(const sample& s, double p, int method, int lag) const {
@@ -204,8 +312,12 @@ double series::quantileOver(const sample& s, double p, int method, int lag) cons
         raiseError(err::ProbabilityOutOfRange);
         return NA;
     }
-    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
-    return quantileOfValues(v, method, p);
+    const std::vector<std::uint64_t>* v = sortedUsableValues(*this, sampleSpan(s), lag);
+    return v != nullptr ? quantileOfSorted(*v, method, p) : NA;
+}
+
+void forgetKeptSortedValues(const series& s) {
+    if (kept.owner == &s) kept = KeptSortedValues{};
 }
 
 // ---------------------------------------------------------------------------
