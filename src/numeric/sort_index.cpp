@@ -902,50 +902,62 @@ void scatterByIndex(double* destination, const double* source, const int* positi
         destination[positions[i]] = source[i];
 }
 
+namespace {
+
+// space[i] := column[positions[i]] for i in [begin, end). The pointers come
+// by value, so that the stores are not taken to change them; the scattered
+// reads are each asked for a few rounds ahead of their use.
+void gatherChunk(std::uint64_t* space, const double* column, const int* positions,
+                 std::size_t begin, std::size_t end) {
+    constexpr std::size_t Ahead = 16;
+    std::size_t i = begin;
+    for (; i + Ahead < end; ++i) {
+        __builtin_prefetch(column + positions[i + Ahead]);
+        std::memcpy(space + i, column + positions[i], sizeof(double));
+    }
+    for (; i < end; ++i)
+        std::memcpy(space + i, column + positions[i], sizeof(double));
+}
+
+} // namespace
+
 bool reorderByIndex(double* const* columns, int count, const int* positions, int n) {
     if (errorPending()) return false;
     if (n <= 0 || count <= 0) return true;
-    // The sort's retained key space when it is large enough, else space of
-    // n values for this call.
-    std::unique_ptr<std::uint64_t[]> own;
-    std::uint64_t* space = nullptr;
-    if (std::size_t(n) <= RetainedScratch) {
-        if (!reserveScratch(retainedScratch, n, true)) return false;
-        space = retainedScratch.keys1.get();
-    } else {
-        own.reset(new (std::nothrow) std::uint64_t[std::size_t(n)]);
-        space = own.get();
-        if (space == nullptr) {
-            raiseErrorIfNone(err::OutOfMemory);
-            return false;
-        }
-    }
     const std::size_t total = std::size_t(n);
+    if (total <= RetainedScratch) {
+        // Both key arrays of the sort's retained space: one job gathers a
+        // column into one while the column before goes back from the other.
+        if (!reserveScratch(retainedScratch, n, true)) return false;
+        std::uint64_t* const space[2] = {retainedScratch.keys1.get(), retainedScratch.keys2.get()};
+        for (int c = 0; c <= count; ++c) {
+            double* gathered = c < count ? columns[c] : nullptr;
+            double* back = c > 0 ? columns[c - 1] : nullptr;
+            std::uint64_t* into = space[c % 2];
+            const std::uint64_t* from = space[(c + 1) % 2];
+            platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+                if (gathered != nullptr) gatherChunk(into, gathered, positions, begin, end);
+                if (back != nullptr)
+                    std::memcpy(back + begin, from + begin, (end - begin) * sizeof(double));
+            });
+        }
+        return true;
+    }
+    // Space of n values for this call: each column is gathered, then copied back.
+    std::unique_ptr<std::uint64_t[]> own(new (std::nothrow) std::uint64_t[total]);
+    std::uint64_t* space = own.get();
+    if (space == nullptr) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
     for (int c = 0; c < count; ++c) {
         double* column = columns[c];
-        // The pointers are copied into the bodies, so that the stores of
-        // the loop are not taken to change them.
-        platform::parallelFor(total, ParallelGrain,
-                              [space, column, positions](std::size_t begin, std::size_t end) {
-                                  std::uint64_t* out = space;
-                                  const double* in = column;
-                                  const int* from = positions;
-                                  // The reads are scattered: each is asked for
-                                  // a few rounds ahead of its use.
-                                  constexpr std::size_t Ahead = 16;
-                                  std::size_t i = begin;
-                                  for (; i + Ahead < end; ++i) {
-                                      __builtin_prefetch(in + from[i + Ahead]);
-                                      std::memcpy(out + i, in + from[i], sizeof(double));
-                                  }
-                                  for (; i < end; ++i)
-                                      std::memcpy(out + i, in + from[i], sizeof(double));
-                              });
-        platform::parallelFor(total, ParallelGrain,
-                              [space, column](std::size_t begin, std::size_t end) {
-                                  std::memcpy(column + begin, space + begin,
-                                              (end - begin) * sizeof(double));
-                              });
+        platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            gatherChunk(space, column, positions, begin, end);
+        });
+        platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            std::memcpy(column + begin, space + begin, (end - begin) * sizeof(double));
+        });
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "core/pending_error.h"
 #include "core/sample_runs.h"
 #include "numeric/sort_index.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <bit>
@@ -128,38 +129,83 @@ bool sameObservations(const KeptSortedValues& k, const SampleSpan& span) {
                        k.flags.size() * sizeof(std::int16_t)) == 0;
 }
 
-// A fingerprint of the values at t + lag over the runs of the span, in
-// observation order: four interleaved multiply-rotate lanes over each run,
-// folded at the end. perRun(values, count) sees each run first.
-template <class PerRun>
-std::uint64_t fingerprintRuns(const double* x, std::int64_t n, const SampleSpan& span, int lag,
-                              PerRun&& perRun) {
-    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h[4] = {1, 2, 3, 4};
-    std::int64_t seen = 0;
-    forEachRun(span, lagLow(lag), lagHigh(n, lag), [&](std::int64_t b, std::int64_t e) {
-        const double* p = x + b + lag;
-        const std::int64_t m = e - b;
-        perRun(p, m);
-        std::int64_t i = 0;
-        for (; i + 4 <= m; i += 4)
-            for (int j = 0; j < 4; ++j)
-                h[j] = (std::rotl(h[j], 23) ^ std::bit_cast<std::uint64_t>(p[i + j])) * K;
-        for (; i < m; ++i)
-            h[0] = (std::rotl(h[0], 23) ^ std::bit_cast<std::uint64_t>(p[i])) * K;
-        // Where a run starts shifts the lanes, so the runs count too.
-        h[1] = (std::rotl(h[1], 23) ^ std::uint64_t(b)) * K;
-        seen += m;
-        return true;
-    });
-    std::uint64_t f = std::uint64_t(seen);
-    for (std::uint64_t lane : h)
-        f = (std::rotl(f, 29) ^ lane) * K;
-    return f;
+// The usable values and the fingerprint are read in chunks of this many
+// observations on the worker pool; the chunks do not depend on the number
+// of threads, and neither does the fingerprint.
+constexpr std::int64_t ReadGrain = 1 << 16;
+
+// The observations t whose value at t + lag the statistics read: the
+// span's first to last included observation, inside the range after the lag.
+struct ReadRange {
+    std::int64_t low = 0, high = 0;
+    std::size_t size() const { return high > low ? std::size_t(high - low) : 0; }
+};
+
+ReadRange readRange(std::int64_t n, const SampleSpan& span, int lag) {
+    ReadRange r;
+    r.low = std::max({lagLow(lag), span.first, std::int64_t(0)});
+    r.high = std::min({lagHigh(n, lag), span.last + 1, span.count});
+    return r;
 }
 
-std::uint64_t fingerprintOf(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
-    return fingerprintRuns(x, n, span, lag, [](const double*, std::int64_t) {});
+// One chunk's part of the fingerprint, and its number of usable values.
+struct ChunkPrint {
+    std::uint64_t hash = 0;
+    std::int64_t usable = 0;
+};
+
+constexpr std::uint64_t PrintFactor = 0x9E3779B97F4A7C15ull;
+
+// The values at t + lag over the runs of the span inside observations
+// [b, e): four interleaved multiply-rotate lanes over each run (where a run
+// starts counts too), folded at the end.
+ChunkPrint printChunk(const double* x, const SampleSpan& span, int lag, std::int64_t b,
+                      std::int64_t e) {
+    constexpr std::uint64_t K = PrintFactor;
+    std::uint64_t h[4] = {1, 2, 3, 4};
+    ChunkPrint c;
+    forEachRun(span, b, e, [&](std::int64_t rb, std::int64_t re) {
+        const double* p = x + rb + lag;
+        const std::int64_t m = re - rb;
+        std::int64_t i = 0, missing = 0;
+        for (; i + 4 <= m; i += 4)
+            for (int j = 0; j < 4; ++j) {
+                const std::uint64_t bits = std::bit_cast<std::uint64_t>(p[i + j]);
+                missing += isNA(p[i + j]) ? 1 : 0;
+                h[j] = (std::rotl(h[j], 23) ^ bits) * K;
+            }
+        for (; i < m; ++i) {
+            missing += isNA(p[i]) ? 1 : 0;
+            h[0] = (std::rotl(h[0], 23) ^ std::bit_cast<std::uint64_t>(p[i])) * K;
+        }
+        h[1] = (std::rotl(h[1], 23) ^ std::uint64_t(rb)) * K;
+        c.usable += m - missing;
+        return true;
+    });
+    std::uint64_t f = std::uint64_t(c.usable);
+    for (std::uint64_t lane : h)
+        f = (std::rotl(f, 29) ^ lane) * K;
+    c.hash = f;
+    return c;
+}
+
+// The chunks' prints of the read range, in chunk order.
+std::vector<ChunkPrint> chunkPrints(const double* x, std::int64_t n, const SampleSpan& span,
+                                    int lag) {
+    const ReadRange r = readRange(n, span, lag);
+    std::vector<ChunkPrint> prints(platform::chunkCount(r.size(), ReadGrain));
+    platform::parallelFor(r.size(), ReadGrain, [&](std::size_t begin, std::size_t end) {
+        prints[begin / ReadGrain] = printChunk(x, span, lag, r.low + std::int64_t(begin),
+                                               r.low + std::int64_t(end));
+    });
+    return prints;
+}
+
+std::uint64_t foldPrints(const std::vector<ChunkPrint>& prints) {
+    std::uint64_t f = prints.size();
+    for (const ChunkPrint& c : prints)
+        f = (std::rotl(f, 29) ^ c.hash) * PrintFactor;
+    return f;
 }
 
 // The usable values of the series at t + lag over the span, ascending (as
@@ -170,25 +216,46 @@ const std::vector<std::uint64_t>* sortedUsableValues(const series& s, const Samp
     const double* x = s.values();
     const std::int64_t rows = s.rowCount();
     const ModificationStamp stamp = s.modificationStamp();
-    if (kept.owner == &s && kept.data == x && kept.rows == rows && kept.stamp == stamp &&
-        kept.lag == lag && sameObservations(kept, span) &&
-        kept.fingerprint == fingerprintOf(x, rows, span, lag))
-        return &kept.keys;
+    const bool same = kept.owner == &s && kept.data == x && kept.rows == rows &&
+                      kept.stamp == stamp && kept.lag == lag && sameObservations(kept, span);
+    std::vector<ChunkPrint> prints;
+    try {
+        prints = chunkPrints(x, rows, span, lag);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    const std::uint64_t fingerprint = foldPrints(prints);
+    if (same && kept.fingerprint == fingerprint) return &kept.keys;
     kept = KeptSortedValues{};
     KeptSortedValues made;
+    std::vector<std::int64_t> offsets;
     try {
-        made.keys.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
+        offsets.assign(prints.size() + 1, 0);
+        for (std::size_t c = 0; c < prints.size(); ++c)
+            offsets[c + 1] = offsets[c] + prints[c].usable;
+        made.keys.resize(std::size_t(offsets.back()));
         if (hasGaps(span) && span.flags != nullptr)
             made.flags.assign(span.flags + span.first, span.flags + span.last + 1);
     } catch (const std::bad_alloc&) {
         raiseErrorIfNone(err::OutOfMemory);
         return nullptr;
     }
-    made.fingerprint = fingerprintRuns(x, rows, span, lag, [&](const double* p, std::int64_t m) {
-        for (std::int64_t i = 0; i < m; ++i)
-            if (!isNA(p[i])) made.keys.push_back(sortableBits(p[i]));
+    // Each chunk writes its usable values where the counts before it end.
+    const ReadRange r = readRange(rows, span, lag);
+    std::uint64_t* keys = made.keys.data();
+    platform::parallelFor(r.size(), ReadGrain, [&](std::size_t begin, std::size_t end) {
+        std::uint64_t* out = keys + offsets[begin / ReadGrain];
+        forEachRun(span, r.low + std::int64_t(begin), r.low + std::int64_t(end),
+                   [&](std::int64_t rb, std::int64_t re) {
+                       const double* p = x + lag;
+                       for (std::int64_t t = rb; t < re; ++t)
+                           if (!isNA(p[t])) *out++ = sortableBits(p[t]);
+                       return true;
+                   });
     });
-    if (!sortKeys(made.keys.data(), int(made.keys.size()))) return nullptr;
+    if (!sortKeys(keys, int(made.keys.size()))) return nullptr;
+    made.fingerprint = fingerprint;
     made.owner = &s;
     made.data = x;
     made.rows = rows;

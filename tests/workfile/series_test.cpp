@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -340,6 +341,26 @@ TEST_F(SeriesAtTheLimit, MedianAndQuantilesOfMillionsOfValues) {
     EXPECT_EQ(answers[1][0], (m - 1) / 2);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_NEAR(answers[1][i + 1], cases[i].expected, 1e-6) << i;
+
+    // Over a sample with gaps whose runs cross the chunks the values are
+    // read in, at lag 1: the median is the one of the values the standard
+    // library sorts, whatever the number of threads.
+    smpl("1 1000000 1070001 1070001 2000001 3999999");
+    std::vector<double> picked;
+    for (int t = 0; t + 1 < n; ++t) {
+        const bool in = t < 1000000 || t == 1070000 || t >= 2000000;
+        if (in && !isNA(x->values()[t + 1])) picked.push_back(x->values()[t + 1]);
+    }
+    std::sort(picked.begin(), picked.end());
+    const std::size_t half = picked.size() / 2;
+    const double expected =
+        picked.size() % 2 == 1 ? picked[half] : (picked[half - 1] + picked[half]) / 2;
+    for (std::size_t threads : {1, 7}) {
+        platform::setWorkerCount(threads);
+        x->markModified();
+        EXPECT_EQ(x->median(1), expected) << threads;
+    }
+    platform::setWorkerCount(0);
     EXPECT_FALSE(errorPending());
 }
 
