@@ -141,8 +141,8 @@ constexpr std::size_t RetainedScratch = std::size_t(1) << 20;
 
 // Buckets of the split of a long run by its two highest varying digits.
 constexpr int SplitBuckets = 1 << 16;
-// The split counts and moves the run in at most this many chunks at once,
-// one row of bucket starts each.
+// The split counts and moves the run in at most this many chunks (one a
+// thread), one row of bucket starts each.
 constexpr int SplitChunks = 16;
 // The pieces of a split are sorted in about this many groups of buckets
 // holding similar numbers of elements.
@@ -337,9 +337,13 @@ bool sortMappedKeys(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* po
     const auto bucketOf = [shift](std::uint64_t key) {
         return std::size_t((key >> shift) & (SplitBuckets - 1));
     };
+    // As many chunks as threads (up to SplitChunks): the order is the one
+    // stable order whatever the chunks, and each chunk's row of starts costs
+    // a pass over SplitBuckets counts.
     const std::size_t count = std::size_t(n);
-    const std::size_t grain =
-        std::max<std::size_t>(ParallelGrain, (count + SplitChunks - 1) / SplitChunks);
+    const std::size_t ways =
+        std::clamp<std::size_t>(platform::workerCount(), 1, std::size_t(SplitChunks));
+    const std::size_t grain = std::max<std::size_t>(ParallelGrain, (count + ways - 1) / ways);
     const std::size_t chunks = platform::chunkCount(count, grain);
     std::uint32_t* rows = starts;
     std::uint32_t* pieceStart = starts + std::size_t(SplitChunks) * SplitBuckets;
@@ -905,17 +909,10 @@ void scatterByIndex(double* destination, const double* source, const int* positi
 namespace {
 
 // space[i] := column[positions[i]] for i in [begin, end). The pointers come
-// by value, so that the stores are not taken to change them; the scattered
-// reads are each asked for a few rounds ahead of their use.
+// by value, so that the stores are not taken to change them.
 void gatherChunk(std::uint64_t* space, const double* column, const int* positions,
                  std::size_t begin, std::size_t end) {
-    constexpr std::size_t Ahead = 16;
-    std::size_t i = begin;
-    for (; i + Ahead < end; ++i) {
-        __builtin_prefetch(column + positions[i + Ahead]);
-        std::memcpy(space + i, column + positions[i], sizeof(double));
-    }
-    for (; i < end; ++i)
+    for (std::size_t i = begin; i < end; ++i)
         std::memcpy(space + i, column + positions[i], sizeof(double));
 }
 
