@@ -966,11 +966,20 @@ bool sortKeys(std::uint64_t* keys, int n) {
         std::sort(keys, keys + n);
         return true;
     }
+    // The other key array: the retained one, or one of n keys for this sort.
     RadixScratch own;
     RadixScratch& scratch = scratchFor(n, own);
-    if (!reserveScratch(scratch, n, false)) return false;
+    std::unique_ptr<std::uint64_t[]> mine;
+    std::uint64_t* other = nullptr;
+    if (&scratch == &retainedScratch) {
+        if (!reserveScratch(scratch, n, true)) return false;
+        other = scratch.keys2.get();
+    } else {
+        mine.reset(new (std::nothrow) std::uint64_t[std::size_t(n)]);
+        other = mine.get();
+    }
     std::uint32_t* starts = nullptr;
-    if (n >= SplitMinimum && (starts = scratch.splitStarts()) == nullptr) {
+    if (other == nullptr || (n >= SplitMinimum && (starts = scratch.splitStarts()) == nullptr)) {
         raiseErrorIfNone(err::OutOfMemory);
         return false;
     }
@@ -983,7 +992,6 @@ bool sortKeys(std::uint64_t* keys, int n) {
             return part;
         },
         joinKeyBits);
-    std::uint64_t* other = scratch.keys2.get();
     if (sortMappedKeys<false>(keys, nullptr, other, nullptr, n, bits.varying(), starts))
         std::memcpy(keys, other, std::size_t(n) * sizeof(std::uint64_t));
     return true;
