@@ -9,10 +9,24 @@
 // Cleveland and van der Waerden) of the same values over all positions.
 // Each benchmark checks its answer once before timing: the order against
 // std::stable_sort, the order statistics against std::nth_element.
+//
+// Through the language, at 1,000,000 observations, each figure beside its
+// goal: BM_SortCommand times SORT in a workfile of 13 series (and of one),
+// by X1 and by X2 in turn, so every sort meets keys in random order and
+// reorders every series; BM_MedianQuantilesCommand times @MEDIAN(X),
+// @QUANTILE(X,.25) and @QUANTILE(X,.75), with X marked changed before each
+// round, so that the round pays for whatever it keeps for the next.
 #include "bench_check.h"
+#include "command/program_runner.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/scalar.h"
 #include "numeric/sort_index.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include "quiet_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +36,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,5 +159,109 @@ void BM_MedianAndTwoQuantiles(benchmark::State& state) {
     state.counters["N"] = N;
 }
 BENCHMARK(BM_MedianAndTwoQuantiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// Through the language
+
+void closeWorkfiles() {
+    while (WorkfileList::count() > 0)
+        delete WorkfileList::at(0);
+    setCurrentWorkfile(nullptr);
+}
+
+// Runs program lines; false when they stop with an error.
+bool runLines(const std::string& text) {
+    Program program;
+    program.setText(text.c_str(), static_cast<int>(text.size()));
+    return !program.run(vstring("")) && !errorPending();
+}
+
+series* seriesNamed(const char* name) {
+    workfile* wf = currentWorkfile();
+    nobject* found = wf != nullptr ? wf->findObject(name, 0, false) : nullptr;
+    return found != nullptr && found->typeCode() == TypeSeries ? static_cast<series*>(found)
+                                                               : nullptr;
+}
+
+double scalarNamed(const char* name) {
+    workfile* wf = currentWorkfile();
+    nobject* found = wf != nullptr ? wf->findObject(name, 0, false) : nullptr;
+    return found != nullptr && found->typeCode() == TypeScalar ? static_cast<Scalar*>(found)->value
+                                                               : NA;
+}
+
+// A workfile of N observations with X1 .. Xcount drawn with a fixed seed.
+bool makeSeriesWorkfile(int count) {
+    closeWorkfiles();
+    return runLines("create u " + std::to_string(N) + "\r\nrndseed 7\r\nfor !k = 1 to " +
+                    std::to_string(count) + "\r\n  series x{!k} = nrnd\r\nnext\r\n");
+}
+
+void BM_SortCommand(benchmark::State& state) {
+    startQuietEngine();
+    const int count = int(state.range(0));
+    check(makeSeriesWorkfile(count), "the workfile");
+    {
+        // Each row keeps its values: the pairs (X1, Xcount) after the sort
+        // are those before, in the order of X1.
+        const series* x1 = seriesNamed("X1");
+        const series* last = seriesNamed(("X" + std::to_string(count)).c_str());
+        check(x1 != nullptr && last != nullptr, "the series");
+        std::vector<std::pair<double, double>> rows;
+        for (int t = 0; t < N; ++t)
+            rows.emplace_back(x1->values()[t], last->values()[t]);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        check(runLines("sort x1\r\n"), "sort x1");
+        for (int t = 0; t < N; ++t)
+            check(x1->values()[t] == rows[std::size_t(t)].first &&
+                      last->values()[t] == rows[std::size_t(t)].second,
+                  "the sorted rows");
+    }
+    // By X2 and X1 in turn: each sort meets its key in random order.
+    Program byX2, byX1;
+    byX2.setText("sort x2\r\n", 9);
+    byX1.setText("sort x1\r\n", 9);
+    bool second = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize((second ? byX2 : byX1).run(vstring("")));
+        second = !second;
+    }
+    check(!errorPending(), "no error");
+    closeWorkfiles();
+    state.SetLabel(count == 13 ? "13 series, goal <= 30 ms" : "1 series");
+}
+BENCHMARK(BM_SortCommand)->Arg(13)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MedianQuantilesCommand(benchmark::State& state) {
+    startQuietEngine();
+    check(makeSeriesWorkfile(1), "the workfile");
+    series* x = seriesNamed("X1");
+    check(x != nullptr, "the series");
+    const std::string lines = "scalar qm = @median(x1)\r\nscalar ql = @quantile(x1,.25)\r\n"
+                              "scalar qu = @quantile(x1,.75)\r\n";
+    {
+        std::vector<double> v(x->values(), x->values() + N);
+        std::sort(v.begin(), v.end());
+        // N even: the median is the mean of the middle two; the quartiles
+        // (Cleveland) stand at N p + 0.5, 1-based, N p being whole.
+        check(runLines(lines), "the statistics");
+        check(scalarNamed("QM") == (v[N / 2 - 1] + v[N / 2]) / 2, "median");
+        check(scalarNamed("QL") == 0.5 * v[N / 4 - 1] + 0.5 * v[N / 4], "lower quartile");
+        check(scalarNamed("QU") == 0.5 * v[3 * N / 4 - 1] + 0.5 * v[3 * N / 4], "upper quartile");
+    }
+    Program program;
+    program.setText(lines.c_str(), static_cast<int>(lines.size()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        x->markModified();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(program.run(vstring("")));
+    }
+    check(!errorPending(), "no error");
+    closeWorkfiles();
+    state.SetLabel("goal <= 10 ms");
+}
+BENCHMARK(BM_MedianQuantilesCommand)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -562,24 +562,26 @@ void sortObservations(workfile& wf, int n, const vstring& keyNames, bool descend
     if (errorPending()) return;
 
     // Every series but the hidden constant takes its values in index order.
-    series_list changed(30);
-    std::vector<double> scratch;
+    std::vector<series*> moved;
+    std::vector<double*> columns;
+    objectList* objects = wf.objects();
     try {
-        scratch.resize(std::size_t(n));
+        for (int i = 0; objects != nullptr && i < objects->count; ++i) {
+            object* item = objects->at(i);
+            if (item == nullptr || item->typeCode() != TypeSeries) continue;
+            auto* s = static_cast<series*>(item);
+            if (s->isConstantSeries() || s->observationCount() != n) continue;
+            moved.push_back(s);
+            columns.push_back(s->values());
+        }
     } catch (const std::bad_alloc&) {
         raiseError(err::OutOfMemory);
         return;
     }
-    objectList* objects = wf.objects();
-    for (int i = 0; objects != nullptr && i < objects->count && !errorPending(); ++i) {
-        object* item = objects->at(i);
-        if (item == nullptr || item->typeCode() != TypeSeries) continue;
-        auto* s = static_cast<series*>(item);
-        if (s->isConstantSeries() || s->observationCount() != n) continue;
-        gatherByIndex(scratch.data(), s->values(), index.order(), n);
-        std::memcpy(s->values(), scratch.data(), std::size_t(n) * sizeof(double));
-        changed.addMember(s, 0, 0, AtListEnd, 1, nullptr);
-    }
+    if (!reorderByIndex(columns.data(), int(columns.size()), index.order(), n)) return;
+    series_list changed(30);
+    for (std::size_t i = 0; i < moved.size() && !errorPending(); ++i)
+        changed.addMember(moved[i], 0, 0, AtListEnd, 1, nullptr);
     // Formula series hear that their sources changed, so that their
     // records compute them again from the formula.
     objectList* formulas = wf.formulas();

@@ -7,7 +7,12 @@
 // mapped to unsigned order, in passes of 8 bits from the lowest digit up (a
 // digit every key shares is skipped); a run of 65,536 or more is first split
 // by its two highest varying digits, so that the lower passes work on
-// pieces that stay in the cache. Shorter runs go
+// pieces that stay in the cache. The split and the pieces run on the worker
+// pool (chunks of the run count and move their keys to starts worked out
+// per chunk, groups of pieces sort on their own), and so do the passes
+// that map keys, turn runs round and mark key changes; a stable sort has
+// one result, so it is the same whatever the number of threads. Shorter
+// runs go
 // through quicksort with median-of-three pivots and an explicit stack (the
 // larger part is pushed, so the stack depth stays below 64), finished by
 // insertion sort on runs of at most eight elements; ties are broken by the
@@ -30,6 +35,7 @@
 #include "numeric/flag_array.h"
 #include "numeric/matrix.h"
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,32 +131,49 @@ inline std::uint64_t orderedBits(double x) {
     return (b >> 63) != 0 ? ~b : b | 0x8000000000000000ULL;
 }
 
-// Scratch space of the radix sort: two key arrays and one position array.
-// Space for up to RetainedScratch elements is kept between sorts (20 bytes
-// an element), so that repeated sorts of a workfile's observations do not
-// pay for fresh pages each time; a larger sort takes space for itself only.
+// Scratch space of the radix sort: two key arrays, one position array and
+// the bucket starts of the split. Space for up to RetainedScratch elements
+// is kept between sorts (20 bytes an element, and 4.25 MB of bucket starts
+// once a run has been split), so that repeated sorts of a workfile's
+// observations do not pay for fresh pages each time; a larger sort takes
+// space for itself only.
 constexpr std::size_t RetainedScratch = std::size_t(1) << 20;
 
 // Buckets of the split of a long run by its two highest varying digits.
 constexpr int SplitBuckets = 1 << 16;
+// The split counts and moves the run in at most this many chunks (one a
+// thread), one row of bucket starts each.
+constexpr int SplitChunks = 16;
+// The pieces of a split are sorted in about this many groups of buckets
+// holding similar numbers of elements.
+constexpr int PieceGroups = 64;
+// Elements of a chunk of the passes the worker pool runs: a run up to this
+// long sorts on the calling thread alone.
+constexpr int ParallelGrain = 1 << 16;
 
 struct RadixScratch {
     std::unique_ptr<std::uint64_t[]> keys1, keys2;
     std::unique_ptr<int[]> positions;
-    std::unique_ptr<std::uint32_t[]> starts; // SplitBuckets + 1, made on first use
+    // SplitChunks rows of SplitBuckets, then SplitBuckets + 1 piece starts;
+    // made on first use.
+    std::unique_ptr<std::uint32_t[]> starts;
     std::size_t capacity = 0;
 
     std::uint32_t* splitStarts() {
-        if (!starts) starts.reset(new (std::nothrow) std::uint32_t[SplitBuckets + 1]);
+        if (!starts)
+            starts.reset(new (std::nothrow)
+                             std::uint32_t[std::size_t(SplitChunks + 1) * SplitBuckets + 1]);
         return starts.get();
     }
 
-    bool reserve(std::size_t n) {
-        if (n <= capacity) return true;
+    // Space for n elements: both key arrays, and the positions when asked.
+    bool reserve(std::size_t n, bool withPositions) {
+        if (n <= capacity && (positions || !withPositions)) return true;
+        release();
         keys1.reset(new (std::nothrow) std::uint64_t[n]);
         keys2.reset(new (std::nothrow) std::uint64_t[n]);
-        positions.reset(new (std::nothrow) int[n]);
-        capacity = keys1 && keys2 && positions ? n : 0;
+        if (withPositions) positions.reset(new (std::nothrow) int[n]);
+        capacity = keys1 && keys2 && (positions || !withPositions) ? n : 0;
         if (capacity == 0) release();
         return capacity != 0;
     }
@@ -163,6 +186,23 @@ struct RadixScratch {
 };
 
 RadixScratch retainedScratch;
+
+// The scratch space for a sort of n elements: the retained space up to
+// RetainedScratch, else `own`, which the caller keeps for as long as it
+// reads the sorted keys the sort leaves there.
+RadixScratch& scratchFor(int n, RadixScratch& own) {
+    return std::size_t(n) <= RetainedScratch ? retainedScratch : own;
+}
+
+// Reserves the scratch space for n elements (the retained space always
+// with positions, so that it serves every later sort); false with error 4
+// pending.
+bool reserveScratch(RadixScratch& scratch, int n, bool withPositions) {
+    if (scratch.reserve(std::size_t(n), withPositions || &scratch == &retainedScratch))
+        return true;
+    raiseErrorIfNone(err::OutOfMemory);
+    return false;
+}
 
 constexpr int RadixBits = 8, RadixBuckets = 1 << RadixBits, RadixDigits = 8;
 // Runs at least this long are split by their two highest varying digits
@@ -178,9 +218,36 @@ inline int digitOf(std::uint64_t key, int d) {
     return int((key >> (RadixBits * d)) & (RadixBuckets - 1));
 }
 
+// The bits some keys have and others lack: the union and the intersection
+// of a run's keys.
+struct KeyBits {
+    std::uint64_t any = 0;
+    std::uint64_t all = ~std::uint64_t(0);
+    void add(std::uint64_t key) {
+        any |= key;
+        all &= key;
+    }
+    std::uint64_t varying() const { return any & ~all; }
+};
+
+KeyBits joinKeyBits(KeyBits a, const KeyBits& b) {
+    a.any |= b.any;
+    a.all &= b.all;
+    return a;
+}
+
+// The highest digit in which keys differ; -1 when they are all equal.
+int highestVaryingDigit(std::uint64_t varying) {
+    for (int d = RadixDigits - 1; d >= 0; --d)
+        if (digitOf(varying, d) != 0) return d;
+    return -1;
+}
+
 // Stable LSD passes over digits 0 .. digits-1 (counts h, not yet summed),
 // from the A arrays into the B arrays and back; a digit every key shares is
-// skipped. True when the result ends in the B arrays.
+// skipped. The positions move with the keys when WithPositions is set. True
+// when the result ends in the B arrays.
+template <bool WithPositions>
 bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, int n, int digits,
                DigitCounts& h) {
     bool inB = false;
@@ -199,7 +266,7 @@ bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, i
             const std::uint64_t key = keyA[i];
             const std::uint32_t j = hd[digitOf(key, d)]++;
             keyB[j] = key;
-            posB[j] = posA[i];
+            if constexpr (WithPositions) posB[j] = posA[i];
         }
         std::swap(keyA, keyB);
         std::swap(posA, posB);
@@ -208,95 +275,168 @@ bool lsdPasses(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, i
     return inB;
 }
 
-// Stable radix sort of positions[0..n-1] by their keys, NA keys first, in
-// passes of 8 bits (256 buckets keep the scatter's write streams few). A
-// long run is first split by its two highest varying digits (65,536
-// pieces); each piece is then sorted by the digits below them, in the
-// cache, short pieces by insertion. Returns the sorted mapped keys (in the
-// scratch space, valid until the next sort), or null with error 4 pending.
-std::uint64_t* radixSortPositions(int* positions, int n, const double* keys) {
-    RadixScratch own;
-    RadixScratch& scratch = std::size_t(n) <= RetainedScratch ? retainedScratch : own;
-    if (!scratch.reserve(std::size_t(n))) {
+// Sorts a piece of a split by its digits below `digits` (the ones above
+// are shared), from the A arrays, leaving it sorted in the B arrays: short
+// pieces by insertion, the others by LSD passes.
+template <bool WithPositions>
+void sortPieceInto(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, int m,
+                   int digits) {
+    bool inB = false;
+    if (m <= InsertionPiece) {
+        for (int k = 1; k < m; ++k) {
+            const std::uint64_t key = keyA[k];
+            int pos = 0;
+            if constexpr (WithPositions) pos = posA[k];
+            int i = k - 1;
+            for (; i >= 0 && keyA[i] > key; --i) {
+                keyA[i + 1] = keyA[i];
+                if constexpr (WithPositions) posA[i + 1] = posA[i];
+            }
+            keyA[i + 1] = key;
+            if constexpr (WithPositions) posA[i + 1] = pos;
+        }
+    } else {
+        DigitCounts h = {};
+        for (int i = 0; i < m; ++i)
+            for (int d = 0; d < digits; ++d)
+                ++h[d][digitOf(keyA[i], d)];
+        inB = lsdPasses<WithPositions>(keyA, posA, keyB, posB, m, digits, h);
+    }
+    if (!inB) {
+        std::memcpy(keyB, keyA, std::size_t(m) * sizeof(std::uint64_t));
+        if constexpr (WithPositions) std::memcpy(posB, posA, std::size_t(m) * sizeof(int));
+    }
+}
+
+// Stable radix sort of the keys in keyA (with the positions in posA when
+// WithPositions is set), in passes of 8 bits (256 buckets keep the
+// scatter's write streams few); keyB and posB are scratch of n elements,
+// and `starts` the split's bucket starts (needed from SplitMinimum keys).
+// A long run is first split by its two highest varying digits into 65,536
+// pieces, each then sorted by the digits below them, in the cache. The
+// split counts and moves the run chunk by chunk and the pieces are sorted
+// group by group on the worker pool; the order is the one stable order of
+// the keys whatever the number of threads. True when the result ends in
+// the B arrays (only for runs not split).
+template <bool WithPositions>
+bool sortMappedKeys(std::uint64_t* keyA, int* posA, std::uint64_t* keyB, int* posB, int n,
+                    std::uint64_t varying, std::uint32_t* starts) {
+    const int top = highestVaryingDigit(varying);
+    if (top < 0) return false; // all keys equal: the order stays
+    if (n < SplitMinimum || top <= 1) {
+        DigitCounts h = {};
+        for (int i = 0; i < n; ++i)
+            for (int d = 0; d <= top; ++d)
+                ++h[d][digitOf(keyA[i], d)];
+        return lsdPasses<WithPositions>(keyA, posA, keyB, posB, n, top + 1, h);
+    }
+    // Split by the two highest varying digits (16 bits) into keyB / posB:
+    // chunk c counts its keys into row c, the rows become each chunk's
+    // starts in every bucket, and each chunk moves its keys to its starts.
+    const int shift = RadixBits * (top - 1);
+    const auto bucketOf = [shift](std::uint64_t key) {
+        return std::size_t((key >> shift) & (SplitBuckets - 1));
+    };
+    // As many chunks as threads (up to SplitChunks): the order is the one
+    // stable order whatever the chunks, and each chunk's row of starts costs
+    // a pass over SplitBuckets counts.
+    const std::size_t count = std::size_t(n);
+    const std::size_t ways =
+        std::clamp<std::size_t>(platform::workerCount(), 1, std::size_t(SplitChunks));
+    const std::size_t grain = std::max<std::size_t>(ParallelGrain, (count + ways - 1) / ways);
+    const std::size_t chunks = platform::chunkCount(count, grain);
+    std::uint32_t* rows = starts;
+    std::uint32_t* pieceStart = starts + std::size_t(SplitChunks) * SplitBuckets;
+    // The bodies take copies of the pointers, so that their stores are not
+    // taken to change them.
+    platform::parallelFor(count, grain, [=](std::size_t begin, std::size_t end) {
+        std::uint32_t* row = rows + begin / grain * SplitBuckets;
+        std::fill(row, row + SplitBuckets, 0);
+        for (std::size_t i = begin; i < end; ++i)
+            ++row[bucketOf(keyA[i])];
+    });
+    constexpr std::size_t BucketGrain = 4096;
+    platform::parallelFor(SplitBuckets, BucketGrain, [=](std::size_t begin, std::size_t end) {
+        for (std::size_t b = begin; b < end; ++b) {
+            std::uint32_t total = 0;
+            for (std::size_t c = 0; c < chunks; ++c)
+                total += rows[c * SplitBuckets + b];
+            pieceStart[b + 1] = total;
+        }
+    });
+    pieceStart[0] = 0;
+    for (std::size_t b = 0; b < SplitBuckets; ++b)
+        pieceStart[b + 1] += pieceStart[b];
+    platform::parallelFor(SplitBuckets, BucketGrain, [=](std::size_t begin, std::size_t end) {
+        for (std::size_t b = begin; b < end; ++b) {
+            std::uint32_t next = pieceStart[b];
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const std::uint32_t here = rows[c * SplitBuckets + b];
+                rows[c * SplitBuckets + b] = next;
+                next += here;
+            }
+        }
+    });
+    platform::parallelFor(count, grain, [=](std::size_t begin, std::size_t end) {
+        std::uint32_t* row = rows + begin / grain * SplitBuckets;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t j = row[bucketOf(keyA[i])]++;
+            keyB[j] = keyA[i];
+            if constexpr (WithPositions) posB[j] = posA[i];
+        }
+    });
+    // Each piece by the digits below, from its part of keyB / posB into its
+    // part of keyA / posA, in groups of buckets of about n / PieceGroups
+    // elements (a group closes once it holds that many).
+    int cut[PieceGroups + 2];
+    int groups = 0;
+    cut[0] = 0;
+    const std::uint32_t target = std::uint32_t(std::max(1, n / PieceGroups));
+    for (int b = 0; b < SplitBuckets; ++b)
+        if (pieceStart[b + 1] - pieceStart[cut[groups]] >= target) cut[++groups] = b + 1;
+    if (cut[groups] < SplitBuckets) cut[++groups] = SplitBuckets;
+    platform::parallelChunks(std::size_t(groups), [=, &cut](std::size_t g) {
+        for (int b = cut[g]; b < cut[g + 1]; ++b) {
+            const std::uint32_t first = pieceStart[b];
+            const int m = int(pieceStart[b + 1] - first);
+            if (m > 0)
+                sortPieceInto<WithPositions>(keyB + first, WithPositions ? posB + first : nullptr,
+                                             keyA + first, WithPositions ? posA + first : nullptr,
+                                             m, top - 1);
+        }
+    });
+    return false;
+}
+
+// Stable radix sort of positions[0..n-1] by their keys, NA keys first
+// (sortMappedKeys). Returns the sorted mapped keys (in the scratch space,
+// valid until its next sort or its end), or null with error 4 pending.
+std::uint64_t* radixSortPositions(int* positions, int n, const double* keys,
+                                  RadixScratch& scratch) {
+    if (!reserveScratch(scratch, n, true)) return nullptr;
+    std::uint32_t* starts = nullptr;
+    if (n >= SplitMinimum && (starts = scratch.splitStarts()) == nullptr) {
         raiseErrorIfNone(err::OutOfMemory);
         return nullptr;
     }
-    DigitCounts h = {};
     std::uint64_t* k1 = scratch.keys1.get();
     std::uint64_t* k2 = scratch.keys2.get();
     int* p2 = scratch.positions.get();
-    for (int i = 0; i < n; ++i) {
-        const std::uint64_t b = orderedBits(keys[positions[i]]);
-        k1[i] = b;
-        for (int d = 0; d < RadixDigits; ++d)
-            ++h[d][digitOf(b, d)];
-    }
-    int top = -1; // the highest digit on which the keys differ
-    for (int d = RadixDigits - 1; d >= 0 && top < 0; --d)
-        if (std::find(h[d], h[d] + RadixBuckets, std::uint32_t(n)) == h[d] + RadixBuckets) top = d;
-    if (top < 0) return k1; // all keys equal: the order stays
-
-    if (n < SplitMinimum || top <= 1) {
-        if (!lsdPasses(k1, positions, k2, p2, n, RadixDigits, h)) return k1;
-        std::memcpy(positions, p2, std::size_t(n) * sizeof(int));
-        return k2;
-    }
-    // Split by the two highest digits (16 bits) into k2 / p2.
-    const int shift = RadixBits * (top - 1);
-    std::uint32_t* start = scratch.splitStarts();
-    if (start == nullptr) {
-        raiseErrorIfNone(err::OutOfMemory);
-        return nullptr;
-    }
-    std::fill(start, start + SplitBuckets + 1, 0);
-    for (int i = 0; i < n; ++i)
-        ++start[((k1[i] >> shift) & (SplitBuckets - 1)) + 1];
-    for (int b = 0; b < SplitBuckets; ++b)
-        start[b + 1] += start[b];
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t j = start[(k1[i] >> shift) & (SplitBuckets - 1)]++;
-        k2[j] = k1[i];
-        p2[j] = positions[i];
-    }
-    // start[b] is now the end of piece b. Each piece by the digits below,
-    // between its part of k2 / p2 and its part of k1 / positions; the
-    // positions end in positions and the keys in k1.
-    int first = 0;
-    for (int b = 0; b < SplitBuckets; ++b) {
-        const int end = int(start[b]);
-        const int m = end - first;
-        std::uint64_t* pieceKeys = k2 + first;
-        int* piecePositions = p2 + first;
-        if (m <= InsertionPiece) {
-            for (int k = 1; k < m; ++k) {
-                const std::uint64_t key = pieceKeys[k];
-                const int pos = piecePositions[k];
-                int i = k - 1;
-                for (; i >= 0 && pieceKeys[i] > key; --i) {
-                    pieceKeys[i + 1] = pieceKeys[i];
-                    piecePositions[i + 1] = piecePositions[i];
-                }
-                pieceKeys[i + 1] = key;
-                piecePositions[i + 1] = pos;
+    const KeyBits bits = platform::parallelReduce(
+        std::size_t(n), ParallelGrain, KeyBits{},
+        [k1, positions, keys](std::size_t begin, std::size_t end) {
+            KeyBits part;
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint64_t b = orderedBits(keys[positions[i]]);
+                k1[i] = b;
+                part.add(b);
             }
-            if (m > 0) {
-                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
-                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
-            }
-        } else {
-            DigitCounts ph = {};
-            for (int i = 0; i < m; ++i)
-                for (int d = 0; d < top - 1; ++d)
-                    ++ph[d][digitOf(pieceKeys[i], d)];
-            if (!lsdPasses(pieceKeys, piecePositions, k1 + first, positions + first, m, top - 1,
-                           ph)) {
-                std::memcpy(positions + first, piecePositions, std::size_t(m) * sizeof(int));
-                std::memcpy(k1 + first, pieceKeys, std::size_t(m) * sizeof(std::uint64_t));
-            }
-        }
-        first = end;
-    }
-    return k1;
+            return part;
+        },
+        joinKeyBits);
+    if (!sortMappedKeys<true>(k1, positions, k2, p2, n, bits.varying(), starts)) return k1;
+    std::memcpy(positions, p2, std::size_t(n) * sizeof(int));
+    return k2;
 }
 
 // Sorts a short run (below RadixMinimum): NA keys to the front in their
@@ -379,25 +519,44 @@ int sortAndMarkGroup(int* positions, std::int16_t* marks, int n, const double* k
         if (descending) reverseKeepingTies(positions, n, keys);
         return markKeyBoundaries(positions, marks, n, keys);
     }
-    std::uint64_t* sorted = radixSortPositions(positions, n, keys);
+    RadixScratch own;
+    std::uint64_t* sorted = radixSortPositions(positions, n, keys, scratchFor(n, own));
     if (sorted == nullptr) return 0;
     if (descending) {
-        std::reverse(positions, positions + n);
-        std::reverse(sorted, sorted + n);
-        int start = 0;
-        for (int i = 1; i <= n; ++i)
-            if (i == n || sorted[i] != sorted[start]) {
-                std::reverse(positions + start, positions + i);
-                start = i;
+        // The whole run turned round, then each run of tied keys back; a
+        // chunk turns the runs that start in it.
+        const std::size_t count = std::size_t(n);
+        platform::parallelFor(count / 2, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                std::swap(positions[i], positions[count - 1 - i]);
+                std::swap(sorted[i], sorted[count - 1 - i]);
             }
+        });
+        platform::parallelFor(count, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            std::size_t i = begin;
+            while (i > 0 && i < end && sorted[i] == sorted[i - 1])
+                ++i;
+            while (i < end) {
+                std::size_t j = i + 1;
+                while (j < count && sorted[j] == sorted[i])
+                    ++j;
+                std::reverse(positions + i, positions + j);
+                i = j;
+            }
+        });
     }
-    int added = 0;
-    for (int i = 0; i + 1 < n; ++i)
-        if (marks[i] == 0 && sorted[i] != sorted[i + 1]) {
-            marks[i] = 1;
-            ++added;
-        }
-    return added;
+    return platform::parallelReduce(
+        std::size_t(n - 1), ParallelGrain, 0,
+        [marks, sorted](std::size_t begin, std::size_t end) {
+            int added = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                if (marks[i] == 0 && sorted[i] != sorted[i + 1]) {
+                    marks[i] = 1;
+                    ++added;
+                }
+            return added;
+        },
+        [](int a, int b) { return a + b; });
 }
 
 // Calls f(first, count) for every group of two or more elements.
@@ -747,6 +906,97 @@ void scatterByIndex(double* destination, const double* source, const int* positi
         destination[positions[i]] = source[i];
 }
 
+namespace {
+
+// space[i] := column[positions[i]] for i in [begin, end). The pointers come
+// by value, so that the stores are not taken to change them.
+void gatherChunk(std::uint64_t* space, const double* column, const int* positions,
+                 std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+        std::memcpy(space + i, column + positions[i], sizeof(double));
+}
+
+} // namespace
+
+bool reorderByIndex(double* const* columns, int count, const int* positions, int n) {
+    if (errorPending()) return false;
+    if (n <= 0 || count <= 0) return true;
+    const std::size_t total = std::size_t(n);
+    if (total <= RetainedScratch) {
+        // Both key arrays of the sort's retained space: one job gathers a
+        // column into one while the column before goes back from the other.
+        if (!reserveScratch(retainedScratch, n, true)) return false;
+        std::uint64_t* const space[2] = {retainedScratch.keys1.get(), retainedScratch.keys2.get()};
+        for (int c = 0; c <= count; ++c) {
+            double* gathered = c < count ? columns[c] : nullptr;
+            double* back = c > 0 ? columns[c - 1] : nullptr;
+            std::uint64_t* into = space[c % 2];
+            const std::uint64_t* from = space[(c + 1) % 2];
+            platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+                if (gathered != nullptr) gatherChunk(into, gathered, positions, begin, end);
+                if (back != nullptr)
+                    std::memcpy(back + begin, from + begin, (end - begin) * sizeof(double));
+            });
+        }
+        return true;
+    }
+    // Space of n values for this call: each column is gathered, then copied back.
+    std::unique_ptr<std::uint64_t[]> own(new (std::nothrow) std::uint64_t[total]);
+    std::uint64_t* space = own.get();
+    if (space == nullptr) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
+    for (int c = 0; c < count; ++c) {
+        double* column = columns[c];
+        platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            gatherChunk(space, column, positions, begin, end);
+        });
+        platform::parallelFor(total, ParallelGrain, [=](std::size_t begin, std::size_t end) {
+            std::memcpy(column + begin, space + begin, (end - begin) * sizeof(double));
+        });
+    }
+    return true;
+}
+
+bool sortKeys(std::uint64_t* keys, int n) {
+    if (errorPending()) return false;
+    if (n < 2) return true;
+    if (n < RadixMinimum) {
+        std::sort(keys, keys + n);
+        return true;
+    }
+    // The other key array: the retained one, or one of n keys for this sort.
+    RadixScratch own;
+    RadixScratch& scratch = scratchFor(n, own);
+    std::unique_ptr<std::uint64_t[]> mine;
+    std::uint64_t* other = nullptr;
+    if (&scratch == &retainedScratch) {
+        if (!reserveScratch(scratch, n, true)) return false;
+        other = scratch.keys2.get();
+    } else {
+        mine.reset(new (std::nothrow) std::uint64_t[std::size_t(n)]);
+        other = mine.get();
+    }
+    std::uint32_t* starts = nullptr;
+    if (other == nullptr || (n >= SplitMinimum && (starts = scratch.splitStarts()) == nullptr)) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return false;
+    }
+    const KeyBits bits = platform::parallelReduce(
+        std::size_t(n), ParallelGrain, KeyBits{},
+        [keys](std::size_t begin, std::size_t end) {
+            KeyBits part;
+            for (std::size_t i = begin; i < end; ++i)
+                part.add(keys[i]);
+            return part;
+        },
+        joinKeyBits);
+    if (sortMappedKeys<false>(keys, nullptr, other, nullptr, n, bits.varying(), starts))
+        std::memcpy(keys, other, std::size_t(n) * sizeof(std::uint64_t));
+    return true;
+}
+
 int fillIndexOrder(int* order, std::int16_t* marks, int n, const std::int16_t* flags, int end,
                    int start) {
     if (n <= 0) return 0;
@@ -811,10 +1061,12 @@ void shuffleGroups(int* order, const std::int16_t* marks, int n) {
 
 void indirectSort(int* positions, int n, const double* keys) {
     if (n < 2 || errorPending()) return;
-    if (n >= RadixMinimum)
-        radixSortPositions(positions, n, keys);
-    else
+    if (n >= RadixMinimum) {
+        RadixScratch own;
+        radixSortPositions(positions, n, keys, scratchFor(n, own));
+    } else {
         sortShortRun(positions, n, keys);
+    }
 }
 
 int indirectSelect(int* positions, int n, const double* keys, int k) {

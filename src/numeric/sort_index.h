@@ -21,12 +21,15 @@
 // positions that look their keys up, and sorts large runs by radix (linear),
 // short ones by quicksort with an explicit stack finished by insertion
 // sort; both are stable. Medians and quantiles select instead of sorting.
-// The kernels run on the engine thread only (shuffles draw from the one
-// generator).
+// Long sorts and reorderings share their work out to the worker pool; the
+// result is the same whatever the number of threads. The kernels are
+// called from the engine thread only (shuffles draw from the one
+// generator, and the sort keeps its scratch space between calls).
 #pragma once
 
 #include "core/containers.h"
 
+#include <bit>
 #include <cstdint>
 
 class sample;
@@ -119,6 +122,25 @@ class Index {
 void gatherByIndex(double* destination, const double* source, const int* positions, int n);
 // destination[positions[i]] := source[i] for i < n.
 void scatterByIndex(double* destination, const double* source, const int* positions, int n);
+// Reorders each of the columns (n values each) by the positions, a
+// permutation of 0 .. n-1: value i becomes the value at positions[i]
+// before. Long columns are gathered on the worker pool through scratch
+// space of n values; false with error 4 pending when there is none (the
+// columns stay as they were), or at once while an error is pending.
+bool reorderByIndex(double* const* columns, int count, const int* positions, int n);
+// The bits of a number whose unsigned order is its numeric order, -0 just
+// below +0 (not for NA), and the number back from them.
+inline std::uint64_t sortableBits(double x) {
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(x);
+    return (b >> 63) != 0 ? ~b : b | 0x8000000000000000ULL;
+}
+inline double fromSortableBits(std::uint64_t b) {
+    return std::bit_cast<double>((b >> 63) != 0 ? b & 0x7FFFFFFFFFFFFFFFULL : ~b);
+}
+// Sorts n keys ascending by radix, long runs on the worker pool, through
+// scratch space of n keys; false with error 4 pending when there is none,
+// or at once while an error is pending.
+bool sortKeys(std::uint64_t* keys, int n);
 // With flags: order[i] := the next position below end at or after start
 // whose flag is not 0, each after the one before; without: order[i] := i.
 // Marks all 0, then marks[n-1] := 1. Returns the number of positions filled.

@@ -268,6 +268,7 @@ series* series::makeUnnamedUnfilled(int n) {
 }
 
 series::~series() {
+    forgetKeptSortedValues(*this);
     if (block == nullptr) return;
     GlobalErrorHolder keep;
     if (!isNamed()) {
@@ -331,6 +332,7 @@ double* series::cellAddress(int, int row) const {
 
 int series::adjustToRange() {
     if (errorPending()) return 0;
+    forgetKeptSortedValues(*this);
     if (isUnnamedDependent()) return refitFormulaToRange();
     const RangeChange* change = rangeChangeInProgress();
     if (change == nullptr || data == nullptr) return 1;

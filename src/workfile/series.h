@@ -44,6 +44,11 @@ constexpr int SetConvertProcCode = 106;
 // Record class of a series' data record in a workfile.
 constexpr int SeriesRecordClass = 11;
 
+class series;
+// Drops the sorted values that medians and quantiles keep of the series
+// (series_stats.cpp); its destructor and range changes call it.
+void forgetKeptSortedValues(const series& s);
+
 class series : public Vector {
   public:
     // A named series of the active workfile's length, NA everywhere (1.0 for

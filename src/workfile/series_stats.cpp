@@ -5,16 +5,22 @@
 // NA; the variance divides by the number of such observations. Moments are
 // taken in two passes (a first mean, then the deviations from it, whose sum
 // corrects the mean), so a series of large values with a small spread keeps
-// its digits. Medians and quantiles
-// gather the usable values once and select, without a full sort.
+// its digits. Medians and quantiles sort the usable values once and keep
+// them for the next median or quantile of the same series over the same
+// observations, while the series is unchanged.
 #include "workfile/series.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample_runs.h"
+#include "numeric/sort_index.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -60,13 +66,6 @@ Moments momentsOf(const double* x, std::int64_t n, const SampleSpan& span, int l
     return m;
 }
 
-std::vector<double> usableValues(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
-    std::vector<double> values;
-    values.reserve(std::size_t(std::max<std::int64_t>(span.included, 0)));
-    forEachUsable(x, n, span, lag, [&](double v) { values.push_back(v); });
-    return values;
-}
-
 // The 1-based position of probability p among m values by method 0 to 4;
 // internal error 500 and 0 for another method.
 double quantilePositionOf(int method, std::int64_t m, double p) {
@@ -88,34 +87,210 @@ double quantilePositionOf(int method, std::int64_t m, double p) {
     }
 }
 
-// The k-th smallest value (k from 0); the vector is partly reordered.
-double select(std::vector<double>& v, std::size_t k) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
-    return v[k];
+// ---------------------------------------------------------------------------
+// The sorted values kept for medians and quantiles
+//
+// A median or quantile sorts the usable values once and keeps them (as
+// their sortable bits) with what they were taken from: the series, the
+// address and length of its values, its modification stamp, the lag, the
+// sample's included observations and a fingerprint of the values in
+// observation order. The next median or quantile of the same series over
+// the same observations reads the kept values when all of that still
+// holds: every change of a series' values stamps it, and the fingerprint
+// (one pass over the values, much cheaper than a sort) guards the answer
+// against a change that was not stamped. One set is kept, the last sorted;
+// it goes when another takes its place or when its series goes.
+
+struct KeptSortedValues {
+    const series* owner = nullptr;
+    const double* data = nullptr;
+    std::int64_t rows = 0;
+    ModificationStamp stamp;
+    int lag = 0;
+    std::int64_t first = 0, last = -1, included = 0, count = 0;
+    std::vector<std::int16_t> flags; // the sample's flags first .. last when it has gaps
+    std::uint64_t fingerprint = 0;
+    std::vector<std::uint64_t> keys; // the usable values ascending, as sortable bits
+};
+
+KeptSortedValues kept;
+
+bool hasGaps(const SampleSpan& span) {
+    return span.included != span.last - span.first + 1;
 }
 
-double quantileOfValues(std::vector<double>& v, int method, double p) {
+bool sameObservations(const KeptSortedValues& k, const SampleSpan& span) {
+    if (k.first != span.first || k.last != span.last || k.included != span.included ||
+        k.count != span.count)
+        return false;
+    if (!hasGaps(span)) return true;
+    return span.flags != nullptr && k.flags.size() == std::size_t(span.last - span.first + 1) &&
+           std::memcmp(k.flags.data(), span.flags + span.first,
+                       k.flags.size() * sizeof(std::int16_t)) == 0;
+}
+
+// The usable values and the fingerprint are read in chunks of this many
+// observations on the worker pool; the chunks do not depend on the number
+// of threads, and neither does the fingerprint.
+constexpr std::int64_t ReadGrain = 1 << 16;
+
+// The observations t whose value at t + lag the statistics read: the
+// span's first to last included observation, inside the range after the lag.
+struct ReadRange {
+    std::int64_t low = 0, high = 0;
+    std::size_t size() const { return high > low ? std::size_t(high - low) : 0; }
+};
+
+ReadRange readRange(std::int64_t n, const SampleSpan& span, int lag) {
+    ReadRange r;
+    r.low = std::max({lagLow(lag), span.first, std::int64_t(0)});
+    r.high = std::min({lagHigh(n, lag), span.last + 1, span.count});
+    return r;
+}
+
+// One chunk's part of the fingerprint, and its number of usable values.
+struct ChunkPrint {
+    std::uint64_t hash = 0;
+    std::int64_t usable = 0;
+};
+
+constexpr std::uint64_t PrintFactor = 0x9E3779B97F4A7C15ull;
+
+// The values at t + lag over the runs of the span inside observations
+// [b, e): four interleaved multiply-rotate lanes over each run (where a run
+// starts counts too), folded at the end.
+ChunkPrint printChunk(const double* x, const SampleSpan& span, int lag, std::int64_t b,
+                      std::int64_t e) {
+    constexpr std::uint64_t K = PrintFactor;
+    std::uint64_t h[4] = {1, 2, 3, 4};
+    ChunkPrint c;
+    forEachRun(span, b, e, [&](std::int64_t rb, std::int64_t re) {
+        const double* p = x + rb + lag;
+        const std::int64_t m = re - rb;
+        std::int64_t i = 0, missing = 0;
+        for (; i + 4 <= m; i += 4)
+            for (int j = 0; j < 4; ++j) {
+                const std::uint64_t bits = std::bit_cast<std::uint64_t>(p[i + j]);
+                missing += isNA(p[i + j]) ? 1 : 0;
+                h[j] = (std::rotl(h[j], 23) ^ bits) * K;
+            }
+        for (; i < m; ++i) {
+            missing += isNA(p[i]) ? 1 : 0;
+            h[0] = (std::rotl(h[0], 23) ^ std::bit_cast<std::uint64_t>(p[i])) * K;
+        }
+        h[1] = (std::rotl(h[1], 23) ^ std::uint64_t(rb)) * K;
+        c.usable += m - missing;
+        return true;
+    });
+    std::uint64_t f = std::uint64_t(c.usable);
+    for (std::uint64_t lane : h)
+        f = (std::rotl(f, 29) ^ lane) * K;
+    c.hash = f;
+    return c;
+}
+
+// The chunks' prints of the read range, in chunk order.
+std::vector<ChunkPrint> chunkPrints(const double* x, std::int64_t n, const SampleSpan& span,
+                                    int lag) {
+    const ReadRange r = readRange(n, span, lag);
+    std::vector<ChunkPrint> prints(platform::chunkCount(r.size(), ReadGrain));
+    platform::parallelFor(r.size(), ReadGrain, [&](std::size_t begin, std::size_t end) {
+        prints[begin / ReadGrain] = printChunk(x, span, lag, r.low + std::int64_t(begin),
+                                               r.low + std::int64_t(end));
+    });
+    return prints;
+}
+
+std::uint64_t foldPrints(const std::vector<ChunkPrint>& prints) {
+    std::uint64_t f = prints.size();
+    for (const ChunkPrint& c : prints)
+        f = (std::rotl(f, 29) ^ c.hash) * PrintFactor;
+    return f;
+}
+
+// The usable values of the series at t + lag over the span, ascending (as
+// sortable bits): the kept ones when they still hold, else sorted now and
+// kept. Null with error 4 pending when there is no room.
+const std::vector<std::uint64_t>* sortedUsableValues(const series& s, const SampleSpan& span,
+                                                     int lag) {
+    const double* x = s.values();
+    const std::int64_t rows = s.rowCount();
+    const ModificationStamp stamp = s.modificationStamp();
+    const bool same = kept.owner == &s && kept.data == x && kept.rows == rows &&
+                      kept.stamp == stamp && kept.lag == lag && sameObservations(kept, span);
+    std::vector<ChunkPrint> prints;
+    try {
+        prints = chunkPrints(x, rows, span, lag);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    const std::uint64_t fingerprint = foldPrints(prints);
+    if (same && kept.fingerprint == fingerprint) return &kept.keys;
+    kept = KeptSortedValues{};
+    KeptSortedValues made;
+    std::vector<std::int64_t> offsets;
+    try {
+        offsets.assign(prints.size() + 1, 0);
+        for (std::size_t c = 0; c < prints.size(); ++c)
+            offsets[c + 1] = offsets[c] + prints[c].usable;
+        made.keys.resize(std::size_t(offsets.back()));
+        if (hasGaps(span) && span.flags != nullptr)
+            made.flags.assign(span.flags + span.first, span.flags + span.last + 1);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return nullptr;
+    }
+    // Each chunk writes its usable values where the counts before it end.
+    const ReadRange r = readRange(rows, span, lag);
+    std::uint64_t* keys = made.keys.data();
+    platform::parallelFor(r.size(), ReadGrain, [&](std::size_t begin, std::size_t end) {
+        std::uint64_t* out = keys + offsets[begin / ReadGrain];
+        forEachRun(span, r.low + std::int64_t(begin), r.low + std::int64_t(end),
+                   [&](std::int64_t rb, std::int64_t re) {
+                       const double* p = x + lag;
+                       for (std::int64_t t = rb; t < re; ++t)
+                           if (!isNA(p[t])) *out++ = sortableBits(p[t]);
+                       return true;
+                   });
+    });
+    if (!sortKeys(keys, int(made.keys.size()))) return nullptr;
+    made.fingerprint = fingerprint;
+    made.owner = &s;
+    made.data = x;
+    made.rows = rows;
+    made.stamp = stamp;
+    made.lag = lag;
+    made.first = span.first;
+    made.last = span.last;
+    made.included = span.included;
+    made.count = span.count;
+    kept = std::move(made);
+    return &kept.keys;
+}
+
+// The k-th smallest of the sorted values (k from 0).
+double sortedValue(const std::vector<std::uint64_t>& keys, std::size_t k) {
+    return fromSortableBits(keys[k]);
+}
+
+double quantileOfSorted(const std::vector<std::uint64_t>& v, int method, double p) {
     const std::int64_t m = std::int64_t(v.size());
     if (m == 0) return NA;
     const double d = quantilePositionOf(method, m, p) - 1;
     if (errorPending() || d < 0 || d > double(m - 1)) return NA;
     const std::size_t k = std::size_t(std::floor(d));
     const double f = d - double(k);
-    const double xk = select(v, k);
-    if (std::fabs(f) > 0x1p-52 && k + 1 < v.size()) {
-        const double xk1 = *std::min_element(v.begin() + std::ptrdiff_t(k) + 1, v.end());
-        return (1 - f) * xk + f * xk1;
-    }
+    const double xk = sortedValue(v, k);
+    if (std::fabs(f) > 0x1p-52 && k + 1 < v.size()) return (1 - f) * xk + f * sortedValue(v, k + 1);
     return xk;
 }
 
-double medianOfValues(std::vector<double>& v) {
+double medianOfSorted(const std::vector<std::uint64_t>& v) {
     const std::size_t m = v.size();
     if (m == 0) return NA;
-    if (m % 2 == 1) return select(v, (m - 1) / 2);
-    const double upper = select(v, m / 2);
-    const double lower = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(m / 2));
-    return (lower + upper) / 2;
+    if (m % 2 == 1) return sortedValue(v, (m - 1) / 2);
+    return (sortedValue(v, m / 2 - 1) + sortedValue(v, m / 2)) / 2;
 }
 
 const sample* currentSampleOrError() {
@@ -194,8 +369,8 @@ double series::countNonNAOver(const sample& s, int lag) const {
 
 double series::medianOver(const sample& s, int lag) const {
     if (errorPending()) return NA;
-    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
-    return medianOfValues(v);
+    const std::vector<std::uint64_t>* v = sortedUsableValues(*this, sampleSpan(s), lag);
+    return v != nullptr ? medianOfSorted(*v) : NA;
 }
 
 double series::quantileOver(const sample& s, double p, int method, int lag) const {
@@ -204,8 +379,12 @@ double series::quantileOver(const sample& s, double p, int method, int lag) cons
         raiseError(err::ProbabilityOutOfRange);
         return NA;
     }
-    std::vector<double> v = usableValues(values(), rowCount(), sampleSpan(s), lag);
-    return quantileOfValues(v, method, p);
+    const std::vector<std::uint64_t>* v = sortedUsableValues(*this, sampleSpan(s), lag);
+    return v != nullptr ? quantileOfSorted(*v, method, p) : NA;
+}
+
+void forgetKeptSortedValues(const series& s) {
+    if (kept.owner == &s) kept = KeptSortedValues{};
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/scalar.h"
+#include "platform/worker_pool.h"
 #include "shell/base_window.h"
 #include "shell/workfile_window.h"
 #include "command/startup.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -933,6 +935,84 @@ TEST_F(WorkfileCommandsTest, SortMovesEverySeries) {
     runClean("sort key(1)");
     EXPECT_EQ(valuesOf(key), (std::vector<double>{4, 1, 2, 3}));
     EXPECT_EQ(valuesOf(other), (std::vector<double>{30, 20, 10, 40}));
+}
+
+// At the workfile's limit, 4,000,000 observations: KEY has 1,000 tied
+// values and NAs, FINE is distinct everywhere, OBS numbers the observations
+// and VALUE is a function of OBS. Each sort leaves every series the same
+// with one thread as with seven, bit for bit. The rows move whole (VALUE
+// stays the function of OBS, OBS stays a permutation), the keys come in
+// order with NA first ascending and last descending, and tied keys keep
+// their earlier order (OBS rises within a tie); by KEY and then FINE the
+// order is the one of the pairs.
+TEST_F(WorkfileCommandsTest, SortAtTheLimitIsTheSameOnEveryThreadCount) {
+    constexpr int n = 4000000;
+    runClean("create u 1 4000000");
+    const auto keyAt = [](std::int64_t t) {
+        return t % 89 == 0 ? NA : double(t * 7919 % 1000) - 500;
+    };
+    const auto fineAt = [](std::int64_t t) { return double(t * 31 % n) / 4; };
+    const auto valueAt = [](double obs) { return obs * 0.25 - 1e5; };
+    series* key = makeSeries("KEY", {});
+    series* fine = makeSeries("FINE", {});
+    series* obs = makeSeries("OBS", {});
+    series* value = makeSeries("VALUE", {});
+    const auto fill = [&] {
+        for (int t = 0; t < n; ++t) {
+            key->values()[t] = keyAt(t);
+            fine->values()[t] = fineAt(t);
+            obs->values()[t] = t;
+            value->values()[t] = valueAt(t);
+        }
+    };
+    const auto snapshot = [&] {
+        std::vector<double> all;
+        for (const series* s : {key, fine, obs, value})
+            all.insert(all.end(), s->values(), s->values() + n);
+        return all;
+    };
+    for (const char* line : {"sort key", "sort(d) key", "sort key fine"}) {
+        SCOPED_TRACE(line);
+        fill();
+        platform::setWorkerCount(1);
+        runClean(line);
+        const std::vector<double> serial = snapshot();
+        fill();
+        platform::setWorkerCount(7);
+        runClean(line);
+        platform::setWorkerCount(0);
+        const std::vector<double> parallel = snapshot();
+        EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), serial.size() * sizeof(double)), 0);
+
+        const bool descending = std::string(line) == "sort(d) key";
+        const bool byFine = std::string(line) == "sort key fine";
+        // The rank of a key: NA below every key ascending, above descending.
+        const auto rank = [&](double k) {
+            if (isNA(k)) return descending ? 1e9 : -1e9;
+            return descending ? -k : k;
+        };
+        std::vector<char> seen(std::size_t(n), 0);
+        int outOfOrder = 0, rowsBroken = 0;
+        for (int i = 0; i < n; ++i) {
+            const double o = obs->values()[i];
+            seen[std::size_t(o)] = 1;
+            rowsBroken += value->values()[i] == valueAt(o) && fine->values()[i] == fineAt(
+                                                                        std::int64_t(o)) &&
+                                  naEqual(key->values()[i], keyAt(std::int64_t(o)))
+                              ? 0
+                              : 1;
+            if (i + 1 == n) break;
+            const double a = rank(key->values()[i]), b = rank(key->values()[i + 1]);
+            bool before = a < b;
+            if (a == b)
+                before = byFine ? fine->values()[i] < fine->values()[i + 1]
+                                : o < obs->values()[i + 1];
+            outOfOrder += before ? 0 : 1;
+        }
+        EXPECT_EQ(rowsBroken, 0);
+        EXPECT_EQ(outOfOrder, 0);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n);
+    }
 }
 
 // ---------------------------------------------------------------------------

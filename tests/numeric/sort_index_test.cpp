@@ -11,10 +11,12 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -280,6 +282,121 @@ TEST_F(SortIndexTest, SortsLikeTheStandardLibrary) {
                 std::size_t(std::unique(expected.begin(), expected.end()) - expected.begin());
             EXPECT_EQ(index.groupCount(), int(distinctKeys) + (naCount > 0 ? 1 : 0));
         }
+    }
+}
+
+// The workfile's limit, 4,000,000 keys: more than the sort keeps scratch
+// space for between sorts, so it works in space of its own. Distinct keys
+// (i * 7919 mod n) / 2 - 1e6 put at place k the position whose key is
+// k / 2 - 1e6. Tied keys (i / 5) mod 400, NA at every fifth position, must
+// come in the order of (NA first ascending, last descending; then the key;
+// then the position), which with every position seen once fixes the order.
+TEST_F(SortIndexTest, SortsTheWorkfileLimit) {
+    constexpr int n = 4000000;
+    std::vector<double> distinct(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        distinct[std::size_t(i)] = double(std::int64_t(i) * 7919 % n) / 2 - 1e6;
+    {
+        Index index(n);
+        index.sortByKey(distinct.data(), 0, TieMode::AsSorted);
+        ASSERT_FALSE(errorPending());
+        ASSERT_EQ(index.size(), n);
+        EXPECT_EQ(index.groupCount(), n);
+        for (int k = 0; k < n; ++k)
+            if (distinct[std::size_t(index.order()[k])] != double(k) / 2 - 1e6) {
+                ADD_FAILURE() << "place " << k;
+                break;
+            }
+    }
+
+    std::vector<double> tied(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        tied[std::size_t(i)] = i % 5 == 0 ? NA : double((i / 5) % 400);
+    for (int descending : {0, 1}) {
+        SCOPED_TRACE(descending);
+        Index index(n);
+        index.sortByKey(tied.data(), descending, TieMode::AsSorted);
+        ASSERT_FALSE(errorPending());
+        ASSERT_EQ(index.size(), n);
+        EXPECT_EQ(index.groupCount(), 401);
+        // NA ranks below every key ascending and above every key descending.
+        const auto rank = [&](int p) {
+            const double k = tied[std::size_t(p)];
+            if (isNA(k)) return descending ? 400.0 : -1.0;
+            return descending ? 399 - k : k;
+        };
+        std::vector<char> seen(std::size_t(n), 0);
+        int wrong = 0, marksWrong = 0;
+        for (int k = 0; k < n; ++k) {
+            const int p = index.order()[k];
+            seen[std::size_t(p)] = 1;
+            if (k + 1 == n) break;
+            const int q = index.order()[k + 1];
+            const bool before = rank(p) < rank(q) || (rank(p) == rank(q) && p < q);
+            wrong += before ? 0 : 1;
+            marksWrong += (index.marks()[k] != 0) == (rank(p) != rank(q)) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(marksWrong, 0);
+        EXPECT_EQ(index.marks()[n - 1], 1);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n);
+        // Ascending: NA at 0 first; the first 0 key at position 1; the last
+        // 399 at position 3,999,999. Descending: the first 399 at 1,996 (1,995
+        // is NA), the last NA at 3,999,995.
+        if (descending == 0) {
+            EXPECT_EQ(index.order()[0], 0);
+            EXPECT_EQ(index.order()[n / 5], 1);
+            EXPECT_EQ(index.order()[n - 1], n - 1);
+        } else {
+            EXPECT_EQ(index.order()[0], 1996);
+            EXPECT_EQ(index.order()[n - 1], n - 5);
+        }
+    }
+}
+
+// The sortable bits order numbers as numbers, -0 just below +0, and give
+// them back bit for bit; NA is never mapped.
+TEST_F(SortIndexTest, SortableBitsKeepOrderAndValue) {
+    const double ascending[] = {-HUGE_VAL, -1.7976931348623157e308, -1, -4.9e-324, -0.0, 0.0,
+                                4.9e-324,  2.2250738585072014e-308, 1,  1.5,       HUGE_VAL};
+    for (std::size_t i = 0; i < std::size(ascending); ++i) {
+        const std::uint64_t b = sortableBits(ascending[i]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fromSortableBits(b)),
+                  std::bit_cast<std::uint64_t>(ascending[i]))
+            << i;
+        if (i > 0) EXPECT_LT(sortableBits(ascending[i - 1]), b) << i;
+    }
+}
+
+// sortKeys at the workfile's limit: the sortable bits of 4,000,000 numbers
+// (i * 7919 mod n) / 2 - 1e6 in scattered order come out as k / 2 - 1e6 at
+// place k, with one thread and with seven; short and middling runs (the
+// split starts at 65,536) come out as the standard library sorts them.
+TEST_F(SortIndexTest, SortKeysAtTheLimit) {
+    constexpr int n = 4000000;
+    for (std::size_t threads : {1, 7}) {
+        SCOPED_TRACE(threads);
+        platform::setWorkerCount(threads);
+        std::vector<std::uint64_t> keys(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            keys[std::size_t(i)] = sortableBits(double(std::int64_t(i) * 7919 % n) / 2 - 1e6);
+        ASSERT_TRUE(sortKeys(keys.data(), n));
+        int wrong = 0;
+        for (int k = 0; k < n; ++k)
+            wrong += fromSortableBits(keys[std::size_t(k)]) == double(k) / 2 - 1e6 ? 0 : 1;
+        EXPECT_EQ(wrong, 0);
+    }
+    platform::setWorkerCount(0);
+    std::mt19937_64 engine(3);
+    for (int size : {0, 1, 5, 1500, 70000, 300000}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint64_t> keys(static_cast<std::size_t>(size));
+        for (auto& k : keys)
+            k = engine() % 4 == 0 ? engine() % 50 : engine(); // ties among small keys
+        std::vector<std::uint64_t> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(sortKeys(keys.data(), size));
+        EXPECT_TRUE(keys == expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/views.h"
+#include "platform/worker_pool.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -287,6 +289,79 @@ TEST_F(SeriesStatistics, VarianceKeepsItsDigitsForLargeValuesWithASmallSpread) {
     smpl("1990 1997");
     EXPECT_DOUBLE_EQ(big->variance(0), 4);
     EXPECT_DOUBLE_EQ(big->mean(0), 1e9 + 5);
+}
+
+// A median or quantile keeps the sorted values for the next one; a value
+// written straight into the series without marking it changed still shows:
+// 8 NA 4 4 4 NA 5 5 7 9 sorts to 4 4 4 5 5 7 8 9, median 5.
+TEST_F(SeriesStatistics, OrderStatisticsSeeAValueWrittenWithoutAStamp) {
+    EXPECT_DOUBLE_EQ(x_->median(0), 4.5);
+    x_->values()[0] = 8;
+    EXPECT_DOUBLE_EQ(x_->median(0), 5);
+    // Type 1 at 0.75: position 6.5, between 7 and 8.
+    EXPECT_DOUBLE_EQ(x_->quantile(0.75, 0, 0), 7.5);
+}
+
+class SeriesAtTheLimit : public ActiveWorkfileFixture {};
+
+// 4,000,000 observations hold a permutation of 0 .. n-1 with the values from
+// 3,000,000 up made NA, so the usable values are 0 .. m-1 (m = 3,000,000)
+// in scattered order and the order statistic at 0-based position d is d.
+// The answers are the same with one thread as with seven.
+TEST_F(SeriesAtTheLimit, MedianAndQuantilesOfMillionsOfValues) {
+    constexpr int n = 4000000;
+    constexpr double m = 3000000;
+    open(FreqUndated, "1", "4000000");
+    series* x = makeSeries("X", {});
+    for (std::int64_t t = 0; t < n; ++t) {
+        const double k = double(t * 7919 % n);
+        x->values()[t] = k < m ? k : N_A;
+    }
+    struct Case {
+        int method;
+        double p;
+        double expected; // the 0-based position
+    };
+    const Case cases[] = {
+        {0, 0.25, m * 0.25 - 0.5},
+        {0, 0.75, m * 0.75 - 0.5},
+        {2, 0.1, (m + 1) * 0.1 - 1},
+        {4, 0.9, (m + 1.0 / 3) * 0.9 + 1.0 / 3 - 1},
+    };
+    std::vector<double> answers[2];
+    for (int round = 0; round < 2; ++round) {
+        platform::setWorkerCount(round == 0 ? 1 : 7);
+        x->markModified(); // sorted again
+        answers[round].push_back(x->median(0));
+        for (const Case& c : cases)
+            answers[round].push_back(x->quantile(c.p, 0, c.method));
+    }
+    platform::setWorkerCount(0);
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[1][0], (m - 1) / 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NEAR(answers[1][i + 1], cases[i].expected, 1e-6) << i;
+
+    // Over a sample with gaps whose runs cross the chunks the values are
+    // read in, at lag 1: the median is the one of the values the standard
+    // library sorts, whatever the number of threads.
+    smpl("1 1000000 1070001 1070001 2000001 3999999");
+    std::vector<double> picked;
+    for (int t = 0; t + 1 < n; ++t) {
+        const bool in = t < 1000000 || t == 1070000 || t >= 2000000;
+        if (in && !isNA(x->values()[t + 1])) picked.push_back(x->values()[t + 1]);
+    }
+    std::sort(picked.begin(), picked.end());
+    const std::size_t half = picked.size() / 2;
+    const double expected =
+        picked.size() % 2 == 1 ? picked[half] : (picked[half - 1] + picked[half]) / 2;
+    for (std::size_t threads : {1, 7}) {
+        platform::setWorkerCount(threads);
+        x->markModified();
+        EXPECT_EQ(x->median(1), expected) << threads;
+    }
+    platform::setWorkerCount(0);
+    EXPECT_FALSE(errorPending());
 }
 
 TEST(SeriesWithoutWorkfile, QuantileNeedsASample) {
