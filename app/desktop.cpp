@@ -1,6 +1,8 @@
 // desktop.cpp - the desktop program's wiring of the engine to the widgets.
 #include "app/desktop.h"
 
+#include "app/dialog_records.h"
+
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
 #include "command/command_line_file.h"
@@ -268,6 +270,8 @@ DesktopSession::DesktopSession(const char* executablePath) {
     handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
     ui_->setViewButtonSource(viewButtonsOf);
     ui_->setViewTextSource(viewTextOf);
+    ui_->setDialogRunner(
+        [this](std::string_view resource) { return runRecordForm(ui_->dialogParentWidget(), resource); });
     frame_->commandEditor()->setRunner(
         [](const std::string& line) {
             BusyCursor::setBusy();

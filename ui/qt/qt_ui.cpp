@@ -105,6 +105,10 @@ int QtUi::runEditLine(const EditRequest& request, std::string& text) {
 }
 
 int QtUi::runDialog(std::string_view dialog) {
+    if (dialogRunner_) {
+        const int answer = dialogRunner_(dialog);
+        if (answer >= 0) return answer;
+    }
     // The dialogs of the other windows of the shell have no widgets in this
     // build: the request is cancelled, and the status line says why.
     setStatusLine(std::string("This dialog is not available: ") + std::string(dialog));
