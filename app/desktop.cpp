@@ -96,6 +96,7 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
+
     default:
         break;
     }
@@ -161,7 +162,8 @@ void windowCommand(int id, int command) {
 std::vector<std::pair<std::string, int>> viewButtonsOf(int id) {
     TBaseWindow* window = windowById(id);
     nobject* object = window != nullptr ? window->documentObject() : nullptr;
-    if (object == nullptr) return {};
+    // A window with a button strip reaches its views through the strip's View.
+    if (object == nullptr || window->ownButtonBar() != nullptr) return {};
     switch (object->typeCode()) {
     case TypeWorkfile:
         return {};
@@ -268,6 +270,24 @@ DesktopSession::DesktopSession(const char* executablePath) {
     handlers.recentFiles = recentFileEntries;
     handlers.errorsInMessageBox = [] { return errorBoxSetting != 0; };
     handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
+    handlers.objectMenu = [](int which) {
+        std::vector<ui::PopupItem> items;
+        const std::vector<ObjectMenuItem> entries =
+            currentObjectMenuItems(static_cast<ObjectPopup>(which));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            items.push_back({static_cast<int>(i) + 1, entries[i].caption, true});
+        return items;
+    };
+    handlers.objectMenuChosen = [](int which, int id) {
+        if (engineBusy()) return;
+        const auto popup = static_cast<ObjectPopup>(which);
+        const std::vector<ObjectMenuItem> entries = currentObjectMenuItems(popup);
+        if (id < 1 || id > static_cast<int>(entries.size())) return;
+        BusyCursor::setBusy();
+        runCurrentObjectMenuItem(popup, entries[static_cast<std::size_t>(id - 1)]);
+        BusyCursor::reset();
+        updateFrameWindow();
+    };
     ui_->setViewButtonSource(viewButtonsOf);
     ui_->setViewTextSource(viewTextOf);
     ui_->setDialogRunner(

@@ -112,6 +112,13 @@ inline constexpr int EditorCopy = 24323;
 inline constexpr int EditorPaste = 24324;
 inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
 
+// One item of a popup menu; id 0 is a separator.
+struct PopupItem {
+    int id = 0;
+    std::string text; // "&" marks the mnemonic
+    bool enabled = true;
+};
+
 struct FileDialogRequest {
     std::string_view filters; // "Program(*.prg)|*.prg|..."
     bool open = true;
@@ -342,6 +349,13 @@ class UserInterface {
         return nullptr;
     }
     virtual void endGraphPrint() {}
+
+    // A popup menu at the mouse position: the id of the item chosen, 0
+    // when none was (the layer without menus chooses none).
+    virtual int runPopupMenu(const std::vector<PopupItem>& items) {
+        (void)items;
+        return 0;
+    }
 
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/shell_services.h"
 #include "shell/base_window.h"
+#include "shell/object_menus.h"
 #include "shell/object_window.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
@@ -269,7 +270,53 @@ void activateNext() {
     windows[next]->bringToTop();
 }
 
+nobject* currentWindowObject() {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return nullptr;
+    return window->documentObject();
+}
+
+void objectPopup(ObjectPopup popup) {
+    const std::vector<ObjectMenuItem> items = currentObjectMenuItems(popup);
+    if (items.empty()) {
+        notAvailable();
+        reportError();
+        return;
+    }
+    std::vector<ui::PopupItem> shown;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        shown.push_back({static_cast<int>(i) + 1, items[i].caption, true});
+    const int chosen = ui::current().runPopupMenu(shown);
+    if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
+        runCurrentObjectMenuItem(popup, items[static_cast<std::size_t>(chosen - 1)]);
+}
+
 } // namespace
+
+std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup) {
+    nobject* object = currentWindowObject();
+    if (object == nullptr) return {};
+    return objectMenuItems(*object, popup);
+}
+
+void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return;
+    switch (popup) {
+    case ObjectPopup::Objects:
+        handleMenuCommand(item.code);
+        return;
+    case ObjectPopup::View:
+        // A view shows in the window, as OBJECT.WORD shows it.
+        showView(item.code);
+        return;
+    case ObjectPopup::Procs:
+        clearStatusLine();
+        runObjectWord(item.word.c_str(), window);
+        reportError();
+        return;
+    }
+}
 
 const MenuRoute* menuRoutes(int& count) {
     count = RouteCount;
@@ -322,8 +369,15 @@ bool handleMenuCommand(int id) {
     case A::ShowView:
         showView(id - 1000);
         break;
-    case A::PaneCommand:
     case A::Popup:
+        if (route->op <= 2) {
+            objectPopup(static_cast<ObjectPopup>(route->op));
+            break;
+        }
+        notAvailable(); // the view options popup belongs to the panes
+        reportError();
+        break;
+    case A::PaneCommand:
     case A::NotYet:
         // The shared popup menus, the pane commands of graphs, tables and
         // sheets and these dialogs are not in this build.

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
@@ -465,6 +466,23 @@ void QtUi::editorCommand(int id, int command) {
     default:
         break;
     }
+}
+
+int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {
+    QMenu menu(dialogParent());
+    menu.setObjectName("popupMenu");
+    for (const PopupItem& item : items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(fromEngine(item.text));
+        action->setObjectName(QString("popup%1").arg(item.id));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+    }
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
 int QtUi::runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) {

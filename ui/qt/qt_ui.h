@@ -107,6 +107,8 @@ class QtUi : public QObject, public UserInterface {
     // Qt's own (not the platform's) file dialog, with the "Update default
     // directory" box (object names "fileDialog", "updateDefaultDirectory").
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+    // A QMenu ("popupMenu", actions "popup<ID>") at the mouse position.
+    int runPopupMenu(const std::vector<PopupItem>& items) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
