@@ -23,6 +23,7 @@
 #include "ui/qt/filter_dialog.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
+#include "ui/qt/splash_window.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
@@ -96,7 +97,13 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
-
+    case 248: // About
+        if (liveFrame != nullptr)
+            ui::qt::showAboutBox(liveFrame, [] {
+                updateFrameWindow();
+                focusCommandWindowRole();
+            });
+        return;
     default:
         break;
     }
@@ -347,12 +354,18 @@ void DesktopSession::runStartupArguments(const std::vector<std::string>& argumen
 
 int runDesktop(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The splash stands while the frame sets itself up.
+    ui::qt::SplashWindow splash;
+    splash.show();
+    QApplication::processEvents();
     DesktopSession session(argv[0]);
     if (!session.started()) {
+        splash.close();
         std::fprintf(stderr, "quarix: %s\n", session.problem().c_str());
         return 2;
     }
     session.show();
+    splash.finish();
     session.runStartupArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (exitRequested >= 0) return exitRequested;
     return application.exec();
