@@ -16,6 +16,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
 #include "workfile/conversion_dialog.h"
+#include "workfile/workfile_io.h"
 
 #include <cctype>
 #include <cstdint>
@@ -217,7 +218,15 @@ void importExportFields(Exchange& x) {
         x.disable(id, reading);
 }
 
+void fetchNameFields(Exchange& x) {
+    x.text(1811, fetchNameTransfer.message);
+    x.text(1810, fetchNameTransfer.name);
+    x.state(1812, fetchNameTransfer.addAlias);
+    x.disable(1812); // a database's alias list is not kept in this build
+}
+
 const Binding Bindings[] = {
+    {"FetchName", fetchNameFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},
     {"SampleOb", sampleFields, sampleCaption, nullptr},

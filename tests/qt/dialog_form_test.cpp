@@ -21,6 +21,7 @@
 #include "workfile/conversion_dialog.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ TEST_F(DialogFormTest, EveryBoundResourceHasATemplateWithItsControls) {
     for (const char* resource :
          {"Genr", "Sample", "SampleOb", "Range", "Expand", "NewMatrix", "Sort", "WfExtract",
           "DateFormat", "FreqConversion", "AsciiImport", "AsciiImportPanel", "AsciiImportMatrix",
-          "Import_Export", "PoolFileIO", "MatrixFileIO"}) {
+          "Import_Export", "PoolFileIO", "MatrixFileIO", "FetchName"}) {
         EXPECT_TRUE(hasRecordForm(resource)) << resource;
         const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(resource);
         ASSERT_NE(form, nullptr) << resource;
@@ -276,6 +277,33 @@ TEST_F(DialogFormTest, TextImportFormTakesTheNamesAndDelimiters) {
     EXPECT_EQ(info.argumentText, "A B C");
     EXPECT_EQ(info.ascii.commaDelimiter, 1);
     EXPECT_EQ(info.byObservation, 0);
+}
+
+TEST_F(DialogFormTest, FetchNameAsksUntilTheNameIsLegal) {
+    QuestionAnswerer answerer;
+    QString message;
+    bool aliasBoxEnabled = true;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            message = textOf(d, 1811);
+            aliasBoxEnabled = control<QCheckBox>(d, 1812)->isEnabled();
+            setText(d, 1810, "c"); // still reserved: asked again
+        },
+        ui::IdOk);
+    answerer.answerForm([&](QDialog& d) { setText(d, 1810, "gdp2 "); }, ui::IdOk);
+    EXPECT_STREQ(askFetchName(vstring("C"), nullptr).text(), "GDP2");
+    EXPECT_EQ(answerer.formsSeen(),
+              QStringList({"FetchName: Quarix Name", "FetchName: Quarix Name"}));
+    EXPECT_EQ(message,
+              "C is an illegal or reserved object name.  Enter a name to be used in Quarix.");
+    EXPECT_FALSE(aliasBoxEnabled);
+    // A legal name asks nothing.
+    EXPECT_STREQ(askFetchName(vstring("gdp"), nullptr).text(), "GDP");
+
+    answerer.answerForm({}, ui::IdCancel);
+    EXPECT_STREQ(askFetchName(vstring("C"), nullptr).text(), "");
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
+    clearError();
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {
