@@ -12,6 +12,7 @@
 #include "command/workfile_extract.h"
 #include "core/dialogs.h"
 #include "foreign/transfer_dialogs.h"
+#include "shell/option_dialogs.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
@@ -225,7 +226,69 @@ void fetchNameFields(Exchange& x) {
     x.disable(1812); // a database's alias list is not kept in this build
 }
 
+void windowOptionFields(Exchange& x) {
+    WindowOptionsRecord& r = windowOptionsRecord;
+    // The warn and one-untitled flags alternate per kind in the record.
+    for (int kind = 0; kind < 6; ++kind) {
+        x.state(400 + kind, r.flags[2 * kind]);
+        x.state(406 + kind, r.flags[2 * kind + 1]);
+    }
+    x.state(412, r.commandFocus);
+    x.state(413, r.activeFocus);
+    x.state(415, r.buttonBar);
+}
+
+void pathFields(Exchange& x) {
+    PathsRecord& r = pathsRecord;
+    x.text(2804, r.dataPath);
+    x.text(2801, r.iniPath);
+    x.text(2803, r.registryPath);
+    x.text(2800, r.tempPath);
+    x.text(2802, r.programPath);
+    x.disable(2802); // shown only
+}
+
+void programOptionFields(Exchange& x) {
+    x.state(862, programOptionsRecord.verbose);
+    x.state(863, programOptionsRecord.quiet);
+}
+
+void backupFields(Exchange& x) {
+    x.state(862, backupOptionsRecord.workfiles);
+    x.state(863, backupOptionsRecord.databases);
+    x.state(866, backupOptionsRecord.programs);
+}
+
+void spreadsheetFields(Exchange& x) {
+    SpreadsheetDefaultsRecord& r = spreadsheetDefaultsRecord;
+    x.state(690, r.seriesSampleOnly);
+    x.state(697, r.seriesAllData);
+    x.state(696, r.seriesMultiColumn);
+    x.state(691, r.labels);
+    x.state(692, r.seriesEdit);
+    x.state(693, r.groupSampleOnly);
+    x.state(698, r.groupTranspose);
+    x.state(694, r.groupEdit);
+    x.state(695, r.tableEdit);
+}
+
+void estimationFields(Exchange& x) {
+    EstimationDefaultsRecord& r = estimationDefaultsRecord;
+    x.text(613, r.maxIterations);
+    x.text(614, r.convergence);
+    x.state(619, r.numericOnly);
+    x.state(618, r.accuracy);
+    x.state(617, r.speed);
+    x.state(1714, r.displaySettings);
+}
+
 const Binding Bindings[] = {
+    {"WindowOptions", windowOptionFields, titleOfCurrent, nullptr},
+    {"Paths", pathFields, titleOfCurrent, nullptr},
+    {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},
+    {"BackupOptions", backupFields, titleOfCurrent, nullptr},
+    {"TableDefaults", spreadsheetFields, titleOfCurrent, nullptr},
+    {"DefaultEqOptions", estimationFields, titleOfCurrent, nullptr},
     {"FetchName", fetchNameFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},

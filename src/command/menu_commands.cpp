@@ -9,6 +9,7 @@
 #include "shell/base_window.h"
 #include "shell/object_menus.h"
 #include "shell/object_window.h"
+#include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
 #include "ui/ui.h"
@@ -107,9 +108,13 @@ constexpr MenuRoute Routes[] = {
     {470, A::Close, "", 0},
     {199, A::SwapFocus, "", 0},
     {198, A::NextWindow, "", 0},
-    {234, A::NotYet, "", 0}, // the window and font options dialog
-    {233, A::NotYet, "", 0}, // the folder options dialog
-    {257, A::NotYet, "", 0}, // the program execution options dialog
+    {234, A::OptionDialog, "", 0}, // window options
+    {233, A::OptionDialog, "", 0}, // file locations
+    {239, A::OptionDialog, "", 0}, // frequency conversion and dates
+    {265, A::OptionDialog, "", 0}, // backup files
+    {268, A::OptionDialog, "", 0}, // estimation defaults
+    {269, A::OptionDialog, "", 0}, // spreadsheet defaults
+    {257, A::OptionDialog, "", 0}, // program execution
     {285, A::NotYet, "", 0}, // the database registry
     {196, A::NotYet, "", 0},
 };
@@ -386,6 +391,9 @@ bool handleMenuCommand(int id) {
         break;
     case A::Close:
         closeCurrent();
+        break;
+    case A::OptionDialog:
+        runOptionCommand(id);
         break;
     case A::SwapFocus:
         swapFocus();

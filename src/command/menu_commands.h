@@ -31,6 +31,7 @@ enum class MenuAction {
     Close,       // closes the current window (not the command window)
     SwapFocus,   // between the command window and the current window
     NextWindow,  // brings the next window to the top, wrapping
+    OptionDialog, // a dialog of the Options menu (shell/option_dialogs.h)
     NotYet,      // error 400 (dialogs and subsystems this build lacks)
 };
 
