@@ -24,6 +24,7 @@
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
 #include "ui/qt/splash_window.h"
+#include "ui/qt/help_browser.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
@@ -96,6 +97,10 @@ void frameCommand(int id) {
         return;
     case 476: // Close All Objects
         closeAllObjects();
+        return;
+    case 1906: // Help Topics
+        if (ui::qt::showHelpTopics() == nullptr)
+            setStatusLineText("The user guide is not installed (docs/index.md)", true);
         return;
     case 248: // About
         if (liveFrame != nullptr)
