@@ -98,10 +98,23 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
-    case 1906: // Help Topics
-        if (ui::qt::showHelpTopics() == nullptr)
+    case 1906: // Help Topics and the references: pages of the guide
+    case 1900:
+    case 1904:
+    case 1907:
+    case 1902:
+    case 1903:
+    case 1908:
+    case 1909: {
+        ui::qt::HelpBrowser* help = ui::qt::showHelpTopics();
+        if (help == nullptr) {
             setStatusLineText("The user guide is not installed (docs/index.md)", true);
+            return;
+        }
+        if (id == 1907) help->showPage("commands.md");
+        if (id == 1902 || id == 1903) help->showPage("functions.md");
         return;
+    }
     case 248: // About
         if (liveFrame != nullptr)
             ui::qt::showAboutBox(liveFrame, [] {

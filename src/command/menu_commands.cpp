@@ -115,6 +115,10 @@ constexpr MenuRoute Routes[] = {
     {268, A::OptionDialog, "", 0}, // estimation defaults
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
+    {246, A::OptionDialog, "", 0}, // errors in a message box
+    {247, A::OptionDialog, "", 0}, // errors in the status line
+    {270, A::OptionDialog, "", 0}, // automatic series labels
+    {271, A::OptionDialog, "", 0}, // no automatic labels
     {285, A::NotYet, "", 0}, // the database registry
     {196, A::NotYet, "", 0},
 };

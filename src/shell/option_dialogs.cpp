@@ -237,11 +237,26 @@ void conversionDefaults() {
     WorkfileList::repaintWindows();
 }
 
+void setErrorDisplay(int box) {
+    quarixIni->errorBox = box;
+    errorBoxSetting = box;
+    quarixIni->writeInt(SectionOptions, KeyErrorBox, box);
+}
+
+void setAutoLabel(int on) {
+    quarixIni->autoLabel = on;
+    quarixIni->writeInt(SectionOptions, KeyAutoLabel, on);
+}
+
 } // namespace
 
 bool runOptionCommand(int id) {
     void (*run)() = nullptr;
     switch (id) {
+    case 246: run = [] { setErrorDisplay(1); }; break;
+    case 247: run = [] { setErrorDisplay(0); }; break;
+    case 270: run = [] { setAutoLabel(1); }; break;
+    case 271: run = [] { setAutoLabel(0); }; break;
     case 234: run = windowOptions; break;
     case 233: run = fileLocations; break;
     case 239: run = conversionDefaults; break;

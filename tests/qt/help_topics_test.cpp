@@ -75,6 +75,12 @@ TEST_F(HelpTopicsTest, HelpTopicsOpensTheGuideAndFollowsItsLinks) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == "helpBrowser") ++browsers;
     EXPECT_EQ(browsers, 1);
+    // The function reference of the Help menu opens its page.
+    frame().handlers().command(1902);
+    QApplication::processEvents();
+    EXPECT_TRUE(text->toPlainText().contains("@CNORM"));
+    EXPECT_TRUE(text->toPlainText().contains(
+        "The cumulative distribution function of the standard normal distribution."));
     browser->close();
     QApplication::processEvents();
 }

@@ -11,6 +11,7 @@
 #include "shell/base_window.h"
 #include "ui/qt/button_strip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -225,6 +226,23 @@ TEST_F(OptionDialogsTest, ConversionDefaultsWriteTheDateDisplay) {
     next = nextStart();
     EXPECT_EQ(next.dateFormat, 0);
     EXPECT_EQ(next.freqInDateFormat, 0);
+}
+
+TEST_F(OptionDialogsTest, ErrorDisplayAndAutoLabelItemsSetTheirSwitch) {
+    menuCommand(247);
+    EXPECT_EQ(errorBoxSetting, 0);
+    EXPECT_EQ(nextStart().errorBox, 0);
+    frame().prepareOptionsMenu();
+    EXPECT_TRUE(frame().findChild<QAction*>("command247")->isChecked());
+    menuCommand(246);
+    EXPECT_EQ(errorBoxSetting, 1);
+    EXPECT_EQ(nextStart().errorBox, 1);
+
+    menuCommand(271);
+    EXPECT_EQ(quarixIni->autoLabel, 0);
+    EXPECT_EQ(nextStart().autoLabel, 0);
+    menuCommand(270);
+    EXPECT_EQ(nextStart().autoLabel, 1);
 }
 
 } // namespace
