@@ -12,6 +12,7 @@
 #include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
+#include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/workfile_list.h"
 
@@ -200,13 +201,39 @@ void windowOperation(int op) {
     reportError();
 }
 
+// The switches of a spreadsheet view: transposed, sample rows only, label
+// rows. They live in the object's display options, so the view is built
+// again from them.
+bool toggleSheetOption(TBaseWindow& window, int op) {
+    auto* sheet = dynamic_cast<SpreadSheet*>(window.pane()->view());
+    if (sheet == nullptr) return false;
+    switch (op) {
+    case OpToggleTranspose:
+        sheet->toggleTranspose();
+        break;
+    case OpToggleSample:
+        sheet->sampleRowsOnly = sheet->sampleRowsOnly != 0 ? 0 : 1;
+        sheet->saveDisplayState();
+        break;
+    case OpToggleLabels:
+        sheet->labelsShown = sheet->labelsShown != 0 ? 0 : 1;
+        sheet->saveDisplayState();
+        break;
+    default:
+        return false;
+    }
+    nobject* object = window.documentObject();
+    window.showView(object != nullptr ? object->currentViewNumber() : 0, false);
+    return true;
+}
+
 void paneOperation(int op) {
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
     TWFWindow* wfWindow = asWorkfileWindow(window);
     if (op == OpToggleLabels && wfWindow != nullptr && wfWindow->listPane() != nullptr)
         wfWindow->listPane()->toggleLabels();
-    else
+    else if (!toggleSheetOption(*window, op))
         notAvailable();
     reportError();
 }

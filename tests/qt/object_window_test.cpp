@@ -153,5 +153,50 @@ TEST_F(ObjectWindowMenuTest, TableViewPopupSwitchesToTheLabelAndBack) {
     EXPECT_EQ(documentTitles().size(), 2);
 }
 
+// The spreadsheet switches of the strip and the menus: each changes the
+// view at once and comes back when pressed again.
+TEST_F(ObjectWindowMenuTest, SpreadsheetSwitchesTransposeLabelsAndSample) {
+    typeLine("create u 6");
+    typeLine("series x = @trend");
+    typeLine("series y = 10 * @trend");
+    typeLine("group g x y");
+    typeLine("smpl 2 4");
+    typeLine("show g");
+    ui::qt::DocumentWindow* group = windowTitled("Group: G");
+    ASSERT_NE(group, nullptr);
+    const QString plain = group->pane()->toPlainText();
+    ASSERT_FALSE(plain.isEmpty());
+    // 284 Transpose: the members become rows.
+    frame().handlers().windowCommand(group->id(), 284);
+    QApplication::processEvents();
+    const QString transposed = group->pane()->toPlainText();
+    EXPECT_NE(transposed, plain);
+    EXPECT_LT(transposed.count('\n'), plain.count('\n'));
+    frame().handlers().windowCommand(group->id(), 284);
+    QApplication::processEvents();
+    EXPECT_EQ(group->pane()->toPlainText(), plain);
+    // 230 Smpl+/-: all observations, then the sample's again.
+    frame().handlers().windowCommand(group->id(), 230);
+    QApplication::processEvents();
+    EXPECT_NE(group->pane()->toPlainText(), plain);
+    frame().handlers().windowCommand(group->id(), 230);
+    QApplication::processEvents();
+    EXPECT_EQ(group->pane()->toPlainText(), plain);
+    EXPECT_EQ(statusMessage(), QString());
+
+    // 231 Label+/- on a series sheet.
+    typeLine("show x");
+    ui::qt::DocumentWindow* series = windowTitled("Series: X");
+    ASSERT_NE(series, nullptr);
+    const QString sheet = series->pane()->toPlainText();
+    frame().handlers().windowCommand(series->id(), 231);
+    QApplication::processEvents();
+    EXPECT_NE(series->pane()->toPlainText(), sheet);
+    frame().handlers().windowCommand(series->id(), 231);
+    QApplication::processEvents();
+    EXPECT_EQ(series->pane()->toPlainText(), sheet);
+    typeLine("smpl @all");
+}
+
 } // namespace
 } // namespace desktoptest
