@@ -13,6 +13,7 @@
 #include "core/dialogs.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
@@ -282,7 +283,14 @@ void estimationFields(Exchange& x) {
     x.state(1714, r.displaySettings);
 }
 
+void insDelFields(Exchange& x) {
+    x.state(870, insDelRecord.insert);
+    x.state(871, insDelRecord.remove);
+    x.text(872, insDelRecord.observation);
+}
+
 const Binding Bindings[] = {
+    {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, nullptr},
     {"Paths", pathFields, titleOfCurrent, nullptr},
     {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},

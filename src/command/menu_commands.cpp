@@ -12,6 +12,7 @@
 #include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
+#include "core/sample.h"
 #include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/workfile_list.h"
@@ -219,6 +220,13 @@ bool toggleSheetOption(TBaseWindow& window, int op) {
         sheet->labelsShown = sheet->labelsShown != 0 ? 0 : 1;
         sheet->saveDisplayState();
         break;
+    case OpInsertDeleteObs: {
+        // The text pane has no cell cursor: the dialog starts at the first
+        // observation the sheet shows.
+        const sample* rows = sheet->sheetSample.get();
+        if (!sheet->insertDeleteObsDialog(rows != nullptr ? rows->first : 0)) return true;
+        break;
+    }
     default:
         return false;
     }

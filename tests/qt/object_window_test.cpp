@@ -7,6 +7,13 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "ui/qt/button_strip.h"
+#include "workfile/workfile_list.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <cmath>
 
 #include <QApplication>
 #include <QMdiArea>
@@ -196,6 +203,57 @@ TEST_F(ObjectWindowMenuTest, SpreadsheetSwitchesTransposeLabelsAndSample) {
     QApplication::processEvents();
     EXPECT_EQ(series->pane()->toPlainText(), sheet);
     typeLine("smpl @all");
+}
+
+// InsDel asks for the observation in the "InsDel" dialog and moves the
+// series' values down (insert) or up (delete) from it.
+TEST_F(ObjectWindowMenuTest, InsDelInsertsAndDeletesAnObservation) {
+    typeLine("create u 6");
+    typeLine("series x = @trend");
+    typeLine("show x");
+    ui::qt::DocumentWindow* window = windowTitled("Series: X");
+    ASSERT_NE(window, nullptr);
+    auto* x = dynamic_cast<series*>(currentWorkfile()->findObject("X", 0, false));
+    ASSERT_NE(x, nullptr);
+    QuestionAnswerer answerer;
+    QString proposed;
+    bool insertFirst = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            proposed = control<QLineEdit>(d, 872)->text();
+            insertFirst = control<QAbstractButton>(d, 870)->isChecked();
+            control<QLineEdit>(d, 872)->setText("3");
+        },
+        ui::IdOk);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"InsDel: Insert-Delete Observation"});
+    EXPECT_EQ(proposed, "1");
+    EXPECT_TRUE(insertFirst);
+    const double* v = x->values();
+    EXPECT_EQ(v[1], 1.0);
+    EXPECT_TRUE(std::isnan(v[2]));
+    EXPECT_EQ(v[3], 2.0);
+    EXPECT_EQ(v[5], 4.0);
+
+    answerer.answerForm(
+        [&](QDialog& d) {
+            control<QAbstractButton>(d, 871)->click();
+            control<QLineEdit>(d, 872)->setText("3");
+        },
+        ui::IdOk);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(v[2], 2.0);
+    EXPECT_EQ(v[4], 4.0);
+    EXPECT_TRUE(std::isnan(v[5]));
+
+    // Cancel changes nothing.
+    answerer.answerForm([&](QDialog& d) { control<QLineEdit>(d, 872)->setText("1"); }, ui::IdCancel);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[2], 2.0);
 }
 
 } // namespace
