@@ -7,6 +7,7 @@
 #include "app/dialog_records.h"
 
 #include "command/matrix_declarations.h"
+#include "command/run_command.h"
 #include "command/series_commands.h"
 #include "command/workfile_commands.h"
 #include "command/workfile_extract.h"
@@ -289,7 +290,18 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void runProgramFields(Exchange& x) {
+    RunDialogRecord& r = runDialogRecord;
+    x.state(862, r.verbose);
+    x.state(863, r.quiet);
+    x.state(864, r.makeDefault);
+    x.text(860, r.name);
+    x.text(861, r.arguments);
+    x.text(869, r.maxErrors);
+}
+
 const Binding Bindings[] = {
+    {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, nullptr},
     {"Paths", pathFields, titleOfCurrent, nullptr},

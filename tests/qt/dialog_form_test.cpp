@@ -14,6 +14,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "core/pending_error.h"
 #include "foreign/file_info.h"
 #include "foreign/transfer_dialogs.h"
 #include "numeric/matrix.h"
@@ -32,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+
+#include <fstream>
 
 namespace desktoptest {
 namespace {
@@ -304,6 +307,40 @@ TEST_F(DialogFormTest, FetchNameAsksUntilTheNameIsLegal) {
     EXPECT_STREQ(askFetchName(vstring("C"), nullptr).text(), "");
     EXPECT_EQ(pendingErrorCode(), err::SilentStop);
     clearError();
+}
+
+TEST_F(DialogFormTest, RunProgramFormRunsTheNamedProgramWithItsArguments) {
+    typeLine("create u 3");
+    const std::string folder = qgetenv("QUARIX_HOME").toStdString() + "/Documents";
+    { std::ofstream(folder + "/addup.prg") << "scalar total = {%0} + {%1}\n"; }
+    QuestionAnswerer answerer;
+    QString mode;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            mode = checked(d, 862) ? "verbose" : "quiet";
+            setText(d, 860, "addup");
+            setText(d, 861, "3 4");
+            click(d, 863);
+            setText(d, 869, "5");
+        },
+        ui::IdOk);
+    typeLine("run");
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"RunProg: Run Program"});
+    EXPECT_EQ(mode, "verbose");
+    nobject* total = currentWorkfile()->findObject("TOTAL", 0, false);
+    ASSERT_NE(total, nullptr) << statusMessage().toStdString();
+    EXPECT_EQ(verboseProgramsFlag, 0);
+    EXPECT_EQ(errorLog.maximum, 5u);
+    // Cancel runs nothing and says nothing.
+    answerer.pressButton(ui::IdYes); // delete TOTAL?
+    typeLine("delete total");
+    ASSERT_EQ(currentWorkfile()->findObject("TOTAL", 0, false), nullptr);
+    answerer.answerForm([&](QDialog& d) { setText(d, 860, "addup"); }, ui::IdCancel);
+    typeLine("run");
+    EXPECT_EQ(currentWorkfile()->findObject("TOTAL", 0, false), nullptr);
+    EXPECT_EQ(statusMessage(), QString());
+    verboseProgramsFlag = 1;
+    errorLog.maximum = 1;
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {
