@@ -303,7 +303,7 @@ void runProgramFields(Exchange& x) {
 const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
-    {"WindowOptions", windowOptionFields, titleOfCurrent, nullptr},
+    {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},
     {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},
     {"BackupOptions", backupFields, titleOfCurrent, nullptr},

@@ -119,6 +119,16 @@ struct PopupItem {
     bool enabled = true;
 };
 
+// The font dialog: a font in and, on OK, the font chosen out. Sizes are in
+// tenths of a point.
+struct FontRequest {
+    std::string face;
+    int tenthsOfPoint = 100;
+    int weight = 400;
+    bool italic = false;
+    bool scalableOnly = false; // only fonts that scale to any size
+};
+
 struct FileDialogRequest {
     std::string_view filters; // "Program(*.prg)|*.prg|..."
     bool open = true;
@@ -349,6 +359,13 @@ class UserInterface {
         return nullptr;
     }
     virtual void endGraphPrint() {}
+
+    // The font dialog; returns the button pressed (OK 1, Cancel 2). A layer
+    // without one cancels.
+    virtual int chooseFont(FontRequest& font) {
+        (void)font;
+        return IdCancel;
+    }
 
     // A popup menu at the mouse position: the id of the item chosen, 0
     // when none was (the layer without menus chooses none).

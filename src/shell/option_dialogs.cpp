@@ -250,6 +250,35 @@ void setAutoLabel(int on) {
 
 } // namespace
 
+bool chooseSettingsFont(LogFont& font) {
+    const bool graphLabel = &font == &graphLabelFont;
+    ui::FontRequest request;
+    request.face = font.faceName;
+    const int height = font.height < 0 ? -font.height : font.height;
+    request.tenthsOfPoint = graphLabel ? height / 10 : height * 10;
+    if (request.tenthsOfPoint <= 0) request.tenthsOfPoint = 100;
+    request.weight = font.weight > 0 ? font.weight : 400;
+    request.italic = font.italic != 0;
+    request.scalableOnly = graphLabel;
+    if (ui::current().chooseFont(request) != ui::IdOk) return false;
+    font.height = graphLabel ? -(request.tenthsOfPoint * 10) : (request.tenthsOfPoint + 5) / 10;
+    font.weight = request.weight;
+    font.italic = request.italic ? 1 : 0;
+    setFontFace(font, request.face.c_str());
+    if (quarixIni != nullptr) quarixIni->saveSettingsFonts();
+    return true;
+}
+
+void windowOptionsFontButton(int id) {
+    switch (id) {
+    case 1420: chooseSettingsFont(editorFont); break;
+    case 1421: chooseSettingsFont(workfileFont); break;
+    case 1422: chooseSettingsFont(tableFont); break;
+    case 1423: chooseSettingsFont(graphLabelFont); break;
+    default: break;
+    }
+}
+
 bool runOptionCommand(int id) {
     void (*run)() = nullptr;
     switch (id) {

@@ -107,3 +107,20 @@ struct WindowOptionsRecord {
     std::int32_t buttonBar = 1;
 };
 extern WindowOptionsRecord windowOptionsRecord;
+
+struct LogFont;
+
+// The font dialog for one of the four settings fonts (graphLabelFont,
+// editorFont, workfileFont, tableFont of core/settings.h): the font's size
+// goes to the dialog in tenths of a point (the graph label font's height
+// is stored in hundredths of a point, negative; the others in points); on
+// OK the chosen size s comes back as (s + 5) / 10 points, or -(s x 10) for
+// the graph label font, with the weight, the italic flag and the face, and
+// all four fonts are written to the settings file. False on Cancel
+// (nothing changes).
+bool chooseSettingsFont(LogFont& font);
+
+// The window options' font buttons, which act at once whatever the dialog's
+// answer: 1420 the editor font, 1421 the workfile window's, 1422 the
+// tables' default, 1423 the graphs' default (the graph label font).
+void windowOptionsFontButton(int id);

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -226,6 +228,53 @@ TEST_F(OptionDialogsTest, ConversionDefaultsWriteTheDateDisplay) {
     next = nextStart();
     EXPECT_EQ(next.dateFormat, 0);
     EXPECT_EQ(next.freqInDateFormat, 0);
+}
+
+// A font button of the window options acts at once, through the font
+// dialog, and stays changed when the options dialog is cancelled.
+TEST_F(OptionDialogsTest, AFontButtonChangesTheFontEvenWhenTheOptionsAreCancelled) {
+    const LogFont savedTable = tableFont, savedGraph = graphLabelFont;
+    QuestionAnswerer answerer;
+    QStringList startSizes;
+    auto pickFont = [&startSizes](int tenths) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, tenths, &startSizes] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "fontDialog") return;
+            timer->stop();
+            timer->deleteLater();
+            startSizes << QString::number(dialog->currentFont().pointSizeF());
+            QFont font = dialog->currentFont();
+            font.setPointSizeF(tenths / 10.0);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        timer->start(5);
+    };
+    answerer.answerForm(
+        [&](QDialog& d) {
+            pickFont(120);
+            click(d, 1422); // tables
+            pickFont(120);
+            click(d, 1423); // graphs
+        },
+        ui::IdCancel);
+    menuCommand(234);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(tableFont.height, 12);
+    EXPECT_EQ(graphLabelFont.height, -1200);
+    // The dialog starts from the font as stored: the table font at its
+    // points, the graph label font from its hundredths of a point.
+    ASSERT_EQ(startSizes.size(), 2);
+    EXPECT_EQ(startSizes[0], QString::number(savedTable.height < 0 ? -savedTable.height : savedTable.height));
+    EXPECT_EQ(startSizes[1], QString::number(-savedGraph.height / 100));
+    const TQuarixIni next = nextStart();
+    EXPECT_EQ(tableFont.height, 12); // the load read them back from the file
+    EXPECT_EQ(graphLabelFont.height, -1200);
+    EXPECT_EQ(next.buttonBar, 1); // the dialog's own settings were cancelled
+    tableFont = savedTable;
+    graphLabelFont = savedGraph;
+    quarixIni->saveSettingsFonts();
 }
 
 TEST_F(OptionDialogsTest, ErrorDisplayAndAutoLabelItemsSetTheirSwitch) {

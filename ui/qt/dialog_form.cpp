@@ -43,6 +43,7 @@ constexpr TemplateRow TemplateRows[] = {
     {TemplateRow::Control, {FormControlKind::Memo, id, text, limit}, "", ""},
 #define CHECK(id, text) {TemplateRow::Control, {FormControlKind::Check, id, text, 0}, "", ""},
 #define RADIO(id, text, set) {TemplateRow::Control, {FormControlKind::Radio, id, text, set}, "", ""},
+#define PUSH(id, text) {TemplateRow::Control, {FormControlKind::Push, id, text, 0}, "", ""},
 #include "resources/dialog_templates.inc"
 #undef DIALOG
 #undef DIALOG_LIKE
@@ -54,6 +55,7 @@ constexpr TemplateRow TemplateRows[] = {
 #undef MEMO
 #undef CHECK
 #undef RADIO
+#undef PUSH
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -181,6 +183,15 @@ class Form {
                 current->addWidget(box);
                 buttons_[c.id] = box;
                 connectNotify(box, c.id, notify);
+                break;
+            }
+            case FormControlKind::Push: {
+                // A button that acts while the form stays up.
+                auto* button = new QPushButton(text, &dialog_);
+                button->setObjectName(name);
+                button->setAutoDefault(false);
+                current->addWidget(button);
+                connectNotify(button, c.id, notify);
                 break;
             }
             case FormControlKind::Radio: {

@@ -28,7 +28,7 @@
 
 namespace ui::qt {
 
-enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio };
+enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push };
 
 struct FormControl {
     FormControlKind kind;
@@ -60,7 +60,7 @@ struct FormValues {
     int state(int id) const;
 };
 
-// A click on a check box or radio button while the form is up: the form's
+// A click on a check box, radio button or push button while the form is up: the form's
 // values so far go out, the listener may change them (say, relabel a
 // field), and the form shows them again.
 using FormNotify = std::function<void(int id, FormValues& values)>;

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui::qt {
 
@@ -466,6 +468,24 @@ void QtUi::editorCommand(int id, int command) {
     default:
         break;
     }
+}
+
+int QtUi::chooseFont(FontRequest& font) {
+    QFont start(fromEngine(font.face));
+    start.setPointSizeF(font.tenthsOfPoint / 10.0);
+    start.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+    start.setItalic(font.italic);
+    QFontDialog dialog(start, dialogParent());
+    dialog.setObjectName("fontDialog");
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    if (font.scalableOnly) dialog.setOption(QFontDialog::ScalableFonts, true);
+    if (dialog.exec() != QDialog::Accepted) return IdCancel;
+    const QFont chosen = dialog.selectedFont();
+    font.face = toEngine(chosen.family());
+    font.tenthsOfPoint = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
+    font.weight = chosen.weight();
+    font.italic = chosen.italic();
+    return IdOk;
 }
 
 int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {

@@ -107,6 +107,8 @@ class QtUi : public QObject, public UserInterface {
     // Qt's own (not the platform's) file dialog, with the "Update default
     // directory" box (object names "fileDialog", "updateDefaultDirectory").
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+    // Qt's own font dialog (object name "fontDialog").
+    int chooseFont(FontRequest& font) override;
     // A QMenu ("popupMenu", actions "popup<ID>") at the mouse position.
     int runPopupMenu(const std::vector<PopupItem>& items) override;
 
