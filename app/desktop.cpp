@@ -1,6 +1,8 @@
 // desktop.cpp - the desktop program's wiring of the engine to the widgets.
 #include "app/desktop.h"
 
+#include "app/dialog_records.h"
+
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
 #include "command/command_line_file.h"
@@ -21,6 +23,8 @@
 #include "ui/qt/filter_dialog.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
+#include "ui/qt/splash_window.h"
+#include "ui/qt/help_browser.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
@@ -94,6 +98,30 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
+    case 1906: // Help Topics and the references: pages of the guide
+    case 1900:
+    case 1904:
+    case 1907:
+    case 1902:
+    case 1903:
+    case 1908:
+    case 1909: {
+        ui::qt::HelpBrowser* help = ui::qt::showHelpTopics();
+        if (help == nullptr) {
+            setStatusLineText("The user guide is not installed (docs/index.md)", true);
+            return;
+        }
+        if (id == 1907) help->showPage("commands.md");
+        if (id == 1902 || id == 1903) help->showPage("functions.md");
+        return;
+    }
+    case 248: // About
+        if (liveFrame != nullptr)
+            ui::qt::showAboutBox(liveFrame, [] {
+                updateFrameWindow();
+                focusCommandWindowRole();
+            });
+        return;
     default:
         break;
     }
@@ -159,7 +187,8 @@ void windowCommand(int id, int command) {
 std::vector<std::pair<std::string, int>> viewButtonsOf(int id) {
     TBaseWindow* window = windowById(id);
     nobject* object = window != nullptr ? window->documentObject() : nullptr;
-    if (object == nullptr) return {};
+    // A window with a button strip reaches its views through the strip's View.
+    if (object == nullptr || window->ownButtonBar() != nullptr) return {};
     switch (object->typeCode()) {
     case TypeWorkfile:
         return {};
@@ -266,8 +295,28 @@ DesktopSession::DesktopSession(const char* executablePath) {
     handlers.recentFiles = recentFileEntries;
     handlers.errorsInMessageBox = [] { return errorBoxSetting != 0; };
     handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
+    handlers.objectMenu = [](int which) {
+        std::vector<ui::PopupItem> items;
+        const std::vector<ObjectMenuItem> entries =
+            currentObjectMenuItems(static_cast<ObjectPopup>(which));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            items.push_back({static_cast<int>(i) + 1, entries[i].caption, true});
+        return items;
+    };
+    handlers.objectMenuChosen = [](int which, int id) {
+        if (engineBusy()) return;
+        const auto popup = static_cast<ObjectPopup>(which);
+        const std::vector<ObjectMenuItem> entries = currentObjectMenuItems(popup);
+        if (id < 1 || id > static_cast<int>(entries.size())) return;
+        BusyCursor::setBusy();
+        runCurrentObjectMenuItem(popup, entries[static_cast<std::size_t>(id - 1)]);
+        BusyCursor::reset();
+        updateFrameWindow();
+    };
     ui_->setViewButtonSource(viewButtonsOf);
     ui_->setViewTextSource(viewTextOf);
+    ui_->setDialogRunner(
+        [this](std::string_view resource) { return runRecordForm(ui_->dialogParentWidget(), resource); });
     frame_->commandEditor()->setRunner(
         [](const std::string& line) {
             BusyCursor::setBusy();
@@ -323,12 +372,18 @@ void DesktopSession::runStartupArguments(const std::vector<std::string>& argumen
 
 int runDesktop(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The splash stands while the frame sets itself up.
+    ui::qt::SplashWindow splash;
+    splash.show();
+    QApplication::processEvents();
     DesktopSession session(argv[0]);
     if (!session.started()) {
+        splash.close();
         std::fprintf(stderr, "quarix: %s\n", session.problem().c_str());
         return 2;
     }
     session.show();
+    splash.finish();
     session.runStartupArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (exitRequested >= 0) return exitRequested;
     return application.exec();

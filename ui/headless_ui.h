@@ -88,6 +88,17 @@ class HeadlessUi : public UserInterface {
     // pixels an inch, in colour); the page's log stays for a test to read
     // and nothing is written.
     GraphPainter* beginGraphPrint(std::string_view title, bool& colour) override;
+    // A popup menu takes the queued choice (an item id), else none; the
+    // items of the last one stay for a test to read.
+    int runPopupMenu(const std::vector<PopupItem>& items) override {
+        lastPopup_ = items;
+        if (popupChoices_.empty()) return 0;
+        const int id = popupChoices_.front();
+        popupChoices_.pop_front();
+        return id;
+    }
+    void queuePopupChoice(int id) { popupChoices_.push_back(id); }
+    const std::vector<PopupItem>& lastPopup() const { return lastPopup_; }
     void endGraphPrint() override;
 
     // Test interface.
@@ -166,6 +177,8 @@ class HeadlessUi : public UserInterface {
     std::map<int, Editor> editors_;
     std::map<int, Strip> strips_;
     std::deque<FileDialogAnswer> fileAnswers_;
+    std::deque<int> popupChoices_;
+    std::vector<PopupItem> lastPopup_;
     FileDialogRequest lastFileRequest_;
     std::string lastFileFilters_;
     std::ostream* out_;

@@ -112,6 +112,23 @@ inline constexpr int EditorCopy = 24323;
 inline constexpr int EditorPaste = 24324;
 inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
 
+// One item of a popup menu; id 0 is a separator.
+struct PopupItem {
+    int id = 0;
+    std::string text; // "&" marks the mnemonic
+    bool enabled = true;
+};
+
+// The font dialog: a font in and, on OK, the font chosen out. Sizes are in
+// tenths of a point.
+struct FontRequest {
+    std::string face;
+    int tenthsOfPoint = 100;
+    int weight = 400;
+    bool italic = false;
+    bool scalableOnly = false; // only fonts that scale to any size
+};
+
 struct FileDialogRequest {
     std::string_view filters; // "Program(*.prg)|*.prg|..."
     bool open = true;
@@ -342,6 +359,20 @@ class UserInterface {
         return nullptr;
     }
     virtual void endGraphPrint() {}
+
+    // The font dialog; returns the button pressed (OK 1, Cancel 2). A layer
+    // without one cancels.
+    virtual int chooseFont(FontRequest& font) {
+        (void)font;
+        return IdCancel;
+    }
+
+    // A popup menu at the mouse position: the id of the item chosen, 0
+    // when none was (the layer without menus chooses none).
+    virtual int runPopupMenu(const std::vector<PopupItem>& items) {
+        (void)items;
+        return 0;
+    }
 
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.

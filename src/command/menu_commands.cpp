@@ -7,9 +7,13 @@
 #include "core/session.h"
 #include "core/shell_services.h"
 #include "shell/base_window.h"
+#include "shell/object_menus.h"
 #include "shell/object_window.h"
+#include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
+#include "core/sample.h"
+#include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/workfile_list.h"
 
@@ -106,9 +110,17 @@ constexpr MenuRoute Routes[] = {
     {470, A::Close, "", 0},
     {199, A::SwapFocus, "", 0},
     {198, A::NextWindow, "", 0},
-    {234, A::NotYet, "", 0}, // the window and font options dialog
-    {233, A::NotYet, "", 0}, // the folder options dialog
-    {257, A::NotYet, "", 0}, // the program execution options dialog
+    {234, A::OptionDialog, "", 0}, // window options
+    {233, A::OptionDialog, "", 0}, // file locations
+    {239, A::OptionDialog, "", 0}, // frequency conversion and dates
+    {265, A::OptionDialog, "", 0}, // backup files
+    {268, A::OptionDialog, "", 0}, // estimation defaults
+    {269, A::OptionDialog, "", 0}, // spreadsheet defaults
+    {257, A::OptionDialog, "", 0}, // program execution
+    {246, A::OptionDialog, "", 0}, // errors in a message box
+    {247, A::OptionDialog, "", 0}, // errors in the status line
+    {270, A::OptionDialog, "", 0}, // automatic series labels
+    {271, A::OptionDialog, "", 0}, // no automatic labels
     {285, A::NotYet, "", 0}, // the database registry
     {196, A::NotYet, "", 0},
 };
@@ -190,13 +202,46 @@ void windowOperation(int op) {
     reportError();
 }
 
+// The switches of a spreadsheet view: transposed, sample rows only, label
+// rows. They live in the object's display options, so the view is built
+// again from them.
+bool toggleSheetOption(TBaseWindow& window, int op) {
+    auto* sheet = dynamic_cast<SpreadSheet*>(window.pane()->view());
+    if (sheet == nullptr) return false;
+    switch (op) {
+    case OpToggleTranspose:
+        sheet->toggleTranspose();
+        break;
+    case OpToggleSample:
+        sheet->sampleRowsOnly = sheet->sampleRowsOnly != 0 ? 0 : 1;
+        sheet->saveDisplayState();
+        break;
+    case OpToggleLabels:
+        sheet->labelsShown = sheet->labelsShown != 0 ? 0 : 1;
+        sheet->saveDisplayState();
+        break;
+    case OpInsertDeleteObs: {
+        // The text pane has no cell cursor: the dialog starts at the first
+        // observation the sheet shows.
+        const sample* rows = sheet->sheetSample.get();
+        if (!sheet->insertDeleteObsDialog(rows != nullptr ? rows->first : 0)) return true;
+        break;
+    }
+    default:
+        return false;
+    }
+    nobject* object = window.documentObject();
+    window.showView(object != nullptr ? object->currentViewNumber() : 0, false);
+    return true;
+}
+
 void paneOperation(int op) {
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
     TWFWindow* wfWindow = asWorkfileWindow(window);
     if (op == OpToggleLabels && wfWindow != nullptr && wfWindow->listPane() != nullptr)
         wfWindow->listPane()->toggleLabels();
-    else
+    else if (!toggleSheetOption(*window, op))
         notAvailable();
     reportError();
 }
@@ -269,7 +314,53 @@ void activateNext() {
     windows[next]->bringToTop();
 }
 
+nobject* currentWindowObject() {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return nullptr;
+    return window->documentObject();
+}
+
+void objectPopup(ObjectPopup popup) {
+    const std::vector<ObjectMenuItem> items = currentObjectMenuItems(popup);
+    if (items.empty()) {
+        notAvailable();
+        reportError();
+        return;
+    }
+    std::vector<ui::PopupItem> shown;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        shown.push_back({static_cast<int>(i) + 1, items[i].caption, true});
+    const int chosen = ui::current().runPopupMenu(shown);
+    if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
+        runCurrentObjectMenuItem(popup, items[static_cast<std::size_t>(chosen - 1)]);
+}
+
 } // namespace
+
+std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup) {
+    nobject* object = currentWindowObject();
+    if (object == nullptr) return {};
+    return objectMenuItems(*object, popup);
+}
+
+void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow()) return;
+    switch (popup) {
+    case ObjectPopup::Objects:
+        handleMenuCommand(item.code);
+        return;
+    case ObjectPopup::View:
+        // A view shows in the window, as OBJECT.WORD shows it.
+        showView(item.code);
+        return;
+    case ObjectPopup::Procs:
+        clearStatusLine();
+        runObjectWord(item.word.c_str(), window);
+        reportError();
+        return;
+    }
+}
 
 const MenuRoute* menuRoutes(int& count) {
     count = RouteCount;
@@ -322,8 +413,15 @@ bool handleMenuCommand(int id) {
     case A::ShowView:
         showView(id - 1000);
         break;
-    case A::PaneCommand:
     case A::Popup:
+        if (route->op <= 2) {
+            objectPopup(static_cast<ObjectPopup>(route->op));
+            break;
+        }
+        notAvailable(); // the view options popup belongs to the panes
+        reportError();
+        break;
+    case A::PaneCommand:
     case A::NotYet:
         // The shared popup menus, the pane commands of graphs, tables and
         // sheets and these dialogs are not in this build.
@@ -332,6 +430,9 @@ bool handleMenuCommand(int id) {
         break;
     case A::Close:
         closeCurrent();
+        break;
+    case A::OptionDialog:
+        runOptionCommand(id);
         break;
     case A::SwapFocus:
         swapFocus();

@@ -11,6 +11,10 @@
 // id 196 always. Errors are reported before the handler returns.
 #pragma once
 
+#include "shell/object_menus.h"
+
+#include <vector>
+
 class TBaseWindow;
 
 enum class MenuAction {
@@ -27,6 +31,7 @@ enum class MenuAction {
     Close,       // closes the current window (not the command window)
     SwapFocus,   // between the command window and the current window
     NextWindow,  // brings the next window to the top, wrapping
+    OptionDialog, // a dialog of the Options menu (shell/option_dialogs.h)
     NotYet,      // error 400 (dialogs and subsystems this build lacks)
 };
 
@@ -71,3 +76,11 @@ bool handleMenuCommand(int id);
 // `commandServices().runObjectWord` (core/engine_services.h), which start-up
 // sets to runCommandWord and runObjectCommandWord; tests watch the words
 // there.
+
+// The View, Procs and Objects popups of the current window (ids 471, 1226
+// and 274): the items of its object (shell/object_menus.h), empty for the
+// command window or a window without an object; and the run of one item
+// on the current window: a view is shown in it, a procedure runs as the
+// word for its object, an Objects item is its menu id. Errors are reported.
+std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup);
+void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item);

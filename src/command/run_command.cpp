@@ -11,12 +11,49 @@
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "command/program_runner.h"
+#include "command/program_window.h"
+#include "command/run_command.h"
+#include "core/number_text.h"
+#include "shell/base_window.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/vstring.h"
 
 #include <cstdlib>
+#include <string>
+
+RunDialogRecord runDialogRecord;
+
+namespace {
+
+// Fills the record as the dialog opens: the mode, the error limit, and
+// the current program window's program.
+void fillRunDialogRecord() {
+    RunDialogRecord& r = runDialogRecord;
+    r = RunDialogRecord{};
+    r.verbose = verboseProgramsFlag != 0;
+    r.quiet = verboseProgramsFlag == 0;
+    r.maxErrors = std::to_string(errorLog.maximum).c_str();
+    auto* window = dynamic_cast<TProgramWindow*>(getCurrentWindow());
+    if (window == nullptr || !isOpenWindow(window)) return;
+    r.window = window;
+    r.name = window->isUntitled() ? vstring("Untitled") : window->titleName();
+}
+
+} // namespace
+
+RunDialog::RunDialog() : ResourceDialog(ui::CommandWindowRef, "RunProg") {
+    title = "Run Program";
+}
+
+int RunDialog::execute() {
+    const RunDialogRecord before = runDialogRecord;
+    setupWindow();
+    const int result = ui::current().runDialog(resource_.text());
+    if (result != ui::IdOk) runDialogRecord = before;
+    return result;
+}
 
 void CommandInterpreter::execRUN() {
     if (errorPending()) return;
@@ -57,10 +94,36 @@ void CommandInterpreter::execRUN() {
     vstring name(typed.nextToken());
     vstring arguments(typed.remainder());
     if (name.empty()) {
-        // The Run Program dialog would ask for the name: a running program
-        // cannot answer it, and the dialog is not part of this version.
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
-        return;
+        // A running program cannot answer the Run Program dialog.
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return;
+        }
+        fillRunDialogRecord();
+        if (runModalDialog(new RunDialog(), false) != ui::IdOk) return;
+        const RunDialogRecord& r = runDialogRecord;
+        verboseProgramsFlag = r.verbose != 0 ? 1 : 0;
+        const char* end = nullptr;
+        const double count = readDouble(r.maxErrors.text(), &end);
+        errorLog.maximum = end == r.maxErrors.text() || !(count >= 1) || count > 4e9
+                               ? 1u
+                               : static_cast<std::uint32_t>(count);
+        if (r.makeDefault != 0 && quarixIni != nullptr) {
+            quarixIni->verbosePrograms = verboseProgramsFlag;
+            quarixIni->writeInt(SectionOptions, KeyVerbosePrograms, verboseProgramsFlag);
+        }
+        name = r.name;
+        name.trim();
+        arguments = r.arguments;
+        vstring upper;
+        upper.assignUpper(name.text());
+        if (compareText(upper.text(), "UNTITLED") == 0 && r.window != nullptr &&
+            isOpenWindow(r.window)) {
+            // A program that was never saved runs from its window.
+            r.window->run();
+            return;
+        }
+        if (name.empty()) return;
     }
     runProgramByName(name, arguments);
 }

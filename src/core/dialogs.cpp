@@ -99,9 +99,21 @@ ui::Rect currentWorkArea() {
     return ui::current().screenRect();
 }
 
+namespace {
+ResourceDialog* currentResourceDialog = nullptr;
+} // namespace
+
 ResourceDialog::ResourceDialog(ui::WindowRef parent, const char* resource)
     : resource_(resource ? resource : "") {
     place_.parent = parent;
+}
+
+ResourceDialog::~ResourceDialog() {
+    if (currentResourceDialog == this) currentResourceDialog = outerCurrent_;
+}
+
+ResourceDialog* ResourceDialog::current() {
+    return currentResourceDialog;
 }
 
 void ResourceDialog::setupWindow() {
@@ -114,6 +126,11 @@ int ResourceDialog::execute() {
 }
 
 void setupCenteredDialog(ResourceDialog& dialog) {
+    if (!dialog.setUp_ && currentResourceDialog != &dialog) {
+        dialog.outerCurrent_ = currentResourceDialog;
+        currentResourceDialog = &dialog;
+    }
+    dialog.setUp_ = true;
     ui::UserInterface& layer = ui::current();
     dialog.place_.placed = false;
     int width = 0, height = 0;

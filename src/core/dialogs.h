@@ -43,6 +43,14 @@ ui::Rect currentWorkArea();
 class ResourceDialog : public ModalDialog {
   public:
     ResourceDialog(ui::WindowRef parent, const char* resource);
+    ~ResourceDialog() override;
+    ResourceDialog(const ResourceDialog&) = delete;
+    ResourceDialog& operator=(const ResourceDialog&) = delete;
+
+    // The dialog set up last that still lives (the one the window layer is
+    // showing while a dialog is up; dialogs nest, and the outer one is
+    // current again when the inner one goes); null when none.
+    static ResourceDialog* current();
 
     const vstring& resource() const { return resource_; }
     ui::WindowRef parent() const { return place_.parent; }
@@ -59,6 +67,8 @@ class ResourceDialog : public ModalDialog {
     friend void setupCenteredDialog(ResourceDialog& dialog);
     vstring resource_;
     ui::DialogPlace place_;
+    ResourceDialog* outerCurrent_ = nullptr;
+    bool setUp_ = false;
 };
 
 // Sets the dialog's caption and centres it (see the file comment).

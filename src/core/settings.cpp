@@ -374,6 +374,25 @@ void TQuarixIni::setDataPath(const char* folder, bool save) {
 
 // ---- the load ----
 
+void TQuarixIni::saveSettingsFonts() {
+    struct FontKeys {
+        const LogFont* font;
+        int heightKey; // then weight, italic and face
+    };
+    const FontKeys fonts[] = {{&graphLabelFont, KeyGLableH},
+                              {&editorFont, KeyEFH},
+                              {&workfileFont, KeyWFH},
+                              {&tableFont, KeyTFH}};
+    for (const FontKeys& keys : fonts) {
+        writeInt(SectionOptions, keys.heightKey, keys.font->height);
+        writeInt(SectionOptions, keys.heightKey + 1, keys.font->weight);
+        writeInt(SectionOptions, keys.heightKey + 2, keys.font->italic != 0 ? 1 : 0);
+        writeText(SectionOptions, keys.heightKey + 3, keys.font->faceName);
+    }
+    workfileFontCell = measure(workfileFont);
+    tableFontCell = measure(tableFont);
+}
+
 void TQuarixIni::readFonts() {
     struct FontKeys {
         LogFont* font;

@@ -238,6 +238,10 @@ class TQuarixIni {
     // Writes the twelve Warn and OneUn keys, "WF LowerCase", "Command
     // Focus" and "ButtonBar".
     void saveWindowOptions();
+    // Writes the four settings fonts (graph label, editor, workfile and
+    // table: height, weight, italic flag, face) and measures the workfile
+    // and table fonts again.
+    void saveSettingsFonts();
 
     void loadRecentFiles();
     // Puts a file at the top of the recent list and writes the list. Does

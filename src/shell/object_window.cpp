@@ -14,6 +14,7 @@
 // graph's one line.
 #include "shell/object_window.h"
 
+#include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/session.h"
 #include "core/labels.h"
@@ -220,10 +221,21 @@ bool renderViewText(nobject& view, vstring& text) {
 // ---------------------------------------------------------------------------
 // TNOBWindow
 
+namespace {
+
+// The class's own bar, else the standard bar of its type.
+ButtonBar* classButtonBar(const nobject* object) {
+    if (object == nullptr) return nullptr;
+    if (ButtonBar* own = object->viewProcTable().buttonBar) return own;
+    return buttonBarForType(object->typeCode());
+}
+
+} // namespace
+
 TNOBWindow::TNOBWindow(nobject* object, workfile* wf, int wantedWidth)
     : TBaseWindow(object != nullptr ? vstring(object->typeName()) : vstring("OBJECT"),
                   object != nullptr ? vstring(object->nameText()) : vstring(), wf,
-                  object != nullptr ? object->viewProcTable().buttonBar : nullptr, wantedWidth),
+                  classButtonBar(object), wantedWidth),
       object_(object) {
     if (object_ != nullptr) object_->addRef();
 }

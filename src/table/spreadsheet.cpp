@@ -6,6 +6,8 @@
 #include "table/spreadsheet.h"
 
 #include "core/dependency.h"
+#include "core/dialogs.h"
+#include "core/session.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Display transformations
@@ -257,6 +260,60 @@ void SpreadSheet::listRows() {
         listSampleRows();
     else
         listAllRows();
+}
+
+InsDelRecord insDelRecord;
+
+namespace {
+
+// Inserts or deletes observation t of n values.
+void shiftValues(double* x, int n, int t, bool insert) {
+    if (x == nullptr || t < 0 || t >= n) return;
+    if (insert) {
+        for (int i = n - 1; i > t; --i)
+            x[i] = x[i - 1];
+        x[t] = NA;
+    } else {
+        for (int i = t; i + 1 < n; ++i)
+            x[i] = x[i + 1];
+        x[n - 1] = NA;
+    }
+}
+
+} // namespace
+
+bool SpreadSheet::insertDeleteObsDialog(int t) {
+    if (errorPending() || source == nullptr || !sheetSample) return false;
+    insDelRecord = InsDelRecord{};
+    insDelRecord.observation = observationLabel(std::max(t, 0));
+    ResourceDialog* dialog = new ResourceDialog(ui::CommandWindowRef, "InsDel");
+    dialog->title = "Insert-Delete Observation";
+    const InsDelRecord before = insDelRecord;
+    if (runModalDialog(dialog, false) != ui::IdOk) {
+        insDelRecord = before;
+        return false;
+    }
+    vstring text(insDelRecord.observation);
+    text.trim();
+    const int obs = sheetSample->parseDate(text);
+    if (errorPending()) {
+        reportError();
+        return false;
+    }
+    const int n = observationCount();
+    if (obs < 0 || obs >= n) return false;
+    const bool insert = insDelRecord.insert != 0;
+    std::vector<series*> columns;
+    if (auto* one = dynamic_cast<series*>(source)) columns.push_back(one);
+    if (auto* list = dynamic_cast<var_list*>(source))
+        for (int i = 0; i < list->count(); ++i)
+            if (auto* member = dynamic_cast<series*>(list->memberAt(i))) columns.push_back(member);
+    for (series* column : columns) {
+        shiftValues(column->values(), std::min(n, column->observationCount()), obs, insert);
+        column->markModified();
+    }
+    source->markModified();
+    return !columns.empty();
 }
 
 void SpreadSheet::toggleTranspose() {

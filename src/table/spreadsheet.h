@@ -117,6 +117,13 @@ class SpreadSheet : public Table {
     virtual void listAllRows() {}
     void listRows() override;
     void toggleTranspose() override;
+    // The "InsDel" dialog over the label of observation max(t, 0); on OK the
+    // date typed is read as an observation of the sheet's workfile (its
+    // error reported), and one inside the range is inserted (the values from
+    // it to the end move down one, the last is lost, NA at it) or deleted
+    // (the values after it move up one, NA at the last) in every series of
+    // the source, which is marked modified. True when the values changed.
+    bool insertDeleteObsDialog(int t);
 
     workfile* sheetWorkfile = nullptr; // the workfile whose observations the rows are
     nobject* source = nullptr;
@@ -287,3 +294,14 @@ vstring labelWord(const vstring& text, int n);
 // The spreadsheet view of a series, group or matrix (view 0); null for any
 // other object. The sheet does not own the object.
 Table* makeSpreadsheetView(nobject& object);
+
+// The record of the "InsDel" dialog (caption "Insert-Delete Observation"):
+// radio 870 insert (preselected), radio 871 delete, edit 872 the
+// observation (32 characters).
+struct InsDelRecord {
+    static constexpr int ObservationLimit = 32;
+    int insert = 1;
+    int remove = 0;
+    vstring observation;
+};
+extern InsDelRecord insDelRecord;

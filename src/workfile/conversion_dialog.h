@@ -57,6 +57,8 @@ class FreqConvDialog : public ResourceDialog {
     FreqConvDialog(const char* templateName, FreqConvTransfer& state);
     ~FreqConvDialog() override = default;
     int execute() override;
+    // The state the dialog edits (the window layer shows it while it is up).
+    FreqConvTransfer& state() const { return state_; }
 
   private:
     FreqConvTransfer& state_;

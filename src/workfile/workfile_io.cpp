@@ -29,6 +29,7 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
@@ -931,11 +932,45 @@ vstring askFetchName(const vstring& name, const vstring* /*database*/) {
     vstring kept(name);
     removeTrailingArgs(kept);
     if (errorPending()) clearError();
-    const vstring upper(upperText(kept));
+    vstring upper(upperText(kept));
     if (!isInvalidOrReservedName(upper.text())) return upper;
-    // Asking for another name takes the "FetchName" dialog of the shell.
-    raiseError(err::NotYetImplemented);
-    return vstring();
+    // The name as it came, arguments and all, is what the user is told about.
+    std::string message;
+    for (const char* c = name.text(); *c != '\0'; ++c)
+        message += *c == '&' ? std::string("&&") : std::string(1, *c);
+    message += " is an illegal or reserved object name.  Enter a name to be used in Quarix.";
+    fetchNameTransfer = FetchNameTransfer{};
+    fetchNameTransfer.name = name;
+    fetchNameTransfer.name.toDialogCase();
+    while (isInvalidOrReservedName(upper.text())) {
+        fetchNameTransfer.message = message.c_str();
+        if (runModalDialog(new FetchNameDialog(), false) != ui::IdOk) {
+            raiseErrorIfNone(err::SilentStop);
+            return vstring();
+        }
+        upper = upperText(fetchNameTransfer.name);
+        trimTextBlanks(upper);
+    }
+    return upper;
+}
+
+FetchNameTransfer fetchNameTransfer;
+
+FetchNameDialog::FetchNameDialog() : ResourceDialog(ui::NoWindow, "FetchName") {
+    title = "Quarix Name";
+}
+
+int FetchNameDialog::execute() {
+    const FetchNameTransfer before = fetchNameTransfer;
+    setupWindow();
+    const int result = ui::current().runDialog(resource_.text());
+    if (result != ui::IdOk) fetchNameTransfer = before;
+    if (fetchNameTransfer.name.length() > FetchNameTransfer::NameLimit) {
+        vstring cut;
+        cut.assignPart(fetchNameTransfer.name, 0, FetchNameTransfer::NameLimit);
+        fetchNameTransfer.name = cut;
+    }
+    return result;
 }
 
 namespace {

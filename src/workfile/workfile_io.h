@@ -32,6 +32,7 @@
 #pragma once
 
 #include "core/dates.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 #include "workfile/workfile.h"
 
@@ -137,9 +138,30 @@ HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, c
 // A databank text file of one series: the header reader belongs to the
 // database layer, not part of this build (400).
 HelperWF* fetchDbTextFile(const vstring& path);
-// The legal object name a fetched object is to take; asking for one needs
-// the "FetchName" dialog, not part of this build (400).
+// The legal object name a fetched object is to take: the name upper-cased
+// without its trailing arguments when that is a legal, unreserved name;
+// otherwise the "FetchName" dialog asks for one until it is legal (its
+// message says why), and Cancel raises error 999 and answers "".
 vstring askFetchName(const vstring& name, const vstring* database);
+
+// The record of the "FetchName" dialog (caption "Quarix Name"): check box
+// 1812 "Add this name to the database alias list" (shown greyed: the alias
+// list of a database is not kept in this build), edit 1810 the new name
+// (at most 16 characters), static 1811 the message.
+struct FetchNameTransfer {
+    static constexpr int NameLimit = 16;
+    int addAlias = 0;
+    vstring name;
+    vstring message;
+};
+extern FetchNameTransfer fetchNameTransfer;
+
+// The dialog over fetchNameTransfer; anything but OK leaves the record as it was.
+class FetchNameDialog : public ResourceDialog {
+  public:
+    FetchNameDialog();
+    int execute() override;
+};
 
 // Opens a native workfile file for reading and checks its observation count
 // and root record (412, 51); null with the error pending.

@@ -173,8 +173,9 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"CROSS", 20, 20}, {"CROSSTAB", 20, 20}, {"STATS", 20, 20}, {"XTAB", 20, 20},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},
-        // RUN without a name would ask for it in a dialog.
-        {"RUN", 400, 80},
+        // RUN without a name asks in the Run Program dialog, which a run
+        // without a display cancels (no error); a program cannot answer it.
+        {"RUN", 0, 80},
     };
     for (int program = 0; program <= 1; ++program) {
         for (int i = 0; i < CommandKeywordCount; ++i) {

@@ -80,9 +80,10 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
 }
 
 TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
-    // 196 always; the popups, pane commands, option dialogs and the
-    // database registry are not in this build.
-    for (int id : {196, 471, 1226, 274, 741, 234, 233, 257, 285, 1250, 1265}) {
+    // 196 always; the view options popup, the pane commands and the
+    // database registry are not in this build, and the View, Procs and
+    // Objects popups have nothing to list without an object window.
+    for (int id : {196, 471, 1226, 274, 741, 285, 1250, 1265}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;

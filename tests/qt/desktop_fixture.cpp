@@ -52,6 +52,16 @@ void QuestionAnswerer::poll() {
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr || answers_.empty()) return;
     const Answer answer = answers_.front();
+    if (dialog->objectName() == "dialogForm" && answer.form) {
+        answers_.pop_front();
+        forms_ << dialog->property("resource").toString() + ": " + dialog->windowTitle();
+        if (answer.fill) answer.fill(*dialog);
+        if (auto* button = dialog->findChild<QPushButton*>(QString("button%1").arg(answer.button)))
+            button->click();
+        else
+            dialog->reject();
+        return;
+    }
     if (dialog->objectName() == "question" && !answer.edit) {
         answers_.pop_front();
         if (auto* label = dialog->findChild<QLabel*>("questionText")) asked_ << label->text();

@@ -20,6 +20,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+
+#include <QDialog>
 
 namespace desktoptest {
 
@@ -34,6 +37,13 @@ class QuestionAnswerer {
     // The next question gets the button; the next edit dialog the text and OK.
     void pressButton(int id) { answers_.push_back({id, QString(), false}); }
     void typeAndConfirm(const QString& text) { answers_.push_back({0, text, true}); }
+    // The next dialog form (ui/qt/dialog_form.h): fill edits it, then the
+    // button (1 OK, 2 Cancel) is pressed. Its resource and caption are kept
+    // in formsSeen() as "Resource: Caption".
+    void answerForm(std::function<void(QDialog&)> fill, int button) {
+        answers_.push_back({button, QString(), false, std::move(fill), true});
+    }
+    const QStringList& formsSeen() const { return forms_; }
     // The texts of the questions answered so far.
     const QStringList& asked() const { return asked_; }
     int pending() const { return static_cast<int>(answers_.size()); }
@@ -43,10 +53,13 @@ class QuestionAnswerer {
         int button;
         QString text;
         bool edit;
+        std::function<void(QDialog&)> fill = {};
+        bool form = false;
     };
     void poll();
     std::deque<Answer> answers_;
     QStringList asked_;
+    QStringList forms_;
     class QTimer* timer_;
 };
 
@@ -62,6 +75,10 @@ class DesktopTest : public ::testing::Test {
     // The captions of the document windows, in the order the MDI area has them.
     QStringList documentTitles();
     QString statusMessage();
+    // A control of a dialog form by its id.
+    template <class Widget> static Widget* control(QDialog& dialog, int id) {
+        return dialog.findChild<Widget*>(QString("control%1").arg(id));
+    }
     // Closes every window and workfile without questions.
     static void closeEverything();
 };

@@ -191,32 +191,6 @@ TEST_F(DesktopTest, ShownObjectsOpenWindowsCaptionedWithTheirWorkfile) {
     EXPECT_EQ(documentTitles().size(), 3);
 }
 
-TEST_F(DesktopTest, ViewButtonsSwitchTheWindowsView) {
-    typeLine("workfile macro a 1990 1995");
-    typeLine("table(2,2) t");
-    typeLine("t(1,1) = \"cell\"");
-    typeLine("show t");
-    ui::qt::DocumentWindow* table = documentTitled(frame(), "Table: T   Workfile: MACRO");
-    ASSERT_NE(table, nullptr);
-    auto* label = table->findChild<QToolButton*>("view80");
-    auto* sheet = table->findChild<QToolButton*>("view0");
-    ASSERT_NE(label, nullptr);
-    ASSERT_NE(sheet, nullptr);
-    // The label button shows the object's label view in the same window,
-    // and the table button brings the table back.
-    QuestionAnswerer answers;
-    answers.pressButton(ui::IdOk);
-    label->click();
-    QApplication::processEvents();
-    EXPECT_TRUE(answers.asked().empty());
-    EXPECT_TRUE(table->pane()->toPlainText().contains("Display Name:"));
-    EXPECT_FALSE(table->pane()->toPlainText().contains("cell"));
-    sheet->click();
-    QApplication::processEvents();
-    EXPECT_TRUE(table->pane()->toPlainText().contains("cell"));
-    EXPECT_EQ(documentTitles().size(), 2);
-}
-
 TEST_F(DesktopTest, TheFortyFirstWindowOpensWithError401) {
     typeLine("workfile macro a 1990 1995");
     QuestionAnswerer answers;

@@ -340,6 +340,34 @@ void QtFrame::buildMenus() {
         QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
     if (QMenu* options = findChild<QMenu*>("menu:Options"))
         QObject::connect(options, &QMenu::aboutToShow, [this] { prepareOptionsMenu(); });
+    if (QMenu* view = findChild<QMenu*>("menu:View"))
+        QObject::connect(view, &QMenu::aboutToShow, [this] { prepareObjectMenu(0); });
+    if (QMenu* procs = findChild<QMenu*>("menu:Procs"))
+        QObject::connect(procs, &QMenu::aboutToShow, [this] { prepareObjectMenu(1); });
+}
+
+void QtFrame::prepareObjectMenu(int which) {
+    QMenu* menu = findChild<QMenu*>(which == 0 ? "menu:View" : "menu:Procs");
+    if (menu == nullptr) return;
+    menu->clear();
+    std::vector<PopupItem> items;
+    if (handlers_.objectMenu) items = handlers_.objectMenu(which);
+    if (items.empty()) {
+        menu->addAction("None available for this window")->setEnabled(false);
+        return;
+    }
+    for (const PopupItem& item : items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(fromEngine(item.text));
+        action->setObjectName(QString("objectMenu%1.%2").arg(which).arg(item.id));
+        action->setEnabled(item.enabled);
+        QObject::connect(action, &QAction::triggered, [this, which, id = item.id] {
+            if (handlers_.objectMenuChosen) handlers_.objectMenuChosen(which, id);
+        });
+    }
 }
 
 void QtFrame::prepareOptionsMenu() {

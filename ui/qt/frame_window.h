@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "ui/ui.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -50,6 +52,10 @@ struct FrameHandlers {
     std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
     std::function<bool()> errorsInMessageBox;              // the "Error Box" setting
     std::function<bool()> automaticLabels;                 // the "Auto Label" setting
+    // The View (0) and Procs (1) popups of the current window: their
+    // items, and the choice of one (by its id).
+    std::function<std::vector<PopupItem>(int)> objectMenu;
+    std::function<void(int, int)> objectMenuChosen;
 };
 
 class StatusStrip : public QWidget {
@@ -128,6 +134,10 @@ class QtFrame : public QMainWindow {
     void prepareQuickMenu();
     // The Options popup: its check marks follow the settings.
     void prepareOptionsMenu();
+    // The View and Procs popups list the current window's views and
+    // procedures (actions "objectMenu<WHICH>.<ID>"); "None available for
+    // this window" when it has none.
+    void prepareObjectMenu(int which);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,14 +14,17 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui::qt {
 
@@ -105,6 +108,10 @@ int QtUi::runEditLine(const EditRequest& request, std::string& text) {
 }
 
 int QtUi::runDialog(std::string_view dialog) {
+    if (dialogRunner_) {
+        const int answer = dialogRunner_(dialog);
+        if (answer >= 0) return answer;
+    }
     // The dialogs of the other windows of the shell have no widgets in this
     // build: the request is cancelled, and the status line says why.
     setStatusLine(std::string("This dialog is not available: ") + std::string(dialog));
@@ -461,6 +468,41 @@ void QtUi::editorCommand(int id, int command) {
     default:
         break;
     }
+}
+
+int QtUi::chooseFont(FontRequest& font) {
+    QFont start(fromEngine(font.face));
+    start.setPointSizeF(font.tenthsOfPoint / 10.0);
+    start.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+    start.setItalic(font.italic);
+    QFontDialog dialog(start, dialogParent());
+    dialog.setObjectName("fontDialog");
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    if (font.scalableOnly) dialog.setOption(QFontDialog::ScalableFonts, true);
+    if (dialog.exec() != QDialog::Accepted) return IdCancel;
+    const QFont chosen = dialog.selectedFont();
+    font.face = toEngine(chosen.family());
+    font.tenthsOfPoint = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
+    font.weight = chosen.weight();
+    font.italic = chosen.italic();
+    return IdOk;
+}
+
+int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {
+    QMenu menu(dialogParent());
+    menu.setObjectName("popupMenu");
+    for (const PopupItem& item : items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(fromEngine(item.text));
+        action->setObjectName(QString("popup%1").arg(item.id));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+    }
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
 int QtUi::runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) {

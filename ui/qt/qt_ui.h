@@ -17,6 +17,7 @@
 #include "ui/ui.h"
 
 #include <QObject>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -44,6 +45,13 @@ class QtUi : public QObject, public UserInterface {
     void setViewTextSource(std::function<std::string(int)> source) {
         viewText_ = std::move(source);
     }
+    // The forms of the dialogs that edit a record: the resource in, the
+    // button out, or -1 when the resource has no form in this build.
+    void setDialogRunner(std::function<int(std::string_view)> runner) {
+        dialogRunner_ = std::move(runner);
+    }
+    // The widget a modal dialog goes over (the modal one that is up, else the frame).
+    QWidget* dialogParentWidget() const { return dialogParent(); }
     DocumentWindow* documentWindow(int id) const;
     int commandWindowId() const { return commandId_; }
     // The frame goes: nothing is drawn any more.
@@ -99,6 +107,10 @@ class QtUi : public QObject, public UserInterface {
     // Qt's own (not the platform's) file dialog, with the "Update default
     // directory" box (object names "fileDialog", "updateDefaultDirectory").
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
+    // Qt's own font dialog (object name "fontDialog").
+    int chooseFont(FontRequest& font) override;
+    // A QMenu ("popupMenu", actions "popup<ID>") at the mouse position.
+    int runPopupMenu(const std::vector<PopupItem>& items) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +134,7 @@ class QtUi : public QObject, public UserInterface {
     std::chrono::steady_clock::time_point lastPoll_{};
     std::function<std::vector<std::pair<std::string, int>>(int)> viewButtons_;
     std::function<std::string(int)> viewText_;
+    std::function<int(std::string_view)> dialogRunner_;
 };
 
 } // namespace ui::qt

@@ -1,0 +1,375 @@
+// dialog_records.cpp - which control of each dialog form shows which field of its record.
+//
+// One exchange function a record serves both ways: filling the form's
+// values from the record before the form shows, and the record from the
+// values after OK (and around a button click that the engine's dialog
+// answers, as the Range dialog's frequency buttons).
+#include "app/dialog_records.h"
+
+#include "command/matrix_declarations.h"
+#include "command/run_command.h"
+#include "command/series_commands.h"
+#include "command/workfile_commands.h"
+#include "command/workfile_extract.h"
+#include "core/dialogs.h"
+#include "foreign/transfer_dialogs.h"
+#include "shell/option_dialogs.h"
+#include "table/spreadsheet.h"
+#include "ui/qt/dialog_form.h"
+#include "ui/qt/qt_text.h"
+#include "ui/ui.h"
+#include "workfile/conversion_dialog.h"
+#include "workfile/workfile_io.h"
+
+#include <cctype>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace {
+
+using ui::qt::FormValues;
+
+// Moves fields between a record and the form's values, one way.
+class Exchange {
+  public:
+    Exchange(FormValues& values, bool toForm) : values_(values), toForm_(toForm) {}
+
+    void text(int id, vstring& field) {
+        if (toForm_)
+            values_.texts[id] = field.text();
+        else
+            field = values_.text(id).c_str();
+    }
+    template <class State> void state(int id, State& field) {
+        if (toForm_)
+            values_.states[id] = field != 0 ? 1 : 0;
+        else
+            field = static_cast<State>(values_.state(id));
+    }
+    // A flag shown as a pair of radio buttons: on shows the first.
+    template <class State> void pair(int onId, int offId, State& field) {
+        if (toForm_) {
+            values_.states[onId] = field != 0 ? 1 : 0;
+            values_.states[offId] = field != 0 ? 0 : 1;
+        } else {
+            field = static_cast<State>(values_.state(onId));
+        }
+    }
+    // A value shown as a set of radio buttons, one a value.
+    template <class Value> void choice(std::initializer_list<std::pair<int, Value>> cases, Value& field) {
+        if (toForm_) {
+            for (const auto& [id, value] : cases)
+                values_.states[id] = field == value ? 1 : 0;
+            return;
+        }
+        for (const auto& [id, value] : cases)
+            if (values_.state(id) != 0) field = value;
+    }
+    void disable(int id, bool off = true) {
+        if (toForm_ && off) values_.disabled.insert(id);
+    }
+
+  private:
+    FormValues& values_;
+    bool toForm_;
+};
+
+struct Binding {
+    const char* resource;
+    void (*exchange)(Exchange&);
+    std::string (*caption)(); // empty: the template's
+    void (*notify)(int id);   // a click the engine's dialog answers; may be null
+};
+
+std::string titleOfCurrent() {
+    ResourceDialog* dialog = ResourceDialog::current();
+    return dialog != nullptr ? std::string(dialog->title.text()) : std::string();
+}
+
+std::string noCaption() {
+    return {};
+}
+
+void genrFields(Exchange& x) {
+    x.text(778, genrDialogRecord.equation);
+    x.text(779, genrDialogRecord.sampleText);
+}
+
+void sampleFields(Exchange& x) {
+    x.text(400, sampleDialogRecord.range);
+    x.text(401, sampleDialogRecord.condition);
+    x.state(402, sampleDialogRecord.setWorkfileSample);
+}
+
+std::string sampleCaption() {
+    SampleDialog* dialog = SampleDialog::active();
+    return dialog != nullptr ? std::string(dialog->caption().text()) : std::string();
+}
+
+void rangeFields(Exchange& x) {
+    RangeDialogRecord& r = rangeDialogRecord;
+    for (int i = 0; i < RangeButtonCount; ++i)
+        x.state(RangeButtonIds[i], r.buttons[i]);
+    x.text(309, r.startText);
+    x.text(310, r.endText);
+    x.text(311, r.startLabel);
+    x.text(312, r.endLabel);
+}
+
+std::string rangeCaption() {
+    RangeDialog* dialog = RangeDialog::active();
+    return dialog != nullptr ? std::string(dialog->caption()) : std::string();
+}
+
+void rangeNotify(int id) {
+    if (RangeDialog* dialog = RangeDialog::active()) dialog->controlNotified(id);
+}
+
+void matrixFields(Exchange& x) {
+    MatrixDialogRecord& r = matrixDialogRecord;
+    x.state(770, r.matrix);
+    x.state(772, r.symmetric);
+    x.state(771, r.vector);
+    x.state(773, r.coefficient);
+    x.text(774, r.columns);
+    x.text(775, r.rows);
+}
+
+void sortFields(Exchange& x) {
+    x.text(854, sortDialogRecord.keys);
+    x.state(855, sortDialogRecord.ascending);
+    x.state(856, sortDialogRecord.descending);
+}
+
+void extractFields(Exchange& x) {
+    ExtractSettings& r = extractTransfer;
+    x.state(1140, r.series);
+    x.state(1148, r.groupsAndSamples);
+    x.state(1144, r.graphsTablesText);
+    x.state(1141, r.estimation);
+    x.state(1145, r.matrices);
+    x.text(2551, r.sampleText);
+    x.text(2552, r.keepList);
+    x.text(2553, r.exceptList);
+    x.text(2554, r.identifierName);
+    auto* dialog = dynamic_cast<ExtractWFDialog*>(ResourceDialog::current());
+    const bool listsOff = dialog != nullptr && !dialog->listFieldsEnabled();
+    x.disable(2552, listsOff);
+    x.disable(2553, listsOff);
+}
+
+void conversionFields(Exchange& x) {
+    auto* dialog = dynamic_cast<FreqConvDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    FreqConvTransfer& s = dialog->state();
+    for (int i = 0; i < 8; ++i) {
+        x.state(674 + i, s.high[static_cast<std::size_t>(i)]);
+        x.state(689 + i, s.low[static_cast<std::size_t>(i)]);
+    }
+    x.state(682, s.propagateNA);
+    x.state(670, s.monthFirst);
+    x.state(671, s.dayFirst);
+    x.state(672, s.colonDelimiter);
+    x.state(673, s.frequencyDelimiter);
+}
+
+void asciiImportFields(Exchange& x) {
+    AsciiImportTransfer& r = asciiImportTransfer;
+    x.pair(1795, 1794, r.seriesInColumns);
+    x.pair(1790, 1791, r.byCrossSection);
+    x.text(1854, r.customChars);
+    x.text(1815, r.commentChars);
+    x.text(1824, r.skipColumns);
+    x.text(1822, r.skipRows);
+    x.text(1826, r.nameLines);
+    x.text(1817, r.currencyChars);
+    x.text(1811, r.argumentText);
+    x.text(1801, r.sampleText);
+    x.text(1813, r.naText);
+    x.state(1847, r.rectangle);
+    x.state(1843, r.parensNegative);
+    x.state(1842, r.allowCommas);
+    x.state(1846, r.singleQuote);
+    x.state(1845, r.dropStrings);
+    x.state(1850, r.multipleAsOne);
+    x.state(1851, r.alphaDelimiter);
+    x.state(1852, r.commaDelimiter);
+    x.state(1853, r.customDelimiter);
+    x.state(1855, r.spaceDelimiter);
+    x.state(1856, r.tabDelimiter);
+}
+
+void importExportFields(Exchange& x) {
+    ImportExportTransfer& r = importExportTransfer;
+    x.pair(1795, 1794, r.seriesInColumns);
+    x.pair(1790, 1791, r.byCrossSection);
+    x.text(1798, r.argumentText);
+    x.text(1801, r.sampleText);
+    x.text(1797, r.cellOrNAText);
+    x.text(1792, r.sheetName);
+    x.state(1802, r.writeDates);
+    x.state(1803, r.writeNames);
+    x.choice({{1804, WriteDelimiter::Tab}, {1805, WriteDelimiter::Space}, {1806, WriteDelimiter::Comma}},
+             r.delimiter);
+    x.choice({{1809, 1}, {1810, 2}, {1811, 0}}, r.dateMode);
+    // A READ writes nothing: the controls of writing are off.
+    const std::string title = titleOfCurrent();
+    const bool reading = title.size() >= 6 && title.compare(title.size() - 6, 6, "Import") == 0;
+    for (const int id : {1802, 1803, 1804, 1805, 1806, 1809, 1810})
+        x.disable(id, reading);
+}
+
+void fetchNameFields(Exchange& x) {
+    x.text(1811, fetchNameTransfer.message);
+    x.text(1810, fetchNameTransfer.name);
+    x.state(1812, fetchNameTransfer.addAlias);
+    x.disable(1812); // a database's alias list is not kept in this build
+}
+
+void windowOptionFields(Exchange& x) {
+    WindowOptionsRecord& r = windowOptionsRecord;
+    // The warn and one-untitled flags alternate per kind in the record.
+    for (int kind = 0; kind < 6; ++kind) {
+        x.state(400 + kind, r.flags[2 * kind]);
+        x.state(406 + kind, r.flags[2 * kind + 1]);
+    }
+    x.state(412, r.commandFocus);
+    x.state(413, r.activeFocus);
+    x.state(415, r.buttonBar);
+}
+
+void pathFields(Exchange& x) {
+    PathsRecord& r = pathsRecord;
+    x.text(2804, r.dataPath);
+    x.text(2801, r.iniPath);
+    x.text(2803, r.registryPath);
+    x.text(2800, r.tempPath);
+    x.text(2802, r.programPath);
+    x.disable(2802); // shown only
+}
+
+void programOptionFields(Exchange& x) {
+    x.state(862, programOptionsRecord.verbose);
+    x.state(863, programOptionsRecord.quiet);
+}
+
+void backupFields(Exchange& x) {
+    x.state(862, backupOptionsRecord.workfiles);
+    x.state(863, backupOptionsRecord.databases);
+    x.state(866, backupOptionsRecord.programs);
+}
+
+void spreadsheetFields(Exchange& x) {
+    SpreadsheetDefaultsRecord& r = spreadsheetDefaultsRecord;
+    x.state(690, r.seriesSampleOnly);
+    x.state(697, r.seriesAllData);
+    x.state(696, r.seriesMultiColumn);
+    x.state(691, r.labels);
+    x.state(692, r.seriesEdit);
+    x.state(693, r.groupSampleOnly);
+    x.state(698, r.groupTranspose);
+    x.state(694, r.groupEdit);
+    x.state(695, r.tableEdit);
+}
+
+void estimationFields(Exchange& x) {
+    EstimationDefaultsRecord& r = estimationDefaultsRecord;
+    x.text(613, r.maxIterations);
+    x.text(614, r.convergence);
+    x.state(619, r.numericOnly);
+    x.state(618, r.accuracy);
+    x.state(617, r.speed);
+    x.state(1714, r.displaySettings);
+}
+
+void insDelFields(Exchange& x) {
+    x.state(870, insDelRecord.insert);
+    x.state(871, insDelRecord.remove);
+    x.text(872, insDelRecord.observation);
+}
+
+void runProgramFields(Exchange& x) {
+    RunDialogRecord& r = runDialogRecord;
+    x.state(862, r.verbose);
+    x.state(863, r.quiet);
+    x.state(864, r.makeDefault);
+    x.text(860, r.name);
+    x.text(861, r.arguments);
+    x.text(869, r.maxErrors);
+}
+
+const Binding Bindings[] = {
+    {"RunProg", runProgramFields, titleOfCurrent, nullptr},
+    {"InsDel", insDelFields, titleOfCurrent, nullptr},
+    {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
+    {"Paths", pathFields, titleOfCurrent, nullptr},
+    {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},
+    {"BackupOptions", backupFields, titleOfCurrent, nullptr},
+    {"TableDefaults", spreadsheetFields, titleOfCurrent, nullptr},
+    {"DefaultEqOptions", estimationFields, titleOfCurrent, nullptr},
+    {"FetchName", fetchNameFields, titleOfCurrent, nullptr},
+    {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
+    {"Sample", sampleFields, sampleCaption, nullptr},
+    {"SampleOb", sampleFields, sampleCaption, nullptr},
+    {"Range", rangeFields, rangeCaption, rangeNotify},
+    {"Expand", rangeFields, rangeCaption, rangeNotify},
+    {"NewMatrix", matrixFields, noCaption, nullptr},
+    {"Sort", sortFields, noCaption, nullptr},
+    {"WfExtract", extractFields, titleOfCurrent, nullptr},
+    {"DateFormat", conversionFields, noCaption, nullptr},
+    {"FreqConversion", conversionFields, noCaption, nullptr},
+    {"AsciiImport", asciiImportFields, titleOfCurrent, nullptr},
+    {"AsciiImportPanel", asciiImportFields, titleOfCurrent, nullptr},
+    {"AsciiImportMatrix", asciiImportFields, titleOfCurrent, nullptr},
+    {"Import_Export", importExportFields, titleOfCurrent, nullptr},
+    {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
+    {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+const Binding* bindingOf(std::string_view resource) {
+    for (const Binding& b : Bindings)
+        if (sameName(b.resource, resource)) return &b;
+    return nullptr;
+}
+
+} // namespace
+
+bool hasRecordForm(std::string_view resource) {
+    return bindingOf(resource) != nullptr && ui::qt::findDialogTemplate(resource) != nullptr;
+}
+
+int runRecordForm(QWidget* parent, std::string_view resource) {
+    const Binding* binding = bindingOf(resource);
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(resource);
+    if (binding == nullptr || form == nullptr) return -1;
+    FormValues values;
+    Exchange in(values, true);
+    binding->exchange(in);
+    ui::qt::FormNotify notify;
+    if (binding->notify != nullptr)
+        notify = [binding](int id, FormValues& shown) {
+            // The engine's dialog answers the click on its record.
+            Exchange out(shown, false);
+            binding->exchange(out);
+            binding->notify(id);
+            Exchange back(shown, true);
+            binding->exchange(back);
+        };
+    const int answer = ui::qt::runDialogForm(parent, *form, ui::qt::fromEngine(binding->caption()),
+                                             values, notify);
+    if (answer != ui::IdOk) return answer;
+    Exchange out(values, false);
+    binding->exchange(out);
+    return answer;
+}

@@ -1,0 +1,24 @@
+// dialog_records.h - the engine's dialog records bound to the Qt forms of their templates.
+//
+// The engine runs a dialog that edits a record by asking the window layer
+// for it by resource name (ui::UserInterface::runDialog) while the record
+// is a process-wide transfer record of its class (`genrDialogRecord`,
+// `sampleDialogRecord`, `rangeDialogRecord`, ...) or the state of the dialog
+// object being shown (`ResourceDialog::current`). Each resource here has one
+// binding: which control shows which field, the caption, and what a click
+// on a button changes (the Range dialog relabels its fields). The form
+// itself comes from the resource's template (ui/qt/dialog_form.h), so a new
+// dialog needs its template and a binding of a few lines.
+#pragma once
+
+#include <string_view>
+
+class QWidget;
+
+// Runs the form of the resource over its record: the button (1 OK, 2
+// Cancel), with the record changed only by OK; -1 when the resource has no
+// binding or no template in this build.
+int runRecordForm(QWidget* parent, std::string_view resource);
+
+// Whether a resource has a form (a binding and a template).
+bool hasRecordForm(std::string_view resource);

@@ -1,0 +1,32 @@
+// object_menus.h - the View, Procs and Objects popups of an object window.
+//
+// An object window's View and Procs popups list the views and procedures
+// of its object's class, taken from the class's keyword table
+// (`nobject::viewProcTable`): one item a code, captioned by the first word
+// of the table that has it, in the table's order. Codes below
+// FirstProcedureCode are views, the others procedures (core/views.h). The
+// View popup starts with the object's view 0 under its type's name when
+// the table lists no view 0 (a table or a text shows itself), and ends
+// with the Label view, which every named object has. An
+// item runs the word for the window's object, as OBJECT.WORD runs it in
+// the language. The Objects popup holds the commands every object window
+// shares (store, update, copy, name, delete, freeze, print), as menu ids.
+#pragma once
+
+#include "core/views.h"
+
+#include <string>
+#include <vector>
+
+class nobject;
+
+struct ObjectMenuItem {
+    std::string caption; // the word with its first letter upper case, "&" before it
+    std::string word;    // the command word (upper case); empty for a menu id
+    int code = 0;        // the view or procedure code; the menu id for the Objects popup
+};
+
+enum class ObjectPopup { View = 0, Procs = 1, Objects = 2 };
+
+// The items of the popup for the object (empty when its class lists none).
+std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup popup);

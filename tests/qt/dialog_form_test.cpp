@@ -1,0 +1,362 @@
+// dialog_form_test.cpp - the dialogs that edit a record, as Qt forms built from their templates.
+//
+// Each case opens a dialog the way a user does (a command typed without its
+// arguments, or the engine's own entry when no command asks for it), fills
+// the form's controls, presses OK and checks what the engine did with the
+// record; Cancel leaves the workfile and the record as they were.
+#include "tests/qt/desktop_fixture.h"
+
+#include "app/dialog_records.h"
+#include "command/series_commands.h"
+#include "command/workfile_commands.h"
+#include "command/workfile_extract.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/pending_error.h"
+#include "foreign/file_info.h"
+#include "foreign/transfer_dialogs.h"
+#include "numeric/matrix.h"
+#include "ui/qt/dialog_form.h"
+#include "workfile/conversion_dialog.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+
+namespace desktoptest {
+namespace {
+
+class DialogFormTest : public DesktopTest {
+  protected:
+    static void setText(QDialog& dialog, int id, const QString& text) {
+        if (auto* edit = control<QLineEdit>(dialog, id)) {
+            edit->clear();
+            QTest::keyClicks(edit, text);
+        } else if (auto* memo = control<QPlainTextEdit>(dialog, id)) {
+            memo->clear();
+            QTest::keyClicks(memo, text);
+        } else {
+            ADD_FAILURE() << "no edit " << id;
+        }
+    }
+    static QString textOf(QDialog& dialog, int id) {
+        if (auto* edit = control<QLineEdit>(dialog, id)) return edit->text();
+        if (auto* memo = control<QPlainTextEdit>(dialog, id)) return memo->toPlainText();
+        if (auto* label = control<QLabel>(dialog, id)) return label->text();
+        ADD_FAILURE() << "no text control " << id;
+        return {};
+    }
+    static bool checked(QDialog& dialog, int id) {
+        auto* button = control<QAbstractButton>(dialog, id);
+        EXPECT_NE(button, nullptr) << id;
+        return button != nullptr && button->isChecked();
+    }
+    static void click(QDialog& dialog, int id) {
+        auto* button = control<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    static series* seriesNamed(const char* name) {
+        return dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
+    }
+    static std::string sampleText() {
+        return sample::formatText(*currentWorkfile()->currentSample(), 0, nullptr).text();
+    }
+};
+
+TEST_F(DialogFormTest, EveryBoundResourceHasATemplateWithItsControls) {
+    for (const char* resource :
+         {"Genr", "Sample", "SampleOb", "Range", "Expand", "NewMatrix", "Sort", "WfExtract",
+          "DateFormat", "FreqConversion", "AsciiImport", "AsciiImportPanel", "AsciiImportMatrix",
+          "Import_Export", "PoolFileIO", "MatrixFileIO", "FetchName"}) {
+        EXPECT_TRUE(hasRecordForm(resource)) << resource;
+        const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(resource);
+        ASSERT_NE(form, nullptr) << resource;
+        EXPECT_FALSE(form->controls.empty()) << resource;
+    }
+    EXPECT_NE(ui::qt::findDialogTemplate("genr"), nullptr); // any case
+    EXPECT_FALSE(hasRecordForm("NoSuchDialog"));
+}
+
+TEST_F(DialogFormTest, GenerateSeriesMakesTheSeriesOnOkAndNothingOnCancel) {
+    typeLine("create u 5");
+    QuestionAnswerer answerer;
+    QString shownSample;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            shownSample = textOf(d, 779);
+            setText(d, 778, "y = 2 * @trend");
+            setText(d, 779, "2 4");
+        },
+        ui::IdOk);
+    typeLine("genr");
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"Genr: Generate Series by Equation"});
+    EXPECT_EQ(shownSample, "1 5");
+    series* y = seriesNamed("Y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_TRUE(std::isnan(y->values()[0]));
+    EXPECT_EQ(y->values()[1], 2.0);
+    EXPECT_EQ(y->values()[3], 6.0);
+    EXPECT_TRUE(std::isnan(y->values()[4]));
+
+    answerer.answerForm([&](QDialog& d) { setText(d, 778, "z = 1"); }, ui::IdCancel);
+    typeLine("genr");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(seriesNamed("Z"), nullptr);
+}
+
+TEST_F(DialogFormTest, SampleFormSetsTheSampleAndCancelKeepsIt) {
+    typeLine("create u 10");
+    QuestionAnswerer answerer;
+    QString shownRange;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            shownRange = textOf(d, 400);
+            setText(d, 400, "2 6");
+            setText(d, 401, "@trend > 2");
+        },
+        ui::IdOk);
+    typeLine("smpl");
+    EXPECT_EQ(shownRange, "1 10");
+    EXPECT_EQ(sampleText(), "2 6 IF @TREND > 2");
+
+    answerer.answerForm([&](QDialog& d) { setText(d, 400, "1 3"); }, ui::IdCancel);
+    typeLine("smpl");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(sampleText(), "2 6 IF @TREND > 2");
+}
+
+TEST_F(DialogFormTest, RangeFormRelabelsForUndatedAndCreatesTheWorkfile) {
+    QuestionAnswerer answerer;
+    QString labelBefore, labelAfter, startAfter;
+    bool annualFirst = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            annualFirst = checked(d, 301);
+            labelBefore = textOf(d, 311);
+            click(d, 307); // undated: the engine's dialog relabels the fields
+            labelAfter = textOf(d, 311);
+            startAfter = textOf(d, 309);
+            setText(d, 310, "8");
+        },
+        ui::IdOk);
+    typeLine("create");
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"Range: Workfile Range"});
+    EXPECT_TRUE(annualFirst);
+    EXPECT_EQ(labelBefore, "&Start observation"); // the template's, as CREATE clears the record
+    EXPECT_EQ(labelAfter, "&Start observation");
+    EXPECT_EQ(startAfter, "1");
+    ASSERT_NE(currentWorkfile(), nullptr);
+    EXPECT_EQ(currentWorkfile()->observationCount(), 8);
+
+    // Cancel: no second workfile, and the record is as it was.
+    const int workfiles = WorkfileList::count();
+    std::string endBefore;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            endBefore = rangeDialogRecord.endText.text();
+            setText(d, 310, "99");
+            click(d, 302);
+        },
+        ui::IdCancel);
+    typeLine("create");
+    EXPECT_EQ(WorkfileList::count(), workfiles);
+    EXPECT_EQ(rangeDialogRecord.endText.text(), endBefore);
+    EXPECT_EQ(rangeDialogRecord.checkedFrequency(-1), 0);
+}
+
+TEST_F(DialogFormTest, NewMatrixFormGivesTheSizes) {
+    typeLine("create u 5");
+    QuestionAnswerer answerer;
+    bool matrixChecked = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            matrixChecked = checked(d, 770);
+            setText(d, 774, "3");
+            setText(d, 775, "2");
+        },
+        ui::IdOk);
+    typeLine("new matrix m");
+    EXPECT_TRUE(matrixChecked);
+    auto* m = dynamic_cast<BaseMatrix*>(currentWorkfile()->findObject("M", 0, false));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->cellCount(), 6);
+}
+
+TEST_F(DialogFormTest, SortFormOrdersByTheKeyDescending) {
+    typeLine("create u 4");
+    typeLine("series x = @trend * (3 - @trend)"); // 0 2 2 0
+    typeLine("series k = @trend");
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 854, "k");
+            click(d, 856);
+        },
+        ui::IdOk);
+    typeLine("sort");
+    series* k = seriesNamed("K");
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->values()[0], 3.0);
+    EXPECT_EQ(k->values()[3], 0.0);
+}
+
+TEST_F(DialogFormTest, ExtractFormFillsTheSettingsAndCancelStops) {
+    typeLine("create u 6");
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 1145);
+            setText(d, 2553, "z*");
+            setText(d, 2554, "id");
+        },
+        ui::IdOk);
+    ExtractSettings settings;
+    ASSERT_EQ(askExtractSettings(settings, vstring()), 1);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"WfExtract: Workfile Extract"});
+    EXPECT_EQ(settings.matrices, 0);
+    EXPECT_EQ(settings.series, 1);
+    EXPECT_STREQ(settings.keepList.text(), "*");
+    EXPECT_STREQ(settings.exceptList.text(), "z*");
+    EXPECT_STREQ(settings.identifierName.text(), "id");
+
+    answerer.answerForm({}, ui::IdCancel);
+    EXPECT_EQ(askExtractSettings(settings, vstring()), 0);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
+    clearError();
+}
+
+TEST_F(DialogFormTest, ConversionFormResolvesTheChosenMethods) {
+    QuestionAnswerer answerer;
+    bool defaultShown = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            defaultShown = checked(d, 674) && checked(d, 689) && checked(d, 670);
+            click(d, 676); // sum
+            click(d, 694); // linear-match last
+            click(d, 671);
+        },
+        ui::IdOk);
+    FreqConvTransfer state(0, true, false);
+    ASSERT_EQ(runFreqConvDialog(state, true), 1);
+    EXPECT_TRUE(defaultShown);
+    EXPECT_EQ(state.highButton(), 2);
+    EXPECT_EQ(state.lowButton(), 5);
+    EXPECT_EQ(state.dayFirst, 1);
+    EXPECT_EQ(state.monthFirst, 0);
+
+    answerer.answerForm([&](QDialog& d) { click(d, 681); }, ui::IdCancel);
+    ASSERT_EQ(runFreqConvDialog(state, false), 0);
+    EXPECT_EQ(state.highButton(), 2);
+}
+
+TEST_F(DialogFormTest, TextImportFormTakesTheNamesAndDelimiters) {
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 1811, "a b c");
+            click(d, 1852);
+            click(d, 1794);
+        },
+        ui::IdOk);
+    FileInfo info;
+    info.byObservation = 1;
+    ASSERT_EQ(runModalDialog(new AsciiImportDialog(TypeGroup, info), false), ui::IdOk);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"AsciiImport: ASCII Text Import"});
+    AsciiImportDialog::takeDialogValues(info);
+    EXPECT_EQ(info.argumentText, "A B C");
+    EXPECT_EQ(info.ascii.commaDelimiter, 1);
+    EXPECT_EQ(info.byObservation, 0);
+}
+
+TEST_F(DialogFormTest, FetchNameAsksUntilTheNameIsLegal) {
+    QuestionAnswerer answerer;
+    QString message;
+    bool aliasBoxEnabled = true;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            message = textOf(d, 1811);
+            aliasBoxEnabled = control<QCheckBox>(d, 1812)->isEnabled();
+            setText(d, 1810, "c"); // still reserved: asked again
+        },
+        ui::IdOk);
+    answerer.answerForm([&](QDialog& d) { setText(d, 1810, "gdp2 "); }, ui::IdOk);
+    EXPECT_STREQ(askFetchName(vstring("C"), nullptr).text(), "GDP2");
+    EXPECT_EQ(answerer.formsSeen(),
+              QStringList({"FetchName: Quarix Name", "FetchName: Quarix Name"}));
+    EXPECT_EQ(message,
+              "C is an illegal or reserved object name.  Enter a name to be used in Quarix.");
+    EXPECT_FALSE(aliasBoxEnabled);
+    // A legal name asks nothing.
+    EXPECT_STREQ(askFetchName(vstring("gdp"), nullptr).text(), "GDP");
+
+    answerer.answerForm({}, ui::IdCancel);
+    EXPECT_STREQ(askFetchName(vstring("C"), nullptr).text(), "");
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
+    clearError();
+}
+
+TEST_F(DialogFormTest, RunProgramFormRunsTheNamedProgramWithItsArguments) {
+    typeLine("create u 3");
+    const std::string folder = qgetenv("QUARIX_HOME").toStdString() + "/Documents";
+    { std::ofstream(folder + "/addup.prg") << "scalar total = {%0} + {%1}\n"; }
+    QuestionAnswerer answerer;
+    QString mode;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            mode = checked(d, 862) ? "verbose" : "quiet";
+            setText(d, 860, "addup");
+            setText(d, 861, "3 4");
+            click(d, 863);
+            setText(d, 869, "5");
+        },
+        ui::IdOk);
+    typeLine("run");
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"RunProg: Run Program"});
+    EXPECT_EQ(mode, "verbose");
+    nobject* total = currentWorkfile()->findObject("TOTAL", 0, false);
+    ASSERT_NE(total, nullptr) << statusMessage().toStdString();
+    EXPECT_EQ(verboseProgramsFlag, 0);
+    EXPECT_EQ(errorLog.maximum, 5u);
+    // Cancel runs nothing and says nothing.
+    answerer.pressButton(ui::IdYes); // delete TOTAL?
+    typeLine("delete total");
+    ASSERT_EQ(currentWorkfile()->findObject("TOTAL", 0, false), nullptr);
+    answerer.answerForm([&](QDialog& d) { setText(d, 860, "addup"); }, ui::IdCancel);
+    typeLine("run");
+    EXPECT_EQ(currentWorkfile()->findObject("TOTAL", 0, false), nullptr);
+    EXPECT_EQ(statusMessage(), QString());
+    verboseProgramsFlag = 1;
+    errorLog.maximum = 1;
+}
+
+TEST_F(DialogFormTest, FormScreenshot) {
+    typeLine("create u 5");
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 778, "y = log(x)");
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QUARIX_SCREENSHOT_DIR "/genr_form.png"));
+        },
+        ui::IdCancel);
+    typeLine("genr");
+    EXPECT_EQ(answerer.pending(), 0);
+}
+
+} // namespace
+} // namespace desktoptest

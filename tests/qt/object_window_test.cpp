@@ -1,0 +1,260 @@
+// object_window_test.cpp - object windows with their class's button strip, View, Procs and Objects popups.
+//
+// A series or equation window shows the strip of its class; its View and
+// Procs buttons pop up the views and procedures of the class's keyword
+// table, as do the frame's View and Procs menus, and a chosen entry runs
+// as the same word typed for the object would.
+#include "tests/qt/desktop_fixture.h"
+
+#include "ui/qt/button_strip.h"
+#include "workfile/workfile_list.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <cmath>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace desktoptest {
+namespace {
+
+class ObjectWindowMenuTest : public DesktopTest {
+  protected:
+    ui::qt::DocumentWindow* windowTitled(const QString& start) {
+        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+            if (window->windowTitle().startsWith(start))
+                return dynamic_cast<ui::qt::DocumentWindow*>(window);
+        return nullptr;
+    }
+    static QStringList captions(ui::qt::DocumentWindow* window) {
+        QStringList out;
+        for (const ui::StripButton& b : window->buttonStrip()->buttons())
+            out << QString::fromStdString(b.caption);
+        return out;
+    }
+    static void clickButton(ui::qt::DocumentWindow* window, int id) {
+        ui::qt::ButtonStrip* strip = window->buttonStrip();
+        for (const ui::StripButton& b : strip->buttons()) {
+            if (b.id != id) continue;
+            const QPoint middle((b.place.left + b.place.right) / 2,
+                                (b.place.top + b.place.bottom) / 2);
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
+            QApplication::processEvents();
+            return;
+        }
+        ADD_FAILURE() << "no button " << id;
+    }
+    // Waits for the popup menu, keeps its item texts and chooses the one
+    // with the text (none when empty).
+    void choosePopupItem(const QString& text) {
+        popupItems_.clear();
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [this, timer, text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || menu->objectName() != "popupMenu") return;
+            timer->stop();
+            timer->deleteLater();
+            QAction* wanted = nullptr;
+            for (QAction* action : menu->actions()) {
+                popupItems_ << action->text();
+                if (action->text() == text) wanted = action;
+            }
+            if (wanted == nullptr) {
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(wanted);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        timer->start(5);
+    }
+    QStringList popupItems_;
+};
+
+TEST_F(ObjectWindowMenuTest, SeriesWindowShowsItsClassStripAndViewPopup) {
+    typeLine("create u 8");
+    typeLine("series x = @trend");
+    typeLine("show x");
+    ui::qt::DocumentWindow* window = windowTitled("Series: X");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(captions(window), QStringList({"View", "Procs", "Objects", "Print", "Name", "Freeze",
+                                             "Sample", "Genr", "Sheet", "Stats", "Ident", "Line",
+                                             "Bar"}));
+    // The strip replaces the plain view buttons.
+    EXPECT_EQ(window->findChild<QObject*>("view80"), nullptr);
+
+    choosePopupItem("&Stats");
+    clickButton(window, 471);
+    EXPECT_EQ(popupItems_.mid(0, 5),
+              QStringList({"&Spreadsheet", "&Line", "&Bar", "&Histogram", "&Stats"}));
+    EXPECT_EQ(popupItems_.last(), "&Label");
+    EXPECT_FALSE(popupItems_.contains("&Sheet")); // one item a view: the first word names it
+    EXPECT_TRUE(window->pane()->toPlainText().contains("Mean")) << statusMessage().toStdString();
+
+    // Procs pops up the procedures only.
+    choosePopupItem(QString());
+    clickButton(window, 1226);
+    EXPECT_TRUE(popupItems_.contains("&Smooth"));
+    EXPECT_TRUE(popupItems_.contains("&Hpf"));
+    EXPECT_FALSE(popupItems_.contains("&Line"));
+}
+
+TEST_F(ObjectWindowMenuTest, FrameViewMenuListsTheCurrentWindowsViews) {
+    typeLine("create u 8");
+    typeLine("series y = 2 * @trend");
+    typeLine("show y");
+    ui::qt::DocumentWindow* window = windowTitled("Series: Y");
+    ASSERT_NE(window, nullptr);
+    frame().prepareObjectMenu(0);
+    QMenu* view = frame().findChild<QMenu*>("menu:View");
+    ASSERT_NE(view, nullptr);
+    QStringList texts;
+    for (QAction* action : view->actions())
+        texts << action->text();
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"&Spreadsheet", "&Line"}));
+    // The Label entry shows the label view, as Y.LABEL would.
+    QAction* label = nullptr;
+    for (QAction* action : view->actions())
+        if (action->text() == "&Label") label = action;
+    ASSERT_NE(label, nullptr);
+    label->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->pane()->toPlainText().contains("Display Name:"));
+
+    // The command window has no views.
+    closeEverything();
+    frame().prepareObjectMenu(1);
+    QMenu* procs = frame().findChild<QMenu*>("menu:Procs");
+    ASSERT_EQ(procs->actions().size(), 1);
+    EXPECT_EQ(procs->actions()[0]->text(), "None available for this window");
+    EXPECT_FALSE(procs->actions()[0]->isEnabled());
+}
+
+// The View popup switches the window's view: the label view in the same
+// window, and the table's own view back.
+TEST_F(ObjectWindowMenuTest, TableViewPopupSwitchesToTheLabelAndBack) {
+    typeLine("create u 4");
+    typeLine("table(2,2) t");
+    typeLine("t(1,1) = \"cell\"");
+    typeLine("show t");
+    ui::qt::DocumentWindow* table = windowTitled("Table: T");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(captions(table).mid(0, 3), QStringList({"View", "Procs", "Objects"}));
+    choosePopupItem("&Label");
+    clickButton(table, 471);
+    EXPECT_TRUE(table->pane()->toPlainText().contains("Display Name:"));
+    EXPECT_FALSE(table->pane()->toPlainText().contains("cell"));
+    EXPECT_EQ(popupItems_.first(), "&Table");
+    choosePopupItem("&Table");
+    clickButton(table, 471);
+    EXPECT_TRUE(table->pane()->toPlainText().contains("cell"));
+    EXPECT_EQ(documentTitles().size(), 2);
+}
+
+// The spreadsheet switches of the strip and the menus: each changes the
+// view at once and comes back when pressed again.
+TEST_F(ObjectWindowMenuTest, SpreadsheetSwitchesTransposeLabelsAndSample) {
+    typeLine("create u 6");
+    typeLine("series x = @trend");
+    typeLine("series y = 10 * @trend");
+    typeLine("group g x y");
+    typeLine("smpl 2 4");
+    typeLine("show g");
+    ui::qt::DocumentWindow* group = windowTitled("Group: G");
+    ASSERT_NE(group, nullptr);
+    const QString plain = group->pane()->toPlainText();
+    ASSERT_FALSE(plain.isEmpty());
+    // 284 Transpose: the members become rows.
+    frame().handlers().windowCommand(group->id(), 284);
+    QApplication::processEvents();
+    const QString transposed = group->pane()->toPlainText();
+    EXPECT_NE(transposed, plain);
+    EXPECT_LT(transposed.count('\n'), plain.count('\n'));
+    frame().handlers().windowCommand(group->id(), 284);
+    QApplication::processEvents();
+    EXPECT_EQ(group->pane()->toPlainText(), plain);
+    // 230 Smpl+/-: all observations, then the sample's again.
+    frame().handlers().windowCommand(group->id(), 230);
+    QApplication::processEvents();
+    EXPECT_NE(group->pane()->toPlainText(), plain);
+    frame().handlers().windowCommand(group->id(), 230);
+    QApplication::processEvents();
+    EXPECT_EQ(group->pane()->toPlainText(), plain);
+    EXPECT_EQ(statusMessage(), QString());
+
+    // 231 Label+/- on a series sheet.
+    typeLine("show x");
+    ui::qt::DocumentWindow* series = windowTitled("Series: X");
+    ASSERT_NE(series, nullptr);
+    const QString sheet = series->pane()->toPlainText();
+    frame().handlers().windowCommand(series->id(), 231);
+    QApplication::processEvents();
+    EXPECT_NE(series->pane()->toPlainText(), sheet);
+    frame().handlers().windowCommand(series->id(), 231);
+    QApplication::processEvents();
+    EXPECT_EQ(series->pane()->toPlainText(), sheet);
+    typeLine("smpl @all");
+}
+
+// InsDel asks for the observation in the "InsDel" dialog and moves the
+// series' values down (insert) or up (delete) from it.
+TEST_F(ObjectWindowMenuTest, InsDelInsertsAndDeletesAnObservation) {
+    typeLine("create u 6");
+    typeLine("series x = @trend");
+    typeLine("show x");
+    ui::qt::DocumentWindow* window = windowTitled("Series: X");
+    ASSERT_NE(window, nullptr);
+    auto* x = dynamic_cast<series*>(currentWorkfile()->findObject("X", 0, false));
+    ASSERT_NE(x, nullptr);
+    QuestionAnswerer answerer;
+    QString proposed;
+    bool insertFirst = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            proposed = control<QLineEdit>(d, 872)->text();
+            insertFirst = control<QAbstractButton>(d, 870)->isChecked();
+            control<QLineEdit>(d, 872)->setText("3");
+        },
+        ui::IdOk);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"InsDel: Insert-Delete Observation"});
+    EXPECT_EQ(proposed, "1");
+    EXPECT_TRUE(insertFirst);
+    const double* v = x->values();
+    EXPECT_EQ(v[1], 1.0);
+    EXPECT_TRUE(std::isnan(v[2]));
+    EXPECT_EQ(v[3], 2.0);
+    EXPECT_EQ(v[5], 4.0);
+
+    answerer.answerForm(
+        [&](QDialog& d) {
+            control<QAbstractButton>(d, 871)->click();
+            control<QLineEdit>(d, 872)->setText("3");
+        },
+        ui::IdOk);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(v[2], 2.0);
+    EXPECT_EQ(v[4], 4.0);
+    EXPECT_TRUE(std::isnan(v[5]));
+
+    // Cancel changes nothing.
+    answerer.answerForm([&](QDialog& d) { control<QLineEdit>(d, 872)->setText("1"); }, ui::IdCancel);
+    frame().handlers().windowCommand(window->id(), 264);
+    QApplication::processEvents();
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[2], 2.0);
+}
+
+} // namespace
+} // namespace desktoptest

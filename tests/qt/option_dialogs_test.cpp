@@ -1,0 +1,298 @@
+// option_dialogs_test.cpp - the Options menu's dialogs write the settings file, read back at the next start.
+//
+// Each case opens a dialog from its menu command, fills it, presses OK and
+// reads the settings file again through a fresh settings object, as the
+// next start-up does; Cancel keeps every setting; bad input is clamped or
+// refused as the dialogs say.
+#include "tests/qt/desktop_fixture.h"
+
+#include "core/pending_error.h"
+#include "core/settings.h"
+#include "shell/base_window.h"
+#include "ui/qt/button_strip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace desktoptest {
+namespace {
+
+class OptionDialogsTest : public DesktopTest {
+  protected:
+    static void setText(QDialog& dialog, int id, const QString& text) {
+        auto* edit = control<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void click(QDialog& dialog, int id) {
+        auto* button = control<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    void menuCommand(int id) {
+        frame().handlers().command(id);
+        QApplication::processEvents();
+    }
+    // The settings as the next start-up reads them.
+    static TQuarixIni nextStart() {
+        TQuarixIni next;
+        next.load();
+        return next;
+    }
+};
+
+struct ClampCase {
+    const char* iterations;
+    const char* convergence;
+    int savedIterations;
+    double savedConvergence;
+};
+
+TEST_F(OptionDialogsTest, EstimationDefaultsAreClampedAndReadBack) {
+    const ClampCase cases[] = {
+        {"0", "1", 1, 0.2},
+        {"1", "1e-30", 1, 1e-24},
+        {"250", "0.001", 250, 0.001},
+    };
+    for (const ClampCase& c : cases) {
+        QuestionAnswerer answerer;
+        answerer.answerForm(
+            [&](QDialog& d) {
+                setText(d, 613, c.iterations);
+                setText(d, 614, c.convergence);
+                click(d, 617); // speed
+            },
+            ui::IdOk);
+        menuCommand(268);
+        EXPECT_EQ(answerer.formsSeen(), QStringList{"DefaultEqOptions: Estimation Options"});
+        EXPECT_EQ(quarixIni->maxIterations, c.savedIterations) << c.iterations;
+        EXPECT_EQ(quarixIni->convergence, c.savedConvergence) << c.convergence;
+        const TQuarixIni next = nextStart();
+        EXPECT_EQ(next.maxIterations, c.savedIterations) << c.iterations;
+        EXPECT_DOUBLE_EQ(next.convergence, c.savedConvergence) << c.convergence;
+        EXPECT_EQ(next.estimationOptions & 1, 1);
+    }
+    // Cancel keeps them.
+    QuestionAnswerer answerer;
+    answerer.answerForm([&](QDialog& d) { setText(d, 613, "77"); }, ui::IdCancel);
+    menuCommand(268);
+    EXPECT_EQ(quarixIni->maxIterations, 250);
+    EXPECT_EQ(nextStart().maxIterations, 250);
+}
+
+TEST_F(OptionDialogsTest, FileLocationsRefuseAMissingFolderAndAskAgain) {
+    const std::string home = qgetenv("QUARIX_HOME").toStdString();
+    const std::filesystem::path data = std::filesystem::path(home) / "newdata";
+    std::filesystem::create_directories(data);
+    QuestionAnswerer answerer;
+    QString tempShown;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            tempShown = control<QLineEdit>(d, 2800)->text();
+            setText(d, 2804, QString::fromStdString(home + "/no such folder"));
+        },
+        ui::IdOk);
+    answerer.pressButton(ui::IdOk); // the error box
+    QString shownAgain;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            shownAgain = control<QLineEdit>(d, 2804)->text();
+            EXPECT_FALSE(control<QLineEdit>(d, 2802)->isEnabled()); // the program folder: shown only
+            setText(d, 2804, QString::fromStdString(data.string() + "/"));
+        },
+        ui::IdOk);
+    const std::string before = quarixIni->dataPath.text();
+    menuCommand(233);
+    EXPECT_EQ(answerer.pending(), 0);
+    ASSERT_EQ(answerer.asked().size(), 1);
+    EXPECT_TRUE(answerer.asked()[0].contains("does not exist")) << answerer.asked()[0].toStdString();
+    EXPECT_TRUE(answerer.asked()[0].contains("NO SUCH FOLDER"));
+    EXPECT_EQ(shownAgain.toStdString(), home + "/no such folder"); // as the user left it
+    EXPECT_FALSE(tempShown.isEmpty());
+    EXPECT_EQ(std::string(quarixIni->dataPath.text()), data.string());
+    EXPECT_EQ(std::string(nextStart().dataPath.text()), data.string());
+    quarixIni->setDataPath(before.c_str(), true);
+}
+
+TEST_F(OptionDialogsTest, SpreadsheetBackupAndProgramOptionsReachTheSettingsFile) {
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 696);           // several columns: 8
+            click(d, 691);           // labels off: 4
+            click(d, 698);           // groups transposed: 8
+            click(d, 695);           // frozen tables in edit mode: 2
+        },
+        ui::IdOk);
+    menuCommand(269);
+    answerer.answerForm([&](QDialog& d) { click(d, 866); }, ui::IdOk);
+    menuCommand(265);
+    answerer.answerForm([&](QDialog& d) { click(d, 863); }, ui::IdOk);
+    menuCommand(257);
+    EXPECT_EQ(answerer.pending(), 0);
+    const TQuarixIni next = nextStart();
+    EXPECT_EQ(next.seriesTable, 12);
+    EXPECT_EQ(next.groupTable, 9);
+    EXPECT_EQ(next.denseTable, 2);
+    EXPECT_EQ(next.backupPrograms, 0);
+    EXPECT_EQ(next.backupWorkfiles, 1);
+    EXPECT_EQ(next.verbosePrograms, 0);
+
+    // Cancel keeps every one of them.
+    answerer.answerForm([&](QDialog& d) { click(d, 690); }, ui::IdCancel);
+    menuCommand(269);
+    answerer.answerForm([&](QDialog& d) { click(d, 862); }, ui::IdCancel);
+    menuCommand(257);
+    EXPECT_EQ(quarixIni->seriesTable, 12);
+    EXPECT_EQ(quarixIni->verbosePrograms, 0);
+    EXPECT_EQ(nextStart().seriesTable, 12);
+
+    // Back to the defaults for the other cases.
+    answerer.answerForm([&](QDialog& d) { click(d, 862); }, ui::IdOk);
+    menuCommand(257);
+    answerer.answerForm([&](QDialog& d) { click(d, 866); }, ui::IdOk);
+    menuCommand(265);
+    EXPECT_EQ(nextStart().verbosePrograms, 1);
+}
+
+TEST_F(OptionDialogsTest, WindowOptionsTurnTheButtonBarsOffAndOn) {
+    typeLine("create u 5");
+    typeLine("series x = 1");
+    typeLine("show x");
+    ui::qt::DocumentWindow* window = nullptr;
+    for (QMdiSubWindow* w : frame().mdiArea()->subWindowList())
+        if (w->windowTitle().startsWith("Series: X")) window = dynamic_cast<ui::qt::DocumentWindow*>(w);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->buttonStrip()->buttons().empty());
+
+    QuestionAnswerer answerer;
+    bool barsShown = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            barsShown = control<QCheckBox>(d, 415)->isChecked();
+            click(d, 415);
+            click(d, 400); // no warning for untitled workfiles
+        },
+        ui::IdOk);
+    menuCommand(234);
+    EXPECT_TRUE(barsShown);
+    EXPECT_TRUE(window->buttonStrip()->buttons().empty());
+    TQuarixIni next = nextStart();
+    EXPECT_EQ(next.buttonBar, 0);
+    EXPECT_EQ(next.warnWorkfile, 0);
+    EXPECT_EQ(next.warnMatrix, 1);
+
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 415);
+            click(d, 400);
+        },
+        ui::IdOk);
+    menuCommand(234);
+    EXPECT_FALSE(window->buttonStrip()->buttons().empty());
+    next = nextStart();
+    EXPECT_EQ(next.buttonBar, 1);
+    EXPECT_EQ(next.warnWorkfile, 1);
+}
+
+TEST_F(OptionDialogsTest, ConversionDefaultsWriteTheDateDisplay) {
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 671);
+            click(d, 673);
+        },
+        ui::IdOk);
+    menuCommand(239);
+    TQuarixIni next = nextStart();
+    EXPECT_EQ(next.dateFormat, 1);
+    EXPECT_EQ(next.freqInDateFormat, 1);
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 670);
+            click(d, 672);
+        },
+        ui::IdOk);
+    menuCommand(239);
+    next = nextStart();
+    EXPECT_EQ(next.dateFormat, 0);
+    EXPECT_EQ(next.freqInDateFormat, 0);
+}
+
+// A font button of the window options acts at once, through the font
+// dialog, and stays changed when the options dialog is cancelled.
+TEST_F(OptionDialogsTest, AFontButtonChangesTheFontEvenWhenTheOptionsAreCancelled) {
+    const LogFont savedTable = tableFont, savedGraph = graphLabelFont;
+    QuestionAnswerer answerer;
+    QStringList startSizes;
+    auto pickFont = [&startSizes](int tenths) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, tenths, &startSizes] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "fontDialog") return;
+            timer->stop();
+            timer->deleteLater();
+            startSizes << QString::number(dialog->currentFont().pointSizeF());
+            QFont font = dialog->currentFont();
+            font.setPointSizeF(tenths / 10.0);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        timer->start(5);
+    };
+    answerer.answerForm(
+        [&](QDialog& d) {
+            pickFont(120);
+            click(d, 1422); // tables
+            pickFont(120);
+            click(d, 1423); // graphs
+        },
+        ui::IdCancel);
+    menuCommand(234);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(tableFont.height, 12);
+    EXPECT_EQ(graphLabelFont.height, -1200);
+    // The dialog starts from the font as stored: the table font at its
+    // points, the graph label font from its hundredths of a point.
+    ASSERT_EQ(startSizes.size(), 2);
+    EXPECT_EQ(startSizes[0], QString::number(savedTable.height < 0 ? -savedTable.height : savedTable.height));
+    EXPECT_EQ(startSizes[1], QString::number(-savedGraph.height / 100));
+    const TQuarixIni next = nextStart();
+    EXPECT_EQ(tableFont.height, 12); // the load read them back from the file
+    EXPECT_EQ(graphLabelFont.height, -1200);
+    EXPECT_EQ(next.buttonBar, 1); // the dialog's own settings were cancelled
+    tableFont = savedTable;
+    graphLabelFont = savedGraph;
+    quarixIni->saveSettingsFonts();
+}
+
+TEST_F(OptionDialogsTest, ErrorDisplayAndAutoLabelItemsSetTheirSwitch) {
+    menuCommand(247);
+    EXPECT_EQ(errorBoxSetting, 0);
+    EXPECT_EQ(nextStart().errorBox, 0);
+    frame().prepareOptionsMenu();
+    EXPECT_TRUE(frame().findChild<QAction*>("command247")->isChecked());
+    menuCommand(246);
+    EXPECT_EQ(errorBoxSetting, 1);
+    EXPECT_EQ(nextStart().errorBox, 1);
+
+    menuCommand(271);
+    EXPECT_EQ(quarixIni->autoLabel, 0);
+    EXPECT_EQ(nextStart().autoLabel, 0);
+    menuCommand(270);
+    EXPECT_EQ(nextStart().autoLabel, 1);
+}
+
+} // namespace
+} // namespace desktoptest

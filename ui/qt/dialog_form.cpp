@@ -1,0 +1,332 @@
+// dialog_form.cpp - builds a Qt form from a dialog template and moves values in and out of it.
+#include "ui/qt/dialog_form.h"
+
+#include "ui/qt/qt_text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <map>
+
+namespace ui::qt {
+
+namespace {
+
+struct TemplateRow {
+    enum Kind { Dialog, Like, Control, Done } kind;
+    FormControl control;
+    const char* name;
+    const char* caption;
+};
+
+constexpr TemplateRow TemplateRows[] = {
+#define DIALOG(name, caption) {TemplateRow::Dialog, {}, name, caption},
+#define DIALOG_LIKE(name, other) {TemplateRow::Like, {}, name, other},
+#define DIALOG_DONE() {TemplateRow::Done, {}, "", ""},
+#define GROUP(id, text) {TemplateRow::Control, {FormControlKind::Group, id, text, 0}, "", ""},
+#define END_GROUP() {TemplateRow::Control, {FormControlKind::EndGroup, 0, "", 0}, "", ""},
+#define LABEL(id, text) {TemplateRow::Control, {FormControlKind::Label, id, text, 0}, "", ""},
+#define EDIT(id, text, limit)                                                                      \
+    {TemplateRow::Control, {FormControlKind::Edit, id, text, limit}, "", ""},
+#define MEMO(id, text, limit)                                                                      \
+    {TemplateRow::Control, {FormControlKind::Memo, id, text, limit}, "", ""},
+#define CHECK(id, text) {TemplateRow::Control, {FormControlKind::Check, id, text, 0}, "", ""},
+#define RADIO(id, text, set) {TemplateRow::Control, {FormControlKind::Radio, id, text, set}, "", ""},
+#define PUSH(id, text) {TemplateRow::Control, {FormControlKind::Push, id, text, 0}, "", ""},
+#include "resources/dialog_templates.inc"
+#undef DIALOG
+#undef DIALOG_LIKE
+#undef DIALOG_DONE
+#undef GROUP
+#undef END_GROUP
+#undef LABEL
+#undef EDIT
+#undef MEMO
+#undef CHECK
+#undef RADIO
+#undef PUSH
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::vector<DialogTemplate> buildTemplates() {
+    std::vector<DialogTemplate> out;
+    for (const TemplateRow& row : TemplateRows) {
+        switch (row.kind) {
+        case TemplateRow::Dialog:
+            out.push_back(DialogTemplate{row.name, row.caption, {}});
+            break;
+        case TemplateRow::Control:
+            if (!out.empty()) out.back().controls.push_back(row.control);
+            break;
+        case TemplateRow::Like:
+            for (const DialogTemplate& other : std::vector<DialogTemplate>(out))
+                if (sameName(other.resource, row.caption)) {
+                    out.push_back(other);
+                    out.back().resource = row.name;
+                    break;
+                }
+            break;
+        case TemplateRow::Done:
+            break;
+        }
+    }
+    return out;
+}
+
+// Engine text has CR LF line ends; the several-line edits hold "\n".
+QString memoTextOf(const std::string& text) {
+    QString out = fromEngine(text);
+    out.replace("\r\n", "\n");
+    return out;
+}
+
+std::string engineMemoText(QString text) {
+    text.replace("\n", "\r\n");
+    return toEngine(text);
+}
+
+// Enter in a several-line edit presses OK, as in the one-line ones;
+// Shift+Enter breaks the line.
+class MemoEdit : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
+class Form {
+  public:
+    Form(QDialog& dialog, const DialogTemplate& tmpl) : dialog_(dialog), tmpl_(tmpl) {}
+
+    void build(const FormNotify& notify) {
+        auto* top = new QVBoxLayout(&dialog_);
+        QVBoxLayout* current = top;
+        QLabel* pendingLabel = nullptr; // a label that captions the next edit
+        for (const FormControl& c : tmpl_.controls) {
+            const QString text = fromEngine(c.text);
+            const QString name = QString("control%1").arg(c.id);
+            switch (c.kind) {
+            case FormControlKind::Group: {
+                auto* box = new QGroupBox(text, &dialog_);
+                box->setObjectName(name);
+                top->addWidget(box);
+                current = new QVBoxLayout(box);
+                break;
+            }
+            case FormControlKind::EndGroup:
+                current = top;
+                break;
+            case FormControlKind::Label: {
+                auto* label = new QLabel(text, &dialog_);
+                label->setObjectName(name);
+                current->addWidget(label);
+                labels_[c.id] = label;
+                pendingLabel = label;
+                continue;
+            }
+            case FormControlKind::Edit:
+            case FormControlKind::Memo: {
+                QLabel* caption = pendingLabel;
+                if (!text.isEmpty()) {
+                    caption = new QLabel(text, &dialog_);
+                    current->addWidget(caption);
+                }
+                QWidget* field = nullptr;
+                if (c.kind == FormControlKind::Edit) {
+                    auto* edit = new QLineEdit(&dialog_);
+                    if (c.limit > 0) edit->setMaxLength(c.limit);
+                    edit->setMinimumWidth(c.limit > 40 ? 360 : 160);
+                    edits_[c.id] = edit;
+                    field = edit;
+                } else {
+                    auto* memo = new MemoEdit(&dialog_);
+                    memo->setMinimumSize(420, 90);
+                    memo->setTabChangesFocus(true);
+                    memos_[c.id] = {memo, c.limit};
+                    field = memo;
+                }
+                field->setObjectName(name);
+                if (caption != nullptr) caption->setBuddy(field);
+                current->addWidget(field);
+                break;
+            }
+            case FormControlKind::Check: {
+                auto* box = new QCheckBox(text, &dialog_);
+                box->setObjectName(name);
+                current->addWidget(box);
+                buttons_[c.id] = box;
+                connectNotify(box, c.id, notify);
+                break;
+            }
+            case FormControlKind::Push: {
+                // A button that acts while the form stays up.
+                auto* button = new QPushButton(text, &dialog_);
+                button->setObjectName(name);
+                button->setAutoDefault(false);
+                current->addWidget(button);
+                connectNotify(button, c.id, notify);
+                break;
+            }
+            case FormControlKind::Radio: {
+                auto* button = new QRadioButton(text.isEmpty() ? QString("Default") : text, &dialog_);
+                button->setObjectName(name);
+                current->addWidget(button);
+                QButtonGroup*& set = sets_[c.limit];
+                if (set == nullptr) {
+                    set = new QButtonGroup(&dialog_);
+                    set->setExclusive(true);
+                }
+                set->addButton(button);
+                buttons_[c.id] = button;
+                connectNotify(button, c.id, notify);
+                break;
+            }
+            }
+            pendingLabel = nullptr;
+        }
+        auto* box = new QDialogButtonBox(&dialog_);
+        QPushButton* ok = box->addButton("&OK", QDialogButtonBox::AcceptRole);
+        ok->setObjectName("button1");
+        ok->setDefault(true);
+        QPushButton* cancel = box->addButton("&Cancel", QDialogButtonBox::RejectRole);
+        cancel->setObjectName("button2");
+        QObject::connect(box, &QDialogButtonBox::accepted, &dialog_, &QDialog::accept);
+        QObject::connect(box, &QDialogButtonBox::rejected, &dialog_, &QDialog::reject);
+        top->addWidget(box);
+    }
+
+    void show(const FormValues& values) {
+        for (QWidget* widget : dialog_.findChildren<QWidget*>()) {
+            bool ok = false;
+            const int id = widget->objectName().mid(7).toInt(&ok);
+            if (ok && widget->objectName().startsWith("control"))
+                widget->setEnabled(values.disabled.count(id) == 0);
+        }
+        for (auto& [id, edit] : edits_)
+            edit->setText(fromEngine(values.text(id)));
+        for (auto& [id, memo] : memos_)
+            memo.edit->setPlainText(memoTextOf(values.text(id)));
+        // A label the record leaves empty keeps the template's text.
+        for (auto& [id, label] : labels_)
+            if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
+                label->setText(fromEngine(it->second));
+        // An exclusive set refuses to have its last button switched off.
+        for (auto& [set, group] : sets_)
+            group->setExclusive(false);
+        for (auto& [id, button] : buttons_)
+            button->setChecked(values.state(id) != 0);
+        for (auto& [set, group] : sets_)
+            group->setExclusive(true);
+    }
+
+    void take(FormValues& values) const {
+        for (const auto& [id, edit] : edits_)
+            values.texts[id] = toEngine(edit->text());
+        for (const auto& [id, memo] : memos_) {
+            std::string text = engineMemoText(memo.edit->toPlainText());
+            if (memo.limit > 0 && static_cast<int>(text.size()) > memo.limit) text.resize(memo.limit);
+            values.texts[id] = text;
+        }
+        for (const auto& [id, label] : labels_)
+            if (values.texts.count(id) != 0) values.texts[id] = toEngine(label->text());
+        for (const auto& [id, button] : buttons_)
+            values.states[id] = button->isChecked() ? 1 : 0;
+    }
+
+    FormValues* live = nullptr; // the values while the form is up
+
+  private:
+    void connectNotify(QAbstractButton* button, int id, const FormNotify& notify) {
+        if (!notify) return;
+        QObject::connect(button, &QAbstractButton::clicked, &dialog_, [this, id, notify] {
+            if (live == nullptr) return;
+            take(*live);
+            notify(id, *live);
+            show(*live);
+        });
+    }
+
+    struct Memo {
+        QPlainTextEdit* edit;
+        int limit;
+    };
+    QDialog& dialog_;
+    const DialogTemplate& tmpl_;
+    std::map<int, QLineEdit*> edits_;
+    std::map<int, Memo> memos_;
+    std::map<int, QLabel*> labels_;
+    std::map<int, QAbstractButton*> buttons_;
+    std::map<int, QButtonGroup*> sets_;
+};
+
+} // namespace
+
+const std::vector<DialogTemplate>& dialogTemplates() {
+    static const std::vector<DialogTemplate> templates = buildTemplates();
+    return templates;
+}
+
+const DialogTemplate* findDialogTemplate(std::string_view resource) {
+    for (const DialogTemplate& t : dialogTemplates())
+        if (sameName(t.resource, resource)) return &t;
+    return nullptr;
+}
+
+std::string FormValues::text(int id) const {
+    auto it = texts.find(id);
+    return it == texts.end() ? std::string() : it->second;
+}
+
+int FormValues::state(int id) const {
+    auto it = states.find(id);
+    return it == states.end() ? 0 : it->second;
+}
+
+int runDialogForm(QWidget* parent, const DialogTemplate& tmpl, const QString& caption,
+                  FormValues& values, const FormNotify& notify) {
+    QDialog dialog(parent);
+    dialog.setObjectName("dialogForm");
+    dialog.setProperty("resource", QString::fromLatin1(tmpl.resource));
+    dialog.setWindowTitle(caption.isEmpty() ? fromEngine(tmpl.caption) : caption);
+    Form form(dialog, tmpl);
+    form.build(notify);
+    // The listener works on a copy: Cancel leaves the caller's values as they came.
+    FormValues working = values;
+    form.live = &working;
+    form.show(working);
+    const int result = dialog.exec();
+    form.live = nullptr;
+    if (result != QDialog::Accepted) return 2;
+    form.take(working);
+    values = working;
+    return 1;
+}
+
+} // namespace ui::qt
