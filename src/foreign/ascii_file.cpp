@@ -27,7 +27,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -1172,36 +1174,34 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
     const std::string separator = separator_;
     const bool showsProgress = count > 100000;
     flushOutput();
-    std::vector<std::string> texts(WriteChunksPerBatch);
-    std::vector<std::string> dateTexts;
-    for (int batch = 0; batch < rows && !errorPending();) {
-        const int batchEnd = static_cast<int>(std::min<std::int64_t>(
-            rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
-        if (dates) {
-            dateTexts.clear();
-            for (int r = batch; r < batchEnd; ++r) {
-                bool isDate = false;
-                int observation = 0;
-                target_->headerLabel(TransferPosition{r, -1}, info_, isDate, observation);
-                dateTexts.push_back(dateText(observation));
-            }
-        }
-        const std::size_t chunkCount =
-            static_cast<std::size_t>((batchEnd - batch + WriteChunkRows - 1) / WriteChunkRows);
-        platform::parallelChunks(chunkCount, [&](std::size_t k) {
-            const int begin = batch + static_cast<int>(k) * WriteChunkRows;
-            const int end = std::min(batchEnd, begin + WriteChunkRows);
+    // Two sets of texts: while the worker threads format one batch, this
+    // thread writes the batch before it, so the disk and the processors
+    // work at the same time. Only this thread touches the stream (its
+    // failures go to the pending error); the formatting thread reads the
+    // columns and writes its own texts.
+    struct Batch {
+        int begin = 0;
+        int end = 0;
+        std::size_t chunks = 0;
+        std::vector<std::string> texts = std::vector<std::string>(WriteChunksPerBatch);
+        std::vector<std::string> dateTexts;
+    };
+    Batch batches[2];
+    auto format = [&](Batch& b) {
+        platform::parallelChunks(b.chunks, [&](std::size_t k) {
+            const int begin = b.begin + static_cast<int>(k) * WriteChunkRows;
+            const int end = std::min(b.end, begin + WriteChunkRows);
             const int n = end - begin;
             std::vector<double> values(static_cast<std::size_t>(n) * columns);
             for (int c = 0; c < columns; ++c)
                 target_->gatherColumn(c, begin, end, values.data() + std::size_t(c) * n);
-            std::string& out = texts[k];
+            std::string& out = b.texts[k];
             out.clear();
             out.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 14);
             char text[64];
             for (int r = 0; r < n; ++r) {
                 if (dates) {
-                    out += dateTexts[static_cast<std::size_t>(begin - batch + r)];
+                    out += b.dateTexts[static_cast<std::size_t>(begin - b.begin + r)];
                     out += columns > 0 ? separator : std::string("\r\n");
                 }
                 for (int c = 0; c < columns; ++c) {
@@ -1218,13 +1218,54 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
                 }
             }
         });
-        for (std::size_t k = 0; k < chunkCount && !errorPending(); ++k) {
-            stream_.write(texts[k].data(), texts[k].size());
-            written_ += static_cast<std::int64_t>(texts[k].size());
+    };
+    auto writeOut = [&](const Batch& b) {
+        for (std::size_t k = 0; k < b.chunks && !errorPending(); ++k) {
+            stream_.write(b.texts[k].data(), b.texts[k].size());
+            written_ += static_cast<std::int64_t>(b.texts[k].size());
         }
-        batch = batchEnd;
+    };
+    Batch* ready = nullptr; // formatted, not yet written
+    int slot = 0;
+    for (int batch = 0; batch < rows && !errorPending();) {
+        Batch& next = batches[slot];
+        next.begin = batch;
+        next.end = static_cast<int>(std::min<std::int64_t>(
+            rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
+        next.chunks = static_cast<std::size_t>((next.end - next.begin + WriteChunkRows - 1) / WriteChunkRows);
+        if (dates) {
+            next.dateTexts.clear();
+            for (int r = next.begin; r < next.end; ++r) {
+                bool isDate = false;
+                int observation = 0;
+                target_->headerLabel(TransferPosition{r, -1}, info_, isDate, observation);
+                next.dateTexts.push_back(dateText(observation));
+            }
+        }
+        if (ready == nullptr) {
+            format(next);
+        } else {
+            std::exception_ptr failure;
+            std::thread formatter([&] {
+                try {
+                    format(next);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            writeOut(*ready);
+            formatter.join();
+            if (failure) std::rethrow_exception(failure);
+        }
+        ready = &next;
+        slot = 1 - slot;
+        batch = next.end;
         if (showsProgress && batch < rows &&
-            showProgressAndPump("Writing file: ", (rows - batch) * width, count))
-            break;
+            showProgressAndPump("Writing file: ", (rows - batch) * width, count)) {
+            // A break ends the file after the batch whose progress was shown.
+            writeOut(*ready);
+            return;
+        }
     }
+    if (ready != nullptr) writeOut(*ready);
 }
