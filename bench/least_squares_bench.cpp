@@ -71,19 +71,6 @@ const double LongleyErrors[7] = {890420.383607373,  84.9149257747669,  0.3349100
                                  455.478499142212};
 constexpr double LongleyDigits = 14.6;
 
-void closeWorkfiles() {
-    while (WorkfileList::count() > 0)
-        delete WorkfileList::at(0);
-    setCurrentWorkfile(nullptr);
-}
-
-bool runLines(const std::string& text) {
-    Program program;
-    program.setText(text.c_str(), static_cast<int>(text.size()));
-    const bool failed = program.run(vstring(""));
-    return !failed && !errorPending();
-}
-
 const Equation* equationNamed(const char* name) {
     nobject* found = currentWorkfile()->findObject(name, 0, false);
     check(found != nullptr && found->typeCode() == TypeEquation, name);

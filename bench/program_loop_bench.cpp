@@ -35,12 +35,6 @@ namespace {
 
 constexpr int Passes = 1000000;
 
-void closeWorkfiles() {
-    while (WorkfileList::count() > 0)
-        delete WorkfileList::at(0);
-    setCurrentWorkfile(nullptr);
-}
-
 double scalarValue(const char* name) {
     workfile* wf = currentWorkfile();
     nobject* found = wf ? wf->findObject(name, 0, false) : nullptr;

@@ -163,19 +163,6 @@ BENCHMARK(BM_MedianAndTwoQuantiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // ---------------------------------------------------------------------------
 // Through the language
 
-void closeWorkfiles() {
-    while (WorkfileList::count() > 0)
-        delete WorkfileList::at(0);
-    setCurrentWorkfile(nullptr);
-}
-
-// Runs program lines; false when they stop with an error.
-bool runLines(const std::string& text) {
-    Program program;
-    program.setText(text.c_str(), static_cast<int>(text.size()));
-    return !program.run(vstring("")) && !errorPending();
-}
-
 series* seriesNamed(const char* name) {
     workfile* wf = currentWorkfile();
     nobject* found = wf != nullptr ? wf->findObject(name, 0, false) : nullptr;

@@ -9,6 +9,7 @@
 #include "command/matrix_declarations.h"
 
 #include "command/command_interpreter.h"
+#include "command/option_words.h"
 #include "command/options.h"
 #include "command/record_dialog.h"
 #include "core/nobject.h"
@@ -29,17 +30,6 @@ MatrixDialog* activeMatrixDialog = nullptr;
 
 bool startsWith(const vstring& word, const char* prefix) {
     return std::strncmp(word.text(), prefix, std::strlen(prefix)) == 0;
-}
-
-// An option's whole number; 0 for an empty or non-numeric option.
-int optionNumber(const vstring& option) {
-    vstring text(option);
-    text.trim();
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.text(), &end, 10);
-    if (end == text.text() || *end != '\0') return 0;
-    return static_cast<int>(std::clamp<long>(value, -2147483647L, 2147483647L));
 }
 
 // A size typed into the dialog: below 2, or not a number, counts as 1.

@@ -109,17 +109,6 @@ NewObDialog* NewObDialog::active() {
 
 namespace {
 
-// An option's whole number; 0 for an empty or non-numeric option.
-int wholeOption(const vstring& option) {
-    vstring text(option);
-    text.trim();
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.text(), &end, 10);
-    if (end == text.text() || *end != '\0') return 0;
-    return static_cast<int>(std::clamp<long>(value, -2147483647L, 2147483647L));
-}
-
 void refreshWorkfileViews() {
     if (TBaseWindow* window = currentWorkfileWindow()) TBaseWindow::refreshViews(window);
 }
@@ -164,8 +153,8 @@ void declareSample(CommandInterpreter& ci) {
 // named and not shown, or shown when it has no name.
 void declareTable(CommandInterpreter& ci) {
     if (requireWorkfile() != 0) return;
-    const int rows = std::max(1, wholeOption(ci.options[0]));
-    const int columns = std::max(1, wholeOption(ci.options[1]));
+    const int rows = std::max(1, optionNumber(ci.options[0]));
+    const int columns = std::max(1, optionNumber(ci.options[1]));
     vstring name(ci.args.nextToken());
     name.trim();
     auto* made = new DenseSheet(columns, rows, 100, 0);

@@ -1,10 +1,13 @@
-// option_words.cpp - refusing the option words a command does not take.
+// option_words.cpp - refusing the option words a command does not take, and
+// reading an option's whole number.
 #include "command/option_words.h"
 
 #include "core/error_codes.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 bool refuseOtherOptions(const vstring* options, const char* command,
@@ -22,4 +25,14 @@ bool refuseOtherOptions(const vstring* options, const char* command,
         return false;
     }
     return true;
+}
+
+int optionNumber(const vstring& option) {
+    vstring text(option);
+    text.trim();
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.text(), &end, 10);
+    if (end == text.text() || *end != '\0') return 0;
+    return static_cast<int>(std::clamp<long>(value, -2147483647L, 2147483647L));
 }

@@ -1,4 +1,5 @@
-// option_words.h - refusing the option words a command does not take.
+// option_words.h - refusing the option words a command does not take, and
+// reading an option's whole number.
 //
 // A command that reads a fixed set of option words refuses every other
 // word it is given with error 1014 ("is an unrecognized option for", the
@@ -16,3 +17,7 @@
 // pending (false).
 bool refuseOtherOptions(const vstring* options, const char* command,
                         std::initializer_list<const char*> allowed);
+
+// An option's whole number, clamped to the int range; 0 for an empty or
+// non-numeric option.
+int optionNumber(const vstring& option);
