@@ -351,6 +351,8 @@ File& File::operator=(File&& other) noexcept {
     readLength_ = other.readLength_;
     writeBuffer_ = std::move(other.writeBuffer_);
     writeStart_ = other.writeStart_;
+    startsWriteback_ = other.startsWriteback_;
+    writebackFrom_ = other.writebackFrom_;
     other.fd_ = -1;
     other.readLength_ = 0;
     other.writeBuffer_.clear();
@@ -460,6 +462,8 @@ bool File::close() {
     if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;
     readLength_ = 0;
+    startsWriteback_ = false;
+    writebackFrom_ = 0;
     return error_ == FileError::None;
 }
 
@@ -467,8 +471,21 @@ bool File::flushWrites() {
     if (writeBuffer_.empty()) return true;
     bool ok = pwriteFull(fd_, writeBuffer_.data(), writeBuffer_.size(), writeStart_);
     int e = errno;
+    const std::int64_t end = writeStart_ + static_cast<std::int64_t>(writeBuffer_.size());
     writeBuffer_.clear();
+    if (ok) startWriteback(end);
     return ok || fail(e);
+}
+
+void File::startWriteback(std::int64_t end) {
+    // Every 16 MB: often enough to keep the disk busy during a long save,
+    // rarely enough to cost nothing on a short one.
+    constexpr std::int64_t Step = std::int64_t{16} << 20;
+    if (!startsWriteback_ || end - writebackFrom_ < Step) return;
+    // Only a hint: a failure changes nothing, the sync at the end still
+    // waits for every byte.
+    (void)sync_file_range(fd_, writebackFrom_, end - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = end;
 }
 
 std::size_t File::read(void* buffer, std::size_t count) {
@@ -539,6 +556,7 @@ bool File::write(const void* bytes, std::size_t count) {
             if (!pwriteFull(fd_, static_cast<const unsigned char*>(bytes), count, position_))
                 return fail(errno);
             position_ += count;
+            startWriteback(position_);
             return true;
         }
     }
@@ -767,8 +785,11 @@ bool AtomicFile::begin(std::string_view name) {
     removeStaleTemporaries(folder, prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempSystemName_ = temporaryName(folder, prefix);
-        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Exclusive))
+        if (file_.openSystemName(tempSystemName_, OpenMode::CreateNew, ShareMode::Exclusive)) {
+            file_.startsWriteback_ = true;
+            file_.writebackFrom_ = 0;
             return true;
+        }
         if (file_.error() != FileError::AlreadyExists) break;
     }
     error_ = file_.error();

@@ -144,6 +144,10 @@ class File {
     bool fail(int systemError);
     bool refuse(FileError kind);
     bool flushWrites();
+    // After bytes up to `end` were handed to the system: on a file that
+    // will be synced (an atomic save), asks the system to start writing
+    // them to disk now, so the sync at the end has less left to wait for.
+    void startWriteback(std::int64_t end);
     void dropReadBuffer() { readLength_ = 0; }
 
     int fd_ = -1;
@@ -158,6 +162,8 @@ class File {
     std::size_t readLength_ = 0;
     std::vector<unsigned char> writeBuffer_;
     std::int64_t writeStart_ = 0;
+    bool startsWriteback_ = false;
+    std::int64_t writebackFrom_ = 0;
 };
 
 // ---- whole files ------------------------------------------------------------

@@ -273,6 +273,34 @@ TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
     EXPECT_EQ(entries[0].name, "save.wf1");
 }
 
+TEST_F(FilesTest, ALongAtomicSaveKeepsEveryByteInOrder) {
+    // Past the points where a long save asks the system to start writing to
+    // disk: small buffered writes, a large direct one, a seek back and an
+    // overwrite, each byte where it was written.
+    const std::size_t piece = 4093;
+    std::string expected;
+    {
+        AtomicFile atomic;
+        ASSERT_TRUE(atomic.begin(at("long.csv")));
+        File& f = atomic.file();
+        for (std::size_t i = 0; expected.size() < (std::size_t{20} << 20); ++i) {
+            std::string text(piece, static_cast<char>('a' + i % 26));
+            ASSERT_TRUE(f.write(text));
+            expected += text;
+        }
+        std::string big((std::size_t{18} << 20) + 7, 'Z');
+        ASSERT_TRUE(f.write(big));
+        expected += big;
+        ASSERT_TRUE(f.seek(5));
+        ASSERT_TRUE(f.write("12345"));
+        expected.replace(5, 5, "12345");
+        ASSERT_TRUE(atomic.commit());
+    }
+    const std::string got = get("long.csv");
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 TEST_F(FilesTest, AtomicSaveThroughALinkKeepsTheLink) {
     put("real.txt", "one");
     fs::create_symlink(root_ / "real.txt", root_ / "link.txt");
