@@ -409,13 +409,11 @@ const char* TNOBWindow::typeName() const {
 
 void TNOBWindow::updateView() {
     TSubWindow* shown = pane();
-    auto* sheet = shown != nullptr && shown->kind() == PaneTable
-                      ? dynamic_cast<viewObject*>(shown->view())
-                      : nullptr;
-    nobject* source = sheet != nullptr ? sheet->sourceObject : nullptr;
-    if (object_ != nullptr && source != nullptr && source->typeCode() == TypeSeries &&
-        source->isUnnamedDependent() != 0) {
-        // The sheet of an expression's series is built again over the new range.
+    if (object_ != nullptr && shown != nullptr && shown->kind() == PaneTable &&
+        shown->view() != nullptr && shown->view() != object_) {
+        // A sheet made from the object's data (a view series' among them)
+        // lists the observations of the range it was made for: it is built
+        // again over the new one.
         showView(object_->currentView(), true);
         clearError();
         return;

@@ -45,8 +45,9 @@ class TNOBWindow : public TBaseWindow {
     bool CanClose() override;
     const char* typeName() const override;
     void letObjectGo() override;
-    // A spreadsheet pane over a series that stands for an expression shows
-    // the window's object again; any other window is refreshed.
+    // A sheet made from the object's data (a series' or a view series'
+    // spreadsheet) is built again over the new range; any other window is
+    // refreshed.
     void updateView() override;
     // The pane's view becomes a new object of its own in a window of its
     // own: a graph is cloned, a table or text copied (a text pane's edits

@@ -3,8 +3,8 @@
 // Each case works a window as a user would, through the command ids of its
 // menus and keys: the table font chosen in Qt's font dialog, the display
 // units of a series sheet, Freeze Output, Find and Next in a text window,
-// the editor font of the window options reaching an open text window, and
-// naming a view series from its window.
+// the editor font of the window options reaching an open text window,
+// naming a view series from its window, and open sheets after a range change.
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/settings.h"
@@ -209,6 +209,21 @@ TEST_F(PaneOperationsTest, NamingAViewSeriesMakesANamedCopy) {
     // The named series' window takes the view series' place.
     EXPECT_NE(windowTitled("Series: Z"), nullptr);
     EXPECT_EQ(windowTitled("Series: UNTITLED"), nullptr);
+}
+
+// After the workfile's range grows, the open series sheet lists the new
+// observations without being shown again.
+TEST_F(PaneOperationsTest, RangeChangeRedrawsTheOpenSheets) {
+    typeLine("create u 4");
+    typeLine("series x = @trend + 100");
+    typeLine("show x");
+    ui::qt::DocumentWindow* window = windowTitled("Series: X");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->pane()->toPlainText().contains("NA"));
+    typeLine("expand 1 6");
+    const QString after = window->pane()->toPlainText();
+    EXPECT_TRUE(after.contains("103")) << after.toStdString();
+    EXPECT_TRUE(after.contains("NA")) << after.toStdString();
 }
 
 } // namespace
