@@ -290,6 +290,17 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void displayUnitsFields(Exchange& x) {
+    x.choice<int>(
+        {{FirstDisplayUnitsButton + TransformLevel, TransformLevel},
+         {FirstDisplayUnitsButton + TransformDifference, TransformDifference},
+         {FirstDisplayUnitsButton + TransformYearDifference, TransformYearDifference},
+         {FirstDisplayUnitsButton + TransformPercentChange, TransformPercentChange},
+         {FirstDisplayUnitsButton + TransformPercentChangeAnnual, TransformPercentChangeAnnual},
+         {FirstDisplayUnitsButton + TransformYearPercentChange, TransformYearPercentChange}},
+        displayUnitsRecord.transform);
+}
+
 void runProgramFields(Exchange& x) {
     RunDialogRecord& r = runDialogRecord;
     x.state(862, r.verbose);
@@ -303,6 +314,7 @@ void runProgramFields(Exchange& x) {
 const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
+    {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},
     {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},

@@ -3,6 +3,7 @@
 
 #include "platform/signals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -268,6 +269,7 @@ void HeadlessUi::setEditorText(int window, std::string_view text) {
     Editor& editor = editors_[window];
     editor.text.assign(text);
     editor.modified = false;
+    editor.selStart = editor.selEnd = -1;
 }
 
 std::string HeadlessUi::editorText(int window) {
@@ -287,8 +289,58 @@ void HeadlessUi::setEditorModified(int window, bool modified) {
 
 void HeadlessUi::insertEditorText(int window, std::string_view text) {
     Editor& editor = editors_[window];
-    editor.text.append(text);
+    if (editor.selStart >= 0) {
+        const std::size_t size = editor.text.size();
+        const std::size_t from =
+            std::min<std::size_t>(static_cast<std::size_t>(editor.selStart), size);
+        const std::size_t to =
+            std::clamp<std::size_t>(static_cast<std::size_t>(editor.selEnd), from, size);
+        editor.text.replace(from, to - from, text);
+        editor.selStart = editor.selEnd = static_cast<int>(from + text.size());
+    } else {
+        editor.text.append(text);
+    }
     editor.modified = true;
+}
+
+void HeadlessUi::setEditorFont(int window, const FontRequest& font, bool fixedPitch) {
+    paneFonts_[window] = {font, fixedPitch};
+}
+
+void HeadlessUi::editorSelection(int window, int& start, int& end) {
+    Editor& editor = editors_[window];
+    if (editor.selStart < 0) {
+        start = end = static_cast<int>(editor.text.size());
+        return;
+    }
+    start = editor.selStart;
+    end = editor.selEnd;
+}
+
+void HeadlessUi::setEditorSelection(int window, int start, int end) {
+    Editor& editor = editors_[window];
+    const int size = static_cast<int>(editor.text.size());
+    editor.selStart = std::clamp(start, 0, size);
+    editor.selEnd = std::clamp(end, editor.selStart, size);
+}
+
+int HeadlessUi::chooseFont(FontRequest& font) {
+    ++fontDialogs_;
+    if (fontAnswers_.empty()) return IdCancel;
+    font = fontAnswers_.front();
+    fontAnswers_.pop_front();
+    return IdOk;
+}
+
+const FontRequest& HeadlessUi::editorFont(int window) const {
+    static const FontRequest none;
+    auto it = paneFonts_.find(window);
+    return it == paneFonts_.end() ? none : it->second.first;
+}
+
+bool HeadlessUi::editorFixedPitch(int window) const {
+    auto it = paneFonts_.find(window);
+    return it != paneFonts_.end() && it->second.second;
 }
 
 void HeadlessUi::editorCommand(int window, int command) {
@@ -305,6 +357,9 @@ void HeadlessUi::editorCommand(int window, int command) {
     case EditorPaste:
         editor.text.append(clipboard_);
         editor.modified = true;
+        break;
+    case EditorCaretToEnd:
+        editor.selStart = editor.selEnd = -1;
         break;
     default:
         break;
@@ -324,6 +379,7 @@ void HeadlessUi::typeIntoEditor(int window, std::string_view text) {
     Editor& editor = editors_[window];
     editor.text.assign(text);
     editor.modified = true;
+    editor.selStart = editor.selEnd = -1;
 }
 
 void HeadlessUi::queueFileAnswer(std::vector<std::string> paths, int filterIndex,

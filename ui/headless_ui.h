@@ -24,6 +24,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -82,6 +83,20 @@ class HeadlessUi : public UserInterface {
     void setEditorModified(int window, bool modified) override;
     void insertEditorText(int window, std::string_view text) override;
     void editorCommand(int window, int command) override;
+    // The font is kept for a test to read.
+    void setEditorFont(int window, const FontRequest& font, bool fixedPitch) override;
+    // A selection set by the engine holds until the text is set or typed;
+    // insertions replace it.
+    void editorSelection(int window, int& start, int& end) override;
+    void setEditorSelection(int window, int start, int end) override;
+    // The font dialog takes the queued font (OK), else it is cancelled.
+    int chooseFont(FontRequest& font) override;
+    void queueFontAnswer(const FontRequest& font) { fontAnswers_.push_back(font); }
+    int fontDialogs() const { return fontDialogs_; }
+    // The pane's font as last set (editors and tables), and whether fixed
+    // pitch was asked for.
+    const FontRequest& editorFont(int window) const;
+    bool editorFixedPitch(int window) const;
     // A queued file answer gives the paths; otherwise cancelled.
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
     // A printed graph is drawn on a recording page (a letter page at 72
@@ -169,7 +184,12 @@ class HeadlessUi : public UserInterface {
     struct Editor {
         std::string text;
         bool modified = false;
+        int selStart = -1, selEnd = -1; // -1: the caret at the end
     };
+    // The font each window's pane was given last, and its fixed-pitch flag.
+    std::map<int, std::pair<FontRequest, bool>> paneFonts_;
+    std::deque<FontRequest> fontAnswers_;
+    int fontDialogs_ = 0;
     struct Strip {
         std::vector<StripButton> buttons;
         int height = 0;

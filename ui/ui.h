@@ -340,6 +340,24 @@ class UserInterface {
         (void)window;
         (void)command;
     }
+    // The font of the editor's whole text (size in tenths of a point, bold
+    // from weight 700); fixedPitch asks for a face of fixed pitch.
+    virtual void setEditorFont(int window, const FontRequest& font, bool fixedPitch) {
+        (void)window;
+        (void)font;
+        (void)fixedPitch;
+    }
+    // The editor's selection as offsets into its text as editorText gives
+    // it (a CR LF counts two); start equals end for a bare caret.
+    virtual void editorSelection(int window, int& start, int& end) {
+        (void)window;
+        start = end = 0;
+    }
+    virtual void setEditorSelection(int window, int start, int end) {
+        (void)window;
+        (void)start;
+        (void)end;
+    }
     // The full file dialog: filters as a filter text (description, pattern,
     // each followed by "|"), open or save, the start folder, the proposed
     // name and multiple selection. Out: the chosen paths (full names) and

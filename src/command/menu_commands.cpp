@@ -12,8 +12,6 @@
 #include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
-#include "core/sample.h"
-#include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/workfile_list.h"
 
@@ -174,7 +172,7 @@ void windowOperation(int op) {
                 runObjectWord("FETCH", window);
             break;
         case OpFreeze:
-            if (objectWindow != nullptr && wfWindow == nullptr) runObjectWord("FREEZE", window);
+            window->freeze();
             break;
         case OpNameObject:
             if (wfWindow != nullptr)
@@ -202,47 +200,51 @@ void windowOperation(int op) {
     reportError();
 }
 
-// The switches of a spreadsheet view: transposed, sample rows only, label
-// rows. They live in the object's display options, so the view is built
-// again from them.
-bool toggleSheetOption(TBaseWindow& window, int op) {
-    auto* sheet = dynamic_cast<SpreadSheet*>(window.pane()->view());
-    if (sheet == nullptr) return false;
-    switch (op) {
-    case OpToggleTranspose:
-        sheet->toggleTranspose();
-        break;
-    case OpToggleSample:
-        sheet->sampleRowsOnly = sheet->sampleRowsOnly != 0 ? 0 : 1;
-        sheet->saveDisplayState();
-        break;
-    case OpToggleLabels:
-        sheet->labelsShown = sheet->labelsShown != 0 ? 0 : 1;
-        sheet->saveDisplayState();
-        break;
-    case OpInsertDeleteObs: {
-        // The text pane has no cell cursor: the dialog starts at the first
-        // observation the sheet shows.
-        const sample* rows = sheet->sheetSample.get();
-        if (!sheet->insertDeleteObsDialog(rows != nullptr ? rows->first : 0)) return true;
-        break;
-    }
-    default:
-        return false;
-    }
-    nobject* object = window.documentObject();
-    window.showView(object != nullptr ? object->currentViewNumber() : 0, false);
-    return true;
-}
-
 void paneOperation(int op) {
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
+    clearStatusLine();
     TWFWindow* wfWindow = asWorkfileWindow(window);
-    if (op == OpToggleLabels && wfWindow != nullptr && wfWindow->listPane() != nullptr)
+    if (op == OpToggleLabels && wfWindow != nullptr && wfWindow->listPane() != nullptr) {
         wfWindow->listPane()->toggleLabels();
-    else if (!toggleSheetOption(*window, op))
+        reportError();
+        return;
+    }
+    TSubWindow* pane = window->pane();
+    // A switch may build the view again: the pane is not used after it.
+    switch (op) {
+    case OpToggleSample:
+        pane->toggleSample();
+        break;
+    case OpToggleLabels:
+        pane->toggleLabels();
+        break;
+    case OpToggleTranspose:
+        pane->toggleTranspose();
+        break;
+    case OpInsertDeleteObs:
+        pane->insertDeleteObs();
+        break;
+    case OpEditUnits:
+        pane->editUnits();
+        break;
+    case OpChooseFont:
+        pane->chooseFont();
+        break;
+    default:
         notAvailable();
+        break;
+    }
+    reportError();
+}
+
+// Numbered commands of the current pane (ids 1250 to 1265).
+void sendPaneCommand(int n) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
+    interactiveCallFlag = 1;
+    window->pane()->sendViewCommand(n);
+    interactiveCallFlag = 0;
     reportError();
 }
 
@@ -251,11 +253,19 @@ void editCommand(int id) {
     if (window == nullptr) return;
     TBaseWindow::refreshViews(currentWorkfileWindow());
     TWFWindow* wfWindow = asWorkfileWindow(window);
-    if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
+    TSubWindow* pane = window->pane();
+    if (id >= 24351 && id <= 24353) {
+        // Find, Replace and Next reach a pane with an editor; others ignore them.
+        if (pane != nullptr && pane->canSearch()) {
+            if (id == 24351) pane->find();
+            if (id == 24352) pane->replace();
+            if (id == 24353) pane->findNext();
+        }
+    } else if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
         if (id == 24323) wfWindow->listPane()->copy();
         if (id == 24324) wfWindow->listPane()->paste();
     } else if (!window->isCommandWindow() && id != 24322) {
-        notAvailable(); // copying and searching views is the text panes'
+        notAvailable(); // copying views is the text panes'
     }
     reportError();
 }
@@ -340,6 +350,10 @@ void objectPopup(ObjectPopup popup) {
 std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup) {
     nobject* object = currentWindowObject();
     if (object == nullptr) return {};
+    // Position 0 of the shared menus is "None available for this window".
+    TBaseWindow* window = getCurrentWindow();
+    if (popup == ObjectPopup::View && window->viewMenuIndex() == 0) return {};
+    if (popup == ObjectPopup::Procs && window->procMenuIndex() == 0) return {};
     return objectMenuItems(*object, popup);
 }
 
@@ -422,9 +436,10 @@ bool handleMenuCommand(int id) {
         reportError();
         break;
     case A::PaneCommand:
+        sendPaneCommand(id - 1250);
+        break;
     case A::NotYet:
-        // The shared popup menus, the pane commands of graphs, tables and
-        // sheets and these dialogs are not in this build.
+        // These dialogs are not in this build.
         notAvailable();
         reportError();
         break;

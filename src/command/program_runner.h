@@ -66,7 +66,7 @@ class Program : public EditedText {
     bool isEncrypted() const { return encrypted_; }
     // From now on the program is saved in the encrypted form; there is no
     // way back for this object.
-    void setEncrypted();
+    void setEncrypted() override;
 
     // Reads the file to its end into the text; false with the file error
     // pending. A pipe or a device is read only with streamAllowed (the

@@ -499,6 +499,8 @@ void CommandInterpreter::execRANGE() {
         wf->changeRange(start, end, 1);
     else
         wf->extendRange(start, end);
+    // The workfile's windows adjust to the new range.
+    if (!errorPending()) updateWorkfileViews(wf);
 }
 
 // ---------------------------------------------------------------------------

@@ -65,6 +65,11 @@ class EditedText {
     virtual int saveTextFile(const vstring& path) = 0;
     // Prints the text under the title (an encrypted program refuses).
     virtual void printText(const vstring& title) = 0;
+    // A definition screen applies its edited text; a plain text only takes
+    // the edits back.
+    virtual void applyText() { commitEdits(); }
+    // A program keeps its encrypted form from now on; a plain text cannot.
+    virtual void setEncrypted() {}
     // The pane takes the editor's text back if it was modified; always 1.
     int commitEdits() {
         if (editorPane != nullptr) editorPane->commitText(false);

@@ -26,6 +26,7 @@
 #include "shell/graph_window.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
+#include "shell/workfile_window.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 #include "ui/ui.h"
@@ -177,6 +178,23 @@ TSubWindow::~TSubWindow() {
 
 void TSubWindow::refresh() {
     if (parent_ != nullptr) ui::current().viewRefreshed(parent_->windowId());
+}
+
+int TSubWindow::optionsMenuIndex() const {
+    return view_ != nullptr ? view_->optionsMenuIndex() : 0;
+}
+
+void TSubWindow::sendViewCommand(int n) {
+    auto* shown = dynamic_cast<viewObject*>(view_);
+    if (shown == nullptr) return;
+    shown->viewCommand(n);
+    refresh();
+}
+
+bool TSubWindow::canCloseView() {
+    if (!canLetGo()) return false;
+    auto* closing = dynamic_cast<viewObject*>(closingView());
+    return closing == nullptr || closing->queryClose() != 0;
 }
 
 int paneKindOf(const nobject* view) {
@@ -341,7 +359,7 @@ bool TBaseWindow::querySaveNamed(const vstring& shownName) {
 
 bool TBaseWindow::CanClose() {
     if (programRunning()) return true;
-    if (pane_ != nullptr && !pane_->canLetGo()) return false;
+    if (pane_ != nullptr && !pane_->canCloseView()) return false;
     bool answer = true;
     if (!(isUntitled() && !warnOnCloseUntitled())) answer = querySave();
     if (answer && untitledWindow() == this) setUntitledWindow(nullptr);
@@ -404,6 +422,12 @@ bool TBaseWindow::hasPane() const {
 const char* TBaseWindow::typeName() const {
     return "File";
 }
+
+void TBaseWindow::updateView() {
+    refresh();
+}
+
+void TBaseWindow::freeze() {}
 
 // ---------------------------------------------------------------------------
 // Life on screen
@@ -733,4 +757,23 @@ void installWindowHooks() {
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
     windowServices().objectGoing = forgetInHolderSelections;
     windowServices().makeGraphWindow = makeGraphWindowService;
+}
+
+void applyPaneSettings() {
+    // A snapshot: a pane that takes up the fonts may rebuild its window's view.
+    std::vector<TBaseWindow*> windows = registry();
+    for (TBaseWindow* window : windows) {
+        if (!isOpenWindow(window)) continue;
+        // A workfile window's object list measures its font again.
+        auto* wfWindow = dynamic_cast<TWFWindow*>(window);
+        if (wfWindow != nullptr && wfWindow->wfPane() != nullptr) wfWindow->wfPane()->fontChanged();
+        if (isOpenWindow(window) && window->pane() != nullptr) window->pane()->fontChanged();
+    }
+}
+
+void updateWorkfileViews(const workfile* wf) {
+    if (wf == nullptr) return;
+    std::vector<TBaseWindow*> windows = registry();
+    for (TBaseWindow* window : windows)
+        if (isOpenWindow(window) && window->workfileOf() == wf) window->updateView();
 }

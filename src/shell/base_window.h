@@ -47,6 +47,33 @@ class TSubWindow {
     // Redraws the view (through the user-interface layer).
     virtual void refresh();
 
+    // ---- the view operations the menus reach ----
+    // Each does nothing here; the panes of spreadsheets, texts, lists and
+    // graphs answer the ones they have.
+    virtual void toggleSample() {}    // 230 "&Sample +/-"
+    virtual void toggleLabels() {}    // 231 "&Label +/-"
+    virtual void toggleTranspose() {} // 284 "&Transpose+/-"
+    virtual void insertDeleteObs() {} // 264 "&InsDel"
+    virtual void editUnits() {}       // 292 "&Units..."
+    virtual void chooseFont() {}      // 232 "&Font..."
+    // The settings' fonts changed: the pane takes them up.
+    virtual void fontChanged() {}
+    // True when Find, Replace and Next go to the pane's editor.
+    virtual bool canSearch() const { return false; }
+    virtual void find() {}
+    virtual void replace() {}
+    virtual void findNext() {}
+    // The position of the pane's View Options popup (0: none).
+    virtual int optionsMenuIndex() const;
+    // A numbered command of the pane (menu ids 1250 to 1265): the view
+    // runs it (viewObject::viewCommand), then the pane is redrawn.
+    virtual void sendViewCommand(int n);
+    // The view asked before the pane is replaced or closed (null: none).
+    virtual nobject* closingView() const { return view_; }
+    // False when the pane may not let go of its view now: it holds it, or
+    // the view refuses (viewObject::queryClose).
+    bool canCloseView();
+
   private:
     TBaseWindow* parent_;
     nobject* view_;
@@ -100,6 +127,15 @@ class TBaseWindow {
     virtual void refresh();
     virtual bool hasPane() const;
     virtual const char* typeName() const; // "File"
+    // After the workfile's range changed: the window adjusts (here a refresh).
+    virtual void updateView();
+    // "Freeze &Output" (418): nothing here; object windows freeze their view.
+    virtual void freeze();
+    // The positions of the window's View, Procs and Objects popups in the
+    // shared object menus (0: "None available for this window").
+    virtual int viewMenuIndex() const { return 0; }
+    virtual int procMenuIndex() const { return 0; }
+    virtual int objectMenuIndex() const { return 26; }
 
     // Enters the window in the registry and makes it current; false when
     // creation failed.
@@ -232,3 +268,9 @@ void closeAllWindows();
 void closeCommandWindow();
 // Installs the window hooks of views (show, refresh, stale, close, repaint).
 void installWindowHooks();
+// The settings' fonts changed: the pane of every open window takes them up
+// (TSubWindow::fontChanged).
+void applyPaneSettings();
+// The workfile's range changed: every open window of it adjusts
+// (TBaseWindow::updateView).
+void updateWorkfileViews(const workfile* wf);

@@ -1,12 +1,16 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
+#include "shell/table_pane.h"
+#include "table/table.h"
 
 #include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "graph/graph_object.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -304,6 +308,33 @@ void TGraphSubWindow::viewCommand(int n) {
     }
 }
 
+void TGraphSubWindow::chooseFont() {
+    forgetRemovedSelection();
+    if (graph_ == nullptr || errorPending()) return;
+    GraphObject* element = selected_ != nullptr ? selected_ : graph_;
+    const LogFont* current = element->font();
+    LogFont chosen = current != nullptr ? *current : graphLabelFont;
+    ui::FontRequest request;
+    request.face = chosen.faceName;
+    // Graph fonts are kept in hundredths of a point, negative.
+    const int height = chosen.height < 0 ? -chosen.height : chosen.height;
+    request.tenthsOfPoint = height > 0 ? height / 10 : 100;
+    request.weight = chosen.weight > 0 ? chosen.weight : 400;
+    request.italic = chosen.italic != 0;
+    request.scalableOnly = true;
+    if (ui::current().chooseFont(request) != ui::IdOk) return;
+    chosen.height = -(std::clamp(request.tenthsOfPoint, 20, 720) * 10);
+    chosen.weight = request.weight;
+    chosen.italic = request.italic ? 1 : 0;
+    setFontFace(chosen, request.face.c_str());
+    graph_->stopPaint(1);
+    element->setOwnFont(chosen);
+    element->fontChanged();
+    graph_->markModified(0);
+    graph_->invalidateLayout();
+    invalidatePane();
+}
+
 // ---------------------------------------------------------------------------
 // The graph window and the shared commands
 
@@ -371,5 +402,8 @@ void removeSelectedElement(TBaseWindow* window) {
 TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (view != nullptr && view->typeCode() == TypeGraph)
         if (auto* graph = dynamic_cast<Graph*>(view)) return new TGraphSubWindow(parent, graph, ownsView);
+    if (view != nullptr && view->typeCode() == TypeTable)
+        if (auto* table = dynamic_cast<Table*>(view))
+            return new TTableSubWindow(parent, table, ownsView);
     return new TSubWindow(parent, view, ownsView);
 }

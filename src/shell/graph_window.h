@@ -74,7 +74,13 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     void repaint();
     void refresh() override { repaint(); }
     int paneKind() const { return PaneGraph; }
-    int optionsMenuIndex() const { return 18; }
+    int optionsMenuIndex() const override { return 18; }
+    // The pane's numbered commands are the graph's view commands.
+    void sendViewCommand(int n) override { viewCommand(n); }
+    // The font dialog on the selected element's font (else the graph's),
+    // scalable fonts only; OK gives the element the font, and the graph is
+    // laid out and painted again.
+    void chooseFont() override;
     // A graph view of another object follows the sample; a graph object not.
     bool dependsOnSample() const;
     // The right button: selects the element under the point, draws its

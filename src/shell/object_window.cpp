@@ -25,9 +25,11 @@
 #include "core/shell_services.h"
 #include "graph/graph_object.h"
 #include "graph/graph_view_text.h"
+#include "shell/text_window.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 
 #include <cctype>
@@ -356,7 +358,7 @@ int TNOBWindow::initialView() const {
 }
 
 TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
-    if (pane() != nullptr && !pane()->canLetGo()) return pane();
+    if (pane() != nullptr && !pane()->canCloseView()) return pane();
     if (object_ == nullptr) return nullptr;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
@@ -389,7 +391,7 @@ bool TNOBWindow::querySave() {
 }
 
 bool TNOBWindow::CanClose() {
-    if (pane() != nullptr && !pane()->canLetGo()) return false;
+    if (pane() != nullptr && !pane()->canCloseView()) return false;
     if (object_ != nullptr && !object_->isUnnamedDependent()) {
         if (!programRunning() && isUntitled() && warnOnCloseUntitled()) {
             if (!querySave()) return false;
@@ -403,6 +405,65 @@ bool TNOBWindow::CanClose() {
 
 const char* TNOBWindow::typeName() const {
     return object_ != nullptr ? typeCodeText(object_->typeCode()) : "File";
+}
+
+void TNOBWindow::updateView() {
+    TSubWindow* shown = pane();
+    if (object_ != nullptr && shown != nullptr && shown->kind() == PaneTable &&
+        shown->view() != nullptr && shown->view() != object_) {
+        // A sheet made from the object's data (a view series' among them)
+        // lists the observations of the range it was made for: it is built
+        // again over the new one.
+        showView(object_->currentView(), true);
+        clearError();
+        return;
+    }
+    refresh();
+}
+
+void TNOBWindow::freeze() {
+    TSubWindow* shown = pane();
+    if (errorPending() || shown == nullptr || shown->view() == nullptr) return;
+    nobject* frozen = nullptr;
+    switch (shown->kind()) {
+    case PaneGraph:
+        if (auto* graph = dynamic_cast<Graph*>(shown->view()))
+            frozen = graph->cloneGraph(nullptr).release();
+        break;
+    case PaneText:
+        if (auto* text = dynamic_cast<TTextSubWindow*>(shown)) text->commitText(false);
+        [[fallthrough]];
+    case PaneTable:
+        if (auto* view = dynamic_cast<viewObject*>(shown->view())) frozen = view->freezeCopy();
+        break;
+    default:
+        break;
+    }
+    if (frozen == nullptr) {
+        raiseErrorIfNone(err::NotYetImplemented);
+        return;
+    }
+    if (auto* view = dynamic_cast<viewObject*>(frozen)) view->sourceObject = nullptr;
+    if (showObject(*frozen, nullptr, 1) == nullptr) {
+        GlobalErrorHolder hold;
+        frozen->discard();
+    }
+}
+
+int TNOBWindow::viewMenuIndex() const {
+    return object_ != nullptr ? object_->viewMenuIndex() : 0;
+}
+
+int TNOBWindow::procMenuIndex() const {
+    return object_ != nullptr ? object_->procMenuIndex() : 0;
+}
+
+int TNOBWindow::objectMenuIndex() const {
+    return object_ != nullptr ? object_->objectMenuIndex() : 26;
+}
+
+int TNOBWindow::optionsMenuIndex() const {
+    return object_ != nullptr ? object_->optionsMenuIndex() : 0;
 }
 
 void TNOBWindow::letObjectGo() {
@@ -466,7 +527,7 @@ TBaseWindow* showObject(nobject& object, nobject* view, int report) {
     if (errorPending()) return nullptr;
     TBaseWindow* window = existingWindowOf(object);
     if (view == nullptr) {
-        if (window != nullptr && window->pane() != nullptr && !window->pane()->canLetGo())
+        if (window != nullptr && window->pane() != nullptr && !window->pane()->canCloseView())
             return window;
         object.addRef();
         const int n = object.currentView();
@@ -527,9 +588,20 @@ void nameInDialog(nobject& object) {
         runModalDialog(new NameDialog(ui::CommandWindowRef, name, displayName), true);
     if (answer != ui::IdOk || name.empty()) return;
     if (object.isUnnamedDependent()) {
-        // The named copy of a view series belongs to the series module.
-        raiseError(err::NotYetImplemented);
+        // A view series is not renamed: a named series copies its values,
+        // and its window takes the place of the view series' window.
+        auto* shown = dynamic_cast<series*>(&object);
+        if (shown == nullptr) {
+            raiseError(err::NotYetImplemented);
+            reportError();
+            return;
+        }
+        TBaseWindow* old =
+            TWindowList().findObjectWindow(currentWorkfile(), &object, WindowKindObject);
+        series* made = shown->makeCopyAs(name, displayName, old);
         reportError();
+        if (made != nullptr && isOpenWindow(old)) old->closeWindow();
+        TBaseWindow::refreshViews(currentWorkfileWindow());
         return;
     }
     object.rename(name, 1, 1);

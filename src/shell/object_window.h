@@ -45,6 +45,19 @@ class TNOBWindow : public TBaseWindow {
     bool CanClose() override;
     const char* typeName() const override;
     void letObjectGo() override;
+    // A sheet made from the object's data (a series' or a view series'
+    // spreadsheet) is built again over the new range; any other window is
+    // refreshed.
+    void updateView() override;
+    // The pane's view becomes a new object of its own in a window of its
+    // own: a graph is cloned, a table or text copied (a text pane's edits
+    // taken back first).
+    void freeze() override;
+    int viewMenuIndex() const override;
+    int procMenuIndex() const override;
+    int objectMenuIndex() const override;
+    // The object's View Options popup (0 without an object).
+    int optionsMenuIndex() const;
 
     // Opens the window for the view: warning 401 above 40 windows (the
     // window is deleted when the user declines), creates it and gives it

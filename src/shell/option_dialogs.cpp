@@ -266,6 +266,8 @@ bool chooseSettingsFont(LogFont& font) {
     font.italic = request.italic ? 1 : 0;
     setFontFace(font, request.face.c_str());
     if (quarixIni != nullptr) quarixIni->saveSettingsFonts();
+    // Open panes take the new fonts up at once.
+    applyPaneSettings();
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "core/shell_services.h"
 #include "ui/ui.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 std::string committedEditorText(std::string bytes) {
@@ -45,8 +47,155 @@ int TTextSubWindow::windowId() const {
 
 void TTextSubWindow::setup() {
     ui::current().editorOpened(windowId());
+    if (wantsFixedFont())
+        applyFixedFont();
+    else
+        applyEditorFont();
     if (text_ != nullptr) text_->editorPane = this;
     showText();
+}
+
+bool TTextSubWindow::wantsFixedFont() const {
+    auto* object = dynamic_cast<TextObject*>(text_);
+    return object != nullptr && object->fixedFont != 0;
+}
+
+namespace {
+
+// The settings' editor font as the editor takes it: bold or not, in points.
+ui::FontRequest editorFontRequest() {
+    ui::FontRequest font;
+    font.face = editorFont.faceName;
+    const int points = editorFont.height < 0 ? -editorFont.height : editorFont.height;
+    font.tenthsOfPoint = (points > 0 ? points : 10) * 10;
+    font.weight = editorFont.weight >= 700 ? 700 : 400;
+    return font;
+}
+
+} // namespace
+
+void TTextSubWindow::applyEditorFont() {
+    ui::current().setEditorFont(windowId(), editorFontRequest(), false);
+}
+
+void TTextSubWindow::applyFixedFont() {
+    ui::FontRequest font = editorFontRequest();
+    font.face = "Courier New";
+    ui::current().setEditorFont(windowId(), font, true);
+}
+
+void TTextSubWindow::refreshFont() {
+    if (wantsFixedFont())
+        applyFixedFont();
+    else
+        applyEditorFont();
+}
+
+std::string TTextSubWindow::getTextRange(std::size_t n) const {
+    std::string bytes = ui::current().editorText(windowId());
+    if (bytes.size() > n) bytes.resize(n);
+    return bytes;
+}
+
+void TTextSubWindow::applyText() {
+    if (text_ == nullptr) return;
+    commitText(false);
+    text_->applyText();
+}
+
+void TTextSubWindow::setEncrypted() {
+    if (encrypted_) return;
+    commitText(false);
+    encrypted_ = true;
+    showText();
+    if (text_ != nullptr && !text_->encryptedText()) text_->setEncrypted();
+}
+
+// ---- searching ----
+
+std::string& textPaneSearchText() {
+    static std::string text;
+    return text;
+}
+
+std::size_t findTextNoCase(const std::string& text, const std::string& wanted, std::size_t from) {
+    if (wanted.empty() || from > text.size()) return std::string::npos;
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    for (std::size_t at = from; at + wanted.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < wanted.size() && lower(text[at + k]) == lower(wanted[k]))
+            ++k;
+        if (k == wanted.size()) return at;
+    }
+    return std::string::npos;
+}
+
+namespace {
+
+// The one-line edit of a search dialog; false on Cancel or an empty text.
+bool askSearchText(const char* resource, std::string& text) {
+    ui::EditRequest request;
+    request.resource = resource;
+    request.limit = 255;
+    request.place.parent = ui::CommandWindowRef;
+    std::string typed = text;
+    if (ui::current().runEditLine(request, typed) != ui::IdOk || typed.empty()) return false;
+    text = typed;
+    return true;
+}
+
+} // namespace
+
+void TTextSubWindow::find() {
+    if (!askSearchText("Find", textPaneSearchText())) return;
+    findNext();
+}
+
+void TTextSubWindow::findNext() {
+    std::string& wanted = textPaneSearchText();
+    if (wanted.empty()) {
+        find();
+        return;
+    }
+    ui::UserInterface& layer = ui::current();
+    const std::string text = layer.editorText(windowId());
+    int start = 0, end = 0;
+    layer.editorSelection(windowId(), start, end);
+    const std::size_t at = findTextNoCase(text, wanted, static_cast<std::size_t>(std::max(end, 0)));
+    if (at == std::string::npos) {
+        setStatusLineText(("Cannot find \"" + wanted + "\"").c_str());
+        return;
+    }
+    layer.setEditorSelection(windowId(), static_cast<int>(at),
+                             static_cast<int>(at + wanted.size()));
+}
+
+void TTextSubWindow::replace() {
+    std::string& wanted = textPaneSearchText();
+    if (!askSearchText("Find", wanted)) return;
+    std::string replacement;
+    ui::EditRequest request;
+    request.resource = "Replace";
+    request.limit = 255;
+    request.place.parent = ui::CommandWindowRef;
+    if (ui::current().runEditLine(request, replacement) != ui::IdOk) return;
+    ui::UserInterface& layer = ui::current();
+    std::string text = layer.editorText(windowId());
+    int count = 0;
+    for (std::size_t at = findTextNoCase(text, wanted, 0); at != std::string::npos;
+         at = findTextNoCase(text, wanted, at + replacement.size())) {
+        text.replace(at, wanted.size(), replacement);
+        ++count;
+    }
+    if (count > 0) {
+        layer.setEditorText(windowId(), text);
+        layer.setEditorModified(windowId(), true);
+    }
+    setStatusLineText(
+        (std::to_string(count) + (count == 1 ? " occurrence" : " occurrences") + " replaced")
+            .c_str());
 }
 
 void TTextSubWindow::showText() {
@@ -91,10 +240,8 @@ void TTextSubWindow::insertText(const char* bytes, std::uint32_t n) {
 }
 
 void TTextSubWindow::switchToEncrypted() {
-    if (encrypted_) return;
-    commitText(false);
-    encrypted_ = true;
-    showText();
+    // The program is encrypted already: the display follows.
+    setEncrypted();
 }
 
 void TTextSubWindow::print(const vstring& title) {

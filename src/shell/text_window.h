@@ -54,12 +54,50 @@ class TTextSubWindow : public TSubWindow, public TextPaneLink {
     void copy();
     void paste();
 
+    // ---- the pane's view operations ----
+    // Label+/- and Transpose+/- apply the edited text (a definition screen
+    // applies it; a plain text takes the edits back).
+    void toggleLabels() override { applyText(); }
+    void toggleTranspose() override { applyText(); }
+    void applyText();
+    // Find, Replace and Next search the editor's text.
+    bool canSearch() const override { return true; }
+    // Asks for the text to find ("Find"), then finds it after the selection.
+    void find() override;
+    // Asks for the text to find and its replacement ("Replace") and
+    // replaces every occurrence; the status line says how many.
+    void replace() override;
+    // The next occurrence after the selection (asks first when nothing was
+    // searched for); "Cannot find" on the status line when there is none.
+    void findNext() override;
+    void fontChanged() override { refreshFont(); }
+    // The settings' editor font on the whole text (a text that asks for a
+    // fixed-pitch font keeps "Courier New").
+    void refreshFont();
+    // The editor font of the settings ("Editor Font"): face, size, weight.
+    void applyEditorFont();
+    // The same size and weight in "Courier New", fixed pitch.
+    void applyFixedFont();
+    // The first n characters of the editor's text (fewer when it is shorter).
+    std::string getTextRange(std::size_t n) const;
+    // The encrypted display from now on: the edits are taken back first, and
+    // a program not yet encrypted becomes encrypted.
+    void setEncrypted();
+
   private:
     int windowId() const;
+
+    bool wantsFixedFont() const;
 
     EditedText* text_;
     bool encrypted_ = false;
 };
+
+// The text Find and Next look for (shared by every text pane) and the
+// offset of its next occurrence in text at or after from, without regard
+// to letter case; std::string::npos when there is none.
+std::string& textPaneSearchText();
+std::size_t findTextNoCase(const std::string& text, const std::string& wanted, std::size_t from);
 
 class TTextEditWindow : public TBaseWindow {
   public:

@@ -263,6 +263,22 @@ void SpreadSheet::listRows() {
 }
 
 InsDelRecord insDelRecord;
+DisplayUnitsRecord displayUnitsRecord;
+
+int editDisplayUnits(int& code) {
+    if (errorPending()) return 2;
+    displayUnitsRecord.transform =
+        code >= 0 && code < DisplayTransformCount ? code : TransformLevel;
+    const DisplayUnitsRecord before = displayUnitsRecord;
+    auto* dialog = new ResourceDialog(ui::CommandWindowRef, "SeriesTransform");
+    dialog->title = "Display Units";
+    if (runModalDialog(dialog, false) != ui::IdOk) {
+        displayUnitsRecord = before;
+        return 2;
+    }
+    code = displayUnitsRecord.transform;
+    return 1;
+}
 
 namespace {
 

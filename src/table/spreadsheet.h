@@ -305,3 +305,14 @@ struct InsDelRecord {
     vstring observation;
 };
 extern InsDelRecord insDelRecord;
+
+// "SeriesTransform" ("Display Units"): one radio button a display
+// transformation, 1610 + its code, in the order of the codes.
+constexpr int FirstDisplayUnitsButton = 1610;
+struct DisplayUnitsRecord {
+    int transform = TransformLevel;
+};
+extern DisplayUnitsRecord displayUnitsRecord;
+// The Display Units dialog over the code: OK stores the choice and answers
+// 1, anything else leaves the code and answers 2.
+int editDisplayUnits(int& code);

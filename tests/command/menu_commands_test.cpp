@@ -80,13 +80,24 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
 }
 
 TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
-    // 196 always; the view options popup, the pane commands and the
-    // database registry are not in this build, and the View, Procs and
-    // Objects popups have nothing to list without an object window.
-    for (int id : {196, 471, 1226, 274, 741, 285, 1250, 1265}) {
+    // 196 always; the view options popup and the database registry are not
+    // in this build, and the View, Procs and Objects popups have nothing to
+    // list without an object window.
+    for (int id : {196, 471, 1226, 274, 741, 285}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;
+        EXPECT_FALSE(errorPending()) << id;
+    }
+}
+
+// Without a window that has a pane, the pane's commands, fonts, units and
+// searches do nothing.
+TEST_F(MenuCommandsTest, PaneCommandsWithoutAPaneDoNothing) {
+    for (int id : {1250, 1265, 232, 292, 24351, 24352, 24353, 418}) {
+        printed();
+        EXPECT_TRUE(handleMenuCommand(id)) << id;
+        EXPECT_EQ(printed(), "") << id;
         EXPECT_FALSE(errorPending()) << id;
     }
 }

@@ -384,4 +384,26 @@ TEST_F(ObjectWindowTest, WorkfileHeaderAndList) {
               "C  EQ1  RESID\n");
 }
 
+// The positions of a window's popups in the shared menus are its object's;
+// an object of a class without them has none (0) and the common Objects
+// popup (26).
+TEST_F(ObjectWindowTest, PopupPositionsComeFromTheObject) {
+    workfile* wf = openWorkfile("W");
+    TBaseWindow* wfWindow = WorkfileList::windowOf(wf);
+    ASSERT_NE(wfWindow, nullptr);
+    EXPECT_EQ(wfWindow->viewMenuIndex(), 13);
+    EXPECT_EQ(wfWindow->procMenuIndex(), 14);
+    EXPECT_EQ(wfWindow->objectMenuIndex(), 59);
+    TBaseWindow* plain = show(*makeObject("PLAIN"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->viewMenuIndex(), 0);
+    EXPECT_EQ(plain->procMenuIndex(), 0);
+    EXPECT_EQ(plain->objectMenuIndex(), 26);
+    // A pane whose view will not let go keeps the window's view.
+    plain->pane()->setHoldView(true);
+    EXPECT_FALSE(plain->CanClose());
+    plain->pane()->setHoldView(false);
+    EXPECT_TRUE(plain->pane()->canCloseView());
+}
+
 } // namespace

@@ -470,6 +470,62 @@ void QtUi::editorCommand(int id, int command) {
     }
 }
 
+void QtUi::setEditorFont(int id, const FontRequest& font, bool fixedPitch) {
+    DocumentWindow* window = documentWindow(id);
+    QPlainTextEdit* pane = window != nullptr            ? window->pane()
+                           : id == commandId_ && frame_ ? frame_->commandEditor()
+                                                        : nullptr;
+    if (pane == nullptr) return;
+    QFont chosen(fromEngine(font.face));
+    if (fixedPitch) {
+        chosen.setFixedPitch(true);
+        chosen.setStyleHint(QFont::Monospace);
+    }
+    chosen.setPointSizeF(std::max(1, font.tenthsOfPoint) / 10.0);
+    chosen.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+    chosen.setItalic(font.italic);
+    pane->setFont(chosen);
+}
+
+namespace {
+
+// Editor positions count a line break as one character, the engine's text
+// as two (CR LF).
+int engineOffsetOf(const QString& plain, int position) {
+    position = std::clamp(position, 0, static_cast<int>(plain.size()));
+    return position + static_cast<int>(plain.left(position).count('\n'));
+}
+
+int editorPositionOf(const QString& plain, int offset) {
+    int position = 0;
+    for (int e = 0; position < plain.size() && e < offset; ++position)
+        e += plain[position] == '\n' ? 2 : 1;
+    return position;
+}
+
+} // namespace
+
+void QtUi::editorSelection(int id, int& start, int& end) {
+    start = end = 0;
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    const QTextCursor cursor = window->pane()->textCursor();
+    const QString plain = window->pane()->toPlainText();
+    start = engineOffsetOf(plain, cursor.selectionStart());
+    end = engineOffsetOf(plain, cursor.selectionEnd());
+}
+
+void QtUi::setEditorSelection(int id, int start, int end) {
+    DocumentWindow* window = documentWindow(id);
+    if (window == nullptr) return;
+    QPlainTextEdit* pane = window->pane();
+    const QString plain = pane->toPlainText();
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(editorPositionOf(plain, start));
+    cursor.setPosition(editorPositionOf(plain, end), QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+}
+
 int QtUi::chooseFont(FontRequest& font) {
     QFont start(fromEngine(font.face));
     start.setPointSizeF(font.tenthsOfPoint / 10.0);

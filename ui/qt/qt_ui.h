@@ -104,6 +104,9 @@ class QtUi : public QObject, public UserInterface {
     void setEditorModified(int window, bool modified) override;
     void insertEditorText(int window, std::string_view text) override;
     void editorCommand(int window, int command) override;
+    void setEditorFont(int window, const FontRequest& font, bool fixedPitch) override;
+    void editorSelection(int window, int& start, int& end) override;
+    void setEditorSelection(int window, int start, int end) override;
     // Qt's own (not the platform's) file dialog, with the "Update default
     // directory" box (object names "fileDialog", "updateDefaultDirectory").
     int runFileDialogEx(const FileDialogRequest& request, FileDialogAnswer& answer) override;
