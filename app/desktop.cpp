@@ -98,6 +98,9 @@ void frameCommand(int id) {
     case 476: // Close All Objects
         closeAllObjects();
         return;
+    case 24364: // Arrange Icons
+        if (liveFrame != nullptr) liveFrame->arrangeIcons();
+        return;
     case 1906: // Help Topics and the references: pages of the guide
     case 1900:
     case 1904:

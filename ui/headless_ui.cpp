@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace ui {
 
@@ -292,6 +293,9 @@ void HeadlessUi::insertEditorText(int window, std::string_view text) {
 }
 
 void HeadlessUi::editorCommand(int window, int command) {
+    // The whole text stands for the selection; undo takes back the last
+    // command that changed the text (and a second undo takes back the undo,
+    // as an edit control's single-level undo does).
     Editor& editor = editors_[window];
     switch (command) {
     case EditorCopy:
@@ -299,11 +303,22 @@ void HeadlessUi::editorCommand(int window, int command) {
         break;
     case EditorCut:
         clipboard_ = editor.text;
+        editor.undoText = editor.text;
         editor.text.clear();
         editor.modified = true;
         break;
     case EditorPaste:
+        editor.undoText = editor.text;
         editor.text.append(clipboard_);
+        editor.modified = true;
+        break;
+    case EditorDelete:
+        editor.undoText = editor.text;
+        editor.text.clear();
+        editor.modified = true;
+        break;
+    case EditorUndo:
+        std::swap(editor.text, editor.undoText);
         editor.modified = true;
         break;
     default:

@@ -168,6 +168,7 @@ class HeadlessUi : public UserInterface {
 
     struct Editor {
         std::string text;
+        std::string undoText; // the text before the last editor command that changed it
         bool modified = false;
     };
     struct Strip {

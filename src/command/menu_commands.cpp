@@ -6,7 +6,9 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/views.h"
 #include "shell/base_window.h"
+#include "shell/graph_window.h"
 #include "shell/object_menus.h"
 #include "shell/object_window.h"
 #include "shell/option_dialogs.h"
@@ -94,9 +96,11 @@ constexpr MenuRoute Routes[] = {
     {264, A::PaneOp, "", OpInsertDeleteObs},
     {292, A::PaneOp, "", OpEditUnits},
     {229, A::PaneOp, "", OpPrint},
+    {24321, A::Edit, "", 0},
     {24322, A::Edit, "", 0},
     {24323, A::Edit, "", 0},
     {24324, A::Edit, "", 0},
+    {24325, A::Edit, "", 0},
     {24351, A::Edit, "", 0},
     {24352, A::Edit, "", 0},
     {24353, A::Edit, "", 0},
@@ -276,6 +280,23 @@ void showView(int n) {
     reportError();
 }
 
+// A pane command (ids 1250 to 1265) goes to the view of the current pane:
+// a graph pane answers its own (it knows its selection), any other pane's
+// view gets the number; the pane is painted again.
+void sendPaneCommand(int n) {
+    TBaseWindow* window = getCurrentWindow();
+    if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
+    clearStatusLine();
+    interactiveCallFlag = 1;
+    if (TGraphSubWindow* graph = graphPaneOf(window))
+        graph->viewCommand(n);
+    else if (auto* view = dynamic_cast<viewObject*>(window->pane()->view()))
+        view->viewCommand(n);
+    interactiveCallFlag = 0;
+    if (isOpenWindow(window) && window->pane() != nullptr) window->pane()->refresh();
+    reportError();
+}
+
 void closeCurrent() {
     clearStatusLine();
     TBaseWindow* window = getCurrentWindow();
@@ -418,13 +439,16 @@ bool handleMenuCommand(int id) {
             objectPopup(static_cast<ObjectPopup>(route->op));
             break;
         }
-        notAvailable(); // the view options popup belongs to the panes
+        // Popup 7 holds "Define State Space...", of the state space models,
+        // which are not in this build.
+        notAvailable();
         reportError();
         break;
     case A::PaneCommand:
+        sendPaneCommand(id - 1250);
+        break;
     case A::NotYet:
-        // The shared popup menus, the pane commands of graphs, tables and
-        // sheets and these dialogs are not in this build.
+        // The database registry and its dialog are not in this build.
         notAvailable();
         reportError();
         break;

@@ -15,9 +15,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace desktoptest {
 namespace {
@@ -104,6 +107,58 @@ TEST_F(DesktopMenuTest, ProgramCommandOpensAWindowForTheFullLowerCaseFileName) {
     window->pane()->setPlainText("' my first program\ncreate u 10\nseries x = nrnd\n");
     QApplication::processEvents();
     frame().grab().save(QString(QUARIX_SCREENSHOT_DIR) + "/desktop_program_window.png");
+}
+
+TEST_F(DesktopMenuTest, EditUndoAndDeleteActOnTheProgramEditor) {
+    typeLine("program edits");
+    ui::qt::DocumentWindow* window = windowTitled(QString::fromStdString(
+        "Program: EDITS - (" + scratchFolder().string() + "/edits.prg)"));
+    ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString();
+    // The command band had the focus: the window becomes current again as
+    // the frame's activation of a document window makes it.
+    frame().mdiArea()->setActiveSubWindow(window);
+    frame().handlers().documentActivated(window->id());
+    QTest::keyClicks(window->pane(), "genr y = 1");
+    // The selection "= 1" goes with Edit, Delete.
+    QTextCursor cursor = window->pane()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+    window->pane()->setTextCursor(cursor);
+    ASSERT_TRUE(window->pane()->textCursor().hasSelection());
+    ASSERT_TRUE(chooseMenuItem(24325));
+    EXPECT_EQ(window->pane()->toPlainText(), "genr y ");
+    // Edit, Undo brings it back.
+    ASSERT_TRUE(chooseMenuItem(24321));
+    EXPECT_EQ(window->pane()->toPlainText(), "genr y = 1");
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+}
+
+TEST_F(DesktopMenuTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom) {
+    std::vector<ui::qt::DocumentWindow*> windows;
+    for (const char* name : {"one", "two", "three"}) {
+        typeLine(QString("program ") + name);
+        ui::qt::DocumentWindow* window = windowTitled(QString::fromStdString(
+            "Program: " + QString(name).toUpper().toStdString() + " - (" +
+            scratchFolder().string() + "/" + name + ".prg)"));
+        ASSERT_NE(window, nullptr) << name << ": " << documentTitles().join(", ").toStdString();
+        windows.push_back(window);
+    }
+    // Minimised, and then scattered over the area.
+    int offset = 40;
+    for (ui::qt::DocumentWindow* window : windows) {
+        window->showMinimized();
+        QApplication::processEvents();
+        window->move(offset, offset);
+        offset += 60;
+    }
+    ASSERT_TRUE(chooseMenuItem(24364));
+    const int bottom = frame().mdiArea()->viewport()->height();
+    int x = 0;
+    for (ui::qt::DocumentWindow* window : windows) {
+        ASSERT_TRUE(window->isMinimized());
+        EXPECT_EQ(window->pos(), QPoint(x, bottom - window->height())) << x;
+        x += window->width();
+    }
 }
 
 } // namespace
