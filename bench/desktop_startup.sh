@@ -36,7 +36,7 @@ for ((i = 1; i <= runs; i++)); do
   fi
   # startup: splash shown A ms, frame set up B ms, splash hold waited C ms,
   # frame idle D ms, beyond the hold E ms
-  read -r a b c d e < <(echo "$line" | grep -o '[0-9]\+ ms' | awk '{ printf "%s ", $1 }')
+  read -r a b c d e < <(echo "$line" | grep -o '[0-9]\+ ms' | awk '{ printf "%s ", $1 } END { print "" }')
   setup+=("$b") held+=("$c") idle+=("$d") beyond+=("$e")
   wall+=($(((t1 - t0) / 1000000)))
 done
