@@ -27,10 +27,14 @@
 #include "ui/qt/help_browser.h"
 #include "workfile/workfile_list.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -97,6 +101,9 @@ void frameCommand(int id) {
         return;
     case 476: // Close All Objects
         closeAllObjects();
+        return;
+    case 24364: // Arrange Icons
+        if (liveFrame != nullptr) liveFrame->arrangeIcons();
         return;
     case 1906: // Help Topics and the references: pages of the guide
     case 1900:
@@ -370,12 +377,46 @@ void DesktopSession::runStartupArguments(const std::vector<std::string>& argumen
     updateFrameWindow();
 }
 
+namespace {
+
+// Milliseconds since the clock's start.
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+// The start-up report (QUARIX_STARTUP_REPORT set): once the event loop first
+// finds nothing to do, the frame is idle; one line on standard error gives
+// the times from the start of runDesktop, and the program ends.
+void reportStartupWhenIdle(std::chrono::steady_clock::time_point start, long long splashShown,
+                           long long setUp, int held) {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [=] {
+        QObject::disconnect(*connection);
+        const long long idle = millisecondsSince(start);
+        std::fprintf(stderr,
+                     "startup: splash shown %lld ms, frame set up %lld ms, splash hold waited "
+                     "%d ms, frame idle %lld ms, beyond the hold %lld ms\n",
+                     splashShown, setUp, held, idle, idle - held);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    });
+}
+
+} // namespace
+
 int runDesktop(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
+    const char* report = std::getenv("QUARIX_STARTUP_REPORT");
+    const bool reportStartup = report != nullptr && *report != '\0';
     QApplication application(argc, argv);
     // The splash stands while the frame sets itself up.
     ui::qt::SplashWindow splash;
     splash.show();
     QApplication::processEvents();
+    const long long splashShown = millisecondsSince(start);
     DesktopSession session(argv[0]);
     if (!session.started()) {
         splash.close();
@@ -383,9 +424,11 @@ int runDesktop(int argc, char** argv) {
         return 2;
     }
     session.show();
-    splash.finish();
+    const long long setUp = millisecondsSince(start);
+    const int held = splash.finish();
     session.runStartupArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (exitRequested >= 0) return exitRequested;
+    if (reportStartup) reportStartupWhenIdle(start, splashShown, setUp, held);
     return application.exec();
 }
 

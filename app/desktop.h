@@ -56,5 +56,11 @@ class DesktopSession {
 // a blank, a word that holds a blank in double quotes.
 std::string startupLineOf(const std::vector<std::string>& arguments);
 
-// `quarix [FILE [args]]` on a display; the exit status.
+// `quarix [FILE [args]]` on a display; the exit status. With the
+// environment variable QUARIX_STARTUP_REPORT set (not empty) the desktop
+// measures its own start-up: once the frame is up and the event loop first
+// has nothing to do, it prints one line on standard error ("startup: splash
+// shown .. ms, frame set up .. ms, splash hold waited .. ms, frame idle ..
+// ms, beyond the hold .. ms", times from the start of the desktop) and ends
+// with status 0. bench/desktop_startup.sh reads that line.
 int runDesktop(int argc, char** argv);

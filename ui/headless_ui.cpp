@@ -7,6 +7,7 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace ui {
 
@@ -344,6 +345,9 @@ bool HeadlessUi::editorFixedPitch(int window) const {
 }
 
 void HeadlessUi::editorCommand(int window, int command) {
+    // Copy, cut and delete take the whole text; undo takes back the last
+    // command that changed the text (and a second undo takes back the undo,
+    // as an edit control's single-level undo does).
     Editor& editor = editors_[window];
     switch (command) {
     case EditorCopy:
@@ -351,15 +355,26 @@ void HeadlessUi::editorCommand(int window, int command) {
         break;
     case EditorCut:
         clipboard_ = editor.text;
+        editor.undoText = editor.text;
         editor.text.clear();
         editor.modified = true;
         break;
     case EditorPaste:
+        editor.undoText = editor.text;
         editor.text.append(clipboard_);
         editor.modified = true;
         break;
     case EditorCaretToEnd:
         editor.selStart = editor.selEnd = -1;
+        break;
+    case EditorDelete:
+        editor.undoText = editor.text;
+        editor.text.clear();
+        editor.modified = true;
+        break;
+    case EditorUndo:
+        std::swap(editor.text, editor.undoText);
+        editor.modified = true;
         break;
     default:
         break;

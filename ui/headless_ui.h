@@ -183,6 +183,7 @@ class HeadlessUi : public UserInterface {
 
     struct Editor {
         std::string text;
+        std::string undoText; // the text before the last editor command that changed it
         bool modified = false;
         int selStart = -1, selEnd = -1; // -1: the caret at the end
     };

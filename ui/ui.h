@@ -106,10 +106,13 @@ struct StripButton {
     Rect place;
 };
 
-// Editor commands of a text pane (the menu ids of Cut, Copy and Paste).
+// Editor commands of a text pane (the menu ids of Undo, Cut, Copy, Paste
+// and Delete: Delete removes the selection).
+inline constexpr int EditorUndo = 24321;
 inline constexpr int EditorCut = 24322;
 inline constexpr int EditorCopy = 24323;
 inline constexpr int EditorPaste = 24324;
+inline constexpr int EditorDelete = 24325;
 inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
 
 // One item of a popup menu; id 0 is a separator.
@@ -335,7 +338,7 @@ class UserInterface {
         (void)window;
         (void)text;
     }
-    // The editor's cut, copy and paste (EditorCut, EditorCopy, EditorPaste).
+    // The editor's undo, cut, copy, paste and delete (EditorUndo ... EditorDelete).
     virtual void editorCommand(int window, int command) {
         (void)window;
         (void)command;

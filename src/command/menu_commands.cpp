@@ -6,7 +6,9 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/views.h"
 #include "shell/base_window.h"
+#include "shell/graph_window.h"
 #include "shell/object_menus.h"
 #include "shell/object_window.h"
 #include "shell/option_dialogs.h"
@@ -92,9 +94,11 @@ constexpr MenuRoute Routes[] = {
     {264, A::PaneOp, "", OpInsertDeleteObs},
     {292, A::PaneOp, "", OpEditUnits},
     {229, A::PaneOp, "", OpPrint},
+    {24321, A::Edit, "", 0},
     {24322, A::Edit, "", 0},
     {24323, A::Edit, "", 0},
     {24324, A::Edit, "", 0},
+    {24325, A::Edit, "", 0},
     {24351, A::Edit, "", 0},
     {24352, A::Edit, "", 0},
     {24353, A::Edit, "", 0},
@@ -238,10 +242,13 @@ void paneOperation(int op) {
     reportError();
 }
 
-// Numbered commands of the current pane (ids 1250 to 1265).
+// Numbered commands of the current pane (ids 1250 to 1265) go to the pane,
+// which hands them to its view (a graph pane answers its own: it knows its
+// selection) and paints itself again.
 void sendPaneCommand(int n) {
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr || window->isCommandWindow() || window->pane() == nullptr) return;
+    clearStatusLine();
     interactiveCallFlag = 1;
     window->pane()->sendViewCommand(n);
     interactiveCallFlag = 0;
@@ -432,14 +439,16 @@ bool handleMenuCommand(int id) {
             objectPopup(static_cast<ObjectPopup>(route->op));
             break;
         }
-        notAvailable(); // the view options popup belongs to the panes
+        // Popup 7 holds "Define State Space...", of the state space models,
+        // which are not in this build.
+        notAvailable();
         reportError();
         break;
     case A::PaneCommand:
         sendPaneCommand(id - 1250);
         break;
     case A::NotYet:
-        // These dialogs are not in this build.
+        // The database registry and its dialog are not in this build.
         notAvailable();
         reportError();
         break;

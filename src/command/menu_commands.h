@@ -5,10 +5,12 @@
 // (`menuRoutes`): most run a bare command word, which then asks for its
 // arguments in its dialog; the others call an operation of the current
 // window or of the pane showing its view, show a view of the current
-// window (ids 1000 to 1050 and 1080), send a pane command (1250 to 1265),
-// or move the focus between windows. An id whose window, pane or dialog
-// this build does not have raises the not-available error 400, as does
-// id 196 always. Errors are reported before the handler returns.
+// window (ids 1000 to 1050 and 1080), send a pane command (1250 to 1265) to
+// the view of the current pane, or move the focus between windows. An id
+// whose window, pane or dialog this build does not have raises the
+// not-available error 400 (285, the database registry; 741, the state space
+// popup), as does id 196 always. Errors are reported before the handler
+// returns.
 #pragma once
 
 #include "shell/object_menus.h"
@@ -26,7 +28,7 @@ enum class MenuAction {
     PaneOp,      // an operation of the current pane (op below)
     Edit,        // cut, copy, paste, find, replace, find next of the pane
     ShowView,    // view id - 1000 of the current window
-    PaneCommand, // pane command id - 1250
+    PaneCommand, // pane command id - 1250 to the current pane's view
     Popup,       // one of the window's shared popups (op: 0, 1, 2 or 7)
     Close,       // closes the current window (not the command window)
     SwapFocus,   // between the command window and the current window

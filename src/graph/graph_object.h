@@ -435,6 +435,11 @@ class Graph : public viewObject, public GraphObject {
     // The graph object's window (through the shell's service).
     TBaseWindow* makeWindow(TBaseWindow* parent) override;
     int procMenuIndex() const override;
+    // The pane's numbered commands 0 to 8 (options, scaling, alignment,
+    // shading, template, text, metafile): their dialogs are not in this
+    // build, so each raises 400; other numbers do nothing. The pane answers
+    // 7 itself when an element is selected (the element's own edit).
+    void viewCommand(int command) override;
     // The painter running for this root graph (set by the painter's
     // constructor, cleared by the painter as its last step), or null.
     std::atomic<graphPaintThread*> paintThread{nullptr};

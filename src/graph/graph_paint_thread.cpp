@@ -2,6 +2,7 @@
 #include "graph/graph_paint_thread.h"
 
 #include "core/engine_services.h"
+#include "core/pending_error.h"
 #include "core/session.h"
 #include "core/vstring.h"
 
@@ -133,6 +134,10 @@ int Graph::procMenuIndex() const {
     const GraphObject* selected = pane != nullptr ? pane->selectedElement() : nullptr;
     if (selected == nullptr || selected == this) return 50;
     return selected->kindCode() == KindGraph ? 51 : 68;
+}
+
+void Graph::viewCommand(int command) {
+    if (command >= 0 && command <= 8) raiseErrorIfNone(err::NotYetImplemented);
 }
 
 TBaseWindow* Graph::makeWindow(TBaseWindow*) {

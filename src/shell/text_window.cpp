@@ -257,8 +257,16 @@ void TTextSubWindow::print(const vstring& title) {
     temporary.printText(title);
 }
 
+void TTextSubWindow::undo() {
+    ui::current().editorCommand(windowId(), ui::EditorUndo);
+}
+
 void TTextSubWindow::cut() {
     ui::current().editorCommand(windowId(), ui::EditorCut);
+}
+
+void TTextSubWindow::deleteSelection() {
+    ui::current().editorCommand(windowId(), ui::EditorDelete);
 }
 
 void TTextSubWindow::copy() {
@@ -401,6 +409,12 @@ bool TTextEditWindow::handleCommand(int id) {
         return true;
     case 24334: // Save As
         saveAs(vstring());
+        return true;
+    case ui::EditorUndo:
+        if (shown != nullptr) shown->undo();
+        return true;
+    case ui::EditorDelete:
+        if (shown != nullptr) shown->deleteSelection();
         return true;
     case ui::EditorCut:
         if (shown != nullptr) shown->cut();

@@ -50,9 +50,12 @@ class TTextSubWindow : public TSubWindow, public TextPaneLink {
     // The edits are taken back and the text printed under the title; without
     // a text, a temporary text object takes the editor's text.
     void print(const vstring& title);
+    void undo();
     void cut();
     void copy();
     void paste();
+    // Removes the selected text (the Edit menu's Delete).
+    void deleteSelection();
 
     // ---- the pane's view operations ----
     // Label+/- and Transpose+/- apply the edited text (a definition screen

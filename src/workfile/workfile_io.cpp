@@ -1023,13 +1023,6 @@ HelperWF* fetchStoredObject(std::unique_ptr<IOSpecification> stream, const vstri
     return fetchStored(std::move(stream), nameOrPath, nullptr, newName);
 }
 
-HelperWF* fetchDbTextFile(const vstring& /*path*/) {
-    if (errorPending()) return nullptr;
-    // The header of a databank text file is read by the database layer.
-    raiseError(err::NotYetImplemented);
-    return nullptr;
-}
-
 HelperWF* fetchStoredOrTextObject(const vstring& name, const vstring* database) {
     if (database != nullptr && !database->empty()) return fetchStoredObject(name, database, nullptr);
     return fetchDbTextFile(name);

@@ -19,11 +19,11 @@
 // 504 and 509 shown as internal errors), never in a wild read.
 //
 // Fetching brings single objects in from a native file on disk, another open
-// workfile or an object file through a holding workfile (`HelperWF`) that
-// keeps the source's own date base; `HelperWF::moveIntoWorkfile` then moves
-// them into the active workfile, aligned by date, or converted to the active
-// workfile's frequency by the method word of the command or of each series
-// (frequency_conversion.h).
+// workfile, an object file or a databank text file through a holding
+// workfile (`HelperWF`) that keeps the source's own date base;
+// `HelperWF::moveIntoWorkfile` then moves them into the active workfile,
+// aligned by date, or converted to the active workfile's frequency by the
+// method word of the command or of each series (frequency_conversion.h).
 //
 // Streams. Each reader and writer by path has a twin that takes the stream
 // to use (core/io_specification.h), so bytes in memory (a fuzzer's input,
@@ -135,8 +135,13 @@ HelperWF* fetchObjectFromWorkfileFile(const vstring& path, const vstring& name,
 // The same from a native file's bytes in the stream; path is taken as given.
 HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, const vstring& path,
                                       const vstring& name, const vstring* newName);
-// A databank text file of one series: the header reader belongs to the
-// database layer, not part of this build (400).
+// A databank text file of one series (databank_text.h; ".DB" added when the
+// path has no extension) into a new holding workfile over the file's dates.
+// The series takes the file's base name, or the stored name when the base
+// name is no legal name (else the "FetchName" dialog asks). Errors: 43 for
+// a frequency number no frequency has, 47 for a value line that is neither
+// a number nor NA, 49 for a file that ends early, 20 without an active
+// workfile.
 HelperWF* fetchDbTextFile(const vstring& path);
 // The legal object name a fetched object is to take: the name upper-cased
 // without its trailing arguments when that is a legal, unreserved name;

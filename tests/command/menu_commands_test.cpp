@@ -80,9 +80,9 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
 }
 
 TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
-    // 196 always; the view options popup and the database registry are not
-    // in this build, and the View, Procs and Objects popups have nothing to
-    // list without an object window.
+    // 196 always; the view options popup, the state space popup and the
+    // database registry are not in this build, and the View, Procs and
+    // Objects popups have nothing to list without an object window.
     for (int id : {196, 471, 1226, 274, 741, 285}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
@@ -100,6 +100,38 @@ TEST_F(MenuCommandsTest, PaneCommandsWithoutAPaneDoNothing) {
         EXPECT_EQ(printed(), "") << id;
         EXPECT_FALSE(errorPending()) << id;
     }
+}
+
+// A view that notes the pane commands it gets.
+class CommandedView : public TestView {
+  public:
+    CommandedView() : TestView("commanded") {}
+    void viewCommand(int command) override { received.push_back(command); }
+    static std::vector<int> received;
+};
+std::vector<int> CommandedView::received;
+
+class CommandedObject : public TestObject {
+  public:
+    CommandedObject() : TestObject(TypeTable) {}
+    nobject* makeView(int, int) override { return new CommandedView; }
+};
+
+TEST_F(MenuCommandsTest, PaneCommandsReachTheViewOfTheCurrentPane) {
+    openWorkfile("W");
+    auto* object = new CommandedObject;
+    ASSERT_EQ(object->rename(vstring("T"), 1, 1), 1);
+    TBaseWindow* window = show(*object);
+    ASSERT_NE(window, nullptr) << pendingErrorCode();
+    CommandedView::received.clear();
+    window->makeCurrent();
+    for (int id : {1250, 1257, 1265}) EXPECT_TRUE(handleMenuCommand(id)) << id;
+    EXPECT_EQ(CommandedView::received, std::vector<int>({0, 7, 15}));
+    // With the command window current nothing is sent.
+    openCommandWindow()->makeCurrent();
+    handleMenuCommand(1251);
+    EXPECT_EQ(CommandedView::received.size(), 3u);
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(MenuCommandsTest, EveryRouteOfTheTableIsHandled) {

@@ -364,7 +364,9 @@ TEST_F(SortIndexTest, SortableBitsKeepOrderAndValue) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(fromSortableBits(b)),
                   std::bit_cast<std::uint64_t>(ascending[i]))
             << i;
-        if (i > 0) EXPECT_LT(sortableBits(ascending[i - 1]), b) << i;
+        if (i > 0) {
+            EXPECT_LT(sortableBits(ascending[i - 1]), b) << i;
+        }
     }
 }
 

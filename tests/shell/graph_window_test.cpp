@@ -7,6 +7,7 @@
 // mouse position is a layout position.
 #include "shell/graph_window.h"
 
+#include "command/menu_commands.h"
 #include "core/button_bar.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_paint_thread.h"
@@ -390,6 +391,32 @@ TEST_F(GraphWindowTest, RemoveAndZoomActOnTheGraphPaneOfTheWindow) {
     EXPECT_EQ(graph->rootPaintThread(), nullptr);
     toggleGraphZoom(window);
     EXPECT_EQ(graph->viewToggle, 0);
+    window->closeWindow();
+}
+
+TEST_F(GraphWindowTest, PaneCommandsOfTheMenuReachTheGraphPane) {
+    openWorkfile();
+    auto* series = new SeriesLike;
+    ASSERT_EQ(series->rename(vstring("Z"), 1, 1), 1);
+    TBaseWindow* window = show(*series);
+    TGraphSubWindow* pane = graphPaneOf(window);
+    ASSERT_NE(pane, nullptr);
+    window->makeCurrent();
+    // Options (1257) with an element selected edits that element.
+    auto* text = static_cast<Element*>(pane->graph()->children().at(StandardSlotCount));
+    ASSERT_NE(text, nullptr);
+    pane->select(text);
+    printed();
+    EXPECT_TRUE(handleMenuCommand(1257));
+    EXPECT_EQ(text->edits, 1);
+    // The graph's dialogs (options on all graphs, shading) are not in this build.
+    for (int id : {1250, 1253, 1256}) {
+        EXPECT_TRUE(handleMenuCommand(id)) << id;
+        EXPECT_NE(graphOut_.str().find("Not yet implemented in this version"), std::string::npos)
+            << id;
+        graphOut_.str("");
+        EXPECT_FALSE(errorPending()) << id;
+    }
     window->closeWindow();
 }
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace ui::qt {
@@ -327,6 +328,25 @@ QtFrame::QtFrame() {
         QObject::connect(shortcut, &QShortcut::activated, [this, id = id] {
             if (handlers_.command) handlers_.command(id);
         });
+    }
+}
+
+void QtFrame::arrangeIcons() {
+    const QSize area = mdi_->viewport()->size();
+    int x = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isVisible() || !window->isMinimized()) continue;
+        const QSize icon = window->size();
+        if (x > 0 && x + icon.width() > area.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(x, bottom - icon.height());
+        x += icon.width();
+        rowHeight = std::max(rowHeight, icon.height());
     }
 }
 

@@ -138,6 +138,10 @@ class QtFrame : public QMainWindow {
     // procedures (actions "objectMenu<WHICH>.<ID>"); "None available for
     // this window" when it has none.
     void prepareObjectMenu(int which);
+    // Window, "Arrange Icons" (24364): the minimised document windows in a
+    // row along the bottom of the MDI area from the left, in the order they
+    // were made, a new row above when one is full.
+    void arrangeIcons();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

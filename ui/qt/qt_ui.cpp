@@ -453,6 +453,12 @@ void QtUi::editorCommand(int id, int command) {
     if (window == nullptr) return;
     QPlainTextEdit* pane = window->pane();
     switch (command) {
+    case EditorUndo:
+        pane->undo();
+        break;
+    case EditorDelete:
+        pane->textCursor().removeSelectedText();
+        break;
     case EditorCut:
         pane->cut();
         break;

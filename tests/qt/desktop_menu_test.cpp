@@ -1,0 +1,165 @@
+// desktop_menu_test.cpp - items of the frame's menus on real widgets: new programs and the rest.
+//
+// Each case works the desktop as a user would: it chooses the menu item (the
+// frame's action of the command id) or types a line into the command band,
+// then looks at the windows of the MDI area. The desktop with a new program
+// window is saved as desktop_program_window.png in the build folder.
+#include "tests/qt/desktop_fixture.h"
+
+#include "core/file_names.h"
+#include "core/settings.h"
+#include "ui/qt/button_strip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace desktoptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratchFolder() {
+    auto folder = fs::path(qgetenv("QUARIX_HOME").toStdString()) / "menus";
+    fs::create_directories(folder);
+    return fs::canonical(folder);
+}
+
+class DesktopMenuTest : public DesktopTest {
+  protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        oldFolder_ = currentDataFolder();
+        // The data folder of the case: relative names are made full there.
+        typeLine(QString("cd ") + QString::fromStdString(scratchFolder().string()));
+    }
+    void TearDown() override {
+        if (quarixIni != nullptr) quarixIni->setDataPath(oldFolder_.text(), true);
+        DesktopTest::TearDown();
+    }
+    // Chooses the menu item of the command id.
+    bool chooseMenuItem(int id) {
+        auto* action = frame().findChild<QAction*>(QString("command%1").arg(id));
+        if (action == nullptr) return false;
+        action->trigger();
+        QApplication::processEvents();
+        return true;
+    }
+    ui::qt::DocumentWindow* windowTitled(const QString& title) {
+        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+            if (window->isVisible() && window->windowTitle() == title)
+                return dynamic_cast<ui::qt::DocumentWindow*>(window);
+        return nullptr;
+    }
+
+  private:
+    vstring oldFolder_;
+};
+
+TEST_F(DesktopMenuTest, FileNewProgramOpensAnUntitledProgramWindow) {
+    ASSERT_TRUE(chooseMenuItem(276));
+    ui::qt::DocumentWindow* window = windowTitled("Program: UNTITLED");
+    ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString() << " / "
+                               << statusMessage().toStdString();
+    EXPECT_TRUE(window->isEditor());
+    EXPECT_EQ(window->pane()->toPlainText(), "");
+    EXPECT_TRUE(window->buttonStrip()->isVisible());
+    EXPECT_EQ(frame().mdiArea()->activeSubWindow(), window);
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+}
+
+TEST_F(DesktopMenuTest, ProgramCommandOpensAWindowForTheFullLowerCaseFileName) {
+    const std::string folder = scratchFolder().string();
+    fs::remove(scratchFolder() / "p1.prg");
+    // A name typed in any case: the file's own name goes to lower case and
+    // takes the program extension.
+    typeLine("PROGRAM P1");
+    const QString title = QString::fromStdString("Program: P1 - (" + folder + "/p1.prg)");
+    ui::qt::DocumentWindow* window = windowTitled(title);
+    ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString() << " / "
+                               << statusMessage().toStdString();
+    EXPECT_TRUE(window->isEditor());
+    EXPECT_EQ(window->pane()->toPlainText(), "");
+    // No file is made until the window is saved.
+    EXPECT_FALSE(fs::exists(scratchFolder() / "p1.prg"));
+
+    // An existing file is read into its window.
+    {
+        std::ofstream out(scratchFolder() / "p2.prg", std::ios::binary);
+        out << "' the second program\r\ngenr y = 1\r\n";
+    }
+    typeLine("program p2");
+    ui::qt::DocumentWindow* second =
+        windowTitled(QString::fromStdString("Program: P2 - (" + folder + "/p2.prg)"));
+    ASSERT_NE(second, nullptr) << documentTitles().join(", ").toStdString();
+    EXPECT_EQ(second->pane()->toPlainText(), "' the second program\ngenr y = 1\n");
+
+    // The desktop as the user sees it, with the new program's window on top.
+    frame().mdiArea()->setActiveSubWindow(window);
+    window->pane()->setPlainText("' my first program\ncreate u 10\nseries x = nrnd\n");
+    QApplication::processEvents();
+    frame().grab().save(QString(QUARIX_SCREENSHOT_DIR) + "/desktop_program_window.png");
+}
+
+TEST_F(DesktopMenuTest, EditUndoAndDeleteActOnTheProgramEditor) {
+    typeLine("program edits");
+    ui::qt::DocumentWindow* window = windowTitled(QString::fromStdString(
+        "Program: EDITS - (" + scratchFolder().string() + "/edits.prg)"));
+    ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString();
+    // The command band had the focus: the window becomes current again as
+    // the frame's activation of a document window makes it.
+    frame().mdiArea()->setActiveSubWindow(window);
+    frame().handlers().documentActivated(window->id());
+    QTest::keyClicks(window->pane(), "genr y = 1");
+    // The selection "= 1" goes with Edit, Delete.
+    QTextCursor cursor = window->pane()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+    window->pane()->setTextCursor(cursor);
+    ASSERT_TRUE(window->pane()->textCursor().hasSelection());
+    ASSERT_TRUE(chooseMenuItem(24325));
+    EXPECT_EQ(window->pane()->toPlainText(), "genr y ");
+    // Edit, Undo brings it back.
+    ASSERT_TRUE(chooseMenuItem(24321));
+    EXPECT_EQ(window->pane()->toPlainText(), "genr y = 1");
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+}
+
+TEST_F(DesktopMenuTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom) {
+    std::vector<ui::qt::DocumentWindow*> windows;
+    for (const char* name : {"one", "two", "three"}) {
+        typeLine(QString("program ") + name);
+        ui::qt::DocumentWindow* window = windowTitled(QString::fromStdString(
+            "Program: " + QString(name).toUpper().toStdString() + " - (" +
+            scratchFolder().string() + "/" + name + ".prg)"));
+        ASSERT_NE(window, nullptr) << name << ": " << documentTitles().join(", ").toStdString();
+        windows.push_back(window);
+    }
+    // Minimised, and then scattered over the area.
+    int offset = 40;
+    for (ui::qt::DocumentWindow* window : windows) {
+        window->showMinimized();
+        QApplication::processEvents();
+        window->move(offset, offset);
+        offset += 60;
+    }
+    ASSERT_TRUE(chooseMenuItem(24364));
+    const int bottom = frame().mdiArea()->viewport()->height();
+    int x = 0;
+    for (ui::qt::DocumentWindow* window : windows) {
+        ASSERT_TRUE(window->isMinimized());
+        EXPECT_EQ(window->pos(), QPoint(x, bottom - window->height())) << x;
+        x += window->width();
+    }
+}
+
+} // namespace
+} // namespace desktoptest
