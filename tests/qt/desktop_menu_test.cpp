@@ -114,10 +114,16 @@ TEST_F(DesktopMenuTest, EditUndoAndDeleteActOnTheProgramEditor) {
     ui::qt::DocumentWindow* window = windowTitled(QString::fromStdString(
         "Program: EDITS - (" + scratchFolder().string() + "/edits.prg)"));
     ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString();
-    // The command band had the focus: the window becomes current again as
-    // the frame's activation of a document window makes it.
+    // The command band had the focus; a click into the window, which the
+    // area already holds as active, makes it current again.
+    QApplication::setActiveWindow(&frame());
     frame().mdiArea()->setActiveSubWindow(window);
-    frame().handlers().documentActivated(window->id());
+    auto* commandBand = frame().findChild<QPlainTextEdit*>("commandEditor");
+    ASSERT_NE(commandBand, nullptr);
+    commandBand->setFocus();
+    QApplication::processEvents();
+    window->pane()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
     QTest::keyClicks(window->pane(), "genr y = 1");
     // The selection "= 1" goes with Edit, Delete.
     QTextCursor cursor = window->pane()->textCursor();

@@ -5,6 +5,7 @@
 #include "ui/qt/command_editor.h"
 #include "ui/qt/qt_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -277,6 +278,15 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------
 // The frame
 
+namespace {
+// The document window a widget lies in, or null.
+DocumentWindow* documentWindowOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (auto* document = dynamic_cast<DocumentWindow*>(w)) return document;
+    return nullptr;
+}
+} // namespace
+
 QtFrame::QtFrame() {
     setObjectName("frame");
     setWindowTitle("Quarix");
@@ -307,6 +317,16 @@ QtFrame::QtFrame() {
         auto* document = dynamic_cast<DocumentWindow*>(window);
         if (document != nullptr && handlers_.documentActivated)
             handlers_.documentActivated(document->id());
+    });
+    // Clicking into the active document window after the command band had
+    // the focus changes no active sub-window, so the area sends nothing: the
+    // focus moving into a document window from outside it makes that window
+    // current again.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        auto* document = documentWindowOf(to);
+        if (document == nullptr || document == documentWindowOf(from)) return;
+        if (mdi_->activeSubWindow() != document) return; // the area reports it itself
+        if (handlers_.documentActivated) handlers_.documentActivated(document->id());
     });
     status_->setFieldSource([this] {
         return handlers_.statusFields ? handlers_.statusFields() : std::array<std::string, 3>{};
