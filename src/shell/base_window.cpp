@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/views.h"
 #include "shell/object_window.h"
+#include "shell/text_window.h"
 #include "shell/graph_window.h"
 #include "core/shell_services.h"
 #include "shell/window_list.h"
@@ -74,6 +75,8 @@ class CommandWindow : public TBaseWindow {
     bool isUntitled() const override { return false; }
     void updateCaption() override {}
     void setTitleName(const vstring&) override {}
+    // The editing client edits with the settings' editor font.
+    void applyEditorFont() { ui::current().setEditorFont(windowId(), editorFontRequest(), false); }
 };
 
 void unregister(TBaseWindow* window) {
@@ -97,6 +100,7 @@ TBaseWindow* openCommandWindow() {
             delete window;
             return nullptr;
         }
+        window->applyEditorFont();
         if (currentWindow == nullptr) currentWindow = window;
         if (focusWindow == nullptr) focusWindow = window;
     }
@@ -768,6 +772,8 @@ void applyPaneSettings() {
         auto* wfWindow = dynamic_cast<TWFWindow*>(window);
         if (wfWindow != nullptr && wfWindow->wfPane() != nullptr) wfWindow->wfPane()->fontChanged();
         if (isOpenWindow(window) && window->pane() != nullptr) window->pane()->fontChanged();
+        if (auto* command = dynamic_cast<CommandWindow*>(window); command != nullptr)
+            command->applyEditorFont();
     }
 }
 

@@ -60,8 +60,6 @@ bool TTextSubWindow::wantsFixedFont() const {
     return object != nullptr && object->fixedFont != 0;
 }
 
-namespace {
-
 // The settings' editor font as the editor takes it: bold or not, in points.
 ui::FontRequest editorFontRequest() {
     ui::FontRequest font;
@@ -71,8 +69,6 @@ ui::FontRequest editorFontRequest() {
     font.weight = editorFont.weight >= 700 ? 700 : 400;
     return font;
 }
-
-} // namespace
 
 void TTextSubWindow::applyEditorFont() {
     ui::current().setEditorFont(windowId(), editorFontRequest(), false);

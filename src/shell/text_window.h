@@ -19,6 +19,7 @@
 #include "shell/base_window.h"
 
 #include "core/text_object.h"
+#include "ui/ui.h"
 
 #include <string>
 
@@ -29,6 +30,10 @@ inline constexpr const char* EncryptedPlaceholder = "Encrypted program\r\n";
 // The editor's text as a commit stores it: cut at its first NUL, trailing
 // bytes 0 to 32 removed (never the first byte), then CR LF CR LF.
 std::string committedEditorText(std::string bytes);
+
+// The settings' editor font as an editor takes it (every text pane and the
+// command window's editing client use it).
+ui::FontRequest editorFontRequest();
 
 class TTextSubWindow : public TSubWindow, public TextPaneLink {
   public:

@@ -128,6 +128,11 @@ TEST_F(TextPaneOperationsTest, EditorTakesTheSettingsFontAndFontChangesReachOpen
     EXPECT_EQ(ui_.editorFont(id_).face, "Arial");
     EXPECT_EQ(ui_.editorFont(id_).tenthsOfPoint, 120);
     EXPECT_EQ(ui_.editorFont(id_).weight, 700);
+    // The command window's editing client takes it too.
+    const int command = openCommandWindow()->windowId();
+    EXPECT_EQ(ui_.editorFont(command).face, "Arial");
+    EXPECT_EQ(ui_.editorFont(command).tenthsOfPoint, 120);
+    EXPECT_FALSE(ui_.editorFixedPitch(command));
     // A weight below 700 is not bold.
     editorFont.weight = 600;
     pane()->fontChanged();
