@@ -13,6 +13,7 @@
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "core/shell_services.h"
+#include "shell/text_window.h"
 #include "ui/ui.h"
 
 #include <cstring>
@@ -40,8 +41,12 @@ void objectLine(CommandInterpreter& ci) {
     ci.execObjectLine();
 }
 
+// EDIT: a new empty text window of the shell's own, so that search, fonts
+// and saving reach it as in any text window; options and arguments are not
+// read.
 void newTextWindow(CommandInterpreter&) {
-    ui::current().openTextWindow("TEXT", "");
+    const vstring none("");
+    createAndLoadTextWindow(new TTextEditWindow(vstring("TEXT"), none), none);
 }
 
 void memoryReport(CommandInterpreter&) {

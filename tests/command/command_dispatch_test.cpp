@@ -10,6 +10,7 @@
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 #include "core/shell_services.h"
+#include "shell/text_window.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -301,9 +302,14 @@ TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
 }
 
 TEST_F(CommandDispatchTest, EditOpensAnEmptyTextWindowAndFrememShowsTheReport) {
-    const int windows = ui_.windowCount();
+    const int windows = openWindowCount();
     EXPECT_EQ(run("EDIT(x) ignored"), 0);
-    EXPECT_EQ(ui_.windowCount(), windows + 1);
+    ASSERT_EQ(openWindowCount(), windows + 1);
+    // A text window of the shell's, untitled, with an editing pane.
+    auto* text = dynamic_cast<TTextEditWindow*>(openWindowAt(windows));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isUntitled());
+    EXPECT_NE(dynamic_cast<TTextSubWindow*>(text->pane()), nullptr);
     out_.str("");
     EXPECT_EQ(run("FREMEM"), 0);
     EXPECT_FALSE(out_.str().empty());
