@@ -227,6 +227,61 @@ TEST_F(GraphPaneTest, AClickSelectsAndShowsTheMarkerASecondClickUnselects) {
     EXPECT_EQ(pane.previous(), nullptr);
 }
 
+// The font dialog proposes the selected element's font (else the graph's)
+// and writes the answer back as the element's own font, kept in hundredths
+// of a point, negative, its size held between 2 and 72 points; Cancel
+// changes nothing.
+TEST_F(GraphPaneTest, ChooseFontGivesTheSelectionItsOwnFontAndCancelKeepsIt) {
+    ui::HeadlessUi headless;
+    ui::install(&headless);
+    Graph graph(GraphTypeLine);
+    graph.width = 6000;
+    graph.height = 4000;
+    Element* text = addElement(graph, 500, 500, 100, 100);
+    FakeHost host;
+    TGraphSubWindow pane(nullptr, &graph, false);
+    pane.attachHost(&host);
+    pane.leftButtonDown(520, 520);
+    pane.leftButtonUp(520, 520);
+    ASSERT_EQ(pane.selected(), text);
+
+    ui::FontRequest bold;
+    bold.face = "Arial";
+    bold.tenthsOfPoint = 140;
+    bold.weight = 700;
+    bold.italic = true;
+    headless.queueFontAnswer(bold);
+    pane.chooseFont();
+    EXPECT_EQ(headless.fontDialogs(), 1);
+    ASSERT_NE(text->font(), nullptr);
+    EXPECT_EQ(text->font()->height, -1400);
+    EXPECT_EQ(text->font()->weight, 700);
+    EXPECT_EQ(text->font()->italic, 1);
+    EXPECT_STREQ(text->font()->faceName, "Arial");
+    EXPECT_EQ(graph.font()->height, graphLabelFont.height); // the graph keeps its font
+
+    pane.chooseFont(); // no answer queued: the dialog is cancelled
+    EXPECT_EQ(headless.fontDialogs(), 2);
+    EXPECT_EQ(text->font()->height, -1400);
+    EXPECT_STREQ(text->font()->faceName, "Arial");
+
+    // Nothing selected: the graph itself takes the font, its size clamped.
+    pane.leftButtonDown(520, 520);
+    pane.leftButtonUp(520, 520);
+    ASSERT_EQ(pane.selected(), nullptr);
+    ui::FontRequest huge;
+    huge.face = "Courier New";
+    huge.tenthsOfPoint = 5000;
+    huge.weight = 400;
+    headless.queueFontAnswer(huge);
+    pane.chooseFont();
+    ASSERT_NE(graph.font(), nullptr);
+    EXPECT_EQ(graph.font()->height, -7200);
+    EXPECT_STREQ(graph.font()->faceName, "Courier New");
+    EXPECT_EQ(text->font()->height, -1400);
+    ui::install(nullptr);
+}
+
 // An element a command removes while the pane holds it selected is
 // forgotten before the next paint or click reads it (AddressSanitizer
 // would report the read of the freed element).
