@@ -1,8 +1,8 @@
 // option_dialogs_test.cpp - the Options menu's dialogs write the settings file, read back at the next start.
 //
-// Each case opens a dialog from its menu command, fills it, presses OK and
-// reads the settings file again through a fresh settings object, as the
-// next start-up does; Cancel keeps every setting; bad input is clamped or
+// Each case opens a dialog from its menu command, fills it, presses OK,
+// restarts the desktop session (engine and frame) and reads the settings the
+// new start-up loaded; Cancel keeps every setting; bad input is clamped or
 // refused as the dialogs say.
 #include "tests/qt/desktop_fixture.h"
 
@@ -44,11 +44,13 @@ class OptionDialogsTest : public DesktopTest {
         frame().handlers().command(id);
         QApplication::processEvents();
     }
-    // The settings as the next start-up reads them.
+    // The settings as the next start-up reads them: the desktop session ends
+    // (the engine shuts down and the frame closes) and starts again.
     static TQuarixIni nextStart() {
-        TQuarixIni next;
-        next.load();
-        return next;
+        endSession();
+        session();
+        EXPECT_NE(quarixIni, nullptr);
+        return quarixIni != nullptr ? *quarixIni : TQuarixIni();
     }
 };
 
@@ -167,12 +169,17 @@ TEST_F(OptionDialogsTest, SpreadsheetBackupAndProgramOptionsReachTheSettingsFile
 }
 
 TEST_F(OptionDialogsTest, WindowOptionsTurnTheButtonBarsOffAndOn) {
-    typeLine("create u 5");
-    typeLine("series x = 1");
-    typeLine("show x");
-    ui::qt::DocumentWindow* window = nullptr;
-    for (QMdiSubWindow* w : frame().mdiArea()->subWindowList())
-        if (w->windowTitle().startsWith("Series: X")) window = dynamic_cast<ui::qt::DocumentWindow*>(w);
+    // A series window, made again in each run of the desktop.
+    auto seriesWindow = [this] {
+        typeLine("create u 5");
+        typeLine("series x = 1");
+        typeLine("show x");
+        ui::qt::DocumentWindow* found = nullptr;
+        for (QMdiSubWindow* w : frame().mdiArea()->subWindowList())
+            if (w->windowTitle().startsWith("Series: X")) found = dynamic_cast<ui::qt::DocumentWindow*>(w);
+        return found;
+    };
+    ui::qt::DocumentWindow* window = seriesWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(window->buttonStrip()->buttons().empty());
 
@@ -192,6 +199,10 @@ TEST_F(OptionDialogsTest, WindowOptionsTurnTheButtonBarsOffAndOn) {
     EXPECT_EQ(next.buttonBar, 0);
     EXPECT_EQ(next.warnWorkfile, 0);
     EXPECT_EQ(next.warnMatrix, 1);
+    // The next run opens its windows without the bars.
+    window = seriesWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->buttonStrip()->buttons().empty());
 
     answerer.answerForm(
         [&](QDialog& d) {
