@@ -112,13 +112,17 @@ void frameCommand(int id) {
     case 1902:
     case 1903:
     case 1908:
-    case 1909: {
+    case 1909:
+    case 1912: // the manuals ship as the guide's pages, not as separate files
+    case 1913:
+    case 1914: {
         ui::qt::HelpBrowser* help = ui::qt::showHelpTopics();
         if (help == nullptr) {
             setStatusLineText("The user guide is not installed (docs/index.md)", true);
             return;
         }
-        if (id == 1907) help->showPage("commands.md");
+        if (id == 1907 || id == 1913) help->showPage("commands.md");
+        if (id == 1912 || id == 1914) help->showPage("index.md");
         if (id == 1902 || id == 1903) help->showPage("functions.md");
         return;
     }

@@ -81,6 +81,13 @@ TEST_F(HelpTopicsTest, HelpTopicsOpensTheGuideAndFollowsItsLinks) {
     EXPECT_TRUE(text->toPlainText().contains("@CNORM"));
     EXPECT_TRUE(text->toPlainText().contains(
         "The cumulative distribution function of the standard normal distribution."));
+    // The manuals of the Help menu are the guide's pages.
+    frame().handlers().command(1913);
+    QApplication::processEvents();
+    EXPECT_TRUE(text->toPlainText().contains("Generates a series from a formula"));
+    frame().handlers().command(1912);
+    QApplication::processEvents();
+    EXPECT_TRUE(text->toPlainText().startsWith("Quarix user guide"));
     browser->close();
     QApplication::processEvents();
 }
