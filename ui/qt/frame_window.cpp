@@ -4,6 +4,7 @@
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/splash_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -290,6 +291,8 @@ DocumentWindow* documentWindowOf(QWidget* widget) {
 QtFrame::QtFrame() {
     setObjectName("frame");
     setWindowTitle("Quarix");
+    // Every window of the program shows the program's icon.
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

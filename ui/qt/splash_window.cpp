@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -70,6 +71,38 @@ void drawPicture(QPainter& p, const QRect& area) {
 }
 
 } // namespace
+
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QLinearGradient sky(0, 0, 0, size);
+        sky.setColorAt(0, QColor(24, 58, 112));
+        sky.setColorAt(1, QColor(70, 130, 190));
+        p.setPen(Qt::NoPen);
+        p.setBrush(sky);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 8.0, size / 8.0);
+        const double m = size / 6.0;
+        p.setPen(QPen(QColor(255, 210, 90), std::max(1.0, size / 12.0)));
+        p.drawLine(QPointF(m, size - m), QPointF(size - m, m));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 240, 250));
+        const double r = std::max(1.0, size / 14.0);
+        const double offsets[] = {0.18, -0.12, 0.1, -0.16};
+        for (int i = 0; i < 4; ++i) {
+            const double t = (i + 0.5) / 4.0;
+            const double x = m + t * (size - 2 * m);
+            const double y = size - m - t * (size - 2 * m) + offsets[i] * size;
+            p.drawEllipse(QPointF(x, y), r, r);
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 SplashWindow::SplashWindow(QWidget* frame)
     // The About box is a window of its own over the frame, not its child:

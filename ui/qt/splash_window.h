@@ -16,6 +16,7 @@
 // "button101".
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <chrono>
@@ -24,6 +25,10 @@
 class QPushButton;
 
 namespace ui::qt {
+
+// The program's icon, the splash picture's sky and fitted line in small:
+// the frame and every document window show it in their title bars.
+QIcon programIcon();
 
 class SplashWindow : public QWidget {
   public:
