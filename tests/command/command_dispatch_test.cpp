@@ -302,6 +302,7 @@ TEST_F(CommandDispatchTest, ExitEndsTheProcessUnlessAWindowRefusesToClose) {
 }
 
 TEST_F(CommandDispatchTest, EditOpensAnEmptyTextWindowAndFrememShowsTheReport) {
+    closeAllWindows(); // an untitled text window of an earlier case would make way
     const int windows = openWindowCount();
     EXPECT_EQ(run("EDIT(x) ignored"), 0);
     ASSERT_EQ(openWindowCount(), windows + 1);
