@@ -536,46 +536,52 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
     }
 }
 
+// The derivatives below are central differences with the step of the
+// linearised standard errors: a one-sided step would leave an error of
+// half the step in relative terms (5e-5 for LOG), which shows in the
+// sixth digit of the standard errors.
 void ForecastHandler::responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t,
                                       int first) {
     if (responseDepth == 0 || errorPending()) return;
     std::fill(phi.begin(), phi.end(), 0.0);
     if (dependentLagDepth == 0) return;
     double* f = forecastSeries->values();
-    const double c0 = transformAt(t);
+    // The derivative of value() by the forecast at observation s.
+    auto slope = [f](int s, auto&& value) {
+        const double keep = f[s];
+        const double e = stepOf(keep);
+        f[s] = keep + e;
+        const double up = value();
+        f[s] = keep - e;
+        const double down = value();
+        f[s] = keep;
+        return (up - down) / (2.0 * e);
+    };
     double d = 1.0;
     if (transformLagDepth != 0) {
-        for (int i = 0; i <= transformLagDepth; ++i) {
-            const double keep = f[t - i];
-            const double e = stepOf(keep);
-            f[t - i] = keep + e;
-            tau[static_cast<std::size_t>(i)] = (transformAt(t) - c0) / e;
+        for (int i = 0; i <= transformLagDepth && t - i >= 0; ++i) {
+            tau[static_cast<std::size_t>(i)] = slope(t - i, [this, t] { return transformAt(t); });
             if (i > 0) tau[static_cast<std::size_t>(i)] /= tau[0];
-            f[t - i] = keep;
         }
         d = tau[0];
     }
     for (int i = 1; i <= dependentLagDepth; ++i) {
         if (t - i < 0) break;
-        const double keep = f[t - i];
-        const double e = stepOf(keep);
-        f[t - i] = keep + e;
-        double g = evaluateAt(*forecastCode, t);
-        f[t - i] = keep;
-        if (dependentTransform) {
+        // The response of the forecast at t (in the dependent's form when
+        // the equation is written for a transform of it).
+        auto response = [this, f, t] {
+            const double g = evaluateAt(*forecastCode, t);
+            if (!dependentTransform) return g;
             const double own = f[t];
             f[t] = g;
-            g = transformAt(t);
+            const double value = transformAt(t);
             f[t] = own;
-            if (t - i >= first) {
-                const double before = transformAt(t - i);
-                f[t - i] = keep + e;
-                const double after = transformAt(t - i);
-                f[t - i] = keep;
-                d = (after - before) / e;
-            }
-        }
-        phi[static_cast<std::size_t>(i)] += ((g - c0) / e) / d;
+            return value;
+        };
+        const double w = slope(t - i, response);
+        if (dependentTransform && t - i >= first)
+            d = slope(t - i, [this, t, i] { return transformAt(t - i); });
+        phi[static_cast<std::size_t>(i)] += w / d;
     }
 }
 
@@ -595,11 +601,12 @@ void ForecastHandler::rescaleStandardErrors() {
         if (!over.isIncluded(t) || isNA(se[t]) || isNA(f[t])) continue;
         const double keep = f[t];
         const double e = stepOf(keep);
-        const double before = transformAt(t);
         f[t] = keep + e;
         const double after = transformAt(t);
+        f[t] = keep - e;
+        const double before = transformAt(t);
         f[t] = keep;
-        const double derivative = (after - before) / e;
+        const double derivative = (after - before) / (2.0 * e);
         se[t] = derivative != 0.0 && !isNA(derivative) ? se[t] / std::fabs(derivative) : NA;
     }
     seSeries->markModified();
