@@ -10,6 +10,7 @@
 // their values back at its end.
 #include "estimation/forecast_handler.h"
 
+#include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -355,6 +356,26 @@ void ForecastHandler::computeForecast() {
     else if (numbers == 0)
         raiseError(err::MissingDataPreventsComputing);
     forecastSeries->markModified();
+}
+
+void ForecastHandler::recordHistory() {
+    if (errorPending() || forecastSeries == nullptr || !autoLabelOn()) return;
+    std::string line = upperOf(equation->nameText());
+    for (char& ch : line)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line += dynamic ? ".forecast(" : ".fit(";
+    line += insertActuals ? "f=actual" : "f=na";
+    if (hasArmaTerms && structural) line += ",s";
+    if (forecastExpression) line += ",d";
+    line += ") ";
+    std::string name(forecastName.text());
+    for (char& ch : name)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line += name;
+    clearLabelHistory(*forecastSeries);
+    sample requested(*forecastSample);
+    requested.setFromText(forecastSampleText, 0);
+    appendLabelHistory(*forecastSeries, vstring(line.c_str()), &requested);
 }
 
 // ---------------------------------------------------------------------------
@@ -807,6 +828,7 @@ nobject* ForecastHandler::run(int code, const vstring* options, const vstring& a
     // The estimates stand in the coefficient cells while the forecast runs.
     equation->coefficientList(1, savedList_, savedValues_);
     computeForecast();
+    recordHistory();
     computeStandardErrors();
     finishDependentForm();
     storeForecastErrors();

@@ -49,6 +49,8 @@ class ForecastHandler : public EqHandler {
     void readOptions(int code, const vstring* options, const vstring& arguments);
     void prepareOutputs();
     void computeForecast();
+    // The forecast series' history line: "eq1.forecast(f=actual) yf".
+    void recordHistory();
     void computeStandardErrors();
     void finishDependentForm();
     void storeForecastErrors();
