@@ -114,6 +114,38 @@ TEST_F(ForecastDialogTest, AnEmptyNameIsReportedAndTheDialogShowsAgain) {
     EXPECT_NE(findSeries("YHAT"), nullptr);
 }
 
+TEST_F(ForecastDialogTest, ALogarithmOffersTheSeriesAndTheExpression) {
+    typeLine("create u 20");
+    typeLine("series z = exp(1 + 0.1*@trend + 0.01*@sin(@trend))");
+    typeLine("equation eq2.ls log(z) c @trend");
+    QuestionAnswerer answerer;
+    QString first, second;
+    bool firstChosen = false;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            first = control<QRadioButton>(d, 661)->text();
+            second = control<QRadioButton>(d, 662)->text();
+            firstChosen = control<QRadioButton>(d, 661)->isChecked();
+            // Neither lagged dependent variables nor ARMA terms: static only.
+            EXPECT_FALSE(control<QRadioButton>(d, 653)->isEnabled());
+            EXPECT_FALSE(control<QCheckBox>(d, 668)->isEnabled());
+            click(d, 662); // forecast LOG(Z)
+            click(d, 655);
+            click(d, 657);
+        },
+        ui::IdOk);
+    typeLine("eq2.fit");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"Forecast: Forecast"});
+    EXPECT_EQ(first, QString("Z"));
+    EXPECT_EQ(second, QString("LOG(Z)"));
+    EXPECT_TRUE(firstChosen);
+    series* f = findSeries("ZF");
+    ASSERT_NE(f, nullptr);
+    // The expression was forecast: about 1 + 0.1 t.
+    EXPECT_NEAR(f->values()[10], 2.0, 0.05);
+}
+
 TEST_F(ForecastDialogTest, CancelSaysNothing) {
     makeEquation();
     QuestionAnswerer answerer;
