@@ -16,6 +16,9 @@
 #include "estimation/forecast_dialog.h"
 #include "estimation/forecast_evaluation_table.h"
 #include "estimation/method_codes.h"
+#include "graph/graph_kinds.h"
+#include "graph/graph_series.h"
+#include "graph/graph_views.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "workfile/series.h"
@@ -167,6 +170,40 @@ TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags)
     const double expected[] = {4.85, 10.594, 16.90056};
     for (int h = 0; h < 3; ++h)
         EXPECT_NEAR(find("SE")->values()[2 + h], std::sqrt(expected[h]), 1e-9) << h;
+}
+
+TEST_F(ForecastTest, ALogarithmForecastsTheSeriesWithAsymmetricBands) {
+    makeWorkfile(6);
+    makeSeries("X", {0, 1, 2, 3, 4, 5});
+    makeSeries("Z", {1, 2, 3, 4, 5, 6});
+    // LOG(Z) = 0 + 0.5 X exactly, s = 0.1, no coefficient uncertainty.
+    makeEquation("LOG(Z) C X", "LOG(Z) = C(1) + C(2)*X", 0.0, 0.5, 0.0, 0.0, 0.0, 0.1);
+    eq_->dependentText = std::make_unique<vstring>("LOG(Z)");
+    installGraphViewBuilders();
+    std::unique_ptr<nobject> view(run(151, "@ALL", "ZF ZSE", {"G"}));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    for (int t = 0; t < 6; ++t) {
+        const double f = std::exp(0.5 * t);
+        EXPECT_NEAR(find("ZF")->values()[t], f, 1e-12 * f) << t;
+        // The log's standard error times the forecast.
+        EXPECT_NEAR(find("ZSE")->values()[t], 0.1 * f, 1e-8 * f) << t;
+    }
+    // The band: exp(log forecast +- 2 se), wider above than below.
+    auto* graph = dynamic_cast<ForecastGraph*>(view.get());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->seriesCount, 3);
+    const double top = std::exp(2.5);
+    EXPECT_NEAR(graph->series(1)->minimum, std::exp(0.2), 1e-12);
+    EXPECT_NEAR(graph->series(1)->maximum, top * std::exp(0.2), 1e-12);
+    EXPECT_NEAR(graph->series(2)->minimum, std::exp(-0.2), 1e-12);
+    EXPECT_NEAR(graph->series(2)->maximum, top * std::exp(-0.2), 1e-12);
+    // With D the expression is forecast and its standard error kept.
+    run(151, "@ALL", "LF LSE", {"D"});
+    ASSERT_FALSE(errorPending());
+    for (int t = 0; t < 6; ++t) {
+        EXPECT_NEAR(find("LF")->values()[t], 0.5 * t, 1e-12) << t;
+        EXPECT_NEAR(find("LSE")->values()[t], 0.1, 1e-12) << t;
+    }
 }
 
 TEST_F(ForecastTest, OptionsAndErrors) {
