@@ -12,6 +12,7 @@
 #include "command/workfile_commands.h"
 #include "command/workfile_extract.h"
 #include "core/dialogs.h"
+#include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "table/spreadsheet.h"
@@ -311,7 +312,42 @@ void runProgramFields(Exchange& x) {
     x.text(869, r.maxErrors);
 }
 
+void forecastFields(Exchange& x) {
+    namespace id = ForecastControl;
+    ForecastDialogRecord& r = forecastDialogRecord;
+    x.state(id::FirstChoice, r.firstChoice);
+    x.state(id::SecondChoice, r.secondChoice);
+    x.state(id::Dynamic, r.dynamic);
+    x.state(id::Static, r.isStatic);
+    x.state(id::Structural, r.structural);
+    x.state(id::Graph, r.graph);
+    x.state(id::Evaluation, r.evaluation);
+    x.state(id::InsertActuals, r.insertActuals);
+    x.state(id::Adjust, r.adjust);
+    x.text(id::Name, r.name);
+    x.text(id::SeName, r.seName);
+    x.text(id::VarianceName, r.varianceName);
+    x.text(id::Sample, r.sampleText);
+    x.text(id::FirstChoice, r.firstText);
+    x.text(id::SecondChoice, r.secondText);
+    x.text(id::ForecastOfText, r.forecastOfText);
+    x.disable(id::Dynamic, r.dynamicOff);
+    x.disable(id::Adjust, r.adjustOff);
+    x.disable(id::Structural, r.structuralOff);
+    x.disable(id::StructuralLabel, r.structuralOff);
+    x.disable(id::Evaluation, r.evaluationOff);
+    x.disable(id::EvaluationLabel, r.evaluationOff);
+    x.disable(id::VarianceName, r.varianceOff);
+    x.disable(id::SeName, r.seOff);
+}
+
+void forecastNotify(int id) {
+    if (ForecastDialog* dialog = ForecastDialog::active()) dialog->controlNotified(id);
+}
+
 const Binding Bindings[] = {
+    {"Forecast", forecastFields, noCaption, forecastNotify},
+    {"ForecastNE", forecastFields, noCaption, forecastNotify},
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
@@ -375,6 +411,8 @@ int runRecordForm(QWidget* parent, std::string_view resource) {
             Exchange out(shown, false);
             binding->exchange(out);
             binding->notify(id);
+            // The record says afresh which controls are off.
+            shown.disabled.clear();
             Exchange back(shown, true);
             binding->exchange(back);
         };

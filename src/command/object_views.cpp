@@ -596,7 +596,9 @@ void CommandInterpreter::execObjectLine() {
         finishObjectResult(object, view, savedView);
         return;
     }
-    if (!isProcedure || fromDatabase || objectWindow(*object) != nullptr) {
+    // A procedure that made a view to show (the graph or evaluation table
+    // of a forecast) shows it as a view would be shown.
+    if (!isProcedure || fromDatabase || objectWindow(*object) != nullptr || view != nullptr) {
         showResult(object, view, code);
         if (errorPending()) finishObjectResult(object, nullptr, savedView);
         return;

@@ -95,6 +95,10 @@ class Equation : public nobject {
     // into the series named by the first word of the arguments (made when
     // missing; "RESID" and a number when no name is given).
     void makeResiduals(const vstring& arguments, const vstring* options);
+    // FORECAST (code 150) and FIT (151): the forecast procedure of
+    // estimation/forecast_handler.cpp; the graph or evaluation table to
+    // show (owned by the caller), or null.
+    nobject* forecast(int code, const vstring* options, const vstring& arguments);
     // The coefficient list: mode 0 copies the estimates into the workfile's
     // coefficients; modes 1 and 2 (2 adds C(1) to C(99)) save the current
     // values of the listed coefficients into the vector first and leave the

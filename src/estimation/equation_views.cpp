@@ -9,8 +9,8 @@
 // part of this build and answer error 400, which `finishView` reports
 // before it falls back to the representations. `Equation::runViewProc` turns a word's code into the
 // view to show (RESID with T, G, S or N; TEST with its letter) or runs the
-// procedure (UPDATECOEF; MAKERESID and the others answer 400 once they
-// have checked the estimates).
+// procedure (UPDATECOEF, MAKERESID, FORECAST and FIT; the others answer 400
+// once they have checked the estimates).
 #include "estimation/equation_views.h"
 
 #include "core/keyword_table.h"
@@ -559,7 +559,11 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         makeResiduals(arguments, options);
         return 0;
     case 150:
-    case 151:
+    case 151: {
+        nobject* view = forecast(code, options, arguments);
+        if (view != nullptr) setProcedureView(view);
+        return 0;
+    }
     case 154:
     case 156:
     case 157:

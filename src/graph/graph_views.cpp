@@ -131,9 +131,32 @@ nobject* equationResidualGraphView(const ViewRequest& request) {
     return graph;
 }
 
+// The forecast graph of an equation: the forecast and its bands from the
+// group, over the forecast sample; with an evaluation text the graph drops
+// its legend box (option 14) and shows the text beside its frame.
+nobject* forecastGraphView(const ViewRequest& request) {
+    auto* group = dynamic_cast<var_list*>(request.object);
+    if (group == nullptr || request.range == nullptr) {
+        raiseError(err::InternalError);
+        return nullptr;
+    }
+    auto* graph = new ForecastGraph(*group, *request.range, nullptr);
+    if (!errorPending() && request.arguments != nullptr && !request.arguments->empty()) {
+        graph->setAttributeOption(14, 0);
+        graph->addTextAt(request.arguments->text(), graph->frameWidth() + 1800, 0, 12, false, 0,
+                         true);
+    }
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
 } // namespace
 
 void installGraphViewBuilders() {
+    installViewBuilder(ViewKind::ForecastGraph, forecastGraphView);
     installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);
     installViewBuilder(ViewKind::MultipleGraph, multipleGraphView);
     installViewBuilder(ViewKind::EquationResidualGraph, equationResidualGraphView);

@@ -71,6 +71,11 @@ enum class ViewKind : int {
     // `object`; `type` is the mode (0 actual, fitted and residual; 1 the
     // residuals only; 2 the standardized residuals).
     EquationResidualGraph,
+    // The graph of an equation's forecast: `object` the group of the
+    // forecast and, with standard errors, its upper and lower bands;
+    // `range` the forecast sample; `arguments`, when given, the text of the
+    // evaluation box (lines separated by CR LF) shown beside the graph.
+    ForecastGraph,
     Count
 };
 

@@ -14,12 +14,14 @@
 #include "estimation/method_codes.h"
 #include "graph/draw_object.h"
 #include "graph/graph_text.h"
+#include "graph/graph_views.h"
 #include "numeric/matrix.h"
 #include "ui/headless_ui.h"
 #include "ui/recording_painter.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -424,6 +426,40 @@ TEST_F(GraphKindsTest, AForecastGraphStylesItsBands) {
     EXPECT_EQ(single.seriesCount, 1);
     EXPECT_EQ(legendOf(single, 0), "YF");
     EXPECT_EQ(single.attributes().seriesAttr(1, 0), nullptr);
+}
+
+TEST_F(GraphKindsTest, AnEquationForecastGraphShowsItsEvaluationBeside) {
+    makeWorkfile(FreqAnnual, "2001", "2010");
+    series* f = makeSeries("YF", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    series* up = makeSeries("YU", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    series* down = makeSeries("YD", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const sample s = smpl("2006 2010");
+    installGraphViewBuilders();
+    auto* list = new series_list(group({f, up, down}), false);
+    const vstring box("Forecast: YF\r\nActual: Y");
+    for (const vstring* text : {static_cast<const vstring*>(nullptr), &box}) {
+        ViewRequest request;
+        request.object = list;
+        request.range = &s;
+        request.arguments = text;
+        std::unique_ptr<nobject> view(buildView(ViewKind::ForecastGraph, request));
+        ASSERT_EQ(pendingErrorCode(), 0);
+        auto* g = dynamic_cast<ForecastGraph*>(view.get());
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->seriesCount, 3);
+        const GrTextObject* shown = nullptr;
+        for (int i = 0; i < g->children().count(); ++i)
+            if (GraphObject* child = g->children().at(i); child != nullptr && child->kindCode() == KindText)
+                shown = static_cast<const GrTextObject*>(child);
+        if (text == nullptr) {
+            EXPECT_EQ(shown, nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::string(shown->text.text()), box.text());
+        EXPECT_EQ(shown->x, g->frameWidth() + 1800);
+    }
+    delete list;
 }
 
 // ---------------------------------------------------------------------------

@@ -242,6 +242,11 @@ class Form {
             group->setExclusive(false);
         for (auto& [id, button] : buttons_)
             button->setChecked(values.state(id) != 0);
+        // A button whose text the record gives (a choice named after the
+        // data) shows that text.
+        for (auto& [id, button] : buttons_)
+            if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
+                button->setText(fromEngine(it->second));
         for (auto& [set, group] : sets_)
             group->setExclusive(true);
     }

@@ -1,0 +1,874 @@
+// forecast_handler.cpp - FORECAST and FIT: the forecast procedure, its standard errors and outputs.
+//
+// The steps of `ForecastHandler::run`, in order: the options (and the
+// forecast dialog when the name or the sample is missing), the output
+// series, the forecast itself, the standard errors, the dependent form
+// (the forecast of LOG(Y) or of Y), RESID, the graph or the evaluation
+// table, the standard errors carried over to the dependent series, and the
+// values outside the forecast sample. The estimated coefficients stand in
+// the workfile's coefficient cells for the whole run and the cells get
+// their values back at its end.
+#include "estimation/forecast_handler.h"
+
+#include "core/labels.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "core/text_utils.h"
+#include "core/views.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/forecast_dialog.h"
+#include "estimation/forecast_evaluation_table.h"
+#include "estimation/method_codes.h"
+#include "expr/expression_compiler.h"
+#include "expr/symbolic_services.h"
+#include "expr/series_generation.h"
+#include "expr/stack_evaluator.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Compile flags of the forecasting equation: a target whose left side is
+// inverted for its series, made when missing, names fully resolved.
+constexpr int ForecastCompileFlags = 0xA104;
+constexpr int FitCode = 151;
+
+std::string upperOf(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<std::string> blankWords(const char* text) {
+    std::vector<std::string> out;
+    std::string word;
+    int depth = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '(') ++depth;
+        if (*p == ')' && depth > 0) --depth;
+        if (isTextBlank(*p) && depth == 0) {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            continue;
+        }
+        word += *p;
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+// Every whole-word occurrence of name replaced.
+vstring replacedWords(const vstring& text, const vstring& name, const vstring& replacement) {
+    vstring out(text);
+    if (name.empty()) return out;
+    // Bounded: each replacement removes one occurrence of the name unless
+    // the replacement holds it.
+    for (int guard = 0; guard < 10000 && replaceWord(out, name.text(), replacement.text()); ++guard) {
+    }
+    return out;
+}
+
+// The numeric step of the linearised standard errors.
+double stepOf(double v) {
+    return std::fabs(v) * 1e-4 + 1e-7;
+}
+
+bool optionIs(const std::string& option, const char* word) {
+    return option == word;
+}
+
+} // namespace
+
+bool specificationHasArmaTerms(const vstring& text) {
+    const std::string whole = upperOf(text.text());
+    if (whole.find('[') != std::string::npos) return true;
+    for (const std::string& word : blankWords(whole.c_str()))
+        for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
+            if (word.rfind(head, 0) == 0) return true;
+    return false;
+}
+
+ForecastHandler::ForecastHandler(Equation& owner, int parse, int check)
+    : EqHandler(owner, parse, check, 1) {
+    const vstring* representation = owner.representationSpec();
+    std::string text = representation != nullptr ? representation->text() : owner.specText.text();
+    const std::size_t blank = text.find("\r\n\r\n");
+    if (blank != std::string::npos) {
+        prefixText = vstring(text.substr(0, blank).c_str());
+        text = text.substr(blank + 4);
+    }
+    forecastSpec = vstring(text.c_str());
+    const std::size_t equals = findAssignment(text);
+    dependentText = vstring(text.substr(0, equals == std::string::npos ? text.size() : equals).c_str());
+    trimTextBlanks(dependentText);
+}
+
+ForecastHandler::~ForecastHandler() {
+    Equation::restoreCoefficientList(savedList_, savedValues_);
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) return;
+    // The handler's own series go; a pending error must not stop that.
+    const GlobalErrorHolder held;
+    if (ownsSeSeries && seSeries != nullptr) wf->deleteObject(seSeries->nameText(), TypeSeries, false);
+    if (!createdDependent_.empty()) wf->deleteObject(createdDependent_.text(), TypeSeries, false);
+    clearError();
+}
+
+vstring ForecastHandler::compileText(const vstring& spec) const {
+    if (prefixText.empty()) return spec;
+    vstring text(prefixText);
+    text.append(vstring(" -> "));
+    text.append(spec);
+    return text;
+}
+
+series* ForecastHandler::outputSeries(const vstring& name) {
+    if (errorPending()) return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    nobject* found = wf->findObject(name.text(), 0, false);
+    if (found != nullptr && found->typeCode() != TypeSeries) {
+        raiseErrorArgs(err::ExistsWithDifferentType, name, vstring());
+        return nullptr;
+    }
+    if (found != nullptr) return static_cast<series*>(found);
+    auto* made = new series(name, 1, 1);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void ForecastHandler::readOptions(int code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return;
+    const std::vector<std::string> names = blankWords(upperOf(arguments.text()).c_str());
+    if (names.size() > 0) forecastName = vstring(names[0].c_str());
+    if (names.size() > 1) seName = vstring(names[1].c_str());
+    if (names.size() > 2) varianceName = vstring(names[2].c_str());
+    if (const sample* current = activeSample()) forecastSampleText = current->text;
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        vstring trimmed(options[i]);
+        trimTextBlanks(trimmed);
+        const std::string option = upperOf(trimmed.text());
+        if (option.empty()) continue;
+        if (optionIs(option, "S"))
+            structural = 1;
+        else if (optionIs(option, "E"))
+            evaluationWanted = 1;
+        else if (optionIs(option, "G"))
+            graphWanted = 1;
+        else if (optionIs(option, "D"))
+            forecastExpression = 1;
+        else if (optionIs(option, "I"))
+            ; // the index forecast belongs to the limited dependent families
+        else if (option.rfind("F=", 0) == 0 && (option.size() > 2) &&
+                 (option[2] == 'A' || option[2] == 'N'))
+            insertActuals = option[2] == 'A' ? 1 : 0;
+        else {
+            raiseErrorArgs(err::UnrecognizedOption, trimmed,
+                           vstring(code == FitCode ? "FIT" : "FORECAST"));
+            return;
+        }
+    }
+    if (code == FitCode) dynamic = 0;
+
+    // The forecasting equation, compiled once for inspection.
+    RPNequation probe;
+    bool created = false;
+    parseAndCompile(probe, compileText(forecastSpec), ForecastCompileFlags, &created);
+    if (pendingErrorCode() == err::UnableToNormalize) {
+        clearError();
+        dependentForm = 2;
+        dynamic = 0;
+        forecastExpression = 1;
+    }
+    if (errorPending()) return;
+    if (created && !probe.seriesList.empty()) {
+        objectsCreated = 1;
+        evaluationWanted = 0;
+        createdDependent_ = probe.seriesList[0].name;
+    }
+    if (dependentForm != 2 && probe.rhsFromDependent) dependentForm = 1;
+    if (dependentForm != 2 && !probe.seriesList.empty()) {
+        dependentSeries = dynamic_cast<series*>(probe.seriesList[0].object);
+    } else {
+        RPNequation left;
+        parseAndCompile(left, dependentText, CompileFlag::FullResolution);
+        if (errorPending()) return;
+        if (!left.seriesList.empty()) dependentSeries = dynamic_cast<series*>(left.seriesList[0].object);
+    }
+    if (dependentSeries != nullptr) dependentName = vstring(dependentSeries->nameText());
+    hasArmaTerms = specificationHasArmaTerms(equation->specText) ? 1 : 0;
+    hasDynamics = dependentForm != 2 && probe.maxLagOfDependent() > 0 ? 1 : 0;
+    if (!hasArmaTerms && !hasDynamics) dynamic = 0;
+
+    if (!forecastName.empty() && !forecastSampleText.empty()) return;
+    graphWanted = 1;
+    evaluationWanted = objectsCreated ? 0 : 1;
+    if (!isInteractiveMenuCall()) {
+        raiseError(err::IncompleteCommandInBatch);
+        return;
+    }
+    runForecastDialog(*this);
+}
+
+void ForecastHandler::prepareOutputs() {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    forecastSample = std::make_unique<sample>(wf->observationCount(), wf->dateBase());
+    if (errorPending()) return;
+    forecastSample->setFromText(forecastSampleText, 0);
+    if (errorPending()) return;
+    forecastSeries = outputSeries(forecastName);
+    if (errorPending()) return;
+    if (forecastSeries == dependentSeries) {
+        raiseError(err::ForecastNameSameAsDependent);
+        return;
+    }
+    if (seAllowed && !seName.empty()) {
+        seSeries = outputSeries(seName);
+        if (seSeries == forecastSeries || seSeries == dependentSeries) {
+            raiseError(err::ForecastNameSameAsDependent);
+            return;
+        }
+    } else if (graphWanted) {
+        // A scratch standard error series for the graph's band, named so
+        // that the band's formula can read it.
+        vstring base("SE");
+        seName = wf->newUniqueName(base, nullptr);
+        seSeries = outputSeries(seName);
+        ownsSeSeries = seSeries != nullptr;
+    }
+    if (errorPending()) return;
+    if (dependentForm == 2) {
+        vstring spec(forecastName);
+        spec.append(vstring(" = "));
+        spec.append(vstring(rightSideText(forecastSpec).c_str()));
+        forecastSpec = spec;
+    }
+}
+
+void ForecastHandler::computeForecast() {
+    if (errorPending()) return;
+    forecastCode = std::make_unique<RPNequation>();
+    bool created = false;
+    parseAndCompile(*forecastCode, compileText(forecastSpec), ForecastCompileFlags, &created);
+    if (errorPending()) return;
+    if (created && dependentForm != 2) objectsCreated = 1;
+    if (dependentSeries == nullptr && !forecastCode->seriesList.empty())
+        dependentSeries = dynamic_cast<series*>(forecastCode->seriesList[0].object);
+    if ((hasArmaTerms || hasDynamics) && objectsCreated && !structural) {
+        raiseErrorArgs(err::NotDefined, dependentName,
+                       vstring("- ARMA forecast requires data from dependent variable."));
+        return;
+    }
+
+    // The sample: the observations whose data the forecast can read.
+    SampleSpecData spec;
+    for (const SeriesMember& member : forecastCode->seriesList) {
+        if (member.object == nullptr) continue;
+        spec.list.members.push_back(sampleMemberOf(*member.object, member.lag));
+    }
+    if (adjustSample) forecastSample->excludeNAForForecast(spec, dynamic && hasDynamics, 1);
+    if (!errorPending() && forecastSample->includedCount == 0)
+        raiseError(err::MissingDataPreventsComputing);
+    if (errorPending()) return;
+    forecastSample->makeOutputHeader(nullptr);
+    structural = 1; // no ARMA terms reach this point
+
+    // The dependent variable, where the forecast reads it, becomes the
+    // forecast series: every lag of it in a dynamic forecast, the target
+    // alone in a static one.
+    for (std::size_t i = 0; i < forecastCode->seriesList.size(); ++i) {
+        SeriesMember& member = forecastCode->seriesList[i];
+        if (i == 0 || (dynamic && member.object == dependentSeries && dependentSeries != nullptr))
+            member.object = forecastSeries;
+    }
+    const int n = forecastSeries->observationCount();
+    double* f = forecastSeries->values();
+    if (!objectsCreated && dependentSeries != nullptr) {
+        const double* y = dependentSeries->values();
+        std::copy(y, y + std::min(n, dependentSeries->observationCount()), f);
+    }
+    forecastCode->bindData();
+
+    const sample& over = *forecastSample;
+    int failures = 0;
+    int numbers = 0;
+    const bool byObservation = dynamic || forecastCode->needsObservationOrder();
+    if (byObservation) {
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) {
+                f[t] = NA;
+                continue;
+            }
+            const double v = evaluateAt(*forecastCode, t);
+            if (errorPending()) {
+                clearError();
+                ++failures;
+            }
+            f[t] = v;
+            numbers += isNA(v) ? 0 : 1;
+        }
+    } else {
+        // Static: every value reads actual data only, a block at a time.
+        std::vector<double> block(EvaluationBlockSize);
+        std::vector<std::uint16_t> codes(EvaluationBlockSize);
+        for (int t = over.first; t <= over.last; t += EvaluationBlockSize) {
+            const int count = std::min(EvaluationBlockSize, over.last - t + 1);
+            const bool failed = evaluateBlock(*forecastCode, t, count, block.data(), codes.data());
+            for (int i = 0; i < count; ++i) {
+                const bool in = over.isIncluded(t + i);
+                if (failed && in && codes[static_cast<std::size_t>(i)] != 0) ++failures;
+                const double v = in ? block[static_cast<std::size_t>(i)] : NA;
+                f[t + i] = v;
+                numbers += isNA(v) ? 0 : 1;
+            }
+        }
+    }
+    if (failures > 0)
+        raiseError(err::OverflowOrIllegalFunctionCall);
+    else if (numbers == 0)
+        raiseError(err::MissingDataPreventsComputing);
+    forecastSeries->markModified();
+}
+
+void ForecastHandler::recordHistory() {
+    if (errorPending() || forecastSeries == nullptr || !autoLabelOn()) return;
+    std::string line = upperOf(equation->nameText());
+    for (char& ch : line)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line += dynamic ? ".forecast(" : ".fit(";
+    line += insertActuals ? "f=actual" : "f=na";
+    if (hasArmaTerms && structural) line += ",s";
+    if (forecastExpression) line += ",d";
+    line += ") ";
+    std::string name(forecastName.text());
+    for (char& ch : name)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    line += name;
+    clearLabelHistory(*forecastSeries);
+    sample requested(*forecastSample);
+    requested.setFromText(forecastSampleText, 0);
+    appendLabelHistory(*forecastSeries, vstring(line.c_str()), &requested);
+}
+
+// ---------------------------------------------------------------------------
+// Standard errors
+
+void ForecastHandler::computeStandardErrors() {
+    if (errorPending() || seSeries == nullptr) return;
+    double* se = seSeries->values();
+    const int n = seSeries->observationCount();
+    std::fill(se, se + n, NA);
+    const sample& over = *forecastSample;
+    seFirst = std::max(over.first, -forecastCode->minLag());
+    const vstring* representation = equation->representationSpec();
+    const bool listSpec =
+        representation != nullptr && std::string(representation->text()) != equation->specText.text();
+    const bool pdl = upperOf(equation->specText.text()).find(" PDL(") != std::string::npos;
+    int withCoefficients = listSpec && !pdl && equation->estimates != nullptr &&
+                           equation->estimates->covariance != nullptr;
+    if (withCoefficients) {
+        coefficientVariance();
+    } else {
+        setStatusLineText("Standard Errors do not correct for coefficient uncertainty");
+    }
+    if (errorPending()) return;
+    addInnovationVariance(withCoefficients);
+    if (errorPending()) return;
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t) && !isNA(se[t])) se[t] = se[t] >= 0.0 ? std::sqrt(se[t]) : NA;
+    seSeries->markModified();
+}
+
+void ForecastHandler::coefficientVariance() {
+    if (errorPending()) return;
+    // The regressors of the list, read from the forecast series where a
+    // dynamic forecast reads the dependent variable.
+    const std::vector<std::string> words = blankWords(upperOf(equation->specText.text()).c_str());
+    const int k = static_cast<int>(words.size()) - 1;
+    TriangularMatrix& v = *equation->estimates->covariance;
+    if (k <= 0 || v.rowCount() != k) {
+        raiseError(err::InternalError);
+        return;
+    }
+    std::vector<std::unique_ptr<RPNequation>> terms(static_cast<std::size_t>(k));
+    int largestLag = 0;
+    for (int j = 0; j < k; ++j) {
+        const std::string& word = words[static_cast<std::size_t>(j + 1)];
+        if (word == "C") continue;
+        vstring text(word.c_str());
+        if (dynamic) text = replacedWords(text, dependentName, forecastName);
+        auto code = std::make_unique<RPNequation>();
+        parseAndCompile(*code, text, 0);
+        if (errorPending()) return;
+        code->bindData();
+        largestLag = std::max(largestLag, -code->minLag());
+        terms[static_cast<std::size_t>(j)] = std::move(code);
+    }
+    const sample& over = *forecastSample;
+    seFirst = std::max(over.first, largestLag);
+    std::vector<double> packed(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            packed[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)] =
+                *v.cellAddress(j, i);
+    std::vector<double> x(static_cast<std::size_t>(k));
+    double* se = seSeries->values();
+    for (int t = seFirst; t <= over.last && !errorPending(); ++t) {
+        if (!over.isIncluded(t)) continue;
+        bool missing = false;
+        for (int j = 0; j < k; ++j) {
+            const auto& code = terms[static_cast<std::size_t>(j)];
+            const double value = code ? evaluateAt(*code, t) : 1.0;
+            missing = missing || isNA(value);
+            x[static_cast<std::size_t>(j)] = value;
+        }
+        if (errorPending()) return;
+        if (missing) continue;
+        double c = 0.0;
+        for (int i = 0; i < k; ++i) {
+            const double* row = packed.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(k);
+            double s = 0.0;
+            for (int j = 0; j < k; ++j)
+                s += row[j] * x[static_cast<std::size_t>(j)];
+            c += x[static_cast<std::size_t>(i)] * s;
+        }
+        se[t] = c;
+    }
+}
+
+void ForecastHandler::addInnovationVariance(int withCoefficients) {
+    if (errorPending()) return;
+    if (dynamic) {
+        dependentLagDepth = forecastCode->maxLagOfDependent();
+        responseDepth = dependentLagDepth;
+        if (responseDepth != 0) {
+            dynamicVariance(withCoefficients);
+            return;
+        }
+    }
+    const double s = equation->statistic(Stat::StdError, false);
+    const double s2 = s * s;
+    const sample& over = *forecastSample;
+    double* se = seSeries->values();
+    for (int t = seFirst; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        if (!withCoefficients) se[t] = 0.0;
+        if (!isNA(se[t])) se[t] += s2;
+    }
+}
+
+double ForecastHandler::transformAt(int t) {
+    if (!dependentTransform) return forecastSeries->values()[t];
+    return evaluateAt(*dependentTransform, t);
+}
+
+void ForecastHandler::dynamicVariance(int withCoefficients) {
+    if (errorPending()) return;
+    const double s = equation->statistic(Stat::StdError, false);
+    const double v = s * s;
+    const sample& over = *forecastSample;
+    double* se = seSeries->values();
+    if (forecastCode->rhsFromDependent && dependentLagDepth != 0 && !dependentTransform) {
+        dependentTransform = std::make_unique<RPNequation>();
+        parseAndCompile(*dependentTransform, replacedWords(dependentText, dependentName, forecastName), 0);
+        if (errorPending()) return;
+        dependentTransform->bindData();
+        if (forecastExpression)
+            for (const SeriesMember& m : dependentTransform->seriesList)
+                if (m.object == forecastSeries) transformLagDepth = std::max(transformLagDepth, -m.lag);
+    }
+    const int first = over.first;
+    const int steps = over.last - first + 1;
+    // c(t): the coefficient term of each observation, kept before the
+    // variances overwrite it.
+    std::vector<double> c(static_cast<std::size_t>(steps), 0.0);
+    if (withCoefficients)
+        for (int h = 0; h < steps; ++h)
+            c[static_cast<std::size_t>(h)] = se[first + h];
+    std::vector<double> a(static_cast<std::size_t>(steps), 0.0), b(a), alpha(a), beta(a);
+    std::vector<double> phi(static_cast<std::size_t>(responseDepth) + 1, 0.0);
+    std::vector<double> tau(static_cast<std::size_t>(transformLagDepth) + 1, 0.0);
+    // The weights B of the coefficient term vanish for good once
+    // responseDepth of them in a row are 0 (a stable equation's weights
+    // underflow); the sum over them stops there.
+    int betaEnd = steps;
+    int zeroRun = 0;
+    double alphaSquares = 0.0;
+    for (int h = 0; h < steps && !errorPending(); ++h) {
+        const int t = first + h;
+        if (!over.isIncluded(t)) continue;
+        responseWeights(phi, tau, t, first);
+        double ah = h == 0 ? 1.0 : 0.0, bh = ah;
+        for (int j = 1; j <= std::min(h, responseDepth); ++j) {
+            ah += phi[static_cast<std::size_t>(j)] * a[static_cast<std::size_t>(h - j)];
+            bh += phi[static_cast<std::size_t>(j)] * b[static_cast<std::size_t>(h - j)];
+        }
+        a[static_cast<std::size_t>(h)] = ah;
+        b[static_cast<std::size_t>(h)] = bh;
+        double al = ah, be = bh;
+        for (int k = 1; k <= transformLagDepth && h - k >= 0; ++k) {
+            al += tau[static_cast<std::size_t>(k)] * a[static_cast<std::size_t>(h - k)];
+            be += tau[static_cast<std::size_t>(k)] * b[static_cast<std::size_t>(h - k)];
+        }
+        alpha[static_cast<std::size_t>(h)] = al;
+        beta[static_cast<std::size_t>(h)] = be;
+        if (betaEnd == steps) {
+            zeroRun = bh == 0.0 ? zeroRun + 1 : 0;
+            if (zeroRun >= std::max(1, responseDepth) && h > 0) betaEnd = h + 1 + transformLagDepth;
+        }
+        alphaSquares += al * al;
+        double variance = alphaSquares * v;
+        if (withCoefficients) {
+            const int upto = std::min(h, betaEnd);
+            for (int j = 0; j <= upto; ++j) {
+                const double bj = beta[static_cast<std::size_t>(j)];
+                if (bj != 0.0) variance += bj * bj * c[static_cast<std::size_t>(h - j)];
+            }
+        }
+        se[t] = variance;
+    }
+}
+
+// The derivatives below are central differences with the step of the
+// linearised standard errors: a one-sided step would leave an error of
+// half the step in relative terms (5e-5 for LOG), which shows in the
+// sixth digit of the standard errors.
+void ForecastHandler::responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t,
+                                      int first) {
+    if (responseDepth == 0 || errorPending()) return;
+    std::fill(phi.begin(), phi.end(), 0.0);
+    if (dependentLagDepth == 0) return;
+    double* f = forecastSeries->values();
+    // The derivative of value() by the forecast at observation s.
+    auto slope = [f](int s, auto&& value) {
+        const double keep = f[s];
+        const double e = stepOf(keep);
+        f[s] = keep + e;
+        const double up = value();
+        f[s] = keep - e;
+        const double down = value();
+        f[s] = keep;
+        return (up - down) / (2.0 * e);
+    };
+    double d = 1.0;
+    if (transformLagDepth != 0) {
+        for (int i = 0; i <= transformLagDepth && t - i >= 0; ++i) {
+            tau[static_cast<std::size_t>(i)] = slope(t - i, [this, t] { return transformAt(t); });
+            if (i > 0) tau[static_cast<std::size_t>(i)] /= tau[0];
+        }
+        d = tau[0];
+    }
+    for (int i = 1; i <= dependentLagDepth; ++i) {
+        if (t - i < 0) break;
+        // The response of the forecast at t (in the dependent's form when
+        // the equation is written for a transform of it).
+        auto response = [this, f, t] {
+            const double g = evaluateAt(*forecastCode, t);
+            if (!dependentTransform) return g;
+            const double own = f[t];
+            f[t] = g;
+            const double value = transformAt(t);
+            f[t] = own;
+            return value;
+        };
+        const double w = slope(t - i, response);
+        if (dependentTransform && t - i >= first)
+            d = slope(t - i, [this, t, i] { return transformAt(t - i); });
+        phi[static_cast<std::size_t>(i)] += w / d;
+    }
+}
+
+void ForecastHandler::rescaleStandardErrors() {
+    if (errorPending() || seSeries == nullptr || forecastCode == nullptr) return;
+    if (!forecastCode->rhsFromDependent || forecastExpression) return;
+    if (!dependentTransform) {
+        dependentTransform = std::make_unique<RPNequation>();
+        parseAndCompile(*dependentTransform, replacedWords(dependentText, dependentName, forecastName), 0);
+        if (errorPending()) return;
+        dependentTransform->bindData();
+    }
+    const sample& over = *forecastSample;
+    double* f = forecastSeries->values();
+    double* se = seSeries->values();
+    for (int t = over.first; t <= over.last && !errorPending(); ++t) {
+        if (!over.isIncluded(t) || isNA(se[t]) || isNA(f[t])) continue;
+        const double keep = f[t];
+        const double e = stepOf(keep);
+        f[t] = keep + e;
+        const double after = transformAt(t);
+        f[t] = keep - e;
+        const double before = transformAt(t);
+        f[t] = keep;
+        const double derivative = (after - before) / (2.0 * e);
+        se[t] = derivative != 0.0 && !isNA(derivative) ? se[t] / std::fabs(derivative) : NA;
+    }
+    seSeries->markModified();
+}
+
+// ---------------------------------------------------------------------------
+// The dependent form, RESID and the values outside the forecast
+
+void ForecastHandler::evaluateOverSample(const vstring& text, std::vector<double>& out) {
+    const int n = forecastSeries->observationCount();
+    out.assign(static_cast<std::size_t>(n), NA);
+    if (errorPending()) return;
+    RPNequation code;
+    parseAndCompile(code, text, 0);
+    if (errorPending()) return;
+    code.bindData();
+    for (int t = 0; t < n && !errorPending(); ++t) {
+        out[static_cast<std::size_t>(t)] = evaluateAt(code, t);
+        if (errorPending()) {
+            clearError();
+            out[static_cast<std::size_t>(t)] = NA;
+        }
+    }
+}
+
+void ForecastHandler::finishDependentForm() {
+    if (errorPending()) return;
+    forecastForm = forecastCode->rhsFromDependent
+                       ? replacedWords(dependentText, dependentName, forecastName)
+                       : forecastName;
+    const int n = forecastSeries->observationCount();
+    double* f = forecastSeries->values();
+    if (forecastExpression) {
+        std::vector<double> values;
+        evaluateOverSample(forecastForm, values);
+        if (errorPending()) return;
+        const sample& over = *forecastSample;
+        for (int t = 0; t < n; ++t)
+            f[t] = over.isIncluded(t) ? values[static_cast<std::size_t>(t)] : NA;
+    }
+    if (!objectsCreated && dependentForm != 0 && forecastExpression) {
+        evaluateOverSample(dependentText, actualValues);
+    } else {
+        actualValues.assign(static_cast<std::size_t>(n), NA);
+        if (!objectsCreated && dependentSeries != nullptr) {
+            const double* y = dependentSeries->values();
+            std::copy(y, y + std::min(n, dependentSeries->observationCount()), actualValues.begin());
+        }
+    }
+}
+
+void ForecastHandler::storeForecastErrors() {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) return;
+    series* resid = outputSeries(vstring("RESID"));
+    if (resid == nullptr) return;
+    double* r = resid->values();
+    const int n = std::min(resid->observationCount(), forecastSeries->observationCount());
+    std::fill(r, r + resid->observationCount(), NA);
+    const sample& over = *forecastSample;
+    const double* f = forecastSeries->values();
+    if (!objectsCreated)
+        for (int t = std::max(0, over.first); t <= over.last && t < n; ++t)
+            if (over.isIncluded(t)) r[t] = actualValues[static_cast<std::size_t>(t)] - f[t];
+    resid->markModified();
+}
+
+void ForecastHandler::fillOutside(const sample& requested) {
+    if (errorPending()) return;
+    double* f = forecastSeries->values();
+    const int n = forecastSeries->observationCount();
+    const sample& over = *forecastSample;
+    for (int t = std::max(0, requested.first); t < over.first && t < n; ++t)
+        f[t] = NA;
+    for (int t = std::max(0, over.last + 1); t <= requested.last && t < n; ++t)
+        f[t] = NA;
+    std::vector<double> dependentValues;
+    const std::vector<double>* actual = &actualValues;
+    if (!forecastExpression) {
+        dependentValues.assign(static_cast<std::size_t>(n), NA);
+        if (!objectsCreated && dependentSeries != nullptr) {
+            const double* y = dependentSeries->values();
+            std::copy(y, y + std::min(n, dependentSeries->observationCount()),
+                      dependentValues.begin());
+        }
+        actual = &dependentValues;
+    }
+    for (int t = 0; t < n; ++t) {
+        const bool outside = t < requested.first || t > requested.last;
+        if (!outside && requested.isIncluded(t)) continue;
+        f[t] = insertActuals ? (*actual)[static_cast<std::size_t>(t)] : NA;
+    }
+    forecastSeries->markModified();
+}
+
+// ---------------------------------------------------------------------------
+// Graph and evaluation
+
+DenseTable* ForecastHandler::makeEvaluation(const sample& requested) {
+    if (errorPending()) return nullptr;
+    const vstring actualName =
+        forecastExpression && dependentForm != 0 ? dependentText : dependentName;
+    return makeForecastEvaluationTable(requested, *forecastSample, actualName, actualValues.data(),
+                                       forecastName, forecastSeries->values(),
+                                       static_cast<int>(actualValues.size()));
+}
+
+nobject* ForecastHandler::makeGraph() {
+    if (errorPending()) return nullptr;
+    workfile* wf = currentWorkfile();
+    const int n = forecastSeries->observationCount();
+    const sample& over = *forecastSample;
+    auto* group = new series_list(3);
+    group->addMember(forecastSeries, 0, 0, AtListEnd, 1, nullptr);
+    if (seSeries != nullptr && !errorPending()) {
+        const vstring p = forecastExpression ? forecastName : forecastForm;
+        const bool plain = compareText(p.text(), forecastName.text()) == 0;
+        double* f = forecastSeries->values();
+        const double* se = seSeries->values();
+        const std::vector<double> kept(f, f + n);
+        for (int sign : {1, -1}) {
+            series* band = series::makeUnnamed(n, NA);
+            if (band == nullptr || errorPending()) break;
+            double* out = band->values();
+            if (plain) {
+                for (int t = over.first; t <= over.last; ++t)
+                    if (over.isIncluded(t)) out[t] = f[t] + sign * 2.0 * se[t];
+            } else {
+                // The band in the expression's scale, carried back to the
+                // series by the inverted assignment P = P +- 2*SE.
+                vstring text(p);
+                text.append(vstring("="));
+                text.append(p);
+                text.append(vstring(sign > 0 ? "+2*" : "-2*"));
+                text.append(seName);
+                RPNequation assignment;
+                parseAndCompile(assignment, text, CompileFlag::SeriesAssignment);
+                if (!errorPending()) {
+                    assignment.bindData();
+                    assignOverSample(assignment, over, 1);
+                }
+                clearError();
+                for (int t = over.first; t <= over.last; ++t)
+                    if (over.isIncluded(t)) out[t] = f[t];
+                std::copy(kept.begin(), kept.end(), f);
+            }
+            vstring label(sign > 0 ? "Upper" : "Lower");
+            group->addMember(band, 0, 1, AtListEnd, 1, &label);
+        }
+    }
+    std::string box;
+    if (evaluationWanted && !errorPending()) {
+        sample requested(wf->observationCount(), wf->dateBase());
+        requested.setFromText(forecastSampleText, 0);
+        std::unique_ptr<DenseTable> table(makeEvaluation(requested));
+        if (table) {
+            for (const std::string& line : forecastEvaluationLines(*table)) {
+                if (!box.empty()) box += "\r\n";
+                box += line;
+            }
+        }
+        evaluationWanted = 0;
+    }
+    nobject* graph = nullptr;
+    if (!errorPending()) {
+        ViewRequest request;
+        request.object = group;
+        request.range = &over;
+        const vstring boxText(box.c_str());
+        request.arguments = box.empty() ? nullptr : &boxText;
+        graph = buildView(ViewKind::ForecastGraph, request);
+    }
+    delete group;
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
+// ---------------------------------------------------------------------------
+// The procedure
+
+nobject* ForecastHandler::run(int code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return nullptr;
+    readOptions(code, options, arguments);
+    if (errorPending()) return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    sample requested(wf->observationCount(), wf->dateBase());
+    requested.setFromText(forecastSampleText, 0);
+    prepareOutputs();
+    if (errorPending()) return nullptr;
+    // The estimates stand in the coefficient cells while the forecast runs.
+    equation->coefficientList(1, savedList_, savedValues_);
+    computeForecast();
+    recordHistory();
+    computeStandardErrors();
+    finishDependentForm();
+    storeForecastErrors();
+    if (objectsCreated) evaluationWanted = 0;
+    nobject* view = nullptr;
+    if (graphWanted)
+        view = makeGraph();
+    else if (evaluationWanted)
+        view = makeEvaluation(requested);
+    rescaleStandardErrors();
+    fillOutside(requested);
+    if (errorPending()) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+nobject* Equation::forecast(int code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return nullptr;
+    if (!hasEstimates || !isComplete()) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    if (familyCode == MethodCode::OrderedFamily) {
+        raiseError(err::OrderedForecastNotSupported);
+        return nullptr;
+    }
+    // The ARMA error forecast, the ARCH variance forecast and the forecasts
+    // of the limited dependent families are not part of this build.
+    const bool leastSquares = familyCode == MethodCode::LeastSquares ||
+                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
+    if (!leastSquares || specificationHasArmaTerms(specText)) {
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    releaseHandler();
+    auto* made = new ForecastHandler(*this, 0, 0);
+    handler = made;
+    nobject* view = errorPending() ? nullptr : made->run(code, options, arguments);
+    releaseHandler();
+    return view;
+}

@@ -1,0 +1,122 @@
+// forecast_handler.h - FORECAST and FIT of an estimated equation: the forecast, its standard errors,
+// graph and evaluation.
+//
+// A `ForecastHandler` is the equation's handler for one forecast procedure
+// (`Equation::forecast` makes it, runs it and releases it). It compiles the
+// forecasting equation with its left side inverted for the dependent series
+// (LOG(Y) = ... forecasts Y), evaluates it over the forecast sample into the
+// forecast series (dynamic: lagged dependent values inside the sample come
+// from the forecasts already made; static: from the actual data), and then
+// makes what the options ask: the standard errors (the innovation variance,
+// propagated through the lagged dependent variables of a dynamic forecast,
+// plus x'Vx for a list specification), the graph of the forecast with its
+// band of two standard errors, the "Forecast Evaluation" table. Afterwards
+// RESID holds actual minus forecast over the forecast sample and NA
+// elsewhere; the forecast series holds the actual values outside the
+// requested sample (F=A, the default) or NA (F=N).
+//
+// Not in this build, refused with error 400: equations with ARMA error
+// terms (the ARMA error forecast is a set of plain functions in
+// arma_forecast.h, waiting for the ARMA terms of a compiled equation),
+// ARCH equations (their variance forecast) and the limited dependent
+// families (index and probability forecasts). Ordered equations refuse
+// with error 472.
+#pragma once
+
+#include "core/vstring.h"
+#include "estimation/eq_handler.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class DenseTable;
+class nobject;
+class sample;
+class series;
+class RPNequation;
+
+class ForecastHandler : public EqHandler {
+  public:
+    ForecastHandler(Equation& equation, int parse, int check);
+    ~ForecastHandler() override;
+
+    // The whole procedure; the view to show (graph or evaluation table,
+    // owned by the caller) or null.
+    nobject* run(int code, const vstring* options, const vstring& arguments);
+
+    // ---- steps (each returns at once while an error is pending) ----
+    void readOptions(int code, const vstring* options, const vstring& arguments);
+    void prepareOutputs();
+    void computeForecast();
+    // The forecast series' history line: "eq1.forecast(f=actual) yf".
+    void recordHistory();
+    void computeStandardErrors();
+    void finishDependentForm();
+    void storeForecastErrors();
+    nobject* makeGraph();
+    DenseTable* makeEvaluation(const sample& requested);
+    void rescaleStandardErrors();
+    void fillOutside(const sample& requested);
+
+    // The standard error steps.
+    void coefficientVariance();
+    void addInnovationVariance(int withCoefficients);
+    void dynamicVariance(int withCoefficients);
+    void responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t, int first);
+
+    series* seSeries = nullptr;
+    series* dependentSeries = nullptr;
+    series* forecastSeries = nullptr;
+    // The actual values compared with the forecast, one per observation.
+    std::vector<double> actualValues;
+    int objectsCreated = 0;
+    std::unique_ptr<RPNequation> dependentTransform;
+    int dependentLagDepth = 0;
+    int responseDepth = 0;
+    int transformLagDepth = 0;
+    int graphWanted = 0;
+    int evaluationWanted = 0;
+    int dynamic = 1;
+    int structural = 0;
+    int forecastExpression = 0;
+    int adjustSample = 1;
+    int insertActuals = 1;
+    int hasDynamics = 0;
+    int hasArmaTerms = 0;
+    int seAllowed = 1;
+    int dependentForm = 0;
+    vstring dependentText;
+    vstring forecastForm;
+    vstring forecastSpec;
+    vstring forecastName, seName, varianceName;
+    vstring dependentName;
+    vstring prefixText;
+    vstring forecastSampleText;
+    std::unique_ptr<sample> forecastSample;
+    // The compiled forecasting equation (the target is the forecast series).
+    std::unique_ptr<RPNequation> forecastCode;
+    // The standard error series is a temporary of the handler's.
+    bool ownsSeSeries = false;
+    // The first observation of the standard errors (the later of the
+    // forecast sample's first and the largest lag of the list).
+    int seFirst = 0;
+
+  private:
+    // The full text compiled for the forecast: the prefix, "->", the spec.
+    vstring compileText(const vstring& spec) const;
+    // The series of the name: found, or made; error 72 for another type.
+    series* outputSeries(const vstring& name);
+    // Evaluates a text (flags 0) at every included observation of the
+    // forecast sample into out (NA elsewhere).
+    void evaluateOverSample(const vstring& text, std::vector<double>& out);
+    // The value of the dependent transform at t.
+    double transformAt(int t);
+    std::vector<CoefMember>* savedList_ = nullptr;
+    Vector* savedValues_ = nullptr;
+    vstring createdDependent_;
+};
+
+// Whether the specification text carries ARMA error terms (list words
+// AR(, MA(, SAR(, SMA( or a bracketed ARMA term).
+bool specificationHasArmaTerms(const vstring& text);
