@@ -482,3 +482,13 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
     if (made != nullptr) setProcedureView(made);
     return 1;
 }
+
+// ---------------------------------------------------------------------------
+// The window
+
+TBaseWindow* series_list::makeWindow(TBaseWindow*) {
+    refreshDependencies(*this);
+    if (errorPending()) return nullptr;
+    auto* make = windowServices().makeGroupWindow;
+    return make != nullptr ? make(*this) : nullptr;
+}

@@ -19,7 +19,9 @@ x.correl(d1) 24
 group g x(-1) x
 g.correl(4)
 
-' Saved and loaded again: D1 without a count uses the stored 24 lags.
+' Saving names the workfile: the open windows are refreshed, and each
+' builds its view again from the stored bytes (D(X) to 24 lags, X(-1) to
+' 4). Loaded again, D1 without a count uses the stored 24 lags.
 save keptcorrel
 close keptcorrel
 load keptcorrel
