@@ -1,7 +1,6 @@
 // series_windows.cpp - series and group windows that rebuild their views, and the definition screen.
 #include "shell/series_windows.h"
 
-#include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
@@ -216,7 +215,6 @@ nobject* definitionScreenView(const ViewRequest& request) {
         return nullptr;
     }
     auto* screen = new GroupDefScreen(*g);
-    screen->buttonBar = standardButtonBar(870);
     if (errorPending()) {
         screen->discard();
         return nullptr;
