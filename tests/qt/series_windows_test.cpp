@@ -13,6 +13,7 @@
 #include "graph/graph_object.h"
 #include "shell/graph_window.h"
 #include "shell/series_windows.h"
+#include "ui/qt/button_strip.h"
 #include "ui/qt/graph_view_widget.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -129,6 +130,12 @@ TEST_F(SeriesWindowsTest, DefinitionScreenTakesATypedMemberAndAsksBeforeClosing)
     EXPECT_EQ(editor->toPlainText(),
               QString(GroupDefHeader) + "\nX\nY(-1)\nLOG(Z)\n");
 
+    // The screen's own strip, with UpdateGroup (284).
+    bool updateButton = false;
+    for (const ui::StripButton& b : window->buttonStrip()->buttons())
+        updateButton |= b.caption == "UpdateGroup" && b.id == UpdateGroupCommand;
+    EXPECT_TRUE(updateButton);
+
     // "w" typed on a new line, then UpdateGroup.
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, "w");
@@ -209,13 +216,14 @@ TEST_F(SeriesWindowsTest, IdentSpecFormStoresLagsAndOrderAndRefusesLongTexts) {
     EXPECT_EQ(x->displayOption(1), 24);
     EXPECT_TRUE(window->pane()->toPlainText().contains("Correlogram of X"));
     EXPECT_TRUE(window->pane()->toPlainText().contains(" 24 "));
-    // The bare word asks; Cancel ends it without a table or a message.
-    const QString before = window->pane()->toPlainText();
+    // The bare word asks; Cancel ends it without a correlogram or a
+    // message, and the dialog stores the count it showed.
     typeLine("x.correl");
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(answers.formsSeen().size(), 2);
-    EXPECT_EQ(window->pane()->toPlainText(), before);
+    EXPECT_FALSE(window->pane()->toPlainText().contains("Correlogram"));
     EXPECT_EQ(statusMessage(), QString());
+    EXPECT_EQ(x->displayOption(1), 24);
 }
 
 } // namespace
