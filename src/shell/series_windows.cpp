@@ -2,6 +2,7 @@
 #include "shell/series_windows.h"
 
 #include "core/engine_services.h"
+#include "core/nobject_services.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "table/table.h"
@@ -40,6 +41,15 @@ GroupDefScreen* shownDefinitionScreen(const TBaseWindow& window) {
 // that screen instead of replacing it under the caller.
 const GroupDefScreen* applyingScreen = nullptr;
 
+// Whether the object's graph attributes are the user's own: a graph
+// rebuilt from them keeps its type, colours and options. Attributes that
+// no graph has written back carry no graph type yet, so a graph without
+// them is rebuilt by its own number, from fresh defaults of its type.
+bool keepsStoredAttributes(nobject& object) {
+    GrAttributes* stored = object.graphAttributes(0, 1);
+    return stored != nullptr && grAttributesState(*stored) == GrAttributesSynchronised;
+}
+
 std::string trimmed(const char* text) {
     std::string s(text != nullptr ? text : "");
     const std::size_t first = s.find_first_not_of(" \t");
@@ -66,7 +76,8 @@ void TSeriesWindow::refresh() {
         pane()->refresh();
         return;
     }
-    if (v == SeriesLineView || v == SeriesBarView) v = StoredSingleGraphView;
+    if ((v == SeriesLineView || v == SeriesBarView) && keepsStoredAttributes(*object_))
+        v = StoredSingleGraphView;
     showView(v, true);
     // A rebuild that failed was cleared by the series (quiet); nothing of
     // it may reach the next command.
@@ -115,9 +126,9 @@ void TGroupWindow::refresh() {
             return;
         }
     }
-    if (v >= 40 && v <= 44)
+    if (v >= 40 && v <= 44 && keepsStoredAttributes(*object_))
         v = StoredMultipleGraphView;
-    else if (v >= 30 && v <= 39)
+    else if (v >= 30 && v <= 39 && keepsStoredAttributes(*object_))
         v = StoredSingleGraphView;
     showView(v, true);
     clearError();

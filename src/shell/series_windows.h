@@ -5,10 +5,12 @@
 // the workfile layer through windowServices().makeSeriesWindow and
 // makeGroupWindow). What they add to the object window is how they rebuild
 // their view on a refresh: a spreadsheet or label pane redraws in place,
-// any other view is built again by its number, and a graph by the number
-// that keeps its stored attributes (51 for a series' line or bar, 51 or 52
-// for a group's single and multiple graphs), so the colours and options a
-// user chose survive the rebuild.
+// any other view is built again by its number, and a graph whose
+// attributes the user made their own by the number that keeps the stored
+// attributes (51 for a series' line or bar, 51 or 52 for a group's single
+// and multiple graphs), so the colours and options a user chose survive
+// the rebuild. A graph without such attributes is rebuilt by its own
+// number: stored attributes that no graph wrote back hold no graph type.
 //
 // `GroupDefScreen` is group view 2: an editable text listing the member
 // expressions under a header line. Applying it (the UpdateGroup button,
@@ -40,8 +42,8 @@ class TSeriesWindow : public TNOBWindow {
     TSeriesWindow(series* shown, workfile* wf);
     ~TSeriesWindow() override;
     // Caption and refreshed mark, then the view: a sheet or label pane
-    // redraws in place; a line or bar graph is rebuilt as view 51 with
-    // the stored attributes; any other view by its number, quietly.
+    // redraws in place; a line or bar graph with the user's attributes is
+    // rebuilt as view 51 from them; any other view by its number, quietly.
     void refresh() override;
     // The series is first fitted to the workfile's range when their
     // lengths differ; then the object window's update.
@@ -56,8 +58,9 @@ class TGroupWindow : public TNOBWindow {
     bool isStale() const override;
     // A spreadsheet redraws in place while it still has a row for every
     // observation (and its header row), else it is rebuilt; the dated table
-    // and the label redraw; multiple graphs 40 to 44 are rebuilt as 52,
-    // single graphs 30 to 39 as 51, any other view as itself.
+    // and the label redraw; with the user's attributes, multiple graphs 40
+    // to 44 are rebuilt as 52 and single graphs 30 to 39 as 51; any other
+    // view as itself.
     void refresh() override;
     // UpdateGroup (284) applies a shown definition screen.
     bool handleCommand(int id) override;

@@ -15,6 +15,7 @@
 #include "shell/series_windows.h"
 #include "ui/qt/button_strip.h"
 #include "ui/qt/graph_view_widget.h"
+#include "workfile/graph_types.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -94,6 +95,7 @@ TEST_F(SeriesWindowsTest, LineGraphKeepsItsColoursAfterARefresh) {
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before) << "the graph was built again";
     EXPECT_EQ(after->attributes().seriesAttr(0, 0)->lineColour, Red);
+    EXPECT_EQ(after->attributes().typeCode, GraphTypeLine) << "still a line graph";
     EXPECT_EQ(x->currentView(), 1) << "still the line view";
 
     auto* widget = session().ui().graphView(engine->windowId());
