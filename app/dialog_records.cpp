@@ -15,6 +15,7 @@
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "stats/correlogram_dialogs.h"
 #include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
@@ -345,6 +346,21 @@ void forecastNotify(int id) {
     if (ForecastDialog* dialog = ForecastDialog::active()) dialog->controlNotified(id);
 }
 
+// The correlogram dialogs edit their own fields (stats/correlogram_dialogs.h).
+void lagSpecFields(Exchange& x) {
+    auto* dialog = dynamic_cast<CorrelogramDialog*>(ResourceDialog::current());
+    if (dialog != nullptr) x.text(340, dialog->lagText);
+}
+
+void identSpecFields(Exchange& x) {
+    auto* dialog = dynamic_cast<IdentDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    x.state(685, dialog->order[0]);
+    x.state(686, dialog->order[1]);
+    x.state(687, dialog->order[2]);
+    x.text(701, dialog->lagText);
+}
+
 const Binding Bindings[] = {
     {"Forecast", forecastFields, noCaption, forecastNotify},
     {"ForecastNE", forecastFields, noCaption, forecastNotify},
@@ -374,6 +390,8 @@ const Binding Bindings[] = {
     {"Import_Export", importExportFields, titleOfCurrent, nullptr},
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
+    {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
+    {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
 };
 
 bool sameName(std::string_view a, std::string_view b) {

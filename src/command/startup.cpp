@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
 #include "graph/graph_views.h"
@@ -57,6 +58,7 @@ void installEngineServices() {
     installDistributionServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
+    installSeriesAndGroupWindows();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();

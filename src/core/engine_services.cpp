@@ -139,7 +139,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 16 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 18 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -156,7 +156,9 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(closeObjectWindows),
             MEMBER(removeFromWorkfileWindow),
             MEMBER(objectGoing),
-            MEMBER(makeGraphWindow)};
+            MEMBER(makeGraphWindow),
+            MEMBER(makeSeriesWindow),
+            MEMBER(makeGroupWindow)};
 }
 
 CommandServices& commandServices() {

@@ -232,6 +232,10 @@ struct WindowServices {
     void (*objectGoing)(const object* item) = nullptr;
     // A graph object's own window (not yet created); null when none.
     TBaseWindow* (*makeGraphWindow)(nobject& graph) = nullptr;
+    // The series window and the group window of an object (not yet
+    // created); null when the object is not of that class.
+    TBaseWindow* (*makeSeriesWindow)(nobject& shown) = nullptr;
+    TBaseWindow* (*makeGroupWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 

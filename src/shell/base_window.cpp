@@ -560,6 +560,12 @@ TSubWindow* TBaseWindow::setView(nobject* view) {
     if (auto* shown = dynamic_cast<viewObject*>(view);
         shown != nullptr && shown->buttonBar != nullptr && documentObject() != nullptr)
         documentObject()->setCurrentView(shown->viewNumber);
+    // A view with a bar of its own (a group's definition screen) shows its
+    // strip; the next view without one brings the window's own back.
+    if (!commandWindow_) {
+        auto* shown = dynamic_cast<viewObject*>(view);
+        attachButtonBar(shown != nullptr ? shown->buttonBar : nullptr);
+    }
     markRefreshed();
     settingView = false;
     if (view != nullptr) ui::current().viewShown(id_, caption_.text(), text.text());

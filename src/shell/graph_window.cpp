@@ -1,5 +1,8 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
+
+#include "shell/series_windows.h"
+#include "shell/text_window.h"
 #include "shell/table_pane.h"
 #include "table/table.h"
 
@@ -405,5 +408,11 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (view != nullptr && view->typeCode() == TypeTable)
         if (auto* table = dynamic_cast<Table*>(view))
             return new TTableSubWindow(parent, table, ownsView);
+    if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
+        // The definition screen is edited in place.
+        auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
+        pane->setup();
+        return pane;
+    }
     return new TSubWindow(parent, view, ownsView);
 }

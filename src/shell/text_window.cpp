@@ -26,8 +26,9 @@ std::string committedEditorText(std::string bytes) {
 // ---------------------------------------------------------------------------
 // The pane
 
-TTextSubWindow::TTextSubWindow(TBaseWindow* parent, EditedText* text, nobject* view)
-    : TSubWindow(parent, view, false), text_(text) {
+TTextSubWindow::TTextSubWindow(TBaseWindow* parent, EditedText* text, nobject* view,
+                               bool ownsView)
+    : TSubWindow(parent, view, ownsView), text_(text) {
     encrypted_ = text_ != nullptr && text_->encryptedText();
 }
 

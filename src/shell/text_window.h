@@ -38,8 +38,9 @@ ui::FontRequest editorFontRequest();
 class TTextSubWindow : public TSubWindow, public TextPaneLink {
   public:
     // text: what the pane shows, or none; view: the same as a view object
-    // when it is one (a TextObject), for the pane's view.
-    TTextSubWindow(TBaseWindow* parent, EditedText* text, nobject* view);
+    // when it is one (a TextObject), for the pane's view, which the pane
+    // discards when it goes if it owns it (after the edits went back).
+    TTextSubWindow(TBaseWindow* parent, EditedText* text, nobject* view, bool ownsView = false);
     ~TTextSubWindow() override;
 
     // Opens the editor, links the text and shows it.

@@ -1,4 +1,4 @@
-// seriesviews.h - the histogram and statistics view of a series.
+// seriesviews.h - the histogram and statistics view and the correlogram of a series.
 //
 // Series view 3 (HIST, HISTOGRAM) is a `HistGraph`: a bar graph of the bin
 // counts of the series over a sample, beside a text box of its descriptive
@@ -13,17 +13,31 @@
 // they can be checked on their own; the graph only puts them together.
 // The graph keeps copies (the count vector, the text); it never keeps the
 // series or the sample.
+//
+// Series view 4 (CORRELOGRAM, CORREL, IDENT) and group view 5 are an
+// `IdentTable`: the autocorrelations and partial autocorrelations of a
+// series (a group's first member), of its first or second difference, as
+// text bars and numbers, with the Ljung-Box Q-statistic and its
+// probability at each lag. Residual correlograms pass their number of ARMA
+// terms, which the probabilities lose as degrees of freedom. The numbers
+// come from `computeCorrelogram`, a kernel over a demeaned copy of the
+// values in which every observation outside the sample is 0, so that a
+// cross product counts only pairs whose two observations are included.
 #pragma once
 
 #include "graph/graph_object.h"
+#include "table/dense_table.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Vector;
 class sample;
 class series;
+class series_list;
+class nobject;
 struct DescriptiveStats;
 
 // The graph kind of a histogram; the attributes treat it as a bar kind.
@@ -75,3 +89,71 @@ class HistGraph : public Graph {
 
 // Installs the histogram as the series' Histogram view builder.
 void installHistogramViewBuilder();
+
+// ---------------------------------------------------------------------------
+// Correlogram
+
+// The default lag count over n included observations: 12 + 4 trunc((n -
+// 20) / 10), at least 12, at most n - 2 and at most 36.
+int defaultCorrelogramLags(int n);
+int defaultCorrelogramLags(const sample& s);
+// The count used: the request (0 for the default) within 1 .. n - 2; below
+// 2, error 29 and 1.
+int correlogramLagCount(int requested, int n);
+int correlogramLagCount(int requested, const sample& s);
+// The cointegration tests' default: 1 up to 60 observations, 2 up to 100, 4 above.
+int defaultCointLags(const sample& s);
+
+// The numbers of a correlogram. ac, pac, q and prob hold lags 1 .. lags at
+// index lag - 1; prob is NA for lags up to the ARMA terms.
+struct CorrelogramValues {
+    int n = 0;
+    int lags = 0;
+    double mean = 0;
+    std::vector<double> ac, pac, q, prob;
+};
+
+// The correlogram of values[first .. last] over the observations of the
+// flags (null: all) to the lag count (at least 1): errors 413 for no
+// variation and 15 when the partial autocorrelations cannot be factored,
+// with the result left partly filled. The cross products run on the worker
+// pool in fixed chunks, so the result is the same on every core count.
+void computeCorrelogram(const double* values, const std::int16_t* flags, int first, int last,
+                        int lags, int armaTerms, CorrelogramValues& out);
+
+// The column-0 and column-1 bar position of a value in [-1, 1] on the 0 ..
+// 253 scale: trunc((v + 1) x 122 + 5).
+int correlogramBarPosition(double v);
+
+class IdentTable : public DenseTable {
+  public:
+    // The whole table of the series (its difference of the order) over the
+    // sample (the active one when null); the error is pending on failure.
+    IdentTable(const ::series& x, int requestedLags, int difference, const sample* s,
+               int armaTerms);
+    // The same of the group's first member.
+    IdentTable(series_list& group, int requestedLags, int difference, const sample* s,
+               int armaTerms);
+    ~IdentTable() override;
+
+    bool dependsOnSample() const override { return true; }
+
+    // The requested lag count; once built, the count used.
+    int lagCount = 0;
+    const CorrelogramValues& values() const { return values_; }
+    const sample* givenSample() const { return given_.get(); }
+
+  private:
+    void build(series_list& shown, int requestedLags, const sample* s, int armaTerms);
+
+    CorrelogramValues values_;
+    std::unique_ptr<sample> given_;
+};
+
+// series::correlogramView and series_list::correlogramView: the "IdentSpec"
+// dialog first when dialogs may be shown (anything but OK: no view, no
+// error), then the table from display bytes 1 (lags) and 2 (order x 7).
+IdentTable* correlogramView(nobject& object, const sample* s);
+
+// Installs the correlogram of series and groups as their view builders.
+void installCorrelogramViewBuilder();

@@ -6,7 +6,7 @@
 // workfile/view_builders.h, which `installStatisticsServices` fills at
 // start-up: the statistics table (common or individual samples) and the
 // covariance and correlation matrices (common sample or pairwise), and
-// the histogram of a series (seriesviews.h).
+// the histogram and the correlogram of a series (seriesviews.h).
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
 
@@ -49,4 +49,5 @@ void installStatisticsServices() {
     installViewBuilder(ViewKind::StatsTable, statsTableView);
     installViewBuilder(ViewKind::CovarianceTable, covarianceView);
     installHistogramViewBuilder();
+    installCorrelogramViewBuilder();
 }

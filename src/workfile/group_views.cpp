@@ -9,6 +9,7 @@
 // `setProcedureView`), or changes the members.
 #include "workfile/group_views.h"
 
+#include "core/button_bar.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/keyword_table.h"
@@ -156,6 +157,9 @@ vstring composeVarCommand(const series_list& group) {
 
 namespace {
 
+// The captions and commands of the definition screen's button bar.
+constexpr int DefinitionScreenBar = 870;
+
 bool isSingleGraphView(int n) {
     return (n >= GroupView::Line && n <= GroupView::Spike) || n == GroupView::ErrorBar ||
            n == GroupView::Pie || (n >= GroupView::HighLow && n <= GroupView::XyPairs);
@@ -246,9 +250,16 @@ nobject* series_list::makeView(int n, int report) {
     case GroupView::DatedTable:
         view = groupView(*this, ViewKind::GroupReport);
         break;
-    case GroupView::Definition:
+    case GroupView::Definition: {
         view = groupView(*this, ViewKind::DefinitionScreen);
-        break;
+        // The screen carries the definition-screen bar with its
+        // UpdateGroup button, which also makes it the window's current view.
+        nobject* made = finishObjectView(*this, n, view, true, report);
+        if (auto* screen = dynamic_cast<viewObject*>(made);
+            screen != nullptr && screen->viewNumber == GroupView::Definition)
+            screen->buttonBar = standardButtonBar(DefinitionScreenBar);
+        return made;
+    }
     case GroupView::Correlation:
     case GroupView::Covariance:
     case GroupView::PairwiseCovariance:
@@ -481,4 +492,14 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
     }
     if (made != nullptr) setProcedureView(made);
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TBaseWindow* series_list::makeWindow(TBaseWindow*) {
+    refreshDependencies(*this);
+    if (errorPending()) return nullptr;
+    auto* make = windowServices().makeGroupWindow;
+    return make != nullptr ? make(*this) : nullptr;
 }

@@ -218,6 +218,8 @@ class series : public Vector {
     const NobAttr& viewProcTable() const override;
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The series window (windowServices().makeSeriesWindow); null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
     // The extraction copy into the active (new) workfile (extract_copies.h):
     // nothing for an unnamed dependent, the constant series or a name the
     // new workfile holds; RESID fills the new workfile's RESID.

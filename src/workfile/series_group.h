@@ -89,6 +89,9 @@ class series_list : public var_list, public RemovableColumns {
     const NobAttr& viewProcTable() const override;
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The group window (windowServices().makeGroupWindow), after the
+    // group's dependency record is brought up to date; null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
     // The View popup of the shared object menu: 3 for a group with members,
     // 34 (members, spreadsheet, label) for an empty one; the Procs popup: 4
     // with two members or more, 35 (resample only) otherwise.

@@ -409,3 +409,11 @@ int series::runProc(int& code, const vstring* options, const vstring& arguments)
     if (made != nullptr) setProcedureView(made);
     return 1;
 }
+
+// ---------------------------------------------------------------------------
+// The window
+
+TBaseWindow* series::makeWindow(TBaseWindow*) {
+    auto* make = windowServices().makeSeriesWindow;
+    return make != nullptr ? make(*this) : nullptr;
+}
