@@ -33,6 +33,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
+#include "var/var.h"
 
 #include <string>
 
@@ -53,6 +54,7 @@ void installEngineServices() {
     installGraphViewBuilders();
     installStatisticsServices();
     installForeignFileServices();
+    installVarServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installLineRunnerHooks();
