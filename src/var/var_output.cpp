@@ -128,7 +128,7 @@ DenseTable* VAR::estimationOutputTable() {
         table->setCellNumber(c, row + 9, std::sqrt(tss / (T - 1)), -9);
     }
     row += 10;
-    table->setRowLine(row - 1);
+    table->setRowFlags(row++, RuleRow);
     if (residualCovariance != nullptr && n > 1) {
         const double d = residualCovariance->determinant();
         table->setCellTextC(0, row, " Determinant Residual Covariance");
@@ -147,7 +147,7 @@ DenseTable* VAR::estimationOutputTable() {
             table->setCellTextC(0, row, " Schwarz Criteria");
             table->setCellNumber(2, row++, -2 * L / T + c * std::log(T) / T, -9);
         }
-        table->setRowLine(row - 1);
+        table->setRowFlags(row++, RuleRow);
     }
     table->hideRowsFrom(row);
     if (errorPending()) {

@@ -22,6 +22,7 @@
 #include "workfile_file_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,95 @@ TEST_F(VarTest, ARecordReadsBackByteForByte) {
     EXPECT_EQ(*read->coefficients->cellAddress(1, 4), *v->coefficients->cellAddress(1, 4));
     ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
     EXPECT_EQ(readBytes(second), a);
+}
+
+// Offsets in record 36: the 16-bit counts from 378 (regressor count at
+// 392, equation count at 396), the lag count at 552.
+TEST_F(VarTest, ARecordWhoseCountsDisagreeIsDamaged) {
+    workfile* wf = currentWorkfile();
+    auto* v = new VAR;
+    v->specifyAndEstimate(0, vstring("1 2 Y1 Y2"), nullptr);
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    const std::string p = path("good.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    const Bytes good = readBytes(p);
+    const std::size_t e = entryOf(good, "V");
+    ASSERT_NE(e, 0u);
+    const std::size_t at = std::size_t(le32(good, e + 10));
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::int16_t value;
+    } cases[] = {{"more equations than coefficient columns", at + 396, 3},
+                 {"fewer regressors than coefficient rows", at + 392, 4},
+                 {"a negative equation count", at + 396, -2},
+                 {"a lag count the lag text does not give", at + 552, 3},
+                 {"a largest lag the lag text does not give", at + 554, 7},
+                 {"an estimated flag of 2", at + 398, 2}};
+    const char* seeds = std::getenv("QUARIX_VAR_SEEDS");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        put16(bad, c.offset, c.value);
+        const std::string q = path("bad.wf1");
+        writeBytes(q, bad);
+        if (seeds != nullptr)
+            writeBytes(std::string(seeds) + "/var_record_" + std::to_string(++n) + ".wf1", bad);
+        workfile* back = nullptr;
+        EXPECT_EQ(open(q, back), err::NotWorkfileFormat);
+        clearError();
+        EXPECT_EQ(back->findObject("V", 0, false), nullptr);
+    }
+}
+
+TEST_F(VarTest, AFailedEstimationSavesTheSameBytes) {
+    workfile* wf = currentWorkfile();
+    auto* v = new VAR;
+    v->specifyAndEstimate(0, vstring("1 2 Y1 Y2"), nullptr);
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    const std::string before = path("before.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(before.c_str())), 1);
+    std::string names = "1 2 ";
+    for (int i = 0; i < 31; ++i)
+        names += "Y1 ";
+    for (const std::string& spec : {names, std::string("1 1 Y1 Y1"), std::string("1 2 NOSUCH")}) {
+        v->specifyAndEstimate(0, vstring(spec.c_str()), nullptr);
+        EXPECT_NE(pendingErrorCode(), 0) << spec;
+        clearError();
+        const std::string after = path("after.wf1");
+        ASSERT_EQ(saveToFile(*wf, vstring(after.c_str())), 1);
+        EXPECT_EQ(readBytes(after), readBytes(before)) << spec;
+    }
+}
+
+TEST_F(VarTest, AnOldRecordRecountsItsLagsAndDropsVecEstimates) {
+    workfile* wf = currentWorkfile();
+    auto* v = new VAR;
+    v->varType = 1;
+    v->lagText = "1 4 6 6";
+    v->endogenousText = "Y1 Y2";
+    v->estimated = 1;
+    v->lagCount = 0; // the tail of an old file is not read
+    v->maxLag = 0;
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    const std::string p = path("old.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1);
+    Bytes b = readBytes(p);
+    put16(b, 36, 429); // format version 800429
+    const std::string q = path("old800429.wf1");
+    writeBytes(q, b);
+    if (const char* seeds = std::getenv("QUARIX_VAR_SEEDS"))
+        writeBytes(std::string(seeds) + "/var_record_version_800429.wf1", b);
+    workfile* back = nullptr;
+    ASSERT_EQ(open(q, back), 0);
+    auto* read = dynamic_cast<VAR*>(back->findObject("V", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->lagCount, 5);
+    EXPECT_EQ(read->maxLag, 6);
+    EXPECT_EQ(read->varType, 1);
+    EXPECT_EQ(read->estimated, 0);
+    EXPECT_EQ(read->currentView(), 0);
 }
 
 TEST_F(VarTest, ACopyOwnsItsMatrices) {
