@@ -22,6 +22,7 @@
 #include "workfile_file_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -464,6 +465,46 @@ TEST_F(VarTest, ACopyOwnsItsMatrices) {
     EXPECT_EQ(*copy->coefficients->cellAddress(0, 0), *v->coefficients->cellAddress(0, 0));
     v->clearResults();
     EXPECT_EQ(copy->equationCount, 2);
+}
+
+// The fold and the pass of sums at the workfile's limit of observations: a
+// VAR(1) of two series made from known coefficients with small shocks.
+TEST(VarLimit, FourMillionObservations) {
+    clearError();
+    constexpr int N = 4000000;
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(N).c_str())), 1);
+    auto* a = new series(vstring("A"), 1, 1);
+    auto* b = new series(vstring("B"), 1, 1);
+    std::uint64_t seed = 7;
+    auto draw = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (double(seed >> 11) / double(1ull << 53) - 0.5) * 0.01;
+    };
+    a->values()[0] = 1;
+    b->values()[0] = 2;
+    for (int t = 1; t < N; ++t) {
+        a->values()[t] = 0.5 * a->values()[t - 1] + 0.2 * b->values()[t - 1] + 1 + draw();
+        b->values()[t] = -0.3 * a->values()[t - 1] + 0.4 * b->values()[t - 1] + 2 + draw();
+    }
+    {
+        VAR v;
+        v.specifyAndEstimate(0, vstring("1 1 A B"), nullptr);
+        ASSERT_EQ(pendingErrorCode(), 0);
+        EXPECT_EQ(v.observationCount, N - 1);
+        const double want[3][2] = {{0.5, -0.3}, {0.2, 0.4}, {1, 2}};
+        for (int j = 0; j < 3; ++j)
+            for (int e = 0; e < 2; ++e)
+                EXPECT_NEAR(*v.coefficients->cellAddress(e, j), want[j][e], 2e-3) << j << e;
+        // Uniform shocks of width 0.01 have variance 1e-4 / 12.
+        EXPECT_NEAR(*v.residualCovariance->cellAddress(0, 0), 1e-4 / 12, 1e-7);
+    }
+    WorkfileList::forget(wf);
+    delete wf;
+    setCurrentWorkfile(nullptr);
+    clearError();
 }
 
 TEST(LagText, ParseAndDisplay) {
