@@ -12,8 +12,10 @@
 // X'X. The leading k x k block R11 serves all n equations: the coefficients
 // are R11^-1 R12 and (X'X)^-1 is R11^-1 R11^-T. A regressor whose share
 // |r_jj|^2 / ||x_j||^2 is below 1e-16 is explained by the regressors before
-// it: error 15. One pass over the sample then sums y, y^2, the squared
-// residuals and the residual cross products; nothing of size T x n is kept.
+// it: error 15 (the length of x_j is read from column j of R, which the
+// rotations keep). One pass over the sample then sums y and y^2 and forms
+// each block's residuals Y - X B and their cross products; nothing of size
+// T x n is kept.
 #include "var/var.h"
 #include "var/var_data.h"
 
@@ -295,18 +297,10 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
     const int p = k + n;
     const std::vector<std::pair<int, int>> runs = data.runs();
     std::vector<double> r(static_cast<std::size_t>(p) * p, 0.0);
-    std::vector<double> norms(static_cast<std::size_t>(k), 0.0);
     std::vector<double> block(static_cast<std::size_t>(FoldRows) * p);
     int rows = 0;
     auto flush = [&]() {
         if (rows == 0) return;
-        for (int j = 0; j < k; ++j) {
-            const double* v = block.data() + static_cast<std::size_t>(j) * FoldRows;
-            double s = 0.0;
-            for (int i = 0; i < rows; ++i)
-                s += v[i] * v[i];
-            norms[static_cast<std::size_t>(j)] += s;
-        }
         linalg::qrFoldRows(p, rows, r.data(), p, block.data(), FoldRows);
         rows = 0;
     };
@@ -321,9 +315,15 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
         }
     }
     flush();
+    // The rotations keep each column's length: ||x_j||^2 is the sum of the
+    // squares of column j of R.
     for (int j = 0; j < k; ++j) {
+        double norm = 0.0;
+        for (int i = 0; i <= j; ++i) {
+            const double v = r[static_cast<std::size_t>(j) * p + i];
+            norm += v * v;
+        }
         const double d = r[static_cast<std::size_t>(j) * p + j];
-        const double norm = norms[static_cast<std::size_t>(j)];
         if (!(norm > 0) || d * d < SingularShare * norm) {
             raiseError(err::NearSingularMatrix);
             return;
@@ -365,43 +365,31 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
             *inverse->cellAddress(c2, a) = s;
         }
 
-    // One pass: sums of y, y^2, squared residuals and residual products.
+    // One pass: sums of y and y^2, then the residuals E = Y - X B of the
+    // block in place of Y and their cross products E'E.
     std::vector<double> s0(n, 0.0), s1(n, 0.0), ssr(n, 0.0);
     std::vector<double> cross(static_cast<std::size_t>(n) * n, 0.0);
-    std::vector<double> resid(static_cast<std::size_t>(FoldRows) * n);
     forEachBlock(runs, [&](int t0, int count) {
         gatherRows(data.regressors, t0, count, block.data(), 0, 0);
         gatherRows(data.dependents, t0, count, block.data(), 0, k);
+        double* y = block.data() + static_cast<std::size_t>(k) * FoldRows;
         for (int e = 0; e < n; ++e) {
-            double* out = resid.data() + static_cast<std::size_t>(e) * FoldRows;
-            const double* y = block.data() + static_cast<std::size_t>(k + e) * FoldRows;
-            std::copy(y, y + count, out);
-            for (int j = 0; j < k; ++j) {
-                const double bj = b[static_cast<std::size_t>(e) * k + j];
-                const double* x = block.data() + static_cast<std::size_t>(j) * FoldRows;
-                for (int i = 0; i < count; ++i)
-                    out[i] -= bj * x[i];
-            }
-            double a0 = 0.0, a1 = 0.0, a2 = 0.0;
+            const double* v = y + static_cast<std::size_t>(e) * FoldRows;
+            double a0 = 0.0, a1 = 0.0;
             for (int i = 0; i < count; ++i) {
-                a0 += y[i];
-                a1 += y[i] * y[i];
-                a2 += out[i] * out[i];
+                a0 += v[i];
+                a1 += v[i] * v[i];
             }
             s0[e] += a0;
             s1[e] += a1;
-            ssr[e] += a2;
         }
-        for (int e = 0; e < n; ++e)
-            for (int f = e; f < n; ++f) {
-                const double* u = resid.data() + static_cast<std::size_t>(e) * FoldRows;
-                const double* v = resid.data() + static_cast<std::size_t>(f) * FoldRows;
-                double s = 0.0;
-                for (int i = 0; i < count; ++i)
-                    s += u[i] * v[i];
-                cross[static_cast<std::size_t>(e) * n + f] += s;
-            }
+        linalg::gemm(false, false, count, n, k, -1.0, block.data(), FoldRows, b.data(), k, 1.0, y,
+                     FoldRows);
+        linalg::syrk(true, n, count, 1.0, y, FoldRows, 1.0, cross.data(), n);
     });
+    // syrk fills the lower triangle: cell (f, e) with f >= e at e * n + f.
+    for (int e = 0; e < n; ++e)
+        ssr[e] = cross[static_cast<std::size_t>(e) * n + e];
     const double df = T - k;
     for (int e = 0; e < n; ++e) {
         *sums->cellAddress(e, 0) = s0[e];

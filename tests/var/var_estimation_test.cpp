@@ -237,6 +237,34 @@ TEST_F(VarTest, RepresentationsAndSubstitutedCoefficients) {
     EXPECT_STREQ(small.relationText(vstring("CointEq1")).text(), "( Y1(-1) - 0.52*Y2(-1) + 1.3 )");
 }
 
+TEST_F(VarTest, AnExactFitLeavesTheLikelihoodCellsEmpty) {
+    // Z(t) = 0.5 Z(t-1) + 1 with Z = 2 - 2^-t: fits exactly; W does not.
+    auto* z = new series(vstring("Z"), 1, 1);
+    auto* w = new series(vstring("W"), 1, 1);
+    for (int t = 0; t < 50; ++t) {
+        z->values()[t] = 2 - std::ldexp(1.0, -t);
+        w->values()[t] = std::sin(1.7 * t);
+    }
+    std::unique_ptr<VAR> v(estimated("1 1 Z W"));
+    ASSERT_LT(*v->equationSums->cellAddress(0, 2), 1e-22);
+    std::unique_ptr<DenseTable> table(v->estimationOutputTable());
+    ASSERT_NE(table, nullptr);
+    int found = 0;
+    for (int row = 0; row < table->rowCount; ++row) {
+        vstring label;
+        if (!table->getCellText(0, row, 0, label)) continue;
+        const std::string l(label.text());
+        if (l != " Log likelihood" && l != " Akaike AIC" && l != " Schwarz SC" &&
+            l != " Sum sq. resids")
+            continue;
+        ++found;
+        vstring cell;
+        EXPECT_EQ(table->getCellText(1, row, 0, cell), l == " Sum sq. resids") << l;
+        EXPECT_TRUE(table->getCellText(2, row, 0, cell)) << l;
+    }
+    EXPECT_EQ(found, 4);
+}
+
 TEST_F(VarTest, CompanionMatrixHasZeroBlocksForSkippedLags) {
     VAR v;
     v.estimated = 1;
