@@ -40,7 +40,6 @@ void releaseTemporaryDatabases() {}
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 
 // Handlers of the workfile, object, estimation and graph commands.
-void CommandInterpreter::declareVAR(const vstring&) { raiseNotAvailable(); }
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 // clang-format on

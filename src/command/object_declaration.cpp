@@ -8,7 +8,7 @@
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
 // interpreter's fields as a typed declaration leaves them; the likelihood,
-// model, pool, state space, system and VAR objects are not part of this
+// model, pool, state space and system objects are not part of this
 // build and answer that they are not available once a workfile is open.
 #include "command/object_declaration.h"
 
@@ -21,6 +21,7 @@
 #include "command/program_window.h"
 #include "command/record_dialog.h"
 #include "command/series_commands.h"
+#include "command/var_commands.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -284,6 +285,10 @@ void CommandInterpreter::declareObject() {
         break;
     case ObjectType::Program:
         declareProgram(*this);
+        break;
+    case ObjectType::Var:
+        word = "VAR";
+        declareVarObject(*this);
         break;
     default:
         declareUnavailable();

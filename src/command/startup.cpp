@@ -35,6 +35,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
+#include "var/var.h"
 
 #include <string>
 
@@ -56,6 +57,7 @@ void installEngineServices() {
     installStatisticsServices();
     installForeignFileServices();
     installDistributionServices();
+    installVarServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

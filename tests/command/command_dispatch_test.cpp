@@ -142,11 +142,11 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"GENR", 20, 20}, {"SMPL", 20, 20}, {"SERIES", 20, 20}, {"TEXT", 20, 20},
         {"MTOS", 20, 20}, {"STOM", 20, 20}, {"STOMNA", 20, 20},
         {"EQUATION", 20, 20}, {"GROUP", 20, 20}, {"GRAPH", 20, 20}, {"DATA", 20, 20},
-        {"SAMPLE", 20, 20},
+        {"SAMPLE", 20, 20}, {"VAR", 20, 20}, {"VAREST", 20, 20},
         // The declarations of objects whose subsystems are not in this
         // build first need a workfile as well.
         {"LOGL", 20, 20}, {"MODEL", 20, 20}, {"POOL", 20, 20}, {"SSPACE", 20, 20},
-        {"STATESPACE", 20, 20}, {"SYSTEM", 20, 20}, {"VAR", 20, 20},
+        {"STATESPACE", 20, 20}, {"SYSTEM", 20, 20},
         // NEW without a type and without a workfile makes a workfile, and
         // asks like CREATE; PROGRAM opens an untitled program window.
         {"NEW", 999, 80}, {"PROGRAM", 0, 0},

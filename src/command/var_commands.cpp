@@ -1,0 +1,75 @@
+// var_commands.cpp - the VAR declaration and the bare VAREST command.
+//
+// "VAR V1" makes (or finds) the VAR; "VAR V1.LS 1 2 Y1 Y2" also runs the
+// procedure, as the object line "V1.LS 1 2 Y1 Y2" would. A failed
+// estimation leaves the VAR as it was before the line (a new one keeps
+// its defaults). VAREST estimates an untitled VAR, shown in a window
+// that owns it.
+#include "command/var_commands.h"
+
+#include "command/command_interpreter.h"
+#include "core/names.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "shell/base_window.h"
+#include "var/var.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+void declareVarObject(CommandInterpreter& ci) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    ci.splitObjectProc();
+    if (errorPending()) return;
+    vstring name;
+    name.assignUpper(ci.objectName.text());
+    name.trim();
+    if (name.empty()) {
+        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
+        return;
+    }
+    if (checkObjectName(name, true) != 0) return;
+    nobject* found = wf->findObject(name.text(), 0, false);
+    if (found != nullptr && found->typeCode() != TypeVar) {
+        raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
+        return;
+    }
+    VAR* var = static_cast<VAR*>(found);
+    if (var == nullptr) {
+        var = new VAR;
+        if (errorPending() || !var->rename(name, 1, 1)) {
+            delete var;
+            return;
+        }
+    }
+    ci.currentObject = var;
+    if (!ci.procWord.empty()) {
+        int code = viewCode(*var, ci.procWord);
+        if (!errorPending()) {
+            var->addRef();
+            const vstring arguments(ci.args.text());
+            var->runProc(code, ci.options, arguments);
+            var->dropRef();
+        }
+    }
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+}
+
+void CommandInterpreter::declareVAR(const vstring&) {
+    if (errorPending()) return;
+    if (currentWorkfile() == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    auto* var = new VAR;
+    const vstring arguments(args.text());
+    var->specifyAndEstimate(0, arguments, options);
+    if (errorPending()) {
+        delete var;
+        return;
+    }
+    var->show(0, 1);
+}

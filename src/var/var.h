@@ -1,0 +1,164 @@
+// var.h - the VAR object: one vector autoregression or error correction model.
+//
+// A `VAR` (type 10) keeps its specification (endogenous, exogenous, sample
+// and lag-interval texts; for a VEC the rank and trend case), the results of
+// its last estimation and the remembered settings of its views. Results
+// are valid only while `estimated` is 1; every result matrix belongs to the
+// VAR. Coefficients hold one column per equation and one row per regressor,
+// the lagged series by variable and within it by lag, then the exogenous
+// regressors (a VEC puts its r error-correction terms first).
+//
+// Estimation is all or nothing: the LS procedure moves the state into a
+// backup VAR first and moves it back when the estimation fails, so a
+// failed command leaves the VAR (and a workfile saved afterwards)
+// byte for byte as it was. A `VARhandler` lives for one operation.
+//
+// Settings that later analyses attach (impulse responses, structural
+// factorisations, Johansen settings, restriction texts) are not made by
+// this build; their record links stay empty.
+#pragma once
+
+#include "core/nobject.h"
+#include "core/vstring.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DenseTable;
+class Matrix;
+class TextObject;
+class TriangularMatrix;
+class diskBuffer;
+class workIOFile;
+struct KeywordEntry;
+
+// The fixed part of record 36 and the format versions that grew it.
+constexpr int VarRecordSize = 558;
+constexpr int LastVersionWithoutVarTail = 800429;
+constexpr int LastVersionWithoutInverseMoments = 800430;
+constexpr int VarEndogenousLimit = 30;
+constexpr int VarHeaderLines = 5;
+
+class VAR : public nobject {
+  public:
+    VAR();
+    VAR(diskBuffer& record, workIOFile& file);
+    ~VAR() override;
+    VAR(const VAR&) = delete;
+    VAR& operator=(const VAR&) = delete;
+
+    int typeCode() const override { return TypeVar; }
+    int save(workIOFile& file) override;
+    const NobAttr& viewProcTable() const override;
+    const KeywordEntry* memberTable() const override;
+    int viewMenuIndex() const override;
+    int procMenuIndex() const override;
+    int currentViewNumber() const override;
+    nobject* copy(const vstring& newName) override;
+    std::uint32_t estimationTime() const override;
+    double equationStdError(int index) const override;
+    TextObject* representationText(int mode) override;
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    EvalValue evalMember(const vstring& word) override;
+
+    // ---- life cycle ----
+    void clearResults();
+    void reset();
+    // Hands the specification and results to target (its own cleared first).
+    void moveStateTo(VAR& target);
+    // A new unnamed VAR with copies of everything (current view 1 when
+    // estimated).
+    VAR* duplicate() const;
+
+    // ---- specification and estimation (var_estimation.cpp) ----
+    // LS and EST (type 0) and EC (type 1): "lags endogenous [@ exogenous]".
+    // 1 when a specification was stored; the error is pending on failure and
+    // the VAR is then as before the command.
+    int specifyAndEstimate(int type, const vstring& arguments, const vstring* options);
+    void setSpecification(const vstring& endogenous, const vstring& lags, int type,
+                          const vstring* exogenous, int trend, int rank, const vstring* sample);
+    void estimate();
+    // The n_L lags of the accepted lag text.
+    std::vector<int> expandLagList() const;
+
+    // ---- output (var_output.cpp) ----
+    DenseTable* estimationOutputTable();
+    TextObject* representationsText();
+    // The relation text of the regressor "CointEq" + m; empty without one.
+    vstring relationText(const vstring& regressor) const;
+
+    // ---- coefficient matrices (var_matrices.cpp) ----
+    // C: np x np for a VAR, resized to n(p+1) square for a VEC.
+    void companionMatrix(Matrix& c) const;
+    void vecCompanionMatrix(Matrix& c) const;
+    void vecLongRunMatrix(Matrix& p) const;
+    void longRunMatrix(Matrix& m, bool invert) const;
+    void vecLevelsCoefficients(Matrix& out, std::vector<int>& lags, bool deterministic) const;
+    // Phi (nh x n, sized by the caller) := Phi_0 .. Phi_{h-1} of the system
+    // in the variable order.
+    void maCoefficients(const std::vector<int>& order, Matrix& phi, int h) const;
+    nobject* arRootsView(const vstring* options, bool graph);
+
+    // ---- views (var_views.cpp) ----
+    nobject* residualCovarianceView(bool correlation);
+    void makeResiduals(const vstring& names, const vstring* options);
+    void makeEndogenousGroup(const vstring& name);
+
+    // The residuals of equation i at observation t (NA where data are
+    // missing); built by the handler's data road.
+    bool residualColumns(std::vector<std::vector<double>>& out, int& first, int& last);
+
+    // ---- the fields ----
+    int varType = 0;
+    vstring endogenousText;
+    vstring exogenousText{"C"};
+    vstring sampleText;
+    vstring lagText{"1 2"};
+    int cointRank = 1;
+    int trendCase = 0;
+    int estimated = 0;
+    vstring impulseTexts[3];
+    int irfPeriods = 10;
+    int irfAsTable = 0;
+    int irfAsMultipleGraphs = 0;
+    int irfIsImpulse = 1;
+    int irfErrorMethod = 1;
+    int irfRepetitions = 100;
+    std::unique_ptr<Matrix> coefficients;
+    std::unique_ptr<Matrix> standardErrors;
+    std::unique_ptr<Matrix> equationSums;
+    std::unique_ptr<Matrix> normalizedRelations;
+    std::unique_ptr<Matrix> normalizedRelationSE;
+    vstring endogenousNames;
+    vstring regressorNames;
+    vstring cointVariableNames;
+    std::unique_ptr<TriangularMatrix> residualCovariance;
+    int regressorCount = 0;
+    int equationCount = 0;
+    int observationCount = 0;
+    std::int32_t estimationTimeStamp = 0;
+    int headerLineCount = 3;
+    vstring headerLines[VarHeaderLines];
+    std::unique_ptr<TriangularMatrix> inverseMoments;
+    int lagCount = 0;
+    int maxLag = 0;
+    int normalityFactor = 0;
+    int correlogramForm = 2;
+    int correlogramLags = 12;
+    int portmanteauLags = 12;
+    int serialLMLags = 12;
+    int lagCriteriaMaxLag = 0;
+    std::unique_ptr<Matrix> restrictedMatrices[2];
+
+  private:
+    void readRecord(diskBuffer& record, workIOFile& file);
+};
+
+// The keyword table of VAR views and procedures and the member table.
+const KeywordEntry* varKeywordTable();
+const KeywordEntry* varMemberTable();
+
+// Installs the reader of record 36 in the object factory.
+void installVarServices();

@@ -1,0 +1,50 @@
+// var_data.h - the data of one VAR computation: expanded lists, regressor columns and sample.
+//
+// `buildVarData` is the handler's road shared by the estimation and every
+// view that needs the data again (residuals); the data live for one
+// operation and own the expanded groups, so formula members stay alive
+// while their columns are read.
+#pragma once
+
+#include "core/sample.h"
+#include "workfile/series_group.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class VAR;
+
+// A column read in place: the value at observation t is base[t + shift];
+// the constant has no data.
+struct VarColumn {
+    const double* base = nullptr;
+    int shift = 0;
+    int length = 0;
+    bool constant = false;
+    double at(int t) const { return constant ? 1.0 : base[t + shift]; }
+};
+
+struct VarData {
+    std::unique_ptr<series_list> endogenous;
+    std::unique_ptr<series_list> exogenous;
+    std::vector<int> lags;
+    std::vector<VarColumn> regressors;
+    std::vector<std::string> regressorNames;
+    std::vector<VarColumn> dependents;
+    std::vector<std::string> dependentNames;
+    std::unique_ptr<sample> estSample;
+    // The runs of consecutive included observations.
+    std::vector<std::pair<int, int>> runs() const;
+};
+
+// Builds the data of the VAR's stored specification; with writeBack the
+// endogenous text becomes the expanded names. False with the error pending
+// (28 lag text, 78 no endogenous series, 1114 more than 30, list and sample
+// errors; a VEC answers not available).
+bool buildVarData(VAR& owner, VarData& data, bool writeBack);
+
+// The least squares of the data into the VAR's result fields (error 29 when
+// T <= k, 15 for collinear regressors).
+void estimateVarByOLS(VAR& owner, VarData& data);

@@ -1,0 +1,570 @@
+// var_views.cpp - the VAR's keyword tables, its views by number, its procedures and @-members.
+//
+// `VAR::makeView` shows an unestimated VAR only the views that need no
+// estimates (representations, endogenous table and graph, the endogenous
+// group, the label); view 1 becomes view 0, any other is error 635. Views
+// that this build does not make yet (impulse responses, tests, graphs)
+// answer not available, which the shared completion reports before it
+// falls back to view 0. Members follow the formulas of the estimation
+// output with the full 2 pi constant.
+#include "var/var.h"
+#include "var/var_data.h"
+
+#include "core/eval_value.h"
+#include "core/keyword_table.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/text_object.h"
+#include "core/views.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "table/dense_table.h"
+#include "var/lag_text.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+#define VAR_WORD(word, code)                                                                       \
+    { word, code, code }
+const KeywordEntry VarKeywords[] = {
+    VAR_WORD("REPRESENTATIONS", 0), VAR_WORD("SPEC", 0),          VAR_WORD("STATS", 1),
+    VAR_WORD("OUTPUT", 1),          VAR_WORD("RESULTS", 1),       VAR_WORD("RESIDCOV", 2),
+    VAR_WORD("RESIDCOVARIANCE", 2), VAR_WORD("GRAPH", 3),         VAR_WORD("RESIDGRAPH", 3),
+    VAR_WORD("RESIDS", 3),          VAR_WORD("IMPULSE", 4),       VAR_WORD("ENDOG", 5),
+    VAR_WORD("DECOMP", 6),          VAR_WORD("COINT", 7),         VAR_WORD("RESIDCOR", 9),
+    VAR_WORD("LAGLEN", 15),         VAR_WORD("ARROOTS", 17),      VAR_WORD("QSTATS", 18),
+    VAR_WORD("JBERA", 19),          VAR_WORD("CORREL", 20),       VAR_WORD("ARLM", 21),
+    VAR_WORD("WHITE", 24),          VAR_WORD("SVAROUT", 25),      VAR_WORD("WHITE", 26),
+    VAR_WORD("COINTGRAPH", 28),     VAR_WORD("TESTEXOG", 29),     VAR_WORD("TESTLAGS", 40),
+    VAR_WORD("LS", 100),            VAR_WORD("EST", 100),         VAR_WORD("EC", 101),
+    VAR_WORD("MAKERESIDS", 110),    VAR_WORD("MAKERESID", 110),   VAR_WORD("MODEL", 111),
+    VAR_WORD("MAKEMODEL", 111),     VAR_WORD("MAKEENDOG", 112),   VAR_WORD("MAKESYSTEM", 113),
+    VAR_WORD("MAKECOINT", 116),     VAR_WORD("SVAR", 123),        VAR_WORD("CLEARTEXT", 130),
+    VAR_WORD("APPEND", 131),        VAR_WORD("DEFAULT", 1),       {nullptr, -1, -1}};
+#undef VAR_WORD
+
+const KeywordEntry VarMembers[] = {
+    {"A", 265, 29},          {"B", 265, 29},          {"C", 265, 29},
+    {"@EQAIC", 263, 5},      {"@EQLOGL", 263, 8},     {"@EQHQ", 263, 34},
+    {"@EQNCOEF", 263, 15},   {"@EQNCOEFS", 263, 15},  {"@EQREGOBS", 263, 16},
+    {"@EQSC", 263, 7},       {"@F", 263, 9},          {"@EQSCHWARZ", 263, 7},
+    {"@MEANDEP", 263, 1},    {"@R2", 263, 0},         {"@RBAR2", 263, 2},
+    {"@SDDEP", 263, 3},      {"@SE", 263, 4},         {"@SSR", 263, 6},
+    {"@AIC", 263, 30},       {"@DETRESID", 263, 27},  {"@HQ", 263, 35},
+    {"@LOGL", 263, 32},      {"@NAME", 264, 1327},    {"@NCOEF", 263, 28},
+    {"@NCOEFS", 263, 28},    {"@NEQN", 263, 25},      {"@REGOBS", 263, 36},
+    {"@RESIDCOV", 264, 22},  {"@RESIDCOVA", 264, 22}, {"@SC", 263, 31},
+    {"@SCHWARZ", 263, 31},   {"@TOTALOBS", 263, 37},  {"@COEFMAT", 264, 39},
+    {"@COEFSE", 264, 23},    {"@LRRSP", 264, 40},     {"@LRRSPSE", 264, 41},
+    {"@IMPFACT", 264, 42},   {"@SVARAMAT", 264, 43},  {"@SVARBMAT", 264, 44},
+    {"@SVARRCOV", 264, 45},  {"@SVARCOVAB", 264, 46}, {"@SVAROVERID", 263, 47},
+    {"@SVARCVGTYPE", 263, 50}, {"@COINTVEC", 264, 48}, {"@COINTSE", 264, 49},
+    {nullptr, 0, -1}};
+
+EvalValue scalarValue(double x) {
+    auto* made = new Scalar(x);
+    if (errorPending()) {
+        delete made;
+        return {};
+    }
+    return {made, true};
+}
+
+template <class T> EvalValue copyValue(const T* m) {
+    auto* made = new T(*static_cast<const nobject*>(m));
+    if (errorPending()) {
+        delete made;
+        return {};
+    }
+    return {made, true};
+}
+
+void notValid(const char* what) {
+    raiseErrorArgs(err::EstimatesNotValid, vstring(what), vstring());
+}
+
+} // namespace
+
+const KeywordEntry* varKeywordTable() {
+    return VarKeywords;
+}
+const KeywordEntry* varMemberTable() {
+    return VarMembers;
+}
+
+const NobAttr& VAR::viewProcTable() const {
+    static const NobAttr attributes(VarKeywords, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+const KeywordEntry* VAR::memberTable() const {
+    return VarMembers;
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+nobject* VAR::residualCovarianceView(bool correlation) {
+    if (errorPending()) return nullptr;
+    if (!estimated || residualCovariance == nullptr) {
+        notValid("VAR");
+        return nullptr;
+    }
+    const int n = residualCovariance->rowCount();
+    const std::vector<std::string> labels = blankWords(endogenousText.text());
+    auto* table = new DenseTable(n + 1, n + 1, 120, 1);
+    table->setTitle(vstring(correlation ? "Residual Correlation Matrix"
+                                        : "Residual Covariance Matrix"));
+    for (int i = 0; i < n && !errorPending(); ++i) {
+        const vstring label(i < int(labels.size()) ? labels[i].c_str() : "");
+        table->setCellTextAligned(0, i + 1, label, 0);
+        table->setCellTextAligned(i + 1, 0, label, 2);
+        for (int j = 0; j < n; ++j) {
+            double v = *residualCovariance->cellAddress(j, i);
+            if (correlation) {
+                const double d = *residualCovariance->cellAddress(i, i) *
+                                 *residualCovariance->cellAddress(j, j);
+                v = d > 0 ? v / std::sqrt(d) : NA;
+            }
+            table->setCellNumberAligned(j + 1, i + 1, v, -9, 2);
+        }
+    }
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+nobject* VAR::makeView(int n, int report) {
+    if (n < 0) n = currentViewNumber();
+    if (!errorPending()) {
+        if (!estimated && n == 1) n = 0;
+        if (!estimated && n != 0 && n != 5 && n != 8 && n != 12 && n != 80) notValid("VAR");
+        if (n == 25 && !errorPending())
+            raiseErrorArgs(err::EstimatesNotValid, vstring("Structural (Identified) VAR"),
+                           vstring());
+    }
+    if (errorPending()) {
+        reportError();
+        n = 0;
+    }
+    nobject* view = nullptr;
+    switch (n) {
+    case 0:
+        view = representationsText();
+        break;
+    case 1:
+        view = estimationOutputTable();
+        break;
+    case 2:
+        view = residualCovarianceView(false);
+        break;
+    case 9:
+        view = residualCovarianceView(true);
+        break;
+    case 10:
+        makeResiduals(vstring(), nullptr);
+        return nullptr;
+    case 12:
+        makeEndogenousGroup(vstring());
+        return nullptr;
+    case 17:
+        view = arRootsView(nullptr, false);
+        break;
+    case 27:
+        view = arRootsView(nullptr, true);
+        break;
+    case 80:
+        break;
+    case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 13: case 14: case 15: case 16:
+    case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
+        // Views of later analyses are not part of this build.
+        raiseError(err::NotYetImplemented);
+        break;
+    default:
+        return nullptr;
+    }
+    return finishView(*this, n, view, nullptr, report);
+}
+
+int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code < 0) code = currentViewNumber();
+    switch (code) {
+    case 100:
+    case 101:
+        specifyAndEstimate(code - 100, arguments, options);
+        if (errorPending()) return 0;
+        code = 1;
+        return 1;
+    case 110:
+        makeResiduals(arguments, options);
+        return errorPending() ? 0 : 1;
+    case 112:
+        makeEndogenousGroup(arguments);
+        return errorPending() ? 0 : 1;
+    case 17: {
+        nobject* made = arRootsView(options, false);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
+    case 111:
+        if (!estimated) {
+            notValid("VAR");
+            return 0;
+        }
+        raiseError(err::NotYetImplemented);
+        return 0;
+    case 4: case 5: case 6: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
+    case 29: case 40: case 113: case 116: case 123: case 130: case 131:
+        raiseError(err::NotYetImplemented);
+        return 0;
+    default:
+        if (code < 100) return 1;
+        return nobject::runProc(code, options, arguments);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Procedures
+
+bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last) {
+    if (errorPending()) return false;
+    if (!estimated || coefficients == nullptr) {
+        notValid("VAR");
+        return false;
+    }
+    VAR scratch;
+    // The data road rewrites counts; work on a copy of the specification.
+    scratch.varType = varType;
+    scratch.endogenousText = endogenousText;
+    scratch.exogenousText = exogenousText;
+    scratch.sampleText = sampleText;
+    scratch.lagText = lagText;
+    VarData data;
+    if (!buildVarData(scratch, data, false)) return false;
+    const int n = int(data.dependents.size());
+    const int k = int(data.regressors.size());
+    if (n != equationCount || k != regressorCount) {
+        notValid("VAR");
+        return false;
+    }
+    const sample& over = *data.estSample;
+    first = over.first;
+    last = over.last;
+    out.assign(std::size_t(n), std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
+    for (int t = first; t <= last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        for (int e = 0; e < n; ++e) {
+            double r = data.dependents[std::size_t(e)].at(t);
+            for (int j = 0; j < k; ++j)
+                r -= *coefficients->cellAddress(e, j) * data.regressors[std::size_t(j)].at(t);
+            out[std::size_t(e)][std::size_t(t - first)] = r;
+        }
+    }
+    return true;
+}
+
+void VAR::makeResiduals(const vstring& names, const vstring* options) {
+    if (errorPending()) return;
+    if (!estimated) {
+        notValid("VAR");
+        return;
+    }
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    std::vector<std::vector<double>> residuals;
+    int first = 0, last = -1;
+    if (!residualColumns(residuals, first, last)) return;
+    const int n = equationCount;
+    std::vector<std::string> wanted = blankWords(names.text());
+    std::vector<series*> targets;
+    for (int e = 0; e < n && !errorPending(); ++e) {
+        std::string name;
+        if (e < int(wanted.size())) {
+            name = wanted[std::size_t(e)];
+            for (char& c : name)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        } else {
+            vstring base("RESID");
+            name = wf->newUniqueName(base, nullptr).text();
+        }
+        nobject* found = wf->findObject(name.c_str(), 0, false);
+        if (found != nullptr && found->typeCode() != TypeSeries) {
+            raiseErrorArgs(err::ExistsWithDifferentType, vstring(name.c_str()), vstring());
+            return;
+        }
+        auto* s = static_cast<series*>(found);
+        if (s == nullptr) s = new series(vstring(name.c_str()), 1, 1);
+        if (errorPending()) return;
+        targets.push_back(s);
+    }
+    for (int e = 0; e < n; ++e) {
+        series* s = targets[std::size_t(e)];
+        const int count = s->observationCount();
+        for (int t = first; t <= last && t < count; ++t) {
+            const double v = residuals[std::size_t(e)][std::size_t(t - first)];
+            if (!isNA(v)) s->values()[t] = v;
+        }
+        s->markModified();
+    }
+    // A group named with N= keeps the residual series together.
+    vstring groupName;
+    for (int i = 0; options != nullptr && i < 20; ++i) {
+        const std::string o(options[i].text());
+        if (!o.empty() && std::toupper(static_cast<unsigned char>(o[0])) == 'N') {
+            const std::size_t eq = o.find('=');
+            if (eq != std::string::npos) groupName = o.substr(eq + 1).c_str();
+            break;
+        }
+    }
+    if (!groupName.empty()) {
+        auto* group = new series_list(n);
+        for (series* s : targets)
+            group->addMember(s, 0, 0, -1, 1, nullptr);
+        if (errorPending() || !group->rename(groupName, 1, 1)) delete group;
+    }
+}
+
+void VAR::makeEndogenousGroup(const vstring& name) {
+    if (errorPending()) return;
+    auto* group = new series_list(VarEndogenousLimit);
+    group->addNames(endogenousText, 0, 1, 1, 0, 0);
+    if (!errorPending() && group->count() == 0) raiseError(err::InvalidEndogenousSpecification);
+    if (errorPending()) {
+        delete group;
+        return;
+    }
+    vstring trimmed(name);
+    trimTextBlanks(trimmed);
+    if (!trimmed.empty()) {
+        if (!group->rename(trimmed, 1, 1)) {
+            delete group;
+            return;
+        }
+        if (programRunning()) return;
+    } else if (programRunning()) {
+        delete group;
+        return;
+    }
+    group->show(0, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Members
+
+EvalValue VAR::evalMember(const vstring& word) {
+    if (errorPending()) return {};
+    vstring text;
+    text.assignUpper(word.text());
+    vstring bare(text);
+    std::vector<vstring> options;
+    member_list_detail::splitTrailingOptions(bare, options, 20);
+    if (errorPending()) return {};
+    trimTextBlanks(bare);
+    int value = 0;
+    const int token = lookupKeyword(VarMembers, bare, &value);
+    if (token == 0) {
+        raiseErrorArgs(err::NotMemberOrProcedure, text, vstring(nameText()));
+        return {};
+    }
+    const bool hasOption = !options.empty() && !options[0].empty();
+    int index = -1;
+    if (hasOption && value != 29) {
+        index = evalIntegerExpression(options[0]) - 1;
+        if (errorPending()) return {};
+    }
+    const int n = equationCount;
+    const int k = regressorCount;
+    const double T = observationCount;
+    vstring inText("in ");
+    inText.append(text);
+
+    if ((value >= 0 && value <= 9) || value == 15 || value == 16 || value == 34) {
+        if (!estimated || equationSums == nullptr) {
+            notValid("VAR");
+            return {};
+        }
+        if (index < 0 || index >= n) {
+            raiseErrorArgs(err::InvalidEquationNumber, vstring(), inText);
+            return {};
+        }
+        const double s0 = *equationSums->cellAddress(index, 0);
+        const double s1 = *equationSums->cellAddress(index, 1);
+        const double ssr = *equationSums->cellAddress(index, 2);
+        const double df = T - k;
+        const double mean = s0 / T;
+        const double tss = s1 - mean * s0;
+        const double pi2 = 2 * 3.14159265358979323846;
+        const double logL =
+            ssr > 1e-22 && T > 0 ? -T / 2 * (std::log(ssr / T) + std::log(pi2) + 1) : NA;
+        double r = NA;
+        switch (value) {
+        case 0: if (tss > 0) r = 1 - ssr / tss; break;
+        case 1: r = mean; break;
+        case 2: if (T > 1 && df > 0) r = 1 - (ssr / df) / (tss / (T - 1)); break;
+        case 3: if (T > 1) r = std::sqrt(tss / (T - 1)); break;
+        case 4: if (df > 0) r = std::sqrt(ssr / df); break;
+        case 5: if (T > 0 && !isNA(logL)) r = (-2 * logL + 2 * k) / T; break;
+        case 6: r = ssr; break;
+        case 7: if (T > 0 && !isNA(logL)) r = (-2 * logL + k * std::log(T)) / T; break;
+        case 8: r = logL; break;
+        case 9:
+            if (k > 1 && !isNA(tss) && !isNA(ssr)) {
+                r = df * (tss - ssr) / ssr / (k - 1);
+                if (r < 0) r = NA;
+            }
+            break;
+        case 15: r = k; break;
+        case 16: r = T; break;
+        case 34:
+            if (T > 0 && !isNA(logL)) r = (-2 * logL + 2 * k * std::log(std::log(T))) / T;
+            break;
+        default: break;
+        }
+        return scalarValue(r);
+    }
+    if (value == 25 || value == 28 || value == 36 || value == 37 || value == 27 || value == 30 ||
+        value == 31 || value == 32 || value == 35) {
+        const bool system = value == 27 || (value >= 30 && value <= 35 && value != 34);
+        if (!estimated || (system && residualCovariance == nullptr)) {
+            notValid("VAR");
+            return {};
+        }
+        if (hasOption) {
+            raiseErrorArgs(err::NoEquationIndexOrOption, bare, vstring());
+            return {};
+        }
+        switch (value) {
+        case 25: return scalarValue(n);
+        case 28: return scalarValue(double(k) * n);
+        case 36: return scalarValue(T);
+        case 37: return scalarValue(T * n);
+        default: break;
+        }
+        const double d = residualCovariance->determinant();
+        const double pi2 = 2 * 3.14159265358979323846;
+        const double L = d > 0 ? -T / 2 * (n * std::log(pi2) + std::log(d) + n) : NA;
+        double c = double(k) * n;
+        if (varType == 1 && cointRank > 0) {
+            c += double(cointRank) * n;
+            if (trendCase == 1 || trendCase == 4) c += cointRank;
+        }
+        const double w = c / T;
+        switch (value) {
+        case 27: return scalarValue(d);
+        case 32: return scalarValue(L);
+        case 30: return scalarValue(isNA(L) ? NA : -2 * L / T + 2 * w);
+        case 31: return scalarValue(isNA(L) ? NA : -2 * L / T + w * std::log(T));
+        default: return scalarValue(isNA(L) ? NA : -2 * L / T + 2 * w * std::log(std::log(T)));
+        }
+    }
+    if (value == 29) {
+        if (!estimated || coefficients == nullptr) {
+            notValid("VAR");
+            return {};
+        }
+        const int r = varType == 1 ? cointRank : 0;
+        const char which = bare.text()[0];
+        if (which != 'C' && r == 0) {
+            raiseErrorArgs(err::OnlyInVecModels, text, vstring());
+            return {};
+        }
+        int i = -1, j = -1;
+        if (options.size() >= 2) {
+            i = evalIntegerExpression(options[0]) - 1;
+            if (!errorPending()) j = evalIntegerExpression(options[1]) - 1;
+            if (errorPending()) return {};
+        }
+        auto refuse = [&]() {
+            raiseErrorArgs(err::InvalidCoefficientOrMatrixIndex, vstring(), inText);
+            return EvalValue{};
+        };
+        if (i < 0 || j < 0) return refuse();
+        if (which == 'A') {
+            if (i >= n || j >= r) return refuse();
+            return scalarValue(*coefficients->cellAddress(i, j));
+        }
+        if (which == 'B') {
+            if (normalizedRelations == nullptr || i >= r || j >= normalizedRelations->rowCount())
+                return refuse();
+            return scalarValue(*normalizedRelations->cellAddress(i, j));
+        }
+        if (i >= n || j + r >= k) return refuse();
+        return scalarValue(*coefficients->cellAddress(i, j + r));
+    }
+    switch (value) {
+    case 1327:
+        return {new vstring(nameText()), true};
+    case 39:
+    case 23:
+    case 22: {
+        const bool have = value == 39   ? coefficients != nullptr
+                          : value == 23 ? standardErrors != nullptr
+                                        : residualCovariance != nullptr;
+        if (!estimated || !have) {
+            notValid("VAR");
+            return {};
+        }
+        if (value == 39) return copyValue(coefficients.get());
+        if (value == 23) return copyValue(standardErrors.get());
+        return copyValue(residualCovariance.get());
+    }
+    case 48:
+    case 49: {
+        const Matrix* m = value == 48 ? normalizedRelations.get() : normalizedRelationSE.get();
+        if (!estimated || m == nullptr) {
+            notValid("VEC");
+            return {};
+        }
+        return copyValue(m);
+    }
+    case 40:
+    case 41:
+    case 42: {
+        if (!estimated || (value == 41 ? coefficients == nullptr : residualCovariance == nullptr)) {
+            notValid("VAR");
+            return {};
+        }
+        if (varType == 1 && value != 42) {
+            raiseErrorArgs(err::MessageInArgument,
+                           vstring(value == 40 ? "@LRRSP is not available for VECs."
+                                               : "@LRRSPSE is not available for VECs."),
+                           vstring());
+            return {};
+        }
+        // Without impulse settings every cell is NA.
+        auto* m = new Matrix(n, n);
+        for (int c = 0; c < n; ++c)
+            for (int rr = 0; rr < n; ++rr)
+                *m->cellAddress(c, rr) = NA;
+        return {m, true};
+    }
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+        notValid("Structural VAR");
+        return {};
+    case 50:
+        return scalarValue(4);
+    default:
+        raiseErrorArgs(err::NotMemberOrProcedure, text, vstring(nameText()));
+        return {};
+    }
+}

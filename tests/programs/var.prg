@@ -1,0 +1,9 @@
+' The VAR object from the command line: declaration and its defaults, the
+' LS procedure with its lag texts and their errors, the estimates table,
+' representations, residual covariance, AR roots, members and their errors,
+' MAKERESID, and the views and procedures that answer not available (the
+' error-correction estimation among them); the run goes on under RUN's
+' error limit.
+' exit status 1: errors are reported on the way, though the run goes on
+cd ../../work
+run(v,30) var_steps
