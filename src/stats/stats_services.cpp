@@ -9,6 +9,7 @@
 // the histogram of a series (seriesviews.h).
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
+#include "stats/unitroot.h"
 
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
@@ -49,4 +50,5 @@ void installStatisticsServices() {
     installViewBuilder(ViewKind::StatsTable, statsTableView);
     installViewBuilder(ViewKind::CovarianceTable, covarianceView);
     installHistogramViewBuilder();
+    installUnitRootViewBuilder();
 }
