@@ -17,6 +17,7 @@
 #include "table/table.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include "undated_series_fixture.h"
 
@@ -467,5 +468,52 @@ TEST(UnitRootDialogRecordTest, DefaultsFollowTheSeriesAndSample) {
     clearError();
     EXPECT_FALSE(unitRootDialogDefaults(r, "Y", 0));
     EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
+    clearError();
+}
+
+// The building blocks over the workfile's limit of observations (run under
+// the sanitizers in the Debug build): the lag search's cross products and
+// residual passes, the kernel sums and the test equation.
+TEST(UnitRootLargeTest, FourMillionObservations) {
+    constexpr int N = 4000000;
+    TableFolder folder(publishedFile());
+    clearError();
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(N).c_str())), 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    // A random walk whose steps follow an AR(1) with coefficient 0.5
+    // (steps from a fixed linear congruential generator).
+    std::uint64_t state = 12345;
+    double level = 0, step = 0;
+    for (int t = 0; t < N; ++t) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double u = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+        step = 0.5 * step + u;
+        level += step;
+        x->values()[t] = level;
+    }
+    vstring options[CommandOptionCount];
+    options[0] = vstring("MAXLAG=3");
+    UnitRootTest adf(*x, *wf->currentSample());
+    ASSERT_EQ(adf.parseOptions(options), 0);
+    std::unique_ptr<Table> t1(adf.run());
+    ASSERT_NE(t1, nullptr) << pendingErrorCode();
+    EXPECT_EQ(adf.lag, 1);
+    EXPECT_EQ(adf.observations, N - 2);
+    EXPECT_GT(adf.statistic, -5);
+    EXPECT_LT(adf.statistic, 2);
+    options[0] = vstring("KPSS");
+    options[1] = vstring("B=3");
+    UnitRootTest kpss(*x, *wf->currentSample());
+    ASSERT_EQ(kpss.parseOptions(options), 0);
+    std::unique_ptr<Table> t2(kpss.run());
+    ASSERT_NE(t2, nullptr) << pendingErrorCode();
+    // The level of a random walk is far from stationary.
+    EXPECT_GT(kpss.statistic, 0.739);
+    WorkfileList::forget(wf);
+    delete wf;
+    setCurrentWorkfile(nullptr);
     clearError();
 }

@@ -21,3 +21,7 @@ y.uroot(save=e)
 matrix(3,3) m
 y.uroot(4,save=m)
 show m
+y.uroot(pp,hac=qs,b=3.4567)
+smpl 61 100
+y.uroot(ers)
+y.uroot(dfgls,trend,1)
