@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -516,4 +517,41 @@ TEST(UnitRootLargeTest, FourMillionObservations) {
     delete wf;
     setCurrentWorkfile(nullptr);
     clearError();
+}
+
+TEST_F(UnitRootOnSeriesTest, DialogAnswerIsCheckedBeforeTheTestRuns) {
+    UnitRootDialogRecord r;
+    r.lagAutomatic = 0;
+    r.lagUser = 1;
+    std::snprintf(r.userLag, sizeof r.userLag, "-2");
+    UnitRootTest test(*x_, *wf_->currentSample());
+    vstring bad;
+    EXPECT_FALSE(unitRootOptionsFromDialog(test, r, &bad));
+    EXPECT_EQ(std::string(bad.text()), "User specified lag");
+    // A field filled to its last byte without a terminator is read within
+    // its 8 bytes, never past them.
+    std::memset(r.userLag, '9', sizeof r.userLag);
+    EXPECT_TRUE(unitRootOptionsFromDialog(test, r, &bad));
+    EXPECT_EQ(test.lag, 9999999);
+    // The transfer: DF-GLS (selection 1) with a trend and a fixed lag 3.
+    std::snprintf(r.userLag, sizeof r.userLag, "3");
+    r.testType = 1;
+    r.intercept = 0;
+    r.trendAndIntercept = 1;
+    ASSERT_TRUE(unitRootOptionsFromDialog(test, r, &bad));
+    EXPECT_EQ(test.testType, unitroot::DFGLS);
+    EXPECT_EQ(test.exogenous, 2);
+    EXPECT_EQ(test.lag, 3);
+    EXPECT_EQ(test.infoCriterion, 0);
+    // PP with the default spectral method and Andrews: Bartlett, method 1.
+    r.testType = 2;
+    r.truncationBandwidthRule = 1;
+    ASSERT_TRUE(unitRootOptionsFromDialog(test, r, &bad));
+    EXPECT_EQ(test.spectralMethod, 2);
+    EXPECT_EQ(test.bandwidthMethod, 1);
+    // Ng-Perron's default is the GLS-detrended autoregression.
+    r.testType = 5;
+    ASSERT_TRUE(unitRootOptionsFromDialog(test, r, &bad));
+    EXPECT_EQ(test.spectralMethod, 7);
+    EXPECT_EQ(test.bandwidthMethod, 4);
 }
