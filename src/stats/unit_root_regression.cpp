@@ -12,6 +12,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "platform/linalg.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "stats/unitroot.h"
 
@@ -101,24 +102,100 @@ bool choleskySolveBordered(const double* m, int ld, int k, double tolerance, dou
 }
 
 void crossProducts(const RegressorColumns& c, std::vector<double>& m) {
+    // The columns side by side (T x K, column-major) and one symmetric
+    // rank-k update through BLAS.
     const int K = c.count();
+    const int T = c.rows();
     m.assign(static_cast<std::size_t>(K) * K, 0.0);
-    std::vector<const double*> columns(static_cast<std::size_t>(K));
-    for (int j = 0; j < K; ++j)
-        columns[j] = c.columns[j].data();
-    linalg::crossProductAdd(K, c.rows(), columns.data(), m.data(), K);
+    if (T == 0) return;
+    std::vector<double> copy;
+    const double* a = c.packedCount > 0 ? c.packed.data() : nullptr;
+    if (a == nullptr) {
+        copy.resize(static_cast<std::size_t>(K) * T);
+        for (int j = 0; j < K; ++j)
+            std::copy(c.columns[j].begin(), c.columns[j].end(),
+                      copy.begin() + static_cast<std::ptrdiff_t>(j) * T);
+        a = copy.data();
+    }
+    linalg::syrk(true, K, T, 1.0, a, T, 0.0, m.data(), K);
     for (int j = 0; j < K; ++j)
         for (int i = j + 1; i < K; ++i)
             m[static_cast<std::size_t>(i) * K + j] = m[static_cast<std::size_t>(j) * K + i];
 }
 
+namespace {
+
+// The sums of squared residuals of every model over rows [begin, end), a
+// block of rows at a time so the block stays in cache while each model is
+// fitted; four regressors a sweep.
+void modelSumsOverRows(const RegressorColumns& c, const std::vector<int>& sizes,
+                       const std::vector<std::vector<double>>& b, int begin, int end,
+                       double* out) {
+    constexpr int Block = 512;
+    const std::size_t models = sizes.size();
+    for (std::size_t m = 0; m < models; ++m)
+        out[m] = 0;
+    double r[Block];
+    for (int start = begin; start < end; start += Block) {
+        const int n = std::min(Block, end - start);
+        const double* y = c.col(0) + start;
+        for (std::size_t m = 0; m < models; ++m) {
+            const double* coef = b[m].data();
+            const int k = sizes[m];
+            for (int t = 0; t < n; ++t)
+                r[t] = y[t];
+            int j = 0;
+            for (; j + 4 <= k; j += 4) {
+                const double* x0 = c.col(j + 1) + start;
+                const double* x1 = c.col(j + 2) + start;
+                const double* x2 = c.col(j + 3) + start;
+                const double* x3 = c.col(j + 4) + start;
+                const double b0 = coef[j], b1 = coef[j + 1], b2 = coef[j + 2], b3 = coef[j + 3];
+                for (int t = 0; t < n; ++t)
+                    r[t] -= b0 * x0[t] + b1 * x1[t] + b2 * x2[t] + b3 * x3[t];
+            }
+            for (; j < k; ++j) {
+                const double* x = c.col(j + 1) + start;
+                const double bj = coef[j];
+                for (int t = 0; t < n; ++t)
+                    r[t] -= bj * x[t];
+            }
+            double sum = 0;
+            for (int t = 0; t < n; ++t)
+                sum += r[t] * r[t];
+            out[m] += sum;
+        }
+    }
+}
+
+} // namespace
+
+void residualSumsOfSquares(const RegressorColumns& c, const std::vector<int>& sizes,
+                           const std::vector<std::vector<double>>& b, std::vector<double>& ssr) {
+    // Chunks of a fixed size on the worker pool, their partial sums added
+    // in chunk order: the same result on any number of cores.
+    constexpr int Grain = 16384;
+    const int T = c.rows();
+    const std::size_t models = sizes.size();
+    const std::size_t chunks = platform::chunkCount(static_cast<std::size_t>(T), Grain);
+    std::vector<double> partial(chunks * models, 0.0);
+    platform::parallelFor(static_cast<std::size_t>(T), Grain, [&](std::size_t begin, std::size_t end) {
+        modelSumsOverRows(c, sizes, b, static_cast<int>(begin), static_cast<int>(end),
+                          partial.data() + (begin / Grain) * models);
+    });
+    ssr.assign(models, 0.0);
+    for (std::size_t k = 0; k < chunks; ++k)
+        for (std::size_t m = 0; m < models; ++m)
+            ssr[m] += partial[k * models + m];
+}
+
 double residualSumOfSquares(const RegressorColumns& c, int k, const double* b,
                             std::vector<double>& work) {
     const int T = c.rows();
-    work.assign(c.columns[0].begin(), c.columns[0].end());
+    work.assign(c.col(0), c.col(0) + T);
     double* r = work.data();
     for (int j = 0; j < k; ++j) {
-        const double* x = c.columns[j + 1].data();
+        const double* x = c.col(j + 1);
         const double bj = b[j];
         for (int t = 0; t < T; ++t)
             r[t] -= bj * x[t];
@@ -282,26 +359,48 @@ bool buildTestColumns(const double* y, int n, int d, bool gls, int exog, int p, 
     const int det = (gls || kind == 6) ? 0 : exog;
     c.deterministic = det;
     c.lags = p;
-    c.columns.assign(static_cast<std::size_t>(2 + det + p), {});
+    c.columns.clear();
     c.obs.clear();
     const double* w = working.data();
+    // D(w) once; a row needs D(w) at t and its p lags, and w(t - 1). The
+    // run of consecutive D(w) values ending at t - 1 says whether the lags
+    // are there without looking at each.
+    std::vector<double> dw(static_cast<std::size_t>(n), NA);
+    for (int t = std::max(s.first, 1); t <= s.last; ++t)
+        if (!isNA(w[t]) && !isNA(w[t - 1])) dw[t] = w[t] - w[t - 1];
+    int run = 0; // consecutive D(w) values up to t - 1
+    for (int t = s.first; t <= s.last; ++t) {
+        if (included(s, t) && !isNA(dw[t]) && run >= p) c.obs.push_back(t);
+        run = isNA(dw[t]) ? 0 : run + 1;
+    }
+    const std::size_t T = c.obs.size();
+    c.packedCount = 2 + det + p;
+    c.packed.resize(T * static_cast<std::size_t>(c.packedCount));
     const double scale = std::max(1, s.last - s.first);
-    for (int t = std::max(s.first, p + 1); t <= s.last; ++t) {
-        if (!included(s, t)) continue;
-        if (isNA(w[t]) || isNA(w[t - 1])) continue;
-        bool ok = true;
-        for (int i = 1; i <= p && ok; ++i)
-            ok = !isNA(w[t - i]) && !isNA(w[t - i - 1]);
-        if (!ok) continue;
-        c.obs.push_back(t);
-        c.columns[0].push_back(w[t] - w[t - 1]);
-        c.columns[1].push_back(w[t - 1]);
-        const double tr = trendValue(t, s.first, scale);
-        if (det >= 1) c.columns[2].push_back(1.0);
-        if (det >= 2) c.columns[3].push_back(tr);
-        if (det >= 3) c.columns[4].push_back(tr * tr);
-        for (int i = 1; i <= p; ++i)
-            c.columns[static_cast<std::size_t>(1 + det + i)].push_back(w[t - i] - w[t - i - 1]);
+    double* y0 = c.col(0);
+    double* level = c.col(1);
+    for (std::size_t i = 0; i < T; ++i) {
+        const int t = c.obs[i];
+        y0[i] = dw[t];
+        level[i] = w[t - 1];
+    }
+    if (det >= 1) std::fill(c.col(2), c.col(2) + T, 1.0);
+    if (det >= 2) {
+        double* trend = c.col(3);
+        for (std::size_t i = 0; i < T; ++i)
+            trend[i] = trendValue(c.obs[i], s.first, scale);
+    }
+    if (det >= 3) {
+        double* square = c.col(4);
+        for (std::size_t i = 0; i < T; ++i) {
+            const double tr = trendValue(c.obs[i], s.first, scale);
+            square[i] = tr * tr;
+        }
+    }
+    for (int lag = 1; lag <= p; ++lag) {
+        double* column = c.col(1 + det + lag);
+        for (std::size_t i = 0; i < T; ++i)
+            column[i] = dw[c.obs[i] - lag];
     }
     return true;
 }
@@ -402,13 +501,27 @@ int UnitRootTest::selectLag(int exog, bool gls, int kind) {
     crossProducts(c, m);
     const int ld = c.count();
     const double m11 = m[static_cast<std::size_t>(1) * ld + 1];
-    std::vector<double> b(static_cast<std::size_t>(K)), work, chol;
+    // Each candidate's coefficients from the leading block of M, then
+    // every candidate's sum of squared residuals from the data.
+    const int models = maxLag - minLag + 1;
+    std::vector<int> sizes(static_cast<std::size_t>(models));
+    std::vector<std::vector<double>> b(static_cast<std::size_t>(models));
+    std::vector<double> chol;
+    for (int j = minLag; j <= maxLag; ++j) {
+        const int i = K - (maxLag - j);
+        std::vector<double>& bj = b[static_cast<std::size_t>(j - minLag)];
+        bj.assign(static_cast<std::size_t>(i), 0.0);
+        sizes[static_cast<std::size_t>(j - minLag)] = i;
+        if (!choleskySolveBordered(m.data(), ld, i, 1e-6, bj.data(), chol)) return -1;
+    }
+    std::vector<double> ssrs;
+    residualSumsOfSquares(c, sizes, b, ssrs);
     double best = 1e200;
     int chosen = -1;
     for (int j = minLag; j <= maxLag; ++j) {
-        const int i = K - (maxLag - j);
-        if (!choleskySolveBordered(m.data(), ld, i, 1e-6, b.data(), chol)) return -1;
-        const double ssr = residualSumOfSquares(c, i, b.data(), work);
+        const std::size_t at = static_cast<std::size_t>(j - minLag);
+        const int i = sizes[at];
+        const double ssr = ssrs[at];
         if (isNA(ssr)) {
             raiseErrorTexts(err::InternalError, nullptr, "NA sum of squared residuals");
             return -1;
@@ -418,7 +531,7 @@ int UnitRootTest::selectLag(int exog, bool gls, int kind) {
             raiseError(err::ZeroVariance);
             return -1;
         }
-        const double tau = b[0] * b[0] * m11 / s2;
+        const double tau = b[at][0] * b[at][0] * m11 / s2;
         double value = NA;
         switch (infoCriterion) {
         case 1: value = infoCriterionAIC(T, i, s2); break;
