@@ -5,7 +5,11 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/vstring.h"
+#include "ui/ui.h"
 #include "workfile/series.h"
+
+#include <iterator>
+#include <string>
 
 #include <cmath>
 #include <cstdio>
@@ -136,11 +140,96 @@ bool unitRootOptionsFromDialog(UnitRootTest& test, const UnitRootDialogRecord& r
     return true;
 }
 
+namespace {
+
+UnitRootDialogRecord working;
+
+const char* const CriterionNames[] = {"Akaike Info Criterion", "Schwartz Info Criterion",
+                                      "Hannan-Quinn Criterion", "Modified Akaike",
+                                      "Modified Schwartz", "Modified Hannan-Quinn"};
+
+// A field the user got wrong goes back to its default for T observations.
+void resetField(UnitRootDialogRecord& r, const vstring& field, int T) {
+    const std::string name(field.text());
+    if (name == "User specified lag") setText(r.userLag, 1 + (T > 60) + 2 * (T > 100));
+    else if (name == "User specified bandwidth")
+        setText(r.userBandwidth, static_cast<long>(std::floor(4 * std::pow(T / 100.0, 2.0 / 9.0))));
+    else {
+        const long maxLag = static_cast<long>(12.0 * std::pow(T / 100.0, 0.25));
+        setText(r.maxLags, maxLag);
+        setText(r.truncationMaxLags, maxLag);
+    }
+}
+
+} // namespace
+
+UnitRootDialogRecord& unitRootDialogWorking() {
+    return working;
+}
+
+UnitRootDialogControls unitRootDialogControls(UnitRootDialogRecord& r) {
+    UnitRootDialogControls c;
+    const int t = r.testType;
+    c.testItems = {"Augmented Dickey-Fuller", "Dickey-Fuller GLS (ERS)", "Phillips-Perron",
+                   "Kwiatkowski-Phillips-Schmidt-Shin", "Elliott-Rothenberg-Stock Point-Optimal",
+                   "Ng-Perron"};
+    c.criterionItems.assign(std::begin(CriterionNames), std::end(CriterionNames));
+    c.noneEnabled = !(t == 1 || t == 3 || t == 4 || t == 5);
+    if (!c.noneEnabled && r.none) {
+        r.none = 0;
+        r.intercept = 1;
+        r.trendAndIntercept = 0;
+    }
+    c.lagGroupShown = t == 0 || t == 1;
+    c.criterionEnabled = c.maxLagsEnabled = r.lagAutomatic != 0;
+    c.userLagEnabled = r.lagUser != 0;
+    c.autoregressive = r.spectralMethod >= 4 || (r.spectralMethod == 0 && (t == 4 || t == 5));
+    c.truncationTitle = c.autoregressive ? "Lag length" : "Bandwidth";
+    c.truncationComboEnabled = r.truncationAutomatic != 0;
+    c.userBandwidthEnabled = r.truncationUser != 0;
+    c.truncationMaxShown = c.autoregressive && r.truncationAutomatic != 0;
+    c.spectralItems = {t == 4   ? "Default  (AR spectral OLS)"
+                       : t == 5 ? "Default  (AR GLS-detrended)"
+                                : "Default  (Bartlett kernel)",
+                       "Bartlett kernel", "Parzen kernel", "Quadratic spectral kernel",
+                       "AR spectral - OLS", "AR spectral - OLS detrended",
+                       "AR spectral - GLS detrended"};
+    if (c.autoregressive) {
+        c.truncationItems.assign(std::begin(CriterionNames), std::end(CriterionNames));
+        c.truncationSelection = r.truncationCriterion;
+    } else {
+        c.truncationItems = {"Newey-West Bandwidth", "Andrews Bandwidth"};
+        c.truncationSelection = r.truncationBandwidthRule;
+    }
+    return c;
+}
+
 int runUnitRootDialog(UnitRootTest& test) {
     if (errorPending()) return 2;
-    // The desktop's unit root dialog is not part of this build: a program
-    // cannot ask, and a menu call is refused the way every missing dialog is.
-    (void)test;
-    raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
-    return 2;
+    if (programRunning()) {
+        // A running program never asks; its empty option list runs the
+        // defaults before this is reached.
+        raiseError(err::IncompleteCommandInBatch);
+        return 2;
+    }
+    const int T = countTestObservations(test.y->values(), test.y->observationCount(),
+                                        test.testSample, 0);
+    if (errorPending()) return 2;
+    working = remembered;
+    if (!unitRootDialogDefaults(working, test.y->displayName().text(), T)) return 2;
+    // Asked again until the answer reads; a bad field is named on the
+    // status line and set back to its default.
+    for (;;) {
+        const int answer = ui::current().runDialog("Uroot");
+        if (answer != ui::IdOk || errorPending()) return 2;
+        if (ui::current().pollUserBreak()) return 2;
+        vstring bad;
+        if (unitRootOptionsFromDialog(test, working, &bad)) break;
+        vstring message(bad);
+        message.appendText(" is not valid: enter a number of at least 0");
+        ui::current().setStatusLine(message.text());
+        resetField(working, bad, T);
+    }
+    remembered = working;
+    return 0;
 }

@@ -20,6 +20,7 @@
 #include "core/vstring.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Table;
@@ -174,6 +175,22 @@ bool unitRootDialogDefaults(UnitRootDialogRecord& r, const char* name, int T);
 // `badField` when a text does not read as a non-negative number.
 bool unitRootOptionsFromDialog(UnitRootTest& test, const UnitRootDialogRecord& r,
                                vstring* badField);
+// The record the dialog shows while it is up (a copy of the remembered one).
+UnitRootDialogRecord& unitRootDialogWorking();
+// What the dialog shows for its record: which controls are enabled or
+// shown, the group title and the items of the two refilled lists. Choosing
+// a test that needs deterministic terms moves "None" to "Intercept".
+struct UnitRootDialogControls {
+    bool noneEnabled = true;
+    bool lagGroupShown = true;
+    bool autoregressive = false;
+    const char* truncationTitle = "Bandwidth";
+    bool criterionEnabled = true, maxLagsEnabled = true, userLagEnabled = false;
+    bool truncationComboEnabled = true, userBandwidthEnabled = false, truncationMaxShown = false;
+    std::vector<std::string> testItems, criterionItems, spectralItems, truncationItems;
+    int truncationSelection = 0;
+};
+UnitRootDialogControls unitRootDialogControls(UnitRootDialogRecord& r);
 // Asks with the dialog: 0 when the options were filled and the test runs, 2
 // when cancelled or an error is pending.
 int runUnitRootDialog(UnitRootTest& test);
