@@ -16,6 +16,7 @@
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "stats/correlogram_dialogs.h"
+#include "stats/unitroot.h"
 #include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
@@ -23,7 +24,9 @@
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_io.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -72,6 +75,8 @@ class Exchange {
     void disable(int id, bool off = true) {
         if (toForm_ && off) values_.disabled.insert(id);
     }
+    FormValues& values() { return values_; }
+    bool toForm() const { return toForm_; }
 
   private:
     FormValues& values_;
@@ -361,9 +366,93 @@ void identSpecFields(Exchange& x) {
     x.text(701, dialog->lagText);
 }
 
+// The unit root dialog: the record's fields, and what the chosen test and
+// method show (unitRootDialogControls), recomputed after every choice.
+template <std::size_t N> void copyText(char (&field)[N], const std::string& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+void urootFields(Exchange& x) {
+    UnitRootDialogRecord& r = unitRootDialogWorking();
+    FormValues& v = x.values();
+    if (!x.toForm()) {
+        r.level = v.state(685);
+        r.firstDifference = v.state(686);
+        r.secondDifference = v.state(687);
+        r.intercept = v.state(691);
+        r.trendAndIntercept = v.state(692);
+        r.none = v.state(693);
+        r.lagAutomatic = v.state(699);
+        r.lagUser = v.state(700);
+        r.truncationAutomatic = v.state(730);
+        r.truncationUser = v.state(731);
+        copyText(r.userLag, v.text(701));
+        copyText(r.maxLags, v.text(702));
+        copyText(r.truncationMaxLags, v.text(734));
+        copyText(r.userBandwidth, v.text(732));
+        r.testType = v.state(679);
+        r.lagCriterion = v.state(680);
+        r.spectralMethod = v.state(719);
+        // List 733 holds criteria or bandwidth rules, as it was shown.
+        auto shown = v.items.find(733);
+        const bool criteria = shown != v.items.end() && shown->second.size() == 6;
+        if (criteria) r.truncationCriterion = v.state(733);
+        else r.truncationBandwidthRule = v.state(733);
+        return;
+    }
+    const UnitRootDialogControls c = unitRootDialogControls(r);
+    v.states[685] = r.level;
+    v.states[686] = r.firstDifference;
+    v.states[687] = r.secondDifference;
+    v.states[691] = r.intercept;
+    v.states[692] = r.trendAndIntercept;
+    v.states[693] = r.none;
+    v.states[699] = r.lagAutomatic;
+    v.states[700] = r.lagUser;
+    v.states[730] = r.truncationAutomatic;
+    v.states[731] = r.truncationUser;
+    v.texts[701] = r.userLag;
+    v.texts[702] = r.maxLags;
+    v.texts[734] = r.truncationMaxLags;
+    v.texts[732] = r.userBandwidth;
+    v.texts[718] = c.truncationTitle;
+    v.items[679] = c.testItems;
+    v.items[680] = c.criterionItems;
+    v.items[719] = c.spectralItems;
+    v.items[733] = c.truncationItems;
+    v.states[679] = r.testType;
+    v.states[680] = r.lagCriterion;
+    v.states[719] = r.spectralMethod;
+    v.states[733] = c.truncationSelection;
+    v.disabled.clear();
+    v.hidden.clear();
+    if (!c.noneEnabled) v.disabled.insert(693);
+    if (!c.criterionEnabled) v.disabled.insert(680);
+    if (!c.maxLagsEnabled) {
+        v.disabled.insert(698);
+        v.disabled.insert(702);
+    }
+    if (!c.userLagEnabled) v.disabled.insert(701);
+    if (!c.truncationComboEnabled) v.disabled.insert(733);
+    if (!c.userBandwidthEnabled) v.disabled.insert(732);
+    if (c.lagGroupShown) {
+        v.hidden.insert(704);
+        v.hidden.insert(718);
+    } else {
+        v.hidden.insert(695);
+    }
+    if (!c.truncationMaxShown) {
+        v.hidden.insert(735);
+        v.hidden.insert(734);
+    }
+}
+
 const Binding Bindings[] = {
     {"Forecast", forecastFields, noCaption, forecastNotify},
     {"ForecastNE", forecastFields, noCaption, forecastNotify},
+    {"Uroot", urootFields, [] { return std::string("Unit Root Test"); }, [](int) {}},
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},

@@ -9,6 +9,7 @@
 // the histogram and the correlogram of a series (seriesviews.h).
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
+#include "stats/unitroot.h"
 
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
@@ -50,4 +51,5 @@ void installStatisticsServices() {
     installViewBuilder(ViewKind::CovarianceTable, covarianceView);
     installHistogramViewBuilder();
     installCorrelogramViewBuilder();
+    installUnitRootViewBuilder();
 }

@@ -220,6 +220,7 @@ class ObjectViewsTest : public ::testing::Test {
             {"Your list contains more than one type of Object", err::MixedObjectTypes},
             {"Incomplete command in batch mode", err::IncompleteCommandInBatch},
             {"No equation in memory", err::NoEquationInMemory},
+            {"RESID not allowed", err::ResidNotAllowed},
             {"No object specified", err::NoObjectSpecified},
             {"is an illegal or reserved name", err::IllegalOrReservedName},
             {"Not yet implemented in this version", err::NotYetImplemented},
@@ -251,9 +252,11 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         // A series expression is a formula series, named by its formula.
         {"do log(resid).cause", err::NotValidView, "CAUSE is not a valid view for LOG(RESID)\n"},
         // Series view commands put the series in front of their word; the
-        // unit root test and the seasonal adjustment are not in this build
-        // (and a failed unit root view shows nothing in its place).
-        {"uroot(4) resid", err::NotYetImplemented, "Not yet implemented in this version\n"},
+        // unit root test's equation refuses RESID itself (and a failed unit
+        // root view shows nothing in its place); the seasonal adjustment is
+        // not in this build.
+        {"uroot(4) resid", err::ResidNotAllowed,
+         "RESID not allowed. Generate another series equal to RESID.\n"},
         {"seas(m) resid", err::NotYetImplemented, "Not yet implemented in this version\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", err::NoEquationInMemory, "No equation in memory\n"},

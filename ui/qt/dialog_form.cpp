@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -44,6 +46,7 @@ constexpr TemplateRow TemplateRows[] = {
 #define CHECK(id, text) {TemplateRow::Control, {FormControlKind::Check, id, text, 0}, "", ""},
 #define RADIO(id, text, set) {TemplateRow::Control, {FormControlKind::Radio, id, text, set}, "", ""},
 #define PUSH(id, text) {TemplateRow::Control, {FormControlKind::Push, id, text, 0}, "", ""},
+#define COMBO(id, text) {TemplateRow::Control, {FormControlKind::Combo, id, text, 0}, "", ""},
 #include "resources/dialog_templates.inc"
 #undef DIALOG
 #undef DIALOG_LIKE
@@ -56,6 +59,7 @@ constexpr TemplateRow TemplateRows[] = {
 #undef CHECK
 #undef RADIO
 #undef PUSH
+#undef COMBO
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -136,6 +140,7 @@ class Form {
             case FormControlKind::Group: {
                 auto* box = new QGroupBox(text, &dialog_);
                 box->setObjectName(name);
+                groups_[c.id] = box;
                 top->addWidget(box);
                 current = new QVBoxLayout(box);
                 break;
@@ -194,6 +199,24 @@ class Form {
                 connectNotify(button, c.id, notify);
                 break;
             }
+            case FormControlKind::Combo: {
+                auto* combo = new QComboBox(&dialog_);
+                combo->setObjectName(name);
+                if (pendingLabel != nullptr) pendingLabel->setBuddy(combo);
+                current->addWidget(combo);
+                combos_[c.id] = combo;
+                if (notify) {
+                    const int id = c.id;
+                    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), &dialog_,
+                                     [this, id, notify](int) {
+                                         if (live == nullptr) return;
+                                         take(*live);
+                                         notify(id, *live);
+                                         show(*live);
+                                     });
+                }
+                break;
+            }
             case FormControlKind::Radio: {
                 auto* button = new QRadioButton(text.isEmpty() ? QString("Default") : text, &dialog_);
                 button->setObjectName(name);
@@ -226,8 +249,23 @@ class Form {
         for (QWidget* widget : dialog_.findChildren<QWidget*>()) {
             bool ok = false;
             const int id = widget->objectName().mid(7).toInt(&ok);
-            if (ok && widget->objectName().startsWith("control"))
+            if (ok && widget->objectName().startsWith("control")) {
                 widget->setEnabled(values.disabled.count(id) == 0);
+                widget->setVisible(values.hidden.count(id) == 0);
+            }
+        }
+        // A group the record names gets that title.
+        for (auto& [id, box] : groups_)
+            if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
+                box->setTitle(fromEngine(it->second));
+        for (auto& [id, combo] : combos_) {
+            const QSignalBlocker quiet(combo);
+            if (auto it = values.items.find(id); it != values.items.end()) {
+                combo->clear();
+                for (const std::string& item : it->second)
+                    combo->addItem(fromEngine(item));
+            }
+            combo->setCurrentIndex(values.state(id));
         }
         for (auto& [id, edit] : edits_)
             edit->setText(fromEngine(values.text(id)));
@@ -263,6 +301,8 @@ class Form {
             if (values.texts.count(id) != 0) values.texts[id] = toEngine(label->text());
         for (const auto& [id, button] : buttons_)
             values.states[id] = button->isChecked() ? 1 : 0;
+        for (const auto& [id, combo] : combos_)
+            values.states[id] = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
     }
 
     FormValues* live = nullptr; // the values while the form is up
@@ -289,6 +329,8 @@ class Form {
     std::map<int, QLabel*> labels_;
     std::map<int, QAbstractButton*> buttons_;
     std::map<int, QButtonGroup*> sets_;
+    std::map<int, QComboBox*> combos_;
+    std::map<int, QGroupBox*> groups_;
 };
 
 } // namespace

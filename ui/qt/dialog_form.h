@@ -28,7 +28,7 @@
 
 namespace ui::qt {
 
-enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push };
+enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push, Combo };
 
 struct FormControl {
     FormControlKind kind;
@@ -55,12 +55,16 @@ struct FormValues {
     std::map<int, std::string> texts;
     std::map<int, int> states;
     std::set<int> disabled; // controls shown greyed
+    std::set<int> hidden;   // controls (and group boxes with what they hold) not shown
+    // The items of a drop-down list; its selection is its state.
+    std::map<int, std::vector<std::string>> items;
 
     std::string text(int id) const;
     int state(int id) const;
 };
 
-// A click on a check box, radio button or push button while the form is up: the form's
+// A click on a check box, radio button or push button, or a choice in a
+// drop-down list, while the form is up: the form's
 // values so far go out, the listener may change them (say, relabel a
 // field), and the form shows them again.
 using FormNotify = std::function<void(int id, FormValues& values)>;
