@@ -330,7 +330,11 @@ void EqHandler::estimate(series* given) {
     prepareResults();
     if (errorPending()) return;
 
-    if (familyCode == MethodCode::Gmm)
+    if (arma != nullptr && familyCode == MethodCode::Gmm)
+        raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
+    else if (arma != nullptr)
+        estimateARMA();
+    else if (familyCode == MethodCode::Gmm)
         gmmEstimate();
     else if (isLinear)
         linearLeastSquares();
@@ -1174,7 +1178,8 @@ void EqHandler::computeFitStatistics() {
         results.messages[i] = header[i];
     results.sampleText = over.text;
     over.text = equation->sampleText;
-    summaryStatistics(*results.statistics, residuals, hasWeights ? &weightSeries : nullptr, 0);
+    summaryStatistics(*results.statistics, residuals, hasWeights ? &weightSeries : nullptr,
+                      presetSSR);
     results.statistics->setValue(Stat::DroppedAtEnds, trimmed);
     results.statistics->setValue(Stat::ExcludedInside, over.excludedCount);
     if (hasWeights && !errorPending()) {
