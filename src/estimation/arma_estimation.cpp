@@ -361,12 +361,13 @@ void EqHandler::estimateARMA() {
                                          static_cast<std::size_t>(r++)];
         gradient.push_back(std::move(column));
     }
-    instrumentFit = std::move(gradient);
-    regressorData = &instrumentFit;
-
+    // The statistics read the first-stage fit (TSLS) before the gradient
+    // takes its place.
     presetSSR = ssr > 0 ? ssr : 1e-300;
     computeFitStatistics();
     presetSSR = 0.0;
+    instrumentFit = std::move(gradient);
+    regressorData = &instrumentFit;
     TriangularMatrix* v = coefCovariance();
     if (errorPending() || v == nullptr) return;
     for (int c = 0; c < k; ++c)

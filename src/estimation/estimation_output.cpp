@@ -366,7 +366,8 @@ std::string signedPart(double x, const char* plus, const char* minus) {
     const std::size_t first = digits.find_first_not_of(' ');
     digits = first == std::string::npos ? std::string() : digits.substr(first);
     if (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
-    return (x > 0 ? plus : minus) + digits;
+    // An exact zero (a root on the imaginary axis) takes the plus sign.
+    return (x >= 0 ? plus : minus) + digits;
 }
 
 // The lag distribution plot: the coefficients span 220 steps of a text bar

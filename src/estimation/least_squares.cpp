@@ -1018,7 +1018,9 @@ double EqHandler::secondStageSSR(series* resid, const DataColumn* w) {
         const double wt = w != nullptr ? w->at(t) : 1.0;
         double v = e[t];
         if (w != nullptr && wt > 0) v /= wt;
-        for (int j = 1; j <= coefCount && j < static_cast<int>(instrumentFit.size()); ++j)
+        for (int j = 1; j <= structuralCoefCount && j < static_cast<int>(instrumentFit.size()) &&
+                        j < static_cast<int>(variables.size());
+             ++j)
             v += (variables[static_cast<std::size_t>(j)].at(t) -
                   instrumentFit[static_cast<std::size_t>(j)].at(t)) *
                  *coefficients[static_cast<std::size_t>(j) - 1].cell();
