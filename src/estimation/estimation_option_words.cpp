@@ -147,7 +147,17 @@ void checkLeastSquaresOptionWords(int family, const vstring* options, const char
         const Verdict verdict =
             family == MethodCode::Gmm ? gmmWord(w, weighting) : leastSquaresWord(w);
         if (verdict == Verdict::Honoured) continue;
-        if (verdict == Verdict::NotBuilt) {
+        if (verdict == Verdict::NotBuilt && family == MethodCode::Gmm &&
+            (w.name == "Q" || w.name == "N" || w.name[0] == 'Q' || w.name[0] == 'N' ||
+             (w.name == "B" && w.hasValue))) {
+            // A HAC weighting choice that is not built: refused by name.
+            vstring word(options[i]);
+            trimTextBlanks(word);
+            vstring named("(option ");
+            named.append(word);
+            named.appendChar(')');
+            raiseErrorArgs(err::NotSupportedInVersion, vstring(), named);
+        } else if (verdict == Verdict::NotBuilt) {
             raiseError(err::NotYetImplemented);
         } else {
             vstring word(options[i]);

@@ -253,7 +253,11 @@ void EqHandler::gmmEstimate() {
     const GmmWeighting weighting = readGmmWeighting(equation->options);
     if (!weighting.white &&
         (weighting.quadraticKernel || weighting.prewhitening || weighting.bandwidthMethod != 0)) {
-        raiseError(err::NotYetImplemented);
+        const char* option = weighting.quadraticKernel ? "(option Q)"
+                             : weighting.prewhitening  ? "(option N)"
+                             : weighting.bandwidthMethod == 1 ? "(option B=A)"
+                                                              : "(option B=V)";
+        raiseErrorArgs(err::NotSupportedInVersion, vstring(), vstring(option));
         return;
     }
     const int bandwidth =

@@ -69,11 +69,28 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
         {GMM, "B=4", 0},
         {GMM, "B=-2", 0},
         {GMM, "B=NW", 0},
-        {GMM, "B=A", err::NotYetImplemented},
+        // The HAC choices not built are refused by name (461).
+        {GMM, "B=A", err::NotSupportedInVersion},
+        {GMM, "B=V", err::NotSupportedInVersion},
+        {GMM, "Q", err::NotSupportedInVersion},
+        {GMM, "N", err::NotSupportedInVersion},
         {GMM, "C=", err::UnrecognizedOption},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + (c.family == GMM ? " (GMM)" : " (LS)"));
         EXPECT_EQ(codeFor(c.family, c.word), c.code);
+    }
+}
+
+TEST(EstimationOptionWords, UnbuiltWeightingChoicesAreNamed) {
+    for (const char* word : {"Q", "N", "B=A", "B=V"}) {
+        clearError();
+        vstring options[EquationOptionCount];
+        options[0] = word;
+        checkLeastSquaresOptionWords(MethodCode::Gmm, options, "GMM");
+        EXPECT_EQ(std::string(errorMessageText().text()),
+                  std::string("Procedure not supported in this version of Quarix (option ") + word +
+                      ")");
+        clearError();
     }
 }
