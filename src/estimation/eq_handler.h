@@ -50,6 +50,7 @@
 class Equation;
 struct ListSpecTerms;
 struct ArLagSet;
+struct GmmWeighting;
 class summary_stat;
 class TriangularMatrix;
 class sample;
@@ -256,6 +257,10 @@ class EqHandler : public BaseHandler {
     // ---- nonlinear least squares and GMM (nonlinear_least_squares.cpp) ----
     void nonlinearLeastSquares();
     void gmmEstimate();
+    // The GMM weighting matrix of the first-step residuals e (indexed from
+    // the sample's first observation) under the weighting options.
+    std::vector<double> gmmWeightingMatrix(const std::vector<double>& e,
+                                           const GmmWeighting& weighting);
     // Residuals (weighted) over the sample into column 0 of `derivatives`
     // rows and the sum of their squares; NA when one is NA.
     double nonlinearResiduals();

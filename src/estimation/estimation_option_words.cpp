@@ -63,13 +63,12 @@ Verdict leastSquaresWord(const Word& w) {
     return Verdict::Unknown;
 }
 
-Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
+Verdict gmmWord(const Word& w, const GmmWeighting&) {
     if (isCommonWord(w)) return Verdict::Honoured;
     if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
     if (w.hasValue) {
         if (w.name == "B") {
-            if (w.value == "A" || w.value == "V")
-                return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+            if (w.value == "A" || w.value == "V") return Verdict::Honoured;
             // An integer, or any other text ("NW", as the dialog writes it)
             // for the Newey-West lag.
             return Verdict::Honoured;
@@ -84,9 +83,9 @@ Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
         return Verdict::Honoured;
     case 'Q':
     case 'N':
-        // The quadratic spectral kernel and prewhitening shape a HAC
-        // matrix; under White weighting there is none.
-        return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+        // The quadratic spectral kernel and prewhitening shape the HAC
+        // matrix (under White weighting there is none).
+        return Verdict::Honoured;
     default:
         return Verdict::Unknown;
     }
@@ -147,17 +146,7 @@ void checkLeastSquaresOptionWords(int family, const vstring* options, const char
         const Verdict verdict =
             family == MethodCode::Gmm ? gmmWord(w, weighting) : leastSquaresWord(w);
         if (verdict == Verdict::Honoured) continue;
-        if (verdict == Verdict::NotBuilt && family == MethodCode::Gmm &&
-            (w.name == "Q" || w.name == "N" || w.name[0] == 'Q' || w.name[0] == 'N' ||
-             (w.name == "B" && w.hasValue))) {
-            // A HAC weighting choice that is not built: refused by name.
-            vstring word(options[i]);
-            trimTextBlanks(word);
-            vstring named("(option ");
-            named.append(word);
-            named.appendChar(')');
-            raiseErrorArgs(err::NotSupportedInVersion, vstring(), named);
-        } else if (verdict == Verdict::NotBuilt) {
+        if (verdict == Verdict::NotBuilt) {
             raiseError(err::NotYetImplemented);
         } else {
             vstring word(options[i]);

@@ -69,11 +69,12 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
         {GMM, "B=4", 0},
         {GMM, "B=-2", 0},
         {GMM, "B=NW", 0},
-        // The HAC choices not built are refused by name (461).
-        {GMM, "B=A", err::NotSupportedInVersion},
-        {GMM, "B=V", err::NotSupportedInVersion},
-        {GMM, "Q", err::NotSupportedInVersion},
-        {GMM, "N", err::NotSupportedInVersion},
+        // The HAC choices: Andrews and variable bandwidths, the
+        // quadratic-spectral kernel, prewhitening.
+        {GMM, "B=A", 0},
+        {GMM, "B=V", 0},
+        {GMM, "Q", 0},
+        {GMM, "N", 0},
         {GMM, "C=", err::UnrecognizedOption},
     };
     for (const Case& c : cases) {
@@ -82,15 +83,3 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
     }
 }
 
-TEST(EstimationOptionWords, UnbuiltWeightingChoicesAreNamed) {
-    for (const char* word : {"Q", "N", "B=A", "B=V"}) {
-        clearError();
-        vstring options[EquationOptionCount];
-        options[0] = word;
-        checkLeastSquaresOptionWords(MethodCode::Gmm, options, "GMM");
-        EXPECT_EQ(std::string(errorMessageText().text()),
-                  std::string("Procedure not supported in this version of Quarix (option ") + word +
-                      ")");
-        clearError();
-    }
-}
