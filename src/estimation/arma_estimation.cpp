@@ -69,8 +69,11 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     auto* handler = static_cast<EqHandler*>(base);
     EqHandler::ArmaWork& work = handler->armaWork;
     // The optimiser may have tried other coefficients since the residuals
-    // were last formed: form them at the current ones.
-    handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
+    // were last formed: form them again unless they are those.
+    bool same = work.evaluatedAt.size() == handler->coefficientCells.cells.size();
+    for (std::size_t i = 0; same && i < work.evaluatedAt.size(); ++i)
+        same = work.evaluatedAt[i] == *handler->coefficientCells.cells[i];
+    if (!same) handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
     handler->armaDerivatives(work.u.data(), work.w.data(), work.e.data());
     if (errorPending()) return;
     const int p = handler->coefCount + 1;
@@ -130,6 +133,11 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
     double ssr = 0.0;
     for (int t = over.first; t <= over.last; ++t)
         if (over.isIncluded(t)) ssr += e[t] * e[t];
+    // The coefficients these residuals belong to (when they are the run's).
+    armaWork.evaluatedAt.clear();
+    if (e == armaWork.e.data())
+        for (double* cell : coefficientCells.cells)
+            armaWork.evaluatedAt.push_back(*cell);
     return isNA(ssr) ? NA : ssr;
 }
 

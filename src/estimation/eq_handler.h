@@ -261,6 +261,14 @@ class EqHandler : public BaseHandler {
     // the sample's first observation) under the weighting options.
     std::vector<double> gmmWeightingMatrix(const std::vector<double>& e,
                                            const GmmWeighting& weighting);
+    // Nonlinear TSLS: with sums (p x p, column-major upper triangle used)
+    // the cross products of the residual and derivative columns of
+    // `derivatives` projected on the instruments, G'(Z'Z)^-1 G with
+    // G = Z'[e d]; without, e'Z (Z'Z)^-1 Z'e of the current residuals. The
+    // (0,0) element.
+    double projectedCrossProducts(std::vector<double>* sums, int p);
+    // (Z'Z)^-1 of a nonlinear TSLS run (q x q); empty otherwise.
+    std::vector<double> instrumentInverse;
     // Residuals (weighted) over the sample into column 0 of `derivatives`
     // rows and the sum of their squares; NA when one is NA.
     double nonlinearResiduals();
@@ -351,6 +359,8 @@ class EqHandler : public BaseHandler {
     struct ArmaWork {
         std::vector<double> u, w, e, column, plus, minus, plusHalf, minusHalf, filtered;
         std::vector<double> margins;
+        // The coefficients u, w and e were last formed at.
+        std::vector<double> evaluatedAt;
         std::vector<double> derivatives; // (coefCount + 1) columns of n rows
         int rows = 0;
     } armaWork;

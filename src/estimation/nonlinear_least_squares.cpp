@@ -10,6 +10,12 @@
 // covariance is then scaled (or made robust) as for linear least squares,
 // with the derivatives at the solution as the regressors.
 //
+// Nonlinear two-stage least squares minimises e'Z (Z'Z)^-1 Z'e: the
+// optimiser's criterion is that projected sum of squares, and its bordered
+// cross product that of the residual and the derivatives projected on the
+// instruments (the Gauss-Newton step of the TSLS moment conditions
+// D'Z (Z'Z)^-1 Z'e = 0).
+//
 // GMM of a linear specification with instruments Z: a two-stage least
 // squares first step gives residuals e; the weighting matrix is the inverse
 // of S = sum e_t^2 z_t z_t' (option W, White weighting) or of its
@@ -47,6 +53,11 @@ double nlsObjective(BaseHandler* base, double* criterion) {
         return NA;
     }
     *criterion = -ssr;
+    if (!handler->instrumentInverse.empty()) {
+        // Nonlinear TSLS: the criterion is e'Z (Z'Z)^-1 Z'e.
+        const double projected = handler->projectedCrossProducts(nullptr, 0);
+        *criterion = isNA(projected) || errorPending() ? NoCriterion : -projected;
+    }
     return ssr;
 }
 
@@ -74,6 +85,12 @@ void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
             for (int r = c; r < p; ++r)
                 sums[static_cast<std::size_t>(c) * p + r] +=
                     row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
+    }
+    if (!handler->instrumentInverse.empty()) {
+        // Nonlinear TSLS: the residual and the derivatives projected on
+        // the instruments.
+        handler->projectedCrossProducts(&sums, p);
+        if (errorPending()) return;
     }
     if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
     for (int c = 0; c < p; ++c)
@@ -333,11 +350,10 @@ std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
                 s[static_cast<std::size_t>(j) * q + i] = sum;
             }
     }
-    std::string message = std::string("HAC weighting: ") +
-                          (qs ? "quadratic-spectral" : "Bartlett") + " kernel, " + rule +
-                          " bandwidth = " + settingText(bandwidth);
-    if (weighting.prewhitening) message += ", VAR(1) prewhitening";
+    const std::string message = std::string(qs ? "Quadratic-spectral" : "Bartlett") +
+                                " kernel, " + rule + " bandwidth = " + settingText(bandwidth);
     equation->estimates->addMessage(vstring(message.c_str()));
+    if (weighting.prewhitening) equation->estimates->addMessage(vstring("VAR(1) prewhitening"));
     return s;
 }
 
@@ -363,13 +379,38 @@ double EqHandler::nonlinearResiduals() {
 
 void EqHandler::nonlinearLeastSquares() {
     if (errorPending()) return;
-    if (familyCode == MethodCode::TwoStage) {
-        // Nonlinear two-stage least squares projects the derivatives on the
-        // instruments; that estimator is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     const int k = coefCount;
+    instrumentInverse.clear();
+    const bool gmm = familyCode == MethodCode::Gmm;
+    if (familyCode == MethodCode::TwoStage || gmm) {
+        // Nonlinear TSLS (and the first step of nonlinear GMM): (Z'Z)^-1 of
+        // the instruments over the sample.
+        const sample& over = *estimationSample;
+        const int q = static_cast<int>(instruments.size());
+        if (q < k) {
+            raiseError(err::OrderConditionViolated);
+            return;
+        }
+        if (hasWeights) {
+            // Weighted nonlinear TSLS is not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
+        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j)
+                    zz[static_cast<std::size_t>(j) * q + i] +=
+                        instruments[static_cast<std::size_t>(i)].at(t) *
+                        instruments[static_cast<std::size_t>(j)].at(t);
+        }
+        if (!invertSquare(zz, q)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        instrumentInverse = std::move(zz);
+    }
     coefficientCells.cells.clear();
     for (const EqCoefficient& c : coefficients) {
         double* cell = c.cell();
@@ -393,10 +434,31 @@ void EqHandler::nonlinearLeastSquares() {
     BaseHandler::covariance = &curvatureInverse;
     {
         Maximizer optimiser(this, nlsObjective, nlsDerivatives);
-        optimiser.minimizeSSR(1.0, 0.001, 0.001, 0);
+        optimiser.minimizeSSR(1.0, 0.001, 0.001, instrumentInverse.empty() ? 0 : 1);
+    }
+    std::vector<double> gmmWeights;
+    if (gmm && !errorPending()) {
+        // Nonlinear GMM: the weighting matrix S^-1 of the first step's
+        // residuals in place of (Z'Z)^-1, and the optimiser again from the
+        // first step's estimates.
+        const sample& over = *estimationSample;
+        std::vector<double> e(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
+        gmmWeights = gmmWeightingMatrix(e, readGmmWeighting(equation->options));
+        const int q = static_cast<int>(instruments.size());
+        if (!errorPending() && !invertSquare(gmmWeights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending()) {
+            instrumentInverse = gmmWeights;
+            Maximizer optimiser(this, nlsObjective, nlsDerivatives);
+            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
+        }
     }
     BaseHandler::covariance = nullptr;
-    if (errorPending()) return;
+    if (errorPending()) {
+        instrumentInverse.clear();
+        return;
+    }
 
     // The derivatives at the solution are the regressors of the robust
     // covariances.
@@ -413,6 +475,34 @@ void EqHandler::nonlinearLeastSquares() {
                     *derivatives->cellAddress(j, t - over.first);
         gradient.push_back(std::move(column));
     }
+    if (!instrumentInverse.empty()) {
+        // The robust covariances take the derivatives projected on the
+        // instruments: Z (Z'Z)^-1 Z'd for each column.
+        const int q = static_cast<int>(instruments.size());
+        for (int j = 1; j <= k; ++j) {
+            std::vector<double> g(static_cast<std::size_t>(q), 0.0), h(static_cast<std::size_t>(q), 0.0);
+            DataColumn& column = gradient[static_cast<std::size_t>(j)];
+            for (int t = over.first; t <= over.last; ++t)
+                if (over.isIncluded(t))
+                    for (int i = 0; i < q; ++i)
+                        g[static_cast<std::size_t>(i)] +=
+                            instruments[static_cast<std::size_t>(i)].at(t) * column.at(t);
+            for (int i = 0; i < q; ++i)
+                for (int l = 0; l < q; ++l)
+                    h[static_cast<std::size_t>(i)] +=
+                        instrumentInverse[static_cast<std::size_t>(l) * q + i] *
+                        g[static_cast<std::size_t>(l)];
+            for (int t = over.first; t <= over.last; ++t) {
+                if (!over.isIncluded(t)) continue;
+                double fitted = 0.0;
+                for (int i = 0; i < q; ++i)
+                    fitted += instruments[static_cast<std::size_t>(i)].at(t) *
+                              h[static_cast<std::size_t>(i)];
+                column.owned[static_cast<std::size_t>(t - over.first)] = fitted;
+            }
+        }
+        instrumentInverse.clear();
+    }
     instrumentFit = std::move(gradient);
     regressorData = &instrumentFit;
 
@@ -422,15 +512,71 @@ void EqHandler::nonlinearLeastSquares() {
     for (int c = 0; c < k; ++c)
         for (int r = c; r < k; ++r)
             *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
-    finishCovariance(1);
+    if (!gmm) {
+        finishCovariance(1);
+        return;
+    }
+    // GMM: the covariance is (D'Z S^-1 Z'D)^-1 itself; J = (1/n) e'Z S^-1 Z'e.
+    instrumentInverse = std::move(gmmWeights);
+    const double j = projectedCrossProducts(nullptr, 0);
+    instrumentInverse.clear();
+    equation->estimates->statistics->setValue(Stat::JStatistic,
+                                              obsCount > 0 && !isNA(j) ? j / obsCount : NA);
+}
+
+double EqHandler::projectedCrossProducts(std::vector<double>* sums, int p) {
+    if (errorPending() || (sums != nullptr && derivatives == nullptr)) return NA;
+    const sample& over = *derivativeSample();
+    const int q = static_cast<int>(instruments.size());
+    const int columns = sums != nullptr ? p : 1;
+    // G = Z'[e d1 .. dk], then G' (Z'Z)^-1 G.
+    std::vector<double> g(static_cast<std::size_t>(q) * columns, 0.0);
+    if (sums == nullptr) {
+        // The residuals alone, at the current coefficients.
+        dependentCode->bindData();
+        residualCode->bindData();
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double e = evaluateAt(*dependentCode, t) - evaluateAt(*residualCode, t);
+            if (isNA(e)) return NA;
+            for (int i = 0; i < q; ++i)
+                g[static_cast<std::size_t>(i)] += instruments[static_cast<std::size_t>(i)].at(t) * e;
+        }
+    } else {
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int c = 0; c < columns; ++c) {
+                const double v = *derivatives->cellAddress(c, t - over.first);
+                for (int i = 0; i < q; ++i)
+                    g[static_cast<std::size_t>(c) * q + i] +=
+                        instruments[static_cast<std::size_t>(i)].at(t) * v;
+            }
+        }
+    }
+    std::vector<double> h(g.size(), 0.0);
+    for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < q; ++i)
+            for (int l = 0; l < q; ++l)
+                h[static_cast<std::size_t>(c) * q + i] +=
+                    instrumentInverse[static_cast<std::size_t>(l) * q + i] *
+                    g[static_cast<std::size_t>(c) * q + l];
+    double first = 0.0;
+    for (int a = 0; a < columns; ++a)
+        for (int b = a; b < columns; ++b) {
+            double sum = 0.0;
+            for (int i = 0; i < q; ++i)
+                sum += g[static_cast<std::size_t>(a) * q + i] * h[static_cast<std::size_t>(b) * q + i];
+            if (sums != nullptr) (*sums)[static_cast<std::size_t>(a) * p + b] = sum;
+            if (a == 0 && b == 0) first = sum;
+        }
+    return first;
 }
 
 void EqHandler::gmmEstimate() {
     if (errorPending()) return;
     if (!isLinear) {
-        // GMM of a nonlinear specification runs through the system
-        // estimators, which this build does not have.
-        raiseError(err::NotYetImplemented);
+        // A nonlinear specification: its derivatives in place of X.
+        nonlinearLeastSquares();
         return;
     }
     if (!isListSpec) zeroCoefficients();

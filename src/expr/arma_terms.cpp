@@ -367,19 +367,46 @@ void ARMAstruct::applyMAFilter(const double* w, const sample& over, double* outp
     const int q = maxMALag;
     std::vector<double> local;
     std::vector<double>& e = work != nullptr ? *work : local;
-    e.assign(static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(q), 0.0);
+    e.resize(static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(q));
     double* E = e.data() + q; // E[j], j from -q to n + q - 1
-    const double* d = elements() + arExpandedCount;
-    const int* L = lags + arExpandedCount;
+    std::fill(E - q, E, 0.0);
+    std::fill(E + n, E + n + q, 0.0);
+    // The expanded MA polynomial in locals, so that the loops keep it in
+    // registers.
     const int m = maExpandedCount;
+    double d[ArmaMaxTerms];
+    int L[ArmaMaxTerms];
+    for (int k = 0; k < m; ++k) {
+        d[k] = elements()[arExpandedCount + k];
+        L[k] = lags[arExpandedCount + k];
+    }
+    const double* in = w + f;
     if (backcastUsed) {
         // Backward: the innovations of the reversed process, zero after the
         // sample.
-        for (int j = n - 1; j >= 0; --j) {
-            double v = w[f + j];
-            for (int k = 0; k < m; ++k)
-                v -= d[k] * E[j + L[k]];
-            E[j] = isNA(v) ? 0.0 : v;
+        if (m == 1 && L[0] == 1) {
+            // MA(1): the previous innovation stays in a register.
+            const double d0 = d[0];
+            double next = 0.0;
+            for (int j = n - 1; j >= 0; --j) {
+                const double v = in[j] - d0 * next;
+                next = isNA(v) ? 0.0 : v;
+                E[j] = next;
+            }
+        } else if (m == 1) {
+            const double d0 = d[0];
+            const int l0 = L[0];
+            for (int j = n - 1; j >= 0; --j) {
+                const double v = in[j] - d0 * E[j + l0];
+                E[j] = isNA(v) ? 0.0 : v;
+            }
+        } else {
+            for (int j = n - 1; j >= 0; --j) {
+                double v = in[j];
+                for (int k = 0; k < m; ++k)
+                    v -= d[k] * E[j + L[k]];
+                E[j] = isNA(v) ? 0.0 : v;
+            }
         }
         // The backcast of w before the sample.
         for (int k = -1; k >= -q; --k) {
@@ -402,15 +429,36 @@ void ARMAstruct::applyMAFilter(const double* w, const sample& over, double* outp
             std::fill(E - q, E, 0.0);
             backcastUsed = 0;
         }
-        std::fill(E, E + n, 0.0);
     }
-    for (int j = 0; j < n; ++j) {
-        double v = w[f + j];
-        for (int k = 0; k < m; ++k)
-            v -= d[k] * E[j - L[k]];
-        if (isNA(v)) v = NA;
-        E[j] = v;
-        if (output != nullptr) output[f + j] = v;
+    double* out = output != nullptr ? output + f : nullptr;
+    if (m == 1 && L[0] == 1) {
+        const double d0 = d[0];
+        double previous = E[-1];
+        for (int j = 0; j < n; ++j) {
+            double v = in[j] - d0 * previous;
+            if (isNA(v)) v = NA;
+            previous = v;
+            E[j] = v;
+            if (out != nullptr) out[j] = v;
+        }
+    } else if (m == 1) {
+        const double d0 = d[0];
+        const int l0 = L[0];
+        for (int j = 0; j < n; ++j) {
+            double v = in[j] - d0 * E[j - l0];
+            if (isNA(v)) v = NA;
+            E[j] = v;
+            if (out != nullptr) out[j] = v;
+        }
+    } else {
+        for (int j = 0; j < n; ++j) {
+            double v = in[j];
+            for (int k = 0; k < m; ++k)
+                v -= d[k] * E[j - L[k]];
+            if (isNA(v)) v = NA;
+            E[j] = v;
+            if (out != nullptr) out[j] = v;
+        }
     }
 }
 

@@ -57,23 +57,22 @@ TEST_F(GmmWeighting, OptionSetsAgainstTheReference) {
          0.769993741228766,
          2.30030726228064,
          0.000807361321085623,
-         "HAC weighting: quadratic-spectral kernel, Andrews bandwidth = 1.53670, VAR(1) "
-         "prewhitening"},
+         "Quadratic-spectral kernel, Andrews bandwidth = 1.53670"},
         {{"B=V"},
          0.770431031472731,
          2.29678481171515,
          0.000793892269433328,
-         "HAC weighting: Bartlett kernel, Newey-West variable bandwidth = 11.0854"},
+         "Bartlett kernel, Newey-West variable bandwidth = 11.0854"},
         {{"B=3"},
          0.771872545710446,
          2.29622887783917,
          0.000418302781898667,
-         "HAC weighting: Bartlett kernel, fixed bandwidth = 4.00000"},
+         "Bartlett kernel, fixed bandwidth = 4.00000"},
         {{"Q"},
          0.769423522220166,
          2.29826103879359,
          0.00070933444738432,
-         "HAC weighting: quadratic-spectral kernel, Newey-West fixed bandwidth = 4.00000"},
+         "Quadratic-spectral kernel, Newey-West fixed bandwidth = 4.00000"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.options[0]));
@@ -93,11 +92,16 @@ TEST_F(GmmWeighting, OptionSetsAgainstTheReference) {
             if (k.message != nullptr && std::string(eq.estimates->messages[i].text()) == k.message)
                 found = true;
             if (k.message == nullptr) {
-                EXPECT_EQ(std::string(eq.estimates->messages[i].text()).rfind("HAC", 0),
+                EXPECT_EQ(std::string(eq.estimates->messages[i].text()).find("kernel"),
                           std::string::npos);
             }
         }
         EXPECT_TRUE(found) << (k.message != nullptr ? k.message : "");
+        bool prewhitened = false;
+        for (int i = 0; i < eq.estimates->messageCount; ++i)
+            prewhitened = prewhitened ||
+                          std::string(eq.estimates->messages[i].text()) == "VAR(1) prewhitening";
+        EXPECT_EQ(prewhitened, k.options.size() == 3);
     }
 }
 
