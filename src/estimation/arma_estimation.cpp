@@ -79,22 +79,29 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     const int p = handler->coefCount + 1;
     const int n = work.rows;
     const double* d = work.derivatives.data();
-    for (std::size_t i = 0; i < work.derivatives.size(); ++i)
-        if (isNA(d[i])) {
-            if (handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
-            return;
-        }
     if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    // Four partial sums per product; an NA anywhere makes its sums NA.
+    bool missing = false;
     for (int c = 0; c < p; ++c) {
         const double* a = d + static_cast<std::size_t>(c) * n;
         for (int r = c; r < p; ++r) {
             const double* b = d + static_cast<std::size_t>(r) * n;
-            double sum = 0.0;
-            for (int i = 0; i < n; ++i)
-                sum += a[i] * b[i];
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                s0 += a[i] * b[i];
+                s1 += a[i + 1] * b[i + 1];
+                s2 += a[i + 2] * b[i + 2];
+                s3 += a[i + 3] * b[i + 3];
+            }
+            for (; i < n; ++i)
+                s0 += a[i] * b[i];
+            const double sum = (s0 + s1) + (s2 + s3);
+            missing = missing || isNA(sum);
             *m.cellAddress(c, r) = sum;
         }
     }
+    if (missing && handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
 }
 
 } // namespace
@@ -173,11 +180,13 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
         const DataColumn& xt = fitted ? instrumentFit[static_cast<std::size_t>(j) + 1] : x;
         double* out = column(j + 1);
+        // The sample's observations and their AR lags lie in every column
+        // (the exclusion of missing data has tested them).
         for (int r = 0; r < n; ++r) {
             const int t = rows[static_cast<std::size_t>(r)];
-            double v = xt.constant ? 1.0 : xt.at(t);
+            double v = xt.constant ? 1.0 : xt.raw(t);
             for (int l = 0; l < terms.arExpandedCount; ++l)
-                v -= c[l] * (x.constant ? 1.0 : x.at(t - terms.lags[l]));
+                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
             out[r] = v;
         }
     }
