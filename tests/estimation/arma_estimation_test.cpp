@@ -168,6 +168,18 @@ TEST_F(ArmaEstimation, MarquardtFactorAndStartValues) {
         ASSERT_FALSE(errorPending()) << k.spec;
         EXPECT_EQ(h.initialMarquardt, k.lambda) << k.spec;
     }
+    // SHOWOPTS reports the settings and the start values.
+    {
+        double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+        cells[0] = 1.0;
+        cells[1] = 2.0;
+        cells[2] = 0.5;
+        Equation shown;
+        estimate(shown, MethodCode::LeastSquares, "Y C X MA(1)", {"SHOWOPTS", "S"});
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(shown, "Estimation settings: tol=0.00010, derivs=accurate mixed"));
+        EXPECT_TRUE(hasMessage(shown, "Initial Values: C(1)=1.00000, C(2)=2.00000, C(3)=0.50000"));
+    }
     // AR and MA start at 0.0025, SAR and SMA at 0.01, the regression
     // coefficients at least squares (y = 1 + 2x + u fits near 1 and 2).
     Equation eq;
