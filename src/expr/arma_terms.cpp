@@ -673,6 +673,11 @@ void ARMAstruct::parseTerms(const vstring& given, RPNequation*) {
             ++count;
         }
     }
+    if (counts[0] + counts[1] + counts[2] + counts[3] == 0) {
+        // A bracket without a term.
+        raiseError(err::SyntaxError);
+        return;
+    }
     const int arExpanded = counts[0] + counts[1] + counts[0] * counts[1];
     const int maExpanded = counts[2] + counts[3] + counts[2] * counts[3];
     if (arExpanded + maExpanded >= ArmaMaxTerms) {

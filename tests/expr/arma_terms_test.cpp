@@ -261,6 +261,8 @@ TEST_F(ArmaTermsTest, BracketedForm) {
         {"XR(1)=C(2)", err::SyntaxError},   {"AR(x)=C(2)", err::SyntaxError},
         {"AR(1)=ZZ(2)", err::SyntaxError},  {"AR(99999999999)=0.1", err::SyntaxError},
         {"AR(1)=C(2),BACKCAST=1990Q9", err::IllegalDate},
+        {"", err::SyntaxError},
+        {"BACKCAST=1990Q1", err::SyntaxError},
     };
     for (const Bad& b : bad) {
         ARMAstruct terms(1);
