@@ -244,6 +244,12 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     if (errorPending()) return;
     parseAndCompile(*residualCode, vstring(rightSideText(explicitText).c_str()), flags);
     if (errorPending()) return;
+    if (residualCode->armaTerms || dependentCode->armaTerms) {
+        // ARMA terms of an explicit equation are estimated through a
+        // one-equation system, which is not built.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
     if (dependentCode->drawsRandomNumbers() || residualCode->drawsRandomNumbers()) {
         raiseErrorArgs(err::RandomGeneratorsNotAllowed, vstring("in equation specification"),
                        vstring());

@@ -274,6 +274,11 @@ TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
     ASSERT_FALSE(errorPending());
     EXPECT_EQ(far.estimates->auxiliaryMatrix, nullptr);
     EXPECT_EQ(std::string(statusLineText()), "Unable to compute ARMA roots");
+    // An explicit equation with a bracket term is not built either.
+    Equation explicitTerms;
+    estimate(explicitTerms, MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
     // GMM with ARMA errors is not built.
     Equation gmm;
     estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
