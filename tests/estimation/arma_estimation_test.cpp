@@ -138,6 +138,25 @@ TEST_F(ArmaEstimation, AgreesWithAnIndependentConditionalLeastSquaresFit) {
     EXPECT_NEAR(*roots->cellAddress(0, 0), c(2), 1e-12);
     EXPECT_NEAR(*roots->cellAddress(2, 0), -c(3), 1e-12);
 
+    // An inverted MA root of modulus 1 drops the backcast of the last
+    // filtering, and the message says why.
+    {
+        Equation unit;
+        setUp(unit, MethodCode::LeastSquares, "Y C X MA(1)");
+        EqHandler h(unit, 1, 0, 0);
+        h.estimate(nullptr);
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(unit, "MA backcast: 1989:4"));
+        static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements()[2] = 1.0;
+        h.armaWork.u.assign(100, NA);
+        h.armaWork.w.assign(100, NA);
+        h.armaWork.e.assign(100, NA);
+        h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+        h.addBackcastMessages();
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(unit, "MA backcast: OFF (Roots of MA process too large)"));
+    }
+
     // Without backcast (Z) the presample innovation is 0 and the
     // representation says INITMA.
     Equation zero;
