@@ -54,9 +54,20 @@ bool isArmaTerm(const std::string& word) {
     return false;
 }
 
+// The kind of an ARMA term: 0 AR, 1 MA, 2 SAR, 3 SMA (the blocks of the
+// lag table).
+int armaTermKind(const std::string& word) {
+    const std::string upper = upperText(word.c_str());
+    if (upper.rfind("AR(", 0) == 0) return 0;
+    if (upper.rfind("MA(", 0) == 0) return 1;
+    if (upper.rfind("SAR(", 0) == 0) return 2;
+    return 3;
+}
+
 // An ARMA term "AR(n)" and its siblings: the lag must be a positive
-// integer (430), and a specification holds at most 24 such terms (30).
-void checkArmaTerm(const std::string& word, int& count) {
+// integer (430) within the workfile's limit, and a specification holds at
+// most 24 such terms (30); the lag.
+int checkArmaTerm(const std::string& word, int& count) {
     const std::size_t open = word.find('(');
     const std::size_t close = word.rfind(')');
     std::string lag = open != std::string::npos && close != std::string::npos && close > open
@@ -64,12 +75,17 @@ void checkArmaTerm(const std::string& word, int& count) {
                           : std::string();
     const vstring lagText(lag.c_str());
     const int value = evalIntegerExpression(lagText);
-    if (errorPending()) return;
+    if (errorPending()) return 0;
     if (value <= 0) {
         raiseError(err::NonPositiveArmaTerm);
-        return;
+        return 0;
+    }
+    if (value > ArmaLagLimit) {
+        raiseError(err::SyntaxError);
+        return 0;
     }
     if (++count > 24) raiseError(err::TooManyArmaTerms);
+    return value;
 }
 
 // True when the list term, compiled as an expression, reads coefficient
@@ -173,6 +189,9 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         raiseError(err::EstimatorWithExplicitEquation);
         return;
     }
+    int armaLags[100] = {};
+    int armaCounts[4] = {0, 0, 0, 0};
+    arma.reset();
     if (isListSpec) {
         listTerms.clear();
         armaCount = 0;
@@ -187,8 +206,10 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
                     raiseError(err::ArmaTermsNotAllowedHere);
                     return;
                 }
-                checkArmaTerm(word, armaCount);
+                const int lag = checkArmaTerm(word, armaCount);
                 if (errorPending()) return;
+                const int kind = armaTermKind(word);
+                armaLags[kind * 25 + armaCounts[kind]++] = lag;
                 continue;
             }
             if (!listTerms.empty() && isPdlTerm(upperText(word.c_str()))) {
@@ -208,12 +229,6 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             regressors += word;
         }
         storeListRepresentations(parts);
-        if (armaCount > 0) {
-            // ARMA error terms are estimated by the ARMA estimator, which
-            // this build does not have.
-            raiseError(err::NotYetImplemented);
-            return;
-        }
         explicitText = explicitFormOfList(vstring(regressors.c_str()));
     } else {
         explicitText = spec;
@@ -229,6 +244,12 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     if (errorPending()) return;
     parseAndCompile(*residualCode, vstring(rightSideText(explicitText).c_str()), flags);
     if (errorPending()) return;
+    if (residualCode->armaTerms || dependentCode->armaTerms) {
+        // ARMA terms of an explicit equation are estimated through a
+        // one-equation system, which is not built.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
     if (dependentCode->drawsRandomNumbers() || residualCode->drawsRandomNumbers()) {
         raiseErrorArgs(err::RandomGeneratorsNotAllowed, vstring("in equation specification"),
                        vstring());
@@ -254,6 +275,32 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     parameterCount = coefCount;
     isLinear = residualCode->isNonlinearInCoefs() == 0 ? 1 : 0;
     if (errorPending()) return;
+    if (armaCount > 0) {
+        // The ARMA coefficients follow the regression coefficients in the
+        // same coefficient vector, in the order AR, SAR, MA, SMA.
+        nobject* vector = coefficients.empty() ? nullptr : coefficients[0].object;
+        if (vector == nullptr || vector->typeCode() != TypeCoef) {
+            raiseError(err::InternalError);
+            return;
+        }
+        arma = std::make_unique<ARMAstruct>(hasOptionWord("Z") ? 0 : 1);
+        arma->setLags(armaCounts[0], armaCounts[1], armaCounts[2], armaCounts[3], armaLags,
+                      coefficients.back().index + 1, vector);
+        if (errorPending()) return;
+        for (int k = 0; k < arma->termCount; ++k) {
+            const ArmaCoefRef& ref = arma->coefRefs[static_cast<std::size_t>(k)];
+            if (ref.cell() == nullptr) {
+                raiseError(err::InvalidCoefficientOrMatrixIndex);
+                return;
+            }
+            vstring name(vector->nameText());
+            name.appendIndex(ref.index + 1);
+            coefficients.push_back({name, vector, ref.index});
+        }
+        coefCount = static_cast<int>(coefficients.size());
+        meanCoefCount = coefCount;
+        parameterCount = coefCount;
+    }
     dependentCode->bindData();
     residualCode->bindData();
 

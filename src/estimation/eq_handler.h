@@ -16,8 +16,10 @@
 // squares, weighted least squares and linear two-stage least squares solve
 // through a Householder QR factor of the (weighted) regressor matrix; a
 // specification that is not linear in its coefficients runs the shared
-// optimiser (nonlinear_least_squares.cpp), and so does GMM. The other
-// method families, and ARMA error terms, answer error 400.
+// optimiser (nonlinear_least_squares.cpp), and so does GMM. A list with
+// ARMA error terms ("Y C X AR(1) MA(1)") runs nonlinear least squares on
+// the innovations of its error model (arma_estimation.cpp). The other
+// method families answer error 400.
 //
 // The data of a fit are columns over the workfile's observations
 // (`DataColumn`): a series used as it is (with its lag), or values the
@@ -35,6 +37,7 @@
 
 #include "core/na.h"
 #include "core/vstring.h"
+#include "expr/arma_terms.h"
 #include "expr/compiled_code.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
@@ -46,6 +49,8 @@
 
 class Equation;
 struct ListSpecTerms;
+struct ArLagSet;
+struct GmmWeighting;
 class summary_stat;
 class TriangularMatrix;
 class sample;
@@ -163,8 +168,10 @@ class EqHandler : public BaseHandler {
     // used in place, "C" the constant, anything else evaluated over the
     // sample. Error 450 (with the term) for a term that reads coefficients.
     DataColumn termColumn(const vstring& term, bool isRegressor);
-    // Drops the sample's observations where a column is NA; the count.
-    int excludeMissing(const std::vector<const DataColumn*>& columns);
+    // Drops the sample's observations where a column is NA (and, with AR
+    // lags, where a column is NA that many observations before); the count.
+    int excludeMissing(const std::vector<const DataColumn*>& columns,
+                       const ArLagSet* arLags = nullptr);
     void applyWeights(const vstring& expression);
     void prepareInstruments();
 
@@ -250,9 +257,39 @@ class EqHandler : public BaseHandler {
     // ---- nonlinear least squares and GMM (nonlinear_least_squares.cpp) ----
     void nonlinearLeastSquares();
     void gmmEstimate();
+    // The GMM weighting matrix of the first-step residuals e (indexed from
+    // the sample's first observation) under the weighting options.
+    std::vector<double> gmmWeightingMatrix(const std::vector<double>& e,
+                                           const GmmWeighting& weighting);
+    // Nonlinear TSLS: with sums (p x p, column-major upper triangle used)
+    // the cross products of the residual and derivative columns of
+    // `derivatives` projected on the instruments, G'(Z'Z)^-1 G with
+    // G = Z'[e d]; without, e'Z (Z'Z)^-1 Z'e of the current residuals. The
+    // (0,0) element.
+    double projectedCrossProducts(std::vector<double>* sums, int p);
+    // (Z'Z)^-1 of a nonlinear TSLS run (q x q); empty otherwise.
+    std::vector<double> instrumentInverse;
     // Residuals (weighted) over the sample into column 0 of `derivatives`
     // rows and the sum of their squares; NA when one is NA.
     double nonlinearResiduals();
+
+    // ---- ARMA error terms (arma_estimation.cpp) ----
+    // Nonlinear least squares (or TSLS) on the innovations of the ARMA
+    // error model through the optimiser.
+    void estimateARMA();
+    // The innovations e of the current coefficients over the sample and
+    // their sum of squares; u receives the structural residuals and w the
+    // AR-filtered ones (all indexed by observation, workfile length).
+    double armaResiduals(double* e, double* u, double* w);
+    // The derivative matrix (column 0 the innovations, column j + 1 the
+    // derivative of the fitted value by coefficient j, one row per sample
+    // observation) for the current coefficients, after armaResiduals with
+    // the same arrays.
+    void armaDerivatives(const double* u, const double* w, const double* e);
+    // The start values; the start-value fraction (0 with the option S).
+    double armaStartingValues();
+    // "MA backcast: ..." and the representation's backcast date.
+    void addBackcastMessages();
 
     // The run's covariance: the estimates' matrix.
     TriangularMatrix* coefCovariance() const;
@@ -308,6 +345,25 @@ class EqHandler : public BaseHandler {
     // The representation texts of a list specification are in the equation.
     bool listTextsStored = false;
     int armaCount = 0;
+    // The ARMA error terms of a list specification, or null.
+    std::unique_ptr<ARMAstruct> arma;
+    // The Marquardt factor the last ARMA estimation started from.
+    double initialMarquardt = 0.0;
+    // The observations before the sample that the data columns cover (the
+    // AR lags of an ARMA estimation).
+    int columnLagReach = 0;
+    // A sum of squared residuals the fit statistics take as given (the
+    // innovations' of an ARMA estimation); 0: computed from the residuals.
+    double presetSSR = 0.0;
+    // The work arrays of an ARMA estimation (indexed by observation).
+    struct ArmaWork {
+        std::vector<double> u, w, e, column, plus, minus, plusHalf, minusHalf, filtered;
+        std::vector<double> margins;
+        // The coefficients u, w and e were last formed at.
+        std::vector<double> evaluatedAt;
+        std::vector<double> derivatives; // (coefCount + 1) columns of n rows
+        int rows = 0;
+    } armaWork;
     std::vector<PdlTerm> pdlTerms;
     int pdlLagCount = 0;
     std::vector<DataColumn> variables;

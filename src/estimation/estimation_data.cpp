@@ -110,8 +110,10 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
     const std::string upper = upperOf(term.text());
     column.name = vstring(upper.c_str());
     const sample& over = *estimationSample;
+    // The columns of an ARMA estimation reach back over the AR lags.
+    const int from = std::max(0, over.first - columnLagReach);
     if (upper == "C") {
-        column.own(over.first, over.last);
+        column.own(from, over.last);
         for (double& v : column.owned)
             v = 1.0;
         column.constant = true;
@@ -153,15 +155,16 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
         }
     }
     code.bindData();
-    column.own(over.first, over.last);
-    for (int t = over.first; t <= over.last && !errorPending(); ++t) {
-        if (over.isIncluded(t))
+    column.own(from, over.last);
+    for (int t = from; t <= over.last && !errorPending(); ++t) {
+        if (t < over.first || over.isIncluded(t))
             column.owned[static_cast<std::size_t>(t - over.first)] = evaluateAt(code, t);
     }
     return column;
 }
 
-int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
+int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns,
+                              const ArLagSet* arLags) {
     if (errorPending()) return 0;
     // The columns as the sample's variable list: a series column reads the
     // series at its lag, which is its offset; a column computed over the
@@ -177,7 +180,7 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns) {
         member.source = c->owned.empty() ? c->base : nullptr;
         list.members.push_back(member);
     }
-    return estimationSample->excludeNA(list, nullptr, 0, 0, 9999);
+    return estimationSample->excludeNA(list, arLags, 0, 0, 9999);
 }
 
 void EqHandler::applyWeights(const vstring& expression) {
@@ -236,6 +239,7 @@ void EqHandler::prepareEstimation() {
         return;
     }
     sample& over = *estimationSample;
+    columnLagReach = arma != nullptr ? arma->maxARLag : 0;
     variables.clear();
     instrumentFit.clear();
     hasWeights = false;
@@ -286,12 +290,24 @@ void EqHandler::prepareEstimation() {
         check.push_back(&c);
     for (const DataColumn& c : members)
         check.push_back(&c);
-    excludeMissing(check);
+    ArLagSet arLags;
+    if (arma != nullptr) {
+        for (int k = 0; k < arma->arExpandedCount; ++k)
+            arLags.lags.push_back(arma->lags[k]);
+        arLags.largest = arma->maxARLag;
+        arLags.hasMa = arma->maTermCount > 0;
+    }
+    excludeMissing(check, arma != nullptr ? &arLags : nullptr);
     equation->applyIterationOptions();
     if (familyCode == MethodCode::LeastSquares || familyCode == MethodCode::TwoStage) {
         for (const vstring& option : equation->options) {
             if (optionLetter(option) != 'W') continue;
             const vstring value = optionValue(option);
+            if (!value.empty() && arma != nullptr) {
+                // The ARMA estimator has no weighted form.
+                raiseError(err::NotYetImplemented);
+                return;
+            }
             if (!value.empty()) applyWeights(value);
             if (errorPending()) return;
         }

@@ -63,13 +63,12 @@ Verdict leastSquaresWord(const Word& w) {
     return Verdict::Unknown;
 }
 
-Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
+Verdict gmmWord(const Word& w, const GmmWeighting&) {
     if (isCommonWord(w)) return Verdict::Honoured;
     if (w.name == "?" && !w.hasValue) return Verdict::NotBuilt;
     if (w.hasValue) {
         if (w.name == "B") {
-            if (w.value == "A" || w.value == "V")
-                return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+            if (w.value == "A" || w.value == "V") return Verdict::Honoured;
             // An integer, or any other text ("NW", as the dialog writes it)
             // for the Newey-West lag.
             return Verdict::Honoured;
@@ -84,9 +83,9 @@ Verdict gmmWord(const Word& w, const GmmWeighting& weighting) {
         return Verdict::Honoured;
     case 'Q':
     case 'N':
-        // The quadratic spectral kernel and prewhitening shape a HAC
-        // matrix; under White weighting there is none.
-        return weighting.white ? Verdict::Honoured : Verdict::NotBuilt;
+        // The quadratic spectral kernel and prewhitening shape the HAC
+        // matrix (under White weighting there is none).
+        return Verdict::Honoured;
     default:
         return Verdict::Unknown;
     }

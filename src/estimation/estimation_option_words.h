@@ -20,10 +20,9 @@
 // expressions their reader evaluates), W= without a series name, and an S=
 // scale that is neither a number, NA nor empty.
 //
-// The estimation dialog "?", the BHHH word B, weights under GMM, and the
-// HAC choices that a White weighting does not make moot (quadratic kernel,
-// prewhitening, Andrews and variable Newey-West bandwidths) are refused as
-// not available.
+// The estimation dialog "?", the BHHH word B and weights under GMM are
+// refused as not available. The GMM HAC choices (quadratic kernel,
+// prewhitening, Andrews and variable Newey-West bandwidths) are honoured.
 #pragma once
 
 #include "core/vstring.h"

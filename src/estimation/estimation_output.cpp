@@ -299,18 +299,45 @@ bool hasArmaRoots(int family) {
            family == MethodCode::AuxiliaryRegression;
 }
 
+// The number of inverted AR and MA roots of the equation's ARMA terms: the
+// sum of the degrees of the part's factors (the largest nonseasonal and the
+// largest seasonal lag); -1 for a part whose terms the labels do not give.
+std::pair<int, int> armaRootCounts(const Equation& eq) {
+    int largest[4] = {0, 0, 0, 0}; // AR, SAR, MA, SMA
+    bool any = false;
+    for (const std::string& word : labelWords(eq)) {
+        if (!isArmaWord(word)) continue;
+        std::string upper(word);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const int kind = upper.rfind("AR(", 0) == 0    ? 0
+                         : upper.rfind("SAR(", 0) == 0 ? 1
+                         : upper.rfind("MA(", 0) == 0  ? 2
+                                                       : 3;
+        const int lag = std::atoi(upper.c_str() + upper.find('(') + 1);
+        largest[kind] = std::max(largest[kind], lag);
+        any = true;
+    }
+    if (!any) return {-1, -1};
+    return {largest[0] + largest[1], largest[2] + largest[3]};
+}
+
 void writeRoots(Table& table, int& row, const Equation& eq, const Layout& at) {
     lineRow(table, row);
     const Matrix* roots = eq.estimates->auxiliaryMatrix;
     if (roots == nullptr || roots->columnCount() < 4) return;
     const int columns[4] = {1, at.s, at.s + 1, at.s + 2};
+    const auto [arRoots, maRoots] = armaRootCounts(eq);
     for (int kind = 0; kind < 2 && !errorPending(); ++kind) {
         std::vector<std::pair<double, double>> list;
+        // The roots are counted from the factor degrees: a root with a zero
+        // real part (AR(2) with phi1 = 0) is a root like any other.
+        const int count = kind == 0 ? arRoots : maRoots;
         for (int i = 0; i < roots->rowCount(); ++i) {
             const double re = *roots->cellAddress(2 * kind, i);
             const double im = *roots->cellAddress(2 * kind + 1, i);
-            if (re == 0 || isNA(re)) break;
-            list.emplace_back(re, isNA(im) ? 0.0 : im);
+            if (count >= 0 ? i >= count : re == 0 || isNA(re)) break;
+            list.emplace_back(isNA(re) ? 0.0 : re, isNA(im) ? 0.0 : im);
         }
         if (list.empty()) continue;
         table.setCellTextAlignedC(0, row, kind == 0 ? "Inverted AR Roots" : "Inverted MA Roots",
@@ -339,7 +366,8 @@ std::string signedPart(double x, const char* plus, const char* minus) {
     const std::size_t first = digits.find_first_not_of(' ');
     digits = first == std::string::npos ? std::string() : digits.substr(first);
     if (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
-    return (x > 0 ? plus : minus) + digits;
+    // An exact zero (a root on the imaginary axis) takes the plus sign.
+    return (x >= 0 ? plus : minus) + digits;
 }
 
 // The lag distribution plot: the coefficients span 220 steps of a text bar

@@ -330,7 +330,11 @@ void EqHandler::estimate(series* given) {
     prepareResults();
     if (errorPending()) return;
 
-    if (familyCode == MethodCode::Gmm)
+    if (arma != nullptr && familyCode == MethodCode::Gmm)
+        raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
+    else if (arma != nullptr)
+        estimateARMA();
+    else if (familyCode == MethodCode::Gmm)
         gmmEstimate();
     else if (isLinear)
         linearLeastSquares();
@@ -1014,7 +1018,9 @@ double EqHandler::secondStageSSR(series* resid, const DataColumn* w) {
         const double wt = w != nullptr ? w->at(t) : 1.0;
         double v = e[t];
         if (w != nullptr && wt > 0) v /= wt;
-        for (int j = 1; j <= coefCount && j < static_cast<int>(instrumentFit.size()); ++j)
+        for (int j = 1; j <= structuralCoefCount && j < static_cast<int>(instrumentFit.size()) &&
+                        j < static_cast<int>(variables.size());
+             ++j)
             v += (variables[static_cast<std::size_t>(j)].at(t) -
                   instrumentFit[static_cast<std::size_t>(j)].at(t)) *
                  *coefficients[static_cast<std::size_t>(j) - 1].cell();
@@ -1174,7 +1180,8 @@ void EqHandler::computeFitStatistics() {
         results.messages[i] = header[i];
     results.sampleText = over.text;
     over.text = equation->sampleText;
-    summaryStatistics(*results.statistics, residuals, hasWeights ? &weightSeries : nullptr, 0);
+    summaryStatistics(*results.statistics, residuals, hasWeights ? &weightSeries : nullptr,
+                      presetSSR);
     results.statistics->setValue(Stat::DroppedAtEnds, trimmed);
     results.statistics->setValue(Stat::ExcludedInside, over.excludedCount);
     if (hasWeights && !errorPending()) {

@@ -10,6 +10,12 @@
 // covariance is then scaled (or made robust) as for linear least squares,
 // with the derivatives at the solution as the regressors.
 //
+// Nonlinear two-stage least squares minimises e'Z (Z'Z)^-1 Z'e: the
+// optimiser's criterion is that projected sum of squares, and its bordered
+// cross product that of the residual and the derivatives projected on the
+// instruments (the Gauss-Newton step of the TSLS moment conditions
+// D'Z (Z'Z)^-1 Z'e = 0).
+//
 // GMM of a linear specification with instruments Z: a two-stage least
 // squares first step gives residuals e; the weighting matrix is the inverse
 // of S = sum e_t^2 z_t z_t' (option W, White weighting) or of its
@@ -47,6 +53,11 @@ double nlsObjective(BaseHandler* base, double* criterion) {
         return NA;
     }
     *criterion = -ssr;
+    if (!handler->instrumentInverse.empty()) {
+        // Nonlinear TSLS: the criterion is e'Z (Z'Z)^-1 Z'e.
+        const double projected = handler->projectedCrossProducts(nullptr, 0);
+        *criterion = isNA(projected) || errorPending() ? NoCriterion : -projected;
+    }
     return ssr;
 }
 
@@ -74,6 +85,12 @@ void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
             for (int r = c; r < p; ++r)
                 sums[static_cast<std::size_t>(c) * p + r] +=
                     row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
+    }
+    if (!handler->instrumentInverse.empty()) {
+        // Nonlinear TSLS: the residual and the derivatives projected on
+        // the instruments.
+        handler->projectedCrossProducts(&sums, p);
+        if (errorPending()) return;
     }
     if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
     for (int c = 0; c < p; ++c)
@@ -137,6 +154,210 @@ void reportEstimationSettings(EqHandler& handler) {
     results.addMessage(vstring(values.c_str()));
 }
 
+
+// The quadratic-spectral kernel at x (1 at 0).
+double quadraticSpectral(double x) {
+    if (x == 0.0) return 1.0;
+    const double pi = 3.14159265358979323846;
+    const double a = 6 * pi * x / 5;
+    return 25 / (12 * pi * pi * x * x) * (std::sin(a) / a - std::cos(a));
+}
+
+// The Bartlett kernel at x.
+double bartlett(double x) {
+    return std::fabs(x) < 1 ? 1 - std::fabs(x) : 0.0;
+}
+
+} // namespace
+
+// The GMM weighting matrix S (q x q, column-major, sums over the sample)
+// of the moments v(t) = z(t) e(t). With White weighting S = sum v v'.
+// Otherwise a HAC matrix: optionally prewhitened by a VAR(1) of the moments
+// (option N; S of the VAR residuals recoloured by (I - A)^-1), the Bartlett
+// or the quadratic-spectral kernel (option Q), and the bandwidth: fixed
+// (B=n, lags 1 to n, that is the Bartlett bandwidth n + 1; without B the
+// Newey-West lag of the sample size), Andrews' AR(1) plug-in (B=A, unit
+// weights on the moments) or the Newey-West variable bandwidth (B=V, the
+// summed moments). The kernel and bandwidth chosen go into the messages.
+std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
+                                                  const GmmWeighting& weighting) {
+    const sample& over = *estimationSample;
+    const int q = static_cast<int>(instruments.size());
+    // The moments of the included observations, in order; gaps break the
+    // products of lagged pairs.
+    std::vector<double> v;
+    std::vector<int> obs;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double u = e[static_cast<std::size_t>(t - over.first)];
+        for (int i = 0; i < q; ++i)
+            v.push_back(instruments[static_cast<std::size_t>(i)].at(t) * u);
+        obs.push_back(t);
+    }
+    int n = static_cast<int>(obs.size());
+    auto at = [&](int r, int i) -> double& {
+        return v[static_cast<std::size_t>(r) * q + static_cast<std::size_t>(i)];
+    };
+    std::vector<double> s(static_cast<std::size_t>(q) * q, 0.0);
+    if (weighting.white) {
+        for (int r = 0; r < n; ++r)
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j)
+                    s[static_cast<std::size_t>(j) * q + i] += at(r, i) * at(r, j);
+        return s;
+    }
+    // Prewhitening: v(t) = A v(t-1) + eta(t) over consecutive pairs.
+    std::vector<double> recolour;
+    if (weighting.prewhitening) {
+        if (n < q + 2) {
+            raiseError(err::InsufficientObservations);
+            return s;
+        }
+        std::vector<double> vv(static_cast<std::size_t>(q) * q, 0.0),
+            lag(static_cast<std::size_t>(q) * q, 0.0);
+        for (int r = 1; r < n; ++r)
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j) {
+                    vv[static_cast<std::size_t>(j) * q + i] += at(r, i) * at(r - 1, j);
+                    lag[static_cast<std::size_t>(j) * q + i] += at(r - 1, i) * at(r - 1, j);
+                }
+        if (!invertSquare(lag, q)) {
+            raiseError(err::NearSingularMatrix);
+            return s;
+        }
+        std::vector<double> a(static_cast<std::size_t>(q) * q, 0.0);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j) {
+                double sum = 0.0;
+                for (int l = 0; l < q; ++l)
+                    sum += vv[static_cast<std::size_t>(l) * q + i] *
+                           lag[static_cast<std::size_t>(j) * q + l];
+                a[static_cast<std::size_t>(j) * q + i] = sum;
+            }
+        std::vector<double> eta(static_cast<std::size_t>(n - 1) * q);
+        for (int r = 1; r < n; ++r)
+            for (int i = 0; i < q; ++i) {
+                double sum = at(r, i);
+                for (int j = 0; j < q; ++j)
+                    sum -= a[static_cast<std::size_t>(j) * q + i] * at(r - 1, j);
+                eta[static_cast<std::size_t>(r - 1) * q + i] = sum;
+            }
+        v = std::move(eta);
+        obs.erase(obs.begin());
+        --n;
+        recolour.assign(static_cast<std::size_t>(q) * q, 0.0);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j)
+                recolour[static_cast<std::size_t>(j) * q + i] =
+                    (i == j ? 1.0 : 0.0) - a[static_cast<std::size_t>(j) * q + i];
+        if (!invertSquare(recolour, q)) {
+            raiseError(err::NearSingularMatrix);
+            return s;
+        }
+    }
+    const bool qs = weighting.quadraticKernel;
+    double bandwidth = 0.0;
+    std::string rule;
+    if (weighting.bandwidthMethod == 1) {
+        // Andrews: an AR(1) for each moment, unit weights.
+        double top = 0.0, bottom = 0.0;
+        for (int i = 0; i < q; ++i) {
+            double xy = 0.0, xx = 0.0;
+            for (int r = 1; r < n; ++r) {
+                xy += at(r, i) * at(r - 1, i);
+                xx += at(r - 1, i) * at(r - 1, i);
+            }
+            const double rho = xx > 0 ? xy / xx : 0.0;
+            double ss = 0.0;
+            for (int r = 1; r < n; ++r) {
+                const double d = at(r, i) - rho * at(r - 1, i);
+                ss += d * d;
+            }
+            const double s2 = n > 1 ? ss / (n - 1) : 0.0;
+            const double s4 = s2 * s2;
+            top += qs ? 4 * rho * rho * s4 / std::pow(1 - rho, 8)
+                      : 4 * rho * rho * s4 / (std::pow(1 - rho, 6) * std::pow(1 + rho, 2));
+            bottom += s4 / std::pow(1 - rho, 4);
+        }
+        const double alpha = bottom > 0 ? top / bottom : 0.0;
+        bandwidth = qs ? 1.3221 * std::pow(alpha * n, 0.2) : 1.1447 * std::pow(alpha * n, 1.0 / 3);
+        rule = "Andrews";
+    } else if (weighting.bandwidthMethod == 2) {
+        // Newey-West (1994): the autocovariances of the summed moments up to
+        // the lag of the sample size.
+        const int m = static_cast<int>(
+            std::floor(4 * std::pow(n / 100.0, qs ? 2.0 / 25 : 2.0 / 9)));
+        std::vector<double> f(static_cast<std::size_t>(n), 0.0);
+        for (int r = 0; r < n; ++r)
+            for (int i = 0; i < q; ++i)
+                f[static_cast<std::size_t>(r)] += at(r, i);
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+        for (int j = 0; j <= m && j < n; ++j) {
+            double sigma = 0.0;
+            for (int r = j; r < n; ++r)
+                sigma += f[static_cast<std::size_t>(r)] * f[static_cast<std::size_t>(r - j)];
+            sigma /= n;
+            s0 += j == 0 ? sigma : 2 * sigma;
+            s1 += 2.0 * j * sigma;
+            s2 += 2.0 * j * j * sigma;
+        }
+        bandwidth = qs ? 1.3221 * std::pow((s2 / s0) * (s2 / s0), 0.2) * std::pow(n, 0.2)
+                       : 1.1447 * std::pow((s1 / s0) * (s1 / s0), 1.0 / 3) * std::pow(n, 1.0 / 3);
+        rule = "Newey-West variable";
+    } else {
+        const int lag = weighting.fixedBandwidth >= 0 ? weighting.fixedBandwidth : neweyWestLag(n);
+        bandwidth = lag + 1.0;
+        rule = weighting.fixedBandwidth >= 0 ? "fixed" : "Newey-West fixed";
+    }
+    if (isNA(bandwidth) || !(bandwidth > 0)) {
+        raiseError(err::NearSingularMatrix);
+        return s;
+    }
+    auto kernel = [&](int j) { return qs ? quadraticSpectral(j / bandwidth) : bartlett(j / bandwidth); };
+    const int maxLag = qs ? n - 1 : std::min(n - 1, static_cast<int>(std::ceil(bandwidth)));
+    for (int j = 0; j <= maxLag; ++j) {
+        const double w = kernel(j);
+        if (w == 0.0) continue;
+        for (int r = j; r < n; ++r) {
+            if (obs[static_cast<std::size_t>(r)] - obs[static_cast<std::size_t>(r - j)] != j &&
+                !weighting.prewhitening)
+                continue; // a gap inside the pair
+            for (int i = 0; i < q; ++i)
+                for (int l = 0; l < q; ++l) {
+                    double value = at(r, i) * at(r - j, l);
+                    if (j > 0) value += at(r - j, i) * at(r, l);
+                    s[static_cast<std::size_t>(l) * q + i] += w * value;
+                }
+        }
+    }
+    if (weighting.prewhitening) {
+        // S := (I - A)^-1 S (I - A)^-T.
+        std::vector<double> left(static_cast<std::size_t>(q) * q, 0.0);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j) {
+                double sum = 0.0;
+                for (int l = 0; l < q; ++l)
+                    sum += recolour[static_cast<std::size_t>(l) * q + i] *
+                           s[static_cast<std::size_t>(j) * q + l];
+                left[static_cast<std::size_t>(j) * q + i] = sum;
+            }
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j) {
+                double sum = 0.0;
+                for (int l = 0; l < q; ++l)
+                    sum += left[static_cast<std::size_t>(l) * q + i] *
+                           recolour[static_cast<std::size_t>(l) * q + j];
+                s[static_cast<std::size_t>(j) * q + i] = sum;
+            }
+    }
+    const std::string message = std::string(qs ? "Quadratic-spectral" : "Bartlett") +
+                                " kernel, " + rule + " bandwidth = " + settingText(bandwidth);
+    equation->estimates->addMessage(vstring(message.c_str()));
+    if (weighting.prewhitening) equation->estimates->addMessage(vstring("VAR(1) prewhitening"));
+    return s;
+}
+
+namespace {
 } // namespace
 
 double EqHandler::nonlinearResiduals() {
@@ -158,13 +379,38 @@ double EqHandler::nonlinearResiduals() {
 
 void EqHandler::nonlinearLeastSquares() {
     if (errorPending()) return;
-    if (familyCode == MethodCode::TwoStage) {
-        // Nonlinear two-stage least squares projects the derivatives on the
-        // instruments; that estimator is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     const int k = coefCount;
+    instrumentInverse.clear();
+    const bool gmm = familyCode == MethodCode::Gmm;
+    if (familyCode == MethodCode::TwoStage || gmm) {
+        // Nonlinear TSLS (and the first step of nonlinear GMM): (Z'Z)^-1 of
+        // the instruments over the sample.
+        const sample& over = *estimationSample;
+        const int q = static_cast<int>(instruments.size());
+        if (q < k) {
+            raiseError(err::OrderConditionViolated);
+            return;
+        }
+        if (hasWeights) {
+            // Weighted nonlinear TSLS is not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
+        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j)
+                    zz[static_cast<std::size_t>(j) * q + i] +=
+                        instruments[static_cast<std::size_t>(i)].at(t) *
+                        instruments[static_cast<std::size_t>(j)].at(t);
+        }
+        if (!invertSquare(zz, q)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        instrumentInverse = std::move(zz);
+    }
     coefficientCells.cells.clear();
     for (const EqCoefficient& c : coefficients) {
         double* cell = c.cell();
@@ -188,10 +434,31 @@ void EqHandler::nonlinearLeastSquares() {
     BaseHandler::covariance = &curvatureInverse;
     {
         Maximizer optimiser(this, nlsObjective, nlsDerivatives);
-        optimiser.minimizeSSR(1.0, 0.001, 0.001, 0);
+        optimiser.minimizeSSR(1.0, 0.001, 0.001, instrumentInverse.empty() ? 0 : 1);
+    }
+    std::vector<double> gmmWeights;
+    if (gmm && !errorPending()) {
+        // Nonlinear GMM: the weighting matrix S^-1 of the first step's
+        // residuals in place of (Z'Z)^-1, and the optimiser again from the
+        // first step's estimates.
+        const sample& over = *estimationSample;
+        std::vector<double> e(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
+        gmmWeights = gmmWeightingMatrix(e, readGmmWeighting(equation->options));
+        const int q = static_cast<int>(instruments.size());
+        if (!errorPending() && !invertSquare(gmmWeights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending()) {
+            instrumentInverse = gmmWeights;
+            Maximizer optimiser(this, nlsObjective, nlsDerivatives);
+            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
+        }
     }
     BaseHandler::covariance = nullptr;
-    if (errorPending()) return;
+    if (errorPending()) {
+        instrumentInverse.clear();
+        return;
+    }
 
     // The derivatives at the solution are the regressors of the robust
     // covariances.
@@ -208,6 +475,34 @@ void EqHandler::nonlinearLeastSquares() {
                     *derivatives->cellAddress(j, t - over.first);
         gradient.push_back(std::move(column));
     }
+    if (!instrumentInverse.empty()) {
+        // The robust covariances take the derivatives projected on the
+        // instruments: Z (Z'Z)^-1 Z'd for each column.
+        const int q = static_cast<int>(instruments.size());
+        for (int j = 1; j <= k; ++j) {
+            std::vector<double> g(static_cast<std::size_t>(q), 0.0), h(static_cast<std::size_t>(q), 0.0);
+            DataColumn& column = gradient[static_cast<std::size_t>(j)];
+            for (int t = over.first; t <= over.last; ++t)
+                if (over.isIncluded(t))
+                    for (int i = 0; i < q; ++i)
+                        g[static_cast<std::size_t>(i)] +=
+                            instruments[static_cast<std::size_t>(i)].at(t) * column.at(t);
+            for (int i = 0; i < q; ++i)
+                for (int l = 0; l < q; ++l)
+                    h[static_cast<std::size_t>(i)] +=
+                        instrumentInverse[static_cast<std::size_t>(l) * q + i] *
+                        g[static_cast<std::size_t>(l)];
+            for (int t = over.first; t <= over.last; ++t) {
+                if (!over.isIncluded(t)) continue;
+                double fitted = 0.0;
+                for (int i = 0; i < q; ++i)
+                    fitted += instruments[static_cast<std::size_t>(i)].at(t) *
+                              h[static_cast<std::size_t>(i)];
+                column.owned[static_cast<std::size_t>(t - over.first)] = fitted;
+            }
+        }
+        instrumentInverse.clear();
+    }
     instrumentFit = std::move(gradient);
     regressorData = &instrumentFit;
 
@@ -217,15 +512,71 @@ void EqHandler::nonlinearLeastSquares() {
     for (int c = 0; c < k; ++c)
         for (int r = c; r < k; ++r)
             *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
-    finishCovariance(1);
+    if (!gmm) {
+        finishCovariance(1);
+        return;
+    }
+    // GMM: the covariance is (D'Z S^-1 Z'D)^-1 itself; J = (1/n) e'Z S^-1 Z'e.
+    instrumentInverse = std::move(gmmWeights);
+    const double j = projectedCrossProducts(nullptr, 0);
+    instrumentInverse.clear();
+    equation->estimates->statistics->setValue(Stat::JStatistic,
+                                              obsCount > 0 && !isNA(j) ? j / obsCount : NA);
+}
+
+double EqHandler::projectedCrossProducts(std::vector<double>* sums, int p) {
+    if (errorPending() || (sums != nullptr && derivatives == nullptr)) return NA;
+    const sample& over = *derivativeSample();
+    const int q = static_cast<int>(instruments.size());
+    const int columns = sums != nullptr ? p : 1;
+    // G = Z'[e d1 .. dk], then G' (Z'Z)^-1 G.
+    std::vector<double> g(static_cast<std::size_t>(q) * columns, 0.0);
+    if (sums == nullptr) {
+        // The residuals alone, at the current coefficients.
+        dependentCode->bindData();
+        residualCode->bindData();
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double e = evaluateAt(*dependentCode, t) - evaluateAt(*residualCode, t);
+            if (isNA(e)) return NA;
+            for (int i = 0; i < q; ++i)
+                g[static_cast<std::size_t>(i)] += instruments[static_cast<std::size_t>(i)].at(t) * e;
+        }
+    } else {
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int c = 0; c < columns; ++c) {
+                const double v = *derivatives->cellAddress(c, t - over.first);
+                for (int i = 0; i < q; ++i)
+                    g[static_cast<std::size_t>(c) * q + i] +=
+                        instruments[static_cast<std::size_t>(i)].at(t) * v;
+            }
+        }
+    }
+    std::vector<double> h(g.size(), 0.0);
+    for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < q; ++i)
+            for (int l = 0; l < q; ++l)
+                h[static_cast<std::size_t>(c) * q + i] +=
+                    instrumentInverse[static_cast<std::size_t>(l) * q + i] *
+                    g[static_cast<std::size_t>(c) * q + l];
+    double first = 0.0;
+    for (int a = 0; a < columns; ++a)
+        for (int b = a; b < columns; ++b) {
+            double sum = 0.0;
+            for (int i = 0; i < q; ++i)
+                sum += g[static_cast<std::size_t>(a) * q + i] * h[static_cast<std::size_t>(b) * q + i];
+            if (sums != nullptr) (*sums)[static_cast<std::size_t>(a) * p + b] = sum;
+            if (a == 0 && b == 0) first = sum;
+        }
+    return first;
 }
 
 void EqHandler::gmmEstimate() {
     if (errorPending()) return;
     if (!isLinear) {
-        // GMM of a nonlinear specification runs through the system
-        // estimators, which this build does not have.
-        raiseError(err::NotYetImplemented);
+        // A nonlinear specification: its derivatives in place of X.
+        nonlinearLeastSquares();
         return;
     }
     if (!isListSpec) zeroCoefficients();
@@ -251,29 +602,8 @@ void EqHandler::gmmEstimate() {
     for (int t = over.first; t <= over.last; ++t)
         if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
     const GmmWeighting weighting = readGmmWeighting(equation->options);
-    if (!weighting.white &&
-        (weighting.quadraticKernel || weighting.prewhitening || weighting.bandwidthMethod != 0)) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
-    const int bandwidth =
-        weighting.fixedBandwidth >= 0 ? weighting.fixedBandwidth : neweyWestLag(n);
-    const int lags = weighting.white ? 0 : bandwidth;
-    std::vector<double> s(static_cast<std::size_t>(q) * q, 0.0);
-    for (int lag = 0; lag <= lags; ++lag) {
-        const double factor = 1.0 - static_cast<double>(lag) / (lags + 1);
-        for (int t = over.first + lag; t <= over.last; ++t) {
-            if (!over.isIncluded(t) || !over.isIncluded(t - lag)) continue;
-            const double u = e[static_cast<std::size_t>(t - over.first)] *
-                             e[static_cast<std::size_t>(t - lag - over.first)] * factor;
-            for (int i = 0; i < q; ++i)
-                for (int j = 0; j < q; ++j) {
-                    double v = z(i, t) * z(j, t - lag);
-                    if (lag > 0) v += z(i, t - lag) * z(j, t);
-                    s[static_cast<std::size_t>(j) * q + i] += u * v;
-                }
-        }
-    }
+    std::vector<double> s = gmmWeightingMatrix(e, weighting);
+    if (errorPending()) return;
     if (!invertSquare(s, q)) {
         raiseError(err::NearSingularMatrix);
         return;

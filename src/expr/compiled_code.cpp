@@ -98,6 +98,7 @@ void RPNequation::clear() {
     usesFirstSeries = 0;
     rhsFromDependent = 0;
     stackDepth = 0;
+    armaTerms.reset();
     seriesData.clear();
     seriesLag.clear();
     coefData.clear();

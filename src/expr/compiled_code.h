@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/vstring.h"
+#include "expr/arma_terms.h"
 
 #include <cstdint>
 #include <cstring>
@@ -390,6 +391,9 @@ class RPNequation {
     std::shared_ptr<RPNequation> residual;
     // The maximal stack depth the program reaches.
     int stackDepth = 0;
+    // The ARMA error term written in square brackets in the text (code 13
+    // reads its value at an observation); empty without one.
+    ArmaTermsHolder armaTerms;
 
     // Bound by bindData: the data of each series member (not shifted: the
     // evaluator adds the lag and checks the range), its lag, the value of

@@ -253,6 +253,9 @@ class ExpressionParser {
     bool trendOrSeas(const std::string& word);
     bool calendarWord(std::int32_t code);
     bool randomDraw(std::int32_t code);
+    // "[" at the position: the equation's ARMA error term, read from the
+    // text up to "]" (code 13).
+    bool bracketTerm();
     bool emitFragment(const std::string& text, int lag);
     int readLag(const std::string& name, const std::string& inside, bool& ok);
     // An integer expression of the text (a lag, a subscript, an offset),
@@ -1105,13 +1108,35 @@ bool ExpressionParser::compileBody() {
             continue;
         }
         if (c == '[') {
-            raiseErrorIfNone(err::NotYetImplemented);
-            return false;
+            if (!bracketTerm()) return false;
+            continue;
         }
         std::string word;
         if (!readWord(word)) return false;
         if (!handleWord(word)) return false;
     }
+}
+
+bool ExpressionParser::bracketTerm() {
+    // One bracket term per text: a second "[" is no term.
+    if (eq_.armaTerms) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    const std::size_t close = text_.find(']', pos_ + 1);
+    if (close == std::string::npos) {
+        raiseErrorIfNone(err::SyntaxError);
+        return false;
+    }
+    if (!operand()) return false;
+    const std::string inside = text_.substr(pos_ + 1, close - pos_ - 1);
+    const bool backcast = upper(text_.substr(pos_)).find("BACKCAST") != std::string::npos;
+    pos_ = close + 1;
+    eq_.armaTerms.reset(new ARMAstruct(backcast ? 1 : 0));
+    eq_.armaTerms->parseTerms(vs(inside), &eq_);
+    if (errorPending()) return false;
+    eq_.emit(op::Bracket);
+    return true;
 }
 
 // The stack depth the program reaches, or -1 when it is not well formed.
@@ -1120,7 +1145,7 @@ int programDepth(const std::vector<std::int32_t>& code, std::size_t from, std::s
     for (std::size_t i = from; i < to; i += static_cast<std::size_t>(operationWords(code[i]))) {
         const std::int32_t c = code[i];
         if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday) ||
-            c == op::Rnd || c == op::Nrnd || (c >= op::Rextreme && c <= op::Rlaplace))
+            c == op::Bracket || c == op::Rnd || c == op::Nrnd || (c >= op::Rextreme && c <= op::Rlaplace))
             ++depth;
         else if (c == op::MakeNA || c == op::Negate || (c >= op::Log && c <= 80))
             ;
@@ -1152,7 +1177,9 @@ bool containsTarget(const std::vector<std::int32_t>& code, const TreeNode& n) {
 }
 
 int arityOf(std::int32_t c) {
-    if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday)) return 0;
+    if ((c >= op::Series && c <= op::Seasonal) || (c >= op::Year && c <= op::Weekday) ||
+        c == op::Bracket)
+        return 0;
     if (c == op::Recode) return 3;
     if (c == op::Negate || (c >= op::Log && c <= 80)) return 1;
     return 2;

@@ -263,6 +263,9 @@ double evaluateAt(RPNequation& eq, int obs) {
         case op::Trend:
             stack[++sp] = static_cast<double>(obs) + ip[1];
             break;
+        case op::Bracket:
+            stack[++sp] = eq.armaTerms ? eq.armaTerms->historyValue(obs) : 0.0;
+            break;
         case op::Rnd:
             stack[++sp] = uniformDraw();
             break;
@@ -1031,6 +1034,14 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
                       [k](int obs) { return seasonalValue(k, obs); });
             break;
         }
+        case op::Bracket: {
+            const ARMAstruct* terms = eq.armaTerms.get();
+            ++sp;
+            generated(slots[sp], columns.column(sp), first, count, [terms](int obs) {
+                return terms != nullptr ? terms->historyValue(obs) : 0.0;
+            });
+            break;
+        }
         case op::Year:
         case op::Quarter:
         case op::Month:
@@ -1109,6 +1120,7 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
         case op::Statistic:
         case op::Trend:
         case op::Seasonal:
+        case op::Bracket:
         case op::Year:
         case op::Quarter:
         case op::Month:

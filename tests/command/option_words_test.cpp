@@ -133,11 +133,15 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         {"GMM(B=0) Y C X @ Z1 Z2", 0, nullptr, 1, white},
         {"GMM Y C X @ Z1 Z2", 0, nullptr, 1, lag2},
         {"GMM(W,Q,N,B=A) Y C X @ Z1 Z2", 0, nullptr, 1, white},
-        {"GMM(Q) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
-        {"GMM(N) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
-        {"GMM(B=A) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
-        {"GMM(B=V) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
-        {"GMM(Q,B=A,N) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
+        // The HAC choices, with the kernel and bandwidth in the messages.
+        // Prewhitening fits a VAR(1) of the three moments to five pairs of
+        // observations: its residuals span two dimensions, their S is
+        // singular.
+        {"GMM(Q) Y C X @ Z1 Z2", 0, "Quadratic-spectral kernel, Newey-West fixed"},
+        {"GMM(N) Y C X @ Z1 Z2", err::NearSingularMatrix, nullptr},
+        {"GMM(B=A) Y C X @ Z1 Z2", 0, "Bartlett kernel, Andrews bandwidth"},
+        {"GMM(B=V) Y C X @ Z1 Z2", 0, "Bartlett kernel, Newey-West variable"},
+        {"GMM(Q,B=A,N) Y C X @ Z1 Z2", err::NearSingularMatrix, nullptr},
         {"GMM(B) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
         {"GMM(W=Z1) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
         {"GMM(H) Y C X @ Z1 Z2", err::UnrecognizedOption, "H is an unrecognized option for GMM"},

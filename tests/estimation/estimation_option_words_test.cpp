@@ -69,7 +69,12 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
         {GMM, "B=4", 0},
         {GMM, "B=-2", 0},
         {GMM, "B=NW", 0},
-        {GMM, "B=A", err::NotYetImplemented},
+        // The HAC choices: Andrews and variable bandwidths, the
+        // quadratic-spectral kernel, prewhitening.
+        {GMM, "B=A", 0},
+        {GMM, "B=V", 0},
+        {GMM, "Q", 0},
+        {GMM, "N", 0},
         {GMM, "C=", err::UnrecognizedOption},
     };
     for (const Case& c : cases) {
@@ -77,3 +82,4 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
         EXPECT_EQ(codeFor(c.family, c.word), c.code);
     }
 }
+

@@ -257,6 +257,33 @@ TEST_F(OutputTable, InvertedRoots) {
     EXPECT_EQ(cellText(*table, 1, ma + 1), "");
 }
 
+// AR(2) with phi1 = 0, phi2 = -1.21 has the inverted roots +-1.1i, MA(2)
+// with theta1 = 0, theta2 = 0.25 the roots +-0.5i: a zero real part ends no
+// list, the roots are counted from the terms' lags.
+TEST_F(OutputTable, RootsWithZeroRealParts) {
+    Equation eq;
+    fillLeastSquares(eq);
+    eq.meanCoefficientNames = std::make_unique<vstring>("C X AR(1) AR(2) MA(1) MA(2) ");
+    eq.estimates->auxiliaryMatrix = new Matrix(4, 3);
+    Matrix& roots = *eq.estimates->auxiliaryMatrix;
+    roots.fill(0.0);
+    *roots.cellAddress(1, 0) = 1.1;
+    *roots.cellAddress(1, 1) = -1.1;
+    *roots.cellAddress(3, 0) = 0.5;
+    *roots.cellAddress(3, 1) = -0.5;
+    auto table = build(eq);
+    ASSERT_NE(table, nullptr);
+    const int ar = rowOf(*table, "Inverted AR Roots");
+    ASSERT_GT(ar, 0);
+    EXPECT_EQ(cellText(*table, 1, ar), "   .00+1.10i");
+    EXPECT_EQ(cellText(*table, 1, ar + 1), "Estimated AR process is nonstationary");
+    const int ma = rowOf(*table, "Inverted MA Roots");
+    ASSERT_EQ(ma, ar + 2);
+    EXPECT_EQ(cellText(*table, 1, ma), "   .00+.50i");
+    EXPECT_EQ(cellText(*table, 2, ma), "   .00 -.50i");
+    EXPECT_EQ(cellText(*table, 3, ma), "");
+}
+
 TEST_F(OutputTable, RootCellTexts) {
     struct Case {
         double re, im;

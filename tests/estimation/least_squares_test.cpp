@@ -948,7 +948,6 @@ TEST_F(LeastSquares, SpecificationAndDataErrors) {
     } cases[] = {
         {MethodCode::LeastSquares, "Y C X AR(0)", {}, nullptr, err::NonPositiveArmaTerm, ""},
         {MethodCode::LeastSquares, many, {}, nullptr, err::TooManyArmaTerms, ""},
-        {MethodCode::LeastSquares, "Y C X AR(1)", {}, nullptr, err::NotYetImplemented, ""},
         {MethodCode::LeastSquares,
          "Y C(1)*X",
          {},

@@ -48,7 +48,7 @@ show p
 
 ' Errors: a zero AR lag, 25 AR terms, a list term with a coefficient, too
 ' few instruments, weights that sum to zero, Newey-West with weights, a
-' regressor that is a multiple of C, and AR terms (not in this build).
+' regressor that is a multiple of C.
 equation e1.ls y c x ar(0)
 equation e2.ls y c x ar(1) ar(2) ar(3) ar(4) ar(5) ar(6) ar(7) ar(8) ar(9) ar(10) ar(11) ar(12) ar(13) ar(14) ar(15) ar(16) ar(17) ar(18) ar(19) ar(20) ar(21) ar(22) ar(23) ar(24) ar(25)
 equation e3.ls y c(1)*x
@@ -58,4 +58,3 @@ series v = x - 3
 equation e5.ls(w=v) y c x
 equation e6.ls(w=w,n) y c x
 equation e7.ls y c x k
-equation e8.ls y c x ar(1)

@@ -62,8 +62,7 @@ ls(c=1e-10) y = c(1) + c(2)*x3^c(3)
 ls(h) y c x1 x2
 ls(n) y c x1 x2
 
-' An ARMA term: the representation is written, the estimator is not
-' available.
+' An ARMA term: the estimation runs, the representation carries the term.
 equation eq2.ls y c x1 ar(1)
 eq2.representations
 

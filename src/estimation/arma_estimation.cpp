@@ -1,0 +1,467 @@
+// arma_estimation.cpp - least squares and TSLS of a list specification with ARMA error terms.
+//
+// The model is y(t) = x(t)'b + u(t) with the ARMA error of its terms
+// (expr/arma_terms.h). For given coefficients the structural residuals u
+// are filtered through the AR polynomial into w and the MA polynomial is
+// inverted into the innovations e (with backcast presample innovations
+// unless the option Z is given); the estimates minimise the sum of e(t)^2
+// over the sample with the shared optimiser in its Marquardt
+// sum-of-squares mode.
+//
+// The derivatives the optimiser steps with: a regression coefficient's
+// column is its regressor filtered through the AR polynomial (for TSLS the
+// first-stage fitted regressor at t, the actual one at the lags), an AR
+// coefficient's column the lagged structural residual with the seasonal
+// product terms; both are then filtered through the inverted MA
+// polynomial, which is linear in its input. The MA coefficients are
+// differenced numerically: central differences of step h (two filterings),
+// refined by one Richardson step with h/2 unless fast derivatives were
+// asked for (four filterings).
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_option_words.h"
+#include "estimation/estimation_options.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/maximizer.h"
+#include "workfile/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+double armaObjective(BaseHandler* base, double* criterion) {
+    auto* handler = static_cast<EqHandler*>(base);
+    EqHandler::ArmaWork& work = handler->armaWork;
+    const double ssr = handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
+    if (errorPending() || isNA(ssr)) {
+        *criterion = NoCriterion;
+        return NA;
+    }
+    *criterion = -ssr;
+    if (handler->familyCode == MethodCode::TwoStage && !handler->instrumentFit.empty()) {
+        // The second-stage sum of squares: the innovations with the fitted
+        // regressors in place of the actual ones at t.
+        const sample& over = *handler->estimationSample;
+        const int k = handler->structuralCoefCount;
+        double sum = 0.0;
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            double v = work.e[static_cast<std::size_t>(t)];
+            for (int j = 1; j <= k; ++j)
+                v += (handler->variables[static_cast<std::size_t>(j)].at(t) -
+                      handler->instrumentFit[static_cast<std::size_t>(j)].at(t)) *
+                     *handler->coefficientCells.cells[static_cast<std::size_t>(j) - 1];
+            sum += v * v;
+        }
+        *criterion = isNA(sum) ? NoCriterion : -sum;
+    }
+    return ssr;
+}
+
+void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
+    auto* handler = static_cast<EqHandler*>(base);
+    EqHandler::ArmaWork& work = handler->armaWork;
+    // The optimiser may have tried other coefficients since the residuals
+    // were last formed: form them again unless they are those.
+    bool same = work.evaluatedAt.size() == handler->coefficientCells.cells.size();
+    for (std::size_t i = 0; same && i < work.evaluatedAt.size(); ++i)
+        same = work.evaluatedAt[i] == *handler->coefficientCells.cells[i];
+    if (!same) handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
+    handler->armaDerivatives(work.u.data(), work.w.data(), work.e.data());
+    if (errorPending()) return;
+    const int p = handler->coefCount + 1;
+    const int n = work.rows;
+    const double* d = work.derivatives.data();
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    // Four partial sums per product; an NA anywhere makes its sums NA.
+    bool missing = false;
+    for (int c = 0; c < p; ++c) {
+        const double* a = d + static_cast<std::size_t>(c) * n;
+        for (int r = c; r < p; ++r) {
+            const double* b = d + static_cast<std::size_t>(r) * n;
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                s0 += a[i] * b[i];
+                s1 += a[i + 1] * b[i + 1];
+                s2 += a[i + 2] * b[i + 2];
+                s3 += a[i + 3] * b[i + 3];
+            }
+            for (; i < n; ++i)
+                s0 += a[i] * b[i];
+            const double sum = (s0 + s1) + (s2 + s3);
+            missing = missing || isNA(sum);
+            *m.cellAddress(c, r) = sum;
+        }
+    }
+    if (missing && handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
+}
+
+// A number as the settings messages write it: general form in width 8,
+// without the leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The messages of the SHOWOPTS word: the tolerance, the derivatives
+// (analytic for the regression and AR coefficients, numeric for the MA
+// ones) and the start values.
+void reportArmaSettings(EqHandler& handler) {
+    if (errorPending()) return;
+    {
+        const EqOpTransfer record(handler.equation);
+        if (errorPending() || !record.showSettings) return;
+    }
+    const std::string speed = handler.fastDerivatives ? "fast " : "accurate ";
+    const std::string derivatives =
+        handler.arma->maTermCount > 0 ? speed + "mixed" : std::string("analytic");
+    EqEstimates& results = *handler.equation->estimates;
+    results.addMessage(vstring(("Estimation settings: tol=" + settingText(convergenceCriterion) +
+                                ", derivs=" + derivatives)
+                                   .c_str()));
+    std::string values = "Initial Values: ";
+    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
+        const double* cell = handler.coefficients[i].cell();
+        if (i > 0) values += ", ";
+        values += std::string(handler.coefficients[i].name.text()) + "=" +
+                  settingText(cell != nullptr ? *cell : NA);
+    }
+    results.addMessage(vstring(values.c_str()));
+}
+
+} // namespace
+
+double EqHandler::armaResiduals(double* e, double* u, double* w) {
+    if (errorPending()) return NA;
+    if (arma == nullptr || estimationSample == nullptr) {
+        raiseError(err::InternalFault);
+        return NA;
+    }
+    const sample& over = *estimationSample;
+    arma->expandCoefficients();
+    const int k = structuralCoefCount;
+    const int low = std::max(0, over.first - arma->maxARLag);
+    // The structural residuals over the sample and the AR lags before it.
+    std::vector<double> b(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j)
+        b[static_cast<std::size_t>(j)] = *coefficients[static_cast<std::size_t>(j)].cell();
+    for (int t = low; t <= over.last; ++t) {
+        double v = variables[0].at(t);
+        for (int j = 0; j < k; ++j) {
+            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+            v -= b[static_cast<std::size_t>(j)] * (x.constant ? 1.0 : x.at(t));
+        }
+        u[t] = isNA(v) ? NA : v;
+    }
+    std::copy(u + low, u + over.last + 1, w + low);
+    if (arma->arExpandedCount > 0) arma->applyARFilter(w, over);
+    if (errorPending()) return NA;
+    if (arma->maExpandedCount > 0) {
+        arma->applyMAFilter(w, over, e, &armaWork.margins);
+        if (errorPending()) return NA;
+    } else {
+        std::copy(w + over.first, w + over.last + 1, e + over.first);
+    }
+    double ssr = 0.0;
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) ssr += e[t] * e[t];
+    // The coefficients these residuals belong to (when they are the run's).
+    armaWork.evaluatedAt.clear();
+    if (e == armaWork.e.data())
+        for (double* cell : coefficientCells.cells)
+            armaWork.evaluatedAt.push_back(*cell);
+    return isNA(ssr) ? NA : ssr;
+}
+
+void EqHandler::armaDerivatives(const double* u, const double* w, const double* e) {
+    if (errorPending()) return;
+    if (arma == nullptr) {
+        raiseError(err::InternalFault);
+        return;
+    }
+    const sample& over = *estimationSample;
+    ARMAstruct& terms = *arma;
+    terms.expandCoefficients();
+    const int n = over.includedCount;
+    const int p = coefCount + 1;
+    ArmaWork& work = armaWork;
+    work.rows = n;
+    work.derivatives.assign(static_cast<std::size_t>(p) * n, 0.0);
+    auto column = [&](int j) { return work.derivatives.data() + static_cast<std::size_t>(j) * n; };
+    std::vector<int> rows; // the observation of each row
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) rows.push_back(t);
+    double* d0 = column(0);
+    for (int r = 0; r < n; ++r)
+        d0[r] = e[rows[static_cast<std::size_t>(r)]];
+
+    const double* c = terms.elements();
+    const int arTerms = terms.arTermCount;
+    const int k = structuralCoefCount;
+    const bool fitted = familyCode == MethodCode::TwoStage && !instrumentFit.empty();
+    // Regression coefficients: the regressor through the AR polynomial.
+    for (int j = 0; j < k; ++j) {
+        const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+        const DataColumn& xt = fitted ? instrumentFit[static_cast<std::size_t>(j) + 1] : x;
+        double* out = column(j + 1);
+        // The sample's observations and their AR lags lie in every column
+        // (the exclusion of missing data has tested them).
+        for (int r = 0; r < n; ++r) {
+            const int t = rows[static_cast<std::size_t>(r)];
+            double v = xt.constant ? 1.0 : xt.raw(t);
+            for (int l = 0; l < terms.arExpandedCount; ++l)
+                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
+            out[r] = v;
+        }
+    }
+    // AR and SAR coefficients: the lagged structural residuals.
+    for (int a = 0; a < arTerms; ++a) {
+        double* out = column(k + 1 + a);
+        for (int r = 0; r < n; ++r) {
+            const int t = rows[static_cast<std::size_t>(r)];
+            out[r] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
+        }
+    }
+    for (int i = 0; i < terms.sarCount; ++i)
+        for (int j = 0; j < terms.arCount; ++j) {
+            const int lag = terms.lags[terms.arCount + i] + terms.lags[j];
+            const double phi = c[j], Phi = c[terms.arCount + i];
+            double* arColumn = column(k + 1 + j);
+            double* sarColumn = column(k + 1 + terms.arCount + i);
+            for (int r = 0; r < n; ++r) {
+                const int t = rows[static_cast<std::size_t>(r)];
+                const double v = t - lag >= 0 ? u[t - lag] : NA;
+                arColumn[r] -= Phi * v;
+                sarColumn[r] -= phi * v;
+            }
+        }
+    if (terms.maExpandedCount == 0) return;
+
+    // MA coefficients: numeric differences of the innovations.
+    const std::size_t length = work.u.size();
+    work.plus.resize(length);
+    work.minus.resize(length);
+    work.column.resize(length);
+    work.filtered.resize(length);
+    double h = 0.001;
+    if (maximizer != nullptr && maximizer->iteration >= 2 && maximizer->change < 0.1) h = 0.00001;
+    const bool accurate = !fastDerivatives;
+    if (accurate) {
+        work.plusHalf.resize(length);
+        work.minusHalf.resize(length);
+    }
+    for (int m = k + arTerms; m < coefCount; ++m) {
+        double* cell = coefficients[static_cast<std::size_t>(m)].cell();
+        const double beta = *cell;
+        auto filterAt = [&](double value, std::vector<double>& into) {
+            *cell = value;
+            terms.applyMAFilter(w, over, into.data(), &work.margins);
+        };
+        filterAt(beta + h, work.plus);
+        filterAt(beta - h, work.minus);
+        if (accurate) {
+            filterAt(beta + h / 2, work.plusHalf);
+            filterAt(beta - h / 2, work.minusHalf);
+        }
+        *cell = beta;
+        if (errorPending()) return;
+        double* out = column(m + 1);
+        for (int r = 0; r < n; ++r) {
+            const std::size_t t = static_cast<std::size_t>(rows[static_cast<std::size_t>(r)]);
+            const double full = (work.plus[t] - work.minus[t]) / (2 * h);
+            if (accurate) {
+                const double half = (work.plusHalf[t] - work.minusHalf[t]) / h;
+                out[r] = -(4 * half - full) / 3;
+            } else {
+                out[r] = -full;
+            }
+        }
+    }
+    terms.expandCoefficients();
+    // The regression and AR columns through the inverted MA polynomial (it
+    // is linear in its input, backcast included).
+    for (int j = 1; j <= k + arTerms; ++j) {
+        double* col = column(j);
+        for (int r = 0; r < n; ++r)
+            work.column[static_cast<std::size_t>(rows[static_cast<std::size_t>(r)])] = col[r];
+        terms.applyMAFilter(work.column.data(), over, work.filtered.data(), &work.margins);
+        if (errorPending()) return;
+        for (int r = 0; r < n; ++r)
+            col[r] = work.filtered[static_cast<std::size_t>(rows[static_cast<std::size_t>(r)])];
+    }
+}
+
+double EqHandler::armaStartingValues() {
+    if (errorPending()) return 0.0;
+    const double s = startValueScale(equation->options);
+    if (s < 0) {
+        arma->expandCoefficients();
+        return 0.0;
+    }
+    const int k = structuralCoefCount;
+    std::vector<double> b;
+    {
+        const int held = coefCount;
+        coefCount = k;
+        const std::vector<DataColumn>& x = regressorsOrInstruments(false);
+        if (!errorPending()) qrSolve(x, b);
+        coefCount = held;
+    }
+    if (errorPending()) return 0.0;
+    // The regression estimates scaled by s, the constant moved toward the
+    // mean of the dependent variable.
+    const sample& over = *estimationSample;
+    double mean = 0.0;
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) mean += variables[0].at(t);
+    mean = over.includedCount > 0 ? mean / over.includedCount : 0.0;
+    for (int j = 0; j < k; ++j) {
+        double v = b[static_cast<std::size_t>(j)] * s;
+        if (variables[static_cast<std::size_t>(j) + 1].constant) v += (1 - s) * mean;
+        *coefficients[static_cast<std::size_t>(j)].cell() = v;
+    }
+    // AR and MA coefficients start at 0.0025, SAR and SMA at 0.01.
+    const ARMAstruct& terms = *arma;
+    for (int i = k; i < coefCount; ++i)
+        *coefficients[static_cast<std::size_t>(i)].cell() = 0.0025;
+    for (int i = k + terms.arCount; i < k + terms.arTermCount; ++i)
+        *coefficients[static_cast<std::size_t>(i)].cell() = 0.01;
+    for (int i = k + terms.arTermCount + terms.maCount; i < coefCount; ++i)
+        *coefficients[static_cast<std::size_t>(i)].cell() = 0.01;
+    arma->expandCoefficients();
+    return s;
+}
+
+void EqHandler::estimateARMA() {
+    if (errorPending()) return;
+    const sample& over = *estimationSample;
+    const bool hasMA = arma->maTermCount > 0;
+    if (hasMA && over.includedCount != over.last - over.first + 1) {
+        raiseError(err::MaNeedsContinuousSample);
+        return;
+    }
+    double lambda = hasMA ? 0.01001 : 0.00001;
+    if (familyCode == MethodCode::TwoStage) buildInstruments(variables);
+    if (errorPending()) return;
+    coefficientCells.cells.clear();
+    for (const EqCoefficient& c : coefficients) {
+        double* cell = c.cell();
+        if (cell == nullptr) {
+            raiseError(err::InternalError);
+            return;
+        }
+        coefficientCells.cells.push_back(cell);
+    }
+    const double s = armaStartingValues();
+    if (errorPending()) return;
+    if (s < 0.9) lambda = std::max(lambda, 0.05);
+    initialMarquardt = lambda;
+    reportArmaSettings(*this);
+    if (errorPending()) return;
+
+    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
+    if (length <= static_cast<std::size_t>(over.last)) {
+        raiseError(err::InternalError);
+        return;
+    }
+    armaWork.u.assign(length, NA);
+    armaWork.w.assign(length, NA);
+    armaWork.e.assign(length, NA);
+
+    const int k = coefCount;
+    parameterCount = k;
+    BaseHandler::coefficients = &coefficientCells;
+    Matrix curvatureInverse(k, k);
+    BaseHandler::covariance = &curvatureInverse;
+    {
+        Maximizer optimiser(this, armaObjective, armaCrossProducts);
+        optimiser.minimizeSSR(lambda, 0.0, 1.0, 0);
+    }
+    BaseHandler::covariance = nullptr;
+    if (errorPending()) return;
+
+    // The innovations and derivatives at the estimates.
+    const double ssr = armaResiduals(armaWork.e.data(), armaWork.u.data(), armaWork.w.data());
+    if (errorPending()) return;
+    armaDerivatives(armaWork.u.data(), armaWork.w.data(), armaWork.e.data());
+    if (errorPending()) return;
+    double* values = residuals->values();
+    std::fill(values, values + residuals->observationCount(), NA);
+    for (int t = over.first; t <= over.last; ++t)
+        if (over.isIncluded(t)) values[t] = armaWork.e[static_cast<std::size_t>(t)];
+
+    // The derivatives at the solution are the regressors of the robust
+    // covariances.
+    std::vector<DataColumn> gradient;
+    for (int j = 0; j <= k; ++j) {
+        DataColumn column;
+        column.own(over.first, over.last);
+        int r = 0;
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t))
+                column.owned[static_cast<std::size_t>(t - over.first)] =
+                    armaWork.derivatives[static_cast<std::size_t>(j) * armaWork.rows +
+                                         static_cast<std::size_t>(r++)];
+        gradient.push_back(std::move(column));
+    }
+    // The statistics read the first-stage fit (TSLS) before the gradient
+    // takes its place.
+    presetSSR = ssr > 0 ? ssr : 1e-300;
+    computeFitStatistics();
+    presetSSR = 0.0;
+    instrumentFit = std::move(gradient);
+    regressorData = &instrumentFit;
+    TriangularMatrix* v = coefCovariance();
+    if (errorPending() || v == nullptr) return;
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
+    finishCovariance(1);
+    if (errorPending()) return;
+    delete equation->estimates->auxiliaryMatrix;
+    equation->estimates->auxiliaryMatrix = arma->invertedRoots(false).release();
+    arma->firstObservation = over.first;
+    addBackcastMessages();
+    armaWork = ArmaWork();
+}
+
+void EqHandler::addBackcastMessages() {
+    if (errorPending() || arma == nullptr || arma->maTermCount == 0) return;
+    EqEstimates& results = *equation->estimates;
+    const sample& over = *estimationSample;
+    const basedate* base = &over;
+    // The representation carries the backcast setting and the first date.
+    const vstring* spec = equation->representationSpec();
+    const std::string firstDate =
+        base != nullptr ? std::string(base->formatObs(over.first).text()) : std::string();
+    if (spec != nullptr) {
+        std::string text(spec->text());
+        if (!text.empty() && text.back() == ']' && text.find("BACKCAST") == std::string::npos &&
+            text.find("INITMA") == std::string::npos) {
+            text.pop_back();
+            text += arma->backcastUsed ? ",BACKCAST=" : ",INITMA=";
+            text += firstDate + "]";
+            equation->setRepresentationSpec(vstring(text.c_str()));
+        }
+    }
+    std::string message = "OFF";
+    if (arma->backcastUsed && base != nullptr) {
+        const int q = arma->maxMALag;
+        message = std::string(base->formatObs(over.first - q).text());
+        if (q > 1) message += " " + std::string(base->formatObs(over.first - 1).text());
+    } else if (arma->backcastRequested) {
+        message += " (Roots of MA process too large)";
+    }
+    results.addMessage(vstring(("MA backcast: " + message).c_str()));
+}

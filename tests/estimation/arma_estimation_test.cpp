@@ -1,0 +1,308 @@
+// arma_estimation_test.cpp - least squares and TSLS of lists with ARMA errors: the fit against
+// an independent conditional least-squares computation (arma_reference.py beside this file),
+// the start values, the Marquardt factor, the derivative columns and the errors.
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/shell_services.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/matrix.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 100 standard normal draws of numpy's default generator, seed 37.
+const double Innovations[100] = {
+    0.89990310012635266, -0.45837528141820172, -1.3140853562711352, 0.65869767626839659,
+    0.95542585890472986, 0.52463103701225378, -2.5582694047689714, -1.5353412369219648,
+    0.61363069928444813, 1.4943659536833518, -1.4945822826806263, 0.97032549025708092,
+    1.119085194938211, 0.017410577559073888, -1.3391334258272456, -0.64031355028719739,
+    -0.36200038995477235, 0.69090231079936149, 0.89933561424456943, -0.98684875449801646,
+    -0.10213500978610211, -0.03492662101325654, -0.17486476452924471, 0.94593317206979632,
+    -0.27164235262753811, -0.070013122097099284, -1.4837713985510979, 0.14615554701095629,
+    -0.93875498540769842, 1.8856044290505742, 0.14862462571017082, 0.18387348762022965,
+    0.098673022185358158, -1.1710098365424229, -0.43538775201406021, 0.11089904774551591,
+    0.91170339206126749, 0.21966463374212455, -1.322074441212135, -0.21426067432006896,
+    -0.13816185046791829, -1.6847881525169563, 0.53955256478475322, 0.76376837327326452,
+    -0.91242937519460043, 2.1853321886520645, 0.32483732089168488, -0.58847916862647787,
+    1.9458446627391843, -0.58865278156689815, 0.14952750319362904, -1.8125045765170995,
+    -1.097822920126895, 1.7502511127769047, -1.0016317993026647, -0.84186539387089232,
+    -0.26036925958850549, -0.82473554444535779, -1.2520311039164058, -1.0220784454115051,
+    -0.17003100952164193, 1.51313095370942, 0.76967355004120563, 2.2639701559172947,
+    -0.86981008316465069, 0.17317887776859939, 0.25686518788175855, 0.50767658429542117,
+    0.72181868571546459, -1.7291629284996182, 1.4759763885971131, -0.013240644926565882,
+    -0.49720665084179799, 0.25351644850206978, -0.58717970118329621, -1.2591904024776606,
+    -0.37412478772866653, -1.9415563597848238, -1.1277701703186074, 0.72364837176937846,
+    0.47564477846306924, -1.1510973312881585, -2.245474992652233, 0.1750205685566896,
+    0.36982714169670611, -0.059807985614772359, -1.0016217541207051, 0.058842389026931077,
+    -0.36620162464668338, 0.18242126882969942, 0.56608984401354256, -0.046660454122719186,
+    -0.21238614983429491, 0.53103943072390425, 0.2601905067957917, -0.87760589089982755,
+    -0.1026525948220941, 0.66197104011650643, 0.56667666595591504, -0.32494738850052157,
+};
+
+class ArmaEstimation : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        clearError();
+        if (wf_ != nullptr) {
+            WorkfileList::forget(wf_);
+            delete wf_;
+        }
+        clearError();
+    }
+    // Quarterly from 1990:1, n observations: E, X = cos(0.7 t) + 0.05 t,
+    // U = 0.6 U(-1) + E + 0.4 E(-1), Y = 1 + 2 X + U, and Z = X(-1) + sin(t).
+    void makeData(int n) {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        const int year = 1990 + (n - 1) / 4;
+        const std::string end = std::to_string(year) + ":" + std::to_string((n - 1) % 4 + 1);
+        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring(end.c_str())), 1);
+        auto* e = new series(vstring("E"), 1, 1);
+        auto* x = new series(vstring("X"), 1, 1);
+        auto* u = new series(vstring("U"), 1, 1);
+        auto* y = new series(vstring("Y"), 1, 1);
+        auto* z = new series(vstring("Z"), 1, 1);
+        for (int t = 0; t < n; ++t) {
+            e->values()[t] = Innovations[t % 100];
+            x->values()[t] = std::cos(0.7 * t) + 0.05 * t;
+            u->values()[t] =
+                t == 0 ? e->values()[0] : 0.6 * u->values()[t - 1] + e->values()[t] + 0.4 * e->values()[t - 1];
+            y->values()[t] = 1 + 2 * x->values()[t] + u->values()[t];
+            z->values()[t] = (t > 0 ? x->values()[t - 1] : 0.0) + std::sin(1.0 * t);
+        }
+    }
+    void setUp(Equation& eq, int method, const char* spec, std::vector<const char*> options = {},
+               const char* instruments = nullptr, const char* sampleText = "@ALL") {
+        eq.familyCode = method == MethodCode::TwoStage ? MethodCode::TwoStage : MethodCode::LeastSquares;
+        eq.methodCode = method;
+        eq.specText = vstring(spec);
+        eq.sampleText = vstring(sampleText);
+        for (std::size_t i = 0; i < options.size(); ++i)
+            eq.options[i] = vstring(options[i]);
+        if (instruments != nullptr) eq.instrumentText = std::make_unique<vstring>(instruments);
+    }
+    void estimate(Equation& eq, int method, const char* spec, std::vector<const char*> options = {},
+                  const char* instruments = nullptr, const char* sampleText = nullptr) {
+        vstring words[EquationOptionCount];
+        for (std::size_t i = 0; i < options.size(); ++i)
+            words[i] = options[i];
+        const vstring extra(instruments != nullptr ? instruments : "");
+        const vstring smpl(sampleText != nullptr ? sampleText : "");
+        eq.setSpecificationAndEstimate(method, vstring(spec), words,
+                                       instruments != nullptr ? &extra : nullptr,
+                                       sampleText != nullptr ? &smpl : nullptr, nullptr);
+    }
+    double c(int i) const {
+        return static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements()[i];
+    }
+    static bool hasMessage(const Equation& eq, const std::string& text) {
+        for (int i = 0; i < eq.estimates->messageCount; ++i)
+            if (text == eq.estimates->messages[i].text()) return true;
+        return false;
+    }
+    workfile* wf_ = nullptr;
+};
+
+TEST_F(ArmaEstimation, AgreesWithAnIndependentConditionalLeastSquaresFit) {
+    makeData(100);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X AR(1) MA(1)", {"C=1e-12"});
+    ASSERT_FALSE(errorPending());
+    // arma_reference.py: scipy, polished by Gauss-Newton steps.
+    const double reference[4] = {0.577903432953, 2.017464835755, 0.380005916173,
+                                 0.595329865098};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(c(i), reference[i], 1e-8) << i;
+    EXPECT_NEAR(eq.estimates->statistics->value(Stat::Ssr), 91.1669851622, 1e-8);
+    EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 99);
+    EXPECT_TRUE(hasMessage(eq, "MA backcast: 1990:1"));
+    EXPECT_EQ(std::string(eq.representationSpec()->text()),
+              "Y = C(1) + C(2)*X + [AR(1)=C(3),MA(1)=C(4),BACKCAST=1990:2]");
+    // The roots: one AR root at phi, one MA root at -theta.
+    const Matrix* roots = eq.estimates->auxiliaryMatrix;
+    ASSERT_NE(roots, nullptr);
+    EXPECT_NEAR(*roots->cellAddress(0, 0), c(2), 1e-12);
+    EXPECT_NEAR(*roots->cellAddress(2, 0), -c(3), 1e-12);
+
+    // An inverted MA root of modulus 1 drops the backcast of the last
+    // filtering, and the message says why.
+    {
+        Equation unit;
+        setUp(unit, MethodCode::LeastSquares, "Y C X MA(1)");
+        EqHandler h(unit, 1, 0, 0);
+        h.estimate(nullptr);
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(unit, "MA backcast: 1989:4"));
+        static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements()[2] = 1.0;
+        h.armaWork.u.assign(100, NA);
+        h.armaWork.w.assign(100, NA);
+        h.armaWork.e.assign(100, NA);
+        h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+        h.addBackcastMessages();
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(unit, "MA backcast: OFF (Roots of MA process too large)"));
+    }
+
+    // Without backcast (Z) the presample innovation is 0 and the
+    // representation says INITMA.
+    Equation zero;
+    estimate(zero, MethodCode::LeastSquares, "Y C X AR(1) MA(1)", {"Z"});
+    ASSERT_FALSE(errorPending());
+    EXPECT_TRUE(hasMessage(zero, "MA backcast: OFF"));
+    EXPECT_EQ(std::string(zero.representationSpec()->text()),
+              "Y = C(1) + C(2)*X + [AR(1)=C(3),MA(1)=C(4),INITMA=1990:2]");
+}
+
+TEST_F(ArmaEstimation, MarquardtFactorAndStartValues) {
+    makeData(100);
+    struct Case {
+        const char* spec;
+        std::vector<const char*> options;
+        double lambda;
+    } cases[] = {
+        {"Y C X AR(1)", {}, 0.00001},
+        {"Y C X AR(1) MA(1)", {}, 0.01001},
+        {"Y C X AR(1)", {"S"}, 0.05},
+        {"Y C X MA(1)", {"S=0.5"}, 0.05},
+    };
+    for (const Case& k : cases) {
+        Equation eq;
+        setUp(eq, MethodCode::LeastSquares, k.spec, k.options);
+        EqHandler h(eq, 1, 0, 0);
+        h.estimate(nullptr);
+        ASSERT_FALSE(errorPending()) << k.spec;
+        EXPECT_EQ(h.initialMarquardt, k.lambda) << k.spec;
+    }
+    // SHOWOPTS reports the settings and the start values.
+    {
+        double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+        cells[0] = 1.0;
+        cells[1] = 2.0;
+        cells[2] = 0.5;
+        Equation shown;
+        estimate(shown, MethodCode::LeastSquares, "Y C X MA(1)", {"SHOWOPTS", "S"});
+        ASSERT_FALSE(errorPending());
+        EXPECT_TRUE(hasMessage(shown, "Estimation settings: tol=0.00010, derivs=accurate mixed"));
+        EXPECT_TRUE(hasMessage(shown, "Initial Values: C(1)=1.00000, C(2)=2.00000, C(3)=0.50000"));
+    }
+    // AR and MA start at 0.0025, SAR and SMA at 0.01, the regression
+    // coefficients at least squares (y = 1 + 2x + u fits near 1 and 2).
+    Equation eq;
+    setUp(eq, MethodCode::LeastSquares, "Y C X AR(1) SAR(4) MA(1) SMA(4)");
+    EqHandler h(eq, 1, 0, 0);
+    h.prepareEstimation();
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(h.armaStartingValues(), 1.0);
+    EXPECT_NEAR(c(0), 1.0, 0.5);
+    EXPECT_NEAR(c(1), 2.0, 0.2);
+    EXPECT_EQ(c(2), 0.0025);
+    EXPECT_EQ(c(3), 0.01);
+    EXPECT_EQ(c(4), 0.0025);
+    EXPECT_EQ(c(5), 0.01);
+}
+
+TEST_F(ArmaEstimation, DerivativeColumnsAndFilterPasses) {
+    makeData(100);
+    // Each MA coefficient costs two filterings (fast) or four (accurate),
+    // each regression and AR column one.
+    for (int fast : {1, 0}) {
+        Equation eq;
+        setUp(eq, MethodCode::LeastSquares, "Y C X AR(1) MA(1) MA(2)");
+        EqHandler h(eq, 1, 0, 0);
+        h.prepareEstimation();
+        h.fastDerivatives = fast;
+        h.armaStartingValues();
+        ASSERT_FALSE(errorPending());
+        const std::size_t n = 100;
+        h.armaWork.u.assign(n, NA);
+        h.armaWork.w.assign(n, NA);
+        h.armaWork.e.assign(n, NA);
+        h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+        const long before = h.arma->maFilterPasses;
+        h.armaDerivatives(h.armaWork.u.data(), h.armaWork.w.data(), h.armaWork.e.data());
+        ASSERT_FALSE(errorPending());
+        EXPECT_EQ(h.arma->maFilterPasses - before, (fast ? 2 : 4) * 2 + 3) << fast;
+    }
+
+    // TSLS: the regressor's column is the first-stage fitted value at t
+    // less phi times the actual regressor at t - 1.
+    Equation eq;
+    setUp(eq, MethodCode::TwoStage, "Y C X AR(1)", {}, "C Z X(-1)");
+    EqHandler h(eq, 1, 0, 0);
+    h.prepareEstimation();
+    h.buildInstruments(h.variables);
+    h.armaStartingValues();
+    ASSERT_FALSE(errorPending());
+    const double phi = c(2);
+    h.armaWork.u.assign(100, NA);
+    h.armaWork.w.assign(100, NA);
+    h.armaWork.e.assign(100, NA);
+    h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+    h.armaDerivatives(h.armaWork.u.data(), h.armaWork.w.data(), h.armaWork.e.data());
+    ASSERT_FALSE(errorPending());
+    const sample& over = *h.estimationSample;
+    const int rows = h.armaWork.rows;
+    const series* x = static_cast<series*>(wf_->findObject("X", 0, false));
+    for (int r = 0; r < rows; r += 17) {
+        const int t = over.first + r;
+        const double fitted = h.instrumentFit[2].at(t);
+        EXPECT_NE(fitted, x->values()[t]);
+        EXPECT_NEAR(h.armaWork.derivatives[2 * static_cast<std::size_t>(rows) + r],
+                    fitted - phi * x->values()[t - 1], 1e-12)
+            << r;
+    }
+    // And the estimation runs to its end.
+    Equation full;
+    estimate(full, MethodCode::TwoStage, "Y C X AR(1) MA(1)", {}, "C Z X(-1)");
+    EXPECT_FALSE(errorPending());
+    EXPECT_NEAR(c(1), 2.0, 0.3);
+}
+
+TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
+    makeData(200);
+    Equation ma;
+    estimate(ma, MethodCode::LeastSquares, "Y C X MA(1)", {}, nullptr,
+             "1990:1 1995:4 1997:1 2039:4");
+    EXPECT_EQ(pendingErrorCode(), err::MaNeedsContinuousSample);
+    clearError();
+    // AR terms alone estimate over the gap (the lag of 1997:1 reads the
+    // data of 1996:4, outside the sample but not missing); only 1990:1,
+    // whose lag lies before the workfile, is dropped.
+    Equation ar;
+    estimate(ar, MethodCode::LeastSquares, "Y C X AR(1)", {}, nullptr,
+             "1990:1 1995:4 1997:1 2039:4");
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(ar.estimates->statistics->value(Stat::Observations), 23 + 172);
+    // A lag of 100 estimates without roots.
+    Equation far;
+    estimate(far, MethodCode::LeastSquares, "Y C X AR(100)");
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(far.estimates->auxiliaryMatrix, nullptr);
+    EXPECT_EQ(std::string(statusLineText()), "Unable to compute ARMA roots");
+    // An explicit equation with a bracket term is not built either.
+    Equation explicitTerms;
+    estimate(explicitTerms, MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
+    // GMM with ARMA errors is not built.
+    Equation gmm;
+    estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
+}
+
+} // namespace
