@@ -19,6 +19,7 @@
 #include "core/vstring.h"
 #include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
+#include "database/database_spec.h"
 #include "foreign/read_write.h"
 #include "numeric/numeric_services.h"
 #include "numeric/random.h"
@@ -53,6 +54,7 @@ void installEngineServices() {
     installGraphViewBuilders();
     installStatisticsServices();
     installForeignFileServices();
+    installDatabaseServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installLineRunnerHooks();

@@ -2,7 +2,7 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < shell < command
+#   < stats < foreign < database < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
 # implementations (headless, Qt) belong to the program.
@@ -37,6 +37,7 @@ rank() {
     graph) echo 13 ;;
     stats) echo 14 ;;
     foreign) echo 15 ;;
+    database) echo 16 ;;
     shell) echo 20 ;;
     command) echo 21 ;;
     *) echo "" ;;
