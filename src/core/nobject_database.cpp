@@ -47,10 +47,10 @@ int nobject::store(qxDatabase*, const vstring& target, int flag) {
     {
         workIOFile file(name, mode, 5, &database, this, 1);
         if (!errorPending()) {
-            const int type = typeCode();
+            // Every object keeps the date base of the workfile it came
+            // from, so that a fetch can hold it in a workfile of that base.
             const ActiveWorkfile* active = activeWorkfile;
-            if ((type == TypeSeries || type == TypeGroup) && active != nullptr &&
-                active->dateBase() != nullptr) {
+            if (active != nullptr && active->dateBase() != nullptr) {
                 file.setDateRange(*active->dateBase());
                 file.setObservationCount(active->observationCount());
             } else {
