@@ -43,7 +43,7 @@ std::string trimmed(const std::string& s) {
 
 vstring absoluteOf(const vstring& text) {
     vstring full(text);
-    if (full.empty()) return full;
+    if (full.empty() || full[0] == '/') return full;
     GlobalErrorHolder hold;
     makeFullPath(full);
     if (errorPending()) {

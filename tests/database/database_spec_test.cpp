@@ -46,8 +46,10 @@ TEST_F(DatabaseSpecs, AliasesFromPaths) {
     EXPECT_STREQ(resolveDatabaseSpec(vstring("1999-data.qdb"), nullptr, 0)->name.text(), "DATA");
     EXPECT_STREQ(resolveDatabaseSpec(vstring("/a/sales"), nullptr, 0)->name.text(), "SALES");
     EXPECT_STREQ(resolveDatabaseSpec(vstring("/b/sales"), nullptr, 0)->name.text(), "SALES1");
-    DBSpec* made = resolveDatabaseSpec(vstring("/data/Macro.qdb"), nullptr, 0);
-    EXPECT_STREQ(made->path.text(), "/data/Macro.qdb"); // the path opened keeps its case
+    // A path found ignoring case is the same database; a new one keeps its case.
+    EXPECT_STREQ(resolveDatabaseSpec(vstring("/data/MACRO.QDB"), nullptr, 0)->name.text(), "MACRO");
+    DBSpec* made = resolveDatabaseSpec(vstring("/data/Mixed.QDB"), nullptr, 0);
+    EXPECT_STREQ(made->path.text(), "/data/Mixed.QDB");
     EXPECT_TRUE(specIsTemporary(*made));
     makeDatabaseAlias(vstring("macro"), true, 15);
     EXPECT_EQ(pendingErrorCode(), err::NameInUse);
