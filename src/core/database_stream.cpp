@@ -20,6 +20,7 @@
 
 #include "core/disk_buffer.h"
 #include "core/engine_services.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/wildcard.h"
 #include "platform/database.h"
@@ -74,10 +75,21 @@ std::string quotedPart(const std::string& text) {
 
 } // namespace
 
+// The library's text with paths inside the data folder made relative to it,
+// as the user names them.
+std::string shownText(std::string text) {
+    std::string folder = currentDataFolder().text();
+    if (folder.empty()) return text;
+    if (folder.back() != '/') folder += '/';
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+
 int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const vstring& objectName) {
     const int number = qx::get_errno();
     if (number == 0) return 0;
-    const std::string text = qx::get_errmsg();
+    const std::string text = shownText(qx::get_errmsg());
     qx::clear_error();
     switch (number) {
     case qx::ErrDatabaseNotFound: {
