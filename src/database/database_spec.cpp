@@ -10,6 +10,7 @@
 #include "core/pending_error.h"
 #include "platform/database.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -300,7 +301,7 @@ void releaseTemporaryDatabases() {
 qxDBRegistry& databaseRegistry() {
     static qxDBRegistry registry;
     static bool loaded = false;
-    if (!loaded && quarixIni != nullptr) {
+    if (!loaded) {
         loaded = true;
         registry.read();
     }
@@ -310,7 +311,10 @@ qxDBRegistry& databaseRegistry() {
 qxDBRegistry::qxDBRegistry() = default;
 
 std::string qxDBRegistry::fileName() const {
-    std::string folder = quarixIni != nullptr ? quarixIni->iniPath.text() : "";
+    // The settings folder; without a settings object (a headless run), the
+    // per-user application-data folder.
+    std::string folder = quarixIni != nullptr ? quarixIni->iniPath.text()
+                                              : platform::specialFolder(platform::SpecialFolder::ApplicationData);
     if (folder.empty()) return {};
     if (folder.back() != '/') folder += '/';
     return folder + "qxDB.ini";

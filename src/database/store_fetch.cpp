@@ -368,7 +368,7 @@ bool searchDatabases(const vstring& name, int method, const vstring& options) {
 }
 
 void fetchNamedObjects(const vstring& names, int method, const vstring& options, const vstring& database,
-                       bool search, const vstring& suffix) {
+                       bool search, const vstring& suffix, bool databaseGiven) {
     fetchNotFound.begin();
     for (const std::string& word : wordsOf(names)) {
         if (errorPending() || storeFetchAnswer == AnswerCancel) break;
@@ -376,8 +376,9 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
         std::string name = upper(sep == std::string::npos ? word : word.substr(sep + 2));
         std::string own = sep == std::string::npos ? std::string() : word.substr(0, sep);
         vstring db = own.empty() ? database : v(own);
-        bool searching = (search || (sep == 0 && database.empty())) && db.empty();
-        if (!db.empty()) searching = false;
+        // "::NAME" searches unless the command names its database (D=); the
+        // default database takes part in the search as the registry says.
+        const bool searching = own.empty() && (search || (sep == 0 && !databaseGiven));
         if (!suffix.empty()) name += "(" + std::string(suffix.text()) + ")";
         if (searching) {
             clearError();
@@ -564,7 +565,9 @@ void runFetchCommand(const DatabaseCommand& c, bool update) {
     storeFetchAnswer = update ? AnswerUpdate : AnswerNo;
     const vstring suffix(getOptionValue('F', c.rawOptions));
     vstring conversionText;
-    fetchNamedObjects(c.rawArgs, method, conversionText, search ? vstring() : database, search, suffix);
+    const bool databaseGiven = !vstring(getOptionValue('D', c.rawOptions)).empty();
+    fetchNamedObjects(c.rawArgs, method, conversionText, search ? vstring() : database, search, suffix,
+                      databaseGiven);
     storeFetchAnswer = AnswerNo;
     releaseTemporaryDatabases();
 }

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace qx = platform::qxdb;
@@ -227,6 +229,95 @@ TEST_F(DatabaseLibrary, InjectedFailureDescribesTheCall) {
     qx::clear_error();
     EXPECT_EQ(qx::get_errno(), 0);
     qx::close_database(h);
+}
+
+// A store killed part way leaves the old version whole, and the file passes
+// the integrity check. The child replaces a 12,000,000-byte object (the size
+// of 1,500,000 observations) over and over until it is killed.
+TEST_F(DatabaseLibrary, KilledStoreLeavesTheOldVersion) {
+    int h = openNew();
+    const std::string old(12000000, 'o');
+    put(h, "BIG", old);
+    qx::close_database(h);
+    qx::qx_dbase_cleanup();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qx::qx_dbase_initialise(nullptr, nullptr);
+        int w = -1;
+        if (qx::open_database_ex(w, 1, path, 0, 1, 3000, "", "", "") != 0) ::_exit(2);
+        for (int i = 0;; ++i) {
+            const std::string fresh(12000000, i % 2 == 0 ? 'n' : 'm');
+            int word = 0;
+            qx::open_blob_by_name(w, "BIG", qx::BlobReplace, 0, word);
+            for (std::size_t at = 0; at < fresh.size(); at += 1000000)
+                qx::write_blob(w, fresh.data() + at, 1000000);
+            qx::close_blob(w); // stored in one transaction; a kill may land inside it
+        }
+    }
+    ::usleep(700000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    int g = -1;
+    ASSERT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0) << qx::get_errmsg();
+    const std::string got = get(g, "BIG");
+    ASSERT_EQ(got.size(), old.size());
+    EXPECT_EQ(got.find_first_not_of(got[0]), std::string::npos); // one whole version
+    qx::close_database(g);
+    // The command-line program of SQLite agrees.
+    const std::string command = "sqlite3 '" + path + "' 'pragma integrity_check' 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+        ::pclose(pipe);
+        if (read) {
+            EXPECT_STREQ(line, "ok\n");
+        }
+    }
+    ASSERT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0);
+    int found = -1;
+    EXPECT_EQ(qx::check_all(g, found), 0);
+    EXPECT_EQ(found, 0) << qx::get_errmsg();
+    qx::close_database(g);
+}
+
+// One process stores while another reads: every read is one whole version.
+TEST_F(DatabaseLibrary, ReadersNeverSeeAPartialObject) {
+    int h = openNew();
+    put(h, "X", std::string(200000, 'a'));
+    qx::close_database(h);
+    qx::qx_dbase_cleanup();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qx::qx_dbase_initialise(nullptr, nullptr);
+        int w = -1;
+        if (qx::open_database_ex(w, 1, path, 0, 1, 3000, "", "", "") != 0) ::_exit(2);
+        for (int i = 0; i < 60; ++i) {
+            const std::string version(200000 + 1000 * (i % 7), static_cast<char>('b' + i % 20));
+            int word = 0;
+            if (qx::open_blob_by_name(w, "X", qx::BlobReplace, 0, word) != 0) ::_exit(3);
+            qx::write_blob(w, version.data(), static_cast<std::int64_t>(version.size()));
+            if (qx::close_blob(w) != 0) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    int r = -1;
+    ASSERT_EQ(qx::open_database_ex(r, 1, path, 0, 0, 3000, "", "", ""), 0);
+    int reads = 0;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0 || reads < 5) {
+        const std::string got = get(r, "X");
+        ASSERT_GE(got.size(), 200000u) << got.substr(0, 80);
+        ASSERT_EQ((got.size() - 200000) % 1000, 0u);
+        ASSERT_EQ(got.find_first_not_of(got[0]), std::string::npos);
+        ++reads;
+    }
+    qx::close_database(r);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
