@@ -425,7 +425,7 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
             if (isEncryptedLine())
                 setStatusLineText(EncryptedLineMarker, true);
             else
-                setStatusLine(text, true);
+                setStatusLine(maskPasswordOptions(text), true);
         }
     }
     if (!errorPending()) {
