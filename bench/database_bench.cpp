@@ -86,9 +86,15 @@ void BM_EngineStore(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         removeDatabase(f.path);
-        if (!runLines("dbcreate \"" + f.path + "\" as benchdb")) std::abort();
+        if (!runLines("dbcreate \"" + f.path + "\" as benchdb")) {
+            std::fprintf(stderr, "dbcreate failed\n");
+            std::abort();
+        }
         state.ResumeTiming();
-        if (!runLines("store s*")) std::abort();
+        if (!runLines("store s*")) {
+            std::fprintf(stderr, "store failed\n");
+            std::abort();
+        }
     }
     state.counters["objects"] = SeriesCount;
 }

@@ -69,6 +69,10 @@ struct Connection {
     sqlite3* db = nullptr;
     std::string path;
     bool write = false;
+    // The file the connection has open: a pooled connection is reused only
+    // while the path still names that file.
+    dev_t device = 0;
+    ino_t inode = 0;
     std::map<std::string, sqlite3_stmt*> statements;
 
     ~Connection() {
@@ -173,6 +177,14 @@ void sqlMatch(sqlite3_context* context, int, sqlite3_value** values) {
 bool fileExistsAt(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+bool fileIdentity(const std::string& path, dev_t& device, ino_t& inode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
 }
 
 // ---- passwords ----
@@ -766,16 +778,30 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
     if (!create && !fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
 
     std::unique_ptr<Connection> c;
-    for (auto it = idle.begin(); it != idle.end(); ++it)
-        if ((*it)->path == key && ((*it)->write || !write) && fileExistsAt(path)) {
-            c = std::move(*it);
-            idle.erase(it);
-            break;
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool known = fileIdentity(path, device, inode);
+    for (auto it = idle.begin(); it != idle.end();) {
+        if ((*it)->path != key) {
+            ++it;
+            continue;
         }
+        if (!known || (*it)->device != device || (*it)->inode != inode) {
+            it = idle.erase(it); // the file was removed or replaced
+            continue;
+        }
+        if (!c && ((*it)->write || !write)) {
+            c = std::move(*it);
+            it = idle.erase(it);
+            continue;
+        }
+        ++it;
+    }
     if (!c) {
         c = connectFile(path, create != 0, write != 0, timeoutMs);
         if (!c) return lastErrno;
         c->path = key;
+        fileIdentity(path, c->device, c->inode);
     }
     if (const int refused = checkAccess(*c, write != 0, password); refused != 0) {
         idle.push_back(std::move(c));
