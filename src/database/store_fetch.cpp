@@ -94,11 +94,29 @@ class ActiveSwitch {
     workfile* previous_;
 };
 
+// The trimmed value of the first option "L=..." (the letter in either
+// case) as typed; "" when none.
+vstring typedOptionValue(char letter, const vstring* rawOptions) {
+    for (int i = 0; rawOptions != nullptr && i < 20; ++i) {
+        const std::string o = rawOptions[i].text();
+        const std::size_t begin = o.find_first_not_of(' ');
+        if (begin == std::string::npos || std::toupper(static_cast<unsigned char>(o[begin])) != letter)
+            continue;
+        const std::size_t eq = o.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = o.substr(eq + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        return v(value);
+    }
+    return vstring();
+}
+
 // The database option: "" for none; else the alias of D= under the
 // connection options, or "_DEF_DB_" when a default database is set.
 vstring storeFetchDatabaseOption(const DatabaseCommand& c) {
     if (hasOptionWord("I", c.options)) return vstring();
-    const vstring d(getOptionValue('D', c.rawOptions));
+    const vstring d(typedOptionValue('D', c.rawOptions));
     if (!d.empty()) return resolveDatabaseSpec(d, c.rawOptions, 20)->name;
     if (!defaultDatabaseRecord().name.empty()) return vstring(DefaultDatabaseText);
     return vstring();
@@ -563,9 +581,9 @@ void runFetchCommand(const DatabaseCommand& c, bool update) {
         return;
     }
     storeFetchAnswer = update ? AnswerUpdate : AnswerNo;
-    const vstring suffix(getOptionValue('F', c.rawOptions));
+    const vstring suffix(typedOptionValue('F', c.rawOptions));
     vstring conversionText;
-    const bool databaseGiven = !vstring(getOptionValue('D', c.rawOptions)).empty();
+    const bool databaseGiven = !typedOptionValue('D', c.rawOptions).empty();
     fetchNamedObjects(c.rawArgs, method, conversionText, search ? vstring() : database, search, suffix,
                       databaseGiven);
     storeFetchAnswer = AnswerNo;
