@@ -122,6 +122,34 @@ TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
     }
 }
 
+// A series at the workfile's limit of 4,000,000 observations goes without
+// its NA ends and comes back aligned.
+TEST_F(StoreFetch, SeriesAtTheObservationLimit) {
+    ASSERT_EQ(run("WORKFILE U 1 4000000"), 0);
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    series* x = static_cast<series*>(find("X"));
+    ASSERT_NE(x, nullptr);
+    x->values()[0] = NA;
+    x->values()[3999999] = NA;
+    ASSERT_EQ(run("STORE X"), 0);
+    int h = -1;
+    ASSERT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
+    ASSERT_EQ(qx::select_record_by_search(h, "obs", "name matches \"X\"", ""), 0);
+    std::string row;
+    int more = 0;
+    qx::read_record(h, row, ",", more);
+    EXPECT_EQ(row, "3999998");
+    qx::abort_selection(h);
+    qx::close_database(h);
+    ASSERT_EQ(run("DELETE X"), 0);
+    ASSERT_EQ(run("FETCH X"), 0);
+    const double* y = static_cast<series*>(find("X"))->values();
+    EXPECT_TRUE(isNA(y[0]));
+    EXPECT_EQ(y[1], 1.0);
+    EXPECT_EQ(y[3999998], 3999998.0);
+    EXPECT_TRUE(isNA(y[3999999]));
+}
+
 TEST_F(StoreFetch, AllNASeriesIsStoredUnchanged) {
     ASSERT_EQ(run("SERIES Z = NA"), 0);
     ASSERT_EQ(run("STORE Z"), 0);
