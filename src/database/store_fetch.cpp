@@ -1,10 +1,10 @@
 // store_fetch.cpp - STORE, FETCH, UPDATE, COPY from databases, DB and DBCREATE in their program form.
 //
-// Group storage in this build: a group travels as its member series
-// (store "D", the default) or as its definition and its series together in
-// one object ("T"); the other group letters raise error 400. Individual
-// object files (option I, or a target without a database when no default
-// database is set) raise error 400 as well.
+// Group storage in this build: a group travels as its member series (store
+// "D", and what STORE does with no letter); "T" refuses an empty group with
+// error 427, and the letters that store or fetch the group definition ("T",
+// "L", "S"; fetch "B", "L") raise error 400. Individual object files
+// (option I, or a plain name when no database is set) raise error 400 too.
 #include "database/store_fetch.h"
 
 #include "core/file_names.h"
@@ -243,7 +243,7 @@ int storeObjectToDatabase(nobject& o, const vstring& alias, const vstring& name,
 
 // Stores a group by the "G=" letter: its series (D, the default), or the
 // group together with its series as one object (T).
-int storeGroup(nobject& group, const vstring& alias, const vstring& name, int answer, char letter) {
+int storeGroup(nobject& group, const vstring& alias, int answer, char letter) {
     var_list& list = static_cast<var_list&>(group);
     if (letter == 'T') {
         if (list.count() == 0) {
@@ -257,12 +257,9 @@ int storeGroup(nobject& group, const vstring& alias, const vstring& name, int an
         raiseErrorIfNone(err::NotYetImplemented);
         return answer;
     }
-    (void)name;
-    workfile* wf = currentWorkfile();
     for (int m = 0; m < list.count() && !errorPending(); ++m) {
         nobject* member = list.memberAt(m);
         if (member == nullptr || member->typeCode() != TypeSeries || !member->isNamed()) continue;
-        (void)wf;
         answer = storeObjectToDatabase(*member, alias, vstring(member->nameText()), answer);
     }
     return answer;
@@ -547,7 +544,7 @@ void runStoreCommand(const DatabaseCommand& c) {
             if (o == nullptr) continue;
             setStatusLine(v(std::string("Storing ") + o->nameText()));
             if (o->typeCode() == TypeGroup)
-                answer = storeGroup(*o, db, vstring(o->nameText()), answer, letter);
+                answer = storeGroup(*o, db, answer, letter);
             else
                 answer = storeObjectToDatabase(*o, db, vstring(o->nameText()), answer);
             clearStatusLine();
