@@ -204,6 +204,20 @@ TEST_F(StoreFetch, SearchFollowsTheRegistry) {
     registry.defaultPlace = 2;
 }
 
+// FETCH(F=Q) GDP looks up GDP(Q), and the object takes the name GDP.
+TEST_F(StoreFetch, SuffixOptionNamesTheStoredObject) {
+    ASSERT_EQ(run("SERIES GDP = 3"), 0);
+    ASSERT_EQ(run("STORE GDP"), 0);
+    ASSERT_EQ(run("DELETE GDP"), 0);
+    int h = -1;
+    ASSERT_EQ(qx::open_database_ex(h, 1, path, 0, 1, 3000, "", "", ""), 0);
+    ASSERT_EQ(qx::rename_record_by_name(h, "GDP", "GDP(Q)"), 0);
+    qx::close_database(h);
+    ASSERT_EQ(run("FETCH(F=Q) GDP"), 0);
+    ASSERT_NE(find("GDP"), nullptr);
+    EXPECT_EQ(static_cast<series*>(find("GDP"))->values()[0], 3.0);
+}
+
 TEST_F(StoreFetch, ConversionOptionWords) {
     struct Case {
         std::vector<const char*> options;
