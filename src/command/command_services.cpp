@@ -8,6 +8,8 @@
 
 #include "command/command_interpreter.h"
 #include "core/pending_error.h"
+#include "database/database_spec.h"
+#include "database/store_fetch.h"
 
 void raiseNotAvailable() {
     raiseError(err::NotYetImplemented);
@@ -15,14 +17,9 @@ void raiseNotAvailable() {
 
 // clang-format off
 
-void dbOpenCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
 void dbSelectCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void dbPasswordCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void dbRebuildCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void dbFileCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void fetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
-void storeCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void updateCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
 void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void driFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
@@ -35,7 +32,39 @@ void tsdSaveCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void tsdFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void tsdStoreCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
-void releaseTemporaryDatabases() {}
+// clang-format on
+
+// The database commands: the interpreter's fields as the database layer
+// reads them.
+namespace {
+DatabaseCommand databaseCommandOf(const CommandInterpreter& ci) {
+    DatabaseCommand c;
+    c.word = ci.word;
+    c.options = ci.options;
+    c.rawOptions = ci.rawOptions;
+    c.args = ci.args;
+    c.rawArgs = ci.rawArgs;
+    return c;
+}
+} // namespace
+
+void dbOpenCommand(CommandInterpreter& ci, int) {
+    runDbOpenCommand(databaseCommandOf(ci));
+}
+void dbFileCommand(CommandInterpreter& ci) {
+    runDbFileCommand(databaseCommandOf(ci));
+}
+void fetchCommand(CommandInterpreter& ci, int) {
+    runFetchCommand(databaseCommandOf(ci), false);
+}
+void storeCommand(CommandInterpreter& ci) {
+    runStoreCommand(databaseCommandOf(ci));
+}
+void updateCommand(CommandInterpreter& ci) {
+    runUpdateCommand(databaseCommandOf(ci));
+}
+
+// clang-format off
 
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 

@@ -324,7 +324,7 @@ void ExecutionHandler::runLines() {
             // Flow lines are never command lines: they need no
             // classification, and their text only for the status line and
             // when they are compiled.
-            if (echo) setStatusLine(displayLineText(n), true);
+            if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
             runFlowRecord(n);
         } else if (!echo && record.tree != nullptr && record.classified &&
                    !record.needsSubstitution && record.kind == LineExpression &&
@@ -425,7 +425,7 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
             if (isEncryptedLine())
                 setStatusLineText(EncryptedLineMarker, true);
             else
-                setStatusLine(text, true);
+                setStatusLine(maskPasswordOptions(text), true);
         }
     }
     if (!errorPending()) {
@@ -446,7 +446,7 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
 }
 
 void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, bool echo) {
-    if (echo) setStatusLine(displayLineText(n), true);
+    if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
     if (!record.tree) compileLine(n, &text);
     if (errorPending() || !record.tree || record.kind != LineExpression) {
         ++currentLine_;

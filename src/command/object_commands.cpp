@@ -32,6 +32,9 @@
 #include "core/shell_services.h"
 #include "core/views.h"
 #include "core/wildcard.h"
+#include "database/database_spec.h"
+#include "database/store_fetch.h"
+#include "platform/files.h"
 #include "shell/base_window.h"
 #include "ui/ui.h"
 #include "workfile/frequency_conversion.h"
@@ -255,6 +258,32 @@ void copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
 
 // The database halves: the source objects are collected (so that a name that
 // is not there is reported as such), the destination checked, then 400.
+// A "DB::NAME" source names a database, not an open workfile, when its
+// database text is the default database or names a database file that exists.
+bool sourceIsDatabase(const vstring& source) {
+    vstring name, database;
+    splitDatabaseName(source, name, database);
+    if (database.empty()) return true;
+    if (WorkfileList::findByName(database) != nullptr) return false;
+    const DBSpec* spec = resolveDatabaseSpec(database, nullptr, 0);
+    const bool found = !spec->path.empty() && platform::fileExists(spec->path.text());
+    releaseTemporaryDatabases();
+    return found;
+}
+
+// COPY DB::X NEW (patterns in both): the stored objects under new names.
+void copyFromDatabaseSource(CommandInterpreter& ci, const vstring& source, const vstring& destination,
+                            bool overwrite) {
+    DatabaseCommand command;
+    command.word = ci.word;
+    command.options = ci.options;
+    command.rawOptions = ci.rawOptions;
+    command.args = ci.args;
+    command.rawArgs = ci.rawArgs;
+    copyFromDatabase(command, source, destination, overwrite);
+    refreshWorkfileViews();
+}
+
 void copyToDatabase(const vstring& source, const vstring& destination) {
     objectList found(0, false);
     collectNamed(found, source);
@@ -355,6 +384,8 @@ void CommandInterpreter::execCOPY() {
         copyWithinWorkfile(*this, source, destination, overwrite);
     else if (!sourceInDatabase)
         copyToDatabase(source, destination);
+    else if (!destinationInDatabase && sourceIsDatabase(source))
+        copyFromDatabaseSource(*this, source, destination, overwrite);
     else if (!destinationInDatabase)
         copyFromWorkfileSource(*this, source, destination);
     else

@@ -19,6 +19,7 @@
 #include "core/vstring.h"
 #include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
+#include "database/database_spec.h"
 #include "dist/edf_view.h"
 #include "foreign/read_write.h"
 #include "numeric/numeric_services.h"
@@ -57,6 +58,7 @@ void installEngineServices() {
     installStatisticsServices();
     installForeignFileServices();
     installDistributionServices();
+    installDatabaseServices();
     installVarServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();

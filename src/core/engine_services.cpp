@@ -97,6 +97,17 @@ std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s) {
     return {MEMBER(readWrite)};
 }
 
+DatabaseServices& databaseServices() {
+    static DatabaseServices services;
+    return services;
+}
+
+std::vector<ServiceMember> serviceMembers(const DatabaseServices& s) {
+    static_assert(sizeof(DatabaseServices) == 3 * sizeof(void (*)()), "list every member below");
+    const char* service = "DatabaseServices";
+    return {MEMBER(resolve), MEMBER(findConnection), MEMBER(rememberConnection)};
+}
+
 ExpressionServices& expressionServices() {
     static ExpressionServices services;
     return services;
@@ -208,7 +219,8 @@ std::vector<ServiceMember> everyServiceMember() {
           serviceMembers(workfileServices()), serviceMembers(seriesServices()),
           serviceMembers(conversionServices()), serviceMembers(expressionServices()),
           serviceMembers(tableServices()), serviceMembers(graphAttributeServices()),
-          serviceMembers(foreignFileServices()), serviceMembers(windowServices()), serviceMembers(commandServices()),
+          serviceMembers(foreignFileServices()), serviceMembers(databaseServices()),
+          serviceMembers(windowServices()), serviceMembers(commandServices()),
           serviceMembers(builtinFunctionServices()), serviceMembers(programServices())})
         all.insert(all.end(), members.begin(), members.end());
     return all;

@@ -200,6 +200,24 @@ struct ForeignFileServices {
 };
 ForeignFileServices& foreignFileServices();
 
+// ---- databases ----
+
+struct DatabaseSpec;
+
+// The database layer (installed by database/database_spec.h).
+struct DatabaseServices {
+    // The database a text names (an alias, a path, "_DEF_DB_", empty for
+    // the default), under the command's connection options: spec.name is
+    // its alias. False with the error pending when none can be had.
+    bool (*resolve)(const vstring& text, const vstring* options, int optionCount,
+                    DatabaseSpec& spec) = nullptr;
+    // The user name and password that last opened a database of that path
+    // and server in this run (false when none), and the record of a new one.
+    bool (*findConnection)(const DatabaseSpec& spec, DatabaseSpec& remembered) = nullptr;
+    void (*rememberConnection)(const DatabaseSpec& spec) = nullptr;
+};
+DatabaseServices& databaseServices();
+
 // ---- the shell ----
 
 // The windows (installed by the shell). The workfile list keeps each open
@@ -326,6 +344,7 @@ std::vector<ServiceMember> serviceMembers(const ExpressionServices& s);
 std::vector<ServiceMember> serviceMembers(const TableServices& s);
 std::vector<ServiceMember> serviceMembers(const GraphAttributeServices& s);
 std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s);
+std::vector<ServiceMember> serviceMembers(const DatabaseServices& s);
 std::vector<ServiceMember> serviceMembers(const WindowServices& s);
 std::vector<ServiceMember> serviceMembers(const CommandServices& s);
 std::vector<ServiceMember> serviceMembers(const BuiltinFunctionServices& s);

@@ -305,7 +305,7 @@ bool fileExists(const vstring& name) {
     std::size_t dot = extensionStart(s);
     if (dot != std::string::npos && equalIgnoringCase(s.substr(dot), ".QDB")) {
         DBIOSpecification database(toVstring(s));
-        return !errorPending();
+        return database.connect(false) >= 0;
     }
     return platform::fileExists(s);
 }

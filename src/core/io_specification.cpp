@@ -637,21 +637,6 @@ std::int64_t MemorySpecification::seekEnd() {
     return position_;
 }
 
-// ---- DBIOSpecification ----
-
-DBIOSpecification::DBIOSpecification(const vstring& database, std::int64_t) : database_(database) {
-    if (errorPending()) return;
-    vstring detail(database);
-    detail.appendText(" (this build has no database layer)");
-    raiseErrorArgs(err::UnableToAccessDatabase, vstring(), detail);
-}
-
-void DBIOSpecification::describe(const vstring& text) {
-    description_.assignText("name=\"");
-    description_.append(text);
-    description_.appendChar('"');
-}
-
 // ---- number texts ----
 
 bool parseDoubleOrNA(const char* text, double& value) {

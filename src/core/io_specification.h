@@ -23,6 +23,7 @@
 // line end read alike; text is written with bare line feeds.
 #pragma once
 
+#include "core/settings.h"
 #include "core/vstring.h"
 #include "platform/files.h"
 
@@ -234,24 +235,71 @@ class MemorySpecification : public IOSpecification {
     bool open_ = false;
 };
 
-// The stream over a blob of a database. This build has no database layer:
-// constructing one raises error 251 ("Unable to access database") with the
-// database text, and every operation keeps the base behaviour, so nothing
-// is ever reported as stored or read.
+// The stream over a blob of a database (database_stream.cpp). The database
+// text (an alias, a path, "_DEF_DB_") is resolved by the database layer's
+// service when the stream is made; without that layer the stream raises
+// error 251 ("Unable to access database"). The path of the stream is the
+// object's name, upper-cased. A blob written is stored when the transfer
+// finishes without an error, in one transaction, so an abandoned or failed
+// write leaves the database as it was. Library failures become numbered
+// errors (`reportDatabaseLibraryError`).
 class DBIOSpecification : public IOSpecification {
   public:
     // expectedSize: the stored size a writer passes, -1 for a reader.
-    explicit DBIOSpecification(const vstring& database, std::int64_t expectedSize = -1);
-    vstring displayName() const override { return database_; }
-    vstring path() const override { return database_; }
+    // options: the command's connection options (D=, P=, S=, T=, U=), of
+    // which optionCount are given.
+    explicit DBIOSpecification(const vstring& database, std::int64_t expectedSize = -1,
+                               const vstring* options = nullptr, int optionCount = 0);
+    ~DBIOSpecification() override;
+
+    int close() override;
+    int openRead(bool binary) override;
+    int openWrite(bool create, bool binary, bool overwriteAllowed) override;
+    void write(const void* bytes, std::size_t count) override;
+    std::size_t read(void* buffer, std::size_t count) override;
+    void seekWrite(std::int64_t offset, int origin) override;
+    void seekRead(std::int64_t offset, int origin) override;
+    std::int64_t seekEnd() override;
+    std::int64_t tell() override;
+    void finish() override;
+    void setPath(const vstring& name) override;
+    vstring displayName() const override { return spec_.path; }
+    vstring path() const override { return spec_.path; }
     // name="object name", the text the database keeps with a blob.
     void describe(const vstring& text) override;
     const vstring& description() const { return description_; }
 
+    // The library handle, connecting first (for writing when asked);
+    // negative with the error pending on failure.
+    int connect(bool forWriting);
+    bool connected() const { return handle_ >= 0; }
+    int handle() const { return handle_; }
+    // The resolved database: name is the alias.
+    const DatabaseSpec& spec() const { return spec_; }
+    // Maps the library's last failure into the pending error; true when it
+    // turned out harmless (no failure, or only the link cache's size).
+    bool reportLibraryError();
+    int lastError() const { return lastError_; }
+
   private:
+    DatabaseSpec spec_;
     vstring database_;
     vstring description_;
+    int handle_ = -1;
+    bool blobOpen_ = false;
+    bool writingBlob_ = false;
+    int lastError_ = 0;
+    std::int64_t expected_ = -1;
+    unsigned char header_[144] = {};
+    bool haveHeader_ = false;
 };
+
+// Maps the database library's last failure (platform/database.h) into the
+// pending error, for a database of that alias and path: 104 gives 801, 106
+// gives 8, 500 gives 829, 501 gives 182 (ALIAS::NAME), 502 gives 802 ("in "
+// and the path), 1400 gives none, anything else 477 with the library text.
+// Returns the library's number (0 for none) and clears the library error.
+int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const vstring& objectName);
 
 // Reads a double from a text as "%lf" does; when that fails and the text
 // holds the letters N and A side by side (either case) the value is NA.

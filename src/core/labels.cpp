@@ -295,7 +295,7 @@ vstring& displayName(const nobject& obj) {
 
 void addLabelText(nobject& obj, const vstring& text) {
     if (errorPending() || text.empty()) return;
-    const vstring value(text);
+    const vstring value(maskPasswordOptions(text));
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;
     if (label->description.empty())
@@ -307,7 +307,7 @@ void addLabelText(nobject& obj, const vstring& text) {
 
 void addLabelRemark(nobject& obj, const vstring& text) {
     if (errorPending() || text.empty()) return;
-    const vstring value(text);
+    const vstring value(maskPasswordOptions(text));
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;
     label->remarks.add(value);
@@ -316,7 +316,7 @@ void addLabelRemark(nobject& obj, const vstring& text) {
 
 void addHistoryLine(nobject& obj, const vstring& text) {
     if (errorPending() || text.empty()) return;
-    const vstring value(text);
+    const vstring value(maskPasswordOptions(text));
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;
     label->history.add(value);

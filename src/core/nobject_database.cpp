@@ -1,28 +1,73 @@
-// nobject_database.cpp - database store, fetch and extraction of named objects, small forms.
+// nobject_database.cpp - storing an object in a database, measuring its stored form, small forms.
 //
-// Databases do not exist yet: storing, measuring the stored form and
-// fetching raise error 400 and do nothing. The base extraction copy is the
-// object's own copy under its name.
+// An object enters a database as one blob that holds it in the single-object
+// file format of the record layer (work_io_file.h): the same bytes that a
+// single-object file of the object holds. The target is "DATABASE::NAME";
+// the blob takes NAME, upper-cased. Individual object files (a target
+// without a database) are not part of this build and raise error 400.
 #include "core/nobject.h"
+
+#include "core/dates.h"
+#include "core/file_names.h"
+#include "core/object.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "core/work_io_file.h"
+
+
+#include <cctype>
+#include <string>
 
 namespace {
 
-void notAvailable() {
-    raiseErrorIfNone(err::NotYetImplemented);
+vstring upperOf(const vstring& text) {
+    std::string s = text.text();
+    for (char& ch : s)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return vstring(s.c_str());
 }
 
 } // namespace
 
-int nobject::store(qxDatabase*, const vstring&, int) {
-    notAvailable();
-    return 0;
+int nobject::store(qxDatabase*, const vstring& target, int flag) {
+    if (errorPending()) return 0;
+    vstring name, database;
+    splitDatabaseName(target, name, database);
+    if (database.empty() && target.findNth("::", 1) < 0) {
+        raiseErrorIfNone(err::NotYetImplemented);
+        return 0;
+    }
+    if (database.empty()) database = vstring("_DEF_DB_");
+    name = upperOf(trimString(name));
+    const int mode = flag != 0 ? 2 : 1;
+    // An unnamed object borrows the stored name for the write.
+    const bool borrowed = !isNamed();
+    if (borrowed) setNameText(name, 0);
+    if (errorPending()) return 0;
+    {
+        workIOFile file(name, mode, 5, &database, this, 1);
+        if (!errorPending()) {
+            // Every object keeps the date base of the workfile it came
+            // from, so that a fetch can hold it in a workfile of that base.
+            const ActiveWorkfile* active = activeWorkfile;
+            if (active != nullptr && active->dateBase() != nullptr) {
+                file.setDateRange(*active->dateBase());
+                file.setObservationCount(active->observationCount());
+            } else {
+                file.setDateRange(basedate());
+                file.setObservationCount(0);
+            }
+            const int index = saveRecords(*this, file);
+            file.setRootIndex(index);
+            file.finish();
+        }
+    }
+    if (borrowed && block != nullptr) header()->name[0] = '\0';
+    return errorPending() ? 0 : 1;
 }
 
-std::int64_t nobject::storedSize(int) {
-    notAvailable();
-    return 0;
+std::int64_t nobject::storedSize(int singleObject) {
+    return measureStoredSize(*this, singleObject);
 }
 
 // The extraction copy of a class without one of its own: a copy of the

@@ -6,6 +6,7 @@
 // the console debugging aid. Everything here runs on the user-interface
 // thread, so the globals carry no lock.
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 
 #include "core/session.h"
 #include "core/shell_services.h"
@@ -187,7 +188,7 @@ vstring& errorMessageText() {
         message.append(second);
     }
     if (!pendingError.failingCommand.empty()) {
-        vstring quoted(pendingError.failingCommand);
+        vstring quoted(maskPasswordOptions(pendingError.failingCommand));
         quoted.quote();
         message.appendText(" in ");
         message.append(quoted);

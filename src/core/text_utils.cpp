@@ -497,3 +497,39 @@ bool copyToClipboard(const vstring& text) {
     if (errorPending()) return false;
     return ui::current().setClipboardText(std::string_view(text.text(), text.length()));
 }
+
+vstring maskPasswordOptions(const vstring& text) {
+    const std::string in = text.text();
+    if (in.find('=') == std::string::npos) return text;
+    std::string out;
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        out += c;
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+        if (depth == 0 || (c != '(' && c != ',')) continue;
+        // An option starts here: blanks, then P and "=".
+        std::size_t j = i + 1;
+        while (j < in.size() && in[j] == ' ')
+            ++j;
+        if (j + 1 >= in.size() || (in[j] != 'P' && in[j] != 'p')) continue;
+        std::size_t k = j + 1;
+        while (k < in.size() && in[k] == ' ')
+            ++k;
+        if (k >= in.size() || in[k] != '=') continue;
+        std::size_t end = k + 1;
+        bool inQuotes = false;
+        while (end < in.size() && (inQuotes || (in[end] != ',' && in[end] != ')'))) {
+            if (in[end] == '"') inQuotes = !inQuotes;
+            ++end;
+        }
+        out += in.substr(i + 1, k - i);
+        out += "****";
+        i = end - 1;
+    }
+    return vstring(out.c_str());
+}

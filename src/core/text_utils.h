@@ -96,3 +96,8 @@ std::time_t parseDateTime(const vstring& text);
 
 // Puts the text on the clipboard as plain text; true on success.
 bool copyToClipboard(const vstring& text);
+
+// The text with the value of every password option (P=, either case, in a
+// parenthesised option list) shown as "****": what echoes, error messages
+// and history lines show of a command line.
+vstring maskPasswordOptions(const vstring& text);

@@ -76,14 +76,15 @@ bool validDatabaseReference(const vstring& text) {
     return !database.hasBlank();
 }
 
-// A series linked to a database object needs the database layer. Until it
-// exists the link is refused by the workfile (error 400); the name list then
-// opens the database stream, which reports that the database cannot be had.
+// A series linked to a database object is not part of this build: the link
+// is refused by the workfile (error 400). The name list first opens the
+// database, so that a database that cannot be had reports its own fault.
 void reportUnreachableDatabase(const vstring& reference) {
     clearError();
     vstring objectName, database;
     splitDatabaseName(reference, objectName, database);
     DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
+    stream.connect(false);
     raiseErrorIfNone(err::NotYetImplemented);
 }
 

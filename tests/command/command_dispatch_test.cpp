@@ -172,6 +172,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the group views
         {"CAUSE", 20, 20}, {"COINT", 20, 20}, {"COR", 20, 20}, {"COV", 20, 20},
         {"CROSS", 20, 20}, {"CROSSTAB", 20, 20}, {"STATS", 20, 20}, {"XTAB", 20, 20},
+        // the database words: no database named, no default database, no workfile
+        {"DB", 476, 476}, {"DBCREATE", 476, 476}, {"DBOPEN", 476, 476},
+        {"DBDELETE", 801, 801}, {"DBPACK", 801, 801}, {"FETCH", 20, 20}, {"STORE", 20, 20},
+        {"UPDATE", 0, 0},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},
         // RUN without a name asks in the Run Program dialog, which a run

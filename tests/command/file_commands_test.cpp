@@ -192,7 +192,7 @@ TEST_F(FileCommandsTest, OpenChecksTheNameFirst) {
         {"open", true, "No file name specified in \"open\""},
         {"open .wf1", true, "No file name specified in \"open .wf1\""},
         // A database goes to the database command before any existence test.
-        {"open nosuch.qdb", false, "Not yet implemented in this version"},
+        {"open nosuch.qdb", false, "Database not found: " + data + "/nosuch.qdb"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line, c.inProgram), c.message + "\n") << c.line;

@@ -292,9 +292,10 @@ TEST_F(FileNamesTest, FileExistsForFilesOnlyAndAsksTheDatabaseLayerForQdb) {
     EXPECT_FALSE(fileExists(pathOf("none").c_str()));
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(errorPending());
-    makeFile("base.QDB", "");
+    // An empty file is no database of this system.
+    makeFile("base.qdb", "");
     EXPECT_FALSE(fileExists(pathOf("base.qdb").c_str()));
-    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseError) << pendingError.argument1.text() << "/" << pendingError.argument2.text();
 }
 
 TEST_F(FileNamesTest, BackupNames) {

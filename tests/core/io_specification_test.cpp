@@ -561,12 +561,13 @@ TEST_F(StreamTest, MemoryStreamErrorsAreTheFileStreams) {
     clearError();
 }
 
-TEST_F(StreamTest, DatabaseStreamIsNotAvailable) {
+TEST_F(StreamTest, DatabaseStreamOfAMissingDatabase) {
     DBIOSpecification db("macro");
-    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
-    EXPECT_NE(message().find("Unable to access database macro"), std::string::npos);
-    EXPECT_STREQ(db.path().c_str(), "macro");
+    EXPECT_FALSE(errorPending());
+    db.setPath("gdp");
     EXPECT_EQ(db.openRead(true), 0);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseNotFound);
+    EXPECT_NE(message().find(" The DB file '"), std::string::npos);
     EXPECT_EQ(db.mapRecordCode(5), 5);
 }
 

@@ -897,13 +897,13 @@ TEST_F(WorkIOFileTest, WriterWithoutLeaveToReplaceRefusesAnExistingFile) {
 }
 
 TEST_F(WorkIOFileTest, StreamsThatCannotBeOpened) {
-    // A missing file; a database, which this build cannot reach.
+    // A missing file; a database that does not exist.
     workIOFile absent(path("absent.wf1").c_str(), 0, 100);
     EXPECT_EQ(pendingErrorCode(), err::NotFoundOnDisk);
     clearError();
     const vstring database("MYDB");
     workIOFile stored("GDP", 0, 100, &database);
-    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseNotFound);
 }
 
 } // namespace

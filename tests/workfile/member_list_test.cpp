@@ -512,7 +512,7 @@ TEST_F(MemberListTest, WithoutFormulaSeriesAnExpressionEndsAsAnUndefinedName) {
 TEST_F(MemberListTest, ADatabaseReferenceReportsTheUnreachableDatabase) {
     var_list& list = newList();
     list.addNames(vstring("MACRO::GDP"), 0, 0, 1, 0, 0);
-    EXPECT_EQ(pendingErrorCode(), err::UnableToAccessDatabase);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseNotFound);
     clearError();
     // Without formulas it is a name the workfile does not hold.
     list.addNames(vstring("MACRO::GDP"), 0, 0, 0, 0, 0);

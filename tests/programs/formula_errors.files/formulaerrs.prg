@@ -14,7 +14,8 @@ group g2 log(x)+
 group g2 log(x) "x"
 = g2(1,1)
 
-' A series linked to a database needs the database layer.
+' A series linked to a database is refused; first the database is opened,
+' and a missing one says so.
 group g2 db::x
 
 ' A failed redefinition leaves G with its formula member: log 2 in 1991.

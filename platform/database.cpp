@@ -1,0 +1,1369 @@
+// database.cpp - the database library over SQLite and OpenSSL's PBKDF2 (see database.h).
+//
+// All system and library calls of the database service are here. The file
+// layout: table `objects` (name primary key, letter case ignored; type,
+// freq, start, end_, obs, description, label, written, data) and table
+// `settings` (key, value). Application id 0x51584442 ("QXDB"), schema
+// version 1.
+#include "platform/database.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace platform::qxdb {
+
+namespace {
+
+constexpr int ApplicationId = 0x51584442;
+constexpr int SchemaVersion = 1;
+constexpr int Pbkdf2Iterations = 20000;
+constexpr std::size_t IdleLimit = 8;
+
+MatchFunction matcher = nullptr;
+BlobCheckFunction blobChecker = nullptr;
+
+int lastErrno = 0;
+std::string lastMessage;
+std::string failFunction;
+int failNumber = 0;
+std::string failText;
+
+int fail(int number, const std::string& text) {
+    lastErrno = number;
+    lastMessage = text;
+    return number;
+}
+
+// A requested failure of this call (fail_next_call).
+bool injected(const char* function, int& result) {
+    if (failFunction.empty() || failFunction != function) return false;
+    failFunction.clear();
+    result = fail(failNumber, failText);
+    return true;
+}
+#define QXDB_INJECT(name)                                                                          \
+    do {                                                                                           \
+        int injectedResult = 0;                                                                    \
+        if (injected(name, injectedResult)) return injectedResult;                                 \
+    } while (0)
+
+std::string inQuotes(const std::string& text) {
+    return "'" + text + "'";
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    std::string path;
+    bool write = false;
+    // The file the connection has open: a pooled connection is reused only
+    // while the path still names that file.
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::map<std::string, sqlite3_stmt*> statements;
+
+    ~Connection() {
+        for (auto& [text, statement] : statements)
+            sqlite3_finalize(statement);
+        if (db != nullptr) sqlite3_close(db);
+    }
+};
+
+struct Handle {
+    std::unique_ptr<Connection> connection;
+    int format = 1;
+    bool blobOpen = false;
+    bool blobWriting = false;
+    int blobMode = 0;
+    std::string blobName;
+    std::vector<unsigned char> bytes;
+    std::int64_t position = 0;
+    RecordInfo info;
+    std::string lastWritten;
+    sqlite3_stmt* selection = nullptr;
+    int selectionColumns = 0;
+};
+
+std::map<int, std::unique_ptr<Handle>> handles;
+int nextHandle = 1;
+std::vector<std::unique_ptr<Connection>> idle;
+
+Handle* handleOf(int handle) {
+    auto it = handles.find(handle);
+    if (it == handles.end()) {
+        fail(ErrFailure, "no open database for handle " + std::to_string(handle));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+std::string sqliteText(sqlite3* db) {
+    return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+}
+
+int sqliteFailure(Connection& c, const std::string& what) {
+    const int code = sqlite3_extended_errcode(c.db) & 0xff;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        return fail(ErrFailure, "file " + inQuotes(c.path) + " is damaged or not a database of this system (" +
+                                    sqliteText(c.db) + ")");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return fail(ErrFailure, "file " + inQuotes(c.path) + " is busy: another program is writing to it");
+    if (code == SQLITE_READONLY)
+        return fail(ErrFailure, "file " + inQuotes(c.path) + " is read-only");
+    return fail(ErrFailure, what + " in " + inQuotes(c.path) + ": " + sqliteText(c.db));
+}
+
+// A prepared statement of the connection, kept for its life and reset on
+// every use.
+sqlite3_stmt* statement(Connection& c, const std::string& text) {
+    auto it = c.statements.find(text);
+    if (it != c.statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* made = nullptr;
+    if (sqlite3_prepare_v2(c.db, text.c_str(), -1, &made, nullptr) != SQLITE_OK) {
+        sqliteFailure(c, "cannot prepare a statement");
+        return nullptr;
+    }
+    c.statements.emplace(text, made);
+    return made;
+}
+
+void bindText(sqlite3_stmt* s, int i, const std::string& text) {
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+bool exec(Connection& c, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(c.db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        sqlite3_free(message);
+        sqliteFailure(c, "cannot run the statement");
+        return false;
+    }
+    return true;
+}
+
+void sqlMatch(sqlite3_context* context, int, sqlite3_value** values) {
+    const unsigned char* name = sqlite3_value_text(values[0]);
+    const unsigned char* pattern = sqlite3_value_text(values[1]);
+    if (name == nullptr || pattern == nullptr) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    int result = 0;
+    if (matcher != nullptr)
+        result = matcher(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(pattern));
+    else
+        result = std::strcmp(reinterpret_cast<const char*>(name),
+                             reinterpret_cast<const char*>(pattern)) == 0;
+    sqlite3_result_int(context, result);
+}
+
+bool fileExistsAt(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool fileIdentity(const std::string& path, dev_t& device, ino_t& inode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+// ---- passwords ----
+
+std::string hex(const unsigned char* bytes, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+bool unhex(const std::string& text, std::vector<unsigned char>& out) {
+    if (text.size() % 2 != 0) return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        auto value = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            return -1;
+        };
+        const int hi = value(text[i]), lo = value(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+bool derive(const std::string& password, const unsigned char* salt, std::size_t saltSize,
+            int iterations, unsigned char out[32]) {
+    return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt,
+                             static_cast<int>(saltSize), iterations, EVP_sha256(), 32, out) == 1;
+}
+
+// "pbkdf2-sha256$iterations$salt$hash", hex digits.
+std::string hashPassword(const std::string& password) {
+    unsigned char salt[16];
+    unsigned char out[32];
+    if (RAND_bytes(salt, sizeof salt) != 1) return {};
+    if (!derive(password, salt, sizeof salt, Pbkdf2Iterations, out)) return {};
+    return "pbkdf2-sha256$" + std::to_string(Pbkdf2Iterations) + "$" + hex(salt, sizeof salt) + "$" +
+           hex(out, sizeof out);
+}
+
+bool passwordMatches(const std::string& stored, const std::string& password) {
+    const std::string prefix = "pbkdf2-sha256$";
+    if (stored.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::size_t a = stored.find('$', prefix.size());
+    if (a == std::string::npos) return false;
+    const std::size_t b = stored.find('$', a + 1);
+    if (b == std::string::npos) return false;
+    const int iterations = std::atoi(stored.substr(prefix.size(), a - prefix.size()).c_str());
+    std::vector<unsigned char> salt, hash;
+    if (iterations < 1 || iterations > 10000000 || !unhex(stored.substr(a + 1, b - a - 1), salt) ||
+        !unhex(stored.substr(b + 1), hash) || hash.size() != 32)
+        return false;
+    unsigned char out[32];
+    if (!derive(password, salt.data(), salt.size(), iterations, out)) return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < 32; ++i)
+        difference |= static_cast<unsigned char>(out[i] ^ hash[static_cast<std::size_t>(i)]);
+    return difference == 0;
+}
+
+std::string setting(Connection& c, const char* key) {
+    sqlite3_stmt* s = statement(c, "SELECT value FROM settings WHERE key = ?1");
+    if (s == nullptr) return {};
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    std::string value;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        if (text != nullptr) value = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_reset(s);
+    return value;
+}
+
+// 0 when the password gives the access asked for.
+int checkAccess(Connection& c, bool write, const std::string& password) {
+    const std::string readHash = setting(c, "read_password");
+    const std::string writeHash = setting(c, "write_password");
+    const bool needsWrite = write && !writeHash.empty();
+    const bool needsRead = !write && (!readHash.empty() || false);
+    if (!needsWrite && !needsRead) return 0;
+    if (password.empty())
+        return fail(ErrCredentialsNeeded, "user name and password needed for " + inQuotes(c.path));
+    bool ok = false;
+    if (needsWrite)
+        ok = passwordMatches(writeHash, password);
+    else
+        ok = passwordMatches(readHash, password) ||
+             (!writeHash.empty() && passwordMatches(writeHash, password));
+    if (!ok) return fail(ErrPasswordRefused, "password refused for " + inQuotes(c.path));
+    return 0;
+}
+
+// ---- connections ----
+
+bool createSchema(Connection& c) {
+    return exec(c, "PRAGMA journal_mode=WAL") &&
+           exec(c, "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS objects(name TEXT PRIMARY KEY COLLATE NOCASE,"
+                   " type INTEGER, freq INTEGER, start TEXT, end_ TEXT, obs INTEGER,"
+                   " description TEXT, label TEXT, written INTEGER, data BLOB);"
+                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
+                   "PRAGMA application_id=1364739138;"
+                   "PRAGMA user_version=1;"
+                   "COMMIT");
+}
+
+bool checkSchema(Connection& c) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA application_id", -1, &s, nullptr) != SQLITE_OK) {
+        sqliteFailure(c, "cannot read the file");
+        return false;
+    }
+    int id = 0;
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) id = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (step != SQLITE_ROW) {
+        sqliteFailure(c, "cannot read the file");
+        return false;
+    }
+    if (id != ApplicationId) {
+        fail(ErrFailure, "file " + inQuotes(c.path) + " is not a database of this system");
+        return false;
+    }
+    if (sqlite3_prepare_v2(c.db, "PRAGMA user_version", -1, &s, nullptr) != SQLITE_OK) {
+        sqliteFailure(c, "cannot read the file");
+        return false;
+    }
+    int version = 0;
+    if (sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (version != SchemaVersion) {
+        fail(ErrFailure, "file " + inQuotes(c.path) + " has database version " + std::to_string(version) +
+                             ", which this build does not read");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bool write,
+                                        int timeoutMs) {
+    auto c = std::make_unique<Connection>();
+    c->path = path;
+    c->write = write;
+    const bool existed = fileExistsAt(path);
+    int flags = write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        fail(ErrFailure, "cannot open file " + inQuotes(path) + ": " + sqliteText(c->db));
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, timeoutMs > 0 ? timeoutMs : 3000);
+    sqlite3_create_function(c->db, "qxmatch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            sqlMatch, nullptr, nullptr);
+    if (!existed && create) {
+        if (!createSchema(*c)) return nullptr;
+    } else {
+        if (!checkSchema(*c)) return nullptr;
+        if (write && !exec(*c, "PRAGMA journal_mode=WAL")) return nullptr;
+    }
+    if (!exec(*c, "PRAGMA synchronous=NORMAL")) return nullptr;
+    return c;
+}
+
+std::string canonical(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    return p.lexically_normal().string();
+}
+
+void dropIdle(const std::string& path) {
+    const std::string key = canonical(path);
+    idle.erase(std::remove_if(idle.begin(), idle.end(),
+                              [&](const std::unique_ptr<Connection>& c) { return c->path == key; }),
+               idle.end());
+}
+
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > MaxRecordName) return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+int illegalName(const std::string& name) {
+    return fail(ErrIllegalName, "object " + inQuotes(name) + " has an illegal name");
+}
+
+// ---- search conditions ----
+
+// Parses a condition into SQL whose every text is a parameter:
+//   condition := term { "or" term }
+//   term      := factor { "and" factor }
+//   factor    := "(" condition ")" | column "matches" text | column "=" text
+// column is one of name, description, label, type; text is a word or a
+// double-quoted text ("" for a quote inside).
+class ConditionParser {
+  public:
+    explicit ConditionParser(const std::string& text) : text_(text) {}
+
+    bool parse(std::string& sql, std::vector<std::string>& parameters) {
+        next();
+        if (token_.empty() && !quotedToken_) {
+            sql = "1";
+            return true;
+        }
+        if (!condition(sql, parameters)) return false;
+        if (!token_.empty() || quotedToken_) return error("unexpected '" + token_ + "'");
+        return true;
+    }
+    const std::string& message() const { return message_; }
+
+  private:
+    bool error(const std::string& why) {
+        if (message_.empty()) message_ = "invalid search condition: " + why;
+        return false;
+    }
+    static std::string lower(std::string s) {
+        for (char& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    }
+    void next() {
+        quotedToken_ = false;
+        token_.clear();
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        if (pos_ >= text_.size()) return;
+        const char ch = text_[pos_];
+        if (ch == '(' || ch == ')' || ch == '=') {
+            token_ = ch;
+            ++pos_;
+            return;
+        }
+        if (ch == '"') {
+            quotedToken_ = true;
+            ++pos_;
+            while (pos_ < text_.size()) {
+                if (text_[pos_] == '"') {
+                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+                        token_ += '"';
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    return;
+                }
+                token_ += text_[pos_++];
+            }
+            unterminated_ = true;
+            return;
+        }
+        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '(' && text_[pos_] != ')' && text_[pos_] != '=' && text_[pos_] != '"')
+            token_ += text_[pos_++];
+    }
+    bool keyword(const char* word) const { return !quotedToken_ && lower(token_) == word; }
+    bool condition(std::string& sql, std::vector<std::string>& p) {
+        std::string left;
+        if (!term(left, p)) return false;
+        sql = left;
+        while (keyword("or")) {
+            next();
+            std::string right;
+            if (!term(right, p)) return false;
+            sql = "(" + sql + " OR " + right + ")";
+        }
+        return true;
+    }
+    bool term(std::string& sql, std::vector<std::string>& p) {
+        std::string left;
+        if (!factor(left, p)) return false;
+        sql = left;
+        while (keyword("and")) {
+            next();
+            std::string right;
+            if (!factor(right, p)) return false;
+            sql = "(" + sql + " AND " + right + ")";
+        }
+        return true;
+    }
+    bool factor(std::string& sql, std::vector<std::string>& p) {
+        if (++depth_ > 64) return error("too deeply nested");
+        if (!quotedToken_ && token_ == "(") {
+            next();
+            if (!condition(sql, p)) return false;
+            if (quotedToken_ || token_ != ")") return error("missing ')'");
+            next();
+            --depth_;
+            return true;
+        }
+        const std::string column = lower(token_);
+        const char* sqlColumn = nullptr;
+        if (!quotedToken_) {
+            if (column == "name") sqlColumn = "name";
+            if (column == "description") sqlColumn = "description";
+            if (column == "label") sqlColumn = "label";
+            if (column == "type") sqlColumn = "type";
+        }
+        if (sqlColumn == nullptr) return error("unknown field '" + token_ + "'");
+        next();
+        bool match = false;
+        if (keyword("matches"))
+            match = true;
+        else if (quotedToken_ || token_ != "=")
+            return error("'matches' or '=' expected after " + column);
+        next();
+        if (unterminated_) return error("unterminated text");
+        if (token_.empty() && !quotedToken_) return error("a value is missing after " + column);
+        p.push_back(token_);
+        const std::string parameter = "?" + std::to_string(p.size());
+        if (match)
+            sql = std::string("qxmatch(") + sqlColumn + ", " + parameter + ")";
+        else if (column == "type")
+            sql = std::string("type = CAST(") + parameter + " AS INTEGER)";
+        else
+            sql = std::string(sqlColumn) + " = " + parameter + " COLLATE NOCASE";
+        next();
+        --depth_;
+        return true;
+    }
+
+    std::string text_;
+    std::size_t pos_ = 0;
+    std::string token_;
+    bool quotedToken_ = false;
+    bool unterminated_ = false;
+    int depth_ = 0;
+    std::string message_;
+};
+
+// The SQL columns of a comma-separated column list; false for an unknown word.
+bool columnList(const std::string& columns, std::string& sql, int& count) {
+    static const std::map<std::string, std::string> known = {
+        {"name", "name"},   {"type", "type"},         {"freq", "freq"},
+        {"start", "start"}, {"end", "end_"},          {"obs", "obs"},
+        {"label", "label"}, {"description", "description"}, {"written", "written"}};
+    sql.clear();
+    count = 0;
+    std::size_t begin = 0;
+    while (begin <= columns.size()) {
+        std::size_t end = columns.find(',', begin);
+        if (end == std::string::npos) end = columns.size();
+        std::string word = columns.substr(begin, end - begin);
+        word.erase(0, word.find_first_not_of(' '));
+        word.erase(word.find_last_not_of(' ') + 1);
+        for (char& ch : word)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!word.empty()) {
+            auto it = known.find(word);
+            if (it == known.end()) return false;
+            if (!sql.empty()) sql += ", ";
+            sql += it->second;
+            ++count;
+        }
+        begin = end + 1;
+    }
+    if (count == 0) {
+        sql = "name";
+        count = 1;
+    }
+    return true;
+}
+
+void closeSelection(Handle& h) {
+    if (h.selection != nullptr) sqlite3_finalize(h.selection);
+    h.selection = nullptr;
+}
+
+// Prepares a statement with a parsed condition (not cached: its text varies
+// only by the shape of the condition, never by a value).
+sqlite3_stmt* prepareWithCondition(Handle& h, const std::string& head, const std::string& condition,
+                                   const std::string& tail, int& result) {
+    ConditionParser parser(condition);
+    std::string where;
+    std::vector<std::string> parameters;
+    if (!parser.parse(where, parameters)) {
+        result = fail(ErrFailure, parser.message());
+        return nullptr;
+    }
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = head + " WHERE " + where + tail;
+    if (sqlite3_prepare_v2(h.connection->db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        result = sqliteFailure(*h.connection, "cannot prepare the search");
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        bindText(s, static_cast<int>(i + 1), parameters[i]);
+    result = 0;
+    return s;
+}
+
+bool recordExists(Connection& c, const std::string& name, int& result) {
+    sqlite3_stmt* s = statement(c, "SELECT 1 FROM objects WHERE name = ?1");
+    if (s == nullptr) {
+        result = lastErrno;
+        return false;
+    }
+    bindText(s, 1, name);
+    const int step = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        result = sqliteFailure(c, "cannot read");
+        return false;
+    }
+    result = 0;
+    return step == SQLITE_ROW;
+}
+
+// Writes one row in its own transaction: every field and the bytes, or,
+// with onlyRename, nothing. Returns 0 or the failure.
+int storeRow(Connection& c, const std::string& name, const RecordInfo& info,
+             const unsigned char* bytes, std::size_t count, bool replace) {
+    if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
+    int exists = 0;
+    const bool there = recordExists(c, name, exists);
+    if (exists != 0) {
+        exec(c, "ROLLBACK");
+        return exists;
+    }
+    if (there && !replace) {
+        exec(c, "ROLLBACK");
+        return fail(ErrObjectExists, "object " + inQuotes(name) + " already exists in " + inQuotes(c.path));
+    }
+    sqlite3_stmt* s = statement(
+        c, "INSERT OR REPLACE INTO objects(name, type, freq, start, end_, obs, description, label,"
+           " written, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    if (s == nullptr) {
+        exec(c, "ROLLBACK");
+        return lastErrno;
+    }
+    bindText(s, 1, name);
+    sqlite3_bind_int(s, 2, info.type);
+    sqlite3_bind_int(s, 3, info.frequency);
+    bindText(s, 4, info.start);
+    bindText(s, 5, info.end);
+    sqlite3_bind_int64(s, 6, info.observations);
+    bindText(s, 7, info.description);
+    bindText(s, 8, info.label);
+    sqlite3_bind_int64(s, 9, static_cast<sqlite3_int64>(std::time(nullptr)));
+    sqlite3_bind_blob64(s, 10, count > 0 ? bytes : reinterpret_cast<const unsigned char*>(""),
+                        count, SQLITE_STATIC);
+    const int step = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) {
+        const int result = sqliteFailure(c, "cannot write object " + inQuotes(name));
+        exec(c, "ROLLBACK");
+        return result;
+    }
+    if (!exec(c, "COMMIT")) {
+        const int result = lastErrno;
+        exec(c, "ROLLBACK");
+        return result;
+    }
+    return 0;
+}
+
+// Reads one row's fields and bytes.
+int loadRow(Connection& c, const std::string& name, RecordInfo& info,
+            std::vector<unsigned char>& bytes, std::string& storedName) {
+    sqlite3_stmt* s = statement(c, "SELECT name, type, freq, start, end_, obs, description, label,"
+                                   " data FROM objects WHERE name = ?1");
+    if (s == nullptr) return lastErrno;
+    bindText(s, 1, name);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) {
+        sqlite3_reset(s);
+        return fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+    }
+    if (step != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return sqliteFailure(c, "cannot read object " + inQuotes(name));
+    }
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(s, i);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    storedName = text(0);
+    info.type = sqlite3_column_int(s, 1);
+    info.frequency = sqlite3_column_int(s, 2);
+    info.start = text(3);
+    info.end = text(4);
+    info.observations = sqlite3_column_int64(s, 5);
+    info.description = text(6);
+    info.label = text(7);
+    const void* data = sqlite3_column_blob(s, 8);
+    const int size = sqlite3_column_bytes(s, 8);
+    bytes.assign(static_cast<const unsigned char*>(data),
+                 static_cast<const unsigned char*>(data) + (data != nullptr ? size : 0));
+    sqlite3_reset(s);
+    return 0;
+}
+
+} // namespace
+
+// ---- start and end ----
+
+int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check) {
+    matcher = match;
+    blobChecker = check;
+    return 0;
+}
+
+void qx_dbase_cleanup() {
+    handles.clear();
+    idle.clear();
+}
+
+int get_errno() {
+    return lastErrno;
+}
+std::string get_errmsg() {
+    return lastMessage;
+}
+void clear_error() {
+    lastErrno = 0;
+    lastMessage.clear();
+}
+void fail_next_call(const std::string& function, int number, const std::string& text) {
+    failFunction = function;
+    failNumber = number;
+    failText = text;
+}
+
+// ---- formats ----
+
+namespace {
+const std::map<int, FormatAttributes>& formatTable() {
+    static const std::map<int, FormatAttributes> table = {
+        {1, {0, "QDB", "Quarix database", ".QDB"}},
+        {3, {0, "HAVER", "Haver database", ".DAT"}},
+        {15, {2, "LINK", "Quarix database link", ".QDB"}},
+        {10, {1, "SERVER", "database server", ""}},
+        {2, {0, "FAME", "Fame database", ".DB"}},
+        {11, {1, "DRI", "DRI database server", ""}},
+        {4, {0, "AREMOS", "Aremos TSD file", ".TSD"}},
+        {7, {0, "GIVEWIN", "GiveWin/PcGive file", ".IN7"}},
+        {5, {0, "RATS", "RATS 4.x file", ".RAT"}},
+        {6, {0, "TROLL", "RATS portable file", ".TRL"}},
+        {8, {0, "PORTABLE", "portable databank file", ".PRN"}},
+        {12, {0, "DDS", "DRI DDS file", ".DDS"}},
+    };
+    return table;
+}
+} // namespace
+
+int filename_to_format(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
+    std::string ext = name.substr(dot);
+    for (char& ch : ext)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    static const int order[] = {1, 3, 2, 4, 7, 5, 6, 8, 12};
+    for (int code : order)
+        if (ext == formatTable().at(code).extension) return code;
+    return 0;
+}
+
+const FormatAttributes* get_format_attributes(int code) {
+    auto it = formatTable().find(code);
+    return it == formatTable().end() ? nullptr : &it->second;
+}
+
+// ---- databases ----
+
+int open_database_ex(int& handle, int format, const std::string& path, int create, int write,
+                     int timeoutMs, const std::string& server, const std::string&,
+                     const std::string& password) {
+    handle = -1;
+    QXDB_INJECT("open_database_ex");
+    const FormatAttributes* attributes = get_format_attributes(format);
+    if (attributes == nullptr)
+        return fail(ErrFailure, "unknown database format " + std::to_string(format) + " for " + inQuotes(path));
+    if (attributes->kind == 1 || !server.empty())
+        return fail(ErrFailure, std::string("database servers (") + attributes->name +
+                                    ") are not available in this build: " + inQuotes(path));
+    if (format != 1)
+        return fail(ErrFailure, std::string("the ") + attributes->name +
+                                    " format is not available in this build: " + inQuotes(path));
+    if (path.empty()) return fail(ErrDatabaseNotFound, "file '' not found");
+    const std::string key = canonical(path);
+    if (!create && !fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+
+    std::unique_ptr<Connection> c;
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool known = fileIdentity(path, device, inode);
+    for (auto it = idle.begin(); it != idle.end();) {
+        if ((*it)->path != key) {
+            ++it;
+            continue;
+        }
+        if (!known || (*it)->device != device || (*it)->inode != inode) {
+            it = idle.erase(it); // the file was removed or replaced
+            continue;
+        }
+        if (!c && ((*it)->write || !write)) {
+            c = std::move(*it);
+            it = idle.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if (!c) {
+        c = connectFile(path, create != 0, write != 0, timeoutMs);
+        if (!c) return lastErrno;
+        c->path = key;
+        fileIdentity(path, c->device, c->inode);
+    }
+    if (const int refused = checkAccess(*c, write != 0, password); refused != 0) {
+        idle.push_back(std::move(c));
+        return refused;
+    }
+    auto h = std::make_unique<Handle>();
+    h->connection = std::move(c);
+    h->format = format;
+    handle = nextHandle++;
+    handles.emplace(handle, std::move(h));
+    return 0;
+}
+
+int close_database(int handle) {
+    QXDB_INJECT("close_database");
+    auto it = handles.find(handle);
+    if (it == handles.end()) return fail(ErrFailure, "no open database for handle " + std::to_string(handle));
+    Handle& h = *it->second;
+    closeSelection(h);
+    std::unique_ptr<Connection> c = std::move(h.connection);
+    handles.erase(it);
+    if (c && sqlite3_get_autocommit(c->db)) {
+        idle.push_back(std::move(c));
+        if (idle.size() > IdleLimit) idle.erase(idle.begin());
+    }
+    return 0;
+}
+
+int get_format_type(int handle, int& format) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    format = h->format;
+    return 0;
+}
+
+int get_link_type(int handle, int& kind) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    kind = -1;
+    return 0;
+}
+
+int remove_database_ex(int format, const std::string& path, const std::string& server,
+                       const std::string&, const std::string&) {
+    QXDB_INJECT("remove_database_ex");
+    if (format != 1 || !server.empty())
+        return fail(ErrFailure, "removing databases of format " + std::to_string(format) +
+                                    " is not available in this build: " + inQuotes(path));
+    if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+    dropIdle(path);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec) return fail(ErrFailure, "cannot remove " + inQuotes(path) + ": " + ec.message());
+    std::filesystem::remove(path + "-wal", ec);
+    std::filesystem::remove(path + "-shm", ec);
+    return 0;
+}
+
+int rename_database_ex(int format, const std::string& path, const std::string& newPath,
+                       const std::string& server, const std::string&, const std::string&) {
+    QXDB_INJECT("rename_database_ex");
+    if (format != 1 || !server.empty())
+        return fail(ErrFailure, "renaming databases of format " + std::to_string(format) +
+                                    " is not available in this build: " + inQuotes(path));
+    if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+    if (fileExistsAt(newPath)) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
+    dropIdle(path);
+    std::error_code ec;
+    std::filesystem::rename(path, newPath, ec);
+    if (ec) return fail(ErrFailure, "cannot rename " + inQuotes(path) + ": " + ec.message());
+    if (fileExistsAt(path + "-wal")) std::filesystem::rename(path + "-wal", newPath + "-wal", ec);
+    std::filesystem::remove(path + "-shm", ec);
+    return 0;
+}
+
+int copy_database_ex(int format, const std::string& path, const std::string& server,
+                     const std::string& user, const std::string& password, int toFormat,
+                     const std::string& toPath, const std::string& toServer, const std::string&,
+                     const std::string&, int overwrite) {
+    QXDB_INJECT("copy_database_ex");
+    if (toFormat != 1 || !toServer.empty())
+        return fail(ErrFailure, "copying into databases of format " + std::to_string(toFormat) +
+                                    " is not available in this build: " + inQuotes(toPath));
+    if (fileExistsAt(toPath) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
+    if (canonical(path) == canonical(toPath))
+        return fail(ErrFailure, "cannot copy " + inQuotes(path) + " onto itself");
+    int source = -1;
+    if (int r = open_database_ex(source, format, path, 0, 0, 3000, server, user, password); r != 0)
+        return r;
+    dropIdle(toPath);
+    std::error_code ec;
+    std::filesystem::remove(toPath, ec);
+    std::filesystem::remove(toPath + "-wal", ec);
+    std::filesystem::remove(toPath + "-shm", ec);
+    sqlite3* destination = nullptr;
+    int result = 0;
+    if (sqlite3_open_v2(toPath.c_str(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        result = fail(ErrFailure, "cannot create " + inQuotes(toPath) + ": " + sqliteText(destination));
+    } else {
+        sqlite3_backup* backup =
+            sqlite3_backup_init(destination, "main", handles[source]->connection->db, "main");
+        if (backup == nullptr) {
+            result = fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + sqliteText(destination));
+        } else {
+            const int step = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (step != SQLITE_DONE)
+                result = fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + sqliteText(destination));
+            else
+                sqlite3_exec(destination, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        }
+    }
+    if (destination != nullptr) sqlite3_close(destination);
+    close_database(source);
+    return result;
+}
+
+int rebuild_from(int handle, const std::string& sourcePath, const std::string&) {
+    QXDB_INJECT("rebuild_from");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!fileExistsAt(sourcePath)) return fail(ErrDatabaseNotFound, "file " + inQuotes(sourcePath) + " not found");
+    sqlite3* source = nullptr;
+    if (sqlite3_open_v2(sourcePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const int r = fail(ErrFailure, "cannot open " + inQuotes(sourcePath) + ": " + sqliteText(source));
+        sqlite3_close(source);
+        return r;
+    }
+    sqlite3_stmt* s = nullptr;
+    int result = 0;
+    if (sqlite3_prepare_v2(source,
+                           "SELECT name, type, freq, start, end_, obs, description, label, data"
+                           " FROM objects",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        result = fail(ErrFailure, "file " + inQuotes(sourcePath) + " holds no readable objects: " +
+                                      sqliteText(source));
+    } else {
+        for (;;) {
+            const int step = sqlite3_step(s);
+            if (step != SQLITE_ROW) break; // a damaged page ends what can be read
+            auto text = [&](int i) {
+                const unsigned char* t = sqlite3_column_text(s, i);
+                return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+            };
+            const std::string name = text(0);
+            RecordInfo info;
+            info.type = sqlite3_column_int(s, 1);
+            info.frequency = sqlite3_column_int(s, 2);
+            info.start = text(3);
+            info.end = text(4);
+            info.observations = sqlite3_column_int64(s, 5);
+            info.description = text(6);
+            info.label = text(7);
+            const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s, 8));
+            const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(s, 8));
+            if (!validName(name)) continue;
+            if (blobChecker != nullptr && !blobChecker(data, data != nullptr ? size : 0)) continue;
+            if (int r = storeRow(*h->connection, name, info, data, size, true); r != 0) {
+                result = r;
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(source);
+    return result;
+}
+
+int pack_all(int handle) {
+    QXDB_INJECT("pack_all");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!exec(*h->connection, "VACUUM")) return lastErrno;
+    return 0;
+}
+
+int repair_all(int handle) {
+    QXDB_INJECT("repair_all");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!exec(*h->connection, "REINDEX")) return lastErrno;
+    return 0;
+}
+
+int check_all(int handle, int& found) {
+    found = 0;
+    QXDB_INJECT("check_all");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    Connection& c = *h->connection;
+    std::string report;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK)
+        return sqliteFailure(c, "cannot check");
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        const std::string line = t != nullptr ? reinterpret_cast<const char*>(t) : "";
+        if (line != "ok") report += line + "\n";
+    }
+    sqlite3_finalize(s);
+    if (sqlite3_prepare_v2(c.db, "SELECT name, data FROM objects ORDER BY name", -1, &s, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
+            const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
+            if (blobChecker != nullptr && !blobChecker(data, data != nullptr ? size : 0))
+                report += "object " + inQuotes(t != nullptr ? reinterpret_cast<const char*>(t) : "") +
+                          " is damaged\n";
+        }
+        sqlite3_finalize(s);
+    }
+    if (!report.empty()) {
+        found = 1;
+        report.pop_back();
+        lastMessage = report;
+    }
+    return 0;
+}
+
+int check_format(int handle) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    return checkSchema(*h->connection) ? 0 : lastErrno;
+}
+
+int set_database_passwords(int handle, const std::string& readPassword,
+                           const std::string& writePassword) {
+    QXDB_INJECT("set_database_passwords");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    Connection& c = *h->connection;
+    if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+    const std::string readHash = readPassword.empty() ? std::string() : hashPassword(readPassword);
+    const std::string writeHash = writePassword.empty() ? std::string() : hashPassword(writePassword);
+    if ((!readPassword.empty() && readHash.empty()) || (!writePassword.empty() && writeHash.empty()))
+        return fail(ErrFailure, "cannot make a password hash");
+    if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
+    sqlite3_stmt* s = statement(c, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
+    bool ok = s != nullptr;
+    const std::pair<const char*, const std::string*> rows[] = {{"read_password", &readHash},
+                                                               {"write_password", &writeHash}};
+    for (const auto& [key, value] : rows) {
+        if (!ok) break;
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        bindText(s, 2, *value);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (s != nullptr) sqlite3_reset(s);
+    if (!ok || !exec(c, "COMMIT")) {
+        const int r = ok ? lastErrno : sqliteFailure(c, "cannot set the passwords");
+        exec(c, "ROLLBACK");
+        return r;
+    }
+    if (!readHash.empty() || !writeHash.empty()) {
+        ::chmod(c.path.c_str(), S_IRUSR | S_IWUSR);
+        if (fileExistsAt(c.path + "-wal")) ::chmod((c.path + "-wal").c_str(), S_IRUSR | S_IWUSR);
+        if (fileExistsAt(c.path + "-shm")) ::chmod((c.path + "-shm").c_str(), S_IRUSR | S_IWUSR);
+    }
+    return 0;
+}
+
+int get_record_file_stats(int handle, std::int32_t stats[3]) {
+    QXDB_INJECT("get_record_file_stats");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    Connection& c = *h->connection;
+    auto one = [&](const char* sql, std::int64_t& out) {
+        sqlite3_stmt* s = statement(c, sql);
+        if (s == nullptr) return false;
+        const bool ok = sqlite3_step(s) == SQLITE_ROW;
+        if (ok) out = sqlite3_column_int64(s, 0);
+        sqlite3_reset(s);
+        return ok;
+    };
+    std::int64_t records = 0, pages = 0, pageSize = 0, freePages = 0;
+    if (!one("SELECT count(*) FROM objects", records) || !one("PRAGMA page_count", pages) ||
+        !one("PRAGMA page_size", pageSize) || !one("PRAGMA freelist_count", freePages))
+        return sqliteFailure(c, "cannot read the statistics");
+    auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX));
+    };
+    stats[0] = clamp(records);
+    stats[1] = clamp(pages * pageSize);
+    stats[2] = clamp(freePages * pageSize);
+    return 0;
+}
+
+// ---- records ----
+
+int open_blob_by_name(int handle, const std::string& name, int mode, int, int& word) {
+    QXDB_INJECT("open_blob_by_name");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (h->blobOpen) return fail(ErrFailure, "a blob is already open in " + inQuotes(h->connection->path));
+    if (!validName(name)) return illegalName(name);
+    h->bytes.clear();
+    h->position = 0;
+    h->info = RecordInfo();
+    h->blobName = name;
+    h->blobMode = mode;
+    if (mode == BlobRead) {
+        std::string stored;
+        if (int r = loadRow(*h->connection, name, h->info, h->bytes, stored); r != 0) return r;
+        h->blobName = stored;
+        h->blobWriting = false;
+    } else {
+        if (!h->connection->write)
+            return fail(ErrFailure, "file " + inQuotes(h->connection->path) + " is open for reading only");
+        if (mode == BlobCreate) {
+            int r = 0;
+            if (recordExists(*h->connection, name, r))
+                return fail(ErrObjectExists,
+                            "object " + inQuotes(name) + " already exists in " + inQuotes(h->connection->path));
+            if (r != 0) return r;
+        }
+        h->blobWriting = true;
+    }
+    h->blobOpen = true;
+    word = static_cast<int>(h->bytes.size());
+    return 0;
+}
+
+int read_blob(int handle, void* buffer, std::int64_t count, std::int64_t& got) {
+    got = 0;
+    QXDB_INJECT("read_blob");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!h->blobOpen) return fail(ErrFailure, "no open blob");
+    const std::int64_t size = static_cast<std::int64_t>(h->bytes.size());
+    if (count < 0 || h->position < 0 || h->position > size || count > size - h->position)
+        return fail(ErrFailure, "read past the end of object " + inQuotes(h->blobName));
+    if (count > 0) std::memcpy(buffer, h->bytes.data() + h->position, static_cast<std::size_t>(count));
+    h->position += count;
+    got = count;
+    return 0;
+}
+
+int write_blob(int handle, const void* bytes, std::int64_t count) {
+    QXDB_INJECT("write_blob");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!h->blobOpen || !h->blobWriting) return fail(ErrFailure, "no blob open for writing");
+    if (count < 0 || h->position < 0 || h->position > (std::int64_t(1) << 31))
+        return fail(ErrFailure, "object " + inQuotes(h->blobName) + " is too large");
+    const std::size_t end = static_cast<std::size_t>(h->position + count);
+    if (end > h->bytes.size()) h->bytes.resize(end);
+    if (count > 0)
+        std::memcpy(h->bytes.data() + h->position, bytes, static_cast<std::size_t>(count));
+    h->position += count;
+    return 0;
+}
+
+int seek_blob(int handle, std::int64_t offset, int origin) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!h->blobOpen) return fail(ErrFailure, "no open blob");
+    std::int64_t base = 0;
+    if (origin == 1) base = h->position;
+    if (origin == 2) base = static_cast<std::int64_t>(h->bytes.size());
+    if (base + offset < 0) return fail(ErrFailure, "seek before the start of object " + inQuotes(h->blobName));
+    h->position = base + offset;
+    return 0;
+}
+
+int tell_blob(int handle, std::int64_t& position) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    position = h->position;
+    return 0;
+}
+
+int set_blob_info(int handle, const RecordInfo& info) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    h->info = info;
+    return 0;
+}
+
+int close_blob(int handle) {
+    QXDB_INJECT("close_blob");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!h->blobOpen) return 0;
+    h->blobOpen = false;
+    int result = 0;
+    if (h->blobWriting) {
+        result = storeRow(*h->connection, h->blobName, h->info, h->bytes.data(), h->bytes.size(),
+                          h->blobMode == BlobReplace);
+        if (result == 0) h->lastWritten = h->blobName;
+    }
+    h->blobWriting = false;
+    h->bytes.clear();
+    h->bytes.shrink_to_fit();
+    return result;
+}
+
+int abandon_blob(int handle) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    h->blobOpen = false;
+    h->blobWriting = false;
+    h->bytes.clear();
+    h->bytes.shrink_to_fit();
+    return 0;
+}
+
+int get_last_record_written(int handle, std::string& name) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    name = h->lastWritten;
+    return 0;
+}
+
+int delete_record_by_name(int handle, const std::string& name) {
+    QXDB_INJECT("delete_record_by_name");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!validName(name)) return illegalName(name);
+    Connection& c = *h->connection;
+    sqlite3_stmt* s = statement(c, "DELETE FROM objects WHERE name = ?1");
+    if (s == nullptr) return lastErrno;
+    bindText(s, 1, name);
+    const int step = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) return sqliteFailure(c, "cannot delete " + inQuotes(name));
+    if (sqlite3_changes(c.db) == 0)
+        return fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+    return 0;
+}
+
+int delete_record_by_search(int handle, const std::string& condition) {
+    QXDB_INJECT("delete_record_by_search");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    int result = 0;
+    sqlite3_stmt* s = prepareWithCondition(*h, "DELETE FROM objects", condition, "", result);
+    if (s == nullptr) return result;
+    const int step = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (step != SQLITE_DONE) return sqliteFailure(*h->connection, "cannot delete");
+    return 0;
+}
+
+int rename_record_by_name(int handle, const std::string& name, const std::string& newName) {
+    QXDB_INJECT("rename_record_by_name");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!validName(name)) return illegalName(name);
+    if (!validName(newName)) return illegalName(newName);
+    Connection& c = *h->connection;
+    int r = 0;
+    if (!recordExists(c, name, r))
+        return r != 0 ? r : fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+    if (recordExists(c, newName, r) && strcasecmp(name.c_str(), newName.c_str()) != 0)
+        return fail(ErrObjectExists, "object " + inQuotes(newName) + " already exists in " + inQuotes(c.path));
+    sqlite3_stmt* s = statement(c, "UPDATE objects SET name = ?2 WHERE name = ?1");
+    if (s == nullptr) return lastErrno;
+    bindText(s, 1, name);
+    bindText(s, 2, newName);
+    const int step = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) return sqliteFailure(c, "cannot rename " + inQuotes(name));
+    h->lastWritten = newName;
+    return 0;
+}
+
+int copy_record_by_name(int handle, const std::string& name, const std::string& target,
+                        int overwrite) {
+    return transfer_record_by_name(handle, name, handle, target, overwrite);
+}
+
+int transfer_record_by_name(int source, const std::string& name, int target,
+                            const std::string& targetName, int overwrite) {
+    QXDB_INJECT("transfer_record_by_name");
+    Handle* from = handleOf(source);
+    if (from == nullptr) return lastErrno;
+    Handle* to = handleOf(target);
+    if (to == nullptr) return lastErrno;
+    if (!validName(name)) return illegalName(name);
+    if (!validName(targetName)) return illegalName(targetName);
+    RecordInfo info;
+    std::vector<unsigned char> bytes;
+    std::string stored;
+    if (int r = loadRow(*from->connection, name, info, bytes, stored); r != 0) return r;
+    if (int r = storeRow(*to->connection, targetName, info, bytes.data(), bytes.size(), overwrite != 0);
+        r != 0)
+        return r;
+    to->lastWritten = targetName;
+    return 0;
+}
+
+int get_record_info_by_name(int handle, const std::string& name, std::string& text,
+                            const std::string& lineEnd) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    RecordInfo info;
+    std::vector<unsigned char> bytes;
+    std::string stored;
+    if (int r = loadRow(*h->connection, name, info, bytes, stored); r != 0) return r;
+    text = "Name: " + stored + lineEnd + "Type: " + std::to_string(info.type) + lineEnd +
+           "Observations: " + std::to_string(info.observations) + lineEnd;
+    if (!info.start.empty()) text += "Range: " + info.start + " " + info.end + lineEnd;
+    if (!info.description.empty()) text += "Description: " + info.description + lineEnd;
+    if (!info.label.empty()) text += "Label: " + info.label + lineEnd;
+    text += "Bytes: " + std::to_string(bytes.size());
+    return 0;
+}
+
+// ---- queries ----
+
+int select_record_by_search(int handle, const std::string& columns, const std::string& condition,
+                            const std::string& order) {
+    QXDB_INJECT("select_record_by_search");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    closeSelection(*h);
+    std::string columnSql;
+    int count = 0;
+    if (!columnList(columns, columnSql, count)) return fail(ErrFailure, "unknown column in '" + columns + "'");
+    std::string orderSql, orderCount;
+    int orderColumns = 0;
+    if (!order.empty() && !columnList(order, orderSql, orderColumns))
+        return fail(ErrFailure, "unknown column in '" + order + "'");
+    int result = 0;
+    h->selection = prepareWithCondition(*h, "SELECT " + columnSql + " FROM objects", condition,
+                                        order.empty() ? "" : " ORDER BY " + orderSql, result);
+    h->selectionColumns = count;
+    return result;
+}
+
+int read_record(int handle, std::string& row, const std::string& separator, int& more) {
+    row.clear();
+    more = 0;
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (h->selection == nullptr) return 0;
+    const int step = sqlite3_step(h->selection);
+    if (step == SQLITE_DONE) {
+        closeSelection(*h);
+        return 0;
+    }
+    if (step != SQLITE_ROW) {
+        closeSelection(*h);
+        return sqliteFailure(*h->connection, "cannot read the selection");
+    }
+    for (int i = 0; i < h->selectionColumns; ++i) {
+        if (i > 0) row += separator;
+        const unsigned char* t = sqlite3_column_text(h->selection, i);
+        if (t != nullptr) row += reinterpret_cast<const char*>(t);
+    }
+    more = 1;
+    return 0;
+}
+
+int abort_selection(int handle) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    closeSelection(*h);
+    return 0;
+}
+
+} // namespace platform::qxdb

@@ -1,0 +1,177 @@
+// database.h - the database library: named objects kept as blobs in one SQLite file per database.
+//
+// The engine keeps objects in databases through this small library, which
+// has the calls and the error numbers the engine's database stream relies
+// on. A database of format 1 (".QDB") is one SQLite file with two tables:
+// `objects` (one row per object: name, type code, the listing fields, the
+// object's bytes) and `settings` (password hashes). The file carries an
+// application id and a schema version that every open checks, so a file
+// that is not a database of this system is refused with a message naming
+// it, never read as one.
+//
+// Safety. Files are opened in WAL journal mode, so readers never wait for a
+// writer and a writer never sees a half-read row. Every statement is
+// prepared once per connection and takes its values as bound parameters: no
+// SQL text is ever built from a name, a pattern or a condition. A search
+// condition (`name matches "P*"`, `description matches "..."`, `type = 44`,
+// joined by `and`, `or` and parentheses) is parsed here into a statement
+// whose texts are all parameters; the wildcard match is the engine's own
+// matcher, registered as the SQL function qxmatch. A blob being written is
+// kept in memory and written in one BEGIN IMMEDIATE ... COMMIT when it is
+// closed, so a store that is killed, fails or is abandoned leaves the old
+// object in place.
+//
+// Passwords. `set_database_passwords` keeps salted PBKDF2-HMAC-SHA256 hashes
+// (OpenSSL), never the passwords, and makes the file readable and writable
+// by its owner only. The objects themselves are not encrypted.
+//
+// Errors. Each call returns 0 on success and a nonzero number on failure;
+// `get_errno` and `get_errmsg` describe the last failure until
+// `clear_error`. Numbers: 104 database not found, 106 name in use, 202
+// password refused, 304 user name and password needed, 500 illegal object
+// name, 501 object not found, 502 object exists, 1400 link cache over its
+// size; 900 for every other failure (a damaged file, a format or service
+// this build does not have, a system error), with a text that names the
+// file and the fault. Quoted names in messages stand between single quotes.
+//
+// Handles are small integers, one per open database; each holds at most one
+// open blob and one selection at a time. Connections that are closed stay
+// open behind the scenes for a later open of the same file (they are
+// dropped before a database is removed, renamed or copied over, and at
+// `qx_dbase_cleanup`), so that a run of single-object stores does not pay
+// for opening the file each time. Not thread-safe: one thread calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::qxdb {
+
+// The error numbers of the library.
+enum LibraryError : int {
+    ErrNone = 0,
+    ErrDatabaseNotFound = 104,
+    ErrNameInUse = 106,
+    ErrPasswordRefused = 202,
+    ErrCredentialsNeeded = 304,
+    ErrIllegalName = 500,
+    ErrObjectNotFound = 501,
+    ErrObjectExists = 502,
+    ErrCacheFull = 1400,
+    ErrFailure = 900,
+};
+
+// Blob open modes.
+enum BlobMode : int { BlobRead = 0, BlobCreate = 1, BlobReplace = 2 };
+
+// The longest object name a database keeps.
+constexpr int MaxRecordName = 64;
+
+// The engine's hooks: the wildcard matcher (1 for a match, letter case
+// ignored) and the check of one object's bytes (true when they look like a
+// stored object), used by `check_all` and `rebuild_from`.
+using MatchFunction = int (*)(const char* name, const char* pattern);
+using BlobCheckFunction = bool (*)(const unsigned char* bytes, std::size_t count);
+
+int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check);
+void qx_dbase_cleanup();
+
+int get_errno();
+std::string get_errmsg();
+void clear_error();
+// Makes the next call of the named library function fail with that number
+// and text (a test's way to reach every mapping of a failure); an empty
+// name clears the request.
+void fail_next_call(const std::string& function, int number, const std::string& text);
+
+// ---- formats ----
+
+struct FormatAttributes {
+    int kind;              // 0 file, 1 server, 2 link
+    const char* shortName; // the word T= abbreviates
+    const char* name;
+    const char* extension; // "" for none
+};
+// The code of a format a file name designates by its extension; 0 for none.
+int filename_to_format(const std::string& name);
+// Null for a code the library does not know.
+const FormatAttributes* get_format_attributes(int code);
+
+// ---- databases ----
+
+int open_database_ex(int& handle, int format, const std::string& path, int create, int write,
+                     int timeoutMs, const std::string& server, const std::string& user,
+                     const std::string& password);
+int close_database(int handle);
+int get_format_type(int handle, int& format);
+int get_link_type(int handle, int& kind);
+int remove_database_ex(int format, const std::string& path, const std::string& server,
+                       const std::string& user, const std::string& password);
+int rename_database_ex(int format, const std::string& path, const std::string& newPath,
+                       const std::string& server, const std::string& user,
+                       const std::string& password);
+int copy_database_ex(int format, const std::string& path, const std::string& server,
+                     const std::string& user, const std::string& password, int toFormat,
+                     const std::string& toPath, const std::string& toServer,
+                     const std::string& toUser, const std::string& toPassword, int overwrite);
+// Fills the (new, empty) database of the handle with every readable object
+// of a damaged file.
+int rebuild_from(int handle, const std::string& sourcePath, const std::string& unused);
+int pack_all(int handle);
+int repair_all(int handle);
+// 0 with found = 1 when errors were found (their text in get_errmsg).
+int check_all(int handle, int& found);
+int check_format(int handle);
+// Empty texts clear a password.
+int set_database_passwords(int handle, const std::string& readPassword,
+                           const std::string& writePassword);
+// Records, bytes of the file, bytes packing would recover.
+int get_record_file_stats(int handle, std::int32_t stats[3]);
+
+// ---- records ----
+
+// The listing fields kept beside an object's bytes.
+struct RecordInfo {
+    int type = 0;
+    int frequency = 0;
+    std::string start;
+    std::string end;
+    std::int64_t observations = 0;
+    std::string description;
+    std::string label;
+};
+
+int open_blob_by_name(int handle, const std::string& name, int mode, int flag, int& word);
+int read_blob(int handle, void* buffer, std::int64_t count, std::int64_t& got);
+int write_blob(int handle, const void* bytes, std::int64_t count);
+int seek_blob(int handle, std::int64_t offset, int origin);
+int tell_blob(int handle, std::int64_t& position);
+// The listing fields the open write blob is stored with.
+int set_blob_info(int handle, const RecordInfo& info);
+// Ends the blob; a blob opened for writing is stored now, in one transaction.
+int close_blob(int handle);
+// Drops a blob opened for writing without storing it.
+int abandon_blob(int handle);
+int get_last_record_written(int handle, std::string& name);
+int delete_record_by_name(int handle, const std::string& name);
+int delete_record_by_search(int handle, const std::string& condition);
+int rename_record_by_name(int handle, const std::string& name, const std::string& newName);
+int copy_record_by_name(int handle, const std::string& name, const std::string& target,
+                        int overwrite);
+int transfer_record_by_name(int source, const std::string& name, int target,
+                            const std::string& targetName, int overwrite);
+int get_record_info_by_name(int handle, const std::string& name, std::string& text,
+                            const std::string& lineEnd);
+
+// ---- queries ----
+
+// columns: comma-separated words of name, type, freq, start, end, obs,
+// description, label, written; order: one of those words or empty.
+int select_record_by_search(int handle, const std::string& columns, const std::string& condition,
+                            const std::string& order);
+// One comma-separated row; more = 0 after the last.
+int read_record(int handle, std::string& row, const std::string& separator, int& more);
+int abort_selection(int handle);
+
+} // namespace platform::qxdb

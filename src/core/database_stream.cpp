@@ -1,0 +1,301 @@
+// database_stream.cpp - the stream over one object of a database, and the library's errors.
+//
+// `DBIOSpecification` reads and writes one stored object through the
+// database library (platform/database.h) exactly as a file stream reads and
+// writes a single-object file; the record layer (work_io_file.h) cannot tell
+// the two apart. The database text is resolved when the stream is made, by
+// the database layer (`databaseServices().resolve`); the stream connects on
+// demand, tries the user name and password that last worked for the same
+// database in this run, and closes its handle with the stream. Inside a
+// program, and in this build on the desktop as well, a database that wants a
+// password it was not given stops with error 477 naming the file: nothing
+// asks, nothing fails silently.
+//
+// A written blob is stored by `finish`, which the record layer calls once
+// the whole object was written without an error; `close` without it drops
+// the bytes, so the database keeps its old contents. The listing fields
+// (type, observations, description) come from the header the record layer
+// wrote at the start of the blob.
+#include "core/io_specification.h"
+
+#include "core/disk_buffer.h"
+#include "core/engine_services.h"
+#include "core/file_names.h"
+#include "core/pending_error.h"
+#include "core/wildcard.h"
+#include "platform/database.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace qx = platform::qxdb;
+
+namespace {
+
+constexpr int BusyTimeoutMs = 3000;
+constexpr int HeaderBytes = 144;
+
+std::string upper(std::string s) {
+    for (char& ch : s)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+std::string unquote(std::string s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+// A stored object starts with the header of a single-object file (or of a
+// workfile file) of this system.
+bool looksStored(const unsigned char* bytes, std::size_t count) {
+    if (bytes == nullptr || count < HeaderBytes) return false;
+    const char* magic = reinterpret_cast<const char*>(bytes);
+    return std::memcmp(magic, "Quarix File", 12) == 0 ||
+           std::memcmp(magic, "New Tabvexon Workfile", 22) == 0;
+}
+
+void initialiseLibrary() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qx::qx_dbase_initialise(matchWildcardNoCase, looksStored);
+}
+
+// The text between the first two single quotes of a library message.
+std::string quotedPart(const std::string& text) {
+    const std::size_t a = text.find('\'');
+    if (a == std::string::npos) return text;
+    const std::size_t b = text.find('\'', a + 1);
+    if (b == std::string::npos) return text.substr(a + 1);
+    return text.substr(a + 1, b - a - 1);
+}
+
+} // namespace
+
+// The library's text with paths inside the data folder made relative to it,
+// as the user names them.
+std::string shownText(std::string text) {
+    std::string folder = currentDataFolder().text();
+    if (folder.empty()) return text;
+    if (folder.back() != '/') folder += '/';
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+
+int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const vstring& objectName) {
+    const int number = qx::get_errno();
+    if (number == 0) return 0;
+    const std::string text = shownText(qx::get_errmsg());
+    qx::clear_error();
+    switch (number) {
+    case qx::ErrDatabaseNotFound: {
+        std::string detail = text;
+        if (detail.rfind("file '", 0) == 0) detail = " The DB " + detail;
+        raiseErrorArgs(err::DatabaseNotFound, vstring(), vstring(detail.c_str()));
+        break;
+    }
+    case qx::ErrNameInUse:
+        raiseErrorArgs(err::AlreadyExists, vstring(upper(quotedPart(text)).c_str()), vstring());
+        break;
+    case qx::ErrIllegalName:
+        raiseErrorArgs(err::IllegalNameForContainer, vstring(quotedPart(text).c_str()), vstring());
+        break;
+    case qx::ErrObjectNotFound: {
+        std::string name = objectName.empty() ? quotedPart(text) : std::string(objectName.text());
+        raiseErrorArgs(err::WasNotFound, vstring(upper(std::string(alias.text()) + "::" + name).c_str()),
+                       vstring());
+        break;
+    }
+    case qx::ErrObjectExists:
+        raiseErrorArgs(err::ObjectAlreadyExists, vstring(),
+                       vstring((std::string("in ") + path.text()).c_str()));
+        break;
+    case qx::ErrCacheFull:
+        break;
+    default:
+        raiseErrorArgs(err::DatabaseError, vstring(), vstring(text.c_str()));
+        break;
+    }
+    return number;
+}
+
+// ---- DBIOSpecification ----
+
+DBIOSpecification::DBIOSpecification(const vstring& database, std::int64_t expectedSize,
+                                     const vstring* options, int optionCount)
+    : database_(database), expected_(expectedSize) {
+    if (errorPending()) return;
+    if (databaseServices().resolve == nullptr) {
+        vstring detail(database);
+        detail.appendText(" (this build has no database layer)");
+        raiseErrorArgs(err::UnableToAccessDatabase, vstring(), detail);
+        return;
+    }
+    databaseServices().resolve(database, options, optionCount, spec_);
+}
+
+DBIOSpecification::~DBIOSpecification() {
+    GlobalErrorHolder hold;
+    close();
+}
+
+bool DBIOSpecification::reportLibraryError() {
+    lastError_ = qx::get_errno();
+    const int number = reportDatabaseLibraryError(spec_.name, spec_.path, objectName_);
+    return number == 0 || number == qx::ErrCacheFull;
+}
+
+int DBIOSpecification::connect(bool forWriting) {
+    if (handle_ >= 0) return handle_;
+    if (errorPending()) return -1;
+    if (spec_.path.empty()) {
+        raiseErrorArgs(err::DatabaseNotFound, vstring(), database_);
+        return -1;
+    }
+    initialiseLibrary();
+    DatabaseSpec remembered;
+    if (databaseServices().findConnection != nullptr &&
+        databaseServices().findConnection(spec_, remembered)) {
+        if (spec_.user.empty()) spec_.user = remembered.user;
+        if (spec_.password.empty()) spec_.password = remembered.password;
+    }
+    int handle = -1;
+    const int type = spec_.type != 0 ? spec_.type : 1;
+    if (qx::open_database_ex(handle, type, spec_.path.text(), 0, forWriting ? 1 : 0, BusyTimeoutMs,
+                             spec_.server.text(), spec_.user.text(), spec_.password.text()) != 0) {
+        reportLibraryError();
+        return -1;
+    }
+    handle_ = handle;
+    if (databaseServices().rememberConnection != nullptr) databaseServices().rememberConnection(spec_);
+    return handle_;
+}
+
+void DBIOSpecification::setPath(const vstring& name) {
+    objectName_ = vstring(upper(unquote(name.text())).c_str());
+    describe(objectName_);
+}
+
+void DBIOSpecification::describe(const vstring& text) {
+    description_.assignText("name=\"");
+    description_.append(text.empty() ? objectName_ : text);
+    description_.appendChar('"');
+}
+
+int DBIOSpecification::openRead(bool) {
+    if (errorPending()) return 0;
+    if (connect(false) < 0) return 0;
+    int word = -1;
+    if (qx::open_blob_by_name(handle_, objectName_.text(), qx::BlobRead, 0, word) != 0) {
+        reportLibraryError();
+        close();
+        return 0;
+    }
+    blobOpen_ = true;
+    writingBlob_ = false;
+    return 1;
+}
+
+int DBIOSpecification::openWrite(bool, bool, bool overwriteAllowed) {
+    if (errorPending()) return 0;
+    if (connect(true) < 0) return 0;
+    int word = -1;
+    const int mode = overwriteAllowed ? qx::BlobReplace : qx::BlobCreate;
+    if (qx::open_blob_by_name(handle_, objectName_.text(), mode, 0, word) != 0) {
+        reportLibraryError();
+        close();
+        return 0;
+    }
+    blobOpen_ = true;
+    writingBlob_ = true;
+    haveHeader_ = false;
+    return 1;
+}
+
+void DBIOSpecification::write(const void* bytes, std::size_t count) {
+    if (errorPending()) return;
+    if (!blobOpen_ || !writingBlob_) {
+        raiseErrorArgs(err::DatabaseError, vstring(), vstring("no object is open for writing"));
+        return;
+    }
+    std::int64_t position = 0;
+    qx::tell_blob(handle_, position);
+    if (position == 0 && count >= HeaderBytes) {
+        std::memcpy(header_, bytes, HeaderBytes);
+        haveHeader_ = true;
+    }
+    if (qx::write_blob(handle_, bytes, static_cast<std::int64_t>(count)) != 0) reportLibraryError();
+}
+
+std::size_t DBIOSpecification::read(void* buffer, std::size_t count) {
+    if (errorPending()) return 0;
+    if (!blobOpen_) {
+        raiseErrorArgs(err::DatabaseError, vstring(), vstring("no object is open for reading"));
+        return 0;
+    }
+    std::int64_t got = 0;
+    if (qx::read_blob(handle_, buffer, static_cast<std::int64_t>(count), got) != 0) {
+        reportLibraryError();
+        return 0;
+    }
+    return static_cast<std::size_t>(got);
+}
+
+void DBIOSpecification::seekWrite(std::int64_t offset, int origin) {
+    seekRead(offset, origin);
+}
+
+void DBIOSpecification::seekRead(std::int64_t offset, int origin) {
+    if (errorPending() || !blobOpen_) return;
+    const int libraryOrigin = origin == SeekFromCurrent ? 1 : origin == SeekFromEnd ? 2 : 0;
+    if (qx::seek_blob(handle_, offset, libraryOrigin) != 0) reportLibraryError();
+}
+
+std::int64_t DBIOSpecification::seekEnd() {
+    if (errorPending() || !blobOpen_) return 0;
+    seekRead(0, SeekFromEnd);
+    return tell();
+}
+
+std::int64_t DBIOSpecification::tell() {
+    if (!blobOpen_) return 0;
+    std::int64_t position = 0;
+    qx::tell_blob(handle_, position);
+    return position;
+}
+
+void DBIOSpecification::finish() {
+    if (errorPending() || !blobOpen_ || !writingBlob_) return;
+    qx::RecordInfo info;
+    info.description = description_.text();
+    if (haveHeader_) {
+        info.type = filebytes::load16(header_ + 46);
+        info.observations = filebytes::load32(header_ + 140);
+    }
+    qx::set_blob_info(handle_, info);
+    blobOpen_ = false;
+    writingBlob_ = false;
+    if (qx::close_blob(handle_) != 0) reportLibraryError();
+}
+
+int DBIOSpecification::close() {
+    if (handle_ < 0) {
+        blobOpen_ = false;
+        return 0;
+    }
+    if (blobOpen_) {
+        if (writingBlob_)
+            qx::abandon_blob(handle_);
+        else if (qx::close_blob(handle_) != 0 && !errorPending())
+            reportLibraryError();
+    }
+    blobOpen_ = false;
+    writingBlob_ = false;
+    qx::close_database(handle_);
+    handle_ = -1;
+    return 0;
+}

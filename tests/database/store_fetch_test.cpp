@@ -1,0 +1,254 @@
+// store_fetch_test.cpp - objects stored in a database come back as they went, and the answers of FETCH.
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "core/dates.h"
+#include "core/io_specification.h"
+#include "core/na.h"
+#include "core/nobject.h"
+#include "core/pending_error.h"
+#include "core/work_io_file.h"
+#include "database/database_spec.h"
+#include "database/store_fetch.h"
+#include "platform/database.h"
+#include "ui/headless_ui.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx = platform::qxdb;
+
+namespace {
+
+class StoreFetch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::install(&ui_);
+        clearError();
+        resetErrorLog();
+        errorLog.maximum = 1;
+        commandInterpreter.setProgramRunning(true);
+        dir = std::filesystem::temp_directory_path() / ("qxstore-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "round.qdb").string();
+        ASSERT_EQ(run("WORKFILE Q 1990:1 1994:4"), 0);
+        ASSERT_EQ(run(("DBCREATE \"" + path + "\" AS ROUND").c_str()), 0);
+    }
+    void TearDown() override {
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        setCurrentWorkfile(nullptr);
+        commandInterpreter.setProgramRunning(false);
+        clearError();
+        resetErrorLog();
+        setDefaultDatabaseSpec(DBSpec());
+        qx::qx_dbase_cleanup();
+        std::filesystem::remove_all(dir);
+        ui::install(nullptr);
+    }
+    // Runs a line as the command window runs it (commands, assignments and
+    // object procedures); the code of the error it stopped with, or 0.
+    int run(const char* text) {
+        resetErrorLog();
+        executeTypedLine(vstring(text));
+        return errorLog.stopCode;
+    }
+    nobject* find(const char* name) { return currentWorkfile()->findObject(name, 0, false); }
+
+    // The bytes of the object's single-object file, as a file on disk of
+    // the object holds them.
+    std::vector<unsigned char> objectFileBytes(nobject& o) {
+        std::vector<unsigned char> bytes;
+        {
+            workIOFile file(std::make_unique<MemorySpecification>(bytes), vstring(o.nameText()), 2, 5,
+                            &o, 1);
+            file.setDateRange(*currentWorkfile()->dateBase());
+            file.setObservationCount(currentWorkfile()->observationCount());
+            file.setRootIndex(saveRecords(o, file));
+            file.finish();
+        }
+        EXPECT_FALSE(errorPending());
+        return bytes;
+    }
+    std::vector<unsigned char> storedBytes(const char* name) {
+        int h = -1;
+        EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
+        int word = 0;
+        EXPECT_EQ(qx::open_blob_by_name(h, name, qx::BlobRead, 0, word), 0) << qx::get_errmsg();
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(word));
+        std::int64_t got = 0;
+        qx::read_blob(h, bytes.data(), word, got);
+        qx::close_blob(h);
+        qx::close_database(h);
+        return bytes;
+    }
+
+    ui::HeadlessUi ui_;
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
+    ASSERT_EQ(run("SERIES X = @TREND * 1.5"), 0);
+    ASSERT_EQ(run("SERIES Y = X^2 + 1"), 0);
+    ASSERT_EQ(run("MATRIX(2,3) M"), 0);
+    ASSERT_EQ(run("M.FILL 1, 2, 3, 4, 5, 6"), 0);
+    ASSERT_EQ(run("EQUATION EQ.LS Y C X"), 0);
+    ASSERT_EQ(run("TABLE(2,2) T"), 0);
+    ASSERT_EQ(run("T(1,1) = \"head\""), 0);
+    const char* names[] = {"X", "M", "EQ", "T"};
+    std::vector<std::vector<unsigned char>> before;
+    for (const char* name : names) {
+        ASSERT_NE(find(name), nullptr) << name;
+        before.push_back(objectFileBytes(*find(name)));
+    }
+    ASSERT_EQ(run("STORE X M EQ T"), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(storedBytes(names[i]), before[i]) << names[i]; // the blob is the object file
+    ASSERT_EQ(run("DELETE X M EQ T"), 0);
+    ASSERT_EQ(run("FETCH X M EQ T"), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        ASSERT_NE(find(names[i]), nullptr) << names[i];
+        EXPECT_EQ(objectFileBytes(*find(names[i])), before[i]) << names[i];
+    }
+}
+
+// A series at the workfile's limit of 4,000,000 observations goes without
+// its NA ends and comes back aligned.
+TEST_F(StoreFetch, SeriesAtTheObservationLimit) {
+    ASSERT_EQ(run("WORKFILE U 1 4000000"), 0);
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    series* x = static_cast<series*>(find("X"));
+    ASSERT_NE(x, nullptr);
+    x->values()[0] = NA;
+    x->values()[3999999] = NA;
+    ASSERT_EQ(run("STORE X"), 0);
+    int h = -1;
+    ASSERT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
+    ASSERT_EQ(qx::select_record_by_search(h, "obs", "name matches \"X\"", ""), 0);
+    std::string row;
+    int more = 0;
+    qx::read_record(h, row, ",", more);
+    EXPECT_EQ(row, "3999998");
+    qx::abort_selection(h);
+    qx::close_database(h);
+    ASSERT_EQ(run("DELETE X"), 0);
+    ASSERT_EQ(run("FETCH X"), 0);
+    const double* y = static_cast<series*>(find("X"))->values();
+    EXPECT_TRUE(isNA(y[0]));
+    EXPECT_EQ(y[1], 1.0);
+    EXPECT_EQ(y[3999998], 3999998.0);
+    EXPECT_TRUE(isNA(y[3999999]));
+}
+
+TEST_F(StoreFetch, AllNASeriesIsStoredUnchanged) {
+    ASSERT_EQ(run("SERIES Z = NA"), 0);
+    ASSERT_EQ(run("STORE Z"), 0);
+    EXPECT_EQ(storedBytes("Z"), objectFileBytes(*find("Z")));
+}
+
+TEST_F(StoreFetch, OverwriteFillsWithNAAndMergeKeepsTheWorkfileValues) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("SMPL 1990:1 1990:4"), 0);
+    ASSERT_EQ(run("X = NA"), 0);
+    ASSERT_EQ(run("SMPL @ALL"), 0);
+    ASSERT_EQ(run("STORE X"), 0); // stored from 1991:1
+    ASSERT_EQ(run("X = 100"), 0);
+    // In a program the fetched series replaces the workfile's: NA where the
+    // stored one has no value.
+    ASSERT_EQ(run("FETCH X"), 0);
+    const double* x = static_cast<series*>(find("X"))->values();
+    EXPECT_TRUE(isNA(x[0]));
+    EXPECT_EQ(x[4], 4.0);
+}
+
+// FETCH ::NAME looks in the registered databases in registry order, the
+// default database first when the registry says so.
+TEST_F(StoreFetch, SearchFollowsTheRegistry) {
+    ASSERT_EQ(run("SERIES GDP = 7"), 0);
+    ASSERT_EQ(run("SERIES CPI = 8"), 0);
+    const std::string second = (dir / "second.qdb").string();
+    ASSERT_EQ(run(("DBCREATE \"" + second + "\" AS SECOND").c_str()), 0); // now the default
+    ASSERT_EQ(run("STORE CPI"), 0);
+    ASSERT_EQ(run(("DBOPEN \"" + path + "\"").c_str()), 0);
+    ASSERT_EQ(run("STORE GDP"), 0);
+    qxDBRegistry& registry = databaseRegistry();
+    registry.entries.clear();
+    registry.searchList.clear();
+    DBSpec entry;
+    entry.path = vstring(second.c_str());
+    entry.name = vstring("SECOND");
+    entry.type = 1;
+    entry.word2 = 1;
+    ASSERT_TRUE(registry.addEntry(entry));
+    registry.defaultPlace = 2;
+    ASSERT_EQ(run("DELETE GDP CPI"), 0);
+    EXPECT_EQ(run("FETCH ::CPI"), 0); // from SECOND
+    EXPECT_NE(find("CPI"), nullptr);
+    run("FETCH ::GDP"); // the default is not searched: "after database search"
+    EXPECT_EQ(find("GDP"), nullptr);
+    registry.defaultPlace = 0;
+    EXPECT_EQ(run("FETCH ::GDP"), 0);
+    EXPECT_NE(find("GDP"), nullptr);
+    registry.entries.clear();
+    registry.searchList.clear();
+    registry.defaultPlace = 2;
+}
+
+// FETCH(F=Q) GDP looks up GDP(Q), and the object takes the name GDP.
+TEST_F(StoreFetch, SuffixOptionNamesTheStoredObject) {
+    ASSERT_EQ(run("SERIES GDP = 3"), 0);
+    ASSERT_EQ(run("STORE GDP"), 0);
+    ASSERT_EQ(run("DELETE GDP"), 0);
+    int h = -1;
+    ASSERT_EQ(qx::open_database_ex(h, 1, path, 0, 1, 3000, "", "", ""), 0);
+    ASSERT_EQ(qx::rename_record_by_name(h, "GDP", "GDP(Q)"), 0);
+    qx::close_database(h);
+    ASSERT_EQ(run("FETCH(F=Q) GDP"), 0);
+    ASSERT_NE(find("GDP"), nullptr);
+    EXPECT_EQ(static_cast<series*>(find("GDP"))->values()[0], 3.0);
+}
+
+TEST_F(StoreFetch, ConversionOptionWords) {
+    struct Case {
+        std::vector<const char*> options;
+        int code;
+    };
+    const Case cases[] = {
+        {{"A"}, 1}, {{"SUM"}, 2}, {{"X", "FIRST"}, 3}, {{"A", "L"}, 4},
+        {{"1", "2", "3", "4", "AVERAGE"}, 0}, // a fifth option is not read
+    };
+    for (const Case& c : cases) {
+        vstring options[20];
+        for (std::size_t i = 0; i < c.options.size(); ++i)
+            options[i] = vstring(c.options[i]);
+        EXPECT_EQ(parseConversionOption(options), c.code) << c.options.back();
+    }
+    vstring bad[20] = {vstring("C=Z")};
+    parseConversionOption(bad);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidConversionOption);
+    EXPECT_STREQ(pendingError.argument1.text(), "C=");
+    EXPECT_STREQ(pendingError.argument2.text(), "Z");
+    clearError();
+}
+
+TEST_F(StoreFetch, StoreFetchNames) {
+    vstring name, database;
+    EXPECT_TRUE(parseStoreFetchName(vstring("::GDP"), name, database));
+    EXPECT_STREQ(name.text(), "GDP");
+    EXPECT_TRUE(database.empty());
+    EXPECT_TRUE(parseStoreFetchName(vstring("round::CPI"), name, database));
+    EXPECT_STREQ(database.text(), "ROUND");
+    EXPECT_FALSE(parseStoreFetchName(vstring("plain"), name, database));
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// database_test.cpp - the database library: files, blobs, searches, passwords and failures.
+#include "platform/database.h"
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace qx = platform::qxdb;
+
+namespace {
+
+int matchStar(const char* name, const char* pattern) {
+    // A small matcher for these tests: "*" at the end only, case ignored.
+    std::string n(name), p(pattern);
+    if (!p.empty() && p.back() == '*') {
+        p.pop_back();
+        return strncasecmp(n.c_str(), p.c_str(), p.size()) == 0;
+    }
+    return strcasecmp(n.c_str(), p.c_str()) == 0;
+}
+
+class DatabaseLibrary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qx::qx_dbase_initialise(matchStar, nullptr);
+        qx::clear_error();
+        dir = std::filesystem::temp_directory_path() /
+              ("qxdb-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "test.qdb").string();
+    }
+    void TearDown() override {
+        qx::qx_dbase_cleanup();
+        std::filesystem::remove_all(dir);
+    }
+    int openNew() {
+        int h = -1;
+        EXPECT_EQ(qx::open_database_ex(h, 1, path, 1, 1, 3000, "", "", ""), 0) << qx::get_errmsg();
+        return h;
+    }
+    void put(int h, const std::string& name, const std::string& bytes, int mode = qx::BlobReplace) {
+        int word = 0;
+        ASSERT_EQ(qx::open_blob_by_name(h, name, mode, 0, word), 0) << qx::get_errmsg();
+        ASSERT_EQ(qx::write_blob(h, bytes.data(), static_cast<std::int64_t>(bytes.size())), 0);
+        ASSERT_EQ(qx::close_blob(h), 0) << qx::get_errmsg();
+    }
+    std::string get(int h, const std::string& name) {
+        int word = 0;
+        if (qx::open_blob_by_name(h, name, qx::BlobRead, 0, word) != 0) return "<" + qx::get_errmsg() + ">";
+        qx::seek_blob(h, 0, 2);
+        std::int64_t size = 0;
+        qx::tell_blob(h, size);
+        qx::seek_blob(h, 0, 0);
+        std::string out(static_cast<std::size_t>(size), '\0');
+        std::int64_t got = 0;
+        qx::read_blob(h, out.data(), size, got);
+        qx::close_blob(h);
+        return out;
+    }
+    std::vector<std::string> names(int h, const std::string& condition) {
+        std::vector<std::string> out;
+        EXPECT_EQ(qx::select_record_by_search(h, "name", condition, "name"), 0) << qx::get_errmsg();
+        for (;;) {
+            std::string row;
+            int more = 0;
+            qx::read_record(h, row, ",", more);
+            if (!more) break;
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(DatabaseLibrary, BlobsRoundTripAndReplace) {
+    int h = openNew();
+    put(h, "X", std::string("abc\0def", 7));
+    EXPECT_EQ(get(h, "x"), std::string("abc\0def", 7)); // names ignore letter case
+    put(h, "X", "new");
+    EXPECT_EQ(get(h, "X"), "new");
+    int word = 0;
+    EXPECT_EQ(qx::open_blob_by_name(h, "X", qx::BlobCreate, 0, word), qx::ErrObjectExists);
+    EXPECT_NE(qx::get_errmsg().find("'X'"), std::string::npos);
+    EXPECT_EQ(qx::open_blob_by_name(h, "NOPE", qx::BlobRead, 0, word), qx::ErrObjectNotFound);
+    EXPECT_EQ(qx::open_blob_by_name(h, "", qx::BlobRead, 0, word), qx::ErrIllegalName);
+    EXPECT_EQ(qx::open_blob_by_name(h, std::string(65, 'A'), qx::BlobRead, 0, word), qx::ErrIllegalName);
+    qx::close_database(h);
+}
+
+TEST_F(DatabaseLibrary, AbandonedWriteKeepsTheOldObject) {
+    int h = openNew();
+    put(h, "X", "old");
+    int word = 0;
+    ASSERT_EQ(qx::open_blob_by_name(h, "X", qx::BlobReplace, 0, word), 0);
+    qx::write_blob(h, "partial", 7);
+    qx::abandon_blob(h);
+    EXPECT_EQ(get(h, "X"), "old");
+    qx::close_database(h);
+}
+
+TEST_F(DatabaseLibrary, MissingAndForeignFiles) {
+    int h = -1;
+    EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), qx::ErrDatabaseNotFound);
+    EXPECT_EQ(qx::get_errmsg().rfind("file '", 0), 0u);
+    {
+        std::ofstream text(path);
+        text << "not a database at all, just some words that fill a page of text\n";
+    }
+    EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), qx::ErrFailure);
+    EXPECT_NE(qx::get_errmsg().find(path), std::string::npos);
+    // Other formats and servers are named, not opened.
+    EXPECT_EQ(qx::open_database_ex(h, 5, dir.string() + "/x.rat", 0, 0, 3000, "", "", ""), qx::ErrFailure);
+    EXPECT_NE(qx::get_errmsg().find("RATS"), std::string::npos);
+    EXPECT_EQ(qx::open_database_ex(h, 10, "db", 0, 0, 3000, "host", "", ""), qx::ErrFailure);
+}
+
+TEST_F(DatabaseLibrary, TruncatedFileIsRefused) {
+    int h = openNew();
+    for (int i = 0; i < 50; ++i)
+        put(h, "S" + std::to_string(i), std::string(5000, static_cast<char>('a' + i % 26)));
+    qx::close_database(h);
+    qx::qx_dbase_cleanup(); // closes the pooled connection, checkpointing the WAL
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    std::filesystem::resize_file(path, 1000);
+    int g = -1;
+    const int r = qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", "");
+    if (r == 0) {
+        // The header page may still read; any object then fails cleanly.
+        int word = 0;
+        EXPECT_NE(qx::open_blob_by_name(g, "S10", qx::BlobRead, 0, word), 0);
+        qx::close_database(g);
+    } else {
+        EXPECT_EQ(r, qx::ErrFailure);
+    }
+}
+
+TEST_F(DatabaseLibrary, SearchesBindEveryText) {
+    int h = openNew();
+    for (const char* name : {"GDP", "GNP", "CPI", "A'B", "A B", "X\"); DROP TABLE objects; --"})
+        put(h, name, "bytes");
+    EXPECT_EQ(names(h, "name matches \"G*\""), (std::vector<std::string>{"GDP", "GNP"}));
+    EXPECT_EQ(names(h, "name matches \"A'B\""), (std::vector<std::string>{"A'B"}));
+    EXPECT_EQ(names(h, "(name matches \"GDP\" or name matches \"CPI\") and type = 0"),
+              (std::vector<std::string>{"CPI", "GDP"}));
+    EXPECT_EQ(names(h, "name matches \"X\"\"); DROP TABLE objects; --\""),
+              (std::vector<std::string>{"X\"); DROP TABLE objects; --"}));
+    EXPECT_EQ(qx::select_record_by_search(h, "name", "name matches", ""), qx::ErrFailure);
+    EXPECT_EQ(qx::select_record_by_search(h, "name; drop", "", ""), qx::ErrFailure);
+    // A name with a blank or a quote deletes only itself.
+    EXPECT_EQ(qx::delete_record_by_name(h, "A B"), 0);
+    EXPECT_EQ(names(h, "name matches \"A*\""), (std::vector<std::string>{"A'B"}));
+    EXPECT_EQ(qx::delete_record_by_search(h, "name matches \"G*\""), 0);
+    EXPECT_EQ(names(h, ""), (std::vector<std::string>{"A'B", "CPI", "X\"); DROP TABLE objects; --"}));
+    qx::close_database(h);
+}
+
+TEST_F(DatabaseLibrary, PasswordsAreHashedAndChecked) {
+    int h = openNew();
+    put(h, "X", "secret data");
+    ASSERT_EQ(qx::set_database_passwords(h, "", "Hunter2"), 0) << qx::get_errmsg();
+    qx::close_database(h);
+    qx::qx_dbase_cleanup();
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The password itself is nowhere in the file.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("Hunter2"), std::string::npos);
+    int g = -1;
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", ""), qx::ErrCredentialsNeeded);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", "hunter2"), qx::ErrPasswordRefused);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", "Hunter2"), 0);
+    qx::close_database(g);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0); // no read password
+    qx::close_database(g);
+}
+
+TEST_F(DatabaseLibrary, MaintenanceCopiesPacksAndChecks) {
+    int h = openNew();
+    put(h, "A", "one");
+    put(h, "B", "two");
+    EXPECT_EQ(qx::rename_record_by_name(h, "A", "C"), 0);
+    EXPECT_EQ(qx::copy_record_by_name(h, "B", "C", 0), qx::ErrObjectExists);
+    EXPECT_EQ(qx::copy_record_by_name(h, "B", "D", 0), 0);
+    EXPECT_EQ(qx::pack_all(h), 0);
+    int found = -1;
+    EXPECT_EQ(qx::check_all(h, found), 0);
+    EXPECT_EQ(found, 0);
+    std::int32_t stats[3] = {};
+    EXPECT_EQ(qx::get_record_file_stats(h, stats), 0);
+    EXPECT_EQ(stats[0], 3);
+    qx::close_database(h);
+    const std::string copy = (dir / "copy.qdb").string();
+    EXPECT_EQ(qx::copy_database_ex(1, path, "", "", "", 1, copy, "", "", "", 0), 0) << qx::get_errmsg();
+    EXPECT_EQ(qx::copy_database_ex(1, path, "", "", "", 1, copy, "", "", "", 0), qx::ErrNameInUse);
+    int g = -1;
+    ASSERT_EQ(qx::open_database_ex(g, 1, copy, 0, 0, 3000, "", "", ""), 0);
+    EXPECT_EQ(get(g, "C"), "one");
+    EXPECT_EQ(get(g, "D"), "two");
+    qx::close_database(g);
+    EXPECT_EQ(qx::remove_database_ex(1, copy, "", "", ""), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(qx::remove_database_ex(1, copy, "", "", ""), qx::ErrDatabaseNotFound);
+}
+
+TEST_F(DatabaseLibrary, InjectedFailureDescribesTheCall) {
+    int h = openNew();
+    qx::fail_next_call("open_blob_by_name", qx::ErrObjectExists, "object 'X' exists");
+    int word = 0;
+    EXPECT_EQ(qx::open_blob_by_name(h, "X", qx::BlobCreate, 0, word), qx::ErrObjectExists);
+    EXPECT_EQ(qx::get_errno(), qx::ErrObjectExists);
+    EXPECT_EQ(qx::get_errmsg(), "object 'X' exists");
+    qx::clear_error();
+    EXPECT_EQ(qx::get_errno(), 0);
+    qx::close_database(h);
+}
+
+// A store killed part way leaves the old version whole, and the file passes
+// the integrity check. The child replaces a 12,000,000-byte object (the size
+// of 1,500,000 observations) over and over until it is killed.
+TEST_F(DatabaseLibrary, KilledStoreLeavesTheOldVersion) {
+    int h = openNew();
+    const std::string old(12000000, 'o');
+    put(h, "BIG", old);
+    qx::close_database(h);
+    qx::qx_dbase_cleanup();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qx::qx_dbase_initialise(nullptr, nullptr);
+        int w = -1;
+        if (qx::open_database_ex(w, 1, path, 0, 1, 3000, "", "", "") != 0) ::_exit(2);
+        for (int i = 0;; ++i) {
+            const std::string fresh(12000000, i % 2 == 0 ? 'n' : 'm');
+            int word = 0;
+            qx::open_blob_by_name(w, "BIG", qx::BlobReplace, 0, word);
+            for (std::size_t at = 0; at < fresh.size(); at += 1000000)
+                qx::write_blob(w, fresh.data() + at, 1000000);
+            qx::close_blob(w); // stored in one transaction; a kill may land inside it
+        }
+    }
+    ::usleep(700000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    int g = -1;
+    ASSERT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0) << qx::get_errmsg();
+    const std::string got = get(g, "BIG");
+    ASSERT_EQ(got.size(), old.size());
+    EXPECT_EQ(got.find_first_not_of(got[0]), std::string::npos); // one whole version
+    qx::close_database(g);
+    // The command-line program of SQLite agrees.
+    const std::string command = "sqlite3 '" + path + "' 'pragma integrity_check' 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+        ::pclose(pipe);
+        if (read) {
+            EXPECT_STREQ(line, "ok\n");
+        }
+    }
+    ASSERT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0);
+    int found = -1;
+    EXPECT_EQ(qx::check_all(g, found), 0);
+    EXPECT_EQ(found, 0) << qx::get_errmsg();
+    qx::close_database(g);
+}
+
+// One process stores while another reads: every read is one whole version.
+TEST_F(DatabaseLibrary, ReadersNeverSeeAPartialObject) {
+    int h = openNew();
+    put(h, "X", std::string(200000, 'a'));
+    qx::close_database(h);
+    qx::qx_dbase_cleanup();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qx::qx_dbase_initialise(nullptr, nullptr);
+        int w = -1;
+        if (qx::open_database_ex(w, 1, path, 0, 1, 3000, "", "", "") != 0) ::_exit(2);
+        for (int i = 0; i < 60; ++i) {
+            const std::string version(200000 + 1000 * (i % 7), static_cast<char>('b' + i % 20));
+            int word = 0;
+            if (qx::open_blob_by_name(w, "X", qx::BlobReplace, 0, word) != 0) ::_exit(3);
+            qx::write_blob(w, version.data(), static_cast<std::int64_t>(version.size()));
+            if (qx::close_blob(w) != 0) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    qx::qx_dbase_initialise(matchStar, nullptr);
+    int r = -1;
+    ASSERT_EQ(qx::open_database_ex(r, 1, path, 0, 0, 3000, "", "", ""), 0);
+    int reads = 0;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0 || reads < 5) {
+        const std::string got = get(r, "X");
+        ASSERT_GE(got.size(), 200000u) << got.substr(0, 80);
+        ASSERT_EQ((got.size() - 200000) % 1000, 0u);
+        ASSERT_EQ(got.find_first_not_of(got[0]), std::string::npos);
+        ++reads;
+    }
+    qx::close_database(r);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
