@@ -14,6 +14,7 @@
 #include "core/dialogs.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "shell/table_window.h"
 #include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
@@ -290,6 +291,11 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void copyFormatFields(Exchange& x) {
+    x.state(870, copyFormatRecord.formatted);
+    x.state(871, copyFormatRecord.unformatted);
+}
+
 void displayUnitsFields(Exchange& x) {
     x.choice<int>(
         {{FirstDisplayUnitsButton + TransformLevel, TransformLevel},
@@ -314,6 +320,7 @@ void runProgramFields(Exchange& x) {
 const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
+    {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},

@@ -1,5 +1,6 @@
 // menu_commands.cpp - the table of command ids and their handlers.
 #include "command/menu_commands.h"
+#include "shell/table_window.h"
 
 #include "command/command_interpreter.h"
 #include "core/engine_services.h"
@@ -94,6 +95,7 @@ constexpr MenuRoute Routes[] = {
     {264, A::PaneOp, "", OpInsertDeleteObs},
     {292, A::PaneOp, "", OpEditUnits},
     {229, A::PaneOp, "", OpPrint},
+    {481, A::PaneOp, "", OpToggleEditMode},
     {24321, A::Edit, "", 0},
     {24322, A::Edit, "", 0},
     {24323, A::Edit, "", 0},
@@ -235,6 +237,12 @@ void paneOperation(int op) {
     case OpChooseFont:
         pane->chooseFont();
         break;
+    case OpToggleEditMode:
+        if (auto* table = dynamic_cast<TTableWindow*>(pane))
+            table->toggleEditMode();
+        else
+            notAvailable();
+        break;
     default:
         notAvailable();
         break;
@@ -268,6 +276,9 @@ void editCommand(int id) {
             if (id == 24352) pane->replace();
             if (id == 24353) pane->findNext();
         }
+    } else if (pane != nullptr && (id == 24322 || id == 24323) && pane->copyToClipboard()) {
+        // The pane copied (a table pane's cut is its copy).
+    } else if (pane != nullptr && id == 24324 && pane->pasteFromClipboard()) {
     } else if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
         if (id == 24323) wfWindow->listPane()->copy();
         if (id == 24324) wfWindow->listPane()->paste();

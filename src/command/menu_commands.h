@@ -57,6 +57,7 @@ enum MenuOperation : int {
     OpInsertDeleteObs,
     OpEditUnits,
     OpPrint,
+    OpToggleEditMode,
 };
 
 struct MenuRoute {

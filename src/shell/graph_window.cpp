@@ -1,5 +1,6 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
+#include "shell/table_window.h"
 #include "shell/table_pane.h"
 #include "table/table.h"
 
@@ -404,6 +405,6 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
         if (auto* graph = dynamic_cast<Graph*>(view)) return new TGraphSubWindow(parent, graph, ownsView);
     if (view != nullptr && view->typeCode() == TypeTable)
         if (auto* table = dynamic_cast<Table*>(view))
-            return new TTableSubWindow(parent, table, ownsView);
+            return new TTableWindow(parent, table, ownsView);
     return new TSubWindow(parent, view, ownsView);
 }
