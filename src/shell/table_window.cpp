@@ -923,6 +923,9 @@ std::string fitText(ui::TableCanvas& canvas, const std::string& text, int width,
 
 void TTableWindow::paint(ui::TableCanvas& canvas, const ui::Rect& area) {
     if (table_ == nullptr) return;
+    // What no pane covers (the corner between the scroll bars).
+    canvas.setClip(area);
+    canvas.fillRect(area, ui::TableColour::ButtonFace);
     if (!isEmptyRect(layout_.titleBar) && intersects(area, layout_.titleBar)) {
         canvas.setClip(intersection(area, layout_.titleBar));
         paintTitleBar(canvas);
