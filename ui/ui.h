@@ -203,6 +203,27 @@ class GraphPainter;
 class TableViewClient;
 class TableViewHost;
 
+// A print job of text pages (tables). printer names the system printer
+// ("" the default one); the printer "PDF" writes the pages to the file
+// named by port. A job ends with endPrintJob, which also deletes it.
+struct PrintJobRequest {
+    std::string documentName;
+    std::string printer;
+    std::string port;
+    bool landscape = false;
+};
+
+class PrintJob {
+  public:
+    virtual ~PrintJob() = default;
+    // The page being drawn (device units of the printer).
+    virtual GraphPainter& page() = 0;
+    // Ends the page and starts the next; false when the job cannot go on.
+    virtual bool newPage() = 0;
+    // The user cancelled in the "Printing" dialog.
+    virtual bool cancelled() { return false; }
+};
+
 struct ClipboardText {
     bool available = false;
     std::string text;
@@ -255,6 +276,20 @@ class UserInterface {
         c.available = !c.text.empty();
         return c;
     }
+    // Whether the layer prints pages (else views print as text: headless).
+    virtual bool printsPages() { return false; }
+    // A print job; null when the printer cannot be opened (the layer says so).
+    virtual PrintJob* beginPrintJob(const PrintJobRequest& request) {
+        (void)request;
+        return nullptr;
+    }
+    // Finishes the last page and the job; false when the job failed.
+    virtual bool endPrintJob(PrintJob* job) {
+        delete job;
+        return true;
+    }
+    // The printers the system knows, the pdf printer "PDF" last.
+    virtual std::vector<std::string> printerNames() { return {"PDF"}; }
     // The digit width in pixels of a font (face, points, weight) on the screen.
     virtual int fontDigitWidth(const FontRequest& font) {
         (void)font;

@@ -8,6 +8,7 @@
 #include "ui/qt/table_view_widget.h"
 #include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_print.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -374,6 +375,26 @@ int QtUi::fontDigitWidth(const FontRequest& font) {
     f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
     f.setItalic(font.italic);
     return QFontMetrics(f).horizontalAdvance("0123456789") / 10;
+}
+
+PrintJob* QtUi::beginPrintJob(const PrintJobRequest& request) {
+    auto* job = new QtPrintJob(request, frame_);
+    if (job->ok()) return job;
+    delete job;
+    // A printer that cannot be opened: nothing printed, said so.
+    setStatusLine("The printer could not be opened.");
+    return nullptr;
+}
+
+bool QtUi::endPrintJob(PrintJob* job) {
+    auto* qtJob = dynamic_cast<QtPrintJob*>(job);
+    const bool done = qtJob != nullptr && qtJob->finish();
+    delete job;
+    return done;
+}
+
+std::vector<std::string> QtUi::printerNames() {
+    return systemPrinterNames();
 }
 
 void QtUi::documentWindowClosed(int id) {

@@ -95,6 +95,10 @@ class QtUi : public QObject, public UserInterface {
     bool setClipboardTable(std::string_view rtf, std::string_view text) override;
     ClipboardText clipboardEngineText() override;
     int fontDigitWidth(const FontRequest& font) override;
+    bool printsPages() override { return true; }
+    PrintJob* beginPrintJob(const PrintJobRequest& request) override;
+    bool endPrintJob(PrintJob* job) override;
+    std::vector<std::string> printerNames() override;
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
