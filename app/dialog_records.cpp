@@ -291,6 +291,14 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void printSetupFields(Exchange& x) {
+    x.text(1801, printSetupRecord.printer);
+    x.text(1802, printSetupRecord.port);
+    x.state(1803, printSetupRecord.borderBox);
+    x.state(1805, printSetupRecord.portrait);
+    x.state(1806, printSetupRecord.landscape);
+}
+
 void copyFormatFields(Exchange& x) {
     x.state(870, copyFormatRecord.formatted);
     x.state(871, copyFormatRecord.unformatted);
@@ -321,6 +329,7 @@ const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
+    {"TXTPRINTOPT", printSetupFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},

@@ -121,6 +121,7 @@ constexpr MenuRoute Routes[] = {
     {268, A::OptionDialog, "", 0}, // estimation defaults
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
+    {236, A::OptionDialog, "", 0}, // print setup
     {246, A::OptionDialog, "", 0}, // errors in a message box
     {247, A::OptionDialog, "", 0}, // errors in the status line
     {270, A::OptionDialog, "", 0}, // automatic series labels

@@ -13,7 +13,10 @@
 
 #include "tests/qt/desktop_fixture.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QWidget>
 
@@ -141,6 +144,30 @@ TEST_F(TablePrintTest, PrinterSettingsAreReadAndMended) {
     EXPECT_EQ(readPrinterSettings().scalePercent, 60);
     const std::string title(60, 'T');
     EXPECT_EQ(printDocumentName(vstring(title.c_str())).size(), 40u);
+}
+
+TEST_F(TablePrintTest, PrintSetupFromTheMenuKeepsThePrinterAndItsOptions) {
+    QuestionAnswerer answerer;
+    const QString file = QString::fromStdString(pdfPath("setup.pdf"));
+    answerer.answerForm(
+        [&](QDialog& d) {
+            control<QLineEdit>(d, 1801)->setText("PDF");
+            control<QLineEdit>(d, 1802)->setText(file);
+            control<QCheckBox>(d, 1803)->setChecked(true);
+            control<QRadioButton>(d, 1806)->setChecked(true);
+        },
+        ui::IdOk);
+    frame().handlers().command(236);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"TXTPRINTOPT: Print Setup"});
+    const PrinterSettings s = readPrinterSettings();
+    EXPECT_EQ(s.printer, "PDF");
+    EXPECT_EQ(QString::fromStdString(s.port), file);
+    EXPECT_TRUE(s.borderBox);
+    EXPECT_TRUE(s.landscapeText);
+    // Cancel changes nothing.
+    answerer.answerForm([&](QDialog& d) { control<QLineEdit>(d, 1801)->setText("other"); }, ui::IdCancel);
+    frame().handlers().command(236);
+    EXPECT_EQ(readPrinterSettings().printer, "PDF");
 }
 
 } // namespace
