@@ -174,7 +174,16 @@ void TTableWindow::countGrid() {
     gridShown_ = table_->gridLines != 0;
     rowHeight_ = (table_->gridLines != 0 ? 1 : 0) + fontHeight_;
     margin_ = (table_->headerRows > 0 || table_->headerColumns > 0 || sheetLike_) ? 0 : digitWidth_;
-    shownRows_ = table_->shownRowCount(DisplayModeScreen) + (sheetMode_ ? SheetExtra : 0);
+    const int shown = table_->shownRowCount(DisplayModeScreen);
+    shownRows_ = shown + (sheetMode_ ? SheetExtra : 0);
+    // The table rows of the grid rows, kept while some rows are hidden, so
+    // that painting a screen costs the rows it shows.
+    shownIndex_.clear();
+    if (!sheetMode_ && shown != table_->rowCount) {
+        shownIndex_.reserve(static_cast<std::size_t>(shown));
+        for (int r = 0; r < table_->rowCount; ++r)
+            if (table_->isRowShown(table_->rowFlags(r), DisplayModeScreen)) shownIndex_.push_back(r);
+    }
     shownCols_ = table_->columnCount + (sheetMode_ ? SheetExtra : 0);
     scrollCols_ = std::max(shownCols_, table_->layoutColumnCount);
     // Column mode for sheets and for wide tables of narrow columns.
@@ -212,7 +221,10 @@ long TTableWindow::edge(int column) const {
 int TTableWindow::tableRowOf(int gridRow) const {
     if (gridRow < 0) return -1;
     if (sheetMode_) return gridRow;
-    return table_->shownRowIndex(gridRow, DisplayModeScreen);
+    // Every row shown: the grid row is the table row.
+    if (shownIndex_.empty()) return std::min(gridRow, table_->rowCount);
+    return gridRow < static_cast<int>(shownIndex_.size()) ? shownIndex_[static_cast<std::size_t>(gridRow)]
+                                                          : table_->rowCount;
 }
 
 // ---------------------------------------------------------------------------

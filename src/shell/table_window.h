@@ -200,6 +200,7 @@ class TTableWindow : public TTableSubWindow, public ui::TableViewClient {
     int clientWidth_ = 640, clientHeight_ = 400;
     int shownRows_ = 0, shownCols_ = 0, scrollCols_ = 0;
     std::vector<long> colEdges_;
+    std::vector<int> shownIndex_; // empty while every row is shown
     int fontHeight_ = 16, digitWidth_ = 8, rowHeight_ = 16, margin_ = 0;
     bool sheetLike_ = false, gridShown_ = false, sheetMode_ = false, columnScrolling_ = false;
     TableLayout layout_;

@@ -28,7 +28,7 @@ class TableViewTest : public DesktopTest {
   protected:
     // The table pane of the current window and its widget.
     TTableWindow* currentPane() { return tablePaneOf(getCurrentWindow()); }
-    ui::qt::TableViewWidget* widgetOf(TTableWindow* pane) {
+    ui::qt::TableViewWidget* widgetOf(TTableWindow*) {
         TBaseWindow* window = getCurrentWindow();
         return window != nullptr ? session().ui().tableView(window->windowId()) : nullptr;
     }
