@@ -872,7 +872,7 @@ bool TTableWindow::paste() {
         reportError();
         return true;
     }
-    if (!table_->confirmPaste()) return true;
+    if (!table_->confirmPaste(selLeft_, tableRowOf(selTop_), clip.text.c_str())) return true;
     const PasteReport report = pasteTableText(*table_, selLeft_, selTop_, clip.text);
     if (errorPending()) reportError();
     if (table_->isNamed()) table_->markModified();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Spools
@@ -96,7 +97,8 @@ bool TextFilter::cellText(Table& table, int column, int row, bool raw, std::stri
     out.clear();
     cell* c = table.cellAt(column, row);
     if (c == nullptr) return false;
-    vstring text;
+    // One buffer for every cell of a document.
+    static thread_local vstring text;
     if (c->isEmpty()) {
         // Graph cells give their text bars; other empty cells nothing.
         if (c->skipWhenEmpty()) return false;
@@ -104,7 +106,7 @@ bool TextFilter::cellText(Table& table, int column, int row, bool raw, std::stri
     } else {
         c->text(text, raw ? 1 : 0);
     }
-    out = text.text();
+    out.assign(text.text(), static_cast<std::size_t>(text.length()));
     return true;
 }
 
@@ -170,6 +172,23 @@ void CSVFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, i
 // ---------------------------------------------------------------------------
 // Rich text
 
+namespace {
+
+// Writes the text with a backslash before every "\\", "{" and "}", in runs.
+void writeEscapedRtf(Spool& spool, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch != '\\' && ch != '{' && ch != '}') continue;
+        spool.write(text.data() + from, i - from);
+        spool.putByte('\\');
+        from = i;
+    }
+    spool.write(text.data() + from, text.size() - from);
+}
+
+} // namespace
+
 std::string escapeRtf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -227,31 +246,56 @@ bool isRuleRow(Table& table, int row, int firstColumn, int columns) {
     return true;
 }
 
-bool isAbsentOrEmpty(Table& table, int column, int row) {
-    cell* c = table.cellAt(column, row);
-    return c == nullptr || c->isEmpty();
-}
-
-int effectiveFlags(Table& table, int column, int row) {
-    int flags = table.cellFlags(column, row);
-    // Group reports keep their underline bit as a bottom line.
-    if (table.tableKind == TableKindGroupReport && (flags & cellflag::cellUnderline) != 0)
-        flags = (flags & ~cellflag::cellUnderline) | cellflag::cellBottomLine;
-    return flags;
-}
-
 } // namespace
 
 void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int firstColumn, int columns,
                            bool raw) {
     raw_ = raw;
+    if (columns <= 0) return;
+    // The right edges in twips are the same on every row.
+    std::vector<std::string> edges(static_cast<std::size_t>(columns));
+    long widthSum = 0;
+    for (int j = 0; j < columns; ++j) {
+        widthSum += table.columnWidth(firstColumn + j);
+        const long twips = static_cast<long>(std::ceil(static_cast<double>(widthSum) * 1.55 * digitWidth_));
+        edges[static_cast<std::size_t>(j)] = "\\cellx" + std::to_string(twips);
+    }
+    // One look at each cell of a row: its flags, whether it is empty, its text.
+    std::vector<int> flags(static_cast<std::size_t>(columns));
+    std::vector<char> empty(static_cast<std::size_t>(columns));
+    std::vector<char> hasText(static_cast<std::size_t>(columns));
+    std::vector<std::string> texts(static_cast<std::size_t>(columns));
+    vstring text; // one buffer for every cell
     table.seekShownRow(first, DisplayModeScreen);
-    std::string text;
     for (int i = 0; i < rows; ++i) {
         if (table.rowCursor >= table.rowCount) break;
         const int row = table.rowCursor;
         const bool lastTwo = i >= rows - 2;
         if (!isRuleRow(table, row, firstColumn, columns)) {
+            for (int j = 0; j < columns; ++j) {
+                const auto k = static_cast<std::size_t>(j);
+                const int column = firstColumn + j;
+                cell* c = table.cellAt(column, row);
+                int f = c != nullptr ? c->flags : 0;
+                if (table.tableKind == TableKindGroupReport && (f & cellflag::cellUnderline) != 0)
+                    f = (f & ~cellflag::cellUnderline) | cellflag::cellBottomLine;
+                flags[k] = f;
+                empty[k] = c == nullptr || c->isEmpty() ? 1 : 0;
+                hasText[k] = 0;
+                texts[k].clear();
+                if (c != nullptr) {
+                    if (c->isEmpty()) {
+                        if (!c->skipWhenEmpty()) {
+                            c->textForWidth(text, table.columnWidth(column) / 10);
+                            hasText[k] = 1;
+                        }
+                    } else {
+                        c->text(text, raw_ ? 1 : 0);
+                        hasText[k] = 1;
+                    }
+                    if (hasText[k] != 0) texts[k].assign(text.text(), static_cast<std::size_t>(text.length()));
+                }
+            }
             spool.writeString("\\trowd\\trgaph30\\trleft30");
             int border = 0;
             if ((table.rowFlags(row) & 0x01) != 0) {
@@ -262,48 +306,44 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
                     ++next;
                 if (next < table.rowCount && isRuleRow(table, next, firstColumn, columns)) border = 2;
             }
-            long widthSum = 0;
             for (int j = 0; j < columns; ++j) {
-                const int column = firstColumn + j;
+                const auto k = static_cast<std::size_t>(j);
                 if (border == 1) spool.writeString("\\clbrdrb\\brdrs");
                 if (border == 2) spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
-                const int flags = effectiveFlags(table, column, row);
-                if ((flags & cellflag::cellRule) != 0)
+                const int f = flags[k];
+                if ((f & cellflag::cellRule) != 0)
                     spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
-                if ((flags & cellflag::cellBottomLine) != 0) spool.writeString("\\clbrdrb\\brdrs");
-                if ((flags & cellflag::cellVerticalLine) != 0) spool.writeString("\\clbrdrr\\brdrs");
-                if (isAbsentOrEmpty(table, column, row)) {
+                if ((f & cellflag::cellBottomLine) != 0) spool.writeString("\\clbrdrb\\brdrs");
+                if ((f & cellflag::cellVerticalLine) != 0) spool.writeString("\\clbrdrr\\brdrs");
+                if (empty[k] != 0) {
                     if (merge_ != 0 && j != 0) spool.writeString("\\clmrg");
                     else if (j == 0) merge_ = 0;
-                } else if ((flags & (cellflag::cellRight | cellflag::cellCentre)) == 0 && j + 1 < columns &&
-                           isAbsentOrEmpty(table, column + 1, row)) {
+                } else if ((f & (cellflag::cellRight | cellflag::cellCentre)) == 0 && j + 1 < columns &&
+                           empty[k + 1] != 0) {
                     spool.writeString("\\clmgf");
                     merge_ = 1;
                 } else {
                     merge_ = 0;
                 }
-                widthSum += table.columnWidth(column);
-                const long twips = static_cast<long>(std::ceil(static_cast<double>(widthSum) * 1.55 * digitWidth_));
-                spool.writeString("\\cellx");
-                spool.writeString(std::to_string(twips));
+                spool.writeString(edges[k]);
             }
             spool.writeString("\\intbl ");
             for (int j = 0; j < columns; ++j) {
-                const int column = firstColumn + j;
-                const int flags = effectiveFlags(table, column, row);
-                const int align = (flags & cellflag::cellRight) != 0    ? 1
-                                  : (flags & cellflag::cellCentre) != 0 ? 2
-                                                                        : 0;
+                const auto k = static_cast<std::size_t>(j);
+                const int f = flags[k];
+                const int align = (f & cellflag::cellRight) != 0    ? 1
+                                  : (f & cellflag::cellCentre) != 0 ? 2
+                                                                    : 0;
                 if (align != alignment_) {
                     spool.writeString(align == 1 ? "\\qr " : align == 2 ? "\\qc " : "\\ql ");
                     alignment_ = align;
                 }
-                const int under = (flags & cellflag::cellUnderline) != 0 ? 1 : 0;
+                const int under = (f & cellflag::cellUnderline) != 0 ? 1 : 0;
                 if (under != underline_) {
                     spool.writeString(under != 0 ? "\\ul " : "\\ul0 ");
                     underline_ = under;
                 }
-                if (cellText(table, column, row, raw_, text)) spool.writeString(escapeRtf(text));
+                if (hasText[k] != 0) writeEscapedRtf(spool, texts[k]);
                 spool.writeString("\\cell ");
             }
             spool.writeString("\\row\r\n");
@@ -319,7 +359,7 @@ bool RTFFilter::writeGraph(Spool&, nobject&) {
 }
 
 void RTFFilter::writeLine(Spool& spool, std::string_view line) {
-    spool.writeString(escapeRtf(line));
+    writeEscapedRtf(spool, line);
     spool.writeString("\r\n");
 }
 

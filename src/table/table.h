@@ -134,7 +134,12 @@ class Table : public viewObject {
     // observations to insert or delete; a paste goes ahead unasked.
     virtual void toggleTranspose() {}
     virtual void listRows() {}
-    virtual bool confirmPaste() { return true; }
+    virtual bool confirmPaste(int column, int row, const char* text) {
+        (void)column;
+        (void)row;
+        (void)text;
+        return true;
+    }
     virtual void insertDeleteObs() {}
 
     // ---- the grid ----
