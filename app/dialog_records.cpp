@@ -299,6 +299,10 @@ void printSetupFields(Exchange& x) {
     x.state(1806, printSetupRecord.landscape);
 }
 
+void tableTitleFields(Exchange& x) {
+    x.text(1810, tableTitleRecord.title);
+}
+
 void copyFormatFields(Exchange& x) {
     x.state(870, copyFormatRecord.formatted);
     x.state(871, copyFormatRecord.unformatted);
@@ -329,6 +333,7 @@ const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
+    {"TableTitle", tableTitleFields, titleOfCurrent, nullptr},
     {"TXTPRINTOPT", printSetupFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},

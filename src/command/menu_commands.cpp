@@ -96,6 +96,7 @@ constexpr MenuRoute Routes[] = {
     {292, A::PaneOp, "", OpEditUnits},
     {229, A::PaneOp, "", OpPrint},
     {481, A::PaneOp, "", OpToggleEditMode},
+    {482, A::PaneOp, "", OpEditTitle},
     {24321, A::Edit, "", 0},
     {24322, A::Edit, "", 0},
     {24323, A::Edit, "", 0},
@@ -239,10 +240,15 @@ void paneOperation(int op) {
         pane->chooseFont();
         break;
     case OpToggleEditMode:
-        if (auto* table = dynamic_cast<TTableWindow*>(pane))
-            table->toggleEditMode();
-        else
+    case OpEditTitle:
+        if (auto* table = dynamic_cast<TTableWindow*>(pane)) {
+            if (op == OpToggleEditMode)
+                table->toggleEditMode();
+            else
+                table->editTitle();
+        } else {
             notAvailable();
+        }
         break;
     default:
         notAvailable();

@@ -58,6 +58,7 @@ enum MenuOperation : int {
     OpEditUnits,
     OpPrint,
     OpToggleEditMode,
+    OpEditTitle,
 };
 
 struct MenuRoute {

@@ -595,6 +595,12 @@ void TTableWindow::rightButtonDown(int x, int y) {
         paste();
     } else if (chosen == 481) {
         toggleEditMode();
+    } else if (chosen == 482) {
+        editTitle();
+    } else if (chosen == 2900 || chosen == 2910) {
+        // The group report's option dialogs are not in this build.
+        raiseErrorIfNone(err::NotYetImplemented);
+        reportError();
     } else if (auto* run = commandServices().runMenuCommand) {
         run(chosen);
     }
@@ -807,6 +813,24 @@ void TTableWindow::toggleEditMode() {
     // The window shows its view again on a new pane (this one goes).
     nobject* object = window->documentObject();
     window->showView(object != nullptr ? object->currentViewNumber() : 0, false);
+}
+
+TableTitleRecord tableTitleRecord;
+
+void TTableWindow::editTitle() {
+    if (table_ == nullptr || errorPending()) return;
+    tableTitleRecord.title = table_->title();
+    auto* dialog = new ResourceDialog(ui::CommandWindowRef, "TableTitle");
+    dialog->title = "Table Title";
+    if (runModalDialog(dialog, false) != ui::IdOk) return;
+    std::string text = tableTitleRecord.title.text();
+    if (text.size() > 512) text.resize(512);
+    table_->setTitle(vstring(text.c_str()));
+    if (table_->isNamed()) table_->markModified();
+    computeLayout();
+    applyScroll();
+    placeChildren();
+    invalidateAll();
 }
 
 // ---------------------------------------------------------------------------

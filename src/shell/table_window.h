@@ -66,6 +66,12 @@ extern CopyFormatRecord copyFormatRecord;
 // The Copy Precision dialog, preset to formatted or not; false on Cancel.
 bool askCopyPrecision(bool& formatted);
 
+// "TableTitle" ("Table Title"): edit 1810, the title (at most 512 characters).
+struct TableTitleRecord {
+    vstring title;
+};
+extern TableTitleRecord tableTitleRecord;
+
 // The items of a popup sub-menu (69 to 74).
 std::vector<ui::PopupItem> tablePopupItems(int index);
 
@@ -154,6 +160,8 @@ class TTableWindow : public TTableSubWindow, public ui::TableViewClient {
     void relayout();
     // Flips the table's edit mode and shows the pane again.
     void toggleEditMode();
+    // The Table Title dialog on the title; OK sets it and lays out again.
+    void editTitle();
 
     // ---- the layer's events ----
     void attachHost(ui::TableViewHost* host) override;

@@ -174,5 +174,25 @@ TEST_F(TableViewTest, AUserTableIsGriddedWithLettersAndTakesTypingAndPaste) {
     getCurrentWindow()->closeWindow();
 }
 
+TEST_F(TableViewTest, TheTitleCommandPutsATitleBarOverTheTable) {
+    typeLine("create u 8");
+    typeLine("table(2,2) t");
+    typeLine("show t");
+    TTableWindow* pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->layout().titleBar.bottom, 0);
+    QuestionAnswerer answerer;
+    answerer.answerForm([](QDialog& d) { control<QLineEdit>(d, 1810)->setText("Quarterly results"); },
+                        ui::IdOk);
+    frame().handlers().command(482);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"TableTitle: Table Title"});
+    pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_STREQ(static_cast<Table*>(pane->view())->title().text(), "Quarterly results");
+    EXPECT_GT(pane->layout().titleBar.bottom, 0);
+    shoot(widgetOf(pane), "user_table_title.png");
+    getCurrentWindow()->closeWindow();
+}
+
 } // namespace
 } // namespace desktoptest
