@@ -17,6 +17,7 @@
 #include "shell/option_dialogs.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/unitroot.h"
+#include "shell/table_window.h"
 #include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
@@ -297,6 +298,23 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void printSetupFields(Exchange& x) {
+    x.text(1801, printSetupRecord.printer);
+    x.text(1802, printSetupRecord.port);
+    x.state(1803, printSetupRecord.borderBox);
+    x.state(1805, printSetupRecord.portrait);
+    x.state(1806, printSetupRecord.landscape);
+}
+
+void tableTitleFields(Exchange& x) {
+    x.text(1810, tableTitleRecord.title);
+}
+
+void copyFormatFields(Exchange& x) {
+    x.state(870, copyFormatRecord.formatted);
+    x.state(871, copyFormatRecord.unformatted);
+}
+
 void displayUnitsFields(Exchange& x) {
     x.choice<int>(
         {{FirstDisplayUnitsButton + TransformLevel, TransformLevel},
@@ -455,6 +473,9 @@ const Binding Bindings[] = {
     {"Uroot", urootFields, [] { return std::string("Unit Root Test"); }, [](int) {}},
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
+    {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
+    {"TableTitle", tableTitleFields, titleOfCurrent, nullptr},
+    {"TXTPRINTOPT", printSetupFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},

@@ -49,6 +49,12 @@ class HeadlessUi : public UserInterface {
         return true;
     }
     std::string clipboardText() override { return clipboard_; }
+    bool setClipboardTable(std::string_view rtf, std::string_view text) override {
+        clipboardRtf_.assign(rtf);
+        clipboard_.assign(text);
+        return true;
+    }
+    const std::string& clipboardRtf() const { return clipboardRtf_; }
     // With a print file set, each printed graph page is appended to it: a
     // line with the job's title, then the page's log (recording_painter.h).
     // A file that cannot be written is reported once on the output.
@@ -209,6 +215,7 @@ class HeadlessUi : public UserInterface {
     std::string loggedLine_; // the last line a text window printed, until the next print
     std::vector<std::string> windows_;
     std::string clipboard_;
+    std::string clipboardRtf_;
     std::string graphPrintFile_; // where printed graph pages go; empty: nowhere
 
     bool frameExists_ = true;

@@ -200,6 +200,35 @@ class GraphViewClient;
 class GraphViewHost;
 
 class GraphPainter;
+class TableViewClient;
+class TableViewHost;
+
+// A print job of text pages (tables). printer names the system printer
+// ("" the default one); the printer "PDF" writes the pages to the file
+// named by port. A job ends with endPrintJob, which also deletes it.
+struct PrintJobRequest {
+    std::string documentName;
+    std::string printer;
+    std::string port;
+    bool landscape = false;
+};
+
+class PrintJob {
+  public:
+    virtual ~PrintJob() = default;
+    // The page being drawn (device units of the printer).
+    virtual GraphPainter& page() = 0;
+    // Ends the page and starts the next; false when the job cannot go on.
+    virtual bool newPage() = 0;
+    // The user cancelled in the "Printing" dialog.
+    virtual bool cancelled() { return false; }
+};
+
+struct ClipboardText {
+    bool available = false;
+    std::string text;
+    int replaced = 0;
+};
 
 class UserInterface {
   public:
@@ -232,6 +261,40 @@ class UserInterface {
     // without a clipboard refuses.
     virtual bool setClipboardText(std::string_view) { return false; }
     virtual std::string clipboardText() { return std::string(); }
+    // A copied table: rich text first (format "Rich Text Format"), then
+    // plain text; false when the clipboard cannot be opened.
+    virtual bool setClipboardTable(std::string_view rtf, std::string_view text) {
+        (void)rtf;
+        return setClipboardText(text);
+    }
+    // The clipboard's plain text as engine text: Unicode turned into
+    // Windows-1252 at the layer, a character the code page lacks becoming
+    // "?" (counted in replaced); available false when there is no text.
+    virtual ClipboardText clipboardEngineText() {
+        ClipboardText c;
+        c.text = clipboardText();
+        c.available = !c.text.empty();
+        return c;
+    }
+    // Whether the layer prints pages (else views print as text: headless).
+    virtual bool printsPages() { return false; }
+    // A print job; null when the printer cannot be opened (the layer says so).
+    virtual PrintJob* beginPrintJob(const PrintJobRequest& request) {
+        (void)request;
+        return nullptr;
+    }
+    // Finishes the last page and the job; false when the job failed.
+    virtual bool endPrintJob(PrintJob* job) {
+        delete job;
+        return true;
+    }
+    // The printers the system knows, the pdf printer "PDF" last.
+    virtual std::vector<std::string> printerNames() { return {"PDF"}; }
+    // The digit width in pixels of a font (face, points, weight) on the screen.
+    virtual int fontDigitWidth(const FontRequest& font) {
+        (void)font;
+        return 7;
+    }
     // Where printed graph pages go when the print settings name a file
     // (empty: the printer). A layer without printers (headless) writes each
     // page there as text, one line a drawing call; a desktop layer ignores it.
@@ -278,6 +341,9 @@ class UserInterface {
     // A graph pane for a document window (below), the same way; a layer
     // that draws no graphs answers null.
     virtual GraphViewHost* attachGraphView(int, GraphViewClient*) { return nullptr; }
+    // The widget of a table pane in the window (null client: the window's
+    // text pane again); null when the layer has none (headless).
+    virtual TableViewHost* attachTableView(int, TableViewClient*) { return nullptr; }
     // The save-file dialog with the file types of a string resource: the
     // name comes in as the proposal and goes out as chosen; returns the
     // button pressed (OK 1, Cancel 2).
@@ -656,6 +722,107 @@ class GraphViewClient {
     virtual void leftDoubleClick(int x, int y) = 0;
     virtual void rightButtonDown(int x, int y) = 0;
     virtual void mouseMove(int x, int y) = 0;
+};
+
+// ---- table panes: what the engine's table pane and the layer ask of each other ----
+//
+// A table pane of the engine (shell/table_window.h) lays out its title bar,
+// edit bar, header panes and cell grid itself, in device pixels of one
+// widget, and paints them through a `TableCanvas`. The layer's widget
+// carries the two scroll bars (placed where the pane's layout says), the
+// one edit field of the edit bar, the mouse capture and one timer. Scroll
+// positions count in the pane's units (columns or pixel steps, and rows).
+// Texts are Windows-1252 bytes.
+enum class TableColour {
+    Window,
+    WindowText,
+    Highlight,
+    HighlightText,
+    ButtonFace,
+    ButtonText,
+    Grid,
+    EditedText, // a cell showing the edit bar's changed text
+    GraphBar,   // the bars of graph cells
+};
+
+class TableCanvas {
+  public:
+    virtual ~TableCanvas() = default;
+    // The table font (bold for header panes and the title): its line
+    // height and the width of a text in it.
+    virtual void setBold(bool bold) = 0;
+    virtual int fontHeight() = 0;
+    virtual int textWidth(std::string_view text) = 0;
+    virtual void setClip(const Rect& r) = 0;
+    virtual void fillRect(const Rect& r, TableColour colour) = 0;
+    virtual void frameRect(const Rect& r, TableColour colour) = 0;
+    virtual void drawLine(int x1, int y1, int x2, int y2, TableColour colour) = 0;
+    // Text with its top-left corner at (x, y).
+    virtual void drawText(int x, int y, std::string_view text, TableColour colour, bool underline) = 0;
+    virtual void fillEllipse(const Rect& box, TableColour colour) = 0;
+    // A bevelled button face over the rectangle.
+    virtual void drawButton(const Rect& r) = 0;
+    // A sunken frame (the title bar's).
+    virtual void drawSunkenFrame(const Rect& r) = 0;
+};
+
+class TableViewHost {
+  public:
+    virtual ~TableViewHost() = default;
+    virtual int clientWidth() = 0;
+    virtual int clientHeight() = 0;
+    // The width of the vertical and the height of the horizontal bar.
+    virtual int scrollBarSize() = 0;
+    // The table font the canvas draws in (face, size in points, weight).
+    virtual void setTableFont(const FontRequest& font) = 0;
+    // A canvas for measuring outside a paint, in the table font.
+    virtual TableCanvas& measuringCanvas() = 0;
+    virtual void invalidate(const Rect* r) = 0;
+    virtual void captureMouse(bool on) = 0;
+    virtual void startTimer(int ms) = 0;
+    virtual void stopTimer() = 0;
+    virtual void mousePosition(int& x, int& y) = 0;
+    // The scroll bars: shown or hidden, ranges 0..max, where they go.
+    virtual void placeScrollBars(bool horizontal, const Rect& hRect, int hMax, bool vertical,
+                                 const Rect& vRect, int vMax) = 0;
+    virtual void setScrollPositions(int horizontal, int vertical) = 0;
+    // The edit bar's field: placed (null hides it), its text, the
+    // modified mark, the caret, focus.
+    virtual void placeEditField(const Rect* r) = 0;
+    virtual void setEditText(std::string_view text, bool selectAll) = 0;
+    virtual std::string editText() = 0;
+    virtual void setEditCaretToEnd() = 0;
+    virtual void focusEditField() = 0;
+    virtual void clientGone() {}
+};
+
+// Keys the edit bar hands to the pane (the platform's classic key codes).
+inline constexpr int KeyReturn = 0x0D;
+inline constexpr int KeyEscape = 0x1B;
+inline constexpr int KeyLeft = 0x25;
+inline constexpr int KeyUp = 0x26;
+inline constexpr int KeyRight = 0x27;
+inline constexpr int KeyDown = 0x28;
+inline constexpr int KeyF2 = 0x71;
+
+class TableViewClient {
+  public:
+    virtual ~TableViewClient() = default;
+    virtual void attachHost(TableViewHost* host) = 0;
+    virtual void paint(TableCanvas& canvas, const Rect& area) = 0;
+    virtual void resized() = 0;
+    virtual void leftButtonDown(int x, int y) = 0;
+    virtual void leftButtonUp(int x, int y) = 0;
+    virtual void rightButtonDown(int x, int y) = 0;
+    virtual void mouseMove(int x, int y) = 0;
+    virtual void timerTick() = 0;
+    virtual void scrollTo(int horizontal, int vertical) = 0;
+    // A key in the edit field: true when the pane took it (the field
+    // does not see it).
+    virtual bool editKey(int key) = 0;
+    // The user typed into the edit field, or clicked into it.
+    virtual void editChanged() = 0;
+    virtual void editClicked() = 0;
 };
 
 } // namespace ui

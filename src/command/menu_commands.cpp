@@ -1,5 +1,6 @@
 // menu_commands.cpp - the table of command ids and their handlers.
 #include "command/menu_commands.h"
+#include "shell/table_window.h"
 
 #include "command/command_interpreter.h"
 #include "core/engine_services.h"
@@ -94,6 +95,8 @@ constexpr MenuRoute Routes[] = {
     {264, A::PaneOp, "", OpInsertDeleteObs},
     {292, A::PaneOp, "", OpEditUnits},
     {229, A::PaneOp, "", OpPrint},
+    {481, A::PaneOp, "", OpToggleEditMode},
+    {482, A::PaneOp, "", OpEditTitle},
     {24321, A::Edit, "", 0},
     {24322, A::Edit, "", 0},
     {24323, A::Edit, "", 0},
@@ -119,6 +122,7 @@ constexpr MenuRoute Routes[] = {
     {268, A::OptionDialog, "", 0}, // estimation defaults
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
+    {236, A::OptionDialog, "", 0}, // print setup
     {246, A::OptionDialog, "", 0}, // errors in a message box
     {247, A::OptionDialog, "", 0}, // errors in the status line
     {270, A::OptionDialog, "", 0}, // automatic series labels
@@ -235,6 +239,17 @@ void paneOperation(int op) {
     case OpChooseFont:
         pane->chooseFont();
         break;
+    case OpToggleEditMode:
+    case OpEditTitle:
+        if (auto* table = dynamic_cast<TTableWindow*>(pane)) {
+            if (op == OpToggleEditMode)
+                table->toggleEditMode();
+            else
+                table->editTitle();
+        } else {
+            notAvailable();
+        }
+        break;
     default:
         notAvailable();
         break;
@@ -268,6 +283,9 @@ void editCommand(int id) {
             if (id == 24352) pane->replace();
             if (id == 24353) pane->findNext();
         }
+    } else if (pane != nullptr && (id == 24322 || id == 24323) && pane->copyToClipboard()) {
+        // The pane copied (a table pane's cut is its copy).
+    } else if (pane != nullptr && id == 24324 && pane->pasteFromClipboard()) {
     } else if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
         if (id == 24323) wfWindow->listPane()->copy();
         if (id == 24324) wfWindow->listPane()->paste();

@@ -57,6 +57,8 @@ enum MenuOperation : int {
     OpInsertDeleteObs,
     OpEditUnits,
     OpPrint,
+    OpToggleEditMode,
+    OpEditTitle,
 };
 
 struct MenuRoute {

@@ -1,5 +1,6 @@
 // startup.cpp - the engine's start-up and shutdown steps.
 #include "command/startup.h"
+#include "command/menu_commands.h"
 
 #include "command/builtin_functions.h"
 #include "command/command_interpreter.h"
@@ -69,6 +70,7 @@ void installEngineServices() {
     installDataFolderService();
     commandServices().executeLine = [](const char* text) { executeCommandLine(text); };
     commandServices().runWord = [](const char* word) { runCommandWord(word); };
+    commandServices().runMenuCommand = [](int id) { handleMenuCommand(id); };
     commandServices().runObjectWord = [](const char* word, TBaseWindow* window) {
         runObjectCommandWord(word, window);
     };

@@ -178,12 +178,12 @@ CommandServices& commandServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const CommandServices& s) {
-    static_assert(sizeof(CommandServices) == 10 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(CommandServices) == 11 * sizeof(void (*)()), "list every member below");
     const char* service = "CommandServices";
     return {MEMBER(forgetObject), MEMBER(scopeSync),       MEMBER(typedCommandLine),
             MEMBER(dataFolder),   MEMBER(extractWorkfile), MEMBER(executeLine),
             MEMBER(runWord),      MEMBER(runObjectWord),   MEMBER(resolveAlias),
-            MEMBER(runSmplOn)};
+            MEMBER(runSmplOn),    MEMBER(runMenuCommand)};
 }
 
 BuiltinFunctionServices& builtinFunctionServices() {

@@ -279,6 +279,8 @@ struct CommandServices {
     // arguments (the windows' menu commands run these).
     void (*executeLine)(const char* text) = nullptr;
     void (*runWord)(const char* word) = nullptr;
+    // A menu command id, routed as the frame routes it (popup menus of panes).
+    void (*runMenuCommand)(int id) = nullptr;
     // A command word of an object's window (its menus), run on that window's
     // object.
     void (*runObjectWord)(const char* word, TBaseWindow* window) = nullptr;

@@ -63,6 +63,12 @@ class TSubWindow {
     virtual void find() {}
     virtual void replace() {}
     virtual void findNext() {}
+    // Copy and paste of the pane (menu 24323, 24324): false when the pane
+    // has none, so that the menu answers as for any other window.
+    virtual bool copyToClipboard() { return false; }
+    virtual bool pasteFromClipboard() { return false; }
+    // True for the table pane (shell/table_window.h).
+    virtual bool isTablePane() const { return false; }
     // The position of the pane's View Options popup (0: none).
     virtual int optionsMenuIndex() const;
     // A numbered command of the pane (menu ids 1250 to 1265): the view

@@ -2,6 +2,7 @@
 #include "shell/graph_window.h"
 
 #include "shell/series_windows.h"
+#include "shell/table_window.h"
 #include "shell/text_window.h"
 #include "shell/table_pane.h"
 #include "table/table.h"
@@ -407,7 +408,7 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
         if (auto* graph = dynamic_cast<Graph*>(view)) return new TGraphSubWindow(parent, graph, ownsView);
     if (view != nullptr && view->typeCode() == TypeTable)
         if (auto* table = dynamic_cast<Table*>(view))
-            return new TTableSubWindow(parent, table, ownsView);
+            return new TTableWindow(parent, table, ownsView);
     if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
         // The definition screen is edited in place.
         auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);

@@ -1,6 +1,8 @@
 // option_dialogs.cpp - the Options menu's dialogs and what their OK writes to the settings.
 #include "shell/option_dialogs.h"
 
+#include "table/printer.h"
+
 #include "core/file_names.h"
 #include "core/number_text.h"
 #include "core/pending_error.h"
@@ -19,6 +21,7 @@
 
 ProgramOptionsRecord programOptionsRecord;
 BackupOptionsRecord backupOptionsRecord;
+PrintSetupRecord printSetupRecord;
 SpreadsheetDefaultsRecord spreadsheetDefaultsRecord;
 EstimationDefaultsRecord estimationDefaultsRecord;
 PathsRecord pathsRecord;
@@ -281,6 +284,24 @@ void windowOptionsFontButton(int id) {
     }
 }
 
+int runPrintSetup(const char* dialogResource) {
+    if (quarixIni == nullptr) return 2;
+    PrinterSettings settings = readPrinterSettings();
+    PrintSetupRecord& r = printSetupRecord;
+    r.printer = vstring(settings.printer.c_str());
+    r.port = vstring(settings.port.c_str());
+    r.borderBox = settings.borderBox ? 1 : 0;
+    r.portrait = settings.landscapeText ? 0 : 1;
+    r.landscape = settings.landscapeText ? 1 : 0;
+    if (runRecord(dialogResource, "Print Setup", r) != ui::IdOk) return 2;
+    settings.printer = r.printer.text();
+    settings.port = r.port.text();
+    settings.borderBox = r.borderBox != 0;
+    settings.landscapeText = r.landscape != 0;
+    writePrinterSettings(settings);
+    return 1;
+}
+
 bool runOptionCommand(int id) {
     void (*run)() = nullptr;
     switch (id) {
@@ -295,6 +316,7 @@ bool runOptionCommand(int id) {
     case 268: run = estimationDefaults; break;
     case 269: run = spreadsheetDefaults; break;
     case 257: run = programExecution; break;
+    case 236: run = [] { runPrintSetup("TXTPRINTOPT"); }; break;
     default: return false;
     }
     if (quarixIni == nullptr) return true; // no settings object: nothing to set

@@ -32,6 +32,21 @@ struct BackupOptionsRecord {
 };
 extern BackupOptionsRecord backupOptionsRecord;
 
+// "TXTPRINTOPT" ("Print Setup"): edit 1801 the printer ("PDF" writes a
+// file), 1802 the output file of the printer "PDF", check 1803 the box
+// around printed tables, radios 1805 portrait and 1806 landscape text.
+struct PrintSetupRecord {
+    vstring printer;
+    vstring port;
+    std::int32_t borderBox = 0;
+    std::int32_t portrait = 1;
+    std::int32_t landscape = 0;
+};
+extern PrintSetupRecord printSetupRecord;
+// The print options dialog on the printer settings: 1 for OK (the settings
+// are written), 2 for Cancel.
+int runPrintSetup(const char* dialogResource);
+
 // "TableDefaults": series radios 690 (one column within sample), 697 (one
 // column, all data), 696 (several columns); 691 labels, 692 series edit
 // mode, 693 group sample only, 698 transpose, 694 group edit mode, 695

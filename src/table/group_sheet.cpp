@@ -8,6 +8,8 @@
 // series. A member given with a lag shows its lagged values.
 #include "table/spreadsheet.h"
 
+#include "table/output_filters.h"
+
 #include "core/dependency.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -135,6 +137,16 @@ cell* GroupSpreadSheet::cellAt(int column, int row) {
                                              t + group().memberLag(m - 1), transform,
                                              periodsPerYear());
     return &numberCell;
+}
+
+bool GroupSpreadSheet::confirmPaste(int column, int row, const char* text) {
+    int lines = 0, cells = 0;
+    measurePasteText(text != nullptr ? text : "", lines, cells);
+    const int created = transposed != 0 ? row + lines - rowCount + 1 : column + cells - columnCount + 1;
+    if (created <= 50) return true;
+    const std::string question = "The Paste operation you have requested will create " + std::to_string(created) +
+                                 " new series.\r\n\r\nContinue with Paste?";
+    return askQuestion("YNQuestion", question.c_str()) == ui::IdYes;
 }
 
 int GroupSpreadSheet::setCellTextC(int column, int row, const char* text) {

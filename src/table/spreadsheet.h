@@ -196,6 +196,8 @@ class GroupSpreadSheet : public SpreadSheet {
     void listSampleRows() override;
     void listAllRows() override;
     void toggleTranspose() override;
+    // A paste that would make more than 50 new series asks first.
+    bool confirmPaste(int column, int row, const char* text) override;
 
     // An edit at member position (1-based, the spare entry at n + 1) and
     // observation position (0 the header).

@@ -1,6 +1,8 @@
 // table.cpp - the table base: the grid, shown rows, the cell setters of every table, text output.
 #include "table/table.h"
 
+#include "table/printer.h"
+
 #include "core/engine_clock.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -614,4 +616,11 @@ void Table::autoFitColumns(int maximum) {
         }
         setColumnWidth(k, widest);
     }
+}
+
+void Table::print(const vstring& title, int ask, TBaseWindow* window) {
+    if (errorPending()) return;
+    if (applyOutputRedirection(*this) != 0 || errorPending()) return;
+    if (printTableOnPages(*this, title)) return;
+    viewObject::print(title, ask, window);
 }

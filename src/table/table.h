@@ -101,6 +101,10 @@ class Table : public viewObject {
     nobject* makeView(int n, int report) override;
     // A new user table copied from what this one shows.
     viewObject* freezeCopy() override;
+    // On the window layer's printer in strips of columns (table/printer.h);
+    // where the layer has no printer, as text like every view.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    using viewObject::print;
 
     // ---- virtual operations of tables ----
     virtual void setTitle(const vstring& text) { title_.assign(text); }
@@ -130,7 +134,12 @@ class Table : public viewObject {
     // observations to insert or delete; a paste goes ahead unasked.
     virtual void toggleTranspose() {}
     virtual void listRows() {}
-    virtual bool confirmPaste() { return true; }
+    virtual bool confirmPaste(int column, int row, const char* text) {
+        (void)column;
+        (void)row;
+        (void)text;
+        return true;
+    }
     virtual void insertDeleteObs() {}
 
     // ---- the grid ----

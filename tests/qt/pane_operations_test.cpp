@@ -8,6 +8,8 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/settings.h"
+#include "shell/table_window.h"
+#include "table/output_filters.h"
 #include "table/table.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -53,6 +55,19 @@ class PaneOperationsTest : public DesktopTest {
                 return dynamic_cast<ui::qt::DocumentWindow*>(window);
         return nullptr;
     }
+    // What the table pane of the window shows, as the text rendering of
+    // all its cells.
+    static QString tableText(ui::qt::DocumentWindow* window) {
+        TBaseWindow* engineWindow = nullptr;
+        for (TBaseWindow* w = getCurrentWindow(); w != nullptr; w = nullptr)
+            if (w->windowId() == window->id()) engineWindow = w;
+        TTableWindow* pane = tablePaneOf(engineWindow);
+        if (pane == nullptr) return QString();
+        std::string out;
+        renderTableSelection(*static_cast<Table*>(pane->view()), OutputKindText, 0, pane->shownRows(), 0,
+                             pane->shownCols(), false, out);
+        return QString::fromLatin1(out.c_str());
+    }
     void command(ui::qt::DocumentWindow* window, int id) {
         frame().handlers().windowCommand(window->id(), id);
         QApplication::processEvents();
@@ -83,12 +98,18 @@ TEST_F(PaneOperationsTest, TableFontComesFromTheFontDialog) {
     ASSERT_NE(window, nullptr);
     auto* table = dynamic_cast<Table*>(currentWorkfile()->findObject("T", 0, false));
     ASSERT_NE(table, nullptr);
+    TTableWindow* pane = tablePaneOf(getCurrentWindow());
+    ASSERT_NE(pane, nullptr);
+    const int lineBefore = pane->fontHeight();
     pickFont(140);
     command(window, 232);
     ASSERT_NE(table->tableFont(), nullptr);
     EXPECT_EQ(table->tableFont()->height, 14);
-    EXPECT_EQ(window->pane()->font().pointSizeF(), 14.0);
-    EXPECT_TRUE(window->pane()->toPlainText().contains("cell"));
+    // The pane measured the bigger font and shows the cell in it.
+    pane = tablePaneOf(getCurrentWindow());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GT(pane->fontHeight(), lineBefore);
+    EXPECT_TRUE(tableText(window).contains("cell"));
     EXPECT_EQ(statusMessage(), QString());
 }
 
@@ -98,7 +119,7 @@ TEST_F(PaneOperationsTest, UnitsShowASeriesSheetInDifferencesAndBack) {
     typeLine("show x");
     ui::qt::DocumentWindow* window = windowTitled("Series: X");
     ASSERT_NE(window, nullptr);
-    const QString levels = window->pane()->toPlainText();
+    const QString levels = tableText(window);
     ASSERT_TRUE(levels.contains("25"));
     QuestionAnswerer answerer;
     bool levelFirst = false;
@@ -112,7 +133,7 @@ TEST_F(PaneOperationsTest, UnitsShowASeriesSheetInDifferencesAndBack) {
     EXPECT_EQ(answerer.formsSeen(), QStringList{"SeriesTransform: Display Units"});
     EXPECT_TRUE(levelFirst);
     // One-period differences: NA 1 3 5 7 9.
-    const QString differences = window->pane()->toPlainText();
+    const QString differences = tableText(window);
     EXPECT_FALSE(differences.contains("25"));
     EXPECT_TRUE(differences.contains("NA"));
     EXPECT_TRUE(differences.contains("9"));
@@ -121,10 +142,10 @@ TEST_F(PaneOperationsTest, UnitsShowASeriesSheetInDifferencesAndBack) {
     answerer.answerForm([&](QDialog& d) { control<QAbstractButton>(d, 1610)->click(); },
                         ui::IdCancel);
     command(window, 292);
-    EXPECT_EQ(window->pane()->toPlainText(), differences);
+    EXPECT_EQ(tableText(window), differences);
     answerer.answerForm([&](QDialog& d) { control<QAbstractButton>(d, 1610)->click(); }, ui::IdOk);
     command(window, 292);
-    EXPECT_EQ(window->pane()->toPlainText(), levels);
+    EXPECT_EQ(tableText(window), levels);
     // The series itself never changed.
     auto* x = dynamic_cast<series*>(currentWorkfile()->findObject("X", 0, false));
     ASSERT_NE(x, nullptr);

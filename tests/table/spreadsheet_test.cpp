@@ -11,11 +11,13 @@
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -571,7 +573,7 @@ TEST_F(SpreadSheetTest, ToggleTransposeThroughTheTableInterface) {
     plainTable.toggleTranspose();
     EXPECT_EQ(plain.columnCount, 3);
     EXPECT_EQ(plain.rowCount, 4);
-    EXPECT_TRUE(plainTable.confirmPaste());
+    EXPECT_TRUE(plainTable.confirmPaste(0, 0, "a\tb"));
 
     workfile* wf = newWorkfile(FreqQuarterly, "1990:1", "1991:2");
     series* x = makeSeries("X", {0, 1, 2, 3, 4, 5});
@@ -588,3 +590,39 @@ TEST_F(SpreadSheetTest, ToggleTransposeThroughTheTableInterface) {
     EXPECT_EQ(sheet.columnCount, columns);
     EXPECT_EQ(sheet.rowCount, rows);
 }
+
+namespace {
+
+TEST_F(SpreadSheetTest, APasteOfMoreThan50NewSeriesAsksFirst) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2004");
+    makeSeries("X", {1, 2, 3, 4});
+    auto* g = new series_list(8);
+    g->addNames(vstring("X"), 0, 1, 1, 0, 0);
+    ASSERT_EQ(g->rename(vstring("G"), 1, 1), 1);
+    g->setDisplayOption(0, 0);
+    GroupSpreadSheet sheet(g, wf, 0);
+    ASSERT_FALSE(errorPending());
+    // Columns: the dates, X and the spare entry.
+    const int columns = sheet.columnCount;
+    auto tabs = [](int cells) {
+        std::string line;
+        for (int i = 1; i < cells; ++i)
+            line += "1\t";
+        return line + "1";
+    };
+    ui::HeadlessUi quiet;
+    std::ostringstream out;
+    quiet.setOutput(&out);
+    ui::install(&quiet);
+    // From column 1, cells up to c = 1 + cells - columns + 1 new series.
+    EXPECT_TRUE(sheet.confirmPaste(1, 1, tabs(50 + columns - 2).c_str()));
+    EXPECT_EQ(out.str().find("Continue with Paste?"), std::string::npos);
+    quiet.queueAnswer(ui::IdNo);
+    EXPECT_FALSE(sheet.confirmPaste(1, 1, tabs(51 + columns - 2).c_str()));
+    EXPECT_NE(out.str().find("will create 51 new series."), std::string::npos) << out.str();
+    quiet.queueAnswer(ui::IdYes);
+    EXPECT_TRUE(sheet.confirmPaste(1, 1, tabs(51 + columns - 2).c_str()));
+    ui::install(nullptr);
+}
+
+} // namespace

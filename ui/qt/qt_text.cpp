@@ -28,6 +28,11 @@ QString fromEngine(std::string_view text) {
 }
 
 std::string toEngine(const QString& text) {
+    return toEngine(text, nullptr);
+}
+
+std::string toEngine(const QString& text, int* replaced) {
+    if (replaced != nullptr) *replaced = 0;
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (QChar qc : text) {
@@ -39,6 +44,7 @@ std::string toEngine(const QString& text) {
         char byte = '?';
         for (int i = 0; i < 32; ++i)
             if (HighControls[i] == u) byte = static_cast<char>(0x80 + i);
+        if (byte == '?' && replaced != nullptr) ++*replaced;
         out.push_back(byte);
     }
     return out;

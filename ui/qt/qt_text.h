@@ -16,5 +16,7 @@ namespace ui::qt {
 
 QString fromEngine(std::string_view text);
 std::string toEngine(const QString& text);
+// The same, counting the characters that became "?" (null: not counted).
+std::string toEngine(const QString& text, int* replaced);
 
 } // namespace ui::qt

@@ -5,13 +5,16 @@
 #include "ui/qt/command_editor.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/graph_view_widget.h"
+#include "ui/qt/table_view_widget.h"
 #include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_print.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QMimeData>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -323,8 +326,83 @@ GraphViewHost* QtUi::attachGraphView(int id, GraphViewClient* client) {
     return widget;
 }
 
+TableViewWidget* QtUi::tableView(int id) const {
+    auto it = tableViews_.find(id);
+    return it == tableViews_.end() ? nullptr : it->second;
+}
+
+TableViewHost* QtUi::attachTableView(int id, TableViewClient* client) {
+    DocumentWindow* window = documentWindow(id);
+    if (TableViewWidget* old = tableView(id)) {
+        old->detach();
+        if (window != nullptr) window->showCustomPane(nullptr);
+        old->deleteLater();
+        tableViews_.erase(id);
+    }
+    if (client == nullptr || window == nullptr) return nullptr;
+    auto* widget = new TableViewWidget(client, window);
+    tableViews_[id] = widget;
+    window->showCustomPane(widget);
+    return widget;
+}
+
+bool QtUi::setClipboardTable(std::string_view rtf, std::string_view text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    auto* data = new QMimeData;
+    // Rich text first, under the name other programs look for, then plain text.
+    const QByteArray rich(rtf.data(), static_cast<qsizetype>(rtf.size()));
+    data->setData("text/rtf", rich);
+    data->setData("application/x-qt-windows-mime;value=\"Rich Text Format\"", rich);
+    data->setText(fromEngine(text));
+    clipboard->setMimeData(data);
+    return true;
+}
+
+ClipboardText QtUi::clipboardEngineText() {
+    ClipboardText answer;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    if (data == nullptr || !data->hasText()) return answer;
+    answer.text = toEngine(data->text(), &answer.replaced);
+    answer.available = true;
+    return answer;
+}
+
+int QtUi::fontDigitWidth(const FontRequest& font) {
+    QFont f(fromEngine(font.face));
+    f.setPointSizeF(font.tenthsOfPoint / 10.0);
+    f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+    f.setItalic(font.italic);
+    return QFontMetrics(f).horizontalAdvance("0123456789") / 10;
+}
+
+PrintJob* QtUi::beginPrintJob(const PrintJobRequest& request) {
+    auto* job = new QtPrintJob(request, frame_);
+    if (job->ok()) return job;
+    delete job;
+    // A printer that cannot be opened: nothing printed, said so.
+    setStatusLine("The printer could not be opened.");
+    return nullptr;
+}
+
+bool QtUi::endPrintJob(PrintJob* job) {
+    auto* qtJob = dynamic_cast<QtPrintJob*>(job);
+    const bool done = qtJob != nullptr && qtJob->finish();
+    delete job;
+    return done;
+}
+
+std::vector<std::string> QtUi::printerNames() {
+    return systemPrinterNames();
+}
+
 void QtUi::documentWindowClosed(int id) {
     if (id == commandId_) return;
+    if (TableViewWidget* table = tableView(id)) {
+        table->detach();
+        tableViews_.erase(id);
+    }
     if (ListViewWidget* list = listView(id)) {
         list->detach();
         listViews_.erase(id);

@@ -89,6 +89,16 @@ class QtUi : public QObject, public UserInterface {
     GraphViewHost* attachGraphView(int id, GraphViewClient* client) override;
     // The graph pane widget of a document window (null when it has none).
     class GraphViewWidget* graphView(int id) const;
+    TableViewHost* attachTableView(int id, TableViewClient* client) override;
+    // The table pane widget of a document window (null when it has none).
+    class TableViewWidget* tableView(int id) const;
+    bool setClipboardTable(std::string_view rtf, std::string_view text) override;
+    ClipboardText clipboardEngineText() override;
+    int fontDigitWidth(const FontRequest& font) override;
+    bool printsPages() override { return true; }
+    PrintJob* beginPrintJob(const PrintJobRequest& request) override;
+    bool endPrintJob(PrintJob* job) override;
+    std::vector<std::string> printerNames() override;
     int runFileDialog(int filterResource, std::string& name) override;
     int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
                           int& filterIndex) override;
@@ -127,6 +137,7 @@ class QtUi : public QObject, public UserInterface {
     std::map<int, DocumentWindow*> textWindows_; // by TextWindowId
     std::map<int, class ListViewWidget*> listViews_;
     std::map<int, class GraphViewWidget*> graphViews_;
+    std::map<int, class TableViewWidget*> tableViews_;
     int nextTextWindow_ = 1;
     int commandId_ = 0;
     bool raising_ = false;

@@ -1,0 +1,458 @@
+// output_filters.cpp - spools, the text, CSV and rich-text filters, and pasting text into tables.
+#include "table/output_filters.h"
+
+#include "core/pending_error.h"
+#include "core/settings.h"
+#include "table/table.h"
+#include "ui/ui.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Spools
+
+void Spool::writeText(const char* text) {
+    if (text != nullptr) write(text, std::strlen(text));
+}
+
+RamSpool::RamSpool(long capacity) : buffer_(static_cast<std::size_t>(capacity > 0 ? capacity : 100), '\0') {}
+
+void RamSpool::reserveFor(std::size_t extra) {
+    std::size_t capacity = buffer_.size();
+    if (length_ + extra <= capacity) return;
+    // Doubling keeps the total copying linear in the bytes written.
+    while (length_ + extra > capacity)
+        capacity = capacity > 0 ? capacity * 2 : 100;
+    buffer_.resize(capacity);
+}
+
+void RamSpool::putByte(unsigned char byte) {
+    reserveFor(1);
+    buffer_[length_++] = static_cast<char>(byte);
+}
+
+void RamSpool::write(const char* bytes, std::size_t count) {
+    if (count == 0) return;
+    reserveFor(count);
+    std::memcpy(buffer_.data() + length_, bytes, count);
+    length_ += count;
+}
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// Calls out(digits, count, fullBlock) for every block of 256 bytes of the file.
+template <class Out> bool forEachHexBlock(const std::string& path, Out out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    unsigned char block[256];
+    char digits[512];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, file);
+        for (std::size_t i = 0; i < n; ++i) {
+            digits[2 * i] = HexDigits[block[i] >> 4];
+            digits[2 * i + 1] = HexDigits[block[i] & 15];
+        }
+        out(digits, 2 * n, n == sizeof block);
+        if (n < sizeof block) break;
+    }
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+bool RamSpool::writeFileAsHex(const std::string& path) {
+    return forEachHexBlock(path, [this](const char* d, std::size_t n, bool) { write(d, n); });
+}
+
+DiskSpool::DiskSpool(const std::string& path) : file_(std::fopen(path.c_str(), "wb+")) {}
+
+DiskSpool::~DiskSpool() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void DiskSpool::putByte(unsigned char byte) {
+    if (file_ != nullptr) std::fputc(byte, file_);
+}
+
+void DiskSpool::write(const char* bytes, std::size_t count) {
+    if (file_ != nullptr && count > 0) std::fwrite(bytes, 1, count, file_);
+}
+
+bool DiskSpool::writeFileAsHex(const std::string& path) {
+    return forEachHexBlock(path, [this](const char* d, std::size_t n, bool full) {
+        write(d, n);
+        if (full) write("\r\n", 2);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The shared row walk
+
+bool TextFilter::cellText(Table& table, int column, int row, bool raw, std::string& out) {
+    out.clear();
+    cell* c = table.cellAt(column, row);
+    if (c == nullptr) return false;
+    // One buffer for every cell of a document.
+    static thread_local vstring text;
+    if (c->isEmpty()) {
+        // Graph cells give their text bars; other empty cells nothing.
+        if (c->skipWhenEmpty()) return false;
+        c->textForWidth(text, table.columnWidth(column) / 10);
+    } else {
+        c->text(text, raw ? 1 : 0);
+    }
+    out.assign(text.text(), static_cast<std::size_t>(text.length()));
+    return true;
+}
+
+void TextFilter::beginDocument(Spool&, const TableFont*) {}
+
+void TextFilter::endDocument(Spool& spool) {
+    // The terminator plain text on a clipboard needs.
+    spool.putByte(0);
+}
+
+void TextFilter::writeTable(Spool& spool, Table& table, int first, int rows, int firstColumn, int columns,
+                            bool raw) {
+    raw_ = raw;
+    table.seekShownRow(first, DisplayModeScreen);
+    for (int i = 0; i < rows; ++i) {
+        if (table.rowCursor >= table.rowCount) break;
+        const int row = table.rowCursor;
+        writeRow(spool, table, row, firstColumn, columns);
+        table.rowCursor = row;
+        table.nextShownRow(DisplayModeScreen);
+    }
+}
+
+void TextFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, int columns) {
+    std::string text;
+    for (int j = 0; j < columns; ++j) {
+        if (cellText(table, firstColumn + j, row, raw_, text)) spool.writeString(text);
+        if (j + 1 < columns) spool.putByte('\t');
+    }
+    spool.writeString("\r\n");
+}
+
+bool TextFilter::writeGraph(Spool&, nobject&) {
+    return false;
+}
+
+void TextFilter::writeLine(Spool& spool, std::string_view line) {
+    spool.writeString(line);
+    spool.writeString("\r\n");
+}
+
+void CSVFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, int columns) {
+    std::string text;
+    for (int j = 0; j < columns; ++j) {
+        if (cellText(table, firstColumn + j, row, raw_, text)) {
+            if (text.find(',') == std::string::npos) {
+                spool.writeString(text);
+            } else {
+                // A comma needs quotes, and a quote inside them is doubled.
+                spool.putByte('"');
+                for (char ch : text) {
+                    if (ch == '"') spool.putByte('"');
+                    spool.putByte(static_cast<unsigned char>(ch));
+                }
+                spool.putByte('"');
+            }
+        }
+        if (j + 1 < columns) spool.putByte(',');
+    }
+    spool.writeString("\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Rich text
+
+namespace {
+
+// Writes the text with a backslash before every "\\", "{" and "}", in runs.
+void writeEscapedRtf(Spool& spool, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch != '\\' && ch != '{' && ch != '}') continue;
+        spool.write(text.data() + from, i - from);
+        spool.putByte('\\');
+        from = i;
+    }
+    spool.write(text.data() + from, text.size() - from);
+}
+
+} // namespace
+
+std::string escapeRtf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        if (ch == '\\' || ch == '{' || ch == '}') out.push_back('\\');
+        out.push_back(ch);
+    }
+    return out;
+}
+
+void RTFFilter::beginDocument(Spool& spool, const TableFont* font) {
+    std::string face;
+    int points = 0, weight = 400;
+    bool italic = false;
+    if (font != nullptr && font->height > 0) {
+        face.assign(font->faceName, strnlen(font->faceName, sizeof font->faceName));
+        points = font->height;
+        weight = font->weight;
+        italic = font->italic != 0;
+    } else {
+        face.assign(::tableFont.faceName, strnlen(::tableFont.faceName, sizeof ::tableFont.faceName));
+        points = ::tableFont.height < 0 ? -::tableFont.height : ::tableFont.height;
+        weight = ::tableFont.weight;
+        italic = ::tableFont.italic != 0;
+    }
+    if (points <= 0) points = 10;
+    fontHeight_ = points;
+    spool.writeString("{\\rtf1\\ansi\\deff0\n{\\fonttbl{\\f0\\fnil ");
+    spool.writeString(face);
+    spool.writeString("}}\n\\fs");
+    spool.writeString(std::to_string(2 * points));
+    spool.writeString("\n");
+    ui::FontRequest request;
+    request.face = face;
+    request.tenthsOfPoint = points * 10;
+    request.weight = weight > 0 ? weight : 400;
+    request.italic = italic;
+    digitWidth_ = std::max(1, ui::current().fontDigitWidth(request));
+    if (weight == 700) spool.writeString("\\b");
+    if (italic) spool.writeString("\\i");
+    alignment_ = underline_ = merge_ = 0;
+}
+
+void RTFFilter::endDocument(Spool& spool) {
+    spool.writeString("}\r\n");
+}
+
+namespace {
+
+bool isRuleRow(Table& table, int row, int firstColumn, int columns) {
+    if ((table.rowFlags(row) & rowflag::rowRule) != 0) return true;
+    if (columns <= 0) return false;
+    for (int j = 0; j < columns; ++j)
+        if ((table.cellFlags(firstColumn + j, row) & cellflag::cellRule) == 0) return false;
+    return true;
+}
+
+} // namespace
+
+void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int firstColumn, int columns,
+                           bool raw) {
+    raw_ = raw;
+    if (columns <= 0) return;
+    // The right edges in twips are the same on every row.
+    std::vector<std::string> edges(static_cast<std::size_t>(columns));
+    long widthSum = 0;
+    for (int j = 0; j < columns; ++j) {
+        widthSum += table.columnWidth(firstColumn + j);
+        const long twips = static_cast<long>(std::ceil(static_cast<double>(widthSum) * 1.55 * digitWidth_));
+        edges[static_cast<std::size_t>(j)] = "\\cellx" + std::to_string(twips);
+    }
+    // One look at each cell of a row: its flags, whether it is empty, its text.
+    std::vector<int> flags(static_cast<std::size_t>(columns));
+    std::vector<char> empty(static_cast<std::size_t>(columns));
+    std::vector<char> hasText(static_cast<std::size_t>(columns));
+    std::vector<std::string> texts(static_cast<std::size_t>(columns));
+    vstring text; // one buffer for every cell
+    table.seekShownRow(first, DisplayModeScreen);
+    for (int i = 0; i < rows; ++i) {
+        if (table.rowCursor >= table.rowCount) break;
+        const int row = table.rowCursor;
+        const bool lastTwo = i >= rows - 2;
+        if (!isRuleRow(table, row, firstColumn, columns)) {
+            for (int j = 0; j < columns; ++j) {
+                const auto k = static_cast<std::size_t>(j);
+                const int column = firstColumn + j;
+                cell* c = table.cellAt(column, row);
+                int f = c != nullptr ? c->flags : 0;
+                if (table.tableKind == TableKindGroupReport && (f & cellflag::cellUnderline) != 0)
+                    f = (f & ~cellflag::cellUnderline) | cellflag::cellBottomLine;
+                flags[k] = f;
+                empty[k] = c == nullptr || c->isEmpty() ? 1 : 0;
+                hasText[k] = 0;
+                texts[k].clear();
+                if (c != nullptr) {
+                    if (c->isEmpty()) {
+                        if (!c->skipWhenEmpty()) {
+                            c->textForWidth(text, table.columnWidth(column) / 10);
+                            hasText[k] = 1;
+                        }
+                    } else {
+                        c->text(text, raw_ ? 1 : 0);
+                        hasText[k] = 1;
+                    }
+                    if (hasText[k] != 0) texts[k].assign(text.text(), static_cast<std::size_t>(text.length()));
+                }
+            }
+            spool.writeString("\\trowd\\trgaph30\\trleft30");
+            int border = 0;
+            if ((table.rowFlags(row) & 0x01) != 0) {
+                border = 1;
+            } else if (i + 1 < rows) {
+                int next = row + 1;
+                while (next < table.rowCount && (table.rowFlags(next) & rowflag::rowHidden) != 0)
+                    ++next;
+                if (next < table.rowCount && isRuleRow(table, next, firstColumn, columns)) border = 2;
+            }
+            for (int j = 0; j < columns; ++j) {
+                const auto k = static_cast<std::size_t>(j);
+                if (border == 1) spool.writeString("\\clbrdrb\\brdrs");
+                if (border == 2) spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
+                const int f = flags[k];
+                if ((f & cellflag::cellRule) != 0)
+                    spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
+                if ((f & cellflag::cellBottomLine) != 0) spool.writeString("\\clbrdrb\\brdrs");
+                if ((f & cellflag::cellVerticalLine) != 0) spool.writeString("\\clbrdrr\\brdrs");
+                if (empty[k] != 0) {
+                    if (merge_ != 0 && j != 0) spool.writeString("\\clmrg");
+                    else if (j == 0) merge_ = 0;
+                } else if ((f & (cellflag::cellRight | cellflag::cellCentre)) == 0 && j + 1 < columns &&
+                           empty[k + 1] != 0) {
+                    spool.writeString("\\clmgf");
+                    merge_ = 1;
+                } else {
+                    merge_ = 0;
+                }
+                spool.writeString(edges[k]);
+            }
+            spool.writeString("\\intbl ");
+            for (int j = 0; j < columns; ++j) {
+                const auto k = static_cast<std::size_t>(j);
+                const int f = flags[k];
+                const int align = (f & cellflag::cellRight) != 0    ? 1
+                                  : (f & cellflag::cellCentre) != 0 ? 2
+                                                                    : 0;
+                if (align != alignment_) {
+                    spool.writeString(align == 1 ? "\\qr " : align == 2 ? "\\qc " : "\\ql ");
+                    alignment_ = align;
+                }
+                const int under = (f & cellflag::cellUnderline) != 0 ? 1 : 0;
+                if (under != underline_) {
+                    spool.writeString(under != 0 ? "\\ul " : "\\ul0 ");
+                    underline_ = under;
+                }
+                if (hasText[k] != 0) writeEscapedRtf(spool, texts[k]);
+                spool.writeString("\\cell ");
+            }
+            spool.writeString("\\row\r\n");
+        }
+        table.rowCursor = row;
+        table.nextShownRow(DisplayModeScreen);
+    }
+}
+
+bool RTFFilter::writeGraph(Spool&, nobject&) {
+    // No graph picture writer is installed in this build: nothing is written.
+    return false;
+}
+
+void RTFFilter::writeLine(Spool& spool, std::string_view line) {
+    writeEscapedRtf(spool, line);
+    spool.writeString("\r\n");
+}
+
+std::unique_ptr<TextFilter> makeOutputFilter(int kind) {
+    switch (kind) {
+    case OutputKindText:
+        return std::make_unique<TextFilter>();
+    case OutputKindRtf:
+        return std::make_unique<RTFFilter>();
+    case OutputKindCsv:
+        return std::make_unique<CSVFilter>();
+    default:
+        return nullptr;
+    }
+}
+
+void renderTableSelection(Table& table, int kind, int first, int rows, int firstColumn, int columns, bool raw,
+                          std::string& out) {
+    out.clear();
+    std::unique_ptr<TextFilter> filter = makeOutputFilter(kind);
+    if (filter == nullptr) return;
+    RamSpool spool(2000);
+    filter->beginDocument(spool, table.tableFont());
+    filter->writeTable(spool, table, first, rows, firstColumn, columns, raw);
+    filter->endDocument(spool);
+    out.assign(spool.bytes());
+}
+
+// ---------------------------------------------------------------------------
+// Paste
+
+void measurePasteText(std::string_view text, int& rows, int& columns) {
+    rows = 0;
+    columns = 0;
+    std::size_t end = text.find('\0');
+    if (end == std::string_view::npos) end = text.size();
+    if (end == 0) return;
+    rows = 1;
+    int fields = 1;
+    bool lineHasTab = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char ch = text[i];
+        if (ch == '\t') {
+            ++fields;
+            lineHasTab = true;
+        } else if (ch == '\r' || ch == '\n') {
+            // A CR LF or LF CR pair is one line end.
+            if (i + 1 < end && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != ch) ++i;
+            if (lineHasTab) columns = std::max(columns, fields);
+            fields = 1;
+            lineHasTab = false;
+            if (i + 1 < end) ++rows;
+        }
+    }
+    if (lineHasTab) columns = std::max(columns, fields);
+}
+
+PasteReport pasteTableText(Table& table, int column, int firstShownRow, std::string_view text) {
+    PasteReport report;
+    std::size_t end = text.find('\0');
+    if (end == std::string_view::npos) end = text.size();
+    table.seekShownRow(firstShownRow, DisplayModeScreen);
+    int row = table.rowCursor;
+    int col = column;
+    std::string cellText;
+    bool cut = false;
+    auto writeCell = [&]() {
+        table.setCellTextC(col, row, cellText.c_str());
+        ++report.cells;
+        if (cut) ++report.cutCells;
+        cellText.clear();
+        cut = false;
+    };
+    for (std::size_t i = 0; i < end && !errorPending(); ++i) {
+        const char ch = text[i];
+        if (ch == '\t') {
+            writeCell();
+            table.rowCursor = row;
+            ++col;
+        } else if (ch == '\r' || ch == '\n') {
+            if (i + 1 < end && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != ch) ++i;
+            writeCell();
+            table.rowCursor = row;
+            table.nextShownRow(DisplayModeScreen);
+            row = table.rowCursor;
+            col = column;
+            // A line end at the very end starts no new line.
+        } else if (static_cast<int>(cellText.size()) < PasteCellLimit) {
+            cellText.push_back(ch);
+        } else {
+            cut = true;
+        }
+    }
+    if (!errorPending() && (!cellText.empty() || cut)) writeCell();
+    return report;
+}
