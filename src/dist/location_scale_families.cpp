@@ -191,8 +191,7 @@ double logistic_dist::logDensitySum(const double* x, int count, int& bad) const 
             cache_.tails.resize(static_cast<std::size_t>(count));
         tails = cache_.tails.data();
     }
-    // log f = -|z| - 2 log(1 + exp(-|z|)) - log s. The logarithms are taken
-    // of products of Block factors, each in (1, 2], so a product stays below
+    // The logarithms of 1 + e are taken of products of Block factors, each in (1, 2], so a product stays below
     // 2^Block and one logarithm serves a block.
     constexpr int Block = 256;
     const double inv = 1 / s;
