@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shell_services.h"
+#include "dist/edf_view.h"
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
 #include "shell/window_list.h"
@@ -39,6 +40,7 @@
 namespace {
 
 ui::qt::QtFrame* liveFrame = nullptr;
+ui::qt::QtUi* liveUi = nullptr; // the window layer of the running desktop
 int exitRequested = -1; // the code EXIT asked for, -1 while none
 
 TBaseWindow* windowById(int id) {
@@ -337,11 +339,17 @@ DesktopSession::DesktopSession(const char* executablePath) {
         },
         [] { return !programRunning() && busyCount() == 0; });
     programServices() = {childWindowsAgree, desktopExit, filterDialog};
+    liveUi = ui_.get();
+    installEdfDialog([](EdfTestOptions& record) {
+        return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
     programServices() = {};
+    installEdfDialog(nullptr);
+    liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;
     if (mainFramePlacement == &placement_) mainFramePlacement = nullptr;

@@ -12,6 +12,9 @@
 #include "command/workfile_commands.h"
 #include "command/workfile_extract.h"
 #include "core/dialogs.h"
+#include "core/error_codes.h"
+#include "core/pending_error.h"
+#include "dist/edf_view.h"
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
@@ -550,4 +553,98 @@ int runRecordForm(QWidget* parent, std::string_view resource) {
     Exchange out(values, false);
     binding->exchange(out);
     return answer;
+}
+
+// The "EDF Test" sheet over the view's options record: the test page of
+// the record's family and the estimation page.
+namespace {
+
+const char* const EdfTestPages[] = {"EdfNormalTest", "EdfExponentialTest", "EdfLogisticTest",
+                                    "EdfUniformTest", "EdfExtrmaxTest",    "EdfExtrminTest",
+                                    "EdfChisqTest",   "EdfParetoTest",     "EdfWeibullTest",
+                                    "EdfGammaTest"};
+const std::vector<std::string> EdfFamilyNames = {
+    "Normal", "Chi-Square", "Exponential", "Extreme (Max)", "Extreme (Min)",
+    "Gamma",  "Logistic",   "Pareto",      "Uniform",       "Weibull"};
+constexpr int FamilyList = 2518;
+constexpr int ParameterEdits[3] = {2501, 2502, 2503};
+
+// Weibull and gamma take location 0: the sheet shows "0" and locks it.
+bool zeroLocation(int family) {
+    return family == EdfFamily::Weibull || family == EdfFamily::Gamma;
+}
+
+void copyText(char (&field)[256], const std::string& text) {
+    const std::size_t n = std::min(text.size(), sizeof field - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+void edfToForm(const EdfTestOptions& record, FormValues& values) {
+    values.items[FamilyList] = EdfFamilyNames;
+    values.states[FamilyList] = record.family;
+    values.disabled.clear();
+    if (zeroLocation(record.family)) values.disabled.insert(ParameterEdits[0]);
+    values.texts[ParameterEdits[0]] = record.p1;
+    values.texts[ParameterEdits[1]] = record.p2;
+    values.texts[ParameterEdits[2]] = record.p3;
+    values.texts[613] = record.iterations;
+    values.texts[614] = record.convergence;
+    values.states[1714] = record.showSettings != 0;
+    values.states[628] = record.marquardt != 0;
+    values.states[627] = record.bhhh != 0;
+    values.states[2520] = record.computedStart != 0;
+    values.states[2519] = record.userStart != 0;
+}
+
+void edfFromForm(const FormValues& values, EdfTestOptions& record) {
+    copyText(record.p1, values.text(ParameterEdits[0]));
+    copyText(record.p2, values.text(ParameterEdits[1]));
+    copyText(record.p3, values.text(ParameterEdits[2]));
+    copyText(record.iterations, values.text(613));
+    copyText(record.convergence, values.text(614));
+    record.showSettings = values.state(1714);
+    record.bhhh = values.state(627);
+    record.marquardt = record.bhhh != 0 ? 0 : 1;
+    record.userStart = values.state(2519);
+    record.computedStart = record.userStart != 0 ? 0 : 1;
+}
+
+} // namespace
+
+int runEdfSheet(QWidget* parent, EdfTestOptions& record) {
+    const int code = edfFamilyCode(record);
+    if (code < 0 || code > 9) {
+        if (!errorPending()) raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    const ui::qt::DialogTemplate* test = ui::qt::findDialogTemplate(EdfTestPages[code]);
+    const ui::qt::DialogTemplate* estimation = ui::qt::findDialogTemplate("EdfEstOptions");
+    if (test == nullptr || estimation == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    edfToForm(record, values);
+    const int family = record.family;
+    auto notify = [family](int id, FormValues& now) {
+        if (id != FamilyList) return;
+        const int chosen = now.state(FamilyList);
+        if (chosen == family) return;
+        // The page of the new family replaces this one: the sheet closes
+        // with OK and the view shows it again.
+        if (zeroLocation(chosen))
+            now.texts[ParameterEdits[0]] = "0";
+        else if (zeroLocation(family))
+            now.texts[ParameterEdits[0]].clear();
+        now.close = ui::IdOk;
+    };
+    const int answer = ui::qt::runDialogSheet(parent, "EDF Test", {test, estimation}, values, notify);
+    if (answer != ui::IdOk) return answer;
+    edfFromForm(values, record);
+    if (values.state(FamilyList) != family) {
+        record.family = values.state(FamilyList);
+        record.resultCode = 100;
+    }
+    return record.resultCode == 100 ? 100 : answer;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class QWidget;
+struct EdfTestOptions;
 
 // Runs the form of the resource over its record: the button (1 OK, 2
 // Cancel), with the record changed only by OK; -1 when the resource has no
@@ -22,3 +23,8 @@ int runRecordForm(QWidget* parent, std::string_view resource);
 
 // Whether a resource has a form (a binding and a template).
 bool hasRecordForm(std::string_view resource);
+
+// The "EDF Test" property sheet over the EDFTEST view's options: 1 (OK), 2
+// (Cancel) or 100 (the family changed: the view shows the sheet again with
+// the page of the new family).
+int runEdfSheet(QWidget* parent, EdfTestOptions& record);

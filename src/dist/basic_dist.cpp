@@ -14,12 +14,14 @@
 #include "dist/dist_handler.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
+#include "numeric/sort_index.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -41,12 +43,26 @@ void fillEdfSample(EdfSample& data, const double* source, int length, const samp
     data.sourceLength = length;
     data.range = range;
     data.sorted.clear();
-    data.sorted.reserve(static_cast<std::size_t>(std::max(length, 0)));
-    for (int t = 0; t < length; ++t) {
-        if (range != nullptr && !range->isIncluded(t)) continue;
-        if (!isNA(source[t])) data.sorted.push_back(source[t]);
+    // The values go through the radix sort of the engine as their sortable
+    // bits (NA is left out first, so every key is a number).
+    std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[static_cast<std::size_t>(std::max(length, 0))]);
+    const std::int16_t* flags = nullptr;
+    int last = length;
+    if (range != nullptr) {
+        flags = range->flags();
+        last = std::min(length, range->obsCount);
+        if (flags == nullptr) last = 0;
     }
-    std::sort(data.sorted.begin(), data.sorted.end());
+    std::size_t count = 0;
+    for (int t = 0; t < last; ++t) {
+        if (flags != nullptr && flags[t] == 0) continue;
+        const double v = source[t];
+        if (!isNA(v)) keys[count++] = sortableBits(v);
+    }
+    if (!sortKeys(keys.get(), static_cast<int>(count))) return;
+    data.sorted.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        data.sorted[i] = fromSortableBits(keys[i]);
 }
 
 DistMoments distMoments(const EdfSample& data) {

@@ -10,6 +10,8 @@
 // in edf_estimated.cpp.
 #pragma once
 
+#include <vector>
+
 #include "dist/basic_dist.h"
 
 #include <cmath>
@@ -91,6 +93,19 @@ class logistic_dist : public location_scale_dist {
 
   protected:
     const char* const* parameterNames() const override;
+
+  private:
+    // While the fit runs, the likelihood keeps exp(-|z|) of every
+    // observation, so that the derivatives at the same parameters (the
+    // point the optimiser has just accepted) need no exponential of their own.
+    struct TailCache {
+        bool on = false;
+        const double* x = nullptr; // the values the tails belong to; null: none
+        int count = 0;
+        double m = 0, s = 0;
+        std::vector<double> tails;
+    };
+    mutable TailCache cache_;
 };
 
 class exponential_dist : public location_scale_dist {

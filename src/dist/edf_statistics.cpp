@@ -200,6 +200,10 @@ double cramerVonMisesCdf(double x, int n) {
     if (errorPending() || badArgument(x)) return NA;
     if (n <= 0) return seriesFailure();
     if (x == 0) return 0;
+    // Above 8 the upper tail, about exp(-pi^2 x / 2) / 3, is below the
+    // resolution of 1 (the series would lose themselves in rounding and
+    // overflow there).
+    if (x > 8) return 1;
     const double F = cramerVonMisesLimitCdf(x);
     if (isNA(F)) return NA;
     double C = 0;
@@ -349,8 +353,18 @@ void basic_dist::edfRawStatistics(edfTests& results, const EdfSample& data) cons
         W += d * d;
         dPlus = std::max(dPlus, i / nn - f);
         dMinus = std::max(dMinus, f - (i - 1) / nn);
-        A -= (2.0 * i - 1) * std::log(std::max(f, 1e-300)) +
-             (2 * nn + 1 - 2.0 * i) * std::log(std::max(1 - f, 1e-300));
+    }
+    // A2 = -n - (1/n) sum (2i - 1) [log F(i) + log(1 - F(n + 1 - i))]: the
+    // weight of log(1 - F(j)) is 2n + 1 - 2j, that of log F(n + 1 - j), so
+    // one logarithm of the product serves both terms (two where the product
+    // would leave the range of numbers).
+    for (int i = 1; i <= count && !aNA; ++i) {
+        const double low = std::max(F[static_cast<std::size_t>(i - 1)], 1e-300);
+        const double high = std::max(1 - F[static_cast<std::size_t>(count - i)], 1e-300);
+        const double product = low * high;
+        const double term =
+            product > 1e-290 ? std::log(product) : std::log(low) + std::log(high);
+        A -= (2.0 * i - 1) * term;
     }
     auto& v = results.value;
     v[EdfRow::DPlus][0] = dPlus;

@@ -180,19 +180,44 @@ double logistic_dist::informationTerm(int a, int b, double x) const {
 // log f(z)/s with e = exp(-|z|): -|z| - 2 log(1 + e) - log s.
 double logistic_dist::logDensitySum(const double* x, int count, int& bad) const {
     const double m = p_[0], s = p_[1];
+    cache_.x = nullptr;
     if (isNA(s) || !(s > 0) || isNA(m)) {
         bad = 0;
         return NA;
     }
-    const double inv = 1 / s;
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const double az = std::fabs((x[i] - m) * inv);
-        sum += -az - 2 * std::log1p(std::exp(-az));
+    double* tails = nullptr;
+    if (cache_.on && count > 0) {
+        if (cache_.tails.size() < static_cast<std::size_t>(count))
+            cache_.tails.resize(static_cast<std::size_t>(count));
+        tails = cache_.tails.data();
     }
+    // The logarithms of 1 + e are taken of products of Block factors, each in (1, 2], so a product stays below
+    // 2^Block and one logarithm serves a block.
+    constexpr int Block = 256;
+    const double inv = 1 / s;
+    double absSum = 0, logSum = 0;
+    for (int from = 0; from < count; from += Block) {
+        const int to = std::min(count, from + Block);
+        double product = 1;
+        for (int i = from; i < to; ++i) {
+            const double az = std::fabs((x[i] - m) * inv);
+            const double e = std::exp(-az);
+            if (tails != nullptr) tails[i] = e;
+            absSum += az;
+            product *= 1 + e;
+        }
+        logSum += std::log(product);
+    }
+    const double sum = -absSum - 2 * logSum;
     if (!std::isfinite(sum)) {
         bad = 0;
         return NA;
+    }
+    if (tails != nullptr) {
+        cache_.x = x;
+        cache_.count = count;
+        cache_.m = m;
+        cache_.s = s;
     }
     return sum - count * std::log(s);
 }
@@ -212,10 +237,16 @@ void logistic_dist::accumulateDerivatives(const double* x, int count, Triangular
         return;
     }
     const double inv = 1 / s, inv2 = inv * inv;
+    // The tails of the last likelihood, when it was taken at these
+    // parameters over values that include these.
+    const double* tails = nullptr;
+    if (cache_.x != nullptr && cache_.m == mu && cache_.s == s && x >= cache_.x &&
+        x + count <= cache_.x + cache_.count)
+        tails = cache_.tails.data() + (x - cache_.x);
     double sm = 0, ss = 0, hmm = 0, hms = 0, hss = 0;
     for (int i = 0; i < count; ++i) {
         const double z = (x[i] - mu) * inv;
-        const double e = std::exp(-std::fabs(z));
+        const double e = tails != nullptr ? tails[i] : std::exp(-std::fabs(z));
         const double low = e / (1 + e);
         const double F = z >= 0 ? 1 - low : low;
         const double f0 = low * (1 - low);
@@ -250,7 +281,9 @@ void logistic_dist::fitML(const EdfSample& data) {
     std::vector<double> start(static_cast<std::size_t>(freeParameterCount()));
     for (int i = 0; i < 2; ++i)
         if (coefIndex(i) >= 0) start[static_cast<std::size_t>(coefIndex(i))] = p_[i];
+    cache_.on = true;
     runDriver(data, start);
+    cache_ = TailCache{};
 }
 
 // ---------------------------------------------------------------------------

@@ -269,6 +269,10 @@ TEST(EdfDistributionsTest, LimitsOfTheStatisticsDistributions) {
     EXPECT_EQ(kuiperProb(0.39), 1);
     EXPECT_EQ(kuiperProb(5.01), 0);
     EXPECT_EQ(andersonDarlingLimitCdf(8.5), 1);
+    // A W2 far out in the tail is certain, without an error, for any n.
+    for (double w2 : {8.5, 5000.0, 3e5})
+        EXPECT_EQ(cramerVonMisesCdf(w2, 4000000), 1) << w2;
+    EXPECT_FALSE(errorPending());
     // The 5% point of the Anderson-Darling limit is 2.492.
     EXPECT_NEAR(1 - andersonDarlingLimitCdf(2.492), 0.05, 5e-4);
     // The 5% point of the Kolmogorov limit is 1.3581.
@@ -340,6 +344,59 @@ TEST_F(DistTest, NormalAndLogisticTestsRunAtTheObservationLimit) {
     run(logistic, x);
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_NEAR(logistic.parameter(0), 0.5, 1e-2);
+}
+
+// Evenly spread values in a scrambled order, with NA among them: after the
+// sort the known-parameter uniform puts F(i) = (2i - 1) / 2n, so W2 is
+// 1/12n, D+ = D- = 1/2n, V = 1/n and U2 = W2.
+TEST_F(DistTest, KnownUniformStatisticsOfScrambledValuesAtTheObservationLimit) {
+    const int n = 4000000;
+    std::vector<double> x;
+    x.reserve(n + 2);
+    x.push_back(NA);
+    for (long long i = 0; i < n; ++i)
+        x.push_back((static_cast<double>(i * 1000003 % n) + 0.5) / n);
+    x.push_back(NA);
+    uniform_dist d(0, 1);
+    const edfTests r = run(d, x);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(r.n, n);
+    const double nn = n;
+    EXPECT_NEAR(r.value[EdfRow::DPlus][0], 1 / (2 * nn), 1e-15);
+    EXPECT_NEAR(r.value[EdfRow::DMinus][0], 1 / (2 * nn), 1e-15);
+    EXPECT_NEAR(r.value[EdfRow::V][0], 1 / nn, 1e-15);
+    EXPECT_NEAR(r.value[EdfRow::W2][0], 1 / (12 * nn), 1e-15);
+    EXPECT_NEAR(r.value[EdfRow::U2][0], 1 / (12 * nn), 1e-15);
+    // A2 of this fit is a difference of terms of size n, so it is checked
+    // where it is large: against the uniform on (0, 2), F(i) = (2i - 1) / 4n.
+    uniform_dist wide(0, 2);
+    const edfTests w = run(wide, x);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    long double sum = 0;
+    for (long long i = 1; i <= n; ++i)
+        sum += (2.0L * i - 1) * (std::log((2.0L * i - 1) / (4.0L * n)) +
+                                  std::log((2.0L * n - 1 + 2.0L * i) / (4.0L * n)));
+    const double a2 = static_cast<double>(-nn - sum / nn);
+    EXPECT_NEAR(w.value[EdfRow::A2][0], a2, 1e-10 * a2);
+}
+
+// The logistic likelihood takes its logarithms by blocks of products; it
+// stays the sum of the densities' logarithms (summed here in long double).
+TEST_F(DistTest, LogisticLikelihoodEqualsTheSumOfLogDensities) {
+    const int n = 100000;
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = -40 + 80.0 * i / n; // tails where exp(-|z|) is far below 1
+    logistic_dist d(1.5, 2.5);
+    int bad = -1;
+    const double sum = d.logDensitySum(x.data(), n, bad);
+    EXPECT_EQ(bad, -1);
+    long double direct = 0;
+    for (double v : x) {
+        const long double z = (v - 1.5L) / 2.5L;
+        direct += -z - 2 * std::log1p(std::exp(-z)) - std::log(2.5L);
+    }
+    EXPECT_NEAR(sum, static_cast<double>(direct), 1e-12 * std::fabs(static_cast<double>(direct)));
 }
 
 } // namespace

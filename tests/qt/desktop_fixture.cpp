@@ -52,10 +52,12 @@ void QuestionAnswerer::poll() {
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr || answers_.empty()) return;
     const Answer answer = answers_.front();
-    if (dialog->objectName() == "dialogForm" && answer.form) {
+    if ((dialog->objectName() == "dialogForm" || dialog->objectName() == "dialogSheet") &&
+        answer.form) {
         answers_.pop_front();
         forms_ << dialog->property("resource").toString() + ": " + dialog->windowTitle();
         if (answer.fill) answer.fill(*dialog);
+        if (!dialog->isVisible()) return; // what the fill did closed it
         if (auto* button = dialog->findChild<QPushButton*>(QString("button%1").arg(answer.button)))
             button->click();
         else

@@ -37,9 +37,10 @@ class QuestionAnswerer {
     // The next question gets the button; the next edit dialog the text and OK.
     void pressButton(int id) { answers_.push_back({id, QString(), false}); }
     void typeAndConfirm(const QString& text) { answers_.push_back({0, text, true}); }
-    // The next dialog form (ui/qt/dialog_form.h): fill edits it, then the
+    // The next dialog form or property sheet (ui/qt/dialog_form.h): fill edits it, then the
     // button (1 OK, 2 Cancel) is pressed. Its resource and caption are kept
-    // in formsSeen() as "Resource: Caption".
+    // in formsSeen() as "Resource: Caption". No button is pressed when the
+    // fill closed the dialog itself.
     void answerForm(std::function<void(QDialog&)> fill, int button) {
         answers_.push_back({button, QString(), false, std::move(fill), true});
     }

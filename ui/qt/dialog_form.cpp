@@ -15,11 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cctype>
 #include <map>
+#include <memory>
 
 namespace ui::qt {
 
@@ -127,10 +128,14 @@ class MemoEdit : public QPlainTextEdit {
 
 class Form {
   public:
-    Form(QDialog& dialog, const DialogTemplate& tmpl) : dialog_(dialog), tmpl_(tmpl) {}
+    // The controls go on the host: the dialog itself, or one page of a sheet.
+    Form(QWidget& host, const DialogTemplate& tmpl) : host_(host), tmpl_(tmpl) {}
 
-    void build(const FormNotify& notify) {
-        auto* top = new QVBoxLayout(&dialog_);
+    // A click on a button or a new choice in a list, by control id.
+    std::function<void(int id)> clicked;
+
+    QVBoxLayout* build(bool notifies) {
+        auto* top = new QVBoxLayout(&host_);
         QVBoxLayout* current = top;
         QLabel* pendingLabel = nullptr; // a label that captions the next edit
         for (const FormControl& c : tmpl_.controls) {
@@ -138,7 +143,7 @@ class Form {
             const QString name = QString("control%1").arg(c.id);
             switch (c.kind) {
             case FormControlKind::Group: {
-                auto* box = new QGroupBox(text, &dialog_);
+                auto* box = new QGroupBox(text, &host_);
                 box->setObjectName(name);
                 groups_[c.id] = box;
                 top->addWidget(box);
@@ -149,7 +154,7 @@ class Form {
                 current = top;
                 break;
             case FormControlKind::Label: {
-                auto* label = new QLabel(text, &dialog_);
+                auto* label = new QLabel(text, &host_);
                 label->setObjectName(name);
                 current->addWidget(label);
                 labels_[c.id] = label;
@@ -160,18 +165,18 @@ class Form {
             case FormControlKind::Memo: {
                 QLabel* caption = pendingLabel;
                 if (!text.isEmpty()) {
-                    caption = new QLabel(text, &dialog_);
+                    caption = new QLabel(text, &host_);
                     current->addWidget(caption);
                 }
                 QWidget* field = nullptr;
                 if (c.kind == FormControlKind::Edit) {
-                    auto* edit = new QLineEdit(&dialog_);
+                    auto* edit = new QLineEdit(&host_);
                     if (c.limit > 0) edit->setMaxLength(c.limit);
                     edit->setMinimumWidth(c.limit > 40 ? 360 : 160);
                     edits_[c.id] = edit;
                     field = edit;
                 } else {
-                    auto* memo = new MemoEdit(&dialog_);
+                    auto* memo = new MemoEdit(&host_);
                     memo->setMinimumSize(420, 90);
                     memo->setTabChangesFocus(true);
                     memos_[c.id] = {memo, c.limit};
@@ -182,71 +187,63 @@ class Form {
                 current->addWidget(field);
                 break;
             }
+            case FormControlKind::Combo: {
+                QLabel* caption = pendingLabel;
+                if (!text.isEmpty()) {
+                    caption = new QLabel(text, &host_);
+                    current->addWidget(caption);
+                }
+                auto* list = new QComboBox(&host_);
+                list->setObjectName(name);
+                if (caption != nullptr) caption->setBuddy(list);
+                current->addWidget(list);
+                lists_[c.id] = list;
+                if (notifies)
+                    QObject::connect(list, &QComboBox::currentIndexChanged, &host_, [this, id = c.id] {
+                        if (!showing_ && clicked) clicked(id);
+                    });
+                break;
+            }
             case FormControlKind::Check: {
-                auto* box = new QCheckBox(text, &dialog_);
+                auto* box = new QCheckBox(text, &host_);
                 box->setObjectName(name);
                 current->addWidget(box);
                 buttons_[c.id] = box;
-                connectNotify(box, c.id, notify);
+                connectNotify(box, c.id, notifies);
                 break;
             }
             case FormControlKind::Push: {
                 // A button that acts while the form stays up.
-                auto* button = new QPushButton(text, &dialog_);
+                auto* button = new QPushButton(text, &host_);
                 button->setObjectName(name);
                 button->setAutoDefault(false);
                 current->addWidget(button);
-                connectNotify(button, c.id, notify);
-                break;
-            }
-            case FormControlKind::Combo: {
-                auto* combo = new QComboBox(&dialog_);
-                combo->setObjectName(name);
-                if (pendingLabel != nullptr) pendingLabel->setBuddy(combo);
-                current->addWidget(combo);
-                combos_[c.id] = combo;
-                if (notify) {
-                    const int id = c.id;
-                    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), &dialog_,
-                                     [this, id, notify](int) {
-                                         if (live == nullptr) return;
-                                         take(*live);
-                                         notify(id, *live);
-                                         show(*live);
-                                     });
-                }
+                connectNotify(button, c.id, notifies);
                 break;
             }
             case FormControlKind::Radio: {
-                auto* button = new QRadioButton(text.isEmpty() ? QString("Default") : text, &dialog_);
+                auto* button = new QRadioButton(text.isEmpty() ? QString("Default") : text, &host_);
                 button->setObjectName(name);
                 current->addWidget(button);
                 QButtonGroup*& set = sets_[c.limit];
                 if (set == nullptr) {
-                    set = new QButtonGroup(&dialog_);
+                    set = new QButtonGroup(&host_);
                     set->setExclusive(true);
                 }
                 set->addButton(button);
                 buttons_[c.id] = button;
-                connectNotify(button, c.id, notify);
+                connectNotify(button, c.id, notifies);
                 break;
             }
             }
             pendingLabel = nullptr;
         }
-        auto* box = new QDialogButtonBox(&dialog_);
-        QPushButton* ok = box->addButton("&OK", QDialogButtonBox::AcceptRole);
-        ok->setObjectName("button1");
-        ok->setDefault(true);
-        QPushButton* cancel = box->addButton("&Cancel", QDialogButtonBox::RejectRole);
-        cancel->setObjectName("button2");
-        QObject::connect(box, &QDialogButtonBox::accepted, &dialog_, &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, &dialog_, &QDialog::reject);
-        top->addWidget(box);
+        return top;
     }
 
     void show(const FormValues& values) {
-        for (QWidget* widget : dialog_.findChildren<QWidget*>()) {
+        showing_ = true;
+        for (QWidget* widget : host_.findChildren<QWidget*>()) {
             bool ok = false;
             const int id = widget->objectName().mid(7).toInt(&ok);
             if (ok && widget->objectName().startsWith("control")) {
@@ -258,19 +255,25 @@ class Form {
         for (auto& [id, box] : groups_)
             if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
                 box->setTitle(fromEngine(it->second));
-        for (auto& [id, combo] : combos_) {
-            const QSignalBlocker quiet(combo);
-            if (auto it = values.items.find(id); it != values.items.end()) {
-                combo->clear();
-                for (const std::string& item : it->second)
-                    combo->addItem(fromEngine(item));
-            }
-            combo->setCurrentIndex(values.state(id));
-        }
         for (auto& [id, edit] : edits_)
             edit->setText(fromEngine(values.text(id)));
         for (auto& [id, memo] : memos_)
             memo.edit->setPlainText(memoTextOf(values.text(id)));
+        // A list's choices are the record's items for it; its state is the choice.
+        for (auto& [id, list] : lists_) {
+            QStringList items;
+            if (auto it = values.items.find(id); it != values.items.end())
+                for (const std::string& item : it->second)
+                    items << fromEngine(item);
+            QStringList now;
+            for (int i = 0; i < list->count(); ++i)
+                now << list->itemText(i);
+            if (now != items) {
+                list->clear();
+                list->addItems(items);
+            }
+            list->setCurrentIndex(values.state(id) < list->count() ? values.state(id) : -1);
+        }
         // A label the record leaves empty keeps the template's text.
         for (auto& [id, label] : labels_)
             if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
@@ -287,6 +290,7 @@ class Form {
                 button->setText(fromEngine(it->second));
         for (auto& [set, group] : sets_)
             group->setExclusive(true);
+        showing_ = false;
     }
 
     void take(FormValues& values) const {
@@ -297,24 +301,19 @@ class Form {
             if (memo.limit > 0 && static_cast<int>(text.size()) > memo.limit) text.resize(memo.limit);
             values.texts[id] = text;
         }
+        for (const auto& [id, list] : lists_)
+            values.states[id] = list->currentIndex() < 0 ? 0 : list->currentIndex();
         for (const auto& [id, label] : labels_)
             if (values.texts.count(id) != 0) values.texts[id] = toEngine(label->text());
         for (const auto& [id, button] : buttons_)
             values.states[id] = button->isChecked() ? 1 : 0;
-        for (const auto& [id, combo] : combos_)
-            values.states[id] = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
     }
 
-    FormValues* live = nullptr; // the values while the form is up
-
   private:
-    void connectNotify(QAbstractButton* button, int id, const FormNotify& notify) {
-        if (!notify) return;
-        QObject::connect(button, &QAbstractButton::clicked, &dialog_, [this, id, notify] {
-            if (live == nullptr) return;
-            take(*live);
-            notify(id, *live);
-            show(*live);
+    void connectNotify(QAbstractButton* button, int id, bool notifies) {
+        if (!notifies) return;
+        QObject::connect(button, &QAbstractButton::clicked, &host_, [this, id] {
+            if (clicked) clicked(id);
         });
     }
 
@@ -322,16 +321,59 @@ class Form {
         QPlainTextEdit* edit;
         int limit;
     };
-    QDialog& dialog_;
+    QWidget& host_;
     const DialogTemplate& tmpl_;
+    bool showing_ = false; // the values are going into the controls: no notices
     std::map<int, QLineEdit*> edits_;
     std::map<int, Memo> memos_;
     std::map<int, QLabel*> labels_;
+    std::map<int, QComboBox*> lists_;
+    std::map<int, QGroupBox*> groups_;
     std::map<int, QAbstractButton*> buttons_;
     std::map<int, QButtonGroup*> sets_;
-    std::map<int, QComboBox*> combos_;
-    std::map<int, QGroupBox*> groups_;
 };
+
+void addButtons(QDialog& dialog, QVBoxLayout* layout) {
+    auto* box = new QDialogButtonBox(&dialog);
+    QPushButton* ok = box->addButton("&OK", QDialogButtonBox::AcceptRole);
+    ok->setObjectName("button1");
+    ok->setDefault(true);
+    QPushButton* cancel = box->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    cancel->setObjectName("button2");
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+// Runs the dialog over its forms: the listener works on a copy, so that
+// Cancel leaves the caller's values as they came; a listener that sets
+// `close` ends the dialog with that button.
+int runForms(QDialog& dialog, const std::vector<Form*>& forms, FormValues& values,
+             const FormNotify& notify) {
+    FormValues working = values;
+    bool live = true;
+    for (Form* form : forms)
+        form->clicked = [&, notify](int id) {
+            if (!live || !notify) return;
+            for (Form* f : forms)
+                f->take(working);
+            notify(id, working);
+            for (Form* f : forms)
+                f->show(working);
+            if (working.close == 1) dialog.accept();
+            if (working.close == 2) dialog.reject();
+        };
+    for (Form* form : forms)
+        form->show(working);
+    const int result = dialog.exec();
+    live = false;
+    if (result != QDialog::Accepted) return 2;
+    for (Form* form : forms)
+        form->take(working);
+    working.close = 0;
+    values = working;
+    return 1;
+}
 
 } // namespace
 
@@ -363,17 +405,33 @@ int runDialogForm(QWidget* parent, const DialogTemplate& tmpl, const QString& ca
     dialog.setProperty("resource", QString::fromLatin1(tmpl.resource));
     dialog.setWindowTitle(caption.isEmpty() ? fromEngine(tmpl.caption) : caption);
     Form form(dialog, tmpl);
-    form.build(notify);
-    // The listener works on a copy: Cancel leaves the caller's values as they came.
-    FormValues working = values;
-    form.live = &working;
-    form.show(working);
-    const int result = dialog.exec();
-    form.live = nullptr;
-    if (result != QDialog::Accepted) return 2;
-    form.take(working);
-    values = working;
-    return 1;
+    addButtons(dialog, form.build(static_cast<bool>(notify)));
+    return runForms(dialog, {&form}, values, notify);
+}
+
+int runDialogSheet(QWidget* parent, const QString& caption,
+                   const std::vector<const DialogTemplate*>& pages, FormValues& values,
+                   const FormNotify& notify) {
+    QDialog dialog(parent);
+    dialog.setObjectName("dialogSheet");
+    if (!pages.empty()) dialog.setProperty("resource", QString::fromLatin1(pages.front()->resource));
+    dialog.setWindowTitle(caption);
+    auto* top = new QVBoxLayout(&dialog);
+    auto* tabs = new QTabWidget(&dialog);
+    tabs->setObjectName("pages");
+    top->addWidget(tabs);
+    std::vector<std::unique_ptr<Form>> forms;
+    std::vector<Form*> shown;
+    for (const DialogTemplate* tmpl : pages) {
+        auto* page = new QWidget(tabs);
+        page->setObjectName(QString::fromLatin1(tmpl->resource));
+        forms.push_back(std::make_unique<Form>(*page, *tmpl));
+        forms.back()->build(static_cast<bool>(notify))->addStretch(1);
+        tabs->addTab(page, fromEngine(tmpl->caption));
+        shown.push_back(forms.back().get());
+    }
+    addButtons(dialog, top);
+    return runForms(dialog, shown, values, notify);
 }
 
 } // namespace ui::qt

@@ -13,7 +13,8 @@
 //
 // Object names for tests and tools: the dialog is "dialogForm" with the
 // property "resource"; each control "control<ID>"; the buttons "button1"
-// (OK) and "button2" (Cancel).
+// (OK) and "button2" (Cancel). A list (a drop-down of choices) takes its
+// choices from its text, one a line, and its choice from its state.
 #pragma once
 
 #include <QString>
@@ -58,13 +59,14 @@ struct FormValues {
     std::set<int> hidden;   // controls (and group boxes with what they hold) not shown
     // The items of a drop-down list; its selection is its state.
     std::map<int, std::vector<std::string>> items;
+    int close = 0;          // set by a listener: 1 presses OK, 2 Cancel
 
     std::string text(int id) const;
     int state(int id) const;
 };
 
-// A click on a check box, radio button or push button, or a choice in a
-// drop-down list, while the form is up: the form's
+// A click on a check box, radio button or push button, or a new choice in a
+// list, while the form is up: the form's
 // values so far go out, the listener may change them (say, relabel a
 // field), and the form shows them again.
 using FormNotify = std::function<void(int id, FormValues& values)>;
@@ -73,5 +75,13 @@ using FormNotify = std::function<void(int id, FormValues& values)>;
 // box). An empty caption takes the template's.
 int runDialogForm(QWidget* parent, const DialogTemplate& dialog, const QString& caption,
                   FormValues& values, const FormNotify& notify = {});
+
+// A property sheet: one page (a tab, captioned by its template) a template,
+// over one set of values, with OK and Cancel for the whole sheet (no
+// Apply). The sheet is "dialogSheet", its tabs "pages", each page named
+// after its resource; the sheet's property "resource" is the first page's.
+int runDialogSheet(QWidget* parent, const QString& caption,
+                   const std::vector<const DialogTemplate*>& pages, FormValues& values,
+                   const FormNotify& notify = {});
 
 } // namespace ui::qt
