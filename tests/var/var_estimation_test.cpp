@@ -682,6 +682,13 @@ TEST(VarLimit, FourMillionObservations) {
                 EXPECT_NEAR(*v.coefficients->cellAddress(e, j), want[j][e], 2e-3) << j << e;
         // Uniform shocks of width 0.01 have variance 1e-4 / 12.
         EXPECT_NEAR(*v.residualCovariance->cellAddress(0, 0), 1e-4 / 12, 1e-7);
+        // The residual page fills every observation but the first.
+        std::unique_ptr<nobject> page(v.residualGraphView());
+        ASSERT_EQ(pendingErrorCode(), 0);
+        auto* first = static_cast<Graph*>(static_cast<Graph*>(page.get())->children().at(0));
+        EXPECT_EQ(first->observationCount, N - 1);
+        EXPECT_TRUE(isNA(valueAt(*first, 0, 0)));
+        EXPECT_NEAR(valueAt(*first, 0, N - 1), 0, 0.006);
     }
     WorkfileList::forget(wf);
     delete wf;
