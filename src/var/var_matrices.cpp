@@ -346,6 +346,7 @@ nobject* VAR::arRootsGraph(const Matrix& roots) {
         return nullptr;
     }
     graph->setScaleType(0, ScaleLinear, 0);
+    // Colours are 0x00BBGGRR: the circle a red line, the roots blue points.
     graph->setSeriesLine(0, 0x0000FF, 0, 0, 0x80);
     graph->setSeriesLine(1, 0xFF0000, 0x80, 0, 4);
     const double limit = largest >= 1.4 ? largest + 0.1 : 1.5;

@@ -423,6 +423,17 @@ TEST_F(VarTest, ArRootsGraphScalesItsAxesToTheLargestRoot) {
             EXPECT_DOUBLE_EQ(scale.upperLimit, c.limit) << c.spec;
         }
         EXPECT_EQ(g->attributes().typeCode, 2);
+        // The circle a red line without symbols, the roots blue symbols
+        // without a line (colours kept as 0x00BBGGRR).
+        const GrSeriesAttr* circle = g->attributes().seriesAttr(0, 0);
+        const GrSeriesAttr* points = g->attributes().seriesAttr(1, 0);
+        ASSERT_TRUE(circle != nullptr && points != nullptr);
+        EXPECT_EQ(circle->lineColour, 0x0000FFu);
+        EXPECT_EQ(circle->lineByte, 0);
+        EXPECT_EQ(circle->symbolByte, 0x80);
+        EXPECT_EQ(points->lineColour, 0xFF0000u);
+        EXPECT_EQ(points->lineByte, 0x80);
+        EXPECT_EQ(points->symbolByte, 4);
         ASSERT_EQ(g->seriesCount, 4);
         ASSERT_EQ(g->observationCount, 128);
         EXPECT_NEAR(valueAt(*g, 0, 0), -1, 2e-4);
