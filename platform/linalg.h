@@ -116,7 +116,9 @@ void hqr_(const int* nm, const int* n, const int* low, const int* high, double* 
 // products while R comes from orthogonal transformations of the rows
 // themselves (LAPACK dtpqrt with a rectangular B). Only R is kept; B is
 // destroyed. The sign of each row of R is whatever the reflections give.
-void qrFoldRows(int n, int m, double* r, int ldr, double* b, int ldb);
+// blockSize, when positive, is the number of columns each block reflector
+// spans (at most n); 0 takes min(32, n).
+void qrFoldRows(int n, int m, double* r, int ldr, double* b, int ldb, int blockSize = 0);
 
 // The inverse of the n x n upper triangle of r in place (LAPACK dtrtri);
 // the cells below the diagonal are not read or written. 0 on success, i > 0

@@ -25,11 +25,11 @@ void dtrtrs_(const char* uplo, const char* trans, const char* diag, const int* n
 
 namespace linalg {
 
-void qrFoldRows(int n, int m, double* r, int ldr, double* b, int ldb) {
+void qrFoldRows(int n, int m, double* r, int ldr, double* b, int ldb, int blockSize) {
     if (n <= 0 || m <= 0) return;
     detail::singleThreaded();
     const int l = 0;
-    const int nb = std::min(32, n);
+    const int nb = blockSize > 0 ? std::min(blockSize, n) : std::min(32, n);
     const int ldt = nb;
     std::vector<double> t(std::size_t(ldt) * std::size_t(n));
     std::vector<double> work(std::size_t(nb) * std::size_t(n));

@@ -31,6 +31,8 @@ class TextObject;
 class TriangularMatrix;
 class diskBuffer;
 class workIOFile;
+class sample;
+class series_list;
 struct KeywordEntry;
 
 // The fixed part of record 36 and the format versions that grew it.
@@ -100,15 +102,31 @@ class VAR : public nobject {
     // in the variable order.
     void maCoefficients(const std::vector<int>& order, Matrix& phi, int h) const;
     nobject* arRootsView(const vstring* options, bool graph);
+    // The XY graph of the roots (a matrix of real and imaginary parts by
+    // row) against the unit circle; the axes run to +-1.5, or to 0.1 past
+    // the largest real or imaginary part when that reaches 1.4.
+    nobject* arRootsGraph(const Matrix& roots);
 
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
+    // View 3: a page of the residuals of each equation over the estimation
+    // sample, with bands at plus and minus the equation's standard error.
+    nobject* residualGraphView();
+    // The group of the endogenous series (capacity 30); null with error 636
+    // when the list expands to nothing.
+    series_list* endogenousGroup();
+    // View 5: the spreadsheet of the endogenous series over the active
+    // workfile; view 8: their page of line graphs over the current sample.
+    nobject* endogenousTable();
+    nobject* endogenousGraph();
     void makeResiduals(const vstring& names, const vstring* options);
     void makeEndogenousGroup(const vstring& name);
 
     // The residuals of equation i at observation t (NA where data are
     // missing); built by the handler's data road.
-    bool residualColumns(std::vector<std::vector<double>>& out, int& first, int& last);
+    // With over given it receives a copy of the estimation sample.
+    bool residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
+                         std::unique_ptr<sample>* over = nullptr);
 
     // ---- the fields ----
     int varType = 0;

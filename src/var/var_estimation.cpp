@@ -41,6 +41,11 @@
 namespace {
 
 constexpr int FoldRows = 1024;
+// Columns per block reflector of the fold. A VAR folds some 20 to 30
+// columns; reflectors of 8 leave most of the work to matrix products
+// instead of the column-by-column updates that one reflector over all
+// columns would do (a VAR(4) of 5 series folds about a quarter faster).
+constexpr int FoldReflectorColumns = 8;
 constexpr double SingularShare = 1e-16;
 
 bool isSignedDigits(const vstring& word) {
@@ -301,7 +306,7 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
     int rows = 0;
     auto flush = [&]() {
         if (rows == 0) return;
-        linalg::qrFoldRows(p, rows, r.data(), p, block.data(), FoldRows);
+        linalg::qrFoldRows(p, rows, r.data(), p, block.data(), FoldRows, FoldReflectorColumns);
         rows = 0;
     };
     for (const auto& run : runs) {

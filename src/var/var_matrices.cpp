@@ -17,6 +17,9 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/views.h"
+#include "graph/draw_object.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_kinds.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 
@@ -237,11 +240,6 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
             graph = true;
         }
     }
-    if (graph) {
-        // The root graph is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
     const int n = equationCount;
     Matrix c(n * maxLag, n * maxLag);
     companionMatrix(c);
@@ -265,6 +263,7 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
         if (!programRunning()) saved->show(0, 1);
         if (errorPending()) return nullptr;
     }
+    if (graph) return arRootsGraph(roots);
     const int count = roots.rowCount();
     auto* table = new DenseTable(2, count + 30, 180, 0);
     table->setTitle(vstring(varType == 1 ? "VEC Stability Condition Check"
@@ -314,4 +313,53 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
         return nullptr;
     }
     return table;
+}
+
+nobject* VAR::arRootsGraph(const Matrix& roots) {
+    if (errorPending()) return nullptr;
+    constexpr int CirclePoints = 128;
+    const int count = roots.rowCount();
+    // Columns: the unit circle (cosine, sine) and the roots (imaginary,
+    // real); an XY graph of pairs plots each pair's first column across.
+    Matrix data(4, std::max(CirclePoints, count));
+    if (errorPending()) return nullptr;
+    for (int r = 0; r < data.rowCount(); ++r)
+        for (int c = 0; c < 4; ++c)
+            at(data, r, c) = NA;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < CirclePoints; ++i) {
+        const double angle = -pi + 2 * pi * i / (CirclePoints - 1);
+        at(data, i, 0) = std::cos(angle);
+        at(data, i, 1) = std::sin(angle);
+    }
+    double largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const double re = at(roots, i, 0);
+        const double im = at(roots, i, 1);
+        at(data, i, 2) = im;
+        at(data, i, 3) = re;
+        largest = std::max(largest, std::max(std::fabs(re), std::fabs(im)));
+    }
+    auto* graph = new MatrixGraph(&data, GraphTypeXYPairs, nullptr);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    graph->setScaleType(0, ScaleLinear, 0);
+    // Colours are 0x00BBGGRR: the circle a red line, the roots blue points.
+    graph->setSeriesLine(0, 0x0000FF, 0, 0, 0x80);
+    graph->setSeriesLine(1, 0xFF0000, 0x80, 0, 4);
+    const double limit = largest >= 1.4 ? largest + 0.1 : 1.5;
+    graph->setScaleRange(0, RangeNumbers, -limit, limit);
+    graph->setScaleRange(2, RangeNumbers, -limit, limit);
+    addValueLine(*graph, 0, 0, 0, 1, 0.25);
+    addValueLine(*graph, 2, 0, 0, 1, 0.25);
+    graph->setAttributeOption(13, 0);
+    graph->attributes().setFrameSize(3, 3, -1);
+    graph->addText("Inverse Roots of AR Characteristic Polynomial", 12, false, false);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
 }

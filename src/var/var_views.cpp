@@ -3,8 +3,8 @@
 // `VAR::makeView` shows an unestimated VAR only the views that need no
 // estimates (representations, endogenous table and graph, the endogenous
 // group, the label); view 1 becomes view 0, any other is error 635. Views
-// that this build does not make yet (impulse responses, tests, graphs)
-// answer not available, which the shared completion reports before it
+// that this build does not make yet (impulse responses, tests) answer
+// not available, which the shared completion reports before it
 // falls back to view 0. Members follow the formulas of the estimation
 // output with the full 2 pi constant.
 #include "var/var.h"
@@ -18,9 +18,11 @@
 #include "core/session.h"
 #include "core/text_object.h"
 #include "core/views.h"
+#include "graph/graph_kinds.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "table/dense_table.h"
+#include "table/spreadsheet.h"
 #include "var/lag_text.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -170,6 +172,15 @@ nobject* VAR::makeView(int n, int report) {
     case 2:
         view = residualCovarianceView(false);
         break;
+    case 3:
+        view = residualGraphView();
+        break;
+    case 5:
+        view = endogenousTable();
+        break;
+    case 8:
+        view = endogenousGraph();
+        break;
     case 9:
         view = residualCovarianceView(true);
         break;
@@ -187,7 +198,7 @@ nobject* VAR::makeView(int n, int report) {
         break;
     case 80:
         break;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 13: case 14: case 15: case 16:
+    case 4: case 6: case 7: case 11: case 13: case 14: case 15: case 16:
     case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
@@ -226,7 +237,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         }
         raiseError(err::NotYetImplemented);
         return 0;
-    case 4: case 5: case 6: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
+    case 4: case 6: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
     case 29: case 40: case 113: case 116: case 123: case 130: case 131:
         raiseError(err::NotYetImplemented);
         return 0;
@@ -239,7 +250,8 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
 // ---------------------------------------------------------------------------
 // Procedures
 
-bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last) {
+bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
+                          std::unique_ptr<sample>* over) {
     if (errorPending()) return false;
     if (!estimated || coefficients == nullptr) {
         notValid("VAR");
@@ -260,12 +272,12 @@ bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int
         notValid("VAR");
         return false;
     }
-    const sample& over = *data.estSample;
-    first = over.first;
-    last = over.last;
+    const sample& used = *data.estSample;
+    first = used.first;
+    last = used.last;
     out.assign(std::size_t(n), std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
     for (int t = first; t <= last; ++t) {
-        if (!over.isIncluded(t)) continue;
+        if (!used.isIncluded(t)) continue;
         for (int e = 0; e < n; ++e) {
             double r = data.dependents[std::size_t(e)].at(t);
             for (int j = 0; j < k; ++j)
@@ -273,7 +285,83 @@ bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int
             out[std::size_t(e)][std::size_t(t - first)] = r;
         }
     }
+    if (over != nullptr) {
+        over->reset(new sample(used));
+        if (errorPending()) {
+            over->reset();
+            return false;
+        }
+    }
     return true;
+}
+
+nobject* VAR::residualGraphView() {
+    if (errorPending()) return nullptr;
+    std::vector<std::vector<double>> residuals;
+    int first = 0, last = -1;
+    std::unique_ptr<sample> over;
+    if (!residualColumns(residuals, first, last, &over)) return nullptr;
+    const int n = equationCount;
+    // A scratch group of unnamed series, full length and NA outside the
+    // estimation sample; the graph copies what it shows.
+    series_list group(n);
+    group.addEmptySeries(n);
+    if (errorPending()) return nullptr;
+    for (int e = 0; e < n && e < group.count(); ++e) {
+        auto* s = dynamic_cast<series*>(group.memberAt(e));
+        if (s == nullptr) continue;
+        const int count = s->observationCount();
+        for (int t = std::max(0, first); t <= last && t < count; ++t)
+            s->values()[t] = residuals[std::size_t(e)][std::size_t(t - first)];
+    }
+    Vector bands(n);
+    const double df = double(observationCount) - regressorCount;
+    for (int e = 0; e < n; ++e) {
+        const double ssr = equationSums != nullptr ? *equationSums->cellAddress(e, 2) : NA;
+        bands.cells()[e] = df > 0 && !isNA(ssr) ? std::sqrt(ssr / df) : 0.0;
+    }
+    auto* graph = new MultipleResidGraph(group, endogenousText, &bands, over.get(), 0);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
+series_list* VAR::endogenousGroup() {
+    if (errorPending()) return nullptr;
+    auto* group = new series_list(VarEndogenousLimit);
+    group->addNames(endogenousText, 0, 1, 1, 0, 0);
+    if (!errorPending() && group->count() == 0) raiseError(err::InvalidEndogenousSpecification);
+    if (errorPending()) {
+        delete group;
+        return nullptr;
+    }
+    return group;
+}
+
+nobject* VAR::endogenousTable() {
+    series_list* group = endogenousGroup();
+    if (group == nullptr) return nullptr;
+    // The sheet owns the group (orientation 1).
+    auto* sheet = new GroupSpreadSheet(group, currentWorkfile(), 1);
+    if (errorPending()) {
+        delete sheet;
+        return nullptr;
+    }
+    return sheet;
+}
+
+nobject* VAR::endogenousGraph() {
+    series_list* group = endogenousGroup();
+    if (group == nullptr) return nullptr;
+    // The page owns the group and follows the workfile's current sample.
+    auto* page = new DynamicMultipleGraph(group, GraphTypeLine, nullptr, nullptr, 1);
+    if (errorPending()) {
+        delete page;
+        return nullptr;
+    }
+    return page;
 }
 
 void VAR::makeResiduals(const vstring& names, const vstring* options) {
@@ -341,14 +429,8 @@ void VAR::makeResiduals(const vstring& names, const vstring* options) {
 }
 
 void VAR::makeEndogenousGroup(const vstring& name) {
-    if (errorPending()) return;
-    auto* group = new series_list(VarEndogenousLimit);
-    group->addNames(endogenousText, 0, 1, 1, 0, 0);
-    if (!errorPending() && group->count() == 0) raiseError(err::InvalidEndogenousSpecification);
-    if (errorPending()) {
-        delete group;
-        return;
-    }
+    series_list* group = endogenousGroup();
+    if (group == nullptr) return;
     vstring trimmed(name);
     trimTextBlanks(trimmed);
     if (!trimmed.empty()) {

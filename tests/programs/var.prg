@@ -1,6 +1,7 @@
 ' The VAR object from the command line: declaration and its defaults, the
 ' LS procedure with its lag texts and their errors, the estimates table,
-' representations, residual covariance, AR roots, members and their errors,
+' representations, residual covariance, the residual graphs, the endogenous
+' spreadsheet, AR roots as a table and a graph, members and their errors,
 ' MAKERESID, and the views and procedures that answer not available (the
 ' error-correction estimation among them); the run goes on under RUN's
 ' error limit.

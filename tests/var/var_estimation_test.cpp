@@ -1,5 +1,5 @@
 // var_estimation_test.cpp - VAR specification, least squares against statsmodels, members,
-// rollback, and the coefficient matrices and AR roots.
+// rollback, the coefficient matrices and AR roots, and the graph and spreadsheet views.
 //
 // The reference values come from tests/var/var_reference_values.py (statsmodels
 // VAR(...).fit(2) on the fixture below, run offline).
@@ -8,9 +8,15 @@
 #include "core/eval_value.h"
 #include "core/record_classes.h"
 #include "core/text_object.h"
+#include "graph/draw_object.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_kinds.h"
+#include "graph/graph_series.h"
+#include "graph/graph_text.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "table/dense_table.h"
+#include "table/spreadsheet.h"
 #include "var/lag_text.h"
 #include "var/var.h"
 #include "workfile/series.h"
@@ -370,6 +376,165 @@ TEST_F(VarTest, ArRootsEqualNumpysEigenvalues) {
     clearError();
 }
 
+std::vector<const DrawObj*> linesOf(const Graph& g) {
+    std::vector<const DrawObj*> out;
+    for (int i = 0; i < g.children().count(); ++i)
+        if (auto* d = dynamic_cast<const DrawObj*>(g.children().at(i))) out.push_back(d);
+    return out;
+}
+
+// A graph keeps its data as 16-bit codes over each series' range: values
+// come back to within a step of range / 61439.
+double valueAt(Graph& g, int i, int t) {
+    GrSeries* s = g.series(i);
+    const std::uint16_t code = s->codeAt(t);
+    if (code == NACode) return NA;
+    return s->minimum + code * codeStep(s->minimum, s->maximum);
+}
+
+const GrTextObject* firstText(const Graph& g) {
+    for (int i = 0; i < g.children().count(); ++i)
+        if (auto* t = dynamic_cast<const GrTextObject*>(g.children().at(i))) return t;
+    return nullptr;
+}
+
+// The graph of the roots: its axes run to +-1.5 while every part is below
+// 1.4, else 0.1 past the largest part; the circle closes on itself and the
+// roots follow it as (imaginary, real) pairs.
+TEST_F(VarTest, ArRootsGraphScalesItsAxesToTheLargestRoot) {
+    struct Case {
+        const char* spec;
+        double ownLag; // overrides the first coefficient when not NA
+        double limit;
+    };
+    const Case cases[] = {{"1 2 Y1 Y2", NA, 1.5}, {"1 1 Y1", 2.0, 2.1}, {"1 1 Y1", -1.45, 1.55}, {"1 1 Y1", 1.3, 1.5}};
+    for (const Case& c : cases) {
+        std::unique_ptr<VAR> v(estimated(c.spec));
+        if (!isNA(c.ownLag)) *v->coefficients->cellAddress(0, 0) = c.ownLag;
+        const vstring graphOption[20] = {vstring("G")};
+        std::unique_ptr<nobject> made(v->arRootsView(graphOption, false));
+        ASSERT_EQ(pendingErrorCode(), 0) << c.spec;
+        auto* g = dynamic_cast<Graph*>(made.get());
+        ASSERT_NE(g, nullptr);
+        for (int axis : {0, 2}) {
+            const AxisScale& scale = g->axisScale(axis, 0);
+            EXPECT_EQ(scale.rangeMode, RangeNumbers) << c.spec;
+            EXPECT_DOUBLE_EQ(scale.lowerLimit, -c.limit) << c.spec;
+            EXPECT_DOUBLE_EQ(scale.upperLimit, c.limit) << c.spec;
+        }
+        EXPECT_EQ(g->attributes().typeCode, 2);
+        // The circle a red line without symbols, the roots blue symbols
+        // without a line (colours kept as 0x00BBGGRR).
+        const GrSeriesAttr* circle = g->attributes().seriesAttr(0, 0);
+        const GrSeriesAttr* points = g->attributes().seriesAttr(1, 0);
+        ASSERT_TRUE(circle != nullptr && points != nullptr);
+        EXPECT_EQ(circle->lineColour, 0x0000FFu);
+        EXPECT_EQ(circle->lineByte, 0);
+        EXPECT_EQ(circle->symbolByte, 0x80);
+        EXPECT_EQ(points->lineColour, 0xFF0000u);
+        EXPECT_EQ(points->lineByte, 0x80);
+        EXPECT_EQ(points->symbolByte, 4);
+        ASSERT_EQ(g->seriesCount, 4);
+        ASSERT_EQ(g->observationCount, 128);
+        EXPECT_NEAR(valueAt(*g, 0, 0), -1, 2e-4);
+        EXPECT_NEAR(valueAt(*g, 1, 0), 0, 2e-4);
+        EXPECT_NEAR(valueAt(*g, 0, 127), -1, 2e-4);
+        EXPECT_NEAR(valueAt(*g, 1, 127), 0, 2e-4);
+        EXPECT_NEAR(std::hypot(valueAt(*g, 0, 40), valueAt(*g, 1, 40)), 1, 2e-4);
+        if (!isNA(c.ownLag)) {
+            EXPECT_EQ(valueAt(*g, 2, 0), 0);
+            EXPECT_EQ(valueAt(*g, 3, 0), c.ownLag);
+            EXPECT_TRUE(isNA(valueAt(*g, 3, 1)));
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                bool found = false;
+                for (int j = 0; j < 4; ++j)
+                    found = found ||
+                            (std::fabs(valueAt(*g, 3, i) - RefRoots[j][0]) < 2e-4 &&
+                             std::fabs(valueAt(*g, 2, i) - RefRoots[j][1]) < 2e-4);
+                EXPECT_TRUE(found) << i;
+            }
+        }
+        const auto lines = linesOf(*g);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]->axis, 0);
+        EXPECT_EQ(lines[1]->axis, 2);
+        EXPECT_EQ(lines[0]->from, 0);
+        EXPECT_EQ(lines[0]->dashed, 1);
+        ASSERT_NE(firstText(*g), nullptr);
+        EXPECT_STREQ(firstText(*g)->text.text(), "Inverse Roots of AR Characteristic Polynomial");
+        EXPECT_EQ(g->widthHundredths(), 300);
+        EXPECT_EQ(g->heightHundredths(), 300);
+    }
+}
+
+// The residual page: one member per equation over the estimation sample,
+// its values y - Xb with the reference coefficients, bands at the
+// equation's standard error.
+TEST_F(VarTest, ResidualGraphsShowEachEquationsResiduals) {
+    std::unique_ptr<VAR> v(estimated("1 2 Y1 Y2"));
+    std::unique_ptr<nobject> made(v->makeView(3, 0));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* page = dynamic_cast<MultipleResidGraph*>(made.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->memberCount(), 2);
+    auto y = [](int e, int t) {
+        return e == 0 ? std::sin(1.3 * t) + 0.05 * t
+                      : std::cos(0.7 * t) + 0.5 * std::sin(0.37 * t * t);
+    };
+    for (int e = 0; e < 2; ++e) {
+        auto* member = static_cast<Graph*>(page->children().at(e));
+        // The graph spans the sample's text (1951 to 2000); the two
+        // observations the lags take are NA.
+        ASSERT_EQ(member->observationCount, 48) << e;
+        EXPECT_TRUE(isNA(valueAt(*member, 0, 1)));
+        for (int t : {2, 3, 49}) {
+            const int j = t;
+            const double fit = RefParams[0][e] * y(0, t - 1) + RefParams[1][e] * y(0, t - 2) +
+                               RefParams[2][e] * y(1, t - 1) + RefParams[3][e] * y(1, t - 2) +
+                               RefParams[4][e];
+            EXPECT_NEAR(valueAt(*member, 0, j), y(e, t) - fit, 2e-4) << e << " " << j;
+        }
+        const auto lines = linesOf(*member);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NEAR(lines[0]->from, std::sqrt(RefSigma[e][e]), 1e-10);
+        EXPECT_NEAR(lines[1]->from, -std::sqrt(RefSigma[e][e]), 1e-10);
+        EXPECT_STREQ(firstText(*member)->text.text(), e == 0 ? "Y1 Residuals" : "Y2 Residuals");
+    }
+    VAR none;
+    EXPECT_EQ(none.residualGraphView(), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::EstimatesNotValid);
+    clearError();
+}
+
+// The endogenous spreadsheet and page need no estimates; an empty list is
+// error 636.
+TEST_F(VarTest, EndogenousViewsShowTheEndogenousSeries) {
+    VAR v;
+    v.endogenousText = vstring("Y1 Y2");
+    std::unique_ptr<nobject> sheet(v.endogenousTable());
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ASSERT_NE(dynamic_cast<GroupSpreadSheet*>(sheet.get()), nullptr);
+    std::unique_ptr<nobject> made(v.endogenousGraph());
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* page = dynamic_cast<DynamicMultipleGraph*>(made.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->memberCount(), 2);
+    auto* second = static_cast<Graph*>(page->children().at(1));
+    ASSERT_EQ(second->observationCount, 50);
+    EXPECT_NEAR(valueAt(*second, 0, 3), std::cos(2.1) + 0.5 * std::sin(0.37 * 9), 2e-4);
+
+    VAR empty;
+    empty.endogenousText = vstring("");
+    for (int view : {5, 8}) {
+        std::unique_ptr<nobject> refused(view == 5 ? empty.endogenousTable()
+                                                   : empty.endogenousGraph());
+        EXPECT_EQ(refused, nullptr);
+        EXPECT_EQ(pendingErrorCode(), err::InvalidEndogenousSpecification) << view;
+        clearError();
+    }
+}
+
 TEST_F(VarTest, ARecordReadsBackByteForByte) {
     workfile* wf = currentWorkfile();
     auto* v = new VAR;
@@ -528,6 +693,13 @@ TEST(VarLimit, FourMillionObservations) {
                 EXPECT_NEAR(*v.coefficients->cellAddress(e, j), want[j][e], 2e-3) << j << e;
         // Uniform shocks of width 0.01 have variance 1e-4 / 12.
         EXPECT_NEAR(*v.residualCovariance->cellAddress(0, 0), 1e-4 / 12, 1e-7);
+        // The residual page fills every observation but the first.
+        std::unique_ptr<nobject> page(v.residualGraphView());
+        ASSERT_EQ(pendingErrorCode(), 0);
+        auto* first = static_cast<Graph*>(static_cast<Graph*>(page.get())->children().at(0));
+        EXPECT_EQ(first->observationCount, N - 1);
+        EXPECT_TRUE(isNA(valueAt(*first, 0, 0)));
+        EXPECT_NEAR(valueAt(*first, 0, N - 1), 0, 0.006);
     }
     WorkfileList::forget(wf);
     delete wf;

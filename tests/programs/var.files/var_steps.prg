@@ -4,10 +4,12 @@ series y2 = cos(0.7*@trend) + 0.5*sin(0.37*@trend^2)
 series y3 = cos(0.2*@trend)
 
 ' A new VAR has no estimates: view 1 shows the representations, view 2
-' is refused with "VAR" and falls back to them.
+' is refused with "VAR" and falls back to them; the endogenous
+' spreadsheet needs no estimates, but an empty list is error 636.
 var v
 show v.results
 show v.residcov
+show v.endog
 
 ' Lag texts the procedure refuses: an unpaired number, a pair that runs
 ' backwards, a pair that starts inside the previous one, a 0 that is not
@@ -24,6 +26,11 @@ v.ls 1 2 y1 y2
 show v.spec
 show v.residcov
 show v.resids
+freeze(rg) v.resids
+show rg
+smpl 1951 1954
+show v.endog
+smpl @all
 
 ' Members: equation statistics need a valid equation number, counts take
 ' none, A and B exist only in error-correction models.
@@ -39,14 +46,20 @@ scalar bad = v.a(1,1)
 scalar bad = v.c(1,6)
 scalar bad = v.@nosuch
 
-' The stability check: all roots inside the unit circle.
+' The stability check: all roots inside the unit circle, as a table and
+' as the graph of the roots against the circle.
 show v.arroots
+show v.arroots(g)
+freeze(rootgraph) v.arroots(graph, save=rts)
+show rootgraph
+show rts
 
 ' A VAR without lags has one coefficient per equation; its F-statistic is
 ' NA, and the AR roots need at least one lag.
 var v0.ls 0 0 y1 y2 @ c
 show v0.stats
 show v0.arroots
+show v0.arroots(g)
 
 ' MAKERESID with one name for three equations: RESID-numbered series for
 ' the others, kept in the group named by N=.
