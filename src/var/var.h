@@ -26,6 +26,7 @@
 #include <vector>
 
 class DenseTable;
+class ImpRsp;
 class Matrix;
 class TextObject;
 class TriangularMatrix;
@@ -101,6 +102,11 @@ class VAR : public nobject {
     void maCoefficients(const std::vector<int>& order, Matrix& phi, int h) const;
     nobject* arRootsView(const vstring* options, bool graph);
 
+    // ---- impulse responses and decompositions (var_impulse.cpp) ----
+    // The IMPULSE (kind 0) and DECOMP (kind 1) views; the settings of a
+    // successful view become the VAR's own.
+    nobject* impulseView(const vstring& arguments, const vstring* options, int kind);
+
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
     void makeResiduals(const vstring& names, const vstring* options);
@@ -151,6 +157,9 @@ class VAR : public nobject {
     int serialLMLags = 12;
     int lagCriteriaMaxLag = 0;
     std::unique_ptr<Matrix> restrictedMatrices[2];
+    // The settings of the last successful IMPULSE or DECOMP view; deleted
+    // when the VAR is estimated again.
+    std::unique_ptr<ImpRsp> impulseSettings;
 
   private:
     void readRecord(diskBuffer& record, workIOFile& file);

@@ -12,6 +12,7 @@
 // damaged record never reaches the views with a matrix smaller than the
 // counts that index it.
 #include "var/var.h"
+#include "var/var_impulse.h"
 
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
@@ -76,6 +77,7 @@ void VAR::clearResults() {
     restrictedMatrices[0].reset();
     restrictedMatrices[1].reset();
     inverseMoments.reset();
+    impulseSettings.reset();
     for (vstring& line : headerLines)
         line.clear();
     headerLineCount = 3;
@@ -121,6 +123,8 @@ void VAR::moveStateTo(VAR& target) {
     target.serialLMLags = serialLMLags;
     target.lagCriteriaMaxLag = lagCriteriaMaxLag;
     target.coefficients = std::move(coefficients);
+    target.impulseSettings = std::move(impulseSettings);
+    if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
     target.standardErrors = std::move(standardErrors);
     target.equationSums = std::move(equationSums);
     target.normalizedRelations = std::move(normalizedRelations);

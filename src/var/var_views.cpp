@@ -9,6 +9,7 @@
 // output with the full 2 pi constant.
 #include "var/var.h"
 #include "var/var_data.h"
+#include "var/var_impulse.h"
 
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
@@ -182,12 +183,16 @@ nobject* VAR::makeView(int n, int report) {
     case 17:
         view = arRootsView(nullptr, false);
         break;
+    case 4:
+    case 6:
+        view = impulseView(vstring(), nullptr, n == 6 ? 1 : 0);
+        break;
     case 27:
         view = arRootsView(nullptr, true);
         break;
     case 80:
         break;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 13: case 14: case 15: case 16:
+    case 3: case 5: case 7: case 8: case 11: case 13: case 14: case 15: case 16:
     case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
@@ -219,6 +224,12 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
+    case 4:
+    case 6: {
+        nobject* made = impulseView(arguments, options, code == 6 ? 1 : 0);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
     case 111:
         if (!estimated) {
             notValid("VAR");
@@ -226,7 +237,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         }
         raiseError(err::NotYetImplemented);
         return 0;
-    case 4: case 5: case 6: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
+    case 5: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
     case 29: case 40: case 113: case 116: case 123: case 130: case 131:
         raiseError(err::NotYetImplemented);
         return 0;
@@ -547,8 +558,19 @@ EvalValue VAR::evalMember(const vstring& word) {
                            vstring());
             return {};
         }
-        // Without impulse settings every cell is NA.
         auto* m = new Matrix(n, n);
+        if (impulseSettings != nullptr && value != 41) {
+            impulseSettings->owner = this;
+            if (value == 42) impulseSettings->impactMember(*m);
+            else impulseSettings->longRunResponseMember(*m);
+            if (errorPending()) {
+                delete m;
+                return {};
+            }
+            return {m, true};
+        }
+        // Without impulse settings every cell is NA; the standard errors of
+        // the long-run responses are not made by this build.
         for (int c = 0; c < n; ++c)
             for (int rr = 0; rr < n; ++rr)
                 *m->cellAddress(c, rr) = NA;
