@@ -7,7 +7,10 @@
 // factorisation until structural estimates exist.
 #include "var/var_impulse.h"
 
+#include "core/disk_buffer.h"
 #include "core/labels.h"
+#include "core/record_classes.h"
+#include "core/work_io_file.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/session.h"
@@ -91,6 +94,66 @@ ImpRsp::ImpRsp(const VAR& v, int kind)
     : owner(&v), order(v.endogenousText), responses(v.endogenousText),
       impulses(v.endogenousText), displayForm(kind == 1 ? 2 : 1), viewKind(kind),
       variableNames(blankWords(v.endogenousText.text())) {}
+
+namespace {
+
+void putCommandText(diskBuffer& record, const vstring& text) {
+    if (text.empty()) record.putLink(DiskLink{});
+    else record.putString(text, RecordClassCommandString);
+}
+
+} // namespace
+
+int ImpRsp::save(workIOFile& file) {
+    if (errorPending()) return 0;
+    DiskLink& target = file.saveTarget();
+    const std::int64_t n = std::int64_t(variableNames.size());
+    diskBuffer record(file, RecordClassImpulseResponse, 18 * n + 68 + ImpulseRecordSpare);
+    putCommandText(record, order);
+    putCommandText(record, responses);
+    putCommandText(record, impulses);
+    for (const std::string& name : variableNames)
+        putCommandText(record, vstring(name.c_str()));
+    for (int value : {factorization, seMethod, displayForm, accumulate, periods, viewKind,
+                      repetitions})
+        record.putShort(static_cast<std::int16_t>(value));
+    // The spare bytes stay zero.
+    if (errorPending()) return 0;
+    record.writeRecord(target);
+    return errorPending() ? 0 : 1;
+}
+
+ImpRsp::ImpRsp(diskBuffer& record) {
+    auto damaged = [] { raiseErrorIfNone(err::NotWorkfileFormat); };
+    if (errorPending()) return;
+    record.setPosition(0);
+    if (record.size() < 3 * 18) {
+        damaged();
+        return;
+    }
+    order = record.getString();
+    responses = record.getString();
+    impulses = record.getString();
+    const std::int64_t n = std::int64_t(blankWords(order.text()).size());
+    // Written as 18 n + 70 bytes; 18 n + 68 holds every field.
+    if (errorPending() || n < 1 || n > VarEndogenousLimit || record.size() < 18 * n + 68) {
+        damaged();
+        return;
+    }
+    for (std::int64_t i = 0; i < n; ++i)
+        variableNames.emplace_back(record.getString().text());
+    int* shorts[] = {&factorization, &seMethod, &displayForm, &accumulate,
+                     &periods,       &viewKind, &repetitions};
+    for (int* field : shorts)
+        *field = record.getShort();
+    if (errorPending()) return;
+    for (const std::string& name : variableNames)
+        if (name.empty() || name.find(' ') != std::string::npos) damaged();
+    if (factorization < 0 || factorization > 6 || seMethod < 0 || seMethod > 3 ||
+        displayForm < 0 || displayForm > 2 || accumulate < 0 || accumulate > 1 ||
+        periods < 2 || periods > 1000 || viewKind < 0 || viewKind > 1 || repetitions < 10)
+        damaged();
+}
 
 int ImpRsp::k() const {
     return owner != nullptr ? owner->equationCount : 0;

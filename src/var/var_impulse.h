@@ -11,6 +11,7 @@
 // decomposition) has k columns in the VAR's own order of series.
 #pragma once
 
+#include "core/object.h"
 #include "core/vstring.h"
 
 #include <string>
@@ -19,13 +20,23 @@
 class DenseTable;
 class Matrix;
 class VAR;
+class diskBuffer;
 class nobject;
+class workIOFile;
 
-class ImpRsp {
+// The settings record (type 51): three text links, one link per series
+// name, then seven 16-bit numbers; 18 n + 70 bytes, the last two zero.
+constexpr int ImpulseRecordSpare = 2;
+
+class ImpRsp : public object {
   public:
     ImpRsp(const VAR& owner, int kind);
     ImpRsp(const ImpRsp&) = default;
     ImpRsp& operator=(const ImpRsp&) = default;
+    // Settings from record 51; error 10 (not a workfile) for a damaged one.
+    explicit ImpRsp(diskBuffer& record);
+    ~ImpRsp() override = default;
+    int save(workIOFile& file) override;
 
     // 1 when no error is pending afterwards.
     int parseOptions(const vstring& arguments, const vstring* options);

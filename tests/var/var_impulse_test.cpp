@@ -6,6 +6,7 @@
 // written into var_impulse_reference_values.inc.
 #include "core/eval_value.h"
 #include "core/labels.h"
+#include "core/record_classes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
@@ -21,6 +22,7 @@
 #include "workfile_file_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -339,6 +341,78 @@ TEST_F(VarImpulseTest, FactorisationMembers) {
     EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
     clearError();
     if (gone.owned) delete gone.value;
+}
+
+// Record 36 holds the link of the settings at 444 (a link: class, total,
+// block size, position at + 10).
+TEST_F(VarImpulseTest, SettingsRecordSavesLoadsAndSavesTheSameBytes) {
+    workfile* wf = currentWorkfile();
+    VAR* v = var.release();
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    vstring options[20];
+    options[0] = "T";
+    options[1] = "IMP=MLECHOL";
+    options[2] = "A";
+    options[3] = "7";
+    delete v->impulseView(vstring("y2 y3 @ y1 @ y3 y2 y1"), options, 0);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    const std::string first = path("a.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(first.c_str())), 1) << pendingErrorCode();
+    const Bytes a = readBytes(first);
+    const std::size_t e = entryOf(a, "V");
+    ASSERT_NE(e, 0u);
+    const std::size_t link = std::size_t(le32(a, e + 10)) + 444;
+    EXPECT_EQ(le16(a, link), RecordClassImpulseResponse);
+    EXPECT_EQ(le32(a, link + 2) - le32(a, link + 6), 18 * K + 70);
+    const std::size_t at = std::size_t(le32(a, link + 10));
+    EXPECT_EQ(le16(a, at + 18 * (K + 3)), 6);      // factorization
+    EXPECT_EQ(le16(a, at + 18 * (K + 3) + 8), 7);  // periods
+    EXPECT_EQ(le16(a, at + 18 * (K + 3) + 14), 0); // the spare bytes
+    workfile* back = nullptr;
+    ASSERT_EQ(open(first, back), 0);
+    auto* read = dynamic_cast<VAR*>(back->findObject("V", 0, false));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->impulseSettings, nullptr);
+    const ImpRsp& s = *read->impulseSettings;
+    EXPECT_EQ(s.owner, read);
+    EXPECT_STREQ(s.order.text(), "y3 y2 y1");
+    EXPECT_STREQ(s.responses.text(), "y2 y3");
+    EXPECT_STREQ(s.impulses.text(), "y1");
+    EXPECT_EQ(s.factorization, 6);
+    EXPECT_EQ(s.accumulate, 1);
+    EXPECT_EQ(s.periods, 7);
+    EXPECT_EQ(s.displayForm, 2);
+    EXPECT_EQ(s.variableNames.size(), std::size_t(K));
+    const std::string second = path("b.wf1");
+    ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
+    EXPECT_EQ(readBytes(second), a);
+
+    // Damaged settings: the VAR is not read.
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::int16_t value;
+    } cases[] = {{"a factorisation of 9", at + 18 * (K + 3), 9},
+                 {"a display form of -1", at + 18 * (K + 3) + 4, -1},
+                 {"periods of 1", at + 18 * (K + 3) + 8, 1},
+                 {"a record too short for its names", link + 2, 18 * K + 10}};
+    const char* seeds = std::getenv("QUARIX_VAR_SEEDS");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = a;
+        put16(bad, c.offset, c.value);
+        if (c.offset == link + 2) put16(bad, link + 4, 0);
+        const std::string q = path("bad.wf1");
+        writeBytes(q, bad);
+        if (seeds != nullptr)
+            writeBytes(std::string(seeds) + "/var_impulse_record_" + std::to_string(++n) + ".wf1",
+                       bad);
+        workfile* broken = nullptr;
+        EXPECT_NE(open(q, broken), 0);
+        clearError();
+        EXPECT_EQ(broken->findObject("V", 0, false), nullptr);
+    }
 }
 
 } // namespace
