@@ -13,9 +13,10 @@
 // failed command leaves the VAR (and a workfile saved afterwards)
 // byte for byte as it was. A `VARhandler` lives for one operation.
 //
-// Settings that later analyses attach (impulse responses, structural
-// factorisations, Johansen settings, restriction texts) are not made by
-// this build; their record links stay empty.
+// The impulse settings (var_impulse.h) are stored with the VAR; other
+// settings that later analyses attach (structural factorisations,
+// Johansen settings, restriction texts) are not made by this build and
+// their record links stay empty.
 #pragma once
 
 #include "core/nobject.h"

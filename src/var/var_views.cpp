@@ -3,7 +3,7 @@
 // `VAR::makeView` shows an unestimated VAR only the views that need no
 // estimates (representations, endogenous table and graph, the endogenous
 // group, the label); view 1 becomes view 0, any other is error 635. Views
-// that this build does not make yet (impulse responses, tests, graphs)
+// that this build does not make yet (tests, graphs)
 // answer not available, which the shared completion reports before it
 // falls back to view 0. Members follow the formulas of the estimation
 // output with the full 2 pi constant.
@@ -563,6 +563,10 @@ EvalValue VAR::evalMember(const vstring& word) {
             impulseSettings->owner = this;
             if (value == 42) impulseSettings->impactMember(*m);
             else impulseSettings->longRunResponseMember(*m);
+            // A user vector gives one shock: one column.
+            if (!errorPending() && impulseSettings->factorization == 3 &&
+                blankWords(impulseSettings->impulses.text()).size() == 1)
+                m->resize(1, n, 0.0, 1);
             if (errorPending()) {
                 delete m;
                 return {};
