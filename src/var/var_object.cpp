@@ -154,6 +154,10 @@ VAR* VAR::duplicate() const {
     made->inverseMoments = copyOf(inverseMoments);
     made->restrictedMatrices[0] = copyOf(restrictedMatrices[0]);
     made->restrictedMatrices[1] = copyOf(restrictedMatrices[1]);
+    if (impulseSettings != nullptr) {
+        made->impulseSettings = std::make_unique<ImpRsp>(*impulseSettings);
+        made->impulseSettings->owner = made;
+    }
     made->endogenousNames = endogenousNames;
     made->regressorNames = regressorNames;
     made->cointVariableNames = cointVariableNames;

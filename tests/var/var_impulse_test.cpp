@@ -343,6 +343,25 @@ TEST_F(VarImpulseTest, FactorisationMembers) {
     if (gone.owned) delete gone.value;
 }
 
+TEST_F(VarImpulseTest, SettingsFollowTheVarsLife) {
+    ASSERT_EQ(run(0, {"T", "IMP=U"}, "y2"), 0);
+    ASSERT_NE(var->impulseSettings, nullptr);
+    std::unique_ptr<VAR> copy(var->duplicate());
+    ASSERT_NE(copy->impulseSettings, nullptr);
+    EXPECT_EQ(copy->impulseSettings->owner, copy.get());
+    EXPECT_EQ(copy->impulseSettings->factorization, 4);
+    // A failed estimation keeps them; a new one discards them.
+    var->specifyAndEstimate(0, vstring("1 2 NOSUCH"), nullptr);
+    EXPECT_NE(pendingErrorCode(), 0);
+    clearError();
+    ASSERT_NE(var->impulseSettings, nullptr);
+    EXPECT_EQ(var->impulseSettings->owner, var.get());
+    EXPECT_STREQ(var->impulseSettings->responses.text(), "y2");
+    var->specifyAndEstimate(0, vstring("1 1 Y1 Y2 Y3"), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(var->impulseSettings, nullptr);
+}
+
 // Record 36 holds the link of the settings at 444 (a link: class, total,
 // block size, position at + 10).
 TEST_F(VarImpulseTest, SettingsRecordSavesLoadsAndSavesTheSameBytes) {
