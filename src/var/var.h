@@ -13,9 +13,10 @@
 // failed command leaves the VAR (and a workfile saved afterwards)
 // byte for byte as it was. A `VARhandler` lives for one operation.
 //
-// Settings that later analyses attach (impulse responses, structural
-// factorisations, Johansen settings, restriction texts) are not made by
-// this build; their record links stay empty.
+// The impulse settings (var_impulse.h) are stored with the VAR; other
+// settings that later analyses attach (structural factorisations,
+// Johansen settings, restriction texts) are not made by this build and
+// their record links stay empty.
 #pragma once
 
 #include "core/nobject.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 class DenseTable;
+class ImpRsp;
 class Matrix;
 class TextObject;
 class TriangularMatrix;
@@ -107,6 +109,11 @@ class VAR : public nobject {
     // the largest real or imaginary part when that reaches 1.4.
     nobject* arRootsGraph(const Matrix& roots);
 
+    // ---- impulse responses and decompositions (var_impulse.cpp) ----
+    // The IMPULSE (kind 0) and DECOMP (kind 1) views; the settings of a
+    // successful view become the VAR's own.
+    nobject* impulseView(const vstring& arguments, const vstring* options, int kind);
+
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
     // View 3: a page of the residuals of each equation over the estimation
@@ -169,6 +176,9 @@ class VAR : public nobject {
     int serialLMLags = 12;
     int lagCriteriaMaxLag = 0;
     std::unique_ptr<Matrix> restrictedMatrices[2];
+    // The settings of the last successful IMPULSE or DECOMP view; deleted
+    // when the VAR is estimated again.
+    std::unique_ptr<ImpRsp> impulseSettings;
 
   private:
     void readRecord(diskBuffer& record, workIOFile& file);

@@ -12,6 +12,7 @@
 // damaged record never reaches the views with a matrix smaller than the
 // counts that index it.
 #include "var/var.h"
+#include "var/var_impulse.h"
 
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
@@ -76,6 +77,7 @@ void VAR::clearResults() {
     restrictedMatrices[0].reset();
     restrictedMatrices[1].reset();
     inverseMoments.reset();
+    impulseSettings.reset();
     for (vstring& line : headerLines)
         line.clear();
     headerLineCount = 3;
@@ -121,6 +123,8 @@ void VAR::moveStateTo(VAR& target) {
     target.serialLMLags = serialLMLags;
     target.lagCriteriaMaxLag = lagCriteriaMaxLag;
     target.coefficients = std::move(coefficients);
+    target.impulseSettings = std::move(impulseSettings);
+    if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
     target.standardErrors = std::move(standardErrors);
     target.equationSums = std::move(equationSums);
     target.normalizedRelations = std::move(normalizedRelations);
@@ -150,6 +154,10 @@ VAR* VAR::duplicate() const {
     made->inverseMoments = copyOf(inverseMoments);
     made->restrictedMatrices[0] = copyOf(restrictedMatrices[0]);
     made->restrictedMatrices[1] = copyOf(restrictedMatrices[1]);
+    if (impulseSettings != nullptr) {
+        made->impulseSettings = std::make_unique<ImpRsp>(*impulseSettings);
+        made->impulseSettings->owner = made;
+    }
     made->endogenousNames = endogenousNames;
     made->regressorNames = regressorNames;
     made->cointVariableNames = cointVariableNames;
@@ -224,6 +232,19 @@ int VAR::currentViewNumber() const {
 int VAR::save(workIOFile& file) {
     if (errorPending()) return 0;
     DiskLink& target = file.saveTarget();
+    if (impulseSettings != nullptr) {
+        // The record's mirror of the impulse settings.
+        const ImpRsp& s = *impulseSettings;
+        impulseTexts[0] = s.order;
+        impulseTexts[1] = s.responses;
+        impulseTexts[2] = s.impulses;
+        irfPeriods = s.periods;
+        irfAsTable = s.displayForm == 2;
+        irfAsMultipleGraphs = s.displayForm == 1;
+        irfIsImpulse = s.viewKind != 1;
+        irfRepetitions = s.repetitions;
+        irfErrorMethod = s.factorization != 0 ? 0 : (s.seMethod == 1 || s.seMethod == 2) ? s.seMethod : 0;
+    }
     diskBuffer record(file, RecordClassVar, VarRecordSize);
     putText(record, endogenousText);
     putText(record, exogenousText);
@@ -247,10 +268,13 @@ int VAR::save(workIOFile& file) {
         record.putShort(static_cast<std::int16_t>(value));
     record.putInt(observationCount);
     record.putInt(estimationTimeStamp);
-    // The structural results, Johansen settings, impulse settings and both
-    // restriction texts are not made by this build: empty links.
-    for (int i = 0; i < 5; ++i)
-        record.putLink(DiskLink{});
+    // The structural results, Johansen settings and both restriction texts
+    // are not made by this build: empty links.
+    record.putLink(DiskLink{});
+    record.putLink(DiskLink{});
+    record.putObject(impulseSettings.get());
+    record.putLink(DiskLink{});
+    record.putLink(DiskLink{});
     record.putObject(restrictedMatrices[0].get());
     record.putObject(restrictedMatrices[1].get());
     record.putObject(inverseMoments.get());
@@ -316,6 +340,17 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
         // Links of objects this build does not make are refused by the
         // factory (not available) rather than dropped.
         for (int i = 0; i < 5 && !errorPending(); ++i) {
+            if (i == 2) {
+                const std::int64_t at = record.position();
+                const DiskLink link = record.getLink();
+                if (link.isEmpty()) continue;
+                record.setPosition(at);
+                impulseSettings = takeAs<ImpRsp>(record.getObject());
+                if (!errorPending() && impulseSettings == nullptr) damaged();
+                if (errorPending()) break;
+                impulseSettings->owner = this;
+                continue;
+            }
             const DiskLink link = record.getLink();
             if (!link.isEmpty()) raiseError(err::NotYetImplemented);
         }
@@ -385,4 +420,12 @@ void installVarServices() {
         delete made;
         return nullptr;
     });
+    setRecordReader(RecordClassImpulseResponse,
+                    [](diskBuffer& record, workIOFile&, object*) -> object* {
+                        if (errorPending()) return nullptr;
+                        auto* made = new ImpRsp(record);
+                        if (!errorPending()) return made;
+                        delete made;
+                        return nullptr;
+                    });
 }

@@ -3,12 +3,13 @@
 // `VAR::makeView` shows an unestimated VAR only the views that need no
 // estimates (representations, endogenous table and graph, the endogenous
 // group, the label); view 1 becomes view 0, any other is error 635. Views
-// that this build does not make yet (impulse responses, tests) answer
-// not available, which the shared completion reports before it
+// that this build does not make yet (tests, the graphs of impulse responses)
+// answer not available, which the shared completion reports before it
 // falls back to view 0. Members follow the formulas of the estimation
 // output with the full 2 pi constant.
 #include "var/var.h"
 #include "var/var_data.h"
+#include "var/var_impulse.h"
 
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
@@ -193,12 +194,16 @@ nobject* VAR::makeView(int n, int report) {
     case 17:
         view = arRootsView(nullptr, false);
         break;
+    case 4:
+    case 6:
+        view = impulseView(vstring(), nullptr, n == 6 ? 1 : 0);
+        break;
     case 27:
         view = arRootsView(nullptr, true);
         break;
     case 80:
         break;
-    case 4: case 6: case 7: case 11: case 13: case 14: case 15: case 16:
+    case 7: case 11: case 13: case 14: case 15: case 16:
     case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
@@ -230,6 +235,12 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
+    case 4:
+    case 6: {
+        nobject* made = impulseView(arguments, options, code == 6 ? 1 : 0);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
     case 111:
         if (!estimated) {
             notValid("VAR");
@@ -237,7 +248,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         }
         raiseError(err::NotYetImplemented);
         return 0;
-    case 4: case 6: case 7: case 15: case 18: case 19: case 20: case 21: case 24:
+    case 7: case 15: case 18: case 19: case 20: case 21: case 24:
     case 29: case 40: case 113: case 116: case 123: case 130: case 131:
         raiseError(err::NotYetImplemented);
         return 0;
@@ -629,8 +640,23 @@ EvalValue VAR::evalMember(const vstring& word) {
                            vstring());
             return {};
         }
-        // Without impulse settings every cell is NA.
         auto* m = new Matrix(n, n);
+        if (impulseSettings != nullptr && value != 41) {
+            impulseSettings->owner = this;
+            if (value == 42) impulseSettings->impactMember(*m);
+            else impulseSettings->longRunResponseMember(*m);
+            // A user vector gives one shock: one column.
+            if (!errorPending() && impulseSettings->factorization == 3 &&
+                blankWords(impulseSettings->impulses.text()).size() == 1)
+                m->resize(1, n, 0.0, 1);
+            if (errorPending()) {
+                delete m;
+                return {};
+            }
+            return {m, true};
+        }
+        // Without impulse settings every cell is NA; the standard errors of
+        // the long-run responses are not made by this build.
         for (int c = 0; c < n; ++c)
             for (int rr = 0; rr < n; ++rr)
                 *m->cellAddress(c, rr) = NA;

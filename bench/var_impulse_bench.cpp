@@ -1,0 +1,87 @@
+// var_impulse_bench.cpp - IMPULSE(24, t) and DECOMP(24, t) of a VAR(4) of 5 series over
+// 100,000 observations (the VAR bench's data).
+//
+// The responses work on k x k lag matrices only, so the figure does not
+// depend on the sample; the Cholesky responses are checked once against the
+// impact matrix before timing. Goal: both views together under 1 ms.
+#include "bench_check.h"
+#include "core/pending_error.h"
+#include "numeric/matrix.h"
+#include "platform/worker_pool.h"
+#include "var/var.h"
+#include "var/var_impulse.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include "quiet_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Observations = 100000;
+constexpr int Series = 5;
+
+using benchsupport::check;
+
+void makeData() {
+    check(runLines("create u " + std::to_string(Observations) + "\r\n"), "workfile");
+    std::uint64_t seed = 43;
+    auto draw = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
+    };
+    series* y[Series];
+    for (int i = 0; i < Series; ++i)
+        y[i] = new series(vstring(("Y" + std::to_string(i + 1)).c_str()), 1, 1);
+    for (int i = 0; i < Series; ++i)
+        y[i]->values()[0] = draw();
+    for (int t = 1; t < Observations; ++t)
+        for (int i = 0; i < Series; ++i)
+            y[i]->values()[t] = 0.5 * y[i]->values()[t - 1] +
+                                0.1 * y[(i + 1) % Series]->values()[t - 1] + 1 + draw();
+}
+
+void BM_VarImpulseAndDecomp(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    platform::setWorkerCount(1);
+    makeData();
+    VAR v;
+    v.specifyAndEstimate(0, vstring("1 4 Y1 Y2 Y3 Y4 Y5 @ C"), nullptr);
+    check(!errorPending() && v.estimated == 1, "estimation");
+    vstring options[20];
+    options[0] = "24";
+    options[1] = "T";
+    {
+        ImpRsp s(v, 0);
+        check(s.parseOptions(vstring(), options) == 1, "options");
+        std::vector<int> order;
+        Matrix factor, p, r;
+        check(s.orderedCholesky(order, factor) && s.impactMatrix(p, factor), "impact");
+        s.computeResponses(r, order, p);
+        check(r.rowCount() == 24 && std::fabs(*r.cellAddress(0, 0) - *p.cellAddress(0, 0)) == 0,
+              "period 1");
+    }
+    for (auto _ : state) {
+        std::unique_ptr<nobject> a(v.impulseView(vstring(), options, 0));
+        std::unique_ptr<nobject> b(v.impulseView(vstring(), options, 1));
+        benchmark::DoNotOptimize(a.get());
+        benchmark::DoNotOptimize(b.get());
+    }
+    check(!errorPending(), "last views");
+    state.SetLabel("goal < 1 ms for both; statsmodels about 230 ms for fit and responses");
+    platform::setWorkerCount(0);
+    closeWorkfiles();
+    clearError();
+}
+
+} // namespace
+
+BENCHMARK(BM_VarImpulseAndDecomp)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,87 @@
+// var_impulse.h - impulse responses and variance decompositions of a VAR.
+//
+// `ImpRsp` holds the settings shared by the IMPULSE and DECOMP views: the
+// Cholesky ordering, the responses and impulses shown, the horizon, the
+// factorisation of the residual covariance and the output form. A view
+// works on a copy and hands it back to the VAR only when it succeeds.
+//
+// Positions: the response matrix R has k*k columns and H rows; column
+// i*k + l is the response of position l to shock i, position j standing
+// for the VAR's series order[j]. F (forecast standard errors of a
+// decomposition) has k columns in the VAR's own order of series.
+#pragma once
+
+#include "core/object.h"
+#include "core/vstring.h"
+
+#include <string>
+#include <vector>
+
+class DenseTable;
+class Matrix;
+class VAR;
+class diskBuffer;
+class nobject;
+class workIOFile;
+
+// The settings record (type 51): three text links, one link per series
+// name, then seven 16-bit numbers; 18 n + 70 bytes, the last two zero.
+constexpr int ImpulseRecordSpare = 2;
+
+class ImpRsp : public object {
+  public:
+    ImpRsp(const VAR& owner, int kind);
+    ImpRsp(const ImpRsp&) = default;
+    ImpRsp& operator=(const ImpRsp&) = default;
+    // Settings from record 51; error 10 (not a workfile) for a damaged one.
+    explicit ImpRsp(diskBuffer& record);
+    ~ImpRsp() override = default;
+    int save(workIOFile& file) override;
+
+    // 1 when no error is pending afterwards.
+    int parseOptions(const vstring& arguments, const vstring* options);
+    void validate();
+    // The table (or null with the error pending).
+    nobject* compute();
+
+    // False with error 81 or 15 pending.
+    bool orderedCholesky(std::vector<int>& order, Matrix& factor) const;
+    // P (k x k), column i the impact of shock i; false with the error pending.
+    bool impactMatrix(Matrix& p, const Matrix& factor);
+    void computeResponses(Matrix& r, const std::vector<int>& order, const Matrix& p) const;
+    void decompose(Matrix& r, Matrix* f, const std::vector<int>& order) const;
+    bool parseVariableList(std::vector<int>& out, const vstring& text,
+                           const std::vector<int>& order) const;
+    DenseTable* makeTable(const std::vector<int>& responses, const std::vector<int>& impulses,
+                          const std::vector<int>& order, const Matrix& r, const Matrix* f) const;
+    void saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool byResponse) const;
+    static void rearrangeByResponse(int k, const Matrix& from, Matrix& to);
+
+    // The VAR's data members: out is resized to k x k.
+    void impactMember(Matrix& out);
+    void longRunResponseMember(Matrix& out);
+
+    const VAR* owner = nullptr;
+    vstring order;
+    vstring responses;
+    vstring impulses;
+    int periods = 10;
+    int displayForm = 1;
+    int viewKind = 0;
+    int repetitions = 100;
+    int seMethod = 1;
+    int factorization = 0;
+    int accumulate = 0;
+    vstring userMatrixName;
+    vstring matrixByShockName;
+    vstring matrixByResponseName;
+    std::vector<std::string> variableNames;
+    // Set by validate for a user-specified factorisation; looked up again
+    // by every check, never owned.
+    const nobject* userMatrix = nullptr;
+
+  private:
+    int k() const;
+    std::string positionName(const std::vector<int>& order, int j) const;
+    std::string shockLabel(const std::vector<int>& order, int j) const;
+};
