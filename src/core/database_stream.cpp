@@ -17,6 +17,7 @@
 // (type, observations, description) come from the header the record layer
 // wrote at the start of the blob.
 #include "core/io_specification.h"
+#include "core/text_utils.h"
 
 #include "core/disk_buffer.h"
 #include "core/engine_services.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr int BusyTimeoutMs = 3000;
 constexpr int HeaderBytes = 144;
-
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 std::string unquote(std::string s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
@@ -99,14 +94,14 @@ int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const 
         break;
     }
     case qx::ErrNameInUse:
-        raiseErrorArgs(err::AlreadyExists, vstring(upper(quotedPart(text)).c_str()), vstring());
+        raiseErrorArgs(err::AlreadyExists, vstring(upperCased(quotedPart(text)).c_str()), vstring());
         break;
     case qx::ErrIllegalName:
         raiseErrorArgs(err::IllegalNameForContainer, vstring(quotedPart(text).c_str()), vstring());
         break;
     case qx::ErrObjectNotFound: {
         std::string name = objectName.empty() ? quotedPart(text) : std::string(objectName.text());
-        raiseErrorArgs(err::WasNotFound, vstring(upper(std::string(alias.text()) + "::" + name).c_str()),
+        raiseErrorArgs(err::WasNotFound, vstring(upperCased(std::string(alias.text()) + "::" + name).c_str()),
                        vstring());
         break;
     }
@@ -176,7 +171,7 @@ int DBIOSpecification::connect(bool forWriting) {
 }
 
 void DBIOSpecification::setPath(const vstring& name) {
-    objectName_ = vstring(upper(unquote(name.text())).c_str());
+    objectName_ = vstring(upperCased(unquote(name.text())).c_str());
     describe(objectName_);
 }
 

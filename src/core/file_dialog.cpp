@@ -1,5 +1,6 @@
 // file_dialog.cpp - the file dialogs' set-up and the rewriting of their answers.
 #include "core/file_dialog.h"
+#include "core/text_utils.h"
 
 #include "core/dialogs.h"
 #include "core/file_names.h"
@@ -15,13 +16,6 @@ namespace {
 
 // At most this many characters of the answer are kept.
 constexpr std::size_t MaxAnswerText = 2400;
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string quotedIfBlank(const std::string& name) {
     if (name.find(' ') == std::string::npos || (!name.empty() && name.front() == '"')) return name;
@@ -45,14 +39,14 @@ std::string extensionOf(const std::string& name) {
 void applyDefaultExtension(std::string& name, std::string_view pattern, bool open,
                            vstring& defaultExtension) {
     if (pattern.find(';') != std::string_view::npos) return;
-    const std::string extension = upper(extensionOf(std::string(pattern)));
+    const std::string extension = upperCased(extensionOf(std::string(pattern)));
     if (pattern == "*.*?") {
         // The old Macintosh workfiles have no extension; a save picks none.
         defaultExtension = vstring(open ? "macw" : "");
         return;
     }
     if (extension == ".WK?") {
-        const std::string own = upper(extensionOf(name));
+        const std::string own = upperCased(extensionOf(name));
         const std::string chosen = (own == ".WK3" || own == ".WKS") ? own : ".WK1";
         defaultExtension = vstring(chosen.c_str());
         if (own != chosen) name += chosen;
@@ -62,7 +56,7 @@ void applyDefaultExtension(std::string& name, std::string_view pattern, bool ope
         defaultExtension.clear();
         return;
     }
-    const std::string own = upper(extensionOf(name));
+    const std::string own = upperCased(extensionOf(name));
     if (own == ".PRG" || own == ".WF1" || own == ".WF" || own == ".TXT") {
         defaultExtension = vstring(own.c_str());
         return;

@@ -1,5 +1,6 @@
 // ob_filter.cpp - matching, describing and the dialog record of the object filter.
 #include "core/ob_filter.h"
+#include "core/text_utils.h"
 
 #include "core/nobject.h"
 #include "core/object.h"
@@ -25,18 +26,6 @@ constexpr int GroupCodes[6][7] = {
 // The group boxes are filled from one representative code each.
 constexpr int RepresentativeCodes[6] = {TypeSeries,   TypeGroup,  TypeGraph,
                                         TypeEquation, TypeMatrix, TypeModel};
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -83,7 +72,7 @@ int ObFilter::matches(int typeCode, const char* name) const {
 std::string ObFilter::describe(bool withTypes) const {
     if (matchesAll) return std::string();
     std::string text;
-    if (namePatterns != "*") text = "name matches \"" + lower(namePatterns) + "\"";
+    if (namePatterns != "*") text = "name matches \"" + lowerCased(namePatterns) + "\"";
     if (descriptionPattern != "*") {
         if (!text.empty()) text += " and ";
         text += "description matches \"" + descriptionPattern + "\"";
@@ -99,7 +88,7 @@ std::string ObFilter::describe(bool withTypes) const {
         if (n > 1) types = "(" + types + ")";
         if (n > 0) {
             if (!text.empty()) text += " and ";
-            text += lower(types);
+            text += lowerCased(types);
         }
     }
     return text;
@@ -115,8 +104,8 @@ ObFilterTransfer ObFilter::toTransfer() const {
         record.groups[static_cast<std::size_t>(g)] =
             typeSelected[static_cast<std::size_t>(RepresentativeCodes[g])] != 0 ? 1 : 0;
     record.fields = displayFields;
-    record.names = lower(namePatterns);
-    record.description = lower(descriptionPattern);
+    record.names = lowerCased(namePatterns);
+    record.description = lowerCased(descriptionPattern);
     return record;
 }
 
@@ -131,9 +120,9 @@ void ObFilter::fromTransfer(const ObFilterTransfer& record) {
                 for (const int* code = GroupCodes[g]; *code != 0; ++code)
                     typeSelected[static_cast<std::size_t>(*code)] = 1;
     displayFields = record.fields;
-    namePatterns = upper(trimmed(record.names.substr(0, 255)));
+    namePatterns = upperCased(trimmed(record.names.substr(0, 255)));
     if (namePatterns.empty()) namePatterns = "*";
-    descriptionPattern = upper(trimmed(record.description.substr(0, 255)));
+    descriptionPattern = upperCased(trimmed(record.description.substr(0, 255)));
     if (descriptionPattern.empty()) descriptionPattern = "*";
     const std::vector<std::string> all = words(namePatterns);
     const std::string first = all.empty() ? std::string("*") : all.front().substr(0, 24);

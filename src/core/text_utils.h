@@ -13,6 +13,8 @@
 #include "core/vstring.h"
 
 #include <ctime>
+#include <string>
+#include <string_view>
 
 // Upper-case letters, digits, "_" and "$".
 bool isNameChar(char c);
@@ -44,6 +46,11 @@ int findTopLevelEquals(const char* text);
 void spaceAndOr(vstring& text);
 // True when the text, blanks around it aside, is one balanced "(...)".
 bool isParenthesizedGroup(const char* text);
+// A copy with the ASCII letters in upper (lower) case; other bytes, those of
+// the code page's accented letters among them, stay as they are.
+std::string upperCased(std::string_view text);
+std::string lowerCased(std::string_view text);
+
 // In place: trims, then takes off a trailing balanced "(...)" (NAME(3) -> NAME).
 void removeTrailingArgs(vstring& text);
 // The text without its "(" and ")".

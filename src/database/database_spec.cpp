@@ -4,6 +4,7 @@
 // named, or the one file that matches it ignoring case (actualFileName);
 // comparisons between specifications ignore case.
 #include "database/database_spec.h"
+#include "core/text_utils.h"
 
 #include "core/engine_services.h"
 #include "core/file_names.h"
@@ -24,12 +25,6 @@ namespace qx = platform::qxdb;
 namespace {
 
 bool openTemporaries = false;
-
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 bool sameText(const vstring& a, const vstring& b) {
     return strcasecmp(a.text(), b.text()) == 0;
@@ -138,7 +133,7 @@ vstring makeDatabaseAlias(const vstring& text, bool strict, int maxLength) {
     }
     const std::size_t limit = static_cast<std::size_t>(std::min(maxLength, 15));
     std::string alias;
-    for (char ch : upper(base.text())) {
+    for (char ch : upperCased(base.text())) {
         if (alias.size() >= limit) break;
         if (ch >= 'A' && ch <= 'Z')
             alias += ch;
@@ -242,7 +237,7 @@ DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int opt
         case 'S': spec->server = vstring(value.c_str()); break;
         case 'U': spec->user = vstring(value.c_str()); break;
         case 'T': {
-            const std::string letter = upper(value).substr(0, 1);
+            const std::string letter = upperCased(value).substr(0, 1);
             static const int order[] = {1, 3, 15, 10, 2, 11, 4, 7, 5, 6, 8, 12};
             for (int code : order) {
                 const qx::FormatAttributes* a = qx::get_format_attributes(code);
@@ -358,7 +353,7 @@ void parseRegistryEntry(DBSpec& spec, const std::string& line) {
     spec = DBSpec();
     spec.path = vstring(fields[0].c_str());
     spec.name = vstring(fields[1].c_str());
-    spec.word2 = upper(fields[2]) == "T" ? 1 : 0;
+    spec.word2 = upperCased(fields[2]) == "T" ? 1 : 0;
     if (trimmed(fields[3]).empty()) {
         spec.type = 1;
         vstring p(spec.path);
@@ -394,8 +389,8 @@ void qxDBRegistry::readFile(const std::string& path) {
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const int value = std::atoi(line.c_str() + eq + 1);
-        if (upper(line.substr(0, 6)) == "SEARCH") search = value > 0 ? 1 : 0;
-        if (upper(line.substr(0, 5)) == "DEFDB") defaultPlace = value > 1 ? 2 : value < 1 ? 0 : 1;
+        if (upperCased(line.substr(0, 6)) == "SEARCH") search = value > 0 ? 1 : 0;
+        if (upperCased(line.substr(0, 5)) == "DEFDB") defaultPlace = value > 1 ? 2 : value < 1 ? 0 : 1;
     }
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -6,6 +6,7 @@
 // "L", "S"; fetch "B", "L") raise error 400. Individual object files
 // (option I, or a plain name when no database is set) raise error 400 too.
 #include "database/store_fetch.h"
+#include "core/text_utils.h"
 
 #include "core/file_names.h"
 #include "core/labels.h"
@@ -51,12 +52,6 @@ constexpr int AnswerMerge = 102;
 constexpr int AnswerAll = 160;
 constexpr int AnswerMergeAll = 161;
 constexpr int AnswerUpdate = 162;
-
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 vstring v(const std::string& s) {
     return vstring(s.c_str());
@@ -124,8 +119,8 @@ vstring storeFetchDatabaseOption(const DatabaseCommand& c) {
 
 void raiseNotFoundIn(const vstring& database, const vstring& name) {
     std::string db = database.text();
-    if (upper(db) == DefaultDatabaseText) db = defaultDatabaseRecord().name.text();
-    raiseErrorArgs(err::WasNotFound, v(upper(db + "::" + name.text())), vstring());
+    if (upperCased(db) == DefaultDatabaseText) db = defaultDatabaseRecord().name.text();
+    raiseErrorArgs(err::WasNotFound, v(upperCased(db + "::" + name.text())), vstring());
 }
 
 // ---- storing ----
@@ -220,7 +215,7 @@ bool mergeStoreSeries(series& s, const vstring& alias, const vstring& name, cons
 
 // Stores one object under ALIAS::NAME by the answer; returns the answer.
 int storeObjectToDatabase(nobject& o, const vstring& alias, const vstring& name, int answer) {
-    const vstring target = v(std::string(alias.text()) + "::" + upper(name.text()));
+    const vstring target = v(std::string(alias.text()) + "::" + upperCased(name.text()));
     const bool replaceNow = answer == AnswerAll || (answer == AnswerMergeAll && !isSeries(o)) ||
                             (programRunning() && !isSeries(o));
     storeOne(o, target, replaceNow);
@@ -341,7 +336,7 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
     }
     for (const std::string& word : list) {
         if (errorPending() || storeFetchAnswer == AnswerCancel) break;
-        const vstring name = v(upper(word));
+        const vstring name = v(upperCased(word));
         fetchOne(name, alias, method, options, newName);
         if (pendingErrorCode() == err::WasNotFound) {
             clearError();
@@ -388,7 +383,7 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
     for (const std::string& word : wordsOf(names)) {
         if (errorPending() || storeFetchAnswer == AnswerCancel) break;
         const std::size_t sep = word.find("::");
-        std::string name = upper(sep == std::string::npos ? word : word.substr(sep + 2));
+        std::string name = upperCased(sep == std::string::npos ? word : word.substr(sep + 2));
         std::string own = sep == std::string::npos ? std::string() : word.substr(0, sep);
         vstring db = own.empty() ? database : v(own);
         // "::NAME" searches unless the command names its database (D=); the
@@ -531,7 +526,7 @@ void runStoreCommand(const DatabaseCommand& c) {
             raiseErrorIfNone(err::NotYetImplemented); // individual object files
             break;
         }
-        const std::string pattern = upper(name.text());
+        const std::string pattern = upperCased(name.text());
         objectList matches;
         wf->collectObjects(matches, pattern.c_str(), false, false);
         if (errorPending()) break;
@@ -593,7 +588,7 @@ void runUpdateCommand(const DatabaseCommand& c) {
     std::string names;
     for (const std::string& word : wordsOf(c.args)) {
         objectList matches;
-        wf->collectObjects(matches, upper(word).c_str(), false, false);
+        wf->collectObjects(matches, upperCased(word).c_str(), false, false);
         for (int i = 0; i < matches.count; ++i) {
             nobject* o = static_cast<nobject*>(matches.at(i));
             if (o == nullptr) continue;
@@ -621,7 +616,7 @@ void copyFromDatabase(const DatabaseCommand& c, const vstring& source, const vst
     vstring name, database;
     parseStoreFetchName(source, name, database);
     storeFetchAnswer = overwrite ? AnswerAll : AnswerNo;
-    fetchFromDatabase(v(upper(name.text())), database, method, vstring(), &newName, false);
+    fetchFromDatabase(v(upperCased(name.text())), database, method, vstring(), &newName, false);
     fetchNotFound.collect();
     storeFetchAnswer = AnswerNo;
     fetchNotFound.report();
@@ -643,8 +638,8 @@ void runDbOpenCommand(const DatabaseCommand& c) {
     }
     DBSpec spec = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
     releaseTemporaryDatabases();
-    if (typed.size() >= 3 && upper(typed[1]) == "AS") {
-        spec.name = makeDatabaseAlias(v(upper(typed[2])), true, 15);
+    if (typed.size() >= 3 && upperCased(typed[1]) == "AS") {
+        spec.name = makeDatabaseAlias(v(upperCased(typed[2])), true, 15);
         if (errorPending()) return;
     } else if (specIsTemporary(spec)) {
         spec.name = vstring();

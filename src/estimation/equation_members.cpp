@@ -12,6 +12,7 @@
 // 0, the UPDATECOEF procedure) or holds them there for the length of one
 // operation, the previous values saved beside (modes 1 and 2).
 #include "core/eval_value.h"
+#include "core/text_utils.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/number_format.h"
@@ -85,12 +86,6 @@ const KeywordEntry EquationMembers[] = {
 #undef SCALAR_MEMBER
 #undef MATRIX_MEMBER
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::vector<std::string> blankWords(const vstring* text) {
     std::vector<std::string> out;
     if (text == nullptr) return out;
@@ -134,7 +129,7 @@ CoefMember resolveCoefficient(const std::string& name) {
     workfile* wf = currentWorkfile();
     const std::size_t open = name.find('(');
     if (wf == nullptr || open == std::string::npos) return member;
-    nobject* found = wf->findObject(upper(name.substr(0, open)).c_str(), 0, false);
+    nobject* found = wf->findObject(upperCased(name.substr(0, open)).c_str(), 0, false);
     const int index = std::atoi(name.c_str() + open + 1) - 1;
     if (found == nullptr || found->typeCode() != TypeCoef) return member;
     auto* vector = static_cast<coefficient*>(found);
@@ -167,7 +162,7 @@ double Equation::equationStdError(int) const {
 
 EvalValue Equation::evalMember(const vstring& word) {
     if (errorPending()) return {};
-    const std::string asked = upper(word.text());
+    const std::string asked = upperCased(word.text());
     int code = -1;
     lookupKeyword(EquationMembers, vstring(asked.c_str()), &code);
     const bool estimated = hasEstimates && estimates != nullptr && estimates->statistics != nullptr;
@@ -248,7 +243,7 @@ EvalValue Equation::evalMember(const vstring& word) {
         const std::string name = asked.substr(0, open) + "(" + std::to_string(n) + ")";
         const std::vector<std::string> names = blankWords(coefficientNames.get());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (upper(names[i]) != name) continue;
+            if (upperCased(names[i]) != name) continue;
             const int at = static_cast<int>(i);
             return scalarResult(at < estimates->length() ? estimates->elements()[at] : NA);
         }
@@ -326,7 +321,7 @@ vstring substituteCoefficients(const vstring& text, const vstring& names, bool b
     // Names after an "@" are parsed into the same list.
     listed.erase(std::remove(listed.begin(), listed.end(), std::string("@")), listed.end());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        const std::string name = upper(listed[i]);
+        const std::string name = upperCased(listed[i]);
         std::string replacement;
         if (byNumber) {
             replacement = "@(" + std::to_string(i + 1) + ")";
@@ -336,7 +331,7 @@ vstring substituteCoefficients(const vstring& text, const vstring& names, bool b
             replacement = numberToString(value).text();
         }
         std::size_t at = 0;
-        while ((at = upper(out).find(name, at)) != std::string::npos) {
+        while ((at = upperCased(out).find(name, at)) != std::string::npos) {
             const char before = at > 0 ? out[at - 1] : ' ';
             const unsigned char b = static_cast<unsigned char>(before);
             if (std::isupper(b) || std::isdigit(b) || before == '_' || before == '$') {

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The words of a list, a parenthesised group kept with its word.
 std::vector<std::string> listWords(const char* text) {
     std::vector<std::string> out;
@@ -40,7 +34,7 @@ std::vector<std::string> listWords(const char* text) {
 
 // 0 AR, 1 SAR, 2 MA, 3 SMA; -1 for any other word.
 int armaKind(const std::string& word) {
-    const std::string u = upper(word);
+    const std::string u = upperCased(word);
     static const char* const heads[] = {"AR(", "SAR(", "MA(", "SMA("};
     for (int k = 0; k < 4; ++k)
         if (u.rfind(heads[k], 0) == 0 && u.back() == ')') return k;
@@ -50,7 +44,7 @@ int armaKind(const std::string& word) {
 // A formula regressor in parentheses; a name (in either case, with or
 // without a lag or argument group) as it stands.
 std::string parenthesized(const std::string& name) {
-    vstring text(upper(name).c_str());
+    vstring text(upperCased(name).c_str());
     const int before = text.length();
     parenthesizeExpression(text);
     return text.length() == before ? name : "(" + name + ")";
@@ -130,7 +124,7 @@ EqRepresentations listRepresentations(const ListSpecTerms& terms) {
         termNames += name + " ";
         if (i > 1) estimation += " + ";
         estimation += coefName();
-        if (upper(name) != "C") estimation += "*" + parenthesized(name);
+        if (upperCased(name) != "C") estimation += "*" + parenthesized(name);
     }
     const bool pdl = !terms.pdlTerms.empty();
     if (!pdl && regressors == 0) estimation += "0";
@@ -151,7 +145,7 @@ EqRepresentations listRepresentations(const ListSpecTerms& terms) {
     if (!terms.armaTerms.empty()) {
         bracket = " + [";
         for (const std::string& arma : terms.armaTerms) {
-            bracket += upper(arma) + "=" + coefName() + ",";
+            bracket += upperCased(arma) + "=" + coefName() + ",";
             termNames += arma + " ";
         }
         bracket.back() = ']';
@@ -200,7 +194,7 @@ EqRepresentations expressionRepresentations(const vstring& spec,
     for (const std::string& name : coefficientNames) {
         bool seen = false;
         for (const std::string& kept : once)
-            seen = seen || upper(kept) == upper(name);
+            seen = seen || upperCased(kept) == upperCased(name);
         if (!seen) once.push_back(name);
     }
     std::string names;
@@ -254,7 +248,7 @@ std::vector<VarianceTerm> buildVarianceTerms(int model, int q, int p, const vstr
 
     std::vector<std::string> words = listWords(regressorText.text());
     std::size_t at = 0;
-    auto isConstant = [](const std::string& w) { return upper(w) == "C"; };
+    auto isConstant = [](const std::string& w) { return upperCased(w) == "C"; };
 
     if (model == VarianceModel::Garch || model == VarianceModel::Threshold) {
         for (int i = 1; i <= q; ++i)

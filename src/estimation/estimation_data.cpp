@@ -13,6 +13,7 @@
 // shares), so the fit, its residuals and its statistics all run over the
 // same observations.
 #include "estimation/eq_handler.h"
+#include "core/text_utils.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -31,13 +32,6 @@
 #include <string>
 
 namespace {
-
-std::string upperOf(const char* s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // "NAME" or "NAME(lag)" with a signed integer lag; false for anything else.
 bool splitSeriesTerm(const std::string& term, std::string& name, int& lag) {
@@ -99,7 +93,7 @@ bool EqHandler::hasOptionWord(const char* word) const {
     for (const vstring& option : equation->options) {
         vstring trimmed(option);
         trimTextBlanks(trimmed);
-        if (upperOf(trimmed.text()) == word) return true;
+        if (upperCased(trimmed.text()) == word) return true;
     }
     return false;
 }
@@ -107,7 +101,7 @@ bool EqHandler::hasOptionWord(const char* word) const {
 DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
     DataColumn column;
     if (errorPending()) return column;
-    const std::string upper = upperOf(term.text());
+    const std::string upper = upperCased(term.text());
     column.name = vstring(upper.c_str());
     const sample& over = *estimationSample;
     // The columns of an ARMA estimation reach back over the AR lags.
@@ -149,7 +143,7 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
         return column;
     }
     for (const SeriesMember& member : code.seriesList) {
-        if (upperOf(member.name.text()) == "RESID") {
+        if (upperCased(member.name.text()) == "RESID") {
             raiseError(err::ResidNotAllowed);
             return column;
         }
@@ -219,7 +213,7 @@ void EqHandler::prepareInstruments() {
     }
     bool hasConstant = false;
     for (const std::string& word : words(*equation->instrumentText)) {
-        const std::string upper = upperOf(word.c_str());
+        const std::string upper = upperCased(word.c_str());
         if (isArmaWord(upper)) {
             raiseError(err::ArmaTermsNotAllowedHere);
             return;

@@ -49,13 +49,6 @@ namespace {
 constexpr int ForecastCompileFlags = 0xA104;
 constexpr int FitCode = 151;
 
-std::string upperOf(const char* s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::vector<std::string> blankWords(const char* text) {
     std::vector<std::string> out;
     std::string word;
@@ -97,7 +90,7 @@ bool optionIs(const std::string& option, const char* word) {
 } // namespace
 
 bool specificationHasArmaTerms(const vstring& text) {
-    const std::string whole = upperOf(text.text());
+    const std::string whole = upperCased(text.text());
     if (whole.find('[') != std::string::npos) return true;
     for (const std::string& word : blankWords(whole.c_str()))
         for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
@@ -162,7 +155,7 @@ series* ForecastHandler::outputSeries(const vstring& name) {
 
 void ForecastHandler::readOptions(int code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return;
-    const std::vector<std::string> names = blankWords(upperOf(arguments.text()).c_str());
+    const std::vector<std::string> names = blankWords(upperCased(arguments.text()).c_str());
     if (names.size() > 0) forecastName = vstring(names[0].c_str());
     if (names.size() > 1) seName = vstring(names[1].c_str());
     if (names.size() > 2) varianceName = vstring(names[2].c_str());
@@ -170,7 +163,7 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
         vstring trimmed(options[i]);
         trimTextBlanks(trimmed);
-        const std::string option = upperOf(trimmed.text());
+        const std::string option = upperCased(trimmed.text());
         if (option.empty()) continue;
         if (optionIs(option, "S"))
             structural = 1;
@@ -360,7 +353,7 @@ void ForecastHandler::computeForecast() {
 
 void ForecastHandler::recordHistory() {
     if (errorPending() || forecastSeries == nullptr || !autoLabelOn()) return;
-    std::string line = upperOf(equation->nameText());
+    std::string line = upperCased(equation->nameText());
     for (char& ch : line)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     line += dynamic ? ".forecast(" : ".fit(";
@@ -391,7 +384,7 @@ void ForecastHandler::computeStandardErrors() {
     const vstring* representation = equation->representationSpec();
     const bool listSpec =
         representation != nullptr && std::string(representation->text()) != equation->specText.text();
-    const bool pdl = upperOf(equation->specText.text()).find(" PDL(") != std::string::npos;
+    const bool pdl = upperCased(equation->specText.text()).find(" PDL(") != std::string::npos;
     int withCoefficients = listSpec && !pdl && equation->estimates != nullptr &&
                            equation->estimates->covariance != nullptr;
     if (withCoefficients) {
@@ -411,7 +404,7 @@ void ForecastHandler::coefficientVariance() {
     if (errorPending()) return;
     // The regressors of the list, read from the forecast series where a
     // dynamic forecast reads the dependent variable.
-    const std::vector<std::string> words = blankWords(upperOf(equation->specText.text()).c_str());
+    const std::vector<std::string> words = blankWords(upperCased(equation->specText.text()).c_str());
     const int k = static_cast<int>(words.size()) - 1;
     TriangularMatrix& v = *equation->estimates->covariance;
     if (k <= 0 || v.rowCount() != k) {

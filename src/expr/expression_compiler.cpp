@@ -15,6 +15,7 @@
 // all begin with the levels open around them, so no nesting of any of them
 // grows the call stack beyond the limit.
 #include "expr/expression_compiler.h"
+#include "core/text_utils.h"
 
 #include "core/names.h"
 #include "core/nobject.h"
@@ -139,12 +140,6 @@ double numberValue(std::string w) {
         return tiny ? 0.0 : NA;
     }
     return v;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string trim(const std::string& s) {
@@ -671,7 +666,7 @@ bool ExpressionParser::statistic(std::int32_t written) {
         // @ELEM(x, date): the value at the date's observation.
         const basedate* base = activeDateBase();
         const std::string date = trim(args[1]);
-        const int obs = base != nullptr ? base->parseDateText(upper(date).c_str()) : -1;
+        const int obs = base != nullptr ? base->parseDateText(upperCased(date).c_str()) : -1;
         if (errorPending()) return false;
         if (obs < 0 || obs >= activeObservationCount()) {
             raiseErrorTexts(err::MessageInArgument, "",
@@ -704,7 +699,7 @@ bool ExpressionParser::statistic(std::int32_t written) {
     const sample* s = activeSample();
     if (!trim(sampleText).empty()) {
         over = std::make_unique<sample>();
-        if (!over->setFromText(vs(upper(sampleText)), 0)) {
+        if (!over->setFromText(vs(upperCased(sampleText)), 0)) {
             // The text stands where the statistic takes its sample.
             if (pendingErrorCode() == err::NotDefined) {
                 clearError();
@@ -898,7 +893,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
     std::string word = raw;
     const bool at = !word.empty() && word[0] == '@';
     if (at) word.erase(0, 1);
-    word = upper(word);
+    word = upperCased(word);
     if (word.empty()) {
         raiseErrorIfNone(err::SyntaxError);
         return false;
@@ -1130,7 +1125,7 @@ bool ExpressionParser::bracketTerm() {
     }
     if (!operand()) return false;
     const std::string inside = text_.substr(pos_ + 1, close - pos_ - 1);
-    const bool backcast = upper(text_.substr(pos_)).find("BACKCAST") != std::string::npos;
+    const bool backcast = upperCased(text_.substr(pos_)).find("BACKCAST") != std::string::npos;
     pos_ = close + 1;
     eq_.armaTerms.reset(new ARMAstruct(backcast ? 1 : 0));
     eq_.armaTerms->parseTerms(vs(inside), &eq_);
@@ -1316,7 +1311,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
                 subexpressions.resize(k);
                 break;
             }
-            subexpressionSlots.names[k] = vs(upper(trim(subexpressions[k].substr(0, equals))));
+            subexpressionSlots.names[k] = vs(upperCased(trim(subexpressions[k].substr(0, equals))));
             subexpressions[k] = subexpressions[k].substr(equals + 1);
         }
         if (text.empty()) {
@@ -1332,7 +1327,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
             raiseErrorIfNone(err::SyntaxError);
             return;
         }
-        std::string left = upper(trim(text.substr(0, eqPos)));
+        std::string left = upperCased(trim(text.substr(0, eqPos)));
         body = text.substr(eqPos + 1);
         if (left.empty()) {
             raiseErrorIfNone(err::SyntaxError);

@@ -8,6 +8,7 @@
 // error so that one pass sees every option; the first error is the one
 // reported.
 #include "foreign/file_info.h"
+#include "core/text_utils.h"
 
 #include "core/error_codes.h"
 #include "core/object.h"
@@ -33,12 +34,6 @@ std::string trimmed(const std::string& text) {
 
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // The integer of an option value ("" and non-numbers give 0, as atol).
@@ -248,7 +243,7 @@ void parseAsciiOptions(FileInfo& info) {
 }
 
 bool isCellReference(std::string& text) {
-    text = upper(text);
+    text = upperCased(text);
     std::size_t letters = 0;
     while (letters < text.size() && isLetter(text[letters]))
         ++letters;
@@ -264,7 +259,7 @@ int applyTypeOptions(FileInfo& info) {
     if (info.options == nullptr) return -1;
     for (const std::string& raw : *info.options) {
         if (raw.empty()) continue;
-        const std::string option = upper(raw);
+        const std::string option = upperCased(raw);
         if (option == "O" || option == "C") return FileTypeText;
         if (option == "S" || option == "R") {
             info.byObservation = 0;
@@ -307,7 +302,7 @@ std::string extensionOf(const std::string& name) {
 }
 
 int detectFileType(const std::string& name) {
-    const std::string extension = upper(extensionOf(name));
+    const std::string extension = upperCased(extensionOf(name));
     if (extension == ".WK3") return FileTypeLotus3;
     if (extension == ".WK1" || extension == ".WKS") return FileTypeLotus;
     // A workbook is told from a plain BIFF stream by the compound-document
@@ -319,7 +314,7 @@ int detectFileType(const std::string& name) {
 void completeFileName(std::string& name, int type) {
     auto endsWith = [&name](const char* extension) {
         const std::string ext(extension);
-        return name.size() >= ext.size() && upper(name.substr(name.size() - ext.size())) == ext;
+        return name.size() >= ext.size() && upperCased(name.substr(name.size() - ext.size())) == ext;
     };
     const char* extension = nullptr;
     switch (type) {

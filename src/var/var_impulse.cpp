@@ -6,6 +6,7 @@
 // part of this build and answer not available; so does a structural
 // factorisation until structural estimates exist.
 #include "var/var_impulse.h"
+#include "core/text_utils.h"
 
 #include "core/disk_buffer.h"
 #include "core/labels.h"
@@ -31,18 +32,6 @@ namespace {
 
 double& at(const Matrix& m, int row, int column) {
     return *m.cellAddress(column, row);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string trimmed(const std::string& s) {
@@ -321,7 +310,7 @@ bool ImpRsp::orderedCholesky(std::vector<int>& ord, Matrix& factor) const {
     for (int j = 0; j < n; ++j)
         ord[std::size_t(j)] = j;
     if (factorization == 0 || factorization == 6) {
-        const std::vector<std::string> words = blankWords(upper(order.text()).c_str());
+        const std::vector<std::string> words = blankWords(upperCased(order.text()).c_str());
         std::vector<char> used(std::size_t(n), 0);
         bool ok = int(words.size()) == n;
         double x = 0;
@@ -494,7 +483,7 @@ bool ImpRsp::parseVariableList(std::vector<int>& out, const vstring& text,
     out.clear();
     if (errorPending()) return false;
     const int n = k();
-    const std::vector<std::string> words = blankWords(upper(text.text()).c_str());
+    const std::vector<std::string> words = blankWords(upperCased(text.text()).c_str());
     double x = 0;
     const bool numbers = !words.empty() && numberWord(words[0], x);
     for (const std::string& w : words) {
@@ -642,13 +631,13 @@ void ImpRsp::saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool 
     if (errorPending() || base.empty()) return;
     std::string name(base.text());
     if (name.size() > 12) name.resize(12);
-    name = upper(name);
-    std::string remark = "Created by " + lower(owner->nameText());
+    name = upperCased(name);
+    std::string remark = "Created by " + lowerCased(owner->nameText());
     remark += viewKind == 1 ? ".decomp(" : ".impulse(";
     remark += byResponse ? "matbyr=" : "matbys=";
-    remark += lower(name);
+    remark += lowerCased(name);
     remark += remarkFactorText(factorization);
-    if (factorization == 3) remark += lower(userMatrixName.text());
+    if (factorization == 3) remark += lowerCased(userMatrixName.text());
     if (accumulate) remark += ",a";
     remark += ")";
     auto store = [&](const Matrix& source, const std::string& as, bool rearrange) {
