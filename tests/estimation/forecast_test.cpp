@@ -159,6 +159,39 @@ TEST_F(ForecastTest, DynamicForecastFeedsOnItselfWithGrowingStandardErrors) {
     }
 }
 
+TEST_F(ForecastTest, ArmaErrorsAddTheirForecast) {
+    makeWorkfile(6);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8});
+    struct Case {
+        const char* representation;
+        int code;
+        std::vector<double> forecast;
+        std::vector<double> variance;
+    };
+    // C(1) = 1, the ARMA coefficient 0.5, s = 1; u = Y - 1 = 0 1 3 4 6 7.
+    // AR(1) dynamic: 1 + 0.5^h u(2); static: 1 + 0.5 u(t-1); variances
+    // 1 + 0.25 + ... . MA(1) from zero presample innovations (e = 0 1 ..):
+    // the first step adds 0.5 e(2), later steps nothing, variance 1.25.
+    const Case cases[] = {
+        {"Y = C(1) + [AR(1)=C(2)]", 150, {1.5, 1.25, 1.125, 1.0625}, {1, 1.25, 1.3125, 1.328125}},
+        {"Y = C(1) + [AR(1)=C(2)]", 151, {1.5, 2.5, 3.0, 4.0}, {1, 1, 1, 1}},
+        {"Y = C(1) + [MA(1)=C(2)]", 150, {1.5, 1.0, 1.0, 1.0}, {1, 1.25, 1.25, 1.25}},
+    };
+    for (const Case& c : cases) {
+        makeEquation("Y C AR(1)", c.representation, 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
+        run(c.code, "3 6", "YF SE");
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        for (int h = 0; h < 4; ++h) {
+            EXPECT_NEAR(find("YF")->values()[2 + h], c.forecast[h], 1e-12)
+                << c.representation << " " << c.code << " " << h;
+            EXPECT_NEAR(find("SE")->values()[2 + h], std::sqrt(c.variance[h]), 1e-12)
+                << c.representation << " " << c.code << " " << h;
+        }
+        delete eq_;
+        eq_ = nullptr;
+    }
+}
+
 TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags) {
     makeWorkfile(6);
     makeSeries("Y", {1, 2, 4, 5, 7, 8});
@@ -233,11 +266,6 @@ TEST_F(ForecastTest, OptionsAndErrors) {
     EXPECT_EQ(pendingErrorCode(), err::OrderedForecastNotSupported);
     clearError();
     eq_->familyCode = MethodCode::LeastSquares;
-    eq_->specText = "Y C X AR(1)";
-    run(150, "@ALL", "YF");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
-    eq_->specText = "Y C X";
     eq_->hasEstimates = 0;
     run(150, "@ALL", "YF");
     EXPECT_EQ(pendingErrorCode(), err::EquationEstimatesNotValid);
