@@ -299,6 +299,35 @@ TEST_F(ForecastTest, ForecastsTheLimitOfTheWorkfile) {
     }
 }
 
+TEST_F(ForecastTest, ArmaForecastsTheLimitOfTheWorkfile) {
+    const int n = 4000000;
+    makeWorkfile(n);
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t)
+        y->values()[t] = 1.0 + t % 7;
+    // AR(1) static over every observation: 1 + 0.5 (Y(-1) - 1), NA at the
+    // first.
+    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
+    run(151, "@ALL", "YF");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(isNA(find("YF")->values()[0]));
+    for (int t : {1, 2, 999, 123456, n - 1})
+        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * ((t - 1) % 7)) << t;
+    delete eq_;
+    eq_ = nullptr;
+    // MA(1) dynamic over the last two observations, the innovations of
+    // every observation before them from zero presample innovations.
+    makeEquation("Y C MA(1)", "Y = C(1) + [MA(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
+    double e = 0.0;
+    for (int t = 0; t <= n - 3; ++t)
+        e = (t % 7) - 0.5 * e;
+    run(150, "3999999 4000000", "YF SE");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_NEAR(find("YF")->values()[n - 2], 1.0 + 0.5 * e, 1e-12);
+    EXPECT_DOUBLE_EQ(find("YF")->values()[n - 1], 1.0);
+    EXPECT_DOUBLE_EQ(find("SE")->values()[n - 1], std::sqrt(1.25));
+}
+
 // ---------------------------------------------------------------------------
 // The evaluation table
 
