@@ -18,11 +18,13 @@
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "core/views.h"
+#include "estimation/arma_forecast.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/forecast_dialog.h"
 #include "estimation/forecast_evaluation_table.h"
 #include "estimation/method_codes.h"
+#include "expr/arma_terms.h"
 #include "expr/expression_compiler.h"
 #include "expr/symbolic_services.h"
 #include "expr/series_generation.h"
@@ -212,7 +214,12 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
         if (!left.seriesList.empty()) dependentSeries = dynamic_cast<series*>(left.seriesList[0].object);
     }
     if (dependentSeries != nullptr) dependentName = vstring(dependentSeries->nameText());
-    hasArmaTerms = specificationHasArmaTerms(equation->specText) ? 1 : 0;
+    hasArmaTerms = dependentForm != 2 && probe.armaTerms ? 1 : 0;
+    if (dependentForm == 2 && specificationHasArmaTerms(equation->specText)) {
+        // The error forecast needs the equation solved for its dependent part.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
     hasDynamics = dependentForm != 2 && probe.maxLagOfDependent() > 0 ? 1 : 0;
     if (!hasArmaTerms && !hasDynamics) dynamic = 0;
 
@@ -258,6 +265,12 @@ void ForecastHandler::prepareOutputs() {
         ownsSeSeries = seSeries != nullptr;
     }
     if (errorPending()) return;
+    if (seSeries != nullptr && hasArmaTerms && !structural && hasDynamics && dynamic) {
+        // The joint response of lagged dependent variables and ARMA errors
+        // is not built for the standard errors.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
     if (dependentForm == 2) {
         vstring spec(forecastName);
         spec.append(vstring(" = "));
@@ -292,7 +305,9 @@ void ForecastHandler::computeForecast() {
         raiseError(err::MissingDataPreventsComputing);
     if (errorPending()) return;
     forecastSample->makeOutputHeader(nullptr);
-    structural = 1; // no ARMA terms reach this point
+    if (!hasArmaTerms) structural = 1;
+    prepareARMA();
+    if (errorPending()) return;
 
     // The dependent variable, where the forecast reads it, becomes the
     // forecast series: every lag of it in a dynamic forecast, the target
@@ -351,6 +366,83 @@ void ForecastHandler::computeForecast() {
     forecastSeries->markModified();
 }
 
+void ForecastHandler::prepareARMA() {
+    if (errorPending() || !hasArmaTerms || structural) return;
+    ARMAstruct* terms = forecastCode->armaTerms.get();
+    if (terms == nullptr) return;
+    const ArmaPolynomials poly = terms->polynomials();
+    ExpandedArma arma;
+    arma.arLags = poly.arLags;
+    arma.arCoefficients = poly.arCoefs;
+    arma.maLags = poly.maLags;
+    arma.maCoefficients = poly.maCoefs;
+    armaForm = arma;
+    const int n = forecastSeries->observationCount();
+
+    // The structural residuals u = left side - right side without the
+    // error forecast (the bracket term of a fresh compile reads 0), from
+    // the actual data.
+    vstring text("(");
+    text.append(dependentText);
+    text.append(vstring(")-("));
+    text.append(vstring(rightSideText(forecastSpec).c_str()));
+    text.append(vstring(")"));
+    std::vector<double> u;
+    evaluateOverSample(compileText(text), u);
+    if (errorPending()) return;
+
+    std::vector<double> innovation(static_cast<std::size_t>(n), NA);
+    if (!arma.maLags.empty()) {
+        // w = u filtered through the AR polynomial.
+        const int p = arma.maxArLag();
+        std::vector<double> w(static_cast<std::size_t>(n), NA);
+        for (int t = p; t < n; ++t) {
+            double v = u[static_cast<std::size_t>(t)];
+            for (std::size_t k = 0; k < arma.arLags.size() && !isNA(v); ++k) {
+                const double lagged = u[static_cast<std::size_t>(t - arma.arLags[k])];
+                v = isNA(lagged) ? NA : v - arma.arCoefficients[k] * lagged;
+            }
+            w[static_cast<std::size_t>(t)] = v;
+        }
+        // The innovations of the estimation sample, with the presample
+        // rule the estimation used.
+        workfile* wf = currentWorkfile();
+        sample estimated(n, wf != nullptr ? wf->dateBase() : nullptr);
+        if (errorPending()) return;
+        if (!equation->sampleText.empty()) estimated.setFromText(equation->sampleText, 0);
+        if (errorPending()) return;
+        int from = std::max(estimated.first, poly.firstObservation > 0 ? poly.firstObservation : 0);
+        int to = std::min(estimated.last, n - 1);
+        while (from <= to && isNA(w[static_cast<std::size_t>(from)])) ++from;
+        while (to >= from && isNA(w[static_cast<std::size_t>(to)])) --to;
+        if (to < from) {
+            raiseError(err::MissingDataPreventsComputing);
+            return;
+        }
+        estimated.setRange(from, to);
+        estimated.recount();
+        terms->applyMAFilter(w.data(), estimated, innovation.data());
+        if (errorPending()) return;
+        // Past the estimation sample the innovations continue from the
+        // data while there are data.
+        for (int t = to + 1; t < n; ++t) {
+            double e = w[static_cast<std::size_t>(t)];
+            for (std::size_t k = 0; k < arma.maLags.size() && !isNA(e); ++k) {
+                const int s = t - arma.maLags[k];
+                const double lagged = s >= 0 ? innovation[static_cast<std::size_t>(s)] : NA;
+                e = isNA(lagged) ? NA : e - arma.maCoefficients[k] * lagged;
+            }
+            if (isNA(e)) break;
+            innovation[static_cast<std::size_t>(t)] = e;
+        }
+    }
+    const sample& over = *forecastSample;
+    forecastArmaErrors(arma, u.data(), innovation.data(), n, over.flags(), over.first, over.last,
+                       dynamic != 0);
+    std::vector<double> values(u.begin() + over.first, u.begin() + over.last + 1);
+    terms->setHistory(values, over.first);
+}
+
 void ForecastHandler::recordHistory() {
     if (errorPending() || forecastSeries == nullptr || !autoLabelOn()) return;
     std::string line = upperCased(equation->nameText());
@@ -385,7 +477,8 @@ void ForecastHandler::computeStandardErrors() {
     const bool listSpec =
         representation != nullptr && std::string(representation->text()) != equation->specText.text();
     const bool pdl = upperCased(equation->specText.text()).find(" PDL(") != std::string::npos;
-    int withCoefficients = listSpec && !pdl && equation->estimates != nullptr &&
+    int withCoefficients = listSpec && !pdl && !(hasArmaTerms && !structural) &&
+                           equation->estimates != nullptr &&
                            equation->estimates->covariance != nullptr;
     if (withCoefficients) {
         coefficientVariance();
@@ -462,6 +555,10 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (dynamic) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
         responseDepth = dependentLagDepth;
+        if (hasArmaTerms && !structural) {
+            armaVariance();
+            return;
+        }
         if (responseDepth != 0) {
             dynamicVariance(withCoefficients);
             return;
@@ -476,6 +573,27 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
         if (!withCoefficients) se[t] = 0.0;
         if (!isNA(se[t])) se[t] += s2;
     }
+}
+
+void ForecastHandler::armaVariance() {
+    if (errorPending()) return;
+    if (dependentLagDepth != 0) {
+        // Lagged dependent variables beside ARMA errors: their joint
+        // response is not built.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    const double s = equation->statistic(Stat::StdError, false);
+    const sample& over = *forecastSample;
+    const int steps = over.last - over.first + 1;
+    std::vector<double> phi(static_cast<std::size_t>(armaForm.maxArLag()) + 1, 0.0);
+    for (std::size_t k = 0; k < armaForm.arLags.size(); ++k)
+        phi[static_cast<std::size_t>(armaForm.arLags[k])] += armaForm.arCoefficients[k];
+    const std::vector<double> variance =
+        forecastErrorVariance(forecastErrorWeights(phi, armaForm, steps), s * s);
+    double* se = seSeries->values();
+    for (int t = seFirst; t <= over.last; ++t)
+        if (over.isIncluded(t)) se[t] = variance[static_cast<std::size_t>(t - over.first)];
 }
 
 double ForecastHandler::transformAt(int t) {
@@ -850,11 +968,11 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
         raiseError(err::OrderedForecastNotSupported);
         return nullptr;
     }
-    // The ARMA error forecast, the ARCH variance forecast and the forecasts
-    // of the limited dependent families are not part of this build.
+    // The ARCH variance forecast and the forecasts of the limited dependent
+    // families are not part of this build.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
                               familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
-    if (!leastSquares || specificationHasArmaTerms(specText)) {
+    if (!leastSquares) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

@@ -15,15 +15,20 @@
 // elsewhere; the forecast series holds the actual values outside the
 // requested sample (F=A, the default) or NA (F=N).
 //
-// Not in this build, refused with error 400: equations with ARMA error
-// terms (the ARMA error forecast is a set of plain functions in
-// arma_forecast.h, waiting for the ARMA terms of a compiled equation),
-// ARCH equations (their variance forecast) and the limited dependent
+// With ARMA error terms the error forecast (arma_forecast.h) is added
+// through the bracket term of the forecasting equation; the standard errors
+// of a dynamic forecast then carry the innovation weights of the ARMA
+// polynomials, without coefficient uncertainty.
+//
+// Not in this build, refused with error 400: ARMA error terms beside
+// lagged dependent variables when standard errors are asked, ARCH
+// equations (their variance forecast) and the limited dependent
 // families (index and probability forecasts). Ordered equations refuse
 // with error 472.
 #pragma once
 
 #include "core/vstring.h"
+#include "estimation/arma_forecast.h"
 #include "estimation/eq_handler.h"
 
 #include <memory>
@@ -49,6 +54,9 @@ class ForecastHandler : public EqHandler {
     void readOptions(int code, const vstring* options, const vstring& arguments);
     void prepareOutputs();
     void computeForecast();
+    // The error forecast of the ARMA terms, stored as the bracket term's
+    // history (nothing without ARMA terms or with S).
+    void prepareARMA();
     // The forecast series' history line: "eq1.forecast(f=actual) yf".
     void recordHistory();
     void computeStandardErrors();
@@ -63,6 +71,9 @@ class ForecastHandler : public EqHandler {
     void coefficientVariance();
     void addInnovationVariance(int withCoefficients);
     void dynamicVariance(int withCoefficients);
+    // The dynamic variance of an ARMA error: s^2 times the squared weights
+    // of the innovations, without coefficient uncertainty.
+    void armaVariance();
     void responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t, int first);
 
     series* seSeries = nullptr;
@@ -84,6 +95,8 @@ class ForecastHandler : public EqHandler {
     int insertActuals = 1;
     int hasDynamics = 0;
     int hasArmaTerms = 0;
+    // The expanded ARMA polynomials of the forecast.
+    ExpandedArma armaForm;
     int seAllowed = 1;
     int dependentForm = 0;
     vstring dependentText;

@@ -159,6 +159,39 @@ TEST_F(ForecastTest, DynamicForecastFeedsOnItselfWithGrowingStandardErrors) {
     }
 }
 
+TEST_F(ForecastTest, ArmaErrorsAddTheirForecast) {
+    makeWorkfile(6);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8});
+    struct Case {
+        const char* representation;
+        int code;
+        std::vector<double> forecast;
+        std::vector<double> variance;
+    };
+    // C(1) = 1, the ARMA coefficient 0.5, s = 1; u = Y - 1 = 0 1 3 4 6 7.
+    // AR(1) dynamic: 1 + 0.5^h u(2); static: 1 + 0.5 u(t-1); variances
+    // 1 + 0.25 + ... . MA(1) from zero presample innovations (e = 0 1 ..):
+    // the first step adds 0.5 e(2), later steps nothing, variance 1.25.
+    const Case cases[] = {
+        {"Y = C(1) + [AR(1)=C(2)]", 150, {1.5, 1.25, 1.125, 1.0625}, {1, 1.25, 1.3125, 1.328125}},
+        {"Y = C(1) + [AR(1)=C(2)]", 151, {1.5, 2.5, 3.0, 4.0}, {1, 1, 1, 1}},
+        {"Y = C(1) + [MA(1)=C(2)]", 150, {1.5, 1.0, 1.0, 1.0}, {1, 1.25, 1.25, 1.25}},
+    };
+    for (const Case& c : cases) {
+        makeEquation("Y C AR(1)", c.representation, 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
+        run(c.code, "3 6", "YF SE");
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        for (int h = 0; h < 4; ++h) {
+            EXPECT_NEAR(find("YF")->values()[2 + h], c.forecast[h], 1e-12)
+                << c.representation << " " << c.code << " " << h;
+            EXPECT_NEAR(find("SE")->values()[2 + h], std::sqrt(c.variance[h]), 1e-12)
+                << c.representation << " " << c.code << " " << h;
+        }
+        delete eq_;
+        eq_ = nullptr;
+    }
+}
+
 TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags) {
     makeWorkfile(6);
     makeSeries("Y", {1, 2, 4, 5, 7, 8});
@@ -233,11 +266,6 @@ TEST_F(ForecastTest, OptionsAndErrors) {
     EXPECT_EQ(pendingErrorCode(), err::OrderedForecastNotSupported);
     clearError();
     eq_->familyCode = MethodCode::LeastSquares;
-    eq_->specText = "Y C X AR(1)";
-    run(150, "@ALL", "YF");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
-    eq_->specText = "Y C X";
     eq_->hasEstimates = 0;
     run(150, "@ALL", "YF");
     EXPECT_EQ(pendingErrorCode(), err::EquationEstimatesNotValid);
@@ -269,6 +297,35 @@ TEST_F(ForecastTest, ForecastsTheLimitOfTheWorkfile) {
         EXPECT_NEAR(find("SE")->values()[t], std::sqrt(1.8125 - 0.2 * v + v * v), 1e-12) << t;
         EXPECT_DOUBLE_EQ(find("RESID")->values()[t], 1.0 + t % 7 - (1.5 + 2 * v)) << t;
     }
+}
+
+TEST_F(ForecastTest, ArmaForecastsTheLimitOfTheWorkfile) {
+    const int n = 4000000;
+    makeWorkfile(n);
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t)
+        y->values()[t] = 1.0 + t % 7;
+    // AR(1) static over every observation: 1 + 0.5 (Y(-1) - 1), NA at the
+    // first.
+    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
+    run(151, "@ALL", "YF");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(isNA(find("YF")->values()[0]));
+    for (int t : {1, 2, 999, 123456, n - 1})
+        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * ((t - 1) % 7)) << t;
+    delete eq_;
+    eq_ = nullptr;
+    // MA(1) dynamic over the last two observations, the innovations of
+    // every observation before them from zero presample innovations.
+    makeEquation("Y C MA(1)", "Y = C(1) + [MA(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
+    double e = 0.0;
+    for (int t = 0; t <= n - 3; ++t)
+        e = (t % 7) - 0.5 * e;
+    run(150, "3999999 4000000", "YF SE");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_NEAR(find("YF")->values()[n - 2], 1.0 + 0.5 * e, 1e-12);
+    EXPECT_DOUBLE_EQ(find("YF")->values()[n - 1], 1.0);
+    EXPECT_DOUBLE_EQ(find("SE")->values()[n - 1], std::sqrt(1.25));
 }
 
 // ---------------------------------------------------------------------------
