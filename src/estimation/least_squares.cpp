@@ -994,6 +994,24 @@ double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
     if (errorPending() || resid == nullptr) return NA;
     double* values = resid->values();
     const int n = resid->observationCount();
+    if (arma != nullptr) {
+        // With ARMA terms the residuals are the innovations: the structural
+        // residuals through the AR and MA filters (weighted ARMA estimation
+        // is not offered, so w is not used).
+        if (estimationSample == nullptr || estimationSample->last >= n) {
+            raiseError(err::InternalError);
+            return NA;
+        }
+        const std::size_t length = static_cast<std::size_t>(n);
+        std::vector<double> e(length, NA), u(length, NA), filtered(length, NA);
+        const double ssr = armaResiduals(e.data(), u.data(), filtered.data());
+        if (errorPending()) return NA;
+        const sample& over = *estimationSample;
+        std::fill(values, values + n, NA);
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) values[t] = e[static_cast<std::size_t>(t)];
+        return ssr;
+    }
     if (baseResidualsStored && resid == residuals) {
         // The sample's cells hold the base residuals: NA only around them.
         int next = 0;
