@@ -16,6 +16,7 @@
 #include "workfile/workfile_list.h"
 
 #include "quiet_engine.h"
+#include "var_bench_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,35 +27,17 @@
 
 namespace {
 
-constexpr int Observations = 100000;
-constexpr int Series = 5;
+constexpr int Observations = benchsupport::VarObservations;
+constexpr int Series = benchsupport::VarSeries;
 
 using benchsupport::check;
-
-void makeData() {
-    check(runLines("create u " + std::to_string(Observations) + "\r\n"), "workfile");
-    std::uint64_t seed = 43;
-    auto draw = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
-    };
-    series* y[Series];
-    for (int i = 0; i < Series; ++i)
-        y[i] = new series(vstring(("Y" + std::to_string(i + 1)).c_str()), 1, 1);
-    // y_i(t) = 0.5 y_i(t-1) + 0.1 y_{i+1}(t-1) + 1 + e
-    for (int i = 0; i < Series; ++i)
-        y[i]->values()[0] = draw();
-    for (int t = 1; t < Observations; ++t)
-        for (int i = 0; i < Series; ++i)
-            y[i]->values()[t] = 0.5 * y[i]->values()[t - 1] +
-                                0.1 * y[(i + 1) % Series]->values()[t - 1] + 1 + draw();
-}
+using benchsupport::makeVarBenchData;
 
 void BM_VarLs(benchmark::State& state) {
     startQuietEngine();
     clearError();
     platform::setWorkerCount(1);
-    makeData();
+    makeVarBenchData();
     const vstring spec("1 4 Y1 Y2 Y3 Y4 Y5 @ C");
     VAR checked;
     checked.specifyAndEstimate(0, spec, nullptr);

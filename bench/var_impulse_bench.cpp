@@ -15,6 +15,7 @@
 #include "workfile/workfile_list.h"
 
 #include "quiet_engine.h"
+#include "var_bench_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,34 +26,17 @@
 
 namespace {
 
-constexpr int Observations = 100000;
-constexpr int Series = 5;
+constexpr int Observations = benchsupport::VarObservations;
+constexpr int Series = benchsupport::VarSeries;
 
 using benchsupport::check;
-
-void makeData() {
-    check(runLines("create u " + std::to_string(Observations) + "\r\n"), "workfile");
-    std::uint64_t seed = 43;
-    auto draw = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
-    };
-    series* y[Series];
-    for (int i = 0; i < Series; ++i)
-        y[i] = new series(vstring(("Y" + std::to_string(i + 1)).c_str()), 1, 1);
-    for (int i = 0; i < Series; ++i)
-        y[i]->values()[0] = draw();
-    for (int t = 1; t < Observations; ++t)
-        for (int i = 0; i < Series; ++i)
-            y[i]->values()[t] = 0.5 * y[i]->values()[t - 1] +
-                                0.1 * y[(i + 1) % Series]->values()[t - 1] + 1 + draw();
-}
+using benchsupport::makeVarBenchData;
 
 void BM_VarImpulseAndDecomp(benchmark::State& state) {
     startQuietEngine();
     clearError();
     platform::setWorkerCount(1);
-    makeData();
+    makeVarBenchData();
     VAR v;
     v.specifyAndEstimate(0, vstring("1 4 Y1 Y2 Y3 Y4 Y5 @ C"), nullptr);
     check(!errorPending() && v.estimated == 1, "estimation");

@@ -116,7 +116,7 @@ class ForecastHandler : public EqHandler {
     int seFirst = 0;
 
   private:
-    // The full text compiled for the forecast: the prefix, "->", the spec.
+    // The full text compiled for the forecast: the prefix, "->", the equation's own text.
     vstring compileText(const vstring& spec) const;
     // The series of the name: found, or made; error 72 for another type.
     series* outputSeries(const vstring& name);
