@@ -172,8 +172,9 @@ void TablePrint::finishPage(bool newPage) {
     closeBox();
     if (newPage) {
         if (job_.cancelled()) {
+            // The rest would go to a device that discards it; the job's
+            // end reports the cancel.
             stopped_ = true;
-            raiseErrorIfNone(err::PrintingCancelled);
             return;
         }
         if (!job_.newPage()) stopped_ = true;
@@ -322,6 +323,10 @@ bool printTableOnPages(Table& table, const vstring& title) {
         TablePrint print(table, *job, settings.borderBox);
         print.run(title);
     }
+    // Cancel in the "Printing" dialog, on any page, the last one included.
+    const bool cancelled = job->cancelled();
     ui::current().endPrintJob(job);
+    if (cancelled && !errorPending())
+        raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
     return true;
 }
