@@ -20,6 +20,7 @@
 #include "core/names.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/settings.h"
 #include "core/views.h"
 #include "shell/object_window.h"
@@ -182,6 +183,13 @@ TSubWindow::~TSubWindow() {
 
 void TSubWindow::refresh() {
     if (parent_ != nullptr) ui::current().viewRefreshed(parent_->windowId());
+}
+
+bool TSubWindow::isStale() const {
+    if (parent_ == nullptr || !dependsOnSample()) return false;
+    const workfile* wf = parent_->workfileOf();
+    const sample* current = wf != nullptr ? wf->currentSample() : nullptr;
+    return current != nullptr && parent_->refreshedAt() < current->modificationStamp();
 }
 
 int TSubWindow::optionsMenuIndex() const {

@@ -46,6 +46,13 @@ class TSubWindow {
     void setHoldView(bool hold) { holdView_ = hold; }
     // Redraws the view (through the user-interface layer).
     virtual void refresh();
+    // True when the view must be built again after a change of the
+    // workfile's current sample (table panes ask their table, graph panes
+    // their graph).
+    virtual bool dependsOnSample() const { return false; }
+    // True when the view follows the sample and the parent's workfile
+    // changed its current sample after the parent window last showed it.
+    virtual bool isStale() const;
 
     // ---- the view operations the menus reach ----
     // Each does nothing here; the panes of spreadsheets, texts, lists and
@@ -130,6 +137,8 @@ class TBaseWindow {
     virtual int initialView() const;
     virtual TSubWindow* showView(int viewNumber, bool quiet);
     virtual bool isStale() const;
+    // The stamp the window last showed its object at (for isStale).
+    const ModificationStamp& refreshedAt() const { return refreshed_; }
     virtual void refresh();
     virtual bool hasPane() const;
     virtual const char* typeName() const; // "File"
@@ -218,8 +227,6 @@ class TBaseWindow {
     void setCaptionText(const vstring& text);
     const vstring& storedTitleName() const;
     void storeTitleName(const vstring& name);
-    // The stamp the window last showed its object at (for isStale).
-    const ModificationStamp& refreshedAt() const { return refreshed_; }
     bool stale_ = false;
     bool commandWindow_ = false;
 

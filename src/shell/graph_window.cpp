@@ -69,7 +69,7 @@ bool TGraphSubWindow::dependsOnSample() const {
     const TBaseWindow* window = parent();
     const nobject* object = window != nullptr ? window->documentObject() : nullptr;
     if (object != nullptr && object->typeCode() == TypeGraph) return false;
-    return graph_ != nullptr && graph_->graphSample() != nullptr;
+    return graph_ != nullptr && graph_->dependsOnSample();
 }
 
 void TGraphSubWindow::repaint() {

@@ -82,7 +82,7 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     // laid out and painted again.
     void chooseFont() override;
     // A graph view of another object follows the sample; a graph object not.
-    bool dependsOnSample() const;
+    bool dependsOnSample() const override;
     // The right button: selects the element under the point, draws its
     // marker and pops up the graph's procedure popup.
     void clickAt(int x, int y);

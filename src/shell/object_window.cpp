@@ -367,6 +367,7 @@ TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
 
 bool TNOBWindow::isStale() const {
     if (object_ != nullptr && refreshedAt() < object_->modificationStamp()) return true;
+    if (pane() != nullptr && pane()->isStale()) return true;
     return TBaseWindow::isStale();
 }
 

@@ -29,6 +29,10 @@ void TTableSubWindow::refresh() {
     TSubWindow::refresh();
 }
 
+bool TTableSubWindow::dependsOnSample() const {
+    return table_ != nullptr && table_->dependsOnSample();
+}
+
 void TTableSubWindow::applyTableFont() {
     if (parent() == nullptr || table_ == nullptr) return;
     const TableFont* own = table_->tableFont();

@@ -32,6 +32,8 @@ class TTableSubWindow : public TSubWindow {
     void fontChanged() override { refresh(); }
     // Redraws the view in the table's own font, when it has one.
     void refresh() override;
+    // The table says whether it follows the workfile's sample.
+    bool dependsOnSample() const override;
 
   private:
     // The window shows its object's current view again (this pane goes).

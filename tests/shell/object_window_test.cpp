@@ -6,7 +6,9 @@
 // case's own.
 #include "window_fixture.h"
 
+#include "core/sample.h"
 #include "core/text_object.h"
+#include "table/dense_table.h"
 
 #include "core/engine_services.h"
 #include <unistd.h>
@@ -404,6 +406,60 @@ TEST_F(ObjectWindowTest, PopupPositionsComeFromTheObject) {
     EXPECT_FALSE(plain->CanClose());
     plain->pane()->setHoldView(false);
     EXPECT_TRUE(plain->pane()->canCloseView());
+}
+
+// ---- following the sample ----
+
+// An object whose views are tables: one that the window must rebuild when
+// the sample changes, or a fixed one.
+class TableObject : public nobject {
+  public:
+    explicit TableObject(bool followsSample) : followsSample_(followsSample) { allocData(0); }
+    int typeCode() const override { return TypeGroup; }
+    nobject* makeView(int, int) override {
+        if (followsSample_) return new ActiveDenseTable(2, 2, 80, 0);
+        return new DenseTable(2, 2, 80, 0);
+    }
+
+  private:
+    bool followsSample_;
+};
+
+TEST_F(ObjectWindowTest, OnlyViewsThatFollowTheSampleGoStaleWhenItChanges) {
+    // Tables render as plain text here.
+    tableServices().viewOutputText = [](viewObject& view, vstring& text) {
+        if (dynamic_cast<Table*>(&view) == nullptr) return windowtest::renderTestView(view, text);
+        text = vstring("table");
+        return true;
+    };
+    workfile* wf = openWorkfile("W");
+    ASSERT_NE(wf, nullptr);
+    ASSERT_NE(wf->currentSample(), nullptr);
+    auto* following = new TableObject(true);
+    ASSERT_EQ(following->rename(vstring("FOLLOWS"), 1, 1), 1);
+    auto* fixed = new TableObject(false);
+    ASSERT_EQ(fixed->rename(vstring("FIXED"), 1, 1), 1);
+    TBaseWindow* followingWindow = show(*following);
+    TBaseWindow* fixedWindow = show(*fixed);
+    ASSERT_NE(followingWindow, nullptr) << pendingErrorCode();
+    ASSERT_NE(fixedWindow, nullptr);
+    ASSERT_NE(followingWindow->pane(), nullptr);
+    EXPECT_TRUE(followingWindow->pane()->dependsOnSample());
+    EXPECT_FALSE(fixedWindow->pane()->dependsOnSample());
+    EXPECT_FALSE(followingWindow->isStale());
+
+    wf->currentSample()->setFromText(vstring("1991 1992"), 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(followingWindow->isStale());
+    EXPECT_FALSE(fixedWindow->isStale());
+
+    TBaseWindow::refreshViews(followingWindow);
+    EXPECT_FALSE(followingWindow->isStale());
+    // A change of another object leaves the sample's windows alone.
+    fixed->markModified();
+    EXPECT_FALSE(followingWindow->isStale());
+    EXPECT_TRUE(fixedWindow->isStale());
+    tableServices().viewOutputText = windowtest::renderTestView;
 }
 
 } // namespace
