@@ -22,6 +22,7 @@
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
 #include "table/spreadsheet.h"
+#include "table/table_format.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
@@ -301,6 +302,52 @@ void insDelFields(Exchange& x) {
     x.text(872, insDelRecord.observation);
 }
 
+void columnWidthFields(Exchange& x) {
+    ColumnWidthRecord& r = columnWidthRecord;
+    x.state(878, r.all);
+    x.state(879, r.selected);
+    x.text(880, r.first);
+    x.text(881, r.last);
+    x.text(882, r.width);
+}
+
+void numberFormatFields(Exchange& x) {
+    NumberFormatRecord& r = numberFormatRecord;
+    x.state(878, r.all);
+    x.state(879, r.selected);
+    x.text(880, r.upperLeft);
+    x.text(881, r.lowerRight);
+    x.text(883, r.width);
+    x.text(886, r.decimals);
+    x.state(884, r.fixedCharacters);
+    x.state(885, r.fixedDecimal);
+    x.state(887, r.noChange);
+    x.state(889, r.right);
+    x.state(888, r.left);
+    x.state(890, r.centre);
+}
+
+void tableInsDelFields(Exchange& x) {
+    TableInsDelRecord& r = tableInsDelRecord;
+    x.state(900, r.insert);
+    x.state(901, r.remove);
+    x.state(902, r.columns);
+    x.state(903, r.rows);
+    x.text(904, r.cellLabel);
+    x.text(905, r.cell);
+    x.text(906, r.secondLabel);
+    x.text(907, r.second);
+}
+
+void tableLineFields(Exchange& x) {
+    TableLineRecord& r = tableLineRecord;
+    x.state(910, r.add);
+    x.state(911, r.remove);
+    x.text(912, r.row);
+    x.text(905, r.first);
+    x.text(907, r.last);
+}
+
 void printSetupFields(Exchange& x) {
     x.text(1801, printSetupRecord.printer);
     x.text(1802, printSetupRecord.port);
@@ -477,6 +524,11 @@ const Binding Bindings[] = {
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
+    {"ColumnWidth", columnWidthFields, titleOfCurrent, nullptr},
+    {"NumericFormat", numberFormatFields, titleOfCurrent, nullptr},
+    {"Justify", numberFormatFields, titleOfCurrent, nullptr},
+    {"DenseInsDel", tableInsDelFields, titleOfCurrent, tableInsDelActionChosen},
+    {"TableLine", tableLineFields, titleOfCurrent, nullptr},
     {"TableTitle", tableTitleFields, titleOfCurrent, nullptr},
     {"TXTPRINTOPT", printSetupFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},

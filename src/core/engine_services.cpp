@@ -126,9 +126,10 @@ TableServices& tableServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const TableServices& s) {
-    static_assert(sizeof(TableServices) == 3 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(TableServices) == 4 * sizeof(void (*)()), "list every member below");
     const char* service = "TableServices";
-    return {MEMBER(makeLabelTable), MEMBER(makeSpreadsheet), MEMBER(viewOutputText)};
+    return {MEMBER(makeLabelTable), MEMBER(makeSpreadsheet), MEMBER(viewOutputText),
+            MEMBER(paneSelection)};
 }
 
 GraphAttributeServices& graphAttributeServices() {

@@ -163,6 +163,9 @@ struct TableServices {
     // windows: a table through Table::renderText. False when the view has
     // none (with an error pending when making it failed).
     bool (*viewOutputText)(viewObject& view, vstring& text) = nullptr;
+    // The selection (columns, shown rows) of the pane that shows the table
+    // view; left at -1 when no pane shows it or nothing is selected.
+    void (*paneSelection)(viewObject& table, int& left, int& top, int& right, int& bottom) = nullptr;
 };
 TableServices& tableServices();
 

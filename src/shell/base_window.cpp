@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "core/views.h"
 #include "shell/object_window.h"
+#include "shell/table_window.h"
 #include "shell/text_window.h"
 #include "shell/graph_window.h"
 #include "core/shell_services.h"
@@ -775,6 +776,7 @@ void installWindowHooks() {
     windowServices().removeFromWorkfileWindow = hookLeavesWorkfile;
     windowServices().objectGoing = forgetInHolderSelections;
     windowServices().makeGraphWindow = makeGraphWindowService;
+    installTablePaneServices();
 }
 
 void applyPaneSettings() {

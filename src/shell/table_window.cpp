@@ -48,45 +48,6 @@ bool isEmptyRect(const ui::Rect& r) {
 } // namespace
 
 // ---------------------------------------------------------------------------
-// A1 names
-
-std::string columnLetters(int column) {
-    std::string letters;
-    if (column < 0) return letters;
-    int n = column;
-    do {
-        letters.insert(letters.begin(), static_cast<char>('A' + n % 26));
-        n = n / 26 - 1;
-    } while (n >= 0);
-    return letters;
-}
-
-std::string cellName(int column, int row) {
-    return columnLetters(column) + std::to_string(row + 1);
-}
-
-bool parseCellName(std::string_view text, int& column, int& row) {
-    std::size_t i = 0;
-    long col = 0;
-    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) != 0) {
-        col = col * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
-        if (col > 1000000) return false;
-        ++i;
-    }
-    if (i == 0 || i == text.size()) return false;
-    long number = 0;
-    for (std::size_t j = i; j < text.size(); ++j) {
-        if (std::isdigit(static_cast<unsigned char>(text[j])) == 0) return false;
-        number = number * 10 + (text[j] - '0');
-        if (number > 100000000) return false;
-    }
-    if (number < 1) return false;
-    column = static_cast<int>(col - 1);
-    row = static_cast<int>(number - 1);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Construction
 
 TTableWindow::TTableWindow(TBaseWindow* parent, Table* table, bool ownsView)
@@ -1264,4 +1225,31 @@ void TTableWindow::paintGraphCell(ui::TableCanvas& canvas, const unsigned char* 
 
 TTableWindow* tablePaneOf(TBaseWindow* window) {
     return window != nullptr ? dynamic_cast<TTableWindow*>(window->pane()) : nullptr;
+}
+
+namespace {
+
+// The selection of the open pane that shows the table: the pane of the
+// table's own window, else of the current window.
+void paneSelectionService(viewObject& table, int& left, int& top, int& right, int& bottom) {
+    TBaseWindow* candidates[] = {table.header() != nullptr ? table.header()->window : nullptr,
+                                 getCurrentWindow()};
+    for (TBaseWindow* window : candidates) {
+        if (window == nullptr || !isOpenWindow(window)) continue;
+        TTableWindow* pane = tablePaneOf(window);
+        if (pane == nullptr || pane->table() == nullptr ||
+            static_cast<viewObject*>(pane->table()) != &table || !pane->hasSelection())
+            continue;
+        left = pane->selLeft();
+        top = pane->selTop();
+        right = pane->selRight();
+        bottom = pane->selBottom();
+        return;
+    }
+}
+
+} // namespace
+
+void installTablePaneServices() {
+    tableServices().paneSelection = paneSelectionService;
 }

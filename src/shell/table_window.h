@@ -23,6 +23,7 @@
 #pragma once
 
 #include "shell/table_pane.h"
+#include "table/table_format.h"
 #include "ui/ui.h"
 
 #include <string>
@@ -30,12 +31,6 @@
 
 class Table;
 
-// The A1-style name of a column: "A" to "Z", then "AA" onwards.
-std::string columnLetters(int column);
-// "A1" names: column letters and the 1-based row; parsing accepts lower
-// case and answers false for anything else.
-std::string cellName(int column, int row);
-bool parseCellName(std::string_view text, int& column, int& row);
 
 // The pane's regions inside the widget, in pixels (right and bottom outside).
 struct TableLayout {
@@ -226,3 +221,5 @@ class TTableWindow : public TTableSubWindow, public ui::TableViewClient {
 
 // The table pane of a window, or null.
 TTableWindow* tablePaneOf(TBaseWindow* window);
+// Lets the table layer ask a pane for its selection (the format dialogs).
+void installTablePaneServices();

@@ -71,13 +71,14 @@ class DenseTable : public Table {
     const DenseCell* slots() const;
     const DenseCell* slotAt(int column, int row) const;
     const CellStrings& cellStrings() const { return strings; }
+    // Stores a scratch cell's flags, kind and payload into the slot and
+    // marks the table modified.
+    void storeCell(int column, int row, const cell& scratch);
 
   protected:
     // For readers: a table with its grid sized and its slots still to come.
     struct FromRecord {};
     explicit DenseTable(FromRecord);
-    // Stores a scratch cell's flags, kind and payload into the slot.
-    void storeCell(int column, int row, const cell& scratch);
     // Frees the text of a kind-1 slot and clears its handle.
     void freeSlotString(DenseCell& slot);
     // Rebuilds the grid with the slots of the old one that map to it: old

@@ -1,5 +1,6 @@
 // table.cpp - the table base: the grid, shown rows, the cell setters of every table, text output.
 #include "table/table.h"
+#include "table/table_format.h"
 
 #include "table/printer.h"
 
@@ -89,6 +90,15 @@ nobject* Table::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     if (n < 0) n = currentView();
     if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
+    // The format commands of a user table: a dialog, then the table again
+    // as view 0 (also when the dialog was cancelled, so that the window
+    // keeps showing it).
+    if (n >= 6 && n <= 11) {
+        auto* dense = dynamic_cast<DenseTable*>(this);
+        if (dense == nullptr) return nullptr;
+        runTableFormatView(*dense, n);
+        if (errorPending()) return nullptr;
+    }
     setCurrentView(0);
     return this;
 }

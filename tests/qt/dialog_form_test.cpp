@@ -7,6 +7,7 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "app/dialog_records.h"
+#include "command/menu_commands.h"
 #include "command/series_commands.h"
 #include "command/workfile_commands.h"
 #include "command/workfile_extract.h"
@@ -18,6 +19,7 @@
 #include "foreign/file_info.h"
 #include "foreign/transfer_dialogs.h"
 #include "numeric/matrix.h"
+#include "table/table.h"
 #include "ui/qt/dialog_form.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/series.h"
@@ -341,6 +343,66 @@ TEST_F(DialogFormTest, RunProgramFormRunsTheNamedProgramWithItsArguments) {
     EXPECT_EQ(statusMessage(), QString());
     verboseProgramsFlag = 1;
     errorLog.maximum = 1;
+}
+
+TEST_F(DialogFormTest, TableFormatFormsRelabelAndFormatTheTable) {
+    typeLine("create u 3");
+    typeLine("table(3,4) t");
+    typeLine("t(2,2) = 1.5");
+    typeLine("show t");
+    auto* table = dynamic_cast<Table*>(currentWorkfile()->findObject("T", 0, false));
+    ASSERT_NE(table, nullptr);
+
+    // Insert-Delete: Delete relabels both fields; Cancel changes nothing.
+    QuestionAnswerer answerer;
+    QString cellLabel, secondLabel, second;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 901);
+            cellLabel = textOf(d, 904);
+            secondLabel = textOf(d, 906);
+            second = textOf(d, 907);
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QUARIX_SCREENSHOT_DIR "/table_insdel_form.png"));
+        },
+        ui::IdCancel);
+    const int columns = table->columnCount;
+    handleMenuCommand(1010);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"DenseInsDel: Insert-Delete"});
+    EXPECT_EQ(cellLabel, "&Delete from cell:");
+    EXPECT_EQ(secondLabel, "&to cell:");
+    EXPECT_EQ(second, "A1");
+    EXPECT_EQ(table->columnCount, columns);
+    EXPECT_FALSE(errorPending());
+
+    // Column width: every column 15 characters.
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 878);
+            setText(d, 882, "15");
+        },
+        ui::IdOk);
+    handleMenuCommand(1006);
+    for (int c = 0; c < table->columnCount; ++c)
+        EXPECT_EQ(table->columnWidth(c), 150) << c;
+
+    // Number format: fixed decimal with 4 places over the whole table.
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 878);
+            click(d, 885);
+            setText(d, 886, "4");
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QUARIX_SCREENSHOT_DIR "/table_number_format_form.png"));
+        },
+        ui::IdOk);
+    handleMenuCommand(1007);
+    vstring text;
+    ASSERT_TRUE(table->getCellText(1, 1, 0, text));
+    EXPECT_EQ(QString(text.text()).trimmed(), "1.5000");
+    EXPECT_EQ(answerer.pending(), 0);
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {

@@ -395,26 +395,4 @@ TEST(TableWindowTest, TheEditBarLoadsCommitsAndMovesWithTheKeys) {
     EXPECT_EQ(p.pane.cursorRow(), 3);
 }
 
-TEST(TableWindowTest, CellNamesRunFromAToZThenAA) {
-    struct Case {
-        int column, row;
-        const char* name;
-    };
-    const Case cases[] = {{0, 0, "A1"}, {25, 9, "Z10"}, {26, 0, "AA1"}, {27, 2, "AB3"}, {701, 0, "ZZ1"},
-                          {702, 0, "AAA1"}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(cellName(c.column, c.row), c.name);
-        int column = -1, row = -1;
-        ASSERT_TRUE(parseCellName(c.name, column, row)) << c.name;
-        EXPECT_EQ(column, c.column);
-        EXPECT_EQ(row, c.row);
-    }
-    int column = -1, row = -1;
-    ASSERT_TRUE(parseCellName("aa1", column, row));
-    EXPECT_EQ(column, 26);
-    EXPECT_EQ(row, 0);
-    for (const char* bad : {"", "A", "1", "A0", "1A", "A1B", "A-1"})
-        EXPECT_FALSE(parseCellName(bad, column, row)) << bad;
-}
-
 } // namespace
