@@ -239,6 +239,10 @@ void paneOperation(int op) {
     case OpChooseFont:
         pane->chooseFont();
         break;
+    case OpPrint:
+        pane->print();
+        reportError();
+        break;
     case OpToggleEditMode:
     case OpEditTitle:
         if (auto* table = dynamic_cast<TTableWindow*>(pane)) {

@@ -126,10 +126,10 @@ TableServices& tableServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const TableServices& s) {
-    static_assert(sizeof(TableServices) == 4 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(TableServices) == 5 * sizeof(void (*)()), "list every member below");
     const char* service = "TableServices";
     return {MEMBER(makeLabelTable), MEMBER(makeSpreadsheet), MEMBER(viewOutputText),
-            MEMBER(paneSelection)};
+            MEMBER(paneSelection), MEMBER(runPrintSetup)};
 }
 
 GraphAttributeServices& graphAttributeServices() {

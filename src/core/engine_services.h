@@ -166,6 +166,9 @@ struct TableServices {
     // The selection (columns, shown rows) of the pane that shows the table
     // view; left at -1 when no pane shows it or nothing is selected.
     void (*paneSelection)(viewObject& table, int& left, int& top, int& right, int& bottom) = nullptr;
+    // The print options dialog of the resource over the printer settings:
+    // 1 on OK, anything else when the print is not to go ahead.
+    int (*runPrintSetup)(const char* resource) = nullptr;
 };
 TableServices& tableServices();
 

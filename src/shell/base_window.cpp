@@ -186,6 +186,10 @@ void TSubWindow::refresh() {
     if (parent_ != nullptr) ui::current().viewRefreshed(parent_->windowId());
 }
 
+void TSubWindow::print() {
+    setStatusLineText("This window does not print.");
+}
+
 bool TSubWindow::isStale() const {
     if (parent_ == nullptr || !dependsOnSample()) return false;
     const workfile* wf = parent_->workfileOf();

@@ -46,6 +46,9 @@ class TSubWindow {
     void setHoldView(bool hold) { holdView_ = hold; }
     // Redraws the view (through the user-interface layer).
     virtual void refresh();
+    // File > Print (229): the pane prints its view under the window's
+    // title; here the status line says "This window does not print.".
+    virtual void print();
     // True when the view must be built again after a change of the
     // workfile's current sample (table panes ask their table, graph panes
     // their graph).

@@ -65,6 +65,12 @@ void TGraphSubWindow::attachHost(ui::GraphViewHost* host) {
     host_ = host;
 }
 
+void TGraphSubWindow::print() {
+    if (graph_ == nullptr) return;
+    TBaseWindow* window = parent();
+    graph_->print(window != nullptr ? window->titleName() : vstring(), 1, window);
+}
+
 bool TGraphSubWindow::dependsOnSample() const {
     const TBaseWindow* window = parent();
     const nobject* object = window != nullptr ? window->documentObject() : nullptr;

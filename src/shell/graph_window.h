@@ -81,6 +81,8 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     // scalable fonts only; OK gives the element the font, and the graph is
     // laid out and painted again.
     void chooseFont() override;
+    // The graph's print operation with this window.
+    void print() override;
     // A graph view of another object follows the sample; a graph object not.
     bool dependsOnSample() const override;
     // The right button: selects the element under the point, draws its

@@ -29,6 +29,12 @@ void TTableSubWindow::refresh() {
     TSubWindow::refresh();
 }
 
+void TTableSubWindow::print() {
+    if (table_ == nullptr) return;
+    TBaseWindow* window = parent();
+    table_->print(window != nullptr ? window->titleName() : vstring(), 1, window);
+}
+
 bool TTableSubWindow::dependsOnSample() const {
     return table_ != nullptr && table_->dependsOnSample();
 }

@@ -34,6 +34,8 @@ class TTableSubWindow : public TSubWindow {
     void refresh() override;
     // The table says whether it follows the workfile's sample.
     bool dependsOnSample() const override;
+    // The table on the printer, after the print options.
+    void print() override;
 
   private:
     // The window shows its object's current view again (this pane goes).

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "shell/base_window.h"
+#include "shell/option_dialogs.h"
 #include "table/dense_table.h"
 #include "table/label_table.h"
 #include "table/output_filters.h"
@@ -1252,4 +1253,5 @@ void paneSelectionService(viewObject& table, int& left, int& top, int& right, in
 
 void installTablePaneServices() {
     tableServices().paneSelection = paneSelectionService;
+    tableServices().runPrintSetup = runPrintSetup;
 }

@@ -5,6 +5,8 @@
 #include "table/printer.h"
 
 #include "core/engine_clock.h"
+#include "core/engine_services.h"
+#include "core/session.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_object.h"
@@ -630,6 +632,12 @@ void Table::autoFitColumns(int maximum) {
 
 void Table::print(const vstring& title, int ask, TBaseWindow* window) {
     if (errorPending()) return;
+    // Asked from the desktop, the print options come first; a program
+    // prints without them.
+    if (ask != 0 && !programRunning()) {
+        if (auto* setup = tableServices().runPrintSetup; setup != nullptr && setup("TXTPRINTOPT") != 1)
+            return;
+    }
     if (applyOutputRedirection(*this) != 0 || errorPending()) return;
     if (printTableOnPages(*this, title)) return;
     viewObject::print(title, ask, window);

@@ -182,6 +182,14 @@ class ObjectViewsTest : public ::testing::Test {
         ui::install(&ui_);
         commandInterpreter.setProgramRunning(false);
         quarixPrinter() = TQuarixPrinter{};
+        // The user accepts the print options that a typed print asks for.
+        savedPrintSetup_ = tableServices().runPrintSetup;
+        tableServices().runPrintSetup = [](const char*) {
+            ++printSetupsAsked;
+            return printSetupAnswer;
+        };
+        printSetupsAsked = 0;
+        printSetupAnswer = 1;
         ASSERT_NE(makeNewWorkfile(6, "1", "10", ""), nullptr);
         executeTypedLine(vstring("scalar s = 5"));
         executeTypedLine(vstring("matrix(2,2) m"));
@@ -192,6 +200,7 @@ class ObjectViewsTest : public ::testing::Test {
         commandInterpreter.setProgramRunning(false);
         printAllOutputFlag = 0;
         quarixPrinter() = TQuarixPrinter{};
+        tableServices().runPrintSetup = savedPrintSetup_;
         WorkfileList::closeAll();
         ui::install(nullptr);
         clearError();
@@ -199,6 +208,10 @@ class ObjectViewsTest : public ::testing::Test {
 
     // Runs a command line (in a program when asked); the error code it left,
     // which the interpreter has reported into out_.
+    static inline int printSetupsAsked = 0;
+    static inline int printSetupAnswer = 1;
+    int (*savedPrintSetup_)(const char*) = nullptr;
+
     int run(const char* text, bool inProgram = false) {
         out_.str("");
         clearError();
@@ -396,6 +409,21 @@ TEST_F(ObjectViewsTest, PrintAndFreezeOfTheSpreadsheet) {
     EXPECT_EQ(frozen->typeCode(), TypeTable);
     EXPECT_EQ(run("freeze(tab2) nothere"), err::NotDefined);
     EXPECT_EQ(find("TAB2"), nullptr);
+}
+
+TEST_F(ObjectViewsTest, ATypedPrintAsksForThePrintOptionsAndAProgramDoesNot) {
+    EXPECT_EQ(run("print m"), 0);
+    EXPECT_EQ(printSetupsAsked, 1);
+    EXPECT_NE(out_.str().find("M"), std::string::npos) << out_.str();
+    // Cancel in the print options prints nothing.
+    printSetupAnswer = 2;
+    EXPECT_EQ(run("print m"), 0);
+    EXPECT_EQ(printSetupsAsked, 2);
+    EXPECT_EQ(out_.str(), "");
+    // A program prints without asking.
+    EXPECT_EQ(run("print m", true), 0);
+    EXPECT_EQ(printSetupsAsked, 2);
+    EXPECT_NE(out_.str(), "");
 }
 
 TEST_F(ObjectViewsTest, PrintAllOutputAsksForTheView) {

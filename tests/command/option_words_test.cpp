@@ -6,6 +6,7 @@
 // knows but this build does not carry out is refused with the
 // not-available error; any other word with the command's bad-option error.
 #include "command/command_interpreter.h"
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "graph/graph_object.h"
@@ -34,6 +35,9 @@ class OptionWords : public ::testing::Test {
         resetErrorLog();
         errorLog.maximum = 1;
         commandInterpreter.setProgramRunning(false);
+        // The user accepts the print options that a typed print asks for.
+        savedPrintSetup_ = tableServices().runPrintSetup;
+        tableServices().runPrintSetup = [](const char*) { return 1; };
         installSeriesServices();
         ASSERT_NE(makeNewWorkfile(FreqUndated, "1", "6", ""), nullptr);
         setSeries("X", {1, 2, 3, 4, 5, 6});
@@ -46,10 +50,12 @@ class OptionWords : public ::testing::Test {
             delete WorkfileList::at(0);
         setCurrentWorkfile(nullptr);
         commandInterpreter.setProgramRunning(false);
+        tableServices().runPrintSetup = savedPrintSetup_;
         clearError();
         resetErrorLog();
         ui::install(nullptr);
     }
+    int (*savedPrintSetup_)(const char*) = nullptr;
     void setSeries(const char* name, const std::vector<double>& values) {
         ASSERT_EQ(run((std::string("SERIES ") + name + " = 0").c_str()), 0);
         auto* s = static_cast<series*>(currentWorkfile()->findObject(name, 0, false));

@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include "core/sample.h"
+#include "command/menu_commands.h"
 #include "core/text_object.h"
 #include "table/dense_table.h"
 
@@ -459,6 +460,41 @@ TEST_F(ObjectWindowTest, OnlyViewsThatFollowTheSampleGoStaleWhenItChanges) {
     fixed->markModified();
     EXPECT_FALSE(followingWindow->isStale());
     EXPECT_TRUE(fixedWindow->isStale());
+    tableServices().viewOutputText = windowtest::renderTestView;
+}
+
+TEST_F(ObjectWindowTest, FilePrintAsksForThePrintOptionsFirst) {
+    tableServices().viewOutputText = [](viewObject& view, vstring& text) {
+        if (dynamic_cast<Table*>(&view) == nullptr) return windowtest::renderTestView(view, text);
+        text = vstring("the table");
+        return true;
+    };
+    static int asked = 0;
+    static int answer = 2;
+    auto* savedSetup = tableServices().runPrintSetup;
+    tableServices().runPrintSetup = [](const char* resource) {
+        EXPECT_STREQ(resource, "TXTPRINTOPT");
+        ++asked;
+        return answer;
+    };
+    openWorkfile("W");
+    auto* table = new TableObject(false);
+    ASSERT_EQ(table->rename(vstring("TAB"), 1, 1), 1);
+    TBaseWindow* window = show(*table);
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    printed();
+    asked = 0;
+    answer = 2; // Cancel: nothing is printed
+    handleMenuCommand(229);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(printed().find("the table"), std::string::npos);
+    answer = 1;
+    handleMenuCommand(229);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(printed().find("the table"), std::string::npos);
+    EXPECT_FALSE(errorPending());
+    tableServices().runPrintSetup = savedSetup;
     tableServices().viewOutputText = windowtest::renderTestView;
 }
 
