@@ -316,6 +316,25 @@ TEST_F(ForecastTest, ArmaStandardErrorsCarryTheCoefficientTerm) {
     }
 }
 
+// With S the ARMA terms leave the forecast and the coefficient term: the
+// regressors enter as they are, the ARMA entries are 0.
+TEST_F(ForecastTest, StructuralArmaForecastLeavesTheArmaEntriesOut) {
+    makeWorkfile(10);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8, 7, 9, 10, 12});
+    makeSeries("X", {0, 1, 1.5, 3, 2, 5, 4, 6, 7, 6.5});
+    const std::vector<std::vector<double>> v3 = {
+        {0.25, 0.02, -0.01}, {0.02, 0.04, 0.005}, {-0.01, 0.005, 0.01}};
+    makeEquationOf("Y C X AR(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {1.0, 1.2, 0.5}, v3, 1.1);
+    run(150, "5 10", "YF SE", {"S"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double x[] = {2, 5, 4, 6, 7, 6.5};
+    for (int h = 0; h < 6; ++h) {
+        EXPECT_NEAR(find("YF")->values()[4 + h], 1 + 1.2 * x[h], 1e-12) << h;
+        const double c = 0.25 + 0.04 * x[h] * x[h] + 2 * 0.02 * x[h];
+        EXPECT_NEAR(find("SE")->values()[4 + h], std::sqrt(1.21 + c), 1e-12) << h;
+    }
+}
+
 // A dynamic ARMA forecast whose first lagged residual is missing starts one
 // observation later (the plain forecast's rule), rather than coming out NA.
 TEST_F(ForecastTest, ArmaForecastSkipsAMissingLaggedResidual) {
