@@ -431,8 +431,18 @@ void ForecastHandler::prepareARMA() {
         }
         estimated.setRange(from, to);
         estimated.recount();
-        terms->applyMAFilter(w.data(), estimated, innovation.data());
+        std::vector<double> work;
+        terms->applyMAFilter(w.data(), estimated, innovation.data(), &work);
         if (errorPending()) return;
+        // The presample innovations (backcast, or 0) stand before the
+        // sample, where a forecast starting at its first observation reads
+        // them.
+        const int q = terms->maxMALag;
+        for (int i = 0; i < q && i < static_cast<int>(work.size()); ++i) {
+            const int t = from - q + i;
+            if (t >= 0 && isNA(innovation[static_cast<std::size_t>(t)]))
+                innovation[static_cast<std::size_t>(t)] = work[static_cast<std::size_t>(i)];
+        }
         // Past the estimation sample the innovations continue from the
         // data while there are data.
         for (int t = to + 1; t < n; ++t) {

@@ -371,6 +371,25 @@ TEST_F(ForecastTest, ArmaForecastSkipsAMissingLaggedResidual) {
     clearError();
 }
 
+// A dynamic ARMA(1,1) forecast from the first observation of the
+// estimation sample reads the presample innovation (0 without backcast)
+// rather than a missing value. Explicit, so without the coefficient term:
+// u(1) = 0.5, forecast 0.5 + 0.5^h 0.25; weights 1, 0.8, 0.4, 0.2.
+TEST_F(ForecastTest, DynamicArmaForecastReadsThePresampleInnovation) {
+    makeWorkfile(6);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8});
+    const char* spec = "Y = C(1) + [AR(1)=C(2),MA(1)=C(3)]";
+    makeEquationOf(spec, spec, {0.5, 0.5, 0.3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 1.0);
+    run(150, "1 6", "YF SE", {"F=N"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(isNA(find("YF")->values()[0]));
+    const double variance[] = {1, 1.64, 1.8, 1.84};
+    for (int h = 0; h < 4; ++h) {
+        EXPECT_NEAR(find("YF")->values()[1 + h], 0.5 + 0.25 * std::pow(0.5, h), 1e-12) << h;
+        EXPECT_NEAR(find("SE")->values()[1 + h], std::sqrt(variance[h]), 1e-12) << h;
+    }
+}
+
 TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags) {
     makeWorkfile(6);
     makeSeries("Y", {1, 2, 4, 5, 7, 8});
@@ -485,13 +504,16 @@ TEST_F(ForecastTest, ArmaForecastsTheLimitOfTheWorkfile) {
     for (int t = 0; t < n; ++t)
         y->values()[t] = 1.0 + t % 7;
     // AR(1) static over every observation: 1 + 0.5 (Y(-1) - 1), NA at the
-    // first.
-    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
-    run(151, "@ALL", "YF");
+    // first; the coefficient term of x = (1 - 0.5, u(t - 1)).
+    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
+    run(151, "@ALL", "YF SE");
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_TRUE(isNA(find("YF")->values()[0]));
-    for (int t : {1, 2, 999, 123456, n - 1})
-        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * ((t - 1) % 7)) << t;
+    for (int t : {1, 2, 999, 123456, n - 1}) {
+        const double u = (t - 1) % 7;
+        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * u) << t;
+        EXPECT_NEAR(find("SE")->values()[t], std::sqrt(1 + 0.0625 + 0.01 * u * u), 1e-12) << t;
+    }
     delete eq_;
     eq_ = nullptr;
     // MA(1) dynamic over the last two observations, the innovations of
