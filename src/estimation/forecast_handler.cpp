@@ -336,7 +336,9 @@ void ForecastHandler::computeForecast() {
     const sample& over = *forecastSample;
     int failures = 0;
     int numbers = 0;
-    const bool byObservation = dynamic || forecastCode->needsObservationOrder();
+    // Only lagged forecasts need the observations in order: the error
+    // forecast of ARMA terms is read from its history.
+    const bool byObservation = (dynamic && hasDynamics) || forecastCode->needsObservationOrder();
     if (byObservation) {
         for (int t = over.first; t <= over.last; ++t) {
             if (!over.isIncluded(t)) {
@@ -588,6 +590,27 @@ void ForecastHandler::coefficientVariance() {
             packed[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)] =
                 *v.cellAddress(j, i);
     const int n = seSeries->observationCount();
+    // Each regressor once over the observations its quasi-differences read
+    // (by then the forecast series holds the forecast everywhere it is read).
+    const int from = std::max(0, seFirst - span);
+    const int count = std::max(0, over.last - from + 1);
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(r));
+    std::vector<std::uint16_t> codes(EvaluationBlockSize);
+    for (int j = 0; j < r; ++j) {
+        const auto& code = terms[static_cast<std::size_t>(j)];
+        if (!code) continue;
+        std::vector<double>& column = columns[static_cast<std::size_t>(j)];
+        column.resize(static_cast<std::size_t>(count));
+        for (int b = 0; b < count; b += EvaluationBlockSize)
+            evaluateBlock(*code, from + b, std::min(EvaluationBlockSize, count - b), column.data() + b,
+                          codes.data());
+    }
+    auto regressorAt = [&](int j, int s) {
+        if (!terms[static_cast<std::size_t>(j)]) return 1.0;
+        return s >= from && s <= over.last
+                   ? columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(s - from)]
+                   : NA;
+    };
     auto lagged = [n](const std::vector<double>& values, int s) {
         return s >= 0 && s < n && s < static_cast<int>(values.size())
                    ? values[static_cast<std::size_t>(s)]
@@ -600,16 +623,14 @@ void ForecastHandler::coefficientVariance() {
         bool missing = false;
         // Regressor j, quasi-differenced: x_j(t) - sum c(l) x_j(t - lag l).
         for (int j = 0; j < r && !missing; ++j) {
-            const auto& code = terms[static_cast<std::size_t>(j)];
-            double value = code ? evaluateAt(*code, t) : 1.0;
+            double value = regressorAt(j, t);
             for (std::size_t l = 0; l < arLags.size() && !isNA(value); ++l) {
-                const double back = code ? evaluateAt(*code, t - arLags[l]) : 1.0;
+                const double back = regressorAt(j, t - arLags[l]);
                 value = isNA(back) ? NA : value - arCoefs[l] * back;
             }
             missing = isNA(value);
             x[static_cast<std::size_t>(j)] = value;
         }
-        if (errorPending()) return;
         for (int j = r; j < k; ++j)
             x[static_cast<std::size_t>(j)] = 0.0;
         if (withArma && !missing) {
@@ -705,9 +726,22 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
     std::vector<double> a(static_cast<std::size_t>(steps), 0.0), b(a), alpha(a), beta(a);
     std::vector<double> phi(static_cast<std::size_t>(responseDepth) + 1, 0.0);
     std::vector<double> tau(static_cast<std::size_t>(transformLagDepth) + 1, 0.0);
-    // The weights B of the coefficient term vanish for good once
-    // responseDepth of them in a row are 0 (a stable equation's weights
-    // underflow); the sum over them stops there.
+    // The weights B of the coefficient term decay in a stable equation:
+    // once responseDepth of them in a row are negligible (B^2 times the
+    // largest coefficient term below 1e-24 of the innovation variance, the
+    // least any variance here can be, so far below the last bit of the
+    // sum), the sum over them stops there and the variances take linear
+    // time.
+    double cLargest = 0.0;
+    bool cComplete = true;
+    for (double value : c) {
+        if (!isNA(value))
+            cLargest = std::max(cLargest, std::fabs(value));
+        else
+            cComplete = false;
+    }
+    std::vector<double> betaSquares(static_cast<std::size_t>(steps), 0.0);
+    const double negligible = 1e-24 * v;
     int betaEnd = steps;
     int zeroRun = 0;
     double alphaSquares = 0.0;
@@ -733,18 +767,33 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
         }
         alpha[static_cast<std::size_t>(h)] = al;
         beta[static_cast<std::size_t>(h)] = be;
+        betaSquares[static_cast<std::size_t>(h)] = be * be;
         if (betaEnd == steps) {
-            zeroRun = bh == 0.0 ? zeroRun + 1 : 0;
+            zeroRun = bh == 0.0 || bh * bh * cLargest <= negligible ? zeroRun + 1 : 0;
             if (zeroRun >= std::max(1, responseDepth) && h > 0) betaEnd = h + 1 + transformLagDepth;
         }
         alphaSquares += al * al;
         double variance = alphaSquares * v;
         if (withCoefficients) {
+            // Four partial sums, so that the additions do not wait on each
+            // other.
             const int upto = std::min(h, betaEnd);
-            for (int j = 0; j <= upto; ++j) {
-                const double bj = beta[static_cast<std::size_t>(j)];
-                if (bj != 0.0) variance += bj * bj * c[static_cast<std::size_t>(h - j)];
+            const double* cAt = c.data() + h;
+            const double* b2 = betaSquares.data();
+            double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+            int j = 0;
+            if (cComplete) {
+                for (; j + 3 <= upto; j += 4) {
+                    p0 += b2[j] * cAt[-j];
+                    p1 += b2[j + 1] * cAt[-j - 1];
+                    p2 += b2[j + 2] * cAt[-j - 2];
+                    p3 += b2[j + 3] * cAt[-j - 3];
+                }
             }
+            // A weight of exactly 0 leaves a missing coefficient term out.
+            for (; j <= upto; ++j)
+                if (b2[j] != 0.0) p0 += b2[j] * cAt[-j];
+            variance += (p0 + p1) + (p2 + p3);
         }
         se[t] = variance;
     }
@@ -845,13 +894,10 @@ void ForecastHandler::evaluateOverSample(const vstring& text, std::vector<double
     parseAndCompile(code, text, 0);
     if (errorPending()) return;
     code.bindData();
-    for (int t = 0; t < n && !errorPending(); ++t) {
-        out[static_cast<std::size_t>(t)] = evaluateAt(code, t);
-        if (errorPending()) {
-            clearError();
-            out[static_cast<std::size_t>(t)] = NA;
-        }
-    }
+    // A block at a time; an observation whose evaluation fails is NA.
+    std::vector<std::uint16_t> codes(EvaluationBlockSize);
+    for (int t = 0; t < n; t += EvaluationBlockSize)
+        evaluateBlock(code, t, std::min(EvaluationBlockSize, n - t), out.data() + t, codes.data());
 }
 
 void ForecastHandler::finishDependentForm() {
