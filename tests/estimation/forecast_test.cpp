@@ -403,6 +403,33 @@ TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags)
         EXPECT_NEAR(find("SE")->values()[2 + h], std::sqrt(expected[h]), 1e-9) << h;
 }
 
+// A long dynamic forecast: the weights 0.8^j of the coefficient term
+// become negligible and the sum stops, without changing the variances,
+// which follow var(h) = 0.64 var(h - 1) + 1 + c(t) (c from the forecasts).
+TEST_F(ForecastTest, LongDynamicForecastKeepsEveryCoefficientTerm) {
+    const int n = 400;
+    makeWorkfile(n);
+    std::vector<double> y(n);
+    for (int t = 0; t < n; ++t)
+        y[static_cast<std::size_t>(t)] = 1 + t % 5;
+    makeSeries("Y", y);
+    makeEquation("Y C Y(-1)", "Y = C(1) + C(2)*Y(-1)", 1.0, 0.8, 0.25, -0.1, 1.0, 1.0);
+    run(150, "2 400", "YF SE");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    double previous = y[0];
+    double variance = 0.0;
+    for (int t = 1; t < n; ++t) {
+        const double c = 0.25 - 0.2 * previous + previous * previous;
+        variance = 0.64 * variance + 1 + c;
+        const double forecast = 1 + 0.8 * previous;
+        EXPECT_NEAR(find("YF")->values()[t], forecast, 1e-12) << t;
+        // The response weight comes from a numeric difference of the
+        // forecasting equation: exact for a linear one up to rounding.
+        EXPECT_NEAR(find("SE")->values()[t], std::sqrt(variance), 1e-12 * variance) << t;
+        previous = forecast;
+    }
+}
+
 TEST_F(ForecastTest, ALogarithmForecastsTheSeriesWithAsymmetricBands) {
     makeWorkfile(6);
     makeSeries("X", {0, 1, 2, 3, 4, 5});
