@@ -9,8 +9,15 @@
 // language: the handler, the optimiser with the AR and MA filters and the
 // backcast, the inverted roots and the output table (written to nowhere).
 // The goal is at most 4 ms.
+//
+// BM_ArmaForecast times `eq.forecast yf se` of the same equation over all
+// 10,000 observations: the error forecast, the coefficient term and the
+// dynamic variances. Before timing, the first step's standard error is
+// checked against FIT's (both read the same data there). The goal is at
+// most 2 ms.
 #include "bench_check.h"
 #include "core/pending_error.h"
+#include "core/views.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "workfile/series.h"
@@ -71,6 +78,38 @@ void BM_ArmaCommand(benchmark::State& state) {
     clearError();
 }
 
+series* seriesNamed(const char* name) {
+    return dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
+}
+
+void BM_ArmaForecast(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    const int n = int(state.range(0));
+    makeData(n);
+    check(runLines("equation eq1.ls y c x ar(1) ma(1)\r\n"), "estimation");
+    auto* eq = dynamic_cast<Equation*>(currentWorkfile()->findObject("EQ1", 0, false));
+    check(eq != nullptr && eq->hasEstimates == 1, "estimates");
+    const vstring options[CommandOptionCount];
+    eq->forecast(151, options, vstring("YS SS"));
+    check(!errorPending(), "fit");
+    const vstring names("YF SE");
+    eq->forecast(150, options, names);
+    check(!errorPending(), "forecast");
+    const double first = seriesNamed("SE")->values()[1];
+    check(std::fabs(first - seriesNamed("SS")->values()[1]) < 1e-12 && first > 0, "first step");
+    check(seriesNamed("SE")->values()[n - 1] > first, "growing standard errors");
+    for (auto _ : state) {
+        eq->forecast(150, options, names);
+        benchmark::DoNotOptimize(seriesNamed("SE")->values());
+    }
+    check(!errorPending(), "last forecast");
+    state.SetLabel("goal <= 2 ms");
+    closeWorkfiles();
+    clearError();
+}
+
 } // namespace
 
 BENCHMARK(BM_ArmaCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmaForecast)->Arg(Observations)->Unit(benchmark::kMillisecond);

@@ -265,12 +265,6 @@ void ForecastHandler::prepareOutputs() {
         ownsSeSeries = seSeries != nullptr;
     }
     if (errorPending()) return;
-    if (seSeries != nullptr && hasArmaTerms && !structural && hasDynamics && dynamic) {
-        // The joint response of lagged dependent variables and ARMA errors
-        // is not built for the standard errors.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     if (dependentForm == 2) {
         vstring spec(forecastName);
         spec.append(vstring(" = "));
@@ -300,12 +294,26 @@ void ForecastHandler::computeForecast() {
         if (member.object == nullptr) continue;
         spec.list.members.push_back(sampleMemberOf(*member.object, member.lag));
     }
-    if (adjustSample) forecastSample->excludeNAForForecast(spec, dynamic && hasDynamics, 1);
+    // With ARMA terms (and not S) the error forecast reads the residuals at
+    // the AR lags: a dynamic forecast at its first observation, a static
+    // one at every observation, so that those lags must exist too.
+    if (!hasArmaTerms) structural = 1;
+    ArLagSet arLags;
+    const ARMAstruct* terms = structural ? nullptr : forecastCode->armaTerms.get();
+    if (terms != nullptr) {
+        for (int k = 0; k < terms->arExpandedCount; ++k)
+            arLags.lags.push_back(terms->lags[k]);
+        arLags.largest = terms->maxARLag;
+        arLags.hasMa = terms->maTermCount > 0;
+        spec.arLags = &arLags;
+    }
+    if (adjustSample)
+        forecastSample->excludeNAForForecast(spec, dynamic && (hasDynamics || terms != nullptr),
+                                             terms == nullptr ? 1 : 0);
     if (!errorPending() && forecastSample->includedCount == 0)
         raiseError(err::MissingDataPreventsComputing);
     if (errorPending()) return;
     forecastSample->makeOutputHeader(nullptr);
-    if (!hasArmaTerms) structural = 1;
     prepareARMA();
     if (errorPending()) return;
 
@@ -328,7 +336,9 @@ void ForecastHandler::computeForecast() {
     const sample& over = *forecastSample;
     int failures = 0;
     int numbers = 0;
-    const bool byObservation = dynamic || forecastCode->needsObservationOrder();
+    // Only lagged forecasts need the observations in order: the error
+    // forecast of ARMA terms is read from its history.
+    const bool byObservation = (dynamic && hasDynamics) || forecastCode->needsObservationOrder();
     if (byObservation) {
         for (int t = over.first; t <= over.last; ++t) {
             if (!over.isIncluded(t)) {
@@ -377,6 +387,8 @@ void ForecastHandler::prepareARMA() {
     arma.maLags = poly.maLags;
     arma.maCoefficients = poly.maCoefs;
     armaForm = arma;
+    arSpan = arma.maxArLag();
+    maSpan = arma.maxMaLag();
     const int n = forecastSeries->observationCount();
 
     // The structural residuals u = left side - right side without the
@@ -421,8 +433,18 @@ void ForecastHandler::prepareARMA() {
         }
         estimated.setRange(from, to);
         estimated.recount();
-        terms->applyMAFilter(w.data(), estimated, innovation.data());
+        std::vector<double> work;
+        terms->applyMAFilter(w.data(), estimated, innovation.data(), &work);
         if (errorPending()) return;
+        // The presample innovations (backcast, or 0) stand before the
+        // sample, where a forecast starting at its first observation reads
+        // them.
+        const int q = terms->maxMALag;
+        for (int i = 0; i < q && i < static_cast<int>(work.size()); ++i) {
+            const int t = from - q + i;
+            if (t >= 0 && isNA(innovation[static_cast<std::size_t>(t)]))
+                innovation[static_cast<std::size_t>(t)] = work[static_cast<std::size_t>(i)];
+        }
         // Past the estimation sample the innovations continue from the
         // data while there are data.
         for (int t = to + 1; t < n; ++t) {
@@ -437,8 +459,18 @@ void ForecastHandler::prepareARMA() {
         }
     }
     const sample& over = *forecastSample;
+    // A static forecast reads the actual residuals and innovations at its
+    // lags, a dynamic one what the recursion leaves (kept after it).
+    if (seSeries != nullptr && !dynamic) {
+        seResiduals = u;
+        seInnovations = innovation;
+    }
     forecastArmaErrors(arma, u.data(), innovation.data(), n, over.flags(), over.first, over.last,
                        dynamic != 0);
+    if (seSeries != nullptr && dynamic) {
+        seResiduals = u;
+        seInnovations = innovation;
+    }
     std::vector<double> values(u.begin() + over.first, u.begin() + over.last + 1);
     terms->setHistory(values, over.first);
 }
@@ -477,8 +509,7 @@ void ForecastHandler::computeStandardErrors() {
     const bool listSpec =
         representation != nullptr && std::string(representation->text()) != equation->specText.text();
     const bool pdl = upperCased(equation->specText.text()).find(" PDL(") != std::string::npos;
-    int withCoefficients = listSpec && !pdl && !(hasArmaTerms && !structural) &&
-                           equation->estimates != nullptr &&
+    int withCoefficients = listSpec && !pdl && equation->estimates != nullptr &&
                            equation->estimates->covariance != nullptr;
     if (withCoefficients) {
         coefficientVariance();
@@ -496,18 +527,50 @@ void ForecastHandler::computeStandardErrors() {
 void ForecastHandler::coefficientVariance() {
     if (errorPending()) return;
     // The regressors of the list, read from the forecast series where a
-    // dynamic forecast reads the dependent variable.
+    // dynamic forecast reads the dependent variable; the ARMA words of the
+    // list are the ARMA terms, whose coefficients follow the regressors'.
     const std::vector<std::string> words = blankWords(upperCased(equation->specText.text()).c_str());
-    const int k = static_cast<int>(words.size()) - 1;
+    std::vector<std::string> regressors;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        bool armaWord = false;
+        for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
+            armaWord = armaWord || words[i].rfind(head, 0) == 0;
+        if (!armaWord) regressors.push_back(words[i]);
+    }
+    ARMAstruct* arma = hasArmaTerms ? forecastCode->armaTerms.get() : nullptr;
+    const int r = static_cast<int>(regressors.size());
+    const int termCount = arma != nullptr ? arma->termCount : 0;
+    const int k = r + termCount;
     TriangularMatrix& v = *equation->estimates->covariance;
     if (k <= 0 || v.rowCount() != k) {
         raiseError(err::InternalError);
         return;
     }
-    std::vector<std::unique_ptr<RPNequation>> terms(static_cast<std::size_t>(k));
+    // With S the ARMA terms play no part: their entries stay 0.
+    const bool withArma = arma != nullptr && !structural;
+    std::vector<int> arLags, maLags;
+    std::vector<double> arCoefs, maCoefs;
+    int arTermCount = 0, arCount = 0, sarCount = 0, maCount = 0, smaCount = 0;
+    if (withArma) {
+        arma->expandCoefficients();
+        arTermCount = arma->arTermCount;
+        arCount = arma->arCount;
+        sarCount = arma->sarCount;
+        maCount = arma->maCount;
+        smaCount = arma->smaCount;
+        for (int j = 0; j < arma->arExpandedCount; ++j) {
+            arLags.push_back(arma->lags[j]);
+            arCoefs.push_back(arma->expandedCoefficient(j));
+        }
+        for (int j = arma->arExpandedCount; j < arma->arExpandedCount + arma->maExpandedCount; ++j) {
+            maLags.push_back(arma->lags[j]);
+            maCoefs.push_back(arma->expandedCoefficient(j));
+        }
+    }
+    std::vector<std::unique_ptr<RPNequation>> terms(static_cast<std::size_t>(r));
     int largestLag = 0;
-    for (int j = 0; j < k; ++j) {
-        const std::string& word = words[static_cast<std::size_t>(j + 1)];
+    for (int j = 0; j < r; ++j) {
+        const std::string& word = regressors[static_cast<std::size_t>(j)];
         if (word == "C") continue;
         vstring text(word.c_str());
         if (dynamic) text = replacedWords(text, dependentName, forecastName);
@@ -519,24 +582,85 @@ void ForecastHandler::coefficientVariance() {
         terms[static_cast<std::size_t>(j)] = std::move(code);
     }
     const sample& over = *forecastSample;
-    seFirst = std::max(over.first, largestLag);
+    const int span = withArma ? arSpan : 0;
+    seFirst = std::max(over.first, largestLag + span);
     std::vector<double> packed(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
             packed[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)] =
                 *v.cellAddress(j, i);
+    const int n = seSeries->observationCount();
+    // Each regressor once over the observations its quasi-differences read
+    // (by then the forecast series holds the forecast everywhere it is read).
+    const int from = std::max(0, seFirst - span);
+    const int count = std::max(0, over.last - from + 1);
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(r));
+    std::vector<std::uint16_t> codes(EvaluationBlockSize);
+    for (int j = 0; j < r; ++j) {
+        const auto& code = terms[static_cast<std::size_t>(j)];
+        if (!code) continue;
+        std::vector<double>& column = columns[static_cast<std::size_t>(j)];
+        column.resize(static_cast<std::size_t>(count));
+        for (int b = 0; b < count; b += EvaluationBlockSize)
+            evaluateBlock(*code, from + b, std::min(EvaluationBlockSize, count - b), column.data() + b,
+                          codes.data());
+    }
+    auto regressorAt = [&](int j, int s) {
+        if (!terms[static_cast<std::size_t>(j)]) return 1.0;
+        return s >= from && s <= over.last
+                   ? columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(s - from)]
+                   : NA;
+    };
+    auto lagged = [n](const std::vector<double>& values, int s) {
+        return s >= 0 && s < n && s < static_cast<int>(values.size())
+                   ? values[static_cast<std::size_t>(s)]
+                   : NA;
+    };
     std::vector<double> x(static_cast<std::size_t>(k));
     double* se = seSeries->values();
     for (int t = seFirst; t <= over.last && !errorPending(); ++t) {
         if (!over.isIncluded(t)) continue;
         bool missing = false;
-        for (int j = 0; j < k; ++j) {
-            const auto& code = terms[static_cast<std::size_t>(j)];
-            const double value = code ? evaluateAt(*code, t) : 1.0;
-            missing = missing || isNA(value);
+        // Regressor j, quasi-differenced: x_j(t) - sum c(l) x_j(t - lag l).
+        for (int j = 0; j < r && !missing; ++j) {
+            double value = regressorAt(j, t);
+            for (std::size_t l = 0; l < arLags.size() && !isNA(value); ++l) {
+                const double back = regressorAt(j, t - arLags[l]);
+                value = isNA(back) ? NA : value - arCoefs[l] * back;
+            }
+            missing = isNA(value);
             x[static_cast<std::size_t>(j)] = value;
         }
-        if (errorPending()) return;
+        for (int j = r; j < k; ++j)
+            x[static_cast<std::size_t>(j)] = 0.0;
+        if (withArma && !missing) {
+            double* ar = x.data() + r;
+            double* ma = ar + arTermCount;
+            // AR and SAR coefficients: the residual at their lag; each
+            // product term -Phi(i) phi(j) at lag s(i) + a(j) adds its
+            // derivatives to the entries of both factors.
+            for (int i = 0; i < arTermCount; ++i)
+                ar[i] = lagged(seResiduals, t - arLags[static_cast<std::size_t>(i)]);
+            for (int i = 0, at = arTermCount; i < sarCount; ++i)
+                for (int j = 0; j < arCount; ++j, ++at) {
+                    const double u = lagged(seResiduals, t - arLags[static_cast<std::size_t>(at)]);
+                    ar[j] -= arCoefs[static_cast<std::size_t>(arCount + i)] * u;
+                    ar[arCount + i] -= arCoefs[static_cast<std::size_t>(j)] * u;
+                }
+            // MA and SMA coefficients: the innovation at their lag; the
+            // product term +Theta(i) theta(j) likewise, with its own sign.
+            const int maTermCount = maCount + smaCount;
+            for (int i = 0; i < maTermCount; ++i)
+                ma[i] = lagged(seInnovations, t - maLags[static_cast<std::size_t>(i)]);
+            for (int i = 0, at = maTermCount; i < smaCount; ++i)
+                for (int j = 0; j < maCount; ++j, ++at) {
+                    const double e = lagged(seInnovations, t - maLags[static_cast<std::size_t>(at)]);
+                    ma[j] += maCoefs[static_cast<std::size_t>(maCount + i)] * e;
+                    ma[maCount + i] += maCoefs[static_cast<std::size_t>(j)] * e;
+                }
+            for (int j = r; j < k && !missing; ++j)
+                missing = isNA(x[static_cast<std::size_t>(j)]);
+        }
         if (missing) continue;
         double c = 0.0;
         for (int i = 0; i < k; ++i) {
@@ -554,12 +678,8 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (errorPending()) return;
     if (dynamic) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
-        responseDepth = dependentLagDepth;
-        if (hasArmaTerms && !structural) {
-            armaVariance();
-            return;
-        }
-        if (responseDepth != 0) {
+        responseDepth = dependentLagDepth + arSpan;
+        if (responseDepth != 0 || maSpan != 0) {
             dynamicVariance(withCoefficients);
             return;
         }
@@ -573,27 +693,6 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
         if (!withCoefficients) se[t] = 0.0;
         if (!isNA(se[t])) se[t] += s2;
     }
-}
-
-void ForecastHandler::armaVariance() {
-    if (errorPending()) return;
-    if (dependentLagDepth != 0) {
-        // Lagged dependent variables beside ARMA errors: their joint
-        // response is not built.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
-    const double s = equation->statistic(Stat::StdError, false);
-    const sample& over = *forecastSample;
-    const int steps = over.last - over.first + 1;
-    std::vector<double> phi(static_cast<std::size_t>(armaForm.maxArLag()) + 1, 0.0);
-    for (std::size_t k = 0; k < armaForm.arLags.size(); ++k)
-        phi[static_cast<std::size_t>(armaForm.arLags[k])] += armaForm.arCoefficients[k];
-    const std::vector<double> variance =
-        forecastErrorVariance(forecastErrorWeights(phi, armaForm, steps), s * s);
-    double* se = seSeries->values();
-    for (int t = seFirst; t <= over.last; ++t)
-        if (over.isIncluded(t)) se[t] = variance[static_cast<std::size_t>(t - over.first)];
 }
 
 double ForecastHandler::transformAt(int t) {
@@ -627,9 +726,22 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
     std::vector<double> a(static_cast<std::size_t>(steps), 0.0), b(a), alpha(a), beta(a);
     std::vector<double> phi(static_cast<std::size_t>(responseDepth) + 1, 0.0);
     std::vector<double> tau(static_cast<std::size_t>(transformLagDepth) + 1, 0.0);
-    // The weights B of the coefficient term vanish for good once
-    // responseDepth of them in a row are 0 (a stable equation's weights
-    // underflow); the sum over them stops there.
+    // The weights B of the coefficient term decay in a stable equation:
+    // once responseDepth of them in a row are negligible (B^2 times the
+    // largest coefficient term below 1e-24 of the innovation variance, the
+    // least any variance here can be, so far below the last bit of the
+    // sum), the sum over them stops there and the variances take linear
+    // time.
+    double cLargest = 0.0;
+    bool cComplete = true;
+    for (double value : c) {
+        if (!isNA(value))
+            cLargest = std::max(cLargest, std::fabs(value));
+        else
+            cComplete = false;
+    }
+    std::vector<double> betaSquares(static_cast<std::size_t>(steps), 0.0);
+    const double negligible = 1e-24 * v;
     int betaEnd = steps;
     int zeroRun = 0;
     double alphaSquares = 0.0;
@@ -638,6 +750,10 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
         if (!over.isIncluded(t)) continue;
         responseWeights(phi, tau, t, first);
         double ah = h == 0 ? 1.0 : 0.0, bh = ah;
+        // The MA coefficients weigh the innovations, not the coefficient term.
+        if (h > 0 && h <= maSpan)
+            for (std::size_t k = 0; k < armaForm.maLags.size(); ++k)
+                if (armaForm.maLags[k] == h) ah += armaForm.maCoefficients[k];
         for (int j = 1; j <= std::min(h, responseDepth); ++j) {
             ah += phi[static_cast<std::size_t>(j)] * a[static_cast<std::size_t>(h - j)];
             bh += phi[static_cast<std::size_t>(j)] * b[static_cast<std::size_t>(h - j)];
@@ -651,18 +767,33 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
         }
         alpha[static_cast<std::size_t>(h)] = al;
         beta[static_cast<std::size_t>(h)] = be;
+        betaSquares[static_cast<std::size_t>(h)] = be * be;
         if (betaEnd == steps) {
-            zeroRun = bh == 0.0 ? zeroRun + 1 : 0;
+            zeroRun = bh == 0.0 || bh * bh * cLargest <= negligible ? zeroRun + 1 : 0;
             if (zeroRun >= std::max(1, responseDepth) && h > 0) betaEnd = h + 1 + transformLagDepth;
         }
         alphaSquares += al * al;
         double variance = alphaSquares * v;
         if (withCoefficients) {
+            // Four partial sums, so that the additions do not wait on each
+            // other.
             const int upto = std::min(h, betaEnd);
-            for (int j = 0; j <= upto; ++j) {
-                const double bj = beta[static_cast<std::size_t>(j)];
-                if (bj != 0.0) variance += bj * bj * c[static_cast<std::size_t>(h - j)];
+            const double* cAt = c.data() + h;
+            const double* b2 = betaSquares.data();
+            double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+            int j = 0;
+            if (cComplete) {
+                for (; j + 3 <= upto; j += 4) {
+                    p0 += b2[j] * cAt[-j];
+                    p1 += b2[j + 1] * cAt[-j - 1];
+                    p2 += b2[j + 2] * cAt[-j - 2];
+                    p3 += b2[j + 3] * cAt[-j - 3];
+                }
             }
+            // A weight of exactly 0 leaves a missing coefficient term out.
+            for (; j <= upto; ++j)
+                if (b2[j] != 0.0) p0 += b2[j] * cAt[-j];
+            variance += (p0 + p1) + (p2 + p3);
         }
         se[t] = variance;
     }
@@ -676,6 +807,10 @@ void ForecastHandler::responseWeights(std::vector<double>& phi, std::vector<doub
                                       int first) {
     if (responseDepth == 0 || errorPending()) return;
     std::fill(phi.begin(), phi.end(), 0.0);
+    // The AR polynomial of the error: the forecast responds to its own
+    // lagged values through it.
+    for (std::size_t k = 0; k < armaForm.arLags.size() && arSpan != 0; ++k)
+        phi[static_cast<std::size_t>(armaForm.arLags[k])] += armaForm.arCoefficients[k];
     if (dependentLagDepth == 0) return;
     double* f = forecastSeries->values();
     // The derivative of value() by the forecast at observation s.
@@ -714,6 +849,10 @@ void ForecastHandler::responseWeights(std::vector<double>& phi, std::vector<doub
         if (dependentTransform && t - i >= first)
             d = slope(t - i, [this, t, i] { return transformAt(t - i); });
         phi[static_cast<std::size_t>(i)] += w / d;
+        // The error is quasi-differenced: y(t - i) also enters through
+        // u(t - lag k) = y(t - lag k) - ..., with -w c(k) at lag i + lag k.
+        for (std::size_t k = 0; k < armaForm.arLags.size() && arSpan != 0; ++k)
+            phi[static_cast<std::size_t>(i + armaForm.arLags[k])] -= (w / d) * armaForm.arCoefficients[k];
     }
 }
 
@@ -755,13 +894,10 @@ void ForecastHandler::evaluateOverSample(const vstring& text, std::vector<double
     parseAndCompile(code, text, 0);
     if (errorPending()) return;
     code.bindData();
-    for (int t = 0; t < n && !errorPending(); ++t) {
-        out[static_cast<std::size_t>(t)] = evaluateAt(code, t);
-        if (errorPending()) {
-            clearError();
-            out[static_cast<std::size_t>(t)] = NA;
-        }
-    }
+    // A block at a time; an observation whose evaluation fails is NA.
+    std::vector<std::uint16_t> codes(EvaluationBlockSize);
+    for (int t = 0; t < n; t += EvaluationBlockSize)
+        evaluateBlock(code, t, std::min(EvaluationBlockSize, n - t), out.data() + t, codes.data());
 }
 
 void ForecastHandler::finishDependentForm() {

@@ -17,14 +17,16 @@
 //
 // With ARMA error terms the error forecast (arma_forecast.h) is added
 // through the bracket term of the forecasting equation; the standard errors
-// of a dynamic forecast then carry the innovation weights of the ARMA
-// polynomials, without coefficient uncertainty.
+// of a dynamic forecast then carry the response weights of the AR
+// polynomial and of the lagged dependent variables together, and the MA
+// coefficients in the weights of the innovations. The coefficient term of
+// a list specification with ARMA terms reads the regressors
+// quasi-differenced through the AR polynomial, and for the ARMA
+// coefficients the residuals and innovations the forecast read.
 //
-// Not in this build, refused with error 400: ARMA error terms beside
-// lagged dependent variables when standard errors are asked, ARCH
-// equations (their variance forecast) and the limited dependent
-// families (index and probability forecasts). Ordered equations refuse
-// with error 472.
+// Not in this build, refused with error 400: ARCH equations (their
+// variance forecast) and the limited dependent families (index and
+// probability forecasts). Ordered equations refuse with error 472.
 #pragma once
 
 #include "core/vstring.h"
@@ -71,9 +73,6 @@ class ForecastHandler : public EqHandler {
     void coefficientVariance();
     void addInnovationVariance(int withCoefficients);
     void dynamicVariance(int withCoefficients);
-    // The dynamic variance of an ARMA error: s^2 times the squared weights
-    // of the innovations, without coefficient uncertainty.
-    void armaVariance();
     void responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t, int first);
 
     series* seSeries = nullptr;
@@ -97,6 +96,16 @@ class ForecastHandler : public EqHandler {
     int hasArmaTerms = 0;
     // The expanded ARMA polynomials of the forecast.
     ExpandedArma armaForm;
+    // Largest lags of the expanded AR and MA polynomials (0 without ARMA
+    // terms or with S).
+    int arSpan = 0;
+    int maSpan = 0;
+    // The lagged residuals and innovations (indexed by observation) that
+    // the ARMA error forecast read: the actual ones for a static forecast;
+    // for a dynamic one the error forecast and zero innovations inside the
+    // forecast range. Kept for the standard errors only.
+    std::vector<double> seResiduals;
+    std::vector<double> seInnovations;
     int seAllowed = 1;
     int dependentForm = 0;
     vstring dependentText;

@@ -89,6 +89,35 @@ class ForecastTest : public ::testing::Test {
         eq_->estimates = e;
         eq_->hasEstimates = 1;
     }
+    // An estimated equation of the coefficients C(1) .. C(k) with the
+    // covariance (k x k, symmetric) and the standard error s.
+    void makeEquationOf(const char* spec, const char* representation,
+                        const std::vector<double>& coefs,
+                        const std::vector<std::vector<double>>& covariance, double s) {
+        const int k = static_cast<int>(coefs.size());
+        eq_ = new Equation;
+        ASSERT_TRUE(eq_->rename(vstring("EQ1"), 1, 1));
+        eq_->specText = spec;
+        eq_->sampleText = "@ALL";
+        eq_->methodCode = eq_->familyCode = MethodCode::LeastSquares;
+        eq_->dependentText = std::make_unique<vstring>("Y");
+        std::string names;
+        for (int i = 0; i < k; ++i)
+            names += (i > 0 ? " C(" : "C(") + std::to_string(i + 1) + ")";
+        eq_->coefficientNames = std::make_unique<vstring>(names.c_str());
+        eq_->setEstimationSpec(vstring(representation));
+        eq_->setRepresentationSpecToEstimationSpec();
+        auto* e = new EqEstimates(eq_, k, k);
+        for (int i = 0; i < k; ++i) {
+            e->elements()[i] = coefs[static_cast<std::size_t>(i)];
+            for (int j = 0; j <= i; ++j)
+                *e->covariance->cellAddress(j, i) =
+                    covariance[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        }
+        e->statistics->setValue(Stat::StdError, s);
+        eq_->estimates = e;
+        eq_->hasEstimates = 1;
+    }
     // Runs FORECAST (150) or FIT (151) over the sample text.
     nobject* run(int code, const char* sampleText, const char* arguments,
                  std::vector<const char*> options = {}) {
@@ -177,8 +206,9 @@ TEST_F(ForecastTest, ArmaErrorsAddTheirForecast) {
         {"Y = C(1) + [AR(1)=C(2)]", 151, {1.5, 2.5, 3.0, 4.0}, {1, 1, 1, 1}},
         {"Y = C(1) + [MA(1)=C(2)]", 150, {1.5, 1.0, 1.0, 1.0}, {1, 1.25, 1.25, 1.25}},
     };
+    // Written explicitly: the standard errors leave the coefficient term out.
     for (const Case& c : cases) {
-        makeEquation("Y C AR(1)", c.representation, 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
+        makeEquation(c.representation, c.representation, 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
         run(c.code, "3 6", "YF SE");
         ASSERT_FALSE(errorPending()) << pendingErrorCode();
         for (int h = 0; h < 4; ++h) {
@@ -189,6 +219,174 @@ TEST_F(ForecastTest, ArmaErrorsAddTheirForecast) {
         }
         delete eq_;
         eq_ = nullptr;
+    }
+}
+
+// Standard errors of list specifications with ARMA terms, with the
+// coefficient term: the numbers of arma_forecast_reference.py (the
+// derivatives of the one-step forecast by differences, the weights from the
+// psi weights of the combined AR and MA polynomials).
+TEST_F(ForecastTest, ArmaStandardErrorsCarryTheCoefficientTerm) {
+    makeWorkfile(10);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8, 7, 9, 10, 12});
+    makeSeries("X", {0, 1, 1.5, 3, 2, 5, 4, 6, 7, 6.5});
+    const std::vector<std::vector<double>> v3 = {
+        {0.25, 0.02, -0.01}, {0.02, 0.04, 0.005}, {-0.01, 0.005, 0.01}};
+    const std::vector<std::vector<double>> v2 = {{0.25, 0.02}, {0.02, 0.01}};
+    const std::vector<std::vector<double>> v4 = {{0.25, 0.02, -0.01, 0.0},
+                                                 {0.02, 0.04, 0.005, 0.001},
+                                                 {-0.01, 0.005, 0.01, 0.002},
+                                                 {0.0, 0.001, 0.002, 0.02}};
+    struct Case {
+        const char* spec;
+        const char* representation;
+        std::vector<double> coefs;
+        const std::vector<std::vector<double>>* covariance;
+        int code;
+        std::vector<double> forecast;
+        std::vector<double> se;
+    };
+    const Case cases[] = {
+        {"Y C X AR(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {1.0, 1.2, 0.5}, &v3, 150,
+         {3.6, 7.1, 5.85, 8.225, 9.4125, 8.80625},
+         {1.13670576667844, 1.52378640235434, 1.40484207297475,
+          1.57715576672058, 1.61713058474725, 1.53183856673322}},
+        {"Y C X AR(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {1.0, 1.2, 0.5}, &v3, 151,
+         {3.6, 8.8, 6.3, 8.8, 9.8, 9.1},
+         {1.13670576667844, 1.49335193440796, 1.18638105177046,
+          1.42930052823049, 1.42228689089085, 1.30694299799189}},
+        {"Y C MA(1)", "Y = C(1) + [MA(1)=C(2)]", {1.5, 0.4}, &v2, 150,
+         {2.5448, 1.5, 1.5, 1.5, 1.5, 1.5},
+         {1.27777362627345, 1.28592379245428, 1.28592379245428,
+          1.28592379245428, 1.28592379245428, 1.28592379245428}},
+        {"Y C MA(1)", "Y = C(1) + [MA(1)=C(2)]", {1.5, 0.4}, &v2, 151,
+         {2.5448, 3.28208, 3.387168, 2.9451328, 3.92194688, 3.931221248},
+         {1.27777362627345, 1.35524760483094, 1.36795631920906,
+          1.31720872704452, 1.43833544630463, 1.43963516978969}},
+        // A lagged dependent variable beside the AR term: the response
+        // weights of (1 - 0.7 L)(1 - 0.3 L).
+        {"Y C Y(-1) AR(1)", "Y = C(1) + C(2)*Y(-1) + [AR(1)=C(3)]", {0.5, 0.7, 0.3}, &v3, 150,
+         {4.51, 3.81, 3.2129, 2.7628, 2.438091, 2.207903},
+         {1.44436837406528, 1.96880572936997, 2.17637650235432,
+          2.2418119091931, 2.24963105939041, 2.2376138960922}},
+        {"Y C Y(-1) AR(1)", "Y = C(1) + C(2)*Y(-1) + [AR(1)=C(3)]", {0.5, 0.7, 0.3}, &v3, 151,
+         {4.51, 6.3, 6.88, 5.67, 7.88, 8.46},
+         {1.44436837406528, 1.705725652032, 1.7534822496963,
+          1.5312086729117, 1.93847878502707, 1.98989949494943}},
+        // The seasonal products: lag 3 with -0.12 and +0.12.
+        {"Y C AR(1) SAR(2)", "Y = C(1) + [AR(1)=C(2),SAR(2)=C(3)]", {1.0, 0.4, 0.3}, &v3, 150,
+         {3.38, 2.792, 1.9508, 1.63232, 1.323128, 1.2048512},
+         {1.41626974831774, 1.33560143755538, 1.39309341826024,
+          1.35827950478538, 1.35327509943662, 1.34627037620539}},
+        {"Y C AR(1) SAR(2)", "Y = C(1) + [AR(1)=C(2),SAR(2)=C(3)]", {1.0, 0.4, 0.3}, &v3, 151,
+         {3.38, 4.24, 5.12, 4.78, 5.16, 6.28},
+         {1.41626974831774, 1.60557154932443, 1.76322999067053,
+          1.54803746724685, 1.73491786549105, 2.02938907063185}},
+        {"Y C MA(1) SMA(2)", "Y = C(1) + [MA(1)=C(2),SMA(2)=C(3)]", {1.0, 0.4, 0.3}, &v3, 150,
+         {2.964, 2.11, 1.3192, 1, 1, 1},
+         {1.43096610721568, 1.34197466444043, 1.34848946603227,
+          1.33413792390442, 1.33413792390442, 1.33413792390442}},
+        {"Y C MA(1) SMA(2)", "Y = C(1) + [MA(1)=C(2),SMA(2)=C(3)]", {1.0, 0.4, 0.3}, &v3, 151,
+         {2.964, 3.7244, 4.24024, 3.870904, 4.3926384, 5.11284464},
+         {1.43096610721568, 1.67972802560414, 1.76336447690204,
+          1.64694360940015, 1.93853586146016, 2.00969753052611}},
+        {"Y C X AR(1) MA(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3),MA(1)=C(4)]",
+         {1.0, 1.2, 0.5, 0.3}, &v4, 150,
+         {3.4176, 7.0088, 5.8044, 8.2022, 9.4011, 8.80055},
+         {1.13925961922646, 1.67015245340059, 1.60056148860329,
+          1.76209575883379, 1.80019760421599, 1.7247028340141}},
+        {"Y C X AR(1) MA(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3),MA(1)=C(4)]",
+         {1.0, 1.2, 0.5, 0.3}, &v4, 151,
+         {3.4176, 9.87472, 5.737584, 9.1787248, 9.74638256, 9.176085232},
+         {1.13925961922646, 1.60219148518522, 1.21023487867769,
+          1.44600581186283, 1.42180769913609, 1.30824952612775}},
+    };
+    for (const Case& c : cases) {
+        makeEquationOf(c.spec, c.representation, c.coefs, *c.covariance, 1.1);
+        run(c.code, "5 10", "YF SE");
+        ASSERT_FALSE(errorPending()) << c.spec << " " << pendingErrorCode();
+        for (int h = 0; h < 6; ++h) {
+            EXPECT_NEAR(find("YF")->values()[4 + h], c.forecast[h], 1e-12)
+                << c.spec << " " << c.code << " " << h;
+            EXPECT_NEAR(find("SE")->values()[4 + h], c.se[h], 1e-12)
+                << c.spec << " " << c.code << " " << h;
+        }
+        delete eq_;
+        eq_ = nullptr;
+    }
+}
+
+// With S the ARMA terms leave the forecast and the coefficient term: the
+// regressors enter as they are, the ARMA entries are 0.
+TEST_F(ForecastTest, StructuralArmaForecastLeavesTheArmaEntriesOut) {
+    makeWorkfile(10);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8, 7, 9, 10, 12});
+    makeSeries("X", {0, 1, 1.5, 3, 2, 5, 4, 6, 7, 6.5});
+    const std::vector<std::vector<double>> v3 = {
+        {0.25, 0.02, -0.01}, {0.02, 0.04, 0.005}, {-0.01, 0.005, 0.01}};
+    makeEquationOf("Y C X AR(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {1.0, 1.2, 0.5}, v3, 1.1);
+    run(150, "5 10", "YF SE", {"S"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double x[] = {2, 5, 4, 6, 7, 6.5};
+    for (int h = 0; h < 6; ++h) {
+        EXPECT_NEAR(find("YF")->values()[4 + h], 1 + 1.2 * x[h], 1e-12) << h;
+        const double c = 0.25 + 0.04 * x[h] * x[h] + 2 * 0.02 * x[h];
+        EXPECT_NEAR(find("SE")->values()[4 + h], std::sqrt(1.21 + c), 1e-12) << h;
+    }
+}
+
+// A dynamic ARMA forecast whose first lagged residual is missing starts one
+// observation later (the plain forecast's rule), rather than coming out NA.
+TEST_F(ForecastTest, ArmaForecastSkipsAMissingLaggedResidual) {
+    makeWorkfile(10);
+    makeSeries("Y", {1, 2, 4, 5, NA, 8, 7, 9, 10, 12});
+    makeSeries("X", {0, 1, 1.5, 3, 2, 5, 4, 6, 7, 6.5});
+    const std::vector<std::vector<double>> v3 = {
+        {0.25, 0.02, -0.01}, {0.02, 0.04, 0.005}, {-0.01, 0.005, 0.01}};
+    makeEquationOf("Y C X AR(1)", "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {1.0, 1.2, 0.5}, v3, 1.1);
+    // Requested 6..10: u(5) is missing, so the forecast runs over 7..10 from
+    // u(6) = 8 - 1 - 1.2*5 = 1: 1 + 1.2 x + 0.5^h.
+    run(150, "6 10", "YF SE", {"F=N"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(isNA(find("YF")->values()[5]));
+    EXPECT_TRUE(isNA(find("SE")->values()[5]));
+    const double x[] = {4, 6, 7, 6.5};
+    for (int h = 0; h < 4; ++h)
+        EXPECT_NEAR(find("YF")->values()[6 + h], 1 + 1.2 * x[h] + std::pow(0.5, h + 1), 1e-12) << h;
+    // Step 0 again: s^2 + x'Vx with x = (0.5, x(6) - 0.5 x(5), u(5)) =
+    // (0.5, 1.5, 1).
+    const double c0 = 0.25 * 0.25 + 0.04 * 2.25 + 0.01 + 2 * (0.02 * 0.5 * 1.5 - 0.01 * 0.5 + 0.005 * 1.5);
+    EXPECT_NEAR(find("SE")->values()[6], std::sqrt(1.21 + c0), 1e-12);
+    // Static: only the observation whose lag is missing goes; the one whose
+    // own value is missing is forecast from u(4) = 5 - 1 - 1.2*3 = 0.4.
+    run(151, "5 10", "YF SE", {"F=N"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_NEAR(find("YF")->values()[4], 1 + 1.2 * 2 + 0.5 * 0.4, 1e-12);
+    EXPECT_TRUE(isNA(find("YF")->values()[5]));
+    EXPECT_TRUE(isNA(find("SE")->values()[5]));
+    EXPECT_NEAR(find("YF")->values()[6], 1 + 1.2 * 4 + 0.5 * 1.0, 1e-12);
+    // Nothing left: error 52.
+    run(150, "6 6", "YF");
+    EXPECT_EQ(pendingErrorCode(), err::MissingDataPreventsComputing);
+    clearError();
+}
+
+// A dynamic ARMA(1,1) forecast from the first observation of the
+// estimation sample reads the presample innovation (0 without backcast)
+// rather than a missing value. Explicit, so without the coefficient term:
+// u(1) = 0.5, forecast 0.5 + 0.5^h 0.25; weights 1, 0.8, 0.4, 0.2.
+TEST_F(ForecastTest, DynamicArmaForecastReadsThePresampleInnovation) {
+    makeWorkfile(6);
+    makeSeries("Y", {1, 2, 4, 5, 7, 8});
+    const char* spec = "Y = C(1) + [AR(1)=C(2),MA(1)=C(3)]";
+    makeEquationOf(spec, spec, {0.5, 0.5, 0.3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 1.0);
+    run(150, "1 6", "YF SE", {"F=N"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_TRUE(isNA(find("YF")->values()[0]));
+    const double variance[] = {1, 1.64, 1.8, 1.84};
+    for (int h = 0; h < 4; ++h) {
+        EXPECT_NEAR(find("YF")->values()[1 + h], 0.5 + 0.25 * std::pow(0.5, h), 1e-12) << h;
+        EXPECT_NEAR(find("SE")->values()[1 + h], std::sqrt(variance[h]), 1e-12) << h;
     }
 }
 
@@ -203,6 +401,33 @@ TEST_F(ForecastTest, DynamicListForecastCarriesTheCoefficientTermThroughTheLags)
     const double expected[] = {4.85, 10.594, 16.90056};
     for (int h = 0; h < 3; ++h)
         EXPECT_NEAR(find("SE")->values()[2 + h], std::sqrt(expected[h]), 1e-9) << h;
+}
+
+// A long dynamic forecast: the weights 0.8^j of the coefficient term
+// become negligible and the sum stops, without changing the variances,
+// which follow var(h) = 0.64 var(h - 1) + 1 + c(t) (c from the forecasts).
+TEST_F(ForecastTest, LongDynamicForecastKeepsEveryCoefficientTerm) {
+    const int n = 400;
+    makeWorkfile(n);
+    std::vector<double> y(n);
+    for (int t = 0; t < n; ++t)
+        y[static_cast<std::size_t>(t)] = 1 + t % 5;
+    makeSeries("Y", y);
+    makeEquation("Y C Y(-1)", "Y = C(1) + C(2)*Y(-1)", 1.0, 0.8, 0.25, -0.1, 1.0, 1.0);
+    run(150, "2 400", "YF SE");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    double previous = y[0];
+    double variance = 0.0;
+    for (int t = 1; t < n; ++t) {
+        const double c = 0.25 - 0.2 * previous + previous * previous;
+        variance = 0.64 * variance + 1 + c;
+        const double forecast = 1 + 0.8 * previous;
+        EXPECT_NEAR(find("YF")->values()[t], forecast, 1e-12) << t;
+        // The response weight comes from a numeric difference of the
+        // forecasting equation: exact for a linear one up to rounding.
+        EXPECT_NEAR(find("SE")->values()[t], std::sqrt(variance), 1e-12 * variance) << t;
+        previous = forecast;
+    }
 }
 
 TEST_F(ForecastTest, ALogarithmForecastsTheSeriesWithAsymmetricBands) {
@@ -306,13 +531,16 @@ TEST_F(ForecastTest, ArmaForecastsTheLimitOfTheWorkfile) {
     for (int t = 0; t < n; ++t)
         y->values()[t] = 1.0 + t % 7;
     // AR(1) static over every observation: 1 + 0.5 (Y(-1) - 1), NA at the
-    // first.
-    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.0, 0.0, 0.0, 1.0);
-    run(151, "@ALL", "YF");
+    // first; the coefficient term of x = (1 - 0.5, u(t - 1)).
+    makeEquation("Y C AR(1)", "Y = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.25, 0.0, 0.01, 1.0);
+    run(151, "@ALL", "YF SE");
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_TRUE(isNA(find("YF")->values()[0]));
-    for (int t : {1, 2, 999, 123456, n - 1})
-        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * ((t - 1) % 7)) << t;
+    for (int t : {1, 2, 999, 123456, n - 1}) {
+        const double u = (t - 1) % 7;
+        EXPECT_DOUBLE_EQ(find("YF")->values()[t], 1.0 + 0.5 * u) << t;
+        EXPECT_NEAR(find("SE")->values()[t], std::sqrt(1 + 0.0625 + 0.01 * u * u), 1e-12) << t;
+    }
     delete eq_;
     eq_ = nullptr;
     // MA(1) dynamic over the last two observations, the innovations of
