@@ -9,11 +9,13 @@
 #include "numeric/sort_index.h"
 #include "stats/mesh.h"
 #include "table/dense_table.h"
+#include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,70 @@ TEST_F(MeshTest, QuantileGroupsWithinCells) {
     // Cell 0 ranks 1, 3, 4 (t = 0, 1, 2 of 3) get groups 1, 1, 2; NA stays 0.
     EXPECT_EQ(std::vector<int>(m.cells(), m.cells() + 6),
               (std::vector<int>{0 + 2 * 2, 0 + 2 * 1, 0, 0 + 2 * 1, 1 + 2 * 2, 1 + 2 * 1}));
+}
+
+// A break taken while the rule pumps messages stops it with the break pending.
+TEST_F(MeshTest, BreakStopsTheCategorisation) {
+    std::ostringstream out;
+    ui::HeadlessUi ui(&out);
+    ui::install(&ui);
+    std::vector<double> x(100000);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = double(i % 10);
+    LabeledMesh m(static_cast<int>(x.size()));
+    CategorizationRequest r;
+    r.classifiers = {x.data(), x.data()};
+    r.names = {vstring("A"), vstring("B")};
+    ui.raiseUserBreak();
+    categorizeClassifiers(m, r);
+    ui::install(nullptr);
+    EXPECT_NE(pendingErrorCode(), 0);
+    EXPECT_EQ(m.dimensionCount(), 0);
+}
+
+// Past 10000 cells the user is asked once, past 100000 twice; No stops silently.
+TEST_F(MeshTest, SizeQuestions) {
+    struct {
+        int cells;
+        std::vector<int> answers;
+        int questions;
+        int error;
+    } cases[] = {
+        {10000, {}, 0, 0},
+        {10001, {6}, 1, 0},
+        {10001, {7}, 1, err::SilentStop},
+        {100001, {6, 6}, 2, 0},
+        {100001, {6, 7}, 2, err::SilentStop},
+        {100001, {7}, 1, err::SilentStop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        clearError();
+        std::ostringstream out;
+        ui::HeadlessUi ui(&out);
+        ui::install(&ui);
+        for (int a : c.answers) ui.queueAnswer(a);
+        std::vector<int> categories(static_cast<std::size_t>(c.cells));
+        std::iota(categories.begin(), categories.end(), 0);
+        Mesh m(c.cells);
+        m.addCategoryDimension(categories.data(), c.cells);
+        EXPECT_EQ(m.confirmCellCount(10000, 100000, "Categorization"), c.error == 0);
+        ui::install(nullptr);
+        EXPECT_EQ(pendingErrorCode(), c.error);
+        const std::string text = out.str();
+        int asked = 0;
+        for (std::size_t at = text.find("Do you wish"); at != std::string::npos;
+             at = text.find("Do you wish", at + 1))
+            ++asked;
+        for (std::size_t at = text.find("REALLY"); at != std::string::npos;
+             at = text.find("REALLY", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, c.questions) << text;
+        if (c.questions > 0) {
+            EXPECT_NE(text.find("Categorization contains " + std::to_string(c.cells) +
+                                " unique observations. Do you wish to continue?"),
+                      std::string::npos);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
