@@ -537,9 +537,10 @@ void Mesh::marginCounts(int* out) const {
     marginCountSums(out);
 }
 
-void Mesh::layerSliceCounts(int* out, int n, const int* margins, const std::int16_t* selection,
-                            int position) const {
-    // Enumerate the free dimensions over their categories, first fastest.
+template <typename T>
+void Mesh::layerSliceOf(T* out, int n, const T* margins, const std::int16_t* selection,
+                        int position) const {
+    // The free dimensions run over their categories, the first fastest.
     const int dims = dimensionCount();
     std::vector<int> fixed(static_cast<std::size_t>(dims), 0);
     for (int d = 0; d < dims; ++d)
@@ -552,6 +553,44 @@ void Mesh::layerSliceCounts(int* out, int n, const int* margins, const std::int1
         for (int d = 0; d < dims; ++d) {
             int p = fixed[d];
             if (selection[d] == 0) {
+                p = counts_[d] > 0 ? rest % counts_[d] : 0;
+                rest = counts_[d] > 0 ? rest / counts_[d] : 0;
+            }
+            m += p * mult;
+            mult *= counts_[d] + 1;
+        }
+        out[i] = margins[m];
+    }
+}
+
+void Mesh::layerSliceCounts(int* out, int n, const int* margins, const std::int16_t* selection,
+                            int position) const {
+    layerSliceOf(out, n, margins, selection, position);
+}
+
+void Mesh::layerSlice(double* out, int n, const double* margins, const std::int16_t* selection,
+                      int position) const {
+    layerSliceOf(out, n, margins, selection, position);
+}
+
+void Mesh::mixedSliceCounts(int* out, const int* margins, const std::int16_t* a,
+                            const std::int16_t* b, int position) const {
+    const int dims = dimensionCount();
+    std::vector<int> fixed(static_cast<std::size_t>(dims), 0);
+    for (int d = 0; d < dims; ++d) {
+        if (a[d] != 0 && b[d] != 0) {
+            fixed[d] = position % (counts_[d] + 1);
+            position /= counts_[d] + 1;
+        } else if (a[d] != 0) {
+            fixed[d] = counts_[d];
+        }
+    }
+    const int n = freeCellCount(a, b);
+    for (int i = 0; i < n; ++i) {
+        int rest = i, m = 0, mult = 1;
+        for (int d = 0; d < dims; ++d) {
+            int p = fixed[d];
+            if (a[d] == 0 && b[d] == 0) {
                 p = counts_[d] > 0 ? rest % counts_[d] : 0;
                 rest = counts_[d] > 0 ? rest / counts_[d] : 0;
             }

@@ -116,6 +116,13 @@ class Mesh {
     // n(d) + 1), the others over their categories.
     void layerSliceCounts(int* out, int n, const int* margins, const std::int16_t* selection,
                           int position) const;
+    void layerSlice(double* out, int n, const double* margins, const std::int16_t* selection,
+                    int position) const;
+    // Dimensions in both selections fixed at the position (radix n(d) + 1),
+    // in a only at their total, in neither over their categories; in b only
+    // at position 0. freeCellCount(a, b) entries.
+    void mixedSliceCounts(int* out, const int* margins, const std::int16_t* a,
+                          const std::int16_t* b, int position) const;
 
     // ---- independence ----
     void expectedCounts(double* out, const std::int16_t* selection) const;
@@ -136,6 +143,9 @@ class Mesh {
 
   private:
     void recomputeTotals();
+    template <typename T>
+    void layerSliceOf(T* out, int n, const T* margins, const std::int16_t* selection,
+                      int position) const;
 };
 
 // What the two layouts of a labelled mesh show (mesh_layout.cpp).

@@ -31,3 +31,10 @@ values = np.array([7.0, 1.0, 4.0, 10.0, 2.0, 8.0, 3.0])
 methods = ["hazen", "interpolated_inverted_cdf", "weibull", "normal_unbiased", "median_unbiased"]
 for p in (0.1, 0.25, 0.6):
     print("p=%g" % p, ["%.15g" % np.quantile(values, p, method=m) for m in methods])
+
+# Layers of a 2 x 2 x 2 table: layer 1 counts (0,0)=5 (1,0)=7 (0,1)=9 (1,1)=2,
+# and the total layer (the sum of layer 0, the first 2 x 2 above, and layer 1).
+for name, t in (("layer 1", [[5, 9], [7, 2]]), ("total layer", [[15, 39], [27, 42]])):
+    chi, p, df, _ = chi2_contingency(np.array(t), correction=False)
+    g, _, _, _ = chi2_contingency(np.array(t), correction=False, lambda_="log-likelihood")
+    print("%s pearson %.15g likelihood ratio %.15g df %d" % (name, chi, g, df))
