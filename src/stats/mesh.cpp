@@ -3,7 +3,8 @@
 // Cells are numbered in mixed radix, dimension 0 fastest; the margin layout
 // uses radix n(d) + 1 with the total at position n(d). Every conversion is
 // digit arithmetic on those radices. Distinct values come from one sort of
-// the included observations by the sort index (radix for long runs).
+// the included observations by hashing, then one radix sort of the distinct
+// values alone.
 #include "stats/mesh.h"
 
 #include "core/na.h"
@@ -14,6 +15,7 @@
 #include "core/shell_services.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -97,8 +99,31 @@ void Mesh::cellCounts(int* out) const {
 void Mesh::categoryCounts(int* out, int d) const {
     const int n = counts_[d], s = stride(d);
     std::fill(out, out + n, 0);
+    if (n <= 0) return;
+    if (cellCount_ <= obsCount()) {
+        // Count the cells first: one division per cell, not per observation.
+        std::vector<int> perCell(static_cast<std::size_t>(cellCount_));
+        cellCounts(perCell.data());
+        for (int c = 0; c < cellCount_; ++c) out[(c / s) % n] += perCell[c];
+        return;
+    }
     for (int c : cells_)
         if (c >= 0) ++out[(c / s) % n];
+}
+
+template <typename Map>
+void Mesh::renumber(Map map) {
+    // A table of the new number of every cell when there are fewer cells
+    // than observations, so the per-observation work is one lookup.
+    if (cellCount_ <= obsCount()) {
+        std::vector<int> table(static_cast<std::size_t>(cellCount_));
+        for (int c = 0; c < cellCount_; ++c) table[c] = map(c);
+        for (int& c : cells_)
+            if (c >= 0) c = table[c];
+        return;
+    }
+    for (int& c : cells_)
+        if (c >= 0) c = map(c);
 }
 
 void Mesh::recomputeTotals() {
@@ -124,32 +149,105 @@ bool Mesh::addDimension(int n) {
     return true;
 }
 
+namespace {
+
+// The distinct non-NA values of the included observations: an open
+// addressing table from the value's bits to its first-seen number.
+class DistinctValues {
+  public:
+    explicit DistinctValues(int expected) { grow(std::max(64, expected / 8)); }
+    int idOf(double x) {
+        if (x == 0) x = 0; // -0 and +0 are one value
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+        std::size_t h = hash(bits);
+        for (;;) {
+            Slot& slot = slots_[h];
+            if (slot.id < 0) {
+                slot.bits = bits;
+                slot.id = static_cast<int>(values_.size());
+                values_.push_back(x);
+                if (values_.size() * 2 > slots_.size()) grow(slots_.size() * 2);
+                return static_cast<int>(values_.size()) - 1;
+            }
+            if (slot.bits == bits) return slot.id;
+            h = (h + 1) & mask_;
+        }
+    }
+    const std::vector<double>& values() const { return values_; }
+
+  private:
+    struct Slot {
+        std::uint64_t bits = 0;
+        int id = -1;
+    };
+    std::size_t hash(std::uint64_t bits) const {
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void grow(std::size_t atLeast) {
+        std::size_t size = 64;
+        int logSize = 6;
+        while (size < atLeast) {
+            size *= 2;
+            ++logSize;
+        }
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(size, Slot());
+        mask_ = size - 1;
+        shift_ = 64 - logSize;
+        for (const Slot& s : old) {
+            if (s.id < 0) continue;
+            std::size_t h = hash(s.bits);
+            while (slots_[h].id >= 0) h = (h + 1) & mask_;
+            slots_[h] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<double> values_;
+    std::size_t mask_ = 0;
+    int shift_ = 58;
+};
+
+} // namespace
+
 void Mesh::addClassifierValues(std::vector<double>& values, const double* x) {
     if (errorPending()) return;
+    // One pass numbers the distinct values as they come, one radix sort of
+    // the distinct values alone orders them, one pass writes the cells.
     const int n = obsCount();
-    Index index(cells_.data(), n, std::max(cellCount_, 1), 0);
-    if (errorPending()) return;
-    index.sortByKey(x, 0, TieMode::AsSorted);
-    if (errorPending()) return;
-    const int* order = index.order();
-    const std::int16_t* marks = index.marks();
-    const int groups = index.groupCount();
-    const bool hasNA = index.size() > 0 && isNA(x[order[0]]);
-    const int count = hasNA ? groups : groups + 1;
-    const int old = cellCount_;
-    if (!addDimension(count)) {
-        raiseError(err::TooManyCategories);
-        return;
-    }
-    values.assign(static_cast<std::size_t>(count), NA);
-    int category = hasNA ? 0 : 1;
-    for (int i = 0; i < index.size(); ++i) {
-        const int p = order[i];
-        cells_[p] += category * old;
-        if (marks[i] == 1) {
-            values[category] = x[p];
-            ++category;
+    std::vector<int> seen;
+    std::vector<int> rank;
+    std::vector<std::uint64_t> keys;
+    try {
+        seen.assign(static_cast<std::size_t>(n), -1);
+        DistinctValues distinct(n);
+        for (int i = 0; i < n; ++i) {
+            if (cells_[i] < 0) continue;
+            if (!isNA(x[i])) seen[i] = distinct.idOf(x[i]);
         }
+        const std::vector<double>& found = distinct.values();
+        const int k = static_cast<int>(found.size());
+        keys.resize(found.size());
+        for (int j = 0; j < k; ++j) keys[j] = sortableBits(found[j]);
+        if (!sortKeys(keys.data(), k)) return;
+        const int old = cellCount_;
+        if (!addDimension(k + 1)) {
+            raiseError(err::TooManyCategories);
+            return;
+        }
+        values.assign(static_cast<std::size_t>(k + 1), NA);
+        for (int j = 0; j < k; ++j) values[j + 1] = fromSortableBits(keys[j]);
+        // The rank of each first-seen number: its value's place in the order.
+        rank.resize(found.size());
+        for (int j = 0; j < k; ++j) {
+            const std::uint64_t b = sortableBits(found[j]);
+            rank[j] = static_cast<int>(std::lower_bound(keys.begin(), keys.end(), b) - keys.begin());
+        }
+        for (int i = 0; i < n; ++i)
+            if (seen[i] >= 0) cells_[i] += (rank[seen[i]] + 1) * old;
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return;
     }
 }
 
@@ -274,9 +372,7 @@ void Mesh::addCategoryDimension(const int* categories, int n) {
 
 void Mesh::removeDimension(int d) {
     const int s = stride(d), n = counts_[d];
-    if (std::int64_t(s) * n > 0)
-        for (int& c : cells_)
-            if (c >= 0) c = c % s + s * (c / (s * n));
+    if (std::int64_t(s) * n > 0) renumber([&](int c) { return c % s + s * (c / (s * n)); });
     counts_.erase(counts_.begin() + d);
     recomputeTotals();
 }
@@ -284,15 +380,11 @@ void Mesh::removeDimension(int d) {
 void Mesh::removeCategory(int d, int k) {
     const int s = stride(d), n = counts_[d];
     if (std::int64_t(s) * n > 0)
-        for (int& c : cells_) {
-            if (c < 0) continue;
+        renumber([&](int c) {
             const int category = (c / s) % n;
-            if (category == k) {
-                c = -1;
-                continue;
-            }
-            c = c % s + s * (category - (category > k ? 1 : 0) + (n - 1) * (c / (s * n)));
-        }
+            if (category == k) return -1;
+            return c % s + s * (category - (category > k ? 1 : 0) + (n - 1) * (c / (s * n)));
+        });
     counts_[d] = n - 1;
     recomputeTotals();
 }
@@ -300,23 +392,18 @@ void Mesh::removeCategory(int d, int k) {
 void Mesh::dropNACategory() {
     naDropped_ = 1;
     const int dims = dimensionCount();
-    for (int& c : cells_) {
-        if (c < 0) continue;
+    renumber([&](int c) {
         int rest = c, cell = 0;
         std::int64_t mult = 1;
-        bool na = false;
         for (int d = 0; d < dims; ++d) {
             const int category = rest % counts_[d];
             rest /= counts_[d];
-            if (category == 0) {
-                na = true;
-                break;
-            }
+            if (category == 0) return -1;
             cell += static_cast<int>((category - 1) * mult);
             mult *= counts_[d] - 1;
         }
-        c = na ? -1 : cell;
-    }
+        return cell;
+    });
     for (int& n : counts_) n = std::max(n - 1, 0);
     recomputeTotals();
 }

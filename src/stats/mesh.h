@@ -143,6 +143,9 @@ class Mesh {
 
   private:
     void recomputeTotals();
+    // Every included cell c becomes map(c) (-1 leaves the table).
+    template <typename Map>
+    void renumber(Map map);
     template <typename T>
     void layerSliceOf(T* out, int n, const T* margins, const std::int16_t* selection,
                       int position) const;

@@ -4,7 +4,7 @@
 // observations outside the table and NA values, and writes an output the
 // caller sized. Counts, sums, means, extremes and variances are one or two
 // passes with per-cell accumulators; medians and quantiles sort nothing:
-// one index grouped by cell (a counting sort of the cell numbers) and a
+// the values grouped by cell (a counting sort of the cell numbers) and a
 // selection within each group's run. The margin members of the order
 // statistics and of the variance run the sub-table member once for every
 // subset of the dimensions and scatter each result into the margin cells
@@ -12,9 +12,12 @@
 #include "stats/mesh.h"
 
 #include "core/na.h"
+#include "core/pending_error.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -39,49 +42,143 @@ class SlotMap {
     int size_ = 0;
 };
 
+// Passes over the observations accumulate per slot. Past one chunk of
+// observations (and for tables of a moderate number of slots) each fixed
+// chunk accumulates into its own partials on the worker pool and the
+// partials are folded in chunk order: the split never depends on the
+// number of threads, so neither does any sum.
+constexpr std::size_t PassGrain = std::size_t(1) << 16;
+constexpr int MaxChunkedSlots = 4096;
+
+template <class Acc, class Body>
+void overObservations(const Mesh& mesh, Acc& acc, Body body) {
+    const std::size_t n = static_cast<std::size_t>(mesh.obsCount());
+    const std::size_t chunks = platform::chunkCount(n, PassGrain);
+    if (chunks <= 1 || acc.slots() > MaxChunkedSlots) {
+        body(std::size_t(0), n, acc);
+        return;
+    }
+    std::vector<Acc> partial;
+    try {
+        partial.assign(chunks, acc.emptyLike());
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return;
+    }
+    platform::parallelFor(n, PassGrain, [&](std::size_t b, std::size_t e) {
+        body(b, e, partial[b / PassGrain]);
+    });
+    for (const Acc& p : partial) acc.fold(p);
+}
+
+struct Counts {
+    std::vector<int> n;
+    explicit Counts(int slots) : n(static_cast<std::size_t>(slots), 0) {}
+    int slots() const { return static_cast<int>(n.size()); }
+    Counts emptyLike() const { return Counts(slots()); }
+    void fold(const Counts& p) {
+        for (std::size_t k = 0; k < n.size(); ++k) n[k] += p.n[k];
+    }
+};
+
+struct SumsAndCounts {
+    std::vector<double> sum;
+    std::vector<int> n;
+    explicit SumsAndCounts(int slots)
+        : sum(static_cast<std::size_t>(slots), 0.0), n(static_cast<std::size_t>(slots), 0) {}
+    int slots() const { return static_cast<int>(n.size()); }
+    SumsAndCounts emptyLike() const { return SumsAndCounts(slots()); }
+    void fold(const SumsAndCounts& p) {
+        for (std::size_t k = 0; k < n.size(); ++k) {
+            sum[k] += p.sum[k];
+            n[k] += p.n[k];
+        }
+    }
+};
+
+struct Deviations {
+    std::vector<double> s, q;
+    std::vector<int> n;
+    explicit Deviations(int slots)
+        : s(static_cast<std::size_t>(slots), 0.0), q(static_cast<std::size_t>(slots), 0.0),
+          n(static_cast<std::size_t>(slots), 0) {}
+    int slots() const { return static_cast<int>(n.size()); }
+    Deviations emptyLike() const { return Deviations(slots()); }
+    void fold(const Deviations& p) {
+        for (std::size_t k = 0; k < n.size(); ++k) {
+            s[k] += p.s[k];
+            q[k] += p.q[k];
+            n[k] += p.n[k];
+        }
+    }
+};
+
+struct Extremes {
+    std::vector<double> v;
+    bool maximum;
+    Extremes(int slots, bool max) : v(static_cast<std::size_t>(slots), NA), maximum(max) {}
+    int slots() const { return static_cast<int>(v.size()); }
+    Extremes emptyLike() const { return Extremes(slots(), maximum); }
+    void take(std::size_t k, double x) {
+        if (isNA(v[k]) || (maximum ? x > v[k] : x < v[k])) v[k] = x;
+    }
+    void fold(const Extremes& p) {
+        for (std::size_t k = 0; k < v.size(); ++k)
+            if (!isNA(p.v[k])) take(k, p.v[k]);
+    }
+};
+
 void counts(const double* x, const Mesh& mesh, const std::int16_t* selection, int* out, bool na) {
     const SlotMap slot(mesh, selection);
-    std::fill(out, out + slot.size(), 0);
+    Counts acc(slot.size());
     const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i)
-        if (cells[i] >= 0 && isNA(x[i]) == na) ++out[slot(cells[i])];
+    overObservations(mesh, acc, [&](std::size_t b, std::size_t e, Counts& a) {
+        for (std::size_t i = b; i < e; ++i)
+            if (cells[i] >= 0 && isNA(x[i]) == na) ++a.n[slot(cells[i])];
+    });
+    std::copy(acc.n.begin(), acc.n.end(), out);
+}
+
+// Sums and non-NA counts of every slot.
+SumsAndCounts sumsAndCounts(const double* x, const Mesh& mesh, const SlotMap& slot) {
+    SumsAndCounts acc(slot.size());
+    const int* cells = mesh.cells();
+    overObservations(mesh, acc, [&](std::size_t b, std::size_t e, SumsAndCounts& a) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (cells[i] < 0 || isNA(x[i])) continue;
+            const int k = slot(cells[i]);
+            a.sum[k] += x[i];
+            ++a.n[k];
+        }
+    });
+    return acc;
 }
 
 void sums(const double* x, const Mesh& mesh, const std::int16_t* selection, double* out) {
     const SlotMap slot(mesh, selection);
-    std::fill(out, out + slot.size(), NA);
-    const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        double& s = out[slot(cells[i])];
-        s = isNA(s) ? x[i] : s + x[i];
-    }
+    const SumsAndCounts acc = sumsAndCounts(x, mesh, slot);
+    for (int k = 0; k < slot.size(); ++k) out[k] = acc.n[k] > 0 ? acc.sum[k] : NA;
 }
 
-// Sum divided by count, then the mean deviation added back (two passes).
+// Sum divided by count, then (refine) the mean deviation added back.
 void means(const double* x, const Mesh& mesh, const std::int16_t* selection, double* out,
            bool refine) {
     const SlotMap slot(mesh, selection);
     const int n = slot.size();
-    std::vector<int> count(static_cast<std::size_t>(n), 0);
-    std::vector<double> sum(static_cast<std::size_t>(n), 0.0);
-    const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        const int k = slot(cells[i]);
-        ++count[k];
-        sum[k] += x[i];
-    }
-    for (int k = 0; k < n; ++k) out[k] = count[k] >= 1 ? sum[k] / count[k] : NA;
+    const SumsAndCounts acc = sumsAndCounts(x, mesh, slot);
+    for (int k = 0; k < n; ++k) out[k] = acc.n[k] >= 1 ? acc.sum[k] / acc.n[k] : NA;
     if (!refine) return;
-    std::fill(sum.begin(), sum.end(), 0.0);
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        const int k = slot(cells[i]);
-        sum[k] += x[i] - out[k];
-    }
+    SumsAndCounts correction(n);
+    const int* cells = mesh.cells();
+    overObservations(mesh, correction, [&](std::size_t b, std::size_t e, SumsAndCounts& a) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (cells[i] < 0 || isNA(x[i])) continue;
+            const int k = slot(cells[i]);
+            a.sum[k] += x[i] - out[k];
+        }
+    });
     for (int k = 0; k < n; ++k)
-        if (count[k] >= 1) out[k] += sum[k] / count[k];
+        if (acc.n[k] >= 1) out[k] += correction.sum[k] / acc.n[k];
 }
 
 void variances(const double* x, const Mesh& mesh, const std::int16_t* selection, double* out,
@@ -90,21 +187,23 @@ void variances(const double* x, const Mesh& mesh, const std::int16_t* selection,
     const int n = slot.size();
     std::vector<double> mean(static_cast<std::size_t>(n));
     means(x, mesh, selection, mean.data(), selection == nullptr);
-    std::vector<double> s(static_cast<std::size_t>(n), 0.0), q(static_cast<std::size_t>(n), 0.0);
-    std::vector<int> count(static_cast<std::size_t>(n), 0);
+    Deviations acc(n);
     const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        const int k = slot(cells[i]);
-        const double d = x[i] - mean[k];
-        s[k] += d;
-        q[k] += d * d;
-        ++count[k];
-    }
+    overObservations(mesh, acc, [&](std::size_t b, std::size_t e, Deviations& a) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (cells[i] < 0 || isNA(x[i])) continue;
+            const int k = slot(cells[i]);
+            const double d = x[i] - mean[k];
+            a.s[k] += d;
+            a.q[k] += d * d;
+            ++a.n[k];
+        }
+    });
     for (int k = 0; k < n; ++k) {
-        const int divisor = divisorFlag != 0 ? count[k] - 1 : count[k];
+        const int count = acc.n[k];
+        const int divisor = divisorFlag != 0 ? count - 1 : count;
         double v = NA;
-        if (divisor >= 1) v = (q[k] - s[k] * s[k] / count[k]) / divisor;
+        if (divisor >= 1) v = (acc.q[k] - acc.s[k] * acc.s[k] / count) / divisor;
         if (rootFlag != 0 && !isNA(v)) v = std::sqrt(v);
         out[k] = v;
     }
@@ -113,33 +212,101 @@ void variances(const double* x, const Mesh& mesh, const std::int16_t* selection,
 void extremes(const double* x, const Mesh& mesh, const std::int16_t* selection, double* out,
               bool maximum) {
     const SlotMap slot(mesh, selection);
-    std::fill(out, out + slot.size(), NA);
+    Extremes acc(slot.size(), maximum);
     const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        double& v = out[slot(cells[i])];
-        if (isNA(v) || (maximum ? x[i] > v : x[i] < v)) v = x[i];
-    }
+    overObservations(mesh, acc, [&](std::size_t b, std::size_t e, Extremes& a) {
+        for (std::size_t i = b; i < e; ++i)
+            if (cells[i] >= 0 && !isNA(x[i])) a.take(static_cast<std::size_t>(slot(cells[i])), x[i]);
+    });
+    std::copy(acc.v.begin(), acc.v.end(), out);
 }
 
-// Median (method < 0) or quantile of every non-empty cell or sub-cell.
+// Runs longer than this are selected from a sample's bracket.
+constexpr int LongRun = 65536;
+
+// The median (method < 0) or the quantile of m values, which it reorders;
+// the order statistics and their interpolation are those of indexedMedian
+// and indexedQuantile.
+double orderStatisticOf(double* v, int m, double p, int method) {
+    if (m <= 0) return NA;
+    std::int64_t k = 0;
+    double fraction = 0;
+    if (method < 0) {
+        k = (m - 1) / 2;
+    } else {
+        const double d = quantilePosition(method, m, p) - 1;
+        if (!(d >= 0 && d <= double(m - 1))) return NA;
+        const double whole = std::floor(d);
+        fraction = d - whole;
+        k = static_cast<std::int64_t>(whole);
+    }
+    std::nth_element(v, v + k, v + m);
+    const double lower = v[k];
+    const bool twoValues = method < 0 ? m % 2 == 0 : std::fabs(fraction) > 0x1p-52;
+    if (!twoValues || k + 1 >= m) return lower;
+    const double upper = *std::min_element(v + k + 1, v + m);
+    if (method >= 0) return (1 - fraction) * lower + fraction * upper;
+    const double mean = (lower + upper) / 2;
+    return std::isfinite(mean) ? mean : lower / 2 + upper / 2;
+}
+
+// Median (method < 0) or quantile of every non-empty cell or sub-cell: the
+// non-NA values are grouped by slot in one counting pass, and each slot's
+// run is selected on its own (on the worker pool: slots are independent,
+// so the result does not depend on the number of threads).
 void orderStatistic(const double* x, const Mesh& mesh, const std::int16_t* selection,
                     double* out, double p, int method) {
     const SlotMap slot(mesh, selection);
-    std::fill(out, out + slot.size(), NA);
-    const Index index = selection == nullptr ? mesh.cellIndex() : mesh.subCellIndex(selection);
-    const int* order = index.order();
-    const std::int16_t* marks = index.marks();
-    const int* cells = mesh.cells();
-    int begin = 0;
-    for (int i = 0; i < index.size(); ++i) {
-        if (marks[i] != 1) continue;
-        const int* run = order + begin;
-        const int length = i - begin + 1;
-        out[slot(cells[run[0]])] = method < 0 ? indexedMedian(run, length, x)
-                                              : indexedQuantile(run, length, x, method, p);
-        begin = i + 1;
+    const int n = slot.size();
+    std::fill(out, out + n, NA);
+    if (errorPending()) return;
+    if (method >= 0) {
+        if (method < QuantileMethod::Cleveland || method > QuantileMethod::Tukey) {
+            quantilePosition(method, 0, p); // raises the internal error
+            return;
+        }
+        if (std::isnan(p)) return;
     }
+    const int* cells = mesh.cells();
+    std::vector<int> start;
+    std::vector<double> grouped;
+    try {
+        start.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (int i = 0; i < mesh.obsCount(); ++i)
+            if (cells[i] >= 0 && !isNA(x[i])) ++start[static_cast<std::size_t>(slot(cells[i])) + 1];
+        for (int k = 0; k < n; ++k) start[k + 1] += start[k];
+        grouped.resize(static_cast<std::size_t>(start[n]));
+        std::vector<int> at(start.begin(), start.end() - 1);
+        for (int i = 0; i < mesh.obsCount(); ++i)
+            if (cells[i] >= 0 && !isNA(x[i])) grouped[at[slot(cells[i])]++] = x[i];
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return;
+    }
+    // Long runs go to the sort index's selection, which brackets the wanted
+    // order statistics from a sample in one pass; short ones are selected
+    // in place, on the worker pool.
+    std::vector<int> positions;
+    for (int k = 0; k < n; ++k) {
+        const int m = start[k + 1] - start[k];
+        if (m <= LongRun) continue;
+        try {
+            positions.resize(static_cast<std::size_t>(m));
+        } catch (const std::bad_alloc&) {
+            raiseErrorIfNone(err::OutOfMemory);
+            return;
+        }
+        std::iota(positions.begin(), positions.end(), 0);
+        const double* run = grouped.data() + start[k];
+        out[k] = method < 0 ? indexedMedian(positions.data(), m, run)
+                            : indexedQuantile(positions.data(), m, run, method, p);
+    }
+    platform::parallelFor(static_cast<std::size_t>(n), 8, [&](std::size_t b, std::size_t e) {
+        for (std::size_t k = b; k < e; ++k) {
+            const int m = start[k + 1] - start[k];
+            if (m <= LongRun) out[k] = orderStatisticOf(grouped.data() + start[k], m, p, method);
+        }
+    });
 }
 
 void skewKurt(const double* x, double* skew, double* kurt, const Mesh& mesh,
@@ -151,16 +318,20 @@ void skewKurt(const double* x, double* skew, double* kurt, const Mesh& mesh,
     counts(x, mesh, selection, count.data(), false);
     means(x, mesh, selection, mean.data(), selection == nullptr);
     variances(x, mesh, selection, variance.data(), 1, 0);
-    std::vector<double> s3(static_cast<std::size_t>(n), 0.0), s4(static_cast<std::size_t>(n), 0.0);
+    Deviations powers(n); // s: third powers, q: fourth powers
     const int* cells = mesh.cells();
-    for (int i = 0; i < mesh.obsCount(); ++i) {
-        if (cells[i] < 0 || isNA(x[i])) continue;
-        const int k = slot(cells[i]);
-        const double d = x[i] - mean[k];
-        const double d2 = d * d;
-        s3[k] += d2 * d;
-        s4[k] += d2 * d2;
-    }
+    overObservations(mesh, powers, [&](std::size_t b, std::size_t e, Deviations& a) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (cells[i] < 0 || isNA(x[i])) continue;
+            const int k = slot(cells[i]);
+            const double d = x[i] - mean[k];
+            const double d2 = d * d;
+            a.s[k] += d2 * d;
+            a.q[k] += d2 * d2;
+        }
+    });
+    const std::vector<double>& s3 = powers.s;
+    const std::vector<double>& s4 = powers.q;
     for (int k = 0; k < n; ++k) {
         const double v = variance[k];
         double sk = NA, ku = NA;
@@ -251,10 +422,19 @@ void meanBySubCell(const double* x, const Mesh& mesh, const std::int16_t* select
     means(x, mesh, selection, out, false);
 }
 void meanByMargin(const double* x, const Mesh& mesh, double* out) {
-    std::vector<int> count(static_cast<std::size_t>(mesh.marginCellCount()));
-    countByMargin(x, mesh, count.data());
-    sumByMargin(x, mesh, out);
-    for (int i = 0; i < mesh.marginCellCount(); ++i)
+    // The counts and sums of the cells in one pass, then their totals.
+    const int margins = mesh.marginCellCount();
+    const SlotMap slot(mesh, nullptr);
+    SumsAndCounts cells = sumsAndCounts(x, mesh, slot);
+    for (int k = 0; k < slot.size(); ++k)
+        if (cells.n[k] == 0) cells.sum[k] = NA;
+    std::vector<int> count(static_cast<std::size_t>(margins), 0);
+    std::fill(out, out + margins, NA);
+    mesh.expandCountsToMargins(count.data(), cells.n.data());
+    mesh.marginCountSums(count.data());
+    mesh.expandToMargins(out, cells.sum.data());
+    mesh.marginSums(out);
+    for (int i = 0; i < margins; ++i)
         out[i] = count[i] > 0 && !isNA(out[i]) ? out[i] / count[i] : NA;
 }
 
