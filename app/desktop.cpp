@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "dist/edf_view.h"
+#include "stats/bystat.h"
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
 #include "shell/window_list.h"
@@ -343,12 +344,17 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
     });
+    installByStatDialog([](StatByOptions& record, QuantileMethodRecord& method) {
+        return runByStatDialog(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                               method);
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
     programServices() = {};
     installEdfDialog(nullptr);
+    installByStatDialog(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

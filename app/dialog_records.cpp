@@ -18,6 +18,7 @@
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "stats/bystat.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
@@ -28,6 +29,8 @@
 #include "ui/ui.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_io.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -699,4 +702,103 @@ int runEdfSheet(QWidget* parent, EdfTestOptions& record) {
         record.resultCode = 100;
     }
     return record.resultCode == 100 ? 100 : answer;
+}
+
+// The "ByGroupStats" dialog over the STATBY request, and the quantile
+// definitions of its "O&ptions" button over the view's method record.
+namespace {
+
+struct ByStatFlag {
+    int id;
+    int StatByOptions::*field;
+};
+constexpr ByStatFlag ByStatFlags[] = {
+    {1486, &StatByOptions::mean},          {1487, &StatByOptions::sum},
+    {1488, &StatByOptions::median},        {1490, &StatByOptions::maximum},
+    {1491, &StatByOptions::minimum},       {1492, &StatByOptions::stdDev},
+    {1497, &StatByOptions::quantile},      {1494, &StatByOptions::skewness},
+    {1493, &StatByOptions::kurtosis},      {1495, &StatByOptions::naCount},
+    {1496, &StatByOptions::obsCount},      {1523, &StatByOptions::keepNA},
+    {1524, &StatByOptions::valueLimitApplies}, {1526, &StatByOptions::averageLimitApplies},
+    {1529, &StatByOptions::tableDisplay},  {1530, &StatByOptions::listDisplay},
+    {1531, &StatByOptions::rowMargins},    {1532, &StatByOptions::columnMargins},
+    {1533, &StatByOptions::tableMargins},  {1534, &StatByOptions::subMargins},
+    {1535, &StatByOptions::sparseLabels},
+};
+
+template <std::size_t N> void copyField(char (&field)[N], const std::string& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// Which controls are on follows the check boxes and radio buttons.
+void byStatUpdateControls(FormValues& v) {
+    v.disabled.clear();
+    auto enable = [&](int id, bool on) {
+        if (!on) v.disabled.insert(id);
+    };
+    const bool table = v.state(1529) == 1, list = v.state(1530) == 1;
+    for (int id : {1531, 1532, 1533}) enable(id, table);
+    for (int id : {1534, 1535}) enable(id, list);
+    enable(1498, v.state(1497) == 1);
+    enable(1525, v.state(1524) == 1);
+    enable(1527, v.state(1526) == 1);
+    enable(1528, v.state(1524) == 1 || v.state(1526) == 1);
+}
+
+void byStatToForm(const StatByOptions& r, FormValues& v) {
+    for (const ByStatFlag& f : ByStatFlags) v.states[f.id] = r.*(f.field) != 0 ? 1 : 0;
+    v.texts[1485] = r.classifiers;
+    v.texts[1498] = r.quantileValue;
+    v.texts[1525] = r.valueLimit;
+    v.texts[1527] = r.averageLimit;
+    v.texts[1528] = r.binCount;
+    byStatUpdateControls(v);
+}
+
+void byStatFromForm(const FormValues& v, StatByOptions& r) {
+    for (const ByStatFlag& f : ByStatFlags) r.*(f.field) = v.state(f.id);
+    copyField(r.classifiers, v.text(1485));
+    copyField(r.quantileValue, v.text(1498));
+    copyField(r.valueLimit, v.text(1525));
+    copyField(r.averageLimit, v.text(1527));
+    copyField(r.binCount, v.text(1528));
+}
+
+constexpr int QuantButtons[5] = {1428, 1429, 1430, 1432, 1431}; // the record's order
+
+void runQuantOptions(QuantileMethodRecord& method) {
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate("QuantOptions");
+    if (form == nullptr) return;
+    int* flags[5] = {&method.cleveland, &method.ordinary, &method.vanDerWaerden, &method.tukey,
+                     &method.blom};
+    FormValues values;
+    for (int i = 0; i < 5; ++i) values.states[QuantButtons[i]] = *flags[i] != 0 ? 1 : 0;
+    if (ui::qt::runDialogForm(QApplication::activeModalWidget(), *form, QString(), values) !=
+        ui::IdOk)
+        return;
+    for (int i = 0; i < 5; ++i) *flags[i] = values.state(QuantButtons[i]);
+}
+
+} // namespace
+
+int runByStatDialog(QWidget* parent, StatByOptions& record, QuantileMethodRecord& method) {
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate("ByGroupStats");
+    if (form == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    byStatToForm(record, values);
+    auto notify = [&method](int id, FormValues& now) {
+        if (id == 159) {
+            runQuantOptions(method);
+            return;
+        }
+        byStatUpdateControls(now);
+    };
+    const int answer = ui::qt::runDialogForm(parent, *form, QString(), values, notify);
+    if (answer == ui::IdOk) byStatFromForm(values, record);
+    return answer;
 }

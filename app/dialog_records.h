@@ -15,6 +15,8 @@
 
 class QWidget;
 struct EdfTestOptions;
+struct QuantileMethodRecord;
+struct StatByOptions;
 
 // Runs the form of the resource over its record: the button (1 OK, 2
 // Cancel), with the record changed only by OK; -1 when the resource has no
@@ -28,3 +30,7 @@ bool hasRecordForm(std::string_view resource);
 // (Cancel) or 100 (the family changed: the view shows the sheet again with
 // the page of the new family).
 int runEdfSheet(QWidget* parent, EdfTestOptions& record);
+
+// The "ByGroupStats" dialog over the STATBY request: 1 (OK) or 2 (Cancel).
+// Its "O&ptions" button edits the quantile method in the "QuantOptions" form.
+int runByStatDialog(QWidget* parent, StatByOptions& record, QuantileMethodRecord& method);

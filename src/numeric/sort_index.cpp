@@ -822,6 +822,18 @@ int Index::nextGroupEnd(int p, int k) const {
     return groupEndFrom(marks(), n_, p + 1, k);
 }
 
+double Index::tieCubeSum() const {
+    double sum = 0;
+    int start = 0;
+    for (int i = 0; i < n_; ++i)
+        if (marks()[i] == 1) {
+            const double t = i - start + 1;
+            if (t > 1) sum += t * t * t - t;
+            start = i + 1;
+        }
+    return sum;
+}
+
 void Index::groupSizes(int* sizes) const {
     int start = 0, g = 0;
     for (int i = 0; i < n_; ++i)

@@ -89,6 +89,9 @@ class Index {
     int nextGroupEnd(int p, int k) const;
     // sizes[g] := the size of group g, for every group.
     void groupSizes(int* sizes) const;
+    // The tie correction of the rank tests: the sum over the groups of
+    // t > 1 elements of t^3 - t.
+    double tieCubeSum() const;
 
     // Refines every group by the keys (one double per position; internal
     // error 500 when null), then applies the tie mode.
@@ -187,3 +190,9 @@ int randomInteger(int i);
 // 0 for NA; 1 when m is 0; otherwise the number of the bin of x among
 // (-inf, c[0]), [c[0], c[1]), ..., [c[m-1], +inf), numbered 1 .. m+1.
 std::int32_t classifyByCutPoints(double x, const double* cuts, int m);
+// The category of a value among ascending bin edges: 0 for NA, else 1 +
+// the number of edges at or below the value (the categorisation mesh's name
+// for classifyByCutPoints).
+inline std::int32_t findBin(double x, const double* edges, int m) {
+    return classifyByCutPoints(x, edges, m);
+}

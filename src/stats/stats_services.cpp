@@ -6,7 +6,9 @@
 // workfile/view_builders.h, which `installStatisticsServices` fills at
 // start-up: the statistics table (common or individual samples) and the
 // covariance and correlation matrices (common sample or pairwise), and
-// the histogram and the correlogram of a series (seriesviews.h).
+// the histogram and the correlogram of a series (seriesviews.h) and its
+// statistics by classification (bystat.h).
+#include "stats/bystat.h"
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
@@ -52,4 +54,5 @@ void installStatisticsServices() {
     installHistogramViewBuilder();
     installCorrelogramViewBuilder();
     installUnitRootViewBuilder();
+    installStatsByClassificationViewBuilder();
 }
