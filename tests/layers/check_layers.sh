@@ -2,7 +2,7 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < dist < database < var < shell < command
+#   < stats < foreign < dist < database < var < coint < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
 # implementations (headless, Qt) belong to the program.
@@ -40,6 +40,7 @@ rank() {
     dist) echo 16 ;;
     database) echo 17 ;;
     var) echo 18 ;;
+    coint) echo 19 ;;
     shell) echo 20 ;;
     command) echo 21 ;;
     *) echo "" ;;
