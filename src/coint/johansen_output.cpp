@@ -55,8 +55,8 @@ void Johansen::writeHeader(DenseTable& t, int& row) {
                   now.tm_mday, now.tm_year % 100, now.tm_hour, now.tm_min);
     putText(t, 0, row++, stamp);
     vstring header[5];
-    const int lines = testSample->makeOutputHeader(header);
-    for (int i = 0; i < lines && i < 5; ++i) {
+    testSample->makeOutputHeader(header);
+    for (int i = 0; i < 5; ++i) {
         if (header[i].empty()) continue;
         t.writeWrappedText(row, header[i]);
         ++row;
