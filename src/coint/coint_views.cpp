@@ -44,14 +44,16 @@ nobject* runTest(Johansen& run) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
+    TextObject* restrictions = nullptr;
     if (run.restrict != 0) {
-        if (run.var == nullptr || blankText(run.var->cointRestrictionText.get()))
+        // A restricted test needs a restriction text.
+        if (run.var == nullptr || blankText(run.var->cointRestrictionText.get())) {
             raiseError(err::NoRestriction);
-        else
-            raiseError(err::NotYetImplemented);
-        return nullptr;
+            return nullptr;
+        }
+        restrictions = run.var->cointRestrictionText.get();
     }
-    return run.writeOutput();
+    return run.writeOutput(restrictions);
 }
 
 nobject* varJohansenTest(VAR& v, const vstring& arguments, const vstring* options,

@@ -19,6 +19,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "estimation/estimation_options.h"
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
 #include "var/lag_text.h"
@@ -122,7 +123,7 @@ const char* johansenTrendText(int trendCode) {
 // Settings and options
 
 Johansen::Johansen(VAR* owner, int allowed)
-    : var(owner), maxIterations(defaultMaxIterations()), convergence(defaultConvergence()),
+    : var(owner), maxIterations(defaultIterationLimit()), convergence(defaultConvergence()),
       restrictionsAllowed(allowed) {
     if (var != nullptr) {
         trendCase = var->trendCase;
@@ -155,13 +156,18 @@ void Johansen::storeSpec(JohansenSpec& spec) {
     spec.maxIterations = maxIterations;
     spec.convergence = convergence;
     spec.cointRank = cointRank;
-    if (var == nullptr || restrict != 0 || eigenvectors.empty()) return;
+    if (var == nullptr) return;
     const int n = seriesCount, p = levelCount;
-    auto relations = std::make_unique<Matrix>(n, p);
+    // Unrestricted: the first n eigenvectors; restricted: the relations of
+    // the last rank estimated.
+    const std::vector<double>& source = restrict != 0 ? beta : eigenvectors;
+    if (source.empty() || p < 1) return;
+    const int c = std::min(n, int(source.size()) / p);
+    auto relations = std::make_unique<Matrix>(c, p);
     if (errorPending()) return;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < c; ++j)
         for (int i = 0; i < p; ++i)
-            *relations->cellAddress(j, i) = eigenvectors[std::size_t(j) * p + i];
+            *relations->cellAddress(j, i) = source[std::size_t(j) * p + i];
     var->normalizedRelations = std::move(relations);
 }
 
@@ -245,7 +251,7 @@ int Johansen::parseRestrictOptions(const vstring& arguments, const vstring* opti
 int Johansen::validateOptions() {
     exogenousText = withoutConstant(exogenousText.text()).c_str();
     if (trendCase < 0 || trendCase > 5) trendCase = 0;
-    if (maxIterations <= 0) maxIterations = defaultMaxIterations();
+    if (maxIterations <= 0) maxIterations = defaultIterationLimit();
     // The stored settings keep the limit in 16 bits.
     if (maxIterations > JohansenMaxIterationsCap) maxIterations = JohansenMaxIterationsCap;
     if (isNA(convergence) || !(convergence >= 0)) convergence = defaultConvergence();

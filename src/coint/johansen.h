@@ -31,6 +31,8 @@
 
 class DenseTable;
 class JohansenSpec;
+class Matrix;
+class TextObject;
 class VAR;
 class nobject;
 class sample;
@@ -52,6 +54,25 @@ struct JohansenColumn {
         default: return double(t);
         }
     }
+};
+
+// A free form of restricted coefficients: vec(x) = m phi + h, m of rows x
+// columns (column-major). No column means no free parameter (x = h).
+struct FreeForm {
+    int rows = 0;
+    int columns = 0;
+    std::vector<double> m;
+    std::vector<double> h;
+};
+
+// The result of a restricted estimate of one rank.
+struct RestrictedResult {
+    int converged = 0;
+    int iterations = 0;
+    int identified = 0;
+    int degrees = 0;
+    double lrStatistic = 0;
+    double logDet = 0;
 };
 
 // The critical value of the trace (statistic 1) or maximum-eigenvalue
@@ -90,7 +111,20 @@ class Johansen {
     // alpha re-fitted, standard errors); false with the error pending.
     bool estimateNormalized(int r);
 
-    DenseTable* writeOutput();
+    // ---- restrictions (johansen_restrict.cpp) ----
+    // The free forms vec(beta) = H phi + h and vec(alpha') = G psi of the
+    // restriction text for d relations (d = the largest relation index the
+    // text names); false with the error pending.
+    bool buildRestrictionMatrices(FreeForm& betaForm, FreeForm& alphaForm, TextObject& text);
+    // Widens both forms by k unrestricted relations.
+    void extendRestrictions(FreeForm& betaForm, FreeForm& alphaForm, int k);
+    // The switching estimate of rank r under the forms; the error is
+    // pending when it failed.
+    RestrictedResult estimateRestricted(int r, const FreeForm& betaForm,
+                                        const FreeForm& alphaForm, int iterationLimit,
+                                        double criterion);
+
+    DenseTable* writeOutput(TextObject* restrictions);
 
     // ---- settings ----
     VAR* var = nullptr;
@@ -126,13 +160,19 @@ class Johansen {
     // The estimate of one rank: beta p x r, alpha n x r, omega n x n.
     std::vector<double> beta, alpha, betaSE, alphaSE, omega;
     double logDetOmega = 0;
+    double logDetUnrestricted = 0;
+    FreeForm restrictedBeta, restrictedAlpha;
 
   private:
     void writeRankTests(DenseTable& t, int& row, const std::vector<double>& z, int statistic);
     void writeUnrestrictedCoefs(DenseTable& t, int& row);
     void writeNormalizedCoefs(DenseTable& t, int& row, const std::vector<double>& z);
+    void writeRestrictionTests(DenseTable& t, int& row, const std::vector<double>& z,
+                               TextObject& text);
     void writeHeader(DenseTable& t, int& row);
     bool makeSaveMatrix(const std::vector<double>& z);
+    // The SAVE= matrix of this run once named (the workfile owns it).
+    Matrix* savedMatrix = nullptr;
 };
 
 // Installs the COINT view of VARs and of groups.

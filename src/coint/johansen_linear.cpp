@@ -105,6 +105,54 @@ bool invertSymmetric(const std::vector<double>& a, int n, std::vector<double>& o
     return true;
 }
 
+namespace {
+// The SVD of a (rows x columns): s descending, u rows x min, v columns x columns.
+bool svd(const std::vector<double>& a, int rows, int columns, std::vector<double>& s,
+         std::vector<double>& u, std::vector<double>& v, bool vectors) {
+    std::vector<double> x = a;
+    const int k = rows < columns ? rows : columns;
+    s.assign(static_cast<std::size_t>(rows + 1 < columns ? rows + 1 : columns) + 1, 0.0);
+    std::vector<double> e(static_cast<std::size_t>(columns) + 1), work(static_cast<std::size_t>(rows) + 1);
+    u.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(k > 0 ? k : 1), 0.0);
+    v.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns), 0.0);
+    const int job = vectors ? 21 : 0;
+    int info = 0;
+    const int ldu = rows, ldv = columns;
+    linalg::dsvdc_(x.data(), &rows, &rows, &columns, s.data(), e.data(), u.data(), &ldu, v.data(),
+                   &ldv, work.data(), &job, &info);
+    s.resize(static_cast<std::size_t>(k));
+    return info == 0;
+}
+} // namespace
+
+int numericalRank(const std::vector<double>& a, int rows, int columns, double tolerance) {
+    if (rows < 1 || columns < 1) return 0;
+    std::vector<double> s, u, v;
+    if (!svd(a, rows, columns, s, u, v, false) || s.empty()) return 0;
+    int rank = 0;
+    for (double x : s)
+        if (x > tolerance * s[0]) ++rank;
+    return rank;
+}
+
+std::vector<double> leastSquares(const std::vector<double>& a, int rows, int columns,
+                                 const std::vector<double>& b) {
+    std::vector<double> x(static_cast<std::size_t>(columns), 0.0);
+    std::vector<double> s, u, v;
+    if (rows < 1 || columns < 1 || !svd(a, rows, columns, s, u, v, true) || s.empty()) return x;
+    const double cut = (rows > columns ? rows : columns) * s[0] * 2.220446049250313e-16;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (!(s[k] > cut)) continue;
+        double ub = 0;
+        for (int i = 0; i < rows; ++i)
+            ub += u[at(i, int(k), rows)] * b[static_cast<std::size_t>(i)];
+        ub /= s[k];
+        for (int j = 0; j < columns; ++j)
+            x[static_cast<std::size_t>(j)] += v[at(j, int(k), columns)] * ub;
+    }
+    return x;
+}
+
 double logDetSymmetric(const std::vector<double>& a, int n) {
     std::vector<double> l = a;
     if (!cholesky(l, n, 0.0)) return NA;

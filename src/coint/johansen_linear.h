@@ -28,6 +28,12 @@ std::vector<double> multiply(const std::vector<double>& a, int rows, int inner,
 // case, a failing Cholesky pivot for the symmetric one).
 bool invertGeneral(const std::vector<double>& a, int n, std::vector<double>& out);
 bool invertSymmetric(const std::vector<double>& a, int n, std::vector<double>& out);
+// The number of singular values above tolerance times the largest.
+int numericalRank(const std::vector<double>& a, int rows, int columns, double tolerance);
+// The least-squares solution of a x = b by the SVD pseudo-inverse
+// (singular values below max(rows, columns) x largest x 2^-52 count as 0).
+std::vector<double> leastSquares(const std::vector<double>& a, int rows, int columns,
+                                 const std::vector<double>& b);
 // ln det of a symmetric positive definite matrix; NA when it is not.
 double logDetSymmetric(const std::vector<double>& a, int n);
 

@@ -15,12 +15,15 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "core/text_object.h"
+#include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "var/lag_text.h"
 #include "var/var.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -197,6 +200,142 @@ void Johansen::writeNormalizedCoefs(DenseTable& t, int& row, const std::vector<d
     regressorsPerEquation = int(shortRunColumns.size()) + kept;
 }
 
+void Johansen::writeRestrictionTests(DenseTable& t, int& row, const std::vector<double>& z,
+                                     TextObject& text) {
+    const int n = seriesCount, p = levelCount, w = std::max(n, 4);
+    const double T = observationCount;
+    row += 2;
+    putText(t, 0, row++, "Restrictions: ");
+    t.setLineCells(row++, 0, w);
+    text.readPosition = 0;
+    for (const vstring* line = text.nextLine(true); line != nullptr; line = text.nextLine(true)) {
+        bool blank = true;
+        for (const char* c = line->text(); *c != '\0'; ++c)
+            if (*c != ' ' && *c != '\t') blank = false;
+        if (!blank) t.setCellTextAligned(0, row++, *line, 0);
+    }
+    t.setLineCells(row++, 0, w);
+    ++row;
+    const int d = p > 0 ? restrictedBeta.rows / p : 0;
+    struct Rank {
+        int rank;
+        RestrictedResult result;
+        std::vector<double> beta, betaSE, alpha, alphaSE;
+    };
+    std::vector<Rank> ranks;
+    FreeForm betaForm = restrictedBeta, alphaForm = restrictedAlpha;
+    const int kept = cointRank;
+    for (int m = d; m < n && !errorPending(); ++m) {
+        if (m > d) extendRestrictions(betaForm, alphaForm, 1);
+        cointRank = m;
+        regressorsPerEquation = int(shortRunColumns.size()) + m;
+        Rank one;
+        one.rank = m;
+        one.result = estimateRestricted(m, betaForm, alphaForm, maxIterations, convergence);
+        if (errorPending()) break;
+        one.beta = beta;
+        one.betaSE = betaSE;
+        one.alpha = alpha;
+        one.alphaSE = alphaSE;
+        ranks.push_back(one);
+    }
+    cointRank = kept;
+    regressorsPerEquation = int(shortRunColumns.size()) + kept;
+    if (errorPending()) return;
+
+    putText(t, 0, row++, "Tests of cointegration restrictions:");
+    t.setLineCells(row++, 0, w);
+    putText(t, 0, row, "Hypothesized", Centred);
+    putText(t, 1, row, "Restricted", Centred);
+    putText(t, 2, row, "LR", Centred);
+    putText(t, 3, row++, "Degrees of", Centred);
+    putText(t, 0, row, "No. of CE(s)", Centred);
+    putText(t, 1, row, "Log-likehood", Centred);
+    putText(t, 2, row, "Statistic", Centred);
+    putText(t, 3, row, "Freedom", Centred);
+    putText(t, 4, row++, "Probability", Centred);
+    t.setLineCells(row++, 0, w);
+    if (savedMatrix != nullptr)
+        for (int i = 0; i <= n; ++i)
+            *savedMatrix->cellAddress(3, i) = NA;
+    bool notBinding = false, notConverged = false;
+    for (std::size_t q = 0; q < ranks.size(); ++q) {
+        const Rank& one = ranks[q];
+        const double logL =
+            isNA(one.result.logDet)
+                ? NA
+                : -T / 2 * (n * (1 + std::log(6.283185307179586)) + one.result.logDet);
+        putText(t, 0, row, std::to_string(one.rank), Centred);
+        t.setCellNumber(1, row, logL, -9);
+        const int f = one.result.degrees;
+        if (f <= 0) {
+            for (int c = 2; c <= 4; ++c)
+                t.setCellNumber(c, row, NA, 0);
+            notBinding = true;
+        } else if (!one.result.converged) {
+            for (int c = 2; c <= 4; ++c)
+                putText(t, c, row, "*", Centred);
+            notConverged = true;
+        } else {
+            t.setCellNumber(2, row, one.result.lrStatistic, -9);
+            putText(t, 3, row, std::to_string(f), Centred);
+            t.setCellNumber(4, row, chisqUpperTail(one.result.lrStatistic, f), 9.6f);
+        }
+        if (savedMatrix != nullptr && int(q) <= n) *savedMatrix->cellAddress(3, int(q)) = logL;
+        ++row;
+    }
+    t.setLineCells(row++, 0, w);
+    if (notConverged) putText(t, 0, row++, "*  indicates convergence not achieved.");
+    if (notBinding) putText(t, 0, row++, "NA indicates restriction not binding.");
+    ++row;
+    for (const Rank& one : ranks) {
+        const int m = one.rank;
+        std::string head = std::to_string(m) + " Cointegrating Equation(s): ";
+        head += one.result.converged
+                    ? "Convergence achieved after " + std::to_string(one.result.iterations) +
+                          " iterations."
+                    : "Maximum iterations (" + std::to_string(one.result.iterations) +
+                          ") reached.";
+        putText(t, 0, row++, head);
+        t.setLineCells(row++, 0, w);
+        putText(t, 0, row++,
+                one.result.identified
+                    ? "Restricted cointegrating coefficients (std.err. in parentheses)"
+                    : "Restricted cointegrating coefficients (not all coefficients are identified)");
+        for (int j = 0; j < p; ++j)
+            t.setCellTextAligned(j, row, outputName(levelColumns[std::size_t(j)].name), Centred);
+        ++row;
+        for (int c = 0; c < m; ++c) {
+            for (int j = 0; j < p; ++j)
+                t.setCellNumber(j, row, one.beta[std::size_t(c) * p + j], -9);
+            ++row;
+            if (one.result.identified) {
+                for (int j = 0; j < p; ++j)
+                    t.setCellNumberAligned(j, row, one.betaSE[std::size_t(c) * p + j], -8,
+                                           StdErrorFlags);
+                ++row;
+            }
+        }
+        ++row;
+        putText(t, 0, row++, "Adjustment coefficients (std.err. in parentheses)");
+        for (int l = 0; l < n; ++l) {
+            t.setCellTextAligned(0, row, outputName(diffColumns[std::size_t(l)].name), 0);
+            for (int c = 0; c < m; ++c) {
+                t.setCellNumber(c + 1, row, one.alpha[std::size_t(c) * n + l], -9);
+                t.setCellNumberAligned(c + 1, row + 1, one.alphaSE[std::size_t(c) * n + l], -8,
+                                       StdErrorFlags);
+            }
+            row += 2;
+        }
+        t.setLineCells(row++, 0, w);
+        ++row;
+    }
+    if (!ranks.empty()) {
+        beta = ranks.back().beta;
+    }
+    (void)z;
+}
+
 bool Johansen::makeSaveMatrix(const std::vector<double>& z) {
     if (saveName.empty()) return true;
     const int n = seriesCount;
@@ -222,19 +361,30 @@ bool Johansen::makeSaveMatrix(const std::vector<double>& z) {
         return false;
     }
     if (!programRunning()) made->show(0, 1);
+    savedMatrix = made;
     return !errorPending();
 }
 
-DenseTable* Johansen::writeOutput() {
+DenseTable* Johansen::writeOutput(TextObject* restrictions) {
     prepareData();
     solveEigenproblem();
     if (errorPending()) return nullptr;
+    if (restrict != 0 && (restrictions == nullptr ||
+                          !buildRestrictionMatrices(restrictedBeta, restrictedAlpha, *restrictions)))
+        return nullptr;
     std::vector<double> z;
     computeStatistics(z);
     if (!makeSaveMatrix(z)) return nullptr;
     const int n = seriesCount;
     const int columns = std::max(6, int(levelColumns.size()));
-    const int rows = 4 * (n + 1) + 30 + (n - 1) * (4 * n + 10) + 20;
+    int textLines = 0;
+    if (restrict != 0) {
+        restrictions->readPosition = 0;
+        while (restrictions->nextLine(false) != nullptr)
+            ++textLines;
+    }
+    const int extra = restrict != 0 ? n * (4 * n + 10) + 30 + textLines : (n - 1) * (4 * n + 10);
+    const int rows = 4 * (n + 1) + 30 + extra + 20;
     auto* table = new DenseTable(columns, rows, 130, 0);
     if (errorPending()) {
         delete table;
@@ -248,8 +398,12 @@ DenseTable* Johansen::writeOutput() {
     writeRankTests(*table, row, z, 1);
     ++row;
     writeRankTests(*table, row, z, 0);
-    writeUnrestrictedCoefs(*table, row);
-    writeNormalizedCoefs(*table, row, z);
+    if (restrict != 0) {
+        writeRestrictionTests(*table, row, z, *restrictions);
+    } else {
+        writeUnrestrictedCoefs(*table, row);
+        writeNormalizedCoefs(*table, row, z);
+    }
     table->hideRowsFrom(row);
     return table;
 }

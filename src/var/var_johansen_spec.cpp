@@ -12,23 +12,15 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
-#include "core/settings.h"
 #include "core/work_io_file.h"
+#include "estimation/estimation_options.h"
 #include "var/lag_text.h"
 #include "var/var.h"
 
 #include <vector>
 
-int defaultMaxIterations() {
-    return quarixIni != nullptr ? quarixIni->maxIterations : 500;
-}
-
-double defaultConvergence() {
-    return quarixIni != nullptr ? quarixIni->convergence : 0.0001;
-}
-
 JohansenSpec::JohansenSpec(const VAR* owner)
-    : maxIterations(defaultMaxIterations()), convergence(defaultConvergence()),
+    : maxIterations(defaultIterationLimit()), convergence(defaultConvergence()),
       vecLRStatistic(NA), vecLogLikelihood(NA) {
     if (owner != nullptr) lagText = owner->lagText;
     if (maxIterations > JohansenMaxIterationsCap) maxIterations = JohansenMaxIterationsCap;

@@ -57,7 +57,3 @@ class JohansenSpec : public object {
     double vecLRStatistic;
     double vecLogLikelihood;
 };
-
-// The "Max Iterations" and "Convergence" settings (500 and 0.0001 by default).
-int defaultMaxIterations();
-double defaultConvergence();

@@ -94,3 +94,28 @@ for code in (3, 4, 0, 1, 2):
     print("    {%d, %d, %s, %s, %s," % (code, c["T"], fmt(c["lam"]), fmt(c["trace"]), fmt(c["lmax"])))
     print("     %s, %s, %s, %s, %r}," % (fmt(c["beta"]), fmt(c["bse"]), fmt(c["alpha"]),
                                         fmt(c["ase"]), float(c["ll0"])))
+
+
+# Johansen's closed form of the LR test of beta = H phi (rank 1, case C):
+# B(1,1) + B(1,2) = 0, H spans the null space of (1, 1, 0).
+def restricted_lr():
+    dy = np.diff(y, axis=0)
+    T = dy.shape[0] - k
+    d = dy[k:]
+    lev = y[k:-1]
+    X = np.column_stack([dy[k - L:-L][:, i] for i in range(n) for L in range(1, k + 1)] +
+                        [np.ones(T)])
+    def resid(Y):
+        return Y - X @ np.linalg.lstsq(X, Y, rcond=None)[0]
+    r0, r1 = resid(d), resid(lev)
+    s00, s11, s01 = r0.T @ r0 / T, r1.T @ r1 / T, r0.T @ r1 / T
+    H = np.array([[1.0, 0.0], [-1.0, 0.0], [0.0, 1.0]])
+    def top(s11_, s01_):
+        M = np.linalg.solve(s11_, s01_.T @ np.linalg.solve(s00, s01_))
+        return np.max(np.linalg.eigvals(M).real)
+    lam = top(s11, s01)
+    lam_h = top(H.T @ s11 @ H, s01 @ H)
+    return T * np.log((1 - lam_h) / (1 - lam))
+
+
+print("    // LR of B(1,1) + B(1,2) = 0, rank 1, case C: %r" % float(restricted_lr()))

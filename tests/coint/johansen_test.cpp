@@ -5,6 +5,7 @@
 // coint_johansen for cases A and C; a numpy computation of the same
 // reduced-rank regression for all five cases), run offline.
 #include "coint/johansen.h"
+#include "coint/restriction_parser.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -26,6 +27,8 @@
 #include "workfile_file_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,7 +411,46 @@ TEST_F(JohansenTest, SettingsAndTextsSaveAndLoadByteForByte) {
     EXPECT_EQ(std::string(read->cointRestrictionText->text()), "B(1,1)=1\r\n");
     ASSERT_NE(read->svarRestrictionText, nullptr);
     ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
-    EXPECT_EQ(readBytes(second), readBytes(first));
+    const Bytes a = readBytes(first);
+    EXPECT_EQ(readBytes(second), a);
+
+    // Record 36 links the settings at 426 (class, total, block size, position
+    // at + 10); record 50 is 58 bytes with the trend case at 42.
+    const std::size_t e = entryOf(a, "V");
+    ASSERT_NE(e, 0u);
+    const std::size_t link = std::size_t(le32(a, e + 10)) + 426;
+    ASSERT_EQ(le16(a, link), RecordClassJohansenSpec);
+    EXPECT_EQ(le32(a, link + 2) - le32(a, link + 6), JohansenRecordSize);
+    const std::size_t at = std::size_t(le32(a, link + 10));
+    EXPECT_EQ(le16(a, at + 42), TrendD);
+    EXPECT_EQ(le16(a, at + 46), JohansenMaxIterationsCap);
+    EXPECT_EQ(le16(a, at + 56), -2);
+    // Damaged settings: the VAR is not read.
+    // QUARIX_COINT_SEEDS names a folder for the fuzz seeds of the cases with a seed name.
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::int16_t value;
+        const char* seed;
+    } cases[] = {{"a trend case of 9", at + 42, 9, "var_johansen_trend_9"},
+                 {"a restriction flag of 2", at + 44, 2, nullptr},
+                 {"a rank of -1", at + 48, -1, nullptr},
+                 {"a record shorter than its fields", link + 2, 40, "var_johansen_record_short"}};
+    const char* seeds = std::getenv("QUARIX_COINT_SEEDS");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = a;
+        put16(bad, c.offset, c.value);
+        if (c.offset == link + 2) put16(bad, link + 4, 0);
+        const std::string q = path("bad.wf1");
+        writeBytes(q, bad);
+        if (seeds != nullptr && c.seed != nullptr)
+            writeBytes(std::string(seeds) + "/" + c.seed + ".wf1", bad);
+        workfile* broken = nullptr;
+        EXPECT_NE(open(q, broken), 0);
+        clearError();
+        EXPECT_EQ(broken->findObject("V", 0, false), nullptr);
+    }
 }
 
 TEST_F(JohansenTest, AGroupRemembersItsTrendAndLastLag) {
@@ -456,6 +498,211 @@ TEST_F(JohansenTest, FourMillionObservations) {
     // BB - BA/2 is stationary: one eigenvalue far from 0, one near it.
     EXPECT_GT(run.eigenvalues[0], 0.1);
     EXPECT_LT(run.eigenvalues[1], 1e-3);
+}
+
+// ---------------------------------------------------------------------------
+// Restrictions
+
+TEST(RestrictionParser, MessagesOfBadLines) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"B(1,1) = 1 B(1,2) = 0", "comma expected between restrictions"},
+        {"2*B(1,1) + B(1,2)/4 = 3", ""},
+        {"B(1,1)*B(1,2) = 1", "expression is not linear"},
+        {"B(1,1)/B(1,2) = 1", "expression is not linear"},
+        {"B(1,1)/0 = 1", "division by zero"},
+        {"B(1,1) = B(1,1)", "restriction is an identity"},
+        {"B(1,1) - B(1,1) = 1", "restriction is an inequality"},
+        {"1+(2+(3+(4+(5+B(1,1)))))=0", ""},
+        {"1+(2+(3+(4+(5+(6+B(1,1))))))=0", "expression too complex (stack depth exceeded)"},
+        {"B(1,1)", "missing '='"},
+        {"(B(1,1) = 1", "missing ')'"},
+        {"B(1,1) =", "expression ends unexpectedly"},
+        {"B(1,1) = )", "unexpected token"},
+        {"B 1,1) = 1", "missing '('"},
+        {"B(x,1) = 1", "missing coefficient index"},
+        {"B(1 1) = 1", "missing comma between coefficient indices"},
+        {"B(1,1 = 1", "missing ')'"},
+        {"B(1,3) = 1", "'B(1, 3)' is not a valid coefficient index"},
+        {"B(1,1) = 1 $", "unrecognised character"},
+        {"B(1,1) = 1,", ""},
+    };
+    for (const auto& c : cases) {
+        LinearRestrictParser parser(2, 2, 2, 2);
+        parser.setText(c.line);
+        std::vector<double> form;
+        std::string message;
+        while (parser.parseRestriction(form)) {
+        }
+        message = parser.message == "empty expression" ? "" : parser.message;
+        EXPECT_EQ(message, c.message) << c.line;
+    }
+    // Letter case and blanks inside a name do not matter: B(1,2) is entry n n + 1 + p.
+    LinearRestrictParser parser(2, 2, 2, 2);
+    parser.setText("b (1 , 2)=1");
+    std::vector<double> form;
+    ASSERT_TRUE(parser.parseRestriction(form));
+    EXPECT_EQ(form[0], -1.0);
+    EXPECT_EQ(form[4 + 1 + 2], 1.0);
+    parser.setText("2*a(2,1) - .5e1*A(1,2) = 0");
+    ASSERT_TRUE(parser.parseRestriction(form));
+    EXPECT_EQ(form[2], 2.0);
+    EXPECT_EQ(form[1 + 2], -5.0);
+}
+
+class JohansenRestrictTest : public JohansenTest {
+  protected:
+    // A run of case C, lags 1 to 2, prepared and solved.
+    std::unique_ptr<Johansen> solved(VAR& v, int trend = TrendC) {
+        auto run = std::make_unique<Johansen>(&v, 1);
+        run->trendCase = trend;
+        run->prepareData();
+        run->solveEigenproblem();
+        EXPECT_EQ(pendingErrorCode(), 0);
+        return run;
+    }
+    static std::unique_ptr<TextObject> text(const char* lines) {
+        auto t = std::make_unique<TextObject>();
+        t->setText(lines, std::uint32_t(std::strlen(lines)));
+        return t;
+    }
+};
+
+TEST_F(JohansenRestrictTest, FreeFormsOfTheRestrictions) {
+    auto v = unestimated("Y1 Y2 Y3");
+    auto run = solved(*v);
+    FreeForm H, G;
+    auto t = text("B(1,1)=1, B(1,2)=-1\r\n\r\n");
+    ASSERT_TRUE(run->buildRestrictionMatrices(H, G, *t));
+    ASSERT_EQ(H.rows, 3);
+    ASSERT_EQ(H.columns, 1);
+    EXPECT_EQ(H.m, (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(H.h, (std::vector<double>{1, -1, 0}));
+    ASSERT_EQ(G.rows, 3);
+    ASSERT_EQ(G.columns, 3);
+    EXPECT_EQ(G.m, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    // Widening by one relation adds p free beta cells and n free alpha cells.
+    run->extendRestrictions(H, G, 1);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(H.rows, 6);
+    EXPECT_EQ(H.columns, 4);
+    EXPECT_EQ(H.m[2], 1.0);
+    EXPECT_EQ(H.m[std::size_t(1) * 6 + 3], 1.0);
+    EXPECT_EQ(H.h, (std::vector<double>{1, -1, 0, 0, 0, 0}));
+    EXPECT_EQ(G.rows, 6);
+    EXPECT_EQ(G.columns, 6);
+    // Series 0: old relation in row 0, the new one in row 1 (column 3).
+    EXPECT_EQ(G.m[std::size_t(0) * 6 + 0], 1.0);
+    EXPECT_EQ(G.m[std::size_t(3) * 6 + 1], 1.0);
+}
+
+TEST_F(JohansenRestrictTest, RefusedRestrictionTexts) {
+    auto v3 = unestimated("Y1 Y2 Y3");
+    auto v2 = unestimated("Y1 Y2");
+    const struct {
+        VAR* var;
+        const char* text;
+        int code;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {v3.get(), "A(1,1) = 1", err::MessageInArgument,
+         "Restrictions on alpha must be homogeneous (normalization free).", ""},
+        {v3.get(), "A(2,1) + B(1,2) = 0", err::MessageInArgument,
+         "Joint restriction on alpha and beta not allowed.", ""},
+        {v2.get(), "B(2,1)=1", err::MessageInArgument,
+         "Restrictions contain invalid indices given specified number of cointegrating "
+         "equations.",
+         ""},
+        {v2.get(), "B(1,3)=1", err::MessageInArgument, "Restriction syntax error:",
+         "'B(1, 3)' is not a valid coefficient index"},
+        {v3.get(), "B(1,1)/0 = 1", err::MessageInArgument, "Restriction syntax error:",
+         "division by zero"},
+        {v3.get(), "B(1,1)=1, B(1,2)=1, B(1,3)=1, B(1,1)+B(1,2)=0", err::MessageInArgument,
+         "Too many restrictions. Restrictions must be linearly independent.", ""},
+        {v3.get(), "B(1,1)=1, 2*B(1,1)=2", err::RestrictionsDependent, "", ""},
+        {v3.get(), "A(1,1)=0, A(2,1)=0, A(3,1)=0", err::MessageInArgument,
+         "Adjustment matrix cannot be restricted to a null matrix (beta not identified).", ""},
+        {v3.get(), "", err::MessageInArgument,
+         "Restrictions contain invalid indices given specified number of cointegrating "
+         "equations.",
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto run = solved(*c.var);
+        FreeForm H, G;
+        auto t = text(c.text);
+        EXPECT_FALSE(run->buildRestrictionMatrices(H, G, *t)) << c.text;
+        EXPECT_EQ(pendingErrorCode(), c.code) << c.text;
+        // Error 998 has no text of its own: its arguments stand on both sides of it.
+        std::string expected = c.first;
+        if (*c.second != '\0') expected += std::string("  ") + c.second;
+        if (c.code == err::MessageInArgument) {
+            EXPECT_EQ(message(), expected) << c.text;
+        }
+        clearError();
+    }
+    // "b (1 , 2)=1" reads as "B(1,2)=1".
+    auto run = solved(*v3);
+    FreeForm H1, G1, H2, G2;
+    ASSERT_TRUE(run->buildRestrictionMatrices(H1, G1, *text("b (1 , 2)=1")));
+    ASSERT_TRUE(run->buildRestrictionMatrices(H2, G2, *text("B(1,2)=1")));
+    EXPECT_EQ(H1.m, H2.m);
+    EXPECT_EQ(H1.h, H2.h);
+}
+
+TEST_F(JohansenRestrictTest, TheLikelihoodRatioOfBetaInASubspace) {
+    auto v = unestimated("Y1 Y2 Y3");
+    auto run = solved(*v);
+    FreeForm H, G;
+    ASSERT_TRUE(run->buildRestrictionMatrices(H, G, *text("B(1,1) + B(1,2) = 0")));
+    const RestrictedResult r = run->estimateRestricted(1, H, G, 500, 1e-10);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(r.converged, 1);
+    EXPECT_EQ(r.degrees, 1);
+    EXPECT_EQ(r.identified, 0); // the scale of beta is free
+    // Johansen's closed form T ln((1 - lambda~) / (1 - lambda)), from numpy.
+    EXPECT_NEAR(r.lrStatistic, 60.06111533449042, 1e-6);
+    EXPECT_NEAR(run->beta[0] + run->beta[1], 0.0, 1e-12);
+    // One switching step under a limit of one.
+    const RestrictedResult once = run->estimateRestricted(1, H, G, 1, 1e-10);
+    EXPECT_EQ(once.iterations, 1);
+    EXPECT_EQ(once.converged, 0);
+}
+
+TEST_F(JohansenRestrictTest, ANormalizationOnlyIsNotBinding) {
+    auto v = unestimated("Y1 Y2 Y3");
+    auto run = solved(*v);
+    FreeForm H, G;
+    ASSERT_TRUE(run->buildRestrictionMatrices(H, G, *text("B(1,1) = 1")));
+    const RestrictedResult r = run->estimateRestricted(1, H, G, 500, 1e-10);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(r.degrees, 0);
+    EXPECT_EQ(r.identified, 1);
+    EXPECT_TRUE(isNA(r.lrStatistic));
+    // The maximum of the unrestricted rank 1: the normalized relation of the reference.
+    const Reference& c = References[2];
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(run->beta[std::size_t(j)], c.beta[std::size_t(j)], 1e-7);
+    EXPECT_NEAR(r.logDet, run->logDetUnrestricted, 1e-9);
+}
+
+TEST_F(JohansenRestrictTest, TheRestrictedTable) {
+    auto v = unestimated("Y1 Y2 Y3");
+    v->appendText(vstring("B(1,1) = 1, B(1,2) = -2"), vstring("COINT"));
+    std::unique_ptr<nobject> view(v->johansenTest(vstring(), options({"C", "2", "R"}).data(), 1));
+    ASSERT_EQ(pendingErrorCode(), 0) << message();
+    auto* t = dynamic_cast<DenseTable*>(view.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(findRow(*t, "B(1,1) = 1, B(1,2) = -2"), 0);
+    EXPECT_GT(findRow(*t, "Tests of cointegration restrictions:"), 0);
+    EXPECT_GT(findRow(*t, "1 Cointegrating Equation(s): Convergence achieved after "), 0);
+    EXPECT_GT(findRow(*t, "2 Cointegrating Equation(s): "), 0);
+    EXPECT_EQ(findRow(*t, " Unrestricted Cointegrating Coefficients"), -1);
+    ASSERT_NE(v->normalizedRelations, nullptr);
+    EXPECT_EQ(v->normalizedRelations->columnCount(), 2);
 }
 
 } // namespace

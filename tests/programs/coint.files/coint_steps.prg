@@ -20,12 +20,18 @@ v.coint(c, 2, save=jstats)
 show jstats
 
 ' The settings a COINT needs and those this build refuses: no trend case,
-' the five-case summary, restrictions without a restriction text and with
-' one.
+' the five-case summary, restrictions without a restriction text.
 v.coint(2)
 v.coint(s, 2)
 v.coint(c, 2, r)
-v.append(coint) B(1,1) = 1
+
+' Restrictions from the VAR's text: relation 1 normalized with Y2 at -2
+' (over-identifying: one degree of freedom), tested at ranks 1 and 2; a
+' syntax error in the text.
+v.append(coint) B(1,1) = 1, B(1,2) = -2
+v.coint(c, 2, r)
+v.cleartext(coint)
+v.append(coint) B(1,1) = 1 B(1,2) = -2
 v.coint(c, 2, r)
 
 ' The restriction texts: an unknown text type is refused for both.
