@@ -180,10 +180,14 @@ int Johansen::parseOptions(const vstring& arguments, const vstring* options) {
         if (errorPending()) return 0;
     }
     if (!supplied) {
-        // The option sheet is not part of this build: a command without a
-        // trend case is refused, also from a window.
-        raiseErrorArgs(err::MessageInArgument,
-                       vstring("COINT command requires trend specification option."), vstring());
+        // From a window the option sheet would ask; it is not part of this
+        // build.
+        if (isInteractiveMenuCall())
+            raiseError(err::NotYetImplemented);
+        else
+            raiseErrorArgs(err::MessageInArgument,
+                           vstring("COINT command requires trend specification option."),
+                           vstring());
         return 0;
     }
     return 1;
@@ -357,7 +361,13 @@ void Johansen::prepareData() {
     testSample->setFromText(var->sampleText, 0);
     if (errorPending()) return;
     SampleDataList list;
+    // Each series at each offset once: the lagged differences share most
+    // of their offsets.
+    std::vector<std::pair<const double*, int>> seen;
     auto add = [&](const JohansenColumn& c, int shift) {
+        for (const auto& s : seen)
+            if (s.first == c.base && s.second == shift) return;
+        seen.emplace_back(c.base, shift);
         SampleDataMember member;
         member.data = c.base;
         member.length = c.length;
@@ -416,12 +426,44 @@ void Johansen::solveEigenproblem() {
         linalg::qrFoldRows(q, rows, r.data(), q, block.data(), FoldRows);
         rows = 0;
     };
+    // Runs of included observations, gathered column by column in blocks.
     const sample& over = *testSample;
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        for (int j = 0; j < q; ++j)
-            block[std::size_t(j) * FoldRows + rows] = columns[std::size_t(j)]->at(t);
-        if (++rows == FoldRows) flush();
+    int t = over.first;
+    while (t <= over.last) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        int end = t;
+        while (end <= over.last && over.isIncluded(end) && end - t < FoldRows - rows)
+            ++end;
+        const int count = end - t;
+        if (count <= 0) break;
+        for (int j = 0; j < q; ++j) {
+            const JohansenColumn& c = *columns[std::size_t(j)];
+            double* into = block.data() + std::size_t(j) * FoldRows + rows;
+            switch (c.kind) {
+            case JohansenColumn::Level: {
+                const double* v = c.base + c.shift + t;
+                std::copy(v, v + count, into);
+                break;
+            }
+            case JohansenColumn::Difference: {
+                const double* v = c.base + c.shift + t;
+                for (int i = 0; i < count; ++i)
+                    into[i] = v[i] - v[i - 1];
+                break;
+            }
+            case JohansenColumn::Constant:
+                std::fill(into, into + count, 1.0);
+                break;
+            default:
+                for (int i = 0; i < count; ++i)
+                    into[i] = double(t + i);
+                break;
+            }
+        }
+        rows += count;
+        t = end;
+        if (rows == FoldRows) flush();
     }
     flush();
     auto R = [&](int i, int j) -> double& { return r[std::size_t(j) * q + i]; };

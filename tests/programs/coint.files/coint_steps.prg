@@ -25,10 +25,15 @@ v.coint(2)
 v.coint(s, 2)
 v.coint(c, 2, r)
 
-' Restrictions from the VAR's text: relation 1 normalized with Y2 at -2
-' (over-identifying: one degree of freedom), tested at ranks 1 and 2; a
-' syntax error in the text.
-v.append(coint) B(1,1) = 1, B(1,2) = -2
+' Restrictions from the VAR's text: in a VAR of two series, the relation
+' normalized with Y2 at -2 (one degree of freedom); in the VAR of three,
+' two relations that the restrictions identify, with one restriction
+' more, tested at rank 2 only; a syntax error in the text.
+var v2.ls 1 2 y1 y2
+v2.append(coint) B(1,1) = 1, B(1,2) = -2
+v2.coint(c, 2, r)
+v.append(coint) B(1,1) = 1, B(1,2) = -2, B(1,3) = 0
+v.append(coint) B(2,1) = 0, B(2,3) = 1
 v.coint(c, 2, r)
 v.cleartext(coint)
 v.append(coint) B(1,1) = 1 B(1,2) = -2
