@@ -85,6 +85,13 @@ class VAR : public nobject {
     void setSpecification(const vstring& endogenous, const vstring& lags, int type,
                           const vstring* exogenous, int trend, int rank, const vstring* sample);
     void estimate();
+    // The VEC options of the EC procedure into spec (only with isVec): the
+    // trend letters A, B, D, E (C is the default), a number for the rank,
+    // RESTRICT (only when the VAR has a cointegration restriction text),
+    // MAXITER= (M=) and CVG= (C=). A rank below 1 is error 92; a rank of
+    // n or more is refused once the series are known.
+    void parseVecOptions(bool isVec, int& trend, int& rank, const vstring* options,
+                         JohansenSpec& spec) const;
     // The n_L lags of the accepted lag text.
     std::vector<int> expandLagList() const;
 

@@ -501,6 +501,56 @@ TEST_F(JohansenTest, FourMillionObservations) {
 }
 
 // ---------------------------------------------------------------------------
+// The VEC options of the EC procedure
+
+TEST_F(JohansenTest, VecOptionsSetTheSettings) {
+    auto v = unestimated("Y1 Y2 Y3");
+    v->appendText(vstring("B(1,1)=1"), vstring("COINT"));
+    JohansenSpec spec(v.get());
+    int trend = 0, rank = 1;
+    v->parseVecOptions(true, trend, rank,
+                       options({"E", "2", "RESTRICT", "MAXITER=50", "CVG=1e-6"}).data(), spec);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(trend, TrendE);
+    EXPECT_EQ(rank, 2);
+    EXPECT_EQ(spec.restrict, 1);
+    EXPECT_EQ(spec.maxIterations, 50);
+    EXPECT_EQ(spec.convergence, 1e-6);
+    // Without a text RESTRICT leaves the flag; M=0 and C=-1 take the settings;
+    // a rank above 11 stays (the series decide whether it is valid).
+    auto w = unestimated("Y1 Y2");
+    JohansenSpec other(w.get());
+    trend = 0;
+    rank = 1;
+    w->parseVecOptions(true, trend, rank, options({"RESTRICT", "M=0", "C=-1", "15"}).data(), other);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(other.restrict, 0);
+    EXPECT_EQ(other.maxIterations, 500);
+    EXPECT_EQ(other.convergence, 0.0001);
+    EXPECT_EQ(rank, 15);
+    EXPECT_EQ(trend, TrendC);
+    rank = 1;
+    w->parseVecOptions(true, trend, rank, options({"0"}).data(), other);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidCointegratingCount);
+    clearError();
+}
+
+TEST_F(JohansenTest, AVecWithTooManyRelationsLeavesTheVarAsItWas) {
+    auto v = std::make_unique<VAR>();
+    v->specifyAndEstimate(0, vstring("1 2 Y1 Y2"), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    const double before = *v->coefficients->cellAddress(0, 0);
+    EXPECT_EQ(v->specifyAndEstimate(1, vstring("1 1 Y1 Y2"), options({"C", "2"}).data()), 0);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidCointegratingCount);
+    clearError();
+    EXPECT_EQ(v->varType, 0);
+    EXPECT_STREQ(v->lagText.text(), "1 2");
+    EXPECT_EQ(v->estimated, 1);
+    EXPECT_EQ(*v->coefficients->cellAddress(0, 0), before);
+    EXPECT_EQ(v->johansenSpec, nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // Restrictions
 
 TEST(RestrictionParser, MessagesOfBadLines) {
