@@ -37,6 +37,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "workfile/series.h"
+#include "coint/johansen.h"
 #include "var/var.h"
 
 #include <string>
@@ -61,6 +62,7 @@ void installEngineServices() {
     installDistributionServices();
     installDatabaseServices();
     installVarServices();
+    installCointServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

@@ -13,10 +13,10 @@
 // failed command leaves the VAR (and a workfile saved afterwards)
 // byte for byte as it was. A `VARhandler` lives for one operation.
 //
-// The impulse settings (var_impulse.h) are stored with the VAR; other
-// settings that later analyses attach (structural factorisations,
-// Johansen settings, restriction texts) are not made by this build and
-// their record links stay empty.
+// The impulse settings (var_impulse.h), the Johansen settings
+// (var_johansen_spec.h) and the two restriction texts are stored with the
+// VAR; the structural factorisation results are not made by this build and
+// their record link stays empty.
 #pragma once
 
 #include "core/nobject.h"
@@ -28,6 +28,7 @@
 
 class DenseTable;
 class ImpRsp;
+class JohansenSpec;
 class Matrix;
 class TextObject;
 class TriangularMatrix;
@@ -84,6 +85,13 @@ class VAR : public nobject {
     void setSpecification(const vstring& endogenous, const vstring& lags, int type,
                           const vstring* exogenous, int trend, int rank, const vstring* sample);
     void estimate();
+    // The VEC options of the EC procedure into spec (only with isVec): the
+    // trend letters A, B, D, E (C is the default), a number for the rank,
+    // RESTRICT (only when the VAR has a cointegration restriction text),
+    // MAXITER= (M=) and CVG= (C=). A rank below 1 is error 92; a rank of
+    // n or more is refused once the series are known.
+    void parseVecOptions(bool isVec, int& trend, int& rank, const vstring* options,
+                         JohansenSpec& spec) const;
     // The n_L lags of the accepted lag text.
     std::vector<int> expandLagList() const;
 
@@ -113,6 +121,18 @@ class VAR : public nobject {
     // The IMPULSE (kind 0) and DECOMP (kind 1) views; the settings of a
     // successful view become the VAR's own.
     nobject* impulseView(const vstring& arguments, const vstring* options, int kind);
+
+    // ---- restriction texts (var_texts.cpp) ----
+    // CLEARTEXT and APPEND: the first option names the text, "SVAR" or
+    // "COINT"; any other is error 998. APPEND makes the text on first use
+    // and adds the argument text as one line.
+    void clearText(const vstring& option);
+    void appendText(const vstring& argument, const vstring& option);
+
+    // ---- the Johansen test (the COINT view, built by the coint layer) ----
+    // The view of the test, null with the error pending or after a
+    // cancelled dialog.
+    nobject* johansenTest(const vstring& arguments, const vstring* options, int restrictionsAllowed);
 
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
@@ -179,6 +199,13 @@ class VAR : public nobject {
     // The settings of the last successful IMPULSE or DECOMP view; deleted
     // when the VAR is estimated again.
     std::unique_ptr<ImpRsp> impulseSettings;
+    // The restriction texts of the structural factorisation and of the
+    // cointegrating relations; absent until first needed.
+    std::unique_ptr<TextObject> svarRestrictionText;
+    std::unique_ptr<TextObject> cointRestrictionText;
+    // The settings of the last successful Johansen test (always present
+    // for a VEC once specified).
+    std::unique_ptr<JohansenSpec> johansenSpec;
 
   private:
     void readRecord(diskBuffer& record, workIOFile& file);
@@ -190,3 +217,15 @@ const KeywordEntry* varMemberTable();
 
 // Installs the reader of record 36 in the object factory.
 void installVarServices();
+
+// The Johansen test lives in a layer above the VAR (src/coint), which
+// installs it at start-up; without it the COINT view answers not available.
+using JohansenTestFunction = nobject* (*)(VAR& var, const vstring& arguments,
+                                          const vstring* options, int restrictionsAllowed);
+void installJohansenTest(JohansenTestFunction test);
+
+// Appends the guide of the VEC restrictions page to a text: the form of the
+// relation over the n series (names blank-separated) and of the adjustment
+// coefficients.
+void writeVecRestrictionGuide(TextObject& text, bool restrictionsImposed, const vstring& names,
+                              int n);

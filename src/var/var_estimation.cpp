@@ -27,6 +27,10 @@
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
 #include "var/lag_text.h"
+#include "var/var_johansen_spec.h"
+#include "core/na.h"
+#include "core/text_object.h"
+#include "estimation/estimation_options.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -513,6 +517,11 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         raiseError(err::NotYetImplemented);
         return 0;
     }
+    int trend = 0, rank = 1;
+    JohansenSpec vecSpec(this);
+    if (johansenSpec != nullptr) vecSpec = *johansenSpec;
+    parseVecOptions(type == 1, trend, rank, options, vecSpec);
+    if (errorPending()) return 0;
     {
         series_list probe(VarEndogenousLimit);
         probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
@@ -521,12 +530,16 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
             raiseError(err::VarNeedsEndogenous);
             return 0;
         }
+        if (type == 1 && rank >= probe.count()) {
+            raiseError(err::InvalidCointegratingCount);
+            return 0;
+        }
     }
     VAR backup;
     moveStateTo(backup);
     const vstring exogenousText(exogenous.c_str());
     setSpecification(vstring(joinWords(endogenous).c_str()), vstring(joinWords(lagWords).c_str()),
-                     type, &exogenousText, 0, 1, nullptr);
+                     type, &exogenousText, type == 1 ? trend : 0, type == 1 ? rank : 1, nullptr);
     if (!errorPending()) estimate();
     if (errorPending()) {
         const PendingError saved = pendingError;
@@ -538,4 +551,39 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     setCurrentView(1);
     markModified();
     return 1;
+}
+
+void VAR::parseVecOptions(bool isVec, int& trend, int& rank, const vstring* options,
+                          JohansenSpec& spec) const {
+    if (errorPending() || !isVec) return;
+    for (int i = 0; options != nullptr && i < 20; ++i) {
+        const std::string o(options[i].text());
+        if (o.empty()) continue;
+        if (o == "A") trend = 3;
+        else if (o == "B") trend = 4;
+        else if (o == "D") trend = 1;
+        else if (o == "E") trend = 2;
+        else if (isNumberText(o.c_str())) {
+            const double v = vstring(o.c_str()).toDouble();
+            rank = isNA(v) || !(std::fabs(v) < 1e9) ? 0 : static_cast<int>(v);
+        } else if (o == "RESTRICT") {
+            if (cointRestrictionText != nullptr) spec.restrict = 1;
+        } else {
+            const std::size_t eq = o.find('=');
+            if (eq == std::string::npos) continue;
+            vstring key(o.substr(0, eq).c_str()), value(o.substr(eq + 1).c_str());
+            trimTextBlanks(key);
+            trimTextBlanks(value);
+            const std::string k(key.text());
+            if (k == "MAXITER" || k == "M") spec.maxIterations = static_cast<int>(value.toLong());
+            else if (k == "CVG" || k == "C") spec.convergence = value.toDouble();
+        }
+    }
+    if (trend > 4 || trend < 0) trend = 0;
+    if (spec.maxIterations < 1) spec.maxIterations = defaultIterationLimit();
+    if (spec.maxIterations > JohansenMaxIterationsCap) spec.maxIterations = JohansenMaxIterationsCap;
+    if (isNA(spec.convergence) || !(spec.convergence > 0)) spec.convergence = defaultConvergence();
+    spec.trendCase = trend;
+    spec.cointRank = rank;
+    if (rank < 1) raiseError(err::InvalidCointegratingCount);
 }

@@ -13,6 +13,7 @@
 // counts that index it.
 #include "var/var.h"
 #include "var/var_impulse.h"
+#include "var/var_johansen_spec.h"
 
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
@@ -35,6 +36,14 @@ namespace {
 template <class T> std::unique_ptr<T> copyOf(const std::unique_ptr<T>& m) {
     if (!m) return nullptr;
     return std::make_unique<T>(*static_cast<const nobject*>(m.get()));
+}
+
+std::unique_ptr<TextObject> copyText(const std::unique_ptr<TextObject>& text) {
+    if (!text) return nullptr;
+    auto made = std::make_unique<TextObject>();
+    made->windowOwned = 0;
+    made->setText(text->text(), text->textLength());
+    return made;
 }
 
 template <class T> std::unique_ptr<T> takeAs(object* item) {
@@ -87,6 +96,7 @@ void VAR::clearResults() {
 
 void VAR::reset() {
     clearResults();
+    johansenSpec.reset();
 }
 
 void VAR::moveStateTo(VAR& target) {
@@ -158,6 +168,9 @@ VAR* VAR::duplicate() const {
         made->impulseSettings = std::make_unique<ImpRsp>(*impulseSettings);
         made->impulseSettings->owner = made;
     }
+    made->svarRestrictionText = copyText(svarRestrictionText);
+    made->cointRestrictionText = copyText(cointRestrictionText);
+    if (johansenSpec != nullptr) made->johansenSpec = std::make_unique<JohansenSpec>(*johansenSpec);
     made->endogenousNames = endogenousNames;
     made->regressorNames = regressorNames;
     made->cointVariableNames = cointVariableNames;
@@ -245,6 +258,10 @@ int VAR::save(workIOFile& file) {
         irfRepetitions = s.repetitions;
         irfErrorMethod = s.factorization != 0 ? 0 : (s.seMethod == 1 || s.seMethod == 2) ? s.seMethod : 0;
     }
+    if (johansenSpec != nullptr) {
+        cointRank = johansenSpec->cointRank;
+        trendCase = johansenSpec->trendCase;
+    }
     diskBuffer record(file, RecordClassVar, VarRecordSize);
     putText(record, endogenousText);
     putText(record, exogenousText);
@@ -268,13 +285,12 @@ int VAR::save(workIOFile& file) {
         record.putShort(static_cast<std::int16_t>(value));
     record.putInt(observationCount);
     record.putInt(estimationTimeStamp);
-    // The structural results, Johansen settings and both restriction texts
-    // are not made by this build: empty links.
+    // The structural results are not made by this build: an empty link.
     record.putLink(DiskLink{});
-    record.putLink(DiskLink{});
+    record.putObject(johansenSpec.get());
     record.putObject(impulseSettings.get());
-    record.putLink(DiskLink{});
-    record.putLink(DiskLink{});
+    record.putObject(svarRestrictionText.get());
+    record.putObject(cointRestrictionText.get());
     record.putObject(restrictedMatrices[0].get());
     record.putObject(restrictedMatrices[1].get());
     record.putObject(inverseMoments.get());
@@ -340,6 +356,27 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
         // Links of objects this build does not make are refused by the
         // factory (not available) rather than dropped.
         for (int i = 0; i < 5 && !errorPending(); ++i) {
+            if (i == 1 || i == 3 || i == 4) {
+                const std::int64_t at = record.position();
+                const DiskLink link = record.getLink();
+                if (link.isEmpty()) continue;
+                record.setPosition(at);
+                object* item = record.getObject();
+                if (errorPending()) break;
+                if (i == 1) {
+                    johansenSpec = takeAs<JohansenSpec>(item);
+                    if (johansenSpec == nullptr) damaged();
+                    continue;
+                }
+                std::unique_ptr<TextObject> text = takeAs<TextObject>(item);
+                if (text == nullptr) {
+                    damaged();
+                    break;
+                }
+                text->windowOwned = 0;
+                (i == 3 ? svarRestrictionText : cointRestrictionText) = std::move(text);
+                continue;
+            }
             if (i == 2) {
                 const std::int64_t at = record.position();
                 const DiskLink link = record.getLink();
@@ -379,6 +416,7 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
         lagCount = expectedCount;
         maxLag = expectedMax;
         if (varType == 1) estimated = 0;
+        johansenSpec = std::make_unique<JohansenSpec>(this);
     } else if (lagCount != expectedCount || maxLag != expectedMax) {
         damaged();
         return;
@@ -420,6 +458,14 @@ void installVarServices() {
         delete made;
         return nullptr;
     });
+    setRecordReader(RecordClassJohansenSpec,
+                    [](diskBuffer& record, workIOFile&, object*) -> object* {
+                        if (errorPending()) return nullptr;
+                        auto* made = new JohansenSpec(record);
+                        if (!errorPending()) return made;
+                        delete made;
+                        return nullptr;
+                    });
     setRecordReader(RecordClassImpulseResponse,
                     [](diskBuffer& record, workIOFile&, object*) -> object* {
                         if (errorPending()) return nullptr;

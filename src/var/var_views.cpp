@@ -203,7 +203,10 @@ nobject* VAR::makeView(int n, int report) {
         break;
     case 80:
         break;
-    case 7: case 11: case 13: case 14: case 15: case 16:
+    case 7:
+        view = johansenTest(vstring(), nullptr, 1);
+        break;
+    case 11: case 13: case 14: case 15: case 16:
     case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
@@ -248,14 +251,46 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         }
         raiseError(err::NotYetImplemented);
         return 0;
-    case 7: case 15: case 18: case 19: case 20: case 21: case 24:
-    case 29: case 40: case 113: case 116: case 123: case 130: case 131:
+    case 7: {
+        nobject* made = johansenTest(arguments, options, 1);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
+    case 130:
+        clearText(options != nullptr ? options[0] : vstring());
+        return errorPending() ? 0 : 1;
+    case 131:
+        appendText(arguments, options != nullptr ? options[0] : vstring());
+        return errorPending() ? 0 : 1;
+    case 15: case 18: case 19: case 20: case 21: case 24:
+    case 29: case 40: case 113: case 116: case 123:
         raiseError(err::NotYetImplemented);
         return 0;
     default:
         if (code < 100) return 1;
         return nobject::runProc(code, options, arguments);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The Johansen test, installed by the layer above
+
+namespace {
+JohansenTestFunction installedJohansenTest = nullptr;
+} // namespace
+
+void installJohansenTest(JohansenTestFunction test) {
+    installedJohansenTest = test;
+}
+
+nobject* VAR::johansenTest(const vstring& arguments, const vstring* options,
+                           int restrictionsAllowed) {
+    if (errorPending()) return nullptr;
+    if (installedJohansenTest == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    return installedJohansenTest(*this, arguments, options, restrictionsAllowed);
 }
 
 // ---------------------------------------------------------------------------
