@@ -13,10 +13,10 @@
 // failed command leaves the VAR (and a workfile saved afterwards)
 // byte for byte as it was. A `VARhandler` lives for one operation.
 //
-// The impulse settings (var_impulse.h) are stored with the VAR; other
-// settings that later analyses attach (structural factorisations,
-// Johansen settings, restriction texts) are not made by this build and
-// their record links stay empty.
+// The impulse settings (var_impulse.h), the structural factorisation and
+// its restriction text (var_svar.h) are stored with the VAR; the Johansen
+// settings and the cointegration restriction text are not made by this
+// build and their record links stay empty.
 #pragma once
 
 #include "core/nobject.h"
@@ -28,6 +28,7 @@
 
 class DenseTable;
 class ImpRsp;
+class SVARresults;
 class Matrix;
 class TextObject;
 class TriangularMatrix;
@@ -114,6 +115,12 @@ class VAR : public nobject {
     // successful view become the VAR's own.
     nobject* impulseView(const vstring& arguments, const vstring* options, int kind);
 
+    // ---- the structural factorisation (var_svar.cpp) ----
+    // The SVAR procedure: options (20 strings) or none (the stored
+    // settings). 1 when new results replaced the old ones; on failure the
+    // previous results stay.
+    int svarEntry(const vstring* options);
+
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
     // View 3: a page of the residuals of each equation over the estimation
@@ -179,6 +186,12 @@ class VAR : public nobject {
     // The settings of the last successful IMPULSE or DECOMP view; deleted
     // when the VAR is estimated again.
     std::unique_ptr<ImpRsp> impulseSettings;
+    // The structural factorisation of the last successful SVAR run; deleted
+    // when the VAR is estimated again.
+    std::unique_ptr<SVARresults> svarResults;
+    // The restriction text of the structural factorisation (kept across
+    // estimations).
+    std::unique_ptr<TextObject> svarRestrictionText;
 
   private:
     void readRecord(diskBuffer& record, workIOFile& file);

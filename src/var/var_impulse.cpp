@@ -3,8 +3,8 @@
 // The responses follow the recursion R_t = sum_b A_b R_{t - lag_b} from the
 // impact matrix P at period 1, worked in the positions of the ordering.
 // Standard errors of the responses and the graphs of both views are not
-// part of this build and answer not available; so does a structural
-// factorisation until structural estimates exist.
+// part of this build and answer not available; a structural factorisation
+// needs the VAR's structural estimates (var_svar.h).
 #include "var/var_impulse.h"
 #include "core/text_utils.h"
 
@@ -19,6 +19,7 @@
 #include "table/dense_table.h"
 #include "var/lag_text.h"
 #include "var/var.h"
+#include "var/var_svar.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -240,8 +241,9 @@ void ImpRsp::validate() {
     if (repetitions < 10) repetitions = 10;
     // Kept in 16 bits by the settings record.
     if (repetitions > 32767) repetitions = 32767;
-    if (factorization == 5) {
-        // This build makes no structural estimates.
+    if (factorization == 5 && (v.svarResults == nullptr || !v.svarResults->valid() ||
+                               v.svarResults->factorMatrix == nullptr ||
+                               v.svarResults->factorMatrix->rowCount() != k())) {
         raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
                        vstring("Reestimate SVAR before using this option."));
         return;
@@ -399,10 +401,20 @@ bool ImpRsp::impactMatrix(Matrix& p, const Matrix& factor) {
         }
         break;
     }
-    default:
-        raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
-                       vstring("Reestimate SVAR before using this option."));
-        return false;
+    default: {
+        // The structural factor F (e = F u), in the VAR's own order.
+        const SVARresults* s = owner->svarResults.get();
+        if (factorization != 5 || s == nullptr || !s->valid() || s->factorMatrix == nullptr ||
+            s->factorMatrix->rowCount() != n) {
+            raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
+                           vstring("Reestimate SVAR before using this option."));
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                at(p, i, j) = at(*s->factorMatrix, i, j);
+        break;
+    }
     }
     return !errorPending();
 }

@@ -13,6 +13,7 @@
 // counts that index it.
 #include "var/var.h"
 #include "var/var_impulse.h"
+#include "var/var_svar.h"
 
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
@@ -78,6 +79,7 @@ void VAR::clearResults() {
     restrictedMatrices[1].reset();
     inverseMoments.reset();
     impulseSettings.reset();
+    svarResults.reset();
     for (vstring& line : headerLines)
         line.clear();
     headerLineCount = 3;
@@ -125,6 +127,8 @@ void VAR::moveStateTo(VAR& target) {
     target.coefficients = std::move(coefficients);
     target.impulseSettings = std::move(impulseSettings);
     if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
+    target.svarResults = std::move(svarResults);
+    if (target.svarResults != nullptr) target.svarResults->ownerVar = &target;
     target.standardErrors = std::move(standardErrors);
     target.equationSums = std::move(equationSums);
     target.normalizedRelations = std::move(normalizedRelations);
@@ -157,6 +161,15 @@ VAR* VAR::duplicate() const {
     if (impulseSettings != nullptr) {
         made->impulseSettings = std::make_unique<ImpRsp>(*impulseSettings);
         made->impulseSettings->owner = made;
+    }
+    if (svarResults != nullptr) {
+        made->svarResults = std::make_unique<SVARresults>(*svarResults);
+        made->svarResults->ownerVar = made;
+    }
+    if (svarRestrictionText != nullptr) {
+        made->svarRestrictionText = std::make_unique<TextObject>();
+        made->svarRestrictionText->setText(svarRestrictionText->text(),
+                                           svarRestrictionText->textLength());
     }
     made->endogenousNames = endogenousNames;
     made->regressorNames = regressorNames;
@@ -268,12 +281,12 @@ int VAR::save(workIOFile& file) {
         record.putShort(static_cast<std::int16_t>(value));
     record.putInt(observationCount);
     record.putInt(estimationTimeStamp);
-    // The structural results, Johansen settings and both restriction texts
-    // are not made by this build: empty links.
-    record.putLink(DiskLink{});
+    // The Johansen settings and the cointegration restriction text are not
+    // made by this build: empty links.
+    record.putObject(svarResults.get());
     record.putLink(DiskLink{});
     record.putObject(impulseSettings.get());
-    record.putLink(DiskLink{});
+    record.putObject(svarRestrictionText.get());
     record.putLink(DiskLink{});
     record.putObject(restrictedMatrices[0].get());
     record.putObject(restrictedMatrices[1].get());
@@ -340,15 +353,31 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
         // Links of objects this build does not make are refused by the
         // factory (not available) rather than dropped.
         for (int i = 0; i < 5 && !errorPending(); ++i) {
-            if (i == 2) {
+            if (i == 0 || i == 2 || i == 3) {
                 const std::int64_t at = record.position();
                 const DiskLink link = record.getLink();
                 if (link.isEmpty()) continue;
                 record.setPosition(at);
-                impulseSettings = takeAs<ImpRsp>(record.getObject());
-                if (!errorPending() && impulseSettings == nullptr) damaged();
+                object* item = record.getObject();
+                if (errorPending()) {
+                    delete item;
+                    break;
+                }
+                bool ok = false;
+                if (i == 0) {
+                    svarResults = takeAs<SVARresults>(item);
+                    ok = svarResults != nullptr;
+                    if (ok) svarResults->ownerVar = this;
+                } else if (i == 2) {
+                    impulseSettings = takeAs<ImpRsp>(item);
+                    ok = impulseSettings != nullptr;
+                    if (ok) impulseSettings->owner = this;
+                } else {
+                    svarRestrictionText = takeAs<TextObject>(item);
+                    ok = svarRestrictionText != nullptr;
+                }
+                if (!ok) damaged();
                 if (errorPending()) break;
-                impulseSettings->owner = this;
                 continue;
             }
             const DiskLink link = record.getLink();
@@ -410,6 +439,12 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
             return;
         }
     }
+    // Structural results belong to an estimated VAR of the same order.
+    if (svarResults != nullptr && svarResults->aMatrix != nullptr &&
+        (!estimated || svarResults->aMatrix->rowCount() != n)) {
+        damaged();
+        return;
+    }
 }
 
 void installVarServices() {
@@ -428,4 +463,5 @@ void installVarServices() {
                         delete made;
                         return nullptr;
                     });
+    installSvarServices();
 }
