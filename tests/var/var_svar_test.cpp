@@ -24,6 +24,7 @@
 
 #include "workfile_file_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -509,6 +510,92 @@ TEST_F(VarSvarTest, RecordSavesLoadsAndSavesTheSameBytes) {
         clearError();
         EXPECT_EQ(broken->findObject("V", 0, false), nullptr);
     }
+}
+
+// Negative starts for B's diagonal converge to negative estimates; the
+// stored B is normalised to a positive diagonal, the estimates keep their
+// signs. FSIGN keeps B as estimated.
+TEST_F(VarSvarTest, SignNormalisationFlipsBColumns) {
+    recursivePatterns();
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA", "BNAME=PB", "F0=-0.1"}), 0) << message;
+    for (int i = 3; i < 6; ++i)
+        EXPECT_NEAR(estimate(i), -RecTheta[i], 1e-6) << i;
+    for (int j = 0; j < K; ++j)
+        EXPECT_NEAR(cell(*results().bMatrix, j, j), RecTheta[3 + j], 1e-6) << j;
+    expectFactorReproducesSigma();
+    ASSERT_EQ(run({"FSIGN", "F0=-0.1"}), 0) << message;
+    EXPECT_EQ(results().normalizeSigns, 0);
+    EXPECT_NEAR(cell(*results().bMatrix, 0, 0), -RecTheta[3], 1e-6);
+}
+
+TEST_F(VarSvarTest, OptionDetails) {
+    recursivePatterns();
+    vstring options[20] = {vstring("RTYPE=PATSR"), vstring("ANAME=PA"), vstring("BNAME=PB"),
+                           vstring("TRACE=0"), vstring("RTYPE=XYZ"), vstring("WHATEVER=1")};
+    SVARresults r(var.get());
+    SVARhandler h(*var, r);
+    ASSERT_EQ(h.parseOptions(options), 1);
+    EXPECT_EQ(r.restrictionType, 1);
+    EXPECT_EQ(r.traceIterations, 1);
+    EXPECT_EQ(h.traceEvery, 10);
+    // F0=S keeps the coefficient vector's values as starting values.
+    auto* c = dynamic_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < 6; ++i)
+        c->elements()[i] = RecTheta[i];
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA", "BNAME=PB", "F0=S"}), 0) << message;
+    EXPECT_EQ(results().startValueMethod, 3);
+    EXPECT_LE(results().iterationCount, 2);
+    // A fixed B goes on once the question is answered Yes (the headless
+    // answer): B is the identity and A carries the variances.
+    pattern("PI", {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    pattern("PAF", {NA, 0, 0, NA, NA, 0, NA, NA, NA});
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PAF", "BNAME=PI", "F0=1"}), 0) << message;
+    EXPECT_EQ(results().bIsFixed, 1);
+    EXPECT_EQ(results().bIsIdentity, 1);
+    expectFactorReproducesSigma();
+}
+
+// Six series: the table has n + 1 columns; a fixed B shows its warning.
+TEST_F(VarSvarTest, SixSeriesTableHasSevenColumns) {
+    std::string names;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "Z" + std::to_string(i);
+        auto* z = new series(vstring(name.c_str()), 1, 1);
+        for (int t = 0; t < 50; ++t)
+            z->values()[t] = std::sin(0.3 * i * t + i) + 0.2 * std::cos(1.7 * t * i);
+        names += " " + name;
+    }
+    VAR six;
+    six.specifyAndEstimate(0, vstring(("1 1" + names).c_str()), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* a = new Matrix(vstring("PA6"), 6, 6, 1, 1);
+    auto* b = new Matrix(vstring("PB6"), 6, 6, 1, 1);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            *a->cellAddress(c, r) = r == c ? 1.0 : r > c ? NA : 0.0;
+            *b->cellAddress(c, r) = r == c ? NA : 0.0;
+        }
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA6", "BNAME=PB6"}, &six), 0) << message;
+    ASSERT_NE(six.svarResults, nullptr);
+    EXPECT_EQ(six.svarResults->estimates->rowCount(), 21);
+    EXPECT_EQ(six.svarResults->overidDegrees, 0);
+    std::unique_ptr<DenseTable> t(svarOutputTable(six));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->columnCount, 7);
+    six.svarResults->bIsFixed = 1;
+    t.reset(svarOutputTable(six));
+    std::string all;
+    for (int row = 0; row < 40; ++row)
+        all += tableText(*t, 0, row) + "|";
+    // After the six rows of B's pattern.
+    const std::size_t warning = all.find("|WARNING: B matrix is fixed (structural innovation "
+                                         "variances not estimated)!!!|");
+    ASSERT_NE(warning, std::string::npos) << all;
+    const std::size_t head = all.rfind("B = |", warning);
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(std::count(all.begin() + std::ptrdiff_t(head) + 5, all.begin() + std::ptrdiff_t(warning), '|'), 5)
+        << all;
 }
 
 } // namespace
