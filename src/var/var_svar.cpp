@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace sym = platform::symbolic;
@@ -1322,6 +1323,138 @@ void SVARhandler::computeCovariances() {
     results.estimateCovariance = std::move(cov);
     results.abCovariance = std::move(ab);
     results.wJacobian = std::move(wj);
+}
+
+// ---------------------------------------------------------------------------
+// The sheet's exchange record
+
+namespace {
+
+// Copies text into a field of size bytes (the terminating zero included),
+// in the dialog's letter case; false when it does not fit.
+bool putField(char* field, std::size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    if (text.size() >= size) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        field[i] = dialogLowerCase ? static_cast<char>(std::tolower(c)) : text[i];
+    }
+    return true;
+}
+
+std::string fieldText(const char* field, std::size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+} // namespace
+
+std::string SVARhandler::helpText() const {
+    const std::vector<std::string> names = blankWords(var.endogenousText.text());
+    const int k = n();
+    std::string h = "Endogenous variable list:\r\n";
+    for (int i = 1; i <= k; ++i)
+        h += "@e" + std::to_string(i) + " for " +
+             (i <= int(names.size()) ? names[std::size_t(i - 1)] : std::string()) +
+             " residuals\r\n";
+    h += "\r\nShort-run example:\r\n@e1 = C(1)*@u1\r\n";
+    int c = 2;
+    for (int i = 2; i <= k; ++i) {
+        h += "@e" + std::to_string(i) + " = ";
+        for (int j = 1; j < i; ++j)
+            h += "C(" + std::to_string(c++) + ")*@e" + std::to_string(j) + " + ";
+        h += "C(" + std::to_string(c++) + ")*@u" + std::to_string(i) + "\r\n";
+    }
+    h += "\r\nLong-run example:\r\n@LR2(@u1) = 0\r\n";
+    return h;
+}
+
+bool SVARhandler::fillTransfer(SVARTransfer& t) {
+    if (errorPending()) return false;
+    putField(t.aPatternName, sizeof t.aPatternName, results.aPatternName.text());
+    putField(t.bPatternName, sizeof t.bPatternName, results.bPatternName.text());
+    putField(t.lrPatternName, sizeof t.lrPatternName, results.lrPatternName.text());
+    if (var.svarRestrictionText != nullptr) {
+        const std::string text(var.svarRestrictionText->text(),
+                               var.svarRestrictionText->textLength());
+        // Copied as it stands: the sheet shows the text in its own case.
+        std::memset(t.restrictionText, 0, sizeof t.restrictionText);
+        if (text.size() >= sizeof t.restrictionText) {
+            raiseErrorArgs(err::MessageInArgument,
+                           vstring("The SVAR restriction text is too long for the dialog. Edit it "
+                                   "with CLEARTEXT and APPEND from a program."),
+                           vstring());
+            return false;
+        }
+        std::memcpy(t.restrictionText, text.data(), text.size());
+    }
+    std::string help = helpText();
+    if (help.size() >= sizeof t.helpText) {
+        // Cut after the last whole line that fits.
+        const std::size_t end = help.rfind("\r\n", sizeof t.helpText - 3);
+        help.resize(end == std::string::npos ? 0 : end + 2);
+    }
+    std::memset(t.helpText, 0, sizeof t.helpText);
+    std::memcpy(t.helpText, help.data(), help.size());
+    t.textChosen = t.patternChosen = t.longRunPatternChosen = t.shortRunPatternChosen = 0;
+    if (results.restrictionType == 1) t.shortRunPatternChosen = t.patternChosen = 1;
+    else if (results.restrictionType == 2) t.longRunPatternChosen = t.patternChosen = 1;
+    else t.textChosen = 1;
+    putField(t.maxIterations, sizeof t.maxIterations, std::to_string(results.maxIterations));
+    char number[32];
+    std::snprintf(number, sizeof number, "%.10g", results.convergenceCriterion);
+    putField(t.convergence, sizeof t.convergence, number);
+    t.normalizeSigns = results.normalizeSigns;
+    t.startFixed = t.startCurrent = t.startUniform = t.startNormal = 0;
+    switch (results.startValueMethod) {
+    case 1: t.startUniform = 1; break;
+    case 2: t.startNormal = 1; break;
+    case 3: t.startCurrent = 1; break;
+    default:
+        t.startFixed = 1;
+        std::snprintf(number, sizeof number, "%.10g", fixedStartValue);
+        putField(t.fixedStart, sizeof t.fixedStart, number);
+        break;
+    }
+    return true;
+}
+
+void SVARhandler::readTransfer(const SVARTransfer& t) {
+    if (errorPending()) return;
+    if (t.patternChosen && t.longRunPatternChosen) {
+        results.restrictionType = 2;
+        results.aPatternName = vstring();
+        results.bPatternName = vstring();
+        results.lrPatternName = fieldText(t.lrPatternName, sizeof t.lrPatternName).c_str();
+    } else if (t.patternChosen && t.shortRunPatternChosen) {
+        results.restrictionType = 1;
+        results.aPatternName = fieldText(t.aPatternName, sizeof t.aPatternName).c_str();
+        results.bPatternName = fieldText(t.bPatternName, sizeof t.bPatternName).c_str();
+        results.lrPatternName = vstring();
+    } else if (t.textChosen) {
+        results.restrictionType = 3;
+        if (var.svarRestrictionText == nullptr)
+            var.svarRestrictionText = std::make_unique<TextObject>();
+        const std::string text = fieldText(t.restrictionText, sizeof t.restrictionText);
+        var.svarRestrictionText->setText(text.data(), std::uint32_t(text.size()));
+    }
+    long x = 0;
+    if (integerWord(fieldText(t.maxIterations, sizeof t.maxIterations), x))
+        results.maxIterations = int(std::clamp<long>(x, -1000000000L, 1000000000L));
+    const std::string conv = trimmed(fieldText(t.convergence, sizeof t.convergence));
+    if (upperCased(conv) == "NA") results.convergenceCriterion = NA;
+    else if (isNumberText(conv.c_str())) results.convergenceCriterion = vstring(conv.c_str()).toDouble();
+    results.normalizeSigns = t.normalizeSigns ? 1 : 0;
+    if (t.startFixed) {
+        results.startValueMethod = 0;
+        const std::string f = trimmed(fieldText(t.fixedStart, sizeof t.fixedStart));
+        if (isNumberText(f.c_str())) fixedStartValue = vstring(f.c_str()).toDouble();
+    } else if (t.startCurrent) {
+        results.startValueMethod = 3;
+    } else if (t.startUniform) {
+        results.startValueMethod = 1;
+    } else if (t.startNormal) {
+        results.startValueMethod = 2;
+    }
 }
 
 // ---------------------------------------------------------------------------

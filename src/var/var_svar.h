@@ -20,6 +20,7 @@
 #include "numeric/matrix.h"
 #include "numeric/numeric_container.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,29 @@ class SvarCellMatrix {
     std::vector<SvarCell> cells_;
 };
 
+// The exchange record of the SVAR property sheet: flags are 4-byte 0/1,
+// texts zero-terminated in the dialog's letter case. The caller clears it
+// before each use.
+struct SVARTransfer {
+    char restrictionText[SvarTextFieldSize];
+    char helpText[SvarTextFieldSize];
+    std::int32_t textChosen;
+    std::int32_t patternChosen;
+    std::int32_t longRunPatternChosen;
+    std::int32_t shortRunPatternChosen;
+    char aPatternName[16];
+    char bPatternName[16];
+    char lrPatternName[16];
+    std::int32_t normalizeSigns;
+    char maxIterations[16];
+    char convergence[16];
+    std::int32_t startFixed;
+    std::int32_t startCurrent;
+    std::int32_t startUniform;
+    std::int32_t startNormal;
+    char fixedStart[16];
+};
+
 class SVARhandler : public BaseHandler {
   public:
     SVARhandler(VAR& var, SVARresults& results);
@@ -122,6 +146,13 @@ class SVARhandler : public BaseHandler {
     int parseOptions(const vstring* options);
     int buildRestrictions();
     int estimate();
+    // The settings into and out of the sheet's record. A restriction text
+    // that does not fit its field is error 998 (CLEARTEXT and APPEND edit
+    // it); the help text is cut at its last whole line.
+    bool fillTransfer(SVARTransfer& t);
+    void readTransfer(const SVARTransfer& t);
+    // The sheet's help text: the residual legend and the examples.
+    std::string helpText() const;
 
     // ---- restriction steps (public for the tests) ----
     int readPatternMatrix(const vstring& name, SvarCellMatrix& into);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -596,6 +597,78 @@ TEST_F(VarSvarTest, SixSeriesTableHasSevenColumns) {
     ASSERT_NE(head, std::string::npos);
     EXPECT_EQ(std::count(all.begin() + std::ptrdiff_t(head) + 5, all.begin() + std::ptrdiff_t(warning), '|'), 5)
         << all;
+}
+
+// The sheet's record: the settings go out and come back; the help text
+// for two series; a restriction text beyond its field is refused, a help
+// text beyond its field is cut after a whole line.
+TEST_F(VarSvarTest, SheetRecordCarriesTheSettings) {
+    VAR two;
+    two.specifyAndEstimate(0, vstring("1 2 Y1 Y2"), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    SVARresults r(&two);
+    r.restrictionType = 1;
+    r.aPatternName = vstring("PA");
+    r.bPatternName = vstring("PB");
+    r.maxIterations = 77;
+    r.convergenceCriterion = 1e-7;
+    r.startValueMethod = 0;
+    SVARhandler h(two, r);
+    h.fixedStartValue = 0.25;
+    auto t = std::make_unique<SVARTransfer>();
+    std::memset(t.get(), 0, sizeof(SVARTransfer));
+    ASSERT_TRUE(h.fillTransfer(*t));
+    EXPECT_STREQ(t->helpText,
+                 "Endogenous variable list:\r\n@e1 for Y1 residuals\r\n@e2 for Y2 residuals\r\n"
+                 "\r\nShort-run example:\r\n@e1 = C(1)*@u1\r\n@e2 = C(2)*@e1 + C(3)*@u2\r\n"
+                 "\r\nLong-run example:\r\n@LR2(@u1) = 0\r\n");
+    EXPECT_EQ(t->patternChosen, 1);
+    EXPECT_EQ(t->shortRunPatternChosen, 1);
+    // Names go out in the dialog's letter case.
+    EXPECT_STREQ(t->aPatternName, dialogLowerCase ? "pa" : "PA");
+    EXPECT_STREQ(t->maxIterations, "77");
+    EXPECT_STREQ(t->convergence, "1e-07");
+    EXPECT_STREQ(t->fixedStart, "0.25");
+    // Back, as the sheet would hand it: the text form with a new text.
+    t->patternChosen = 0;
+    t->textChosen = 1;
+    std::strcpy(t->restrictionText, "@e1 = C(1)*@u1\r\n@e2 = C(2)*@e1 + C(3)*@u2\r\n");
+    std::strcpy(t->fixedStart, "0.5");
+    t->startFixed = 1;
+    h.readTransfer(*t);
+    EXPECT_EQ(r.restrictionType, 3);
+    ASSERT_NE(two.svarRestrictionText, nullptr);
+    EXPECT_EQ(two.svarRestrictionText->countLines(), 2);
+    EXPECT_EQ(r.maxIterations, 77);
+    EXPECT_EQ(h.fixedStartValue, 0.5);
+    ASSERT_EQ(h.buildRestrictions(), 1);
+    // A text that does not fit its field.
+    std::string longText;
+    while (longText.size() < SvarTextFieldSize)
+        longText += "' a comment line of the restriction text\r\n";
+    two.svarRestrictionText->setText(longText.data(), std::uint32_t(longText.size()));
+    std::memset(t.get(), 0, sizeof(SVARTransfer));
+    EXPECT_FALSE(h.fillTransfer(*t));
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
+    EXPECT_NE(std::string(errorMessageText().text()).find("CLEARTEXT and APPEND"),
+              std::string::npos);
+    clearError();
+    // Thirty series: the help text is cut after its last whole line.
+    VAR wide;
+    std::string names;
+    for (int i = 1; i <= 30; ++i)
+        names += "SERIES" + std::to_string(i) + " ";
+    wide.endogenousText = vstring(names.c_str());
+    wide.equationCount = 30;
+    SVARresults rw(&wide);
+    SVARhandler hw(wide, rw);
+    ASSERT_GT(hw.helpText().size(), std::size_t(SvarTextFieldSize));
+    std::memset(t.get(), 0, sizeof(SVARTransfer));
+    ASSERT_TRUE(hw.fillTransfer(*t));
+    const std::string cut(t->helpText);
+    EXPECT_LT(cut.size(), std::size_t(SvarTextFieldSize));
+    EXPECT_EQ(cut.substr(cut.size() - 2), "\r\n");
+    EXPECT_EQ(hw.helpText().compare(0, cut.size(), cut), 0);
 }
 
 } // namespace
