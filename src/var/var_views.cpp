@@ -3,9 +3,9 @@
 // `VAR::makeView` shows an unestimated VAR only the views that need no
 // estimates (representations, endogenous table and graph, the endogenous
 // group, the label); view 1 becomes view 0, any other is error 635. Views
-// that this build does not make yet (tests, the graphs of impulse responses)
-// answer not available, which the shared completion reports before it
-// falls back to view 0. Members follow the formulas of the estimation
+// that this build does not make yet (tests, cointegration, the property
+// sheets) answer not available, which the shared completion reports
+// before it falls back to view 0. Members follow the formulas of the estimation
 // output with the full 2 pi constant.
 #include "var/var.h"
 #include "var/var_data.h"

@@ -34,6 +34,8 @@
 
 namespace {
 
+#include "var_impulse_reference_values.inc"
+
 constexpr int K = 3;
 
 // var_svar_reference_values.py
@@ -441,6 +443,23 @@ TEST_F(VarSvarTest, StructuralImpulsesAndMembers) {
         for (int l = 0; l < K; ++l)
             EXPECT_DOUBLE_EQ(*rs->cellAddress(i * K + l, 0), cell(f, l, i));
     EXPECT_NEAR(cell(f, 0, 0), std::sqrt(RefSigma[0][0]), 1e-8);
+    // The recursive factor is the Cholesky factor: its responses, long-run
+    // responses and decomposition are statsmodels' orthogonal ones.
+    for (int t = 0; t < 3; ++t)
+        for (int i = 0; i < K; ++i)
+            for (int l = 0; l < K; ++l)
+                EXPECT_NEAR(*rs->cellAddress(i * K + l, t), RefChol[t][i][l], 1e-7);
+    EXPECT_NEAR(matrixMember("@IMPFACT", 2, 1), RefChol[0][1][2], 1e-7);
+    EXPECT_NEAR(matrixMember("@LRRSP", 0, 2), RefLrChol[0][2], 1e-7);
+    vstring decomp[20] = {vstring("T"), vstring("IMP=S"), vstring("10"), vstring("MATBYS=DS")};
+    delete var->impulseView(vstring(), decomp, 1);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* ds = dynamic_cast<Matrix*>(currentWorkfile()->findObject("DS", 0, false));
+    ASSERT_NE(ds, nullptr);
+    for (int t = 0; t < 10; ++t)
+        for (int i = 0; i < K; ++i)
+            for (int l = 0; l < K; ++l)
+                EXPECT_NEAR(*ds->cellAddress(i * K + l, t), RefFevd[t][i][l], 1e-5);
     EXPECT_NEAR(matrixMember("@SVARRCOV", 1, 0), RefSigma[1][0], 1e-9);
     EXPECT_NEAR(matrixMember("@SVARAMAT", 1, 0), RecTheta[0], 1e-6);
     EXPECT_NEAR(matrixMember("@SVARBMAT", 2, 2), RecTheta[5], 1e-6);
