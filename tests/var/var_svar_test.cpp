@@ -11,6 +11,7 @@
 #include "core/record_classes.h"
 #include "core/text_object.h"
 #include "numeric/matrix.h"
+#include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "table/dense_table.h"
 #include "var/var.h"
@@ -566,11 +567,23 @@ TEST_F(VarSvarTest, OptionDetails) {
     ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA", "BNAME=PB", "F0=S"}), 0) << message;
     EXPECT_EQ(results().startValueMethod, 3);
     EXPECT_LE(results().iterationCount, 2);
+    // Uniform draws from a seeded generator: the same starting values, the
+    // same path, the same estimates.
+    seedRandom(12345);
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA", "BNAME=PB", "F0=U", "MAXITER=3", "NOSTOP"}), 0)
+        << message;
+    EXPECT_EQ(results().startValueMethod, 1);
+    const double first = estimate(0);
+    const int iterations = results().iterationCount;
+    seedRandom(12345);
+    ASSERT_EQ(run({}), 0) << message;
+    EXPECT_EQ(estimate(0), first);
+    EXPECT_EQ(results().iterationCount, iterations);
     // A fixed B goes on once the question is answered Yes (the headless
     // answer): B is the identity and A carries the variances.
     pattern("PI", {1, 0, 0, 0, 1, 0, 0, 0, 1});
     pattern("PAF", {NA, 0, 0, NA, NA, 0, NA, NA, NA});
-    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PAF", "BNAME=PI", "F0=1"}), 0) << message;
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PAF", "BNAME=PI", "F0=1", "MAXITER=500"}), 0) << message;
     EXPECT_EQ(results().bIsFixed, 1);
     EXPECT_EQ(results().bIsIdentity, 1);
     expectFactorReproducesSigma();
