@@ -13,10 +13,9 @@
 // failed command leaves the VAR (and a workfile saved afterwards)
 // byte for byte as it was. A `VARhandler` lives for one operation.
 //
-// The impulse settings (var_impulse.h), the Johansen settings
-// (var_johansen_spec.h) and the two restriction texts are stored with the
-// VAR; the structural factorisation results are not made by this build and
-// their record link stays empty.
+// The impulse settings (var_impulse.h), the structural factorisation
+// (var_svar.h), the Johansen settings (var_johansen_spec.h) and the two
+// restriction texts are stored with the VAR.
 #pragma once
 
 #include "core/nobject.h"
@@ -29,6 +28,7 @@
 class DenseTable;
 class ImpRsp;
 class JohansenSpec;
+class SVARresults;
 class Matrix;
 class TextObject;
 class TriangularMatrix;
@@ -134,6 +134,12 @@ class VAR : public nobject {
     // cancelled dialog.
     nobject* johansenTest(const vstring& arguments, const vstring* options, int restrictionsAllowed);
 
+    // ---- the structural factorisation (var_svar.cpp) ----
+    // The SVAR procedure: options (20 strings) or none (the stored
+    // settings). 1 when new results replaced the old ones; on failure the
+    // previous results stay.
+    int svarEntry(const vstring* options);
+
     // ---- views (var_views.cpp) ----
     nobject* residualCovarianceView(bool correlation);
     // View 3: a page of the residuals of each equation over the estimation
@@ -199,8 +205,12 @@ class VAR : public nobject {
     // The settings of the last successful IMPULSE or DECOMP view; deleted
     // when the VAR is estimated again.
     std::unique_ptr<ImpRsp> impulseSettings;
+    // The structural factorisation of the last successful SVAR run; deleted
+    // when the VAR is estimated again.
+    std::unique_ptr<SVARresults> svarResults;
     // The restriction texts of the structural factorisation and of the
-    // cointegrating relations; absent until first needed.
+    // cointegrating relations; absent until first needed, kept across
+    // estimations.
     std::unique_ptr<TextObject> svarRestrictionText;
     std::unique_ptr<TextObject> cointRestrictionText;
     // The settings of the last successful Johansen test (always present

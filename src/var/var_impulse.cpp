@@ -2,9 +2,9 @@
 //
 // The responses follow the recursion R_t = sum_b A_b R_{t - lag_b} from the
 // impact matrix P at period 1, worked in the positions of the ordering.
-// Standard errors of the responses and the graphs of both views are not
-// part of this build and answer not available; so does a structural
-// factorisation until structural estimates exist.
+// Standard errors of the responses are not part of this build and answer
+// not available; a structural factorisation
+// needs the VAR's structural estimates (var_svar.h).
 #include "var/var_impulse.h"
 #include "core/text_utils.h"
 
@@ -12,6 +12,10 @@
 #include "core/labels.h"
 #include "core/record_classes.h"
 #include "core/work_io_file.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_kinds.h"
+#include "graph/graph_object.h"
+#include "graph/graph_options.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/session.h"
@@ -19,6 +23,7 @@
 #include "table/dense_table.h"
 #include "var/lag_text.h"
 #include "var/var.h"
+#include "var/var_svar.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -64,6 +69,24 @@ const char* tableKindText(int f) {
     default: return "Cholesky One S.D. ";
     }
 }
+
+// The kind texts of the combined graphs' titles, broken into two lines.
+const char* graphKindText(int f) {
+    switch (f) {
+    case 1: return "Nonfactorized\r\nOne S.D. ";
+    case 2: return "Generalized One\r\nS.D. ";
+    case 3: return "User Specified ";
+    case 4: return "Nonfactorized\r\nOne Unit ";
+    case 5: return "Structural\r\nOne S.D. ";
+    default: return "Cholesky\r\nOne S.D. ";
+    }
+}
+
+// A page of member graphs built one by one.
+class ImpulseGraphPage : public MultipleGraph {
+  public:
+    ImpulseGraphPage() : MultipleGraph(nullptr) {}
+};
 
 const char* remarkFactorText(int f) {
     switch (f) {
@@ -240,8 +263,9 @@ void ImpRsp::validate() {
     if (repetitions < 10) repetitions = 10;
     // Kept in 16 bits by the settings record.
     if (repetitions > 32767) repetitions = 32767;
-    if (factorization == 5) {
-        // This build makes no structural estimates.
+    if (factorization == 5 && (v.svarResults == nullptr || !v.svarResults->valid() ||
+                               v.svarResults->factorMatrix == nullptr ||
+                               v.svarResults->factorMatrix->rowCount() != k())) {
         raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
                        vstring("Reestimate SVAR before using this option."));
         return;
@@ -399,10 +423,20 @@ bool ImpRsp::impactMatrix(Matrix& p, const Matrix& factor) {
         }
         break;
     }
-    default:
-        raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
-                       vstring("Reestimate SVAR before using this option."));
-        return false;
+    default: {
+        // The structural factor F (e = F u), in the VAR's own order.
+        const SVARresults* s = owner->svarResults.get();
+        if (factorization != 5 || s == nullptr || !s->valid() || s->factorMatrix == nullptr ||
+            s->factorMatrix->rowCount() != n) {
+            raiseErrorArgs(err::EstimatesNotValid, vstring("SVAR"),
+                           vstring("Reestimate SVAR before using this option."));
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                at(p, i, j) = at(*s->factorMatrix, i, j);
+        break;
+    }
     }
     return !errorPending();
 }
@@ -617,6 +651,113 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     return table;
 }
 
+nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& is,
+                          const std::vector<int>& ord, const Matrix& r) const {
+    if (errorPending()) return nullptr;
+    const int n = k();
+    const int nR = int(rs.size());
+    const int nI = int(is.size());
+    const int h = r.rowCount();
+    const bool decomp = viewKind == 1;
+    const bool pairs = (displayForm == 1 || nI > 10) && nR * nI > 1;
+    const int nG = pairs ? nR * nI : nR;
+    const double f = 12 + (nG > 1 ? 2 : 0) + (nG > 9 ? 4 : 0) + (nG > 25 ? 4 : 0);
+    std::unique_ptr<Graph> single;
+    std::unique_ptr<ImpulseGraphPage> page;
+    if (nG > 1) page = std::make_unique<ImpulseGraphPage>();
+    if (errorPending()) return nullptr;
+    // A new line graph of the columns, a zero line on a linear left axis.
+    auto makeMember = [&](const std::vector<int>& shocks, int resp) -> Graph* {
+        Matrix data(int(shocks.size()), h);
+        std::vector<vstring> names;
+        for (std::size_t j = 0; j < shocks.size(); ++j) {
+            for (int t = 0; t < h; ++t)
+                at(data, t, int(j)) = at(r, t, shocks[j] * n + resp);
+            names.emplace_back(shockLabel(ord, shocks[j]).c_str());
+        }
+        auto member = std::make_unique<MatrixGraph>(nullptr, GraphTypeLine, page.get());
+        member->setSeries(&data, names.data(), nullptr);
+        member->setZeroLine(0, true);
+        member->setScaleType(0, ScaleLinear, 0);
+        if (errorPending()) return nullptr;
+        if (page == nullptr) {
+            single = std::move(member);
+            return single.get();
+        }
+        return page->addMember(std::move(member));
+    };
+    const std::string acc = accumulate ? "Accumulated Response of " : "Response of ";
+    for (int b = 0; b < nR && !errorPending(); ++b) {
+        const int resp = rs[std::size_t(b)];
+        const std::string name = positionName(ord, resp);
+        if (!pairs) {
+            Graph* g = makeMember(is, resp);
+            if (g == nullptr) break;
+            std::string title;
+            if (decomp) {
+                title = "Variance Decomposition of " + name;
+            } else {
+                title = acc + name + " to " + graphKindText(factorization);
+                if (nI == 1) {
+                    title += factorization == 3 || factorization == 5
+                                 ? "Shock" + std::to_string(is[0] + 1)
+                                 : positionName(ord, is[0]) + " Innovation";
+                    g->setAttributeOption(GraphOptionLegend, 0);
+                } else {
+                    title += "Innovations";
+                }
+            }
+            g->addText(title.c_str(), f, false, false);
+            continue;
+        }
+        // Pair graphs: the graphs of one response share one left scale.
+        float lo = 1e30f, hi = -1e30f;
+        std::vector<Graph*> made;
+        for (int j = 0; j < nI && !errorPending(); ++j) {
+            const int shock = is[std::size_t(j)];
+            Graph* g = makeMember({shock}, resp);
+            if (g == nullptr) break;
+            for (int t = 0; t < h; ++t) {
+                const double x = at(r, t, shock * n + resp);
+                if (isNA(x)) continue;
+                const float v = static_cast<float>(x);
+                hi = std::max(hi, v);
+                lo = std::min(lo, v);
+            }
+            const std::string label = shockLabel(ord, shock);
+            const std::string title = decomp ? "Percent " + name + " variance due to " + label
+                                             : acc + name + " to " + label;
+            g->setAttributeOption(GraphOptionLegend, 0);
+            g->addText(title.c_str(), f, false, false);
+            made.push_back(g);
+        }
+        if (lo <= hi)
+            for (Graph* g : made)
+                g->setScaleRange(0, RangeNumbers, lo, hi);
+    }
+    if (errorPending()) return nullptr;
+    if (page == nullptr) {
+        single->layoutMembers(-1);
+        if (errorPending()) return nullptr;
+        return single.release();
+    }
+    if (pairs) {
+        std::string title;
+        if (decomp) {
+            title = "Variance Decomposition";
+        } else {
+            title = std::string(accumulate ? "Accumulated Response to " : "Response to ") +
+                    (factorization == 0 || factorization == 6 ? "Cholesky One S.D. "
+                                                              : tableKindText(factorization)) +
+                    "Innovations";
+        }
+        page->addText(title.c_str(), f + 4, false, false);
+    }
+    page->layoutMembers(-1);
+    if (errorPending()) return nullptr;
+    return page.release();
+}
+
 void ImpRsp::rearrangeByResponse(int n, const Matrix& from, Matrix& to) {
     to.resize(from.columnCount(), from.rowCount(), 0.0, 0);
     const int h = from.rowCount();
@@ -680,12 +821,9 @@ nobject* ImpRsp::compute() {
         return nullptr;
     Matrix fse;
     if (viewKind == 1) decompose(r, &fse, ord);
-    if (displayForm != 2) {
-        // The graphs of these views are not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
-    DenseTable* table = makeTable(rs, is, ord, r, viewKind == 1 ? &fse : nullptr);
+    nobject* table = displayForm == 2
+                         ? static_cast<nobject*>(makeTable(rs, is, ord, r, viewKind == 1 ? &fse : nullptr))
+                         : makeGraph(rs, is, ord, r);
     if (table == nullptr) return nullptr;
     saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByShockName, false);
     saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByResponseName, true);

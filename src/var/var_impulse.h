@@ -54,6 +54,10 @@ class ImpRsp : public object {
                            const std::vector<int>& order) const;
     DenseTable* makeTable(const std::vector<int>& responses, const std::vector<int>& impulses,
                           const std::vector<int>& order, const Matrix& r, const Matrix* f) const;
+    // The combined or pair graphs of the responses (a line graph when one
+    // graph results, else a page of them); null with the error pending.
+    nobject* makeGraph(const std::vector<int>& responses, const std::vector<int>& impulses,
+                       const std::vector<int>& order, const Matrix& r) const;
     void saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool byResponse) const;
     static void rearrangeByResponse(int k, const Matrix& from, Matrix& to);
 

@@ -14,6 +14,7 @@
 #include "var/var.h"
 #include "var/var_impulse.h"
 #include "var/var_johansen_spec.h"
+#include "var/var_svar.h"
 
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
@@ -87,6 +88,7 @@ void VAR::clearResults() {
     restrictedMatrices[1].reset();
     inverseMoments.reset();
     impulseSettings.reset();
+    svarResults.reset();
     for (vstring& line : headerLines)
         line.clear();
     headerLineCount = 3;
@@ -135,6 +137,8 @@ void VAR::moveStateTo(VAR& target) {
     target.coefficients = std::move(coefficients);
     target.impulseSettings = std::move(impulseSettings);
     if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
+    target.svarResults = std::move(svarResults);
+    if (target.svarResults != nullptr) target.svarResults->ownerVar = &target;
     target.standardErrors = std::move(standardErrors);
     target.equationSums = std::move(equationSums);
     target.normalizedRelations = std::move(normalizedRelations);
@@ -167,6 +171,10 @@ VAR* VAR::duplicate() const {
     if (impulseSettings != nullptr) {
         made->impulseSettings = std::make_unique<ImpRsp>(*impulseSettings);
         made->impulseSettings->owner = made;
+    }
+    if (svarResults != nullptr) {
+        made->svarResults = std::make_unique<SVARresults>(*svarResults);
+        made->svarResults->ownerVar = made;
     }
     made->svarRestrictionText = copyText(svarRestrictionText);
     made->cointRestrictionText = copyText(cointRestrictionText);
@@ -285,8 +293,7 @@ int VAR::save(workIOFile& file) {
         record.putShort(static_cast<std::int16_t>(value));
     record.putInt(observationCount);
     record.putInt(estimationTimeStamp);
-    // The structural results are not made by this build: an empty link.
-    record.putLink(DiskLink{});
+    record.putObject(svarResults.get());
     record.putObject(johansenSpec.get());
     record.putObject(impulseSettings.get());
     record.putObject(svarRestrictionText.get());
@@ -353,43 +360,40 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
     estimationTimeStamp = record.getInt();
     if (errorPending()) return;
     if (tail) {
-        // Links of objects this build does not make are refused by the
-        // factory (not available) rather than dropped.
+        // The tail's five links: the structural results, the Johansen
+        // settings, the impulse settings and the two restriction texts.
         for (int i = 0; i < 5 && !errorPending(); ++i) {
-            if (i == 1 || i == 3 || i == 4) {
-                const std::int64_t at = record.position();
-                const DiskLink link = record.getLink();
-                if (link.isEmpty()) continue;
-                record.setPosition(at);
-                object* item = record.getObject();
-                if (errorPending()) break;
-                if (i == 1) {
-                    johansenSpec = takeAs<JohansenSpec>(item);
-                    if (johansenSpec == nullptr) damaged();
-                    continue;
-                }
-                std::unique_ptr<TextObject> text = takeAs<TextObject>(item);
-                if (text == nullptr) {
-                    damaged();
-                    break;
-                }
-                text->windowOwned = 0;
-                (i == 3 ? svarRestrictionText : cointRestrictionText) = std::move(text);
-                continue;
-            }
-            if (i == 2) {
-                const std::int64_t at = record.position();
-                const DiskLink link = record.getLink();
-                if (link.isEmpty()) continue;
-                record.setPosition(at);
-                impulseSettings = takeAs<ImpRsp>(record.getObject());
-                if (!errorPending() && impulseSettings == nullptr) damaged();
-                if (errorPending()) break;
-                impulseSettings->owner = this;
-                continue;
-            }
+            const std::int64_t at = record.position();
             const DiskLink link = record.getLink();
-            if (!link.isEmpty()) raiseError(err::NotYetImplemented);
+            if (link.isEmpty()) continue;
+            record.setPosition(at);
+            object* item = record.getObject();
+            if (errorPending()) {
+                delete item;
+                break;
+            }
+            bool ok = false;
+            if (i == 0) {
+                svarResults = takeAs<SVARresults>(item);
+                ok = svarResults != nullptr;
+                if (ok) svarResults->ownerVar = this;
+            } else if (i == 1) {
+                johansenSpec = takeAs<JohansenSpec>(item);
+                ok = johansenSpec != nullptr;
+            } else if (i == 2) {
+                impulseSettings = takeAs<ImpRsp>(item);
+                ok = impulseSettings != nullptr;
+                if (ok) impulseSettings->owner = this;
+            } else {
+                std::unique_ptr<TextObject> text = takeAs<TextObject>(item);
+                ok = text != nullptr;
+                if (ok) {
+                    text->windowOwned = 0;
+                    (i == 3 ? svarRestrictionText : cointRestrictionText) = std::move(text);
+                }
+            }
+            if (!ok) damaged();
+            if (errorPending()) break;
         }
         if (errorPending()) return;
         restrictedMatrices[0] = takeAs<Matrix>(record.getObject());
@@ -448,6 +452,12 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
             return;
         }
     }
+    // Structural results belong to an estimated VAR of the same order.
+    if (svarResults != nullptr && svarResults->aMatrix != nullptr &&
+        (!estimated || svarResults->aMatrix->rowCount() != n)) {
+        damaged();
+        return;
+    }
 }
 
 void installVarServices() {
@@ -474,4 +484,5 @@ void installVarServices() {
                         delete made;
                         return nullptr;
                     });
+    installSvarServices();
 }

@@ -3,13 +3,14 @@
 // `VAR::makeView` shows an unestimated VAR only the views that need no
 // estimates (representations, endogenous table and graph, the endogenous
 // group, the label); view 1 becomes view 0, any other is error 635. Views
-// that this build does not make yet (tests, the graphs of impulse responses)
-// answer not available, which the shared completion reports before it
-// falls back to view 0. Members follow the formulas of the estimation
+// that this build does not make yet (tests, cointegration, the property
+// sheets) answer not available, which the shared completion reports
+// before it falls back to view 0. Members follow the formulas of the estimation
 // output with the full 2 pi constant.
 #include "var/var.h"
 #include "var/var_data.h"
 #include "var/var_impulse.h"
+#include "var/var_svar.h"
 
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
@@ -154,7 +155,7 @@ nobject* VAR::makeView(int n, int report) {
     if (!errorPending()) {
         if (!estimated && n == 1) n = 0;
         if (!estimated && n != 0 && n != 5 && n != 8 && n != 12 && n != 80) notValid("VAR");
-        if (n == 25 && !errorPending())
+        if (n == 25 && !errorPending() && (svarResults == nullptr || !svarResults->valid()))
             raiseErrorArgs(err::EstimatesNotValid, vstring("Structural (Identified) VAR"),
                            vstring());
     }
@@ -201,13 +202,23 @@ nobject* VAR::makeView(int n, int report) {
     case 27:
         view = arRootsView(nullptr, true);
         break;
+    case 25:
+        view = svarOutputTable(*this);
+        break;
+    case 23:
+        // The menu's structural estimation: the stored settings (the
+        // property sheet answers not available), then the estimates.
+        if (!svarEntry(nullptr)) break;
+        n = 25;
+        view = svarOutputTable(*this);
+        break;
     case 80:
         break;
     case 7:
         view = johansenTest(vstring(), nullptr, 1);
         break;
     case 11: case 13: case 14: case 15: case 16:
-    case 18: case 19: case 20: case 21: case 23: case 24: case 26: case 28: case 29: case 40:
+    case 18: case 19: case 20: case 21: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -244,6 +255,10 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
+    case 123:
+        if (!svarEntry(options)) return 0;
+        code = svarResults != nullptr && svarResults->valid() ? 25 : 0;
+        return 1;
     case 111:
         if (!estimated) {
             notValid("VAR");
@@ -263,7 +278,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         appendText(arguments, options != nullptr ? options[0] : vstring());
         return errorPending() ? 0 : 1;
     case 15: case 18: case 19: case 20: case 21: case 24:
-    case 29: case 40: case 113: case 116: case 123:
+    case 29: case 40: case 113: case 116:
         raiseError(err::NotYetImplemented);
         return 0;
     default:
@@ -701,11 +716,30 @@ EvalValue VAR::evalMember(const vstring& word) {
     case 44:
     case 45:
     case 46:
-    case 47:
-        notValid("Structural VAR");
-        return {};
+    case 47: {
+        const SVARresults* s = svarResults.get();
+        if (!estimated || s == nullptr || !s->valid()) {
+            notValid("Structural VAR");
+            return {};
+        }
+        if (value == 43) return copyValue(s->aMatrix.get());
+        if (value == 44) return copyValue(s->bMatrix.get());
+        if (value == 46) return copyValue(s->abCovariance.get());
+        if (value == 47) return scalarValue(s->overidDegrees < 1 ? NA : s->overidLR);
+        // F F'.
+        auto* m = new TriangularMatrix(n);
+        const Matrix& f = *s->factorMatrix;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                double x = 0.0;
+                for (int c = 0; c < n; ++c)
+                    x += *f.cellAddress(c, i) * *f.cellAddress(c, j);
+                *m->cellAddress(j, i) = x;
+            }
+        return {m, true};
+    }
     case 50:
-        return scalarValue(4);
+        return scalarValue(svarResults != nullptr ? svarResults->convergenceStatus : 4);
     default:
         raiseErrorArgs(err::NotMemberOrProcedure, text, vstring(nameText()));
         return {};

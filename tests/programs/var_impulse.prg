@@ -2,8 +2,8 @@
 ' series from the command line: the tables of the factorisations, an
 ' ordering, accumulation, the decomposition, saved matrices with their
 ' remarks, @IMPFACT and @LRRSP, and the options this build refuses
-' (standard errors, graphs, structural impulses); the run goes on under
-' RUN's error limit.
+' (standard errors, structural impulses without estimates); the run goes
+' on under RUN's error limit.
 ' exit status 1: errors are reported on the way, though the run goes on
 cd ../../work
 run(v,30) var_impulse_steps

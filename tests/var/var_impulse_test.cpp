@@ -7,6 +7,10 @@
 #include "core/eval_value.h"
 #include "core/labels.h"
 #include "core/record_classes.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_kinds.h"
+#include "graph/graph_series.h"
+#include "graph/graph_text.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
@@ -229,13 +233,11 @@ TEST_F(VarImpulseTest, Errors) {
         {1, {"T", "IMP=GEN"}, "", err::MessageInArgument},
         {0, {"T", "MATBYS=TAKEN"}, "", err::AlreadyExists},
         {0, {"T", "IMP=S"}, "", err::EstimatesNotValid},
-        // Standard errors, bootstrap and graphs are not built yet.
+        // Standard errors and bootstrap are not built yet.
         {0, {"T", "SE=A"}, "", err::NotYetImplemented},
         {0, {"T", "SE=MC"}, "", err::NotYetImplemented},
         {0, {"T", "SE=BOOT"}, "", err::NotYetImplemented},
         {1, {"T", "SE=MC"}, "", err::NotYetImplemented},
-        {0, {"M"}, "", err::NotYetImplemented},
-        {1, {"G"}, "", err::NotYetImplemented},
     };
     for (const auto& c : cases) {
         std::vector<const char*> o(c.opts);
@@ -432,6 +434,115 @@ TEST_F(VarImpulseTest, SettingsRecordSavesLoadsAndSavesTheSameBytes) {
         clearError();
         EXPECT_EQ(broken->findObject("V", 0, false), nullptr);
     }
+}
+
+// A graph keeps its data as 16-bit codes over each series' range.
+double graphValue(Graph& g, int i, int t) {
+    GrSeries* s = g.series(i);
+    const std::uint16_t code = s->codeAt(t);
+    if (code == NACode) return NA;
+    return s->minimum + code * codeStep(s->minimum, s->maximum);
+}
+
+std::string titleOf(const Graph& g) {
+    for (int i = 0; i < g.children().count(); ++i)
+        if (auto* t = dynamic_cast<const GrTextObject*>(g.children().at(i))) return t->text.text();
+    return {};
+}
+
+Graph* memberOf(Graph& page, int i) {
+    return dynamic_cast<Graph*>(page.children().at(i));
+}
+
+// Multiple graphs (the default form M): one graph per response and shock,
+// the graphs of one response on one left scale; combined graphs (G): one
+// graph per response with a line per shock.
+TEST_F(VarImpulseTest, GraphsPairAndCombined) {
+    std::unique_ptr<nobject> view;
+    ASSERT_EQ(run(0, {"10"}, "", &view), 0);
+    auto* page = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isMultiple());
+    ASSERT_EQ(page->memberCount(), K * K);
+    EXPECT_EQ(titleOf(*page), "Response to Cholesky One S.D. Innovations");
+    for (int resp = 0; resp < K; ++resp) {
+        double lo = 1e30, hi = -1e30;
+        for (int shock = 0; shock < K; ++shock)
+            for (int t = 0; t < H; ++t) {
+                lo = std::min(lo, RefChol[t][shock][resp]);
+                hi = std::max(hi, RefChol[t][shock][resp]);
+            }
+        for (int shock = 0; shock < K; ++shock) {
+            Graph* g = memberOf(*page, resp * K + shock);
+            ASSERT_NE(g, nullptr);
+            const std::string y = "Y" + std::to_string(resp + 1);
+            EXPECT_EQ(titleOf(*g), "Response of " + y + " to Y" + std::to_string(shock + 1));
+            EXPECT_EQ(g->attributes().legendShown, 0);
+            ASSERT_EQ(g->seriesCount, 1);
+            ASSERT_EQ(g->observationCount, H);
+            for (int t = 0; t < H; ++t)
+                EXPECT_NEAR(graphValue(*g, 0, t), RefChol[t][shock][resp], 1e-4);
+            const AxisScale& scale = g->axisScale(0, 0);
+            EXPECT_EQ(scale.rangeMode, RangeNumbers);
+            EXPECT_NEAR(scale.lowerLimit, lo, 1e-6);
+            EXPECT_NEAR(scale.upperLimit, hi, 1e-6);
+        }
+    }
+    ASSERT_EQ(run(0, {"G", "A"}, "y2 y3", &view), 0);
+    page = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->memberCount(), 2);
+    Graph* g = memberOf(*page, 0);
+    EXPECT_EQ(titleOf(*g), "Accumulated Response of Y2 to Cholesky\r\nOne S.D. Innovations");
+    ASSERT_EQ(g->seriesCount, K);
+    EXPECT_EQ(g->legendText(2), "Y3");
+    for (int t = 0; t < H; ++t)
+        EXPECT_NEAR(graphValue(*g, 1, t), RefAcc[t][1][1], 1e-4);
+    // One response to one shock: a single line graph without a legend.
+    ASSERT_EQ(run(0, {"G"}, "y1 @ y2", &view), 0);
+    g = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->isMultiple());
+    EXPECT_EQ(titleOf(*g), "Response of Y1 to Cholesky\r\nOne S.D. Y2 Innovation");
+    EXPECT_EQ(g->attributes().legendShown, 0);
+    // Decompositions: pair graphs in percent.
+    ASSERT_EQ(run(1, {"M"}, "y1", &view), 0);
+    page = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->memberCount(), K);
+    EXPECT_EQ(titleOf(*page), "Variance Decomposition");
+    EXPECT_EQ(titleOf(*memberOf(*page, 2)), "Percent Y1 variance due to Y3");
+    ASSERT_EQ(run(1, {"G"}, "y3", &view), 0);
+    g = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(titleOf(*g), "Variance Decomposition of Y3");
+    // Standard errors stay refused in multiple graphs; combined graphs
+    // show none.
+    EXPECT_EQ(run(0, {"M", "SE=A"}), err::NotYetImplemented);
+    EXPECT_EQ(run(0, {"G", "SE=A"}), 0);
+}
+
+// More than ten shocks in combined graphs give pair graphs.
+TEST_F(VarImpulseTest, ElevenShocksGivePairGraphs) {
+    std::string names;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string name = "Z" + std::to_string(i);
+        auto* z = new series(vstring(name.c_str()), 1, 1);
+        for (int t = 0; t < 50; ++t)
+            z->values()[t] = std::sin(0.3 * i * t + i) + 0.2 * std::cos(1.7 * t * i);
+        names += " " + name;
+    }
+    VAR big;
+    big.specifyAndEstimate(0, vstring(("1 1" + names).c_str()), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    vstring options[20];
+    options[0] = "G";
+    options[1] = "3";
+    std::unique_ptr<nobject> view(big.impulseView(vstring("z1 z2"), options, 0));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* page = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->memberCount(), 2 * 11);
 }
 
 } // namespace

@@ -39,9 +39,10 @@ v.impulse(2, t, imp=gen)
 matrix pf = v.@impfact
 show pf
 
-' Refused: standard errors and graphs (not built yet), structural impulses
-' without structural estimates, a decomposition of generalized impulses,
-' a bad ordering and a saved name in use.
+' Refused: standard errors (not built yet), structural impulses without
+' structural estimates, a decomposition of generalized impulses, a bad
+' ordering and a saved name in use. The graphs are made (a table again
+' without a form given).
 v.impulse(3, t, se=a)
 v.impulse(3, t, se=mc, rep=50)
 v.impulse(3)
