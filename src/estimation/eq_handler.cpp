@@ -1,5 +1,6 @@
 // eq_handler.cpp - the estimation handler: parsing the specification and the estimation dispatch.
 #include "estimation/eq_handler.h"
+#include "estimation/method_codes.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -192,6 +193,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     int armaLags[100] = {};
     int armaCounts[4] = {0, 0, 0, 0};
     arma.reset();
+    if (familyCode == MethodCode::Arch) parseVarianceSpec();
+    if (errorPending()) return;
     if (isListSpec) {
         listTerms.clear();
         armaCount = 0;
@@ -228,6 +231,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             if (!regressors.empty()) regressors += ' ';
             regressors += word;
         }
+        for (const VarianceTerm& term : varianceTerms)
+            parts.varianceLabels.push_back(term.label);
         storeListRepresentations(parts);
         explicitText = explicitFormOfList(vstring(regressors.c_str()));
     } else {
@@ -299,6 +304,27 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         }
         coefCount = static_cast<int>(coefficients.size());
         meanCoefCount = coefCount;
+        parameterCount = coefCount;
+    }
+    if (familyCode == MethodCode::Arch && !varianceTerms.empty()) {
+        // The variance coefficients follow the mean coefficients in the
+        // same coefficient vector.
+        nobject* vector = coefficients.empty() ? nullptr : coefficients.back().object;
+        if (vector == nullptr || vector->typeCode() != TypeCoef) {
+            raiseError(err::NoCoefficientsSpecified);
+            return;
+        }
+        int next = coefficients.back().index + 1;
+        for (std::size_t i = 0; i < varianceTerms.size(); ++i, ++next) {
+            vstring name(vector->nameText());
+            name.appendIndex(next + 1);
+            coefficients.push_back({name, vector, next});
+            if (coefficients.back().cell() == nullptr) {
+                raiseError(err::InvalidCoefficientOrMatrixIndex);
+                return;
+            }
+        }
+        coefCount = static_cast<int>(coefficients.size());
         parameterCount = coefCount;
     }
     dependentCode->bindData();

@@ -38,6 +38,7 @@
 #include "core/na.h"
 #include "core/vstring.h"
 #include "expr/arma_terms.h"
+#include "estimation/equation_representations.h"
 #include "expr/compiled_code.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
@@ -290,6 +291,64 @@ class EqHandler : public BaseHandler {
     double armaStartingValues();
     // "MA backcast: ..." and the representation's backcast date.
     void addBackcastMessages();
+
+    // ---- ARCH (arch_model.cpp, arch_estimation.cpp) ----
+    // The variance model of the options (a whole-number first option is
+    // the ARCH order q, 1 to 9; a second one the GARCH order p, 0 to 9; the
+    // words A, C, E, T choose the model, M, R and V an in-mean term) and the
+    // variance terms of the variance text.
+    void parseVarianceSpec();
+    // The columns of the variance regressors (after the estimation sample
+    // is made, before its missing values are dropped).
+    void prepareVarianceRegressors();
+    void estimateARCH();
+    // One pass of the variance recursion at the current coefficients; the
+    // log likelihood (at most -1e100 when an error is pending or the user
+    // broke off). recompute: form the mean residuals into the residual
+    // series first (resid, or the handler's when null); contributions: the
+    // term of every sample observation in order; reorder: allow the swap
+    // of the component model's parts.
+    double archLikelihood(int recompute, std::vector<double>* contributions, series* resid,
+                          double* ssrOut, int reorder, int* problemOut);
+    // The presample variance of the residuals from first to last.
+    double presampleVariance(const double* e, int first, int last, double lambda) const;
+    void orderComponents();
+    void archCoefficientBlocks(int& a, int& g, int& r) const;
+    // Conditional variances over the forecast range into varianceSeries.
+    void archVarianceForecast(const sample& forecast);
+    // One evaluation with the residuals recomputed into the series; the SSR.
+    double archResiduals(series* resid);
+    // One evaluation, then the estimation sample and a series of the
+    // conditional variances to the caller, who owns both.
+    void releaseVariance(sample*& outSample, series*& outVariance);
+    // The numeric scores into archScoreColumns; the log likelihood (0 when
+    // they failed with an error).
+    double archScores();
+    void archDerivativeSteps(std::vector<double>& steps) const;
+    void archStartingValuesList();
+    void archVarianceStartingValues(double sigma2);
+    void archRobustOption();
+    void bollerslevWooldridge();
+
+    int archModel = 0;
+    int archInMean = 0;
+    int archOrder = 1;
+    int garchOrder = 1;
+    int permanentRegressorCount = 0;
+    std::vector<VarianceTerm> varianceTerms;
+    // One column per variance regressor, the permanent ones first.
+    std::vector<DataColumn> varianceRegressors;
+    // Over the observations of the last evaluation, indexed from its first
+    // observation (the sample's first).
+    std::vector<double> squaredResiduals, varianceSeries, permanentSeries;
+    // The first observation varianceSeries starts at.
+    int varianceFirst = 0;
+    double backcastValue = NA;
+    int backcast = 1;
+    std::vector<double> coefficientSnapshot;
+    // (coefCount + 1) columns of n rows: column 0 ones, column j + 1 the
+    // score of coefficient j at each observation.
+    std::vector<double> archScoreColumns;
 
     // The run's covariance: the estimates' matrix.
     TriangularMatrix* coefCovariance() const;

@@ -284,6 +284,10 @@ void EqHandler::prepareEstimation() {
         check.push_back(&c);
     for (const DataColumn& c : members)
         check.push_back(&c);
+    prepareVarianceRegressors();
+    if (errorPending()) return;
+    for (const DataColumn& c : varianceRegressors)
+        check.push_back(&c);
     ArLagSet arLags;
     if (arma != nullptr) {
         for (int k = 0; k < arma->arExpandedCount; ++k)
