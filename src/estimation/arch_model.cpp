@@ -58,6 +58,11 @@ inline void finish(double v, int t, const RecursionInput& in, const RecursionOut
     } else {
         out.h[t] = v;
         term = t < in.expectedFrom ? -0.5 * (std::log(v) + out.e2[t] / v) - HalfLogTwoPi : 0.0;
+        // A missing residual leaves no usable term either.
+        if (!(term == term)) {
+            term = Unusable;
+            r.problem = true;
+        }
     }
     if (t >= in.expectedFrom) return;
     r.logLikelihood += term;
