@@ -106,6 +106,18 @@ void archCrossProducts(BaseHandler* base, TriangularMatrix& m) {
 // ---------------------------------------------------------------------------
 // The variance specification
 
+bool archHasInMeanTerm(const Equation& equation) {
+    for (const vstring& option : equation.options) {
+        vstring trimmed(option);
+        trimTextBlanks(trimmed);
+        const std::string word(trimmed.text());
+        if (word.empty() || word.find('=') != std::string::npos) continue;
+        const int letter = std::toupper(static_cast<unsigned char>(word[0]));
+        if (letter == 'M' || letter == 'R' || letter == 'V') return true;
+    }
+    return false;
+}
+
 void EqHandler::parseVarianceSpec() {
     if (errorPending() || equation == nullptr) return;
     archModel = arch::Model::Garch;
@@ -164,6 +176,16 @@ void EqHandler::parseVarianceSpec() {
 void EqHandler::prepareVarianceRegressors() {
     varianceRegressors.clear();
     if (errorPending() || familyCode != MethodCode::Arch) return;
+    if (archInMean != 0 && isListSpec && !variables.empty()) {
+        // The in-mean regressor: member 1 of the data, its values made by
+        // the start values (0 until then).
+        const sample& over = *estimationSample;
+        DataColumn column;
+        column.own(std::max(0, over.first - columnLagReach), over.last);
+        std::fill(column.owned.begin(), column.owned.end(), 0.0);
+        column.name = vstring(archInMean == 1 ? "SQR(GARCH)" : "GARCH");
+        variables.insert(variables.begin() + 1, std::move(column));
+    }
     for (const VarianceTerm& term : varianceTerms) {
         if (term.source != VarianceSource::Regressor) continue;
         varianceRegressors.push_back(termColumn(vstring(term.regressor.c_str()), true));
@@ -252,7 +274,7 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
         if (errorPending()) return arch::Unusable;
         if (isNA(backcastValue)) backcastValue = ssr / n;
     }
-    const double h0 = presampleVariance(e, f, l, 0.7);
+    const double h0 = archInMean != 0 ? backcastValue : presampleVariance(e, f, l, 0.7);
     if (isNA(h0) || !(h0 == h0)) {
         raiseError(err::ArchMissingObservations);
         return arch::Unusable;
@@ -277,6 +299,11 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     in.floor = 1e-10 * backcastValue;
     in.backcastValue = backcastValue;
     in.expectedFrom = n;
+    if (archInMean != 0 && variables.size() > 1) {
+        in.inMean = archInMean;
+        in.lambda = *coefficients[0].cell();
+        in.inMeanValues = variables[1].base + variables[1].shift + f;
+    }
     varianceFirst = f;
     varianceSeries.resize(static_cast<std::size_t>(n));
     squaredResiduals.resize(static_cast<std::size_t>(n));
@@ -291,6 +318,12 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     }
     const arch::RecursionResult r = arch::varianceRecursion(in, out);
     if (r.overflow) raiseError(err::Overflow);
+    if (in.inMean != 0) {
+        // The sum of squares of the corrected residuals.
+        ssr = 0.0;
+        for (int t = 0; t < n; ++t)
+            ssr += squaredResiduals[static_cast<std::size_t>(t)];
+    }
     double logL = r.logLikelihood;
     if (problemOut != nullptr) *problemOut = r.problem ? 1 : 0;
     if (errorPending()) logL = std::min(logL, arch::Unusable);
@@ -379,38 +412,114 @@ void EqHandler::archStartingValuesList() {
     if (errorPending()) return;
     const double s = startValueScale(equation->options);
     if (s < 0) return;
-    const int k = structuralCoefCount;
     const sample& over = *estimationSample;
-    if (k > 0) {
-        std::vector<double> b;
+    const int n = over.includedCount;
+    const bool inMean = archInMean != 0 && variables.size() > 1;
+    // The fit without the in-mean regressor.
+    std::vector<DataColumn> copy;
+    for (std::size_t j = 0; j < variables.size(); ++j)
+        if (!(inMean && j == 1)) copy.push_back(variables[j]);
+    const int k = static_cast<int>(copy.size()) - 1;
+    double mean = 0.0;
+    for (int t = over.first; t <= over.last; ++t)
+        mean += variables[0].raw(t);
+    mean /= n;
+    // The first count coefficients scaled by s, the constant moved toward
+    // the mean of the dependent variable.
+    auto scale = [&](int count, const std::vector<DataColumn>& x) {
+        if (s >= 1) return;
+        for (int j = 0; j < count; ++j) {
+            double* cell = coefficients[static_cast<std::size_t>(j)].cell();
+            *cell *= s;
+            if (x[static_cast<std::size_t>(j) + 1].constant) *cell += (1 - s) * mean;
+        }
+    };
+    auto fit = [&](const std::vector<DataColumn>& x, std::vector<double>& b) {
         const int held = coefCount;
-        coefCount = k;
-        qrSolve(variables, b);
+        coefCount = static_cast<int>(x.size()) - 1;
+        qrSolve(x, b);
         coefCount = held;
-        if (errorPending()) return;
-        double mean = 0.0;
-        for (int t = over.first; t <= over.last; ++t)
-            mean += variables[0].raw(t);
-        mean /= over.includedCount;
-        for (int j = 0; j < k; ++j) {
-            double v = b[static_cast<std::size_t>(j)];
-            if (s < 1) {
-                v *= s;
-                if (variables[static_cast<std::size_t>(j) + 1].constant) v += (1 - s) * mean;
-            }
-            *coefficients[static_cast<std::size_t>(j)].cell() = v;
-        }
+    };
+    std::vector<double> b;
+    if (k > 0) fit(copy, b);
+    if (errorPending()) return;
+    if (!inMean) {
+        for (int j = 0; j < k; ++j)
+            *coefficients[static_cast<std::size_t>(j)].cell() = b[static_cast<std::size_t>(j)];
+        scale(k, copy);
     }
+    auto residualAt = [&](int t, const std::vector<DataColumn>& x, const double* c, int from) {
+        double v = x[0].raw(t);
+        for (int j = from; j + 1 < static_cast<int>(x.size()); ++j) {
+            const DataColumn& column = x[static_cast<std::size_t>(j) + 1];
+            v -= c[j] * (column.constant ? 1.0 : column.raw(t));
+        }
+        return v;
+    };
+    std::vector<double> current(static_cast<std::size_t>(structuralCoefCount));
+    for (int j = 0; j < structuralCoefCount; ++j)
+        current[static_cast<std::size_t>(j)] = *coefficients[static_cast<std::size_t>(j)].cell();
+    const double* bc = inMean ? b.data() : current.data();
     double ssr = 0.0;
+    std::vector<double>& m = variables.size() > 1 ? variables[1].owned : current;
+    const int mShift = inMean ? variables[1].shift : 0;
+    // Sums of the regression of e(t)^2 on the previous e^2.
+    double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0, previous = 0.0;
     for (int t = over.first; t <= over.last; ++t) {
-        double v = variables[0].raw(t);
-        for (int j = 0; j < k; ++j) {
-            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-            v -= *coefficients[static_cast<std::size_t>(j)].cell() * (x.constant ? 1.0 : x.raw(t));
-        }
-        ssr += v * v;
+        const double e = residualAt(t, copy, bc, 0);
+        ssr += e * e;
+        if (!inMean) continue;
+        m[static_cast<std::size_t>(t + mShift)] = e * e;
+        sx += previous;
+        sy += e * e;
+        sxy += previous * e * e;
+        sxx += previous * previous;
+        previous = e * e;
     }
-    backcastValue = ssr / over.includedCount;
+    backcastValue = ssr / n;
+    if (inMean) {
+        double before = 0.0;
+        for (int refits = 0;; ++refits) {
+            const double sigma2 = backcastValue;
+            const double denominator = n * sxx - sx * sx;
+            const double slope = denominator != 0.0 ? (n * sxy - sx * sy) / denominator : 0.0;
+            const double intercept = (sy - slope * sx) / n;
+            auto form = [&](double p) {
+                return archInMean == 1 ? std::sqrt(std::max(p, 0.0)) : p;
+            };
+            // The in-mean regressor rebuilt from the last observation back.
+            for (int t = over.last; t >= over.first; --t) {
+                double* v = m.data() + mShift;
+                double u = sigma2;
+                if (t == over.first + 1) u = 0.4 * v[t - 1] + 0.6 * sigma2;
+                if (t > over.first + 1) u = 0.4 * v[t - 1] + 0.3 * v[t - 2] + 0.3 * sigma2;
+                v[t] = form(intercept + slope * u);
+            }
+            if (std::fabs(before - sigma2) / (before + sigma2) < 1e-4 || refits == 20) break;
+            before = sigma2;
+            fit(variables, b);
+            if (errorPending()) return;
+            for (int j = 0; j < structuralCoefCount; ++j)
+                *coefficients[static_cast<std::size_t>(j)].cell() = b[static_cast<std::size_t>(j)];
+            double w1 = before, w2 = before;
+            sx = sy = sxy = sxx = ssr = 0.0;
+            for (int t = over.first; t <= over.last; ++t) {
+                const double u = 0.4 * w2 + 0.3 * w1 + 0.3 * before;
+                const double p = intercept + slope * u;
+                const double e = residualAt(t, variables, b.data(), 1) - b[0] * form(p);
+                m[static_cast<std::size_t>(t + mShift)] = e * e;
+                sx += u;
+                sy += e * e;
+                sxy += u * e * e;
+                sxx += u * u;
+                ssr += e * e;
+                w2 = w1;
+                w1 = e * e;
+            }
+            backcastValue = ssr / n;
+        }
+        scale(structuralCoefCount, variables);
+    }
     archVarianceStartingValues(backcastValue);
 }
 
@@ -674,8 +783,8 @@ void EqHandler::estimateARCH() {
         raiseError(err::ArchNeedsContinuousSample);
         return;
     }
-    if (archInMean != 0 || !isListSpec) {
-        // In-mean terms and explicit mean equations are not built.
+    if (!isListSpec) {
+        // Explicit mean equations are not built.
         raiseError(err::NotYetImplemented);
         return;
     }

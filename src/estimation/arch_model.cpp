@@ -17,10 +17,16 @@
 #include "core/shell_services.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/forecast_handler.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 #include "workfile/series.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace arch {
 
@@ -41,6 +47,13 @@ namespace {
 // Finishes observation t: the variance into h, its contribution.
 inline void finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
                    RecursionResult& r) {
+    if (t < in.expectedFrom) {
+        if (in.inMean != 0) {
+            const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
+            in.e[t] += in.lambda * (in.inMeanValues[t] - s);
+        }
+        out.e2[t] = in.e[t] * in.e[t];
+    }
     double term;
     if (!(v == v)) {
         out.h[t] = NA;
@@ -89,7 +102,6 @@ void garchPass(const RecursionInput& in, const RecursionOutput& out, RecursionRe
     const double* delta = c + lay.garchEnd() + 1;
     const int ef = in.expectedFrom;
     for (int t = 0; t < in.n; ++t) {
-        if (t < ef) out.e2[t] = in.e[t] * in.e[t];
         double v = omega;
         for (int i = 1; i <= lay.q; ++i) {
             const int lag = t - i;
@@ -122,7 +134,6 @@ void egarchPass(const RecursionInput& in, const RecursionOutput& out, RecursionR
     const int ef = in.expectedFrom;
     const double logH0 = std::log(in.h0);
     for (int t = 0; t < in.n; ++t) {
-        if (t < ef) out.e2[t] = in.e[t] * in.e[t];
         double v = c[0];
         for (int i = 1; i <= lay.q; ++i) {
             const int lag = t - i;
@@ -160,7 +171,6 @@ void componentPass(const RecursionInput& in, const RecursionOutput& out, Recursi
     const double* const* xT = in.x + permanent;
     const int ef = in.expectedFrom;
     for (int t = 0; t < in.n; ++t) {
-        if (t < ef) out.e2[t] = in.e[t] * in.e[t];
         const int lag = t - 1;
         const double qPrev = lag < 0 ? in.q0 : out.q[lag];
         double qt = omega + rho * (qPrev - omega);
@@ -235,3 +245,160 @@ bool orderComponents(const VarianceLayout& layout, double* coef) {
 }
 
 } // namespace arch
+
+// ---------------------------------------------------------------------------
+// The variance forecast
+
+void EqHandler::archVarianceForecast(const sample& forecast) {
+    if (errorPending() || pumpMessages() != 0) return;
+    if (estimationSample == nullptr || residuals == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    // The residuals, squared residuals and variances of the estimation
+    // sample at the estimates.
+    archLikelihood(1, nullptr, nullptr, nullptr, 0, nullptr);
+    if (errorPending()) return;
+    const int f = estimationSample->first, l = estimationSample->last;
+    const int s = std::max(forecast.first, f);
+    const int end = forecast.last;
+    if (end < s) return;
+    double* e = residuals->values();
+    const int length = residuals->observationCount();
+    if (end >= length) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const double h0 = presampleVariance(e, f, std::min(end, l), 0.7);
+    const double q0 = presampleVariance(e, f, std::min(end, l), 0.8);
+    if (isNA(h0) || !(h0 == h0)) {
+        raiseError(err::ArchMissingObservations);
+        return;
+    }
+    // Residuals after the estimation sample up to the forecast's start
+    // are the actual ones.
+    const int lastActual = s - 1;
+    if (lastActual > l) {
+        if (arma != nullptr) {
+            std::unique_ptr<sample> kept = std::move(estimationSample);
+            estimationSample = std::make_unique<sample>(*kept);
+            estimationSample->setRange(f, lastActual);
+            armaWork.u.resize(static_cast<std::size_t>(length), NA);
+            armaWork.w.resize(static_cast<std::size_t>(length), NA);
+            armaResiduals(e, armaWork.u.data(), armaWork.w.data());
+            estimationSample = std::move(kept);
+            if (errorPending()) return;
+        } else {
+            for (int t = l + 1; t <= lastActual; ++t) {
+                double v = variables[0].at(t);
+                for (int j = 0; j < structuralCoefCount; ++j) {
+                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                    v -= *coefficients[static_cast<std::size_t>(j)].cell() *
+                         (x.constant ? 1.0 : x.at(t));
+                }
+                e[t] = v;
+            }
+        }
+    }
+
+    arch::RecursionInput in;
+    in.layout.model = archModel;
+    in.layout.q = archOrder;
+    in.layout.p = garchOrder;
+    in.layout.permanentCount = permanentRegressorCount;
+    in.layout.regressorCount = static_cast<int>(varianceRegressors.size());
+    std::vector<double> coef(static_cast<std::size_t>(in.layout.count()));
+    for (int i = 0; i < in.layout.count(); ++i)
+        coef[static_cast<std::size_t>(i)] =
+            *coefficients[static_cast<std::size_t>(meanCoefCount + i)].cell();
+    const int n = end - f + 1;
+    std::vector<std::vector<double>> columns;
+    std::vector<const double*> x;
+    for (const DataColumn& c : varianceRegressors) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (int t = f; t <= end; ++t)
+            values[static_cast<std::size_t>(t - f)] = c.constant ? 1.0 : c.at(t);
+        columns.push_back(std::move(values));
+    }
+    for (const auto& c : columns)
+        x.push_back(c.data());
+    std::vector<double> actual(static_cast<std::size_t>(n), NA);
+    for (int t = f; t < s; ++t)
+        actual[static_cast<std::size_t>(t - f)] = e[t];
+    in.coef = coef.data();
+    in.e = actual.data();
+    in.n = n;
+    in.x = x.data();
+    in.h0 = h0;
+    in.q0 = q0;
+    in.floor = 1e-10 * backcastValue;
+    in.backcastValue = backcastValue;
+    in.expectedFrom = s - f;
+    in.forecasting = true;
+    varianceFirst = f;
+    varianceSeries.assign(static_cast<std::size_t>(n), NA);
+    squaredResiduals.assign(static_cast<std::size_t>(n), NA);
+    permanentSeries.assign(in.layout.isComponent() ? static_cast<std::size_t>(n) : 0, NA);
+    arch::RecursionOutput out;
+    out.h = varianceSeries.data();
+    out.e2 = squaredResiduals.data();
+    out.q = in.layout.isComponent() ? permanentSeries.data() : nullptr;
+    const arch::RecursionResult r = arch::varianceRecursion(in, out);
+    if (r.overflow) raiseError(err::Overflow);
+}
+
+void ForecastHandler::forecastVariance() {
+    if (errorPending()) return;
+    if (graphWanted) {
+        // The multiple graph of the forecast and its variance is not built.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr || forecastSample == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    const int length = wf->observationCount();
+    // A handler of its own parses the estimated specification; the
+    // forecasting equation the forecast compiles stays as it was.
+    const vstring* representation = equation->representationSpec();
+    const bool aliased = equation->representationSpecIsEstimationSpec();
+    const vstring kept = representation != nullptr ? *representation : vstring();
+    std::unique_ptr<series> scratch(series::makeUnnamed(length, NA));
+    {
+        EqHandler work(*equation, 1, 0, 0);
+        if (aliased)
+            equation->setRepresentationSpecToEstimationSpec();
+        else if (representation != nullptr)
+            equation->setRepresentationSpec(kept);
+        if (errorPending()) return;
+        if (work.archInMean != 0) {
+            // In-mean terms are not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
+        work.residuals = scratch.get();
+        work.prepareEstimation();
+        if (errorPending()) return;
+        work.backcastValue = equation->statistic(Stat::ArchBackcast, false);
+        work.archVarianceForecast(*forecastSample);
+        if (errorPending()) return;
+        innovationVariance.assign(static_cast<std::size_t>(length), NA);
+        for (std::size_t i = 0; i < work.varianceSeries.size(); ++i) {
+            const std::size_t t = static_cast<std::size_t>(work.varianceFirst) + i;
+            if (t < innovationVariance.size()) innovationVariance[t] = work.varianceSeries[i];
+        }
+    }
+    if (varianceName.empty()) return;
+    series* out = outputSeries(varianceName);
+    if (errorPending() || out == nullptr) return;
+    if (out == dependentSeries || out == forecastSeries || out == seSeries) {
+        raiseError(err::ForecastNameSameAsDependent);
+        return;
+    }
+    double* v = out->values();
+    std::copy(innovationVariance.begin(),
+              innovationVariance.begin() + std::min(length, out->observationCount()), v);
+    out->markModified();
+}

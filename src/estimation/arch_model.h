@@ -72,7 +72,9 @@ struct VarianceLayout {
 struct RecursionInput {
     VarianceLayout layout;
     const double* coef = nullptr; // layout.count() values, omega first
-    const double* e = nullptr;    // the residuals of the n observations
+    // The residuals of the n observations; with an in-mean term they are
+    // corrected in place for the in-mean regressor the pass computes.
+    double* e = nullptr;
     int n = 0;
     // layout.regressorCount columns of n values each: the permanent
     // regressors first.
@@ -87,6 +89,13 @@ struct RecursionInput {
     // A forecast pass: the threshold term of a presample lag is half the
     // presample variance instead of nothing.
     bool forecasting = false;
+    // An in-mean term (1 sqrt h, 2 h) with coefficient lambda: e(t), formed
+    // with the regressor values inMeanValues(t), becomes
+    // e(t) + lambda (inMeanValues(t) - s(t)) with s(t) the term's value at
+    // h(t) (at the floor when h(t) is below it).
+    int inMean = 0;
+    double lambda = 0.0;
+    const double* inMeanValues = nullptr;
 };
 
 struct RecursionOutput {

@@ -117,7 +117,7 @@ bool isExplicitSpecification(const vstring& text) {
     return findAssignment(std::string(text.text())) != std::string::npos;
 }
 
-vstring explicitFormOfList(const vstring& list) {
+vstring explicitFormOfList(const vstring& list, int firstCoefficient) {
     if (errorPending()) return vstring();
     const std::vector<std::string> words = listWords(list);
     if (words.size() < 2) {
@@ -127,7 +127,7 @@ vstring explicitFormOfList(const vstring& list) {
     std::string text = words[0] + " = ";
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (i > 1) text += " + ";
-        text += "C(" + std::to_string(i) + ")";
+        text += "C(" + std::to_string(static_cast<int>(i) + firstCoefficient - 1) + ")";
         if (upperText(words[i].c_str()) != "C") text += "*" + words[i];
     }
     return vstring(text.c_str());
@@ -233,8 +233,12 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         }
         for (const VarianceTerm& term : varianceTerms)
             parts.varianceLabels.push_back(term.label);
+        // An ARCH in-mean term is the first regressor, C(1).
+        const bool inMean = familyCode == MethodCode::Arch && archInMean != 0;
+        if (inMean && !parts.members.empty())
+            parts.members.insert(parts.members.begin() + 1, archInMean == 1 ? "SQR(GARCH)" : "GARCH");
         storeListRepresentations(parts);
-        explicitText = explicitFormOfList(vstring(regressors.c_str()));
+        explicitText = explicitFormOfList(vstring(regressors.c_str()), inMean ? 2 : 1);
     } else {
         explicitText = spec;
     }
@@ -274,6 +278,11 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     };
     addFrom(*residualCode);
     addFrom(*dependentCode);
+    if (familyCode == MethodCode::Arch && archInMean != 0 && isListSpec && !coefficients.empty()) {
+        vstring name(coefficients[0].object->nameText());
+        name.appendIndex(1);
+        coefficients.insert(coefficients.begin(), {name, coefficients[0].object, 0});
+    }
     coefCount = static_cast<int>(coefficients.size());
     structuralCoefCount = coefCount;
     meanCoefCount = coefCount;

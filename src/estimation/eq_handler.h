@@ -461,7 +461,12 @@ class EqHandler : public BaseHandler {
 // The explicit form of a list specification: "Y C X" gives
 // "Y = C(1) + C(2)*X" (the constant C alone, every other term times its
 // coefficient); empty with error 24 when the list has no regressor.
-vstring explicitFormOfList(const vstring& list);
+// The coefficients are numbered from firstCoefficient (2 when an ARCH
+// in-mean coefficient C(1) comes first).
+vstring explicitFormOfList(const vstring& list, int firstCoefficient = 1);
+// True when the options of an ARCH equation ask for an in-mean term (the
+// words M, R or V).
+bool archHasInMeanTerm(const Equation& equation);
 // The Newey-West lag truncation for n observations: the integer part of
 // 4 (n/100)^(2/9).
 int neweyWestLag(int n);

@@ -281,6 +281,8 @@ void ForecastHandler::prepareOutputs() {
 
 void ForecastHandler::computeForecast() {
     if (errorPending()) return;
+    if (familyCode == MethodCode::Arch) forecastVariance();
+    if (errorPending()) return;
     forecastCode = std::make_unique<RPNequation>();
     bool created = false;
     parseAndCompile(*forecastCode, compileText(forecastSpec), ForecastCompileFlags, &created);
@@ -500,7 +502,9 @@ void ForecastHandler::coefficientVariance() {
     const std::vector<std::string> words = blankWords(upperCased(equation->specText.text()).c_str());
     const int k = static_cast<int>(words.size()) - 1;
     TriangularMatrix& v = *equation->estimates->covariance;
-    if (k <= 0 || v.rowCount() != k) {
+    // An ARCH equation's variance coefficients follow the mean ones.
+    const bool leading = familyCode == MethodCode::Arch && v.rowCount() > k;
+    if (k <= 0 || (v.rowCount() != k && !leading)) {
         raiseError(err::InternalError);
         return;
     }
@@ -555,6 +559,12 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (dynamic) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
         responseDepth = dependentLagDepth;
+        if (((hasArmaTerms && !structural) || responseDepth != 0) && !innovationVariance.empty()) {
+            // The conditional variance through ARMA or lagged dependent
+            // responses is not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
         if (hasArmaTerms && !structural) {
             armaVariance();
             return;
@@ -568,10 +578,11 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     const double s2 = s * s;
     const sample& over = *forecastSample;
     double* se = seSeries->values();
+    const bool conditional = !innovationVariance.empty();
     for (int t = seFirst; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         if (!withCoefficients) se[t] = 0.0;
-        if (!isNA(se[t])) se[t] += s2;
+        if (!isNA(se[t])) se[t] += conditional ? innovationVariance[static_cast<std::size_t>(t)] : s2;
     }
 }
 
@@ -968,11 +979,13 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
         raiseError(err::OrderedForecastNotSupported);
         return nullptr;
     }
-    // The ARCH variance forecast and the forecasts of the limited dependent
-    // families are not part of this build.
+    // The forecasts of the limited dependent families are not part of this
+    // build.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
-                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
-    if (!leastSquares) {
+                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
+                              familyCode == MethodCode::Arch;
+    // Nor is the forecast of an ARCH in-mean term.
+    if (!leastSquares || (familyCode == MethodCode::Arch && archHasInMeanTerm(*this))) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

@@ -21,9 +21,10 @@
 // polynomials, without coefficient uncertainty.
 //
 // Not in this build, refused with error 400: ARMA error terms beside
-// lagged dependent variables when standard errors are asked, ARCH
-// equations (their variance forecast) and the limited dependent
-// families (index and probability forecasts). Ordered equations refuse
+// lagged dependent variables when standard errors are asked, the graph
+// of an ARCH forecast and its standard errors beside ARMA terms or lagged
+// dependent variables, and the limited dependent families (index and
+// probability forecasts). Ordered equations refuse
 // with error 472.
 #pragma once
 
@@ -75,6 +76,12 @@ class ForecastHandler : public EqHandler {
     // of the innovations, without coefficient uncertainty.
     void armaVariance();
     void responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t, int first);
+    // ARCH: the conditional variance forecast (arch_model.cpp) into
+    // innovationVariance and the variance series when one is named.
+    void forecastVariance();
+
+    // ARCH: the innovation variance of each observation (empty otherwise).
+    std::vector<double> innovationVariance;
 
     series* seSeries = nullptr;
     series* dependentSeries = nullptr;

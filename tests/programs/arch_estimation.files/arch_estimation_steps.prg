@@ -27,6 +27,33 @@ smpl 1 500
 equation eq3.arch y c
 show eq3
 
+' The variance forecast of eq3 over 501 to 510: h(501) from the last
+' residual and variance of the sample, then h(t) = omega + (alpha + beta)
+' h(t-1); the squared standard error adds the variance of C(1) to h(t).
+smpl 501 510
+eq3.forecast yf se v
+smpl 498 510
+group gf v se yf
+show gf
+delete gf
+vector b = eq3.@coefs
+scalar varc = eq3.@coefcov(1,1)
+smpl 501 501
+series dv = v - (b(2) + b(3)*(y(-1) - b(1))^2 + b(4)*v(-1))
+scalar first = @max(@abs(dv)) < 1e-12
+smpl 502 510
+dv = v - (b(2) + (b(3) + b(4))*v(-1))
+scalar later = @max(@abs(dv)) < 1e-12
+smpl 501 510
+dv = se^2 - v - varc
+scalar bands = @max(@abs(dv)) < 1e-12
+show first
+show later
+show bands
+' The graph of an ARCH forecast is not available.
+eq3.forecast(g) yg
+smpl 1 500
+
 ' The order options: 12 and -3 give q = 9 and p = 0, -3 alone q = 1 (with
 ' p = 1); the model words choose the variance equation.
 equation eq4.arch(12,-3) y c
@@ -56,10 +83,36 @@ load archkept
 eq10.representations
 show eq10
 
-' Errors: a sample with a gap, an in-mean term and an explicit mean
-' equation (the last two are not available).
+' A singular information matrix (a variance regressor that is 0
+' everywhere) leaves the optimiser's covariance.
+smpl 1 300
+series zero = 0
+equation eq14.arch(h) y c @ zero
+show eq14
+
+' The standard deviation in the mean: the residuals are y - C(2) - C(1)
+' sqrt(h), and h(t) = C(3) + C(4) e(t-1)^2 + C(5) h(t-1) holds for the h
+' they give. The variance in the mean labels its term GARCH. Their
+' forecast is not available.
+smpl 1 500
+equation eq12.arch(m) y c
+show eq12
+vector b = eq12.@coefs
+series sh = (y - b(2) - resid)/b(1)
+series hh = sh^2
+smpl 2 500
+dv = hh - (b(3) + b(4)*resid(-1)^2 + b(5)*hh(-1))
+scalar inmean = @max(@abs(dv)) < 1e-10
+show inmean
+smpl 1 500
+equation eq13.arch(v) y c
+show eq13
+smpl 501 510
+eq12.forecast ym
+smpl 1 500
+
+' Errors: a sample with a gap, an explicit mean equation (not available).
 smpl 1 100 201 300
 equation eq11.arch y c
 smpl 1 500
-equation eq12.arch(m) y c
-equation eq13.arch y = c(1)
+equation eq15.arch y = c(1)
