@@ -29,6 +29,8 @@
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_option_words.h"
+#include "estimation/estimation_options.h"
+#include "core/number_format.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/maximizer.h"
@@ -101,6 +103,76 @@ void archCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     if (missing && h->maximizer != nullptr) h->maximizer->derivativesFailed = 1;
 }
 
+// The option words of ARCH: the orders (whole numbers in the first two
+// places), the model and in-mean words (read by their first letter), Z
+// (no backcast), H (robust covariance), B (BHHH steps), S and S= (start
+// values), M= and C= (iterations and convergence), DERIV=, SHOWOPTS and P.
+// Anything else is error 1014 with the word; the dialog (?) is not built.
+void checkArchOptionWords(const vstring* options) {
+    for (int i = 0; i < EquationOptionCount && !errorPending(); ++i) {
+        const SplitOption w = splitOptionWord(options[i], true);
+        if (w.name.empty() && !w.hasValue) continue;
+        int order = 0;
+        bool known = false;
+        if (w.hasValue) {
+            if (w.name == "DERIV")
+                known = w.value.size() >= 1 && w.value.size() <= 2 &&
+                        (w.value[0] == 'F' || w.value[0] == 'A') &&
+                        (w.value.size() == 1 || w.value[1] == 'N' || w.value[1] == 'A');
+            else if (!w.name.empty() && (w.name[0] == 'M' || w.name[0] == 'C'))
+                known = !w.value.empty();
+            else if (!w.name.empty() && w.name[0] == 'S')
+                known = w.value.empty() || w.value == "NA" || isNumberText(w.value.c_str());
+        } else if (i < 2 && isWholeNumber(w.name, order)) {
+            known = true;
+        } else if (w.name == "?") {
+            raiseError(err::NotYetImplemented);
+            return;
+        } else if (w.name == "SHOWOPTS" || w.name == "+SHOWOPTS" || w.name == "-SHOWOPTS") {
+            known = true;
+        } else if (w.name.size() == 1) {
+            known = std::string("ACETMRVZHBSP").find(w.name[0]) != std::string::npos;
+        } else {
+            known = std::string("ACETMRV").find(w.name[0]) != std::string::npos;
+        }
+        if (known) continue;
+        vstring word(options[i]);
+        trimTextBlanks(word);
+        raiseErrorArgs(err::UnrecognizedOption, word, vstring("ARCH"));
+    }
+}
+
+// A number as the settings messages write it: general form in width 8,
+// without the leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The messages of SHOWOPTS: the tolerance, the (numeric) derivatives and
+// the start values.
+void reportArchSettings(EqHandler& handler) {
+    if (errorPending()) return;
+    {
+        const EqOpTransfer record(handler.equation);
+        if (errorPending() || !record.showSettings) return;
+    }
+    EqEstimates& results = *handler.equation->estimates;
+    results.addMessage(vstring(("Estimation settings: tol=" + settingText(convergenceCriterion) +
+                                ", derivs=" + (handler.fastDerivatives ? "fast " : "accurate ") +
+                                "numeric")
+                                   .c_str()));
+    std::string values = "Initial Values: ";
+    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
+        const double* cell = handler.coefficients[i].cell();
+        if (i > 0) values += ", ";
+        values += std::string(handler.coefficients[i].name.text()) + "=" +
+                  settingText(cell != nullptr ? *cell : NA);
+    }
+    results.addMessage(vstring(values.c_str()));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,6 +243,9 @@ void EqHandler::parseVarianceSpec() {
     varianceTerms =
         buildVarianceTerms(archModel, archOrder, garchOrder, text, permanentRegressorCount);
     backcast = hasOptionWord("Z") ? 0 : 1;
+    // Views of estimated equations evaluate with the estimation's value.
+    if (equation->hasEstimates && equation->estimates != nullptr)
+        backcastValue = equation->statistic(Stat::ArchBackcast, false);
 }
 
 void EqHandler::prepareVarianceRegressors() {
@@ -229,11 +304,11 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
                                  double* ssrOut, int reorder, int* problemOut) {
     if (problemOut != nullptr) *problemOut = 1;
     if (errorPending() || pumpMessages() != 0) return arch::Unusable;
-    if (estimationSample == nullptr || residuals == nullptr) {
+    series* into = resid != nullptr ? resid : residuals;
+    if (estimationSample == nullptr || into == nullptr || variables.empty()) {
         raiseError(err::InternalError);
         return arch::Unusable;
     }
-    series* into = resid != nullptr ? resid : residuals;
     const sample& over = *estimationSample;
     const int f = over.first, l = over.last;
     const int n = l - f + 1;
@@ -783,6 +858,8 @@ void EqHandler::estimateARCH() {
         raiseError(err::ArchNeedsContinuousSample);
         return;
     }
+    checkArchOptionWords(equation->options);
+    if (errorPending()) return;
     if (!isListSpec) {
         // Explicit mean equations are not built.
         raiseError(err::NotYetImplemented);
@@ -807,6 +884,7 @@ void EqHandler::estimateARCH() {
     backcastValue = NA;
     archStartingValuesList();
     if (arma != nullptr) arma->expandCoefficients();
+    reportArchSettings(*this);
     if (errorPending()) return;
 
     const int k = coefCount;

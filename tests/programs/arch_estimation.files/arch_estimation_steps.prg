@@ -111,8 +111,16 @@ smpl 501 510
 eq12.forecast ym
 smpl 1 500
 
-' Errors: a sample with a gap, an explicit mean equation (not available).
+' SHOWOPTS reports the settings and the start values of GARCH(1,1):
+' s = 0.05, alpha 0.15, beta 0.6, omega 0.65 times the mean squared
+' residual.
+equation eq16.arch(showopts) y c
+show eq16
+
+' Errors: a sample with a gap, an option word ARCH does not know, an
+' explicit mean equation (not available).
 smpl 1 100 201 300
 equation eq11.arch y c
 smpl 1 500
+equation eq17.arch(w=x) y c
 equation eq15.arch y = c(1)
