@@ -73,6 +73,11 @@ show eq8
 series x = @abs(@sin(@trend/10))
 equation eq9.arch y c ar(1) @ x
 show eq9
+' The residual views of equations whose residuals come from an evaluation
+' of their own: ARCH, and least squares with ARMA terms.
+eq9.resids
+equation eq9ls.ls y c ar(1)
+eq9ls.resids
 
 ' The orders stay with the equation as written, through a save and a load.
 equation eq10.arch(2,1) y c
