@@ -718,8 +718,6 @@ double EqHandler::archScores() {
             clearError();
         }
     }
-    // The residuals of the estimates again for the next caller.
-    archLikelihood(1, nullptr, nullptr, nullptr, 0, nullptr);
     return l0;
 }
 

@@ -15,6 +15,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "platform/worker_pool.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
@@ -44,9 +45,15 @@ int VarianceLayout::garchEnd() const {
 
 namespace {
 
-// Finishes observation t: the variance into h, its contribution.
+// A contribution still to be computed from h(t) and e(t)^2 (no log
+// likelihood term comes near it).
+constexpr double Pending = 1e300;
+
+// Finishes observation t of the sequential pass: the in-mean correction,
+// e(t)^2, the variance into h (the backcast value below the floor) and the
+// contribution when the observation is unusable (else Pending).
 inline void finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
-                   RecursionResult& r) {
+                   double* terms, RecursionResult& r) {
     if (t < in.expectedFrom) {
         if (in.inMean != 0) {
             const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
@@ -54,7 +61,7 @@ inline void finish(double v, int t, const RecursionInput& in, const RecursionOut
         }
         out.e2[t] = in.e[t] * in.e[t];
     }
-    double term;
+    double term = Pending;
     if (!(v == v)) {
         out.h[t] = NA;
         term = Unusable;
@@ -70,16 +77,45 @@ inline void finish(double v, int t, const RecursionInput& in, const RecursionOut
         r.problem = true;
     } else {
         out.h[t] = v;
-        term = t < in.expectedFrom ? -0.5 * (std::log(v) + out.e2[t] / v) - HalfLogTwoPi : 0.0;
-        // A missing residual leaves no usable term either.
-        if (!(term == term)) {
-            term = Unusable;
-            r.problem = true;
-        }
     }
-    if (t >= in.expectedFrom) return;
-    r.logLikelihood += term;
-    if (out.contributions != nullptr) out.contributions[t] = term;
+    if (t < in.expectedFrom) terms[t] = term;
+}
+
+// The log likelihood terms of the observations the sequential pass left
+// Pending, in chunks of fixed size on the worker pool (the logarithms are
+// most of the work), summed in chunk order.
+void likelihoodTerms(const RecursionOutput& out, double* terms, int count, RecursionResult& r) {
+    struct Partial {
+        double sum = 0.0;
+        bool problem = false;
+    };
+    const Partial total = platform::parallelReduce(
+        static_cast<std::size_t>(count), 2048, Partial{},
+        [&](std::size_t begin, std::size_t end) {
+            Partial p;
+            for (std::size_t t = begin; t < end; ++t) {
+                double term = terms[t];
+                if (term == Pending) {
+                    const double h = out.h[t];
+                    term = -0.5 * (std::log(h) + out.e2[t] / h) - HalfLogTwoPi;
+                    // A missing residual leaves no usable term either.
+                    if (!(term == term)) {
+                        term = Unusable;
+                        p.problem = true;
+                    }
+                    terms[t] = term;
+                }
+                p.sum += term;
+            }
+            return p;
+        },
+        [](Partial a, const Partial& b) {
+            a.sum += b.sum;
+            a.problem = a.problem || b.problem;
+            return a;
+        });
+    r.logLikelihood = total.sum;
+    r.problem = r.problem || total.problem;
 }
 
 // The sum of the regressor terms at t for coefficients c[0..count-1] and
@@ -91,7 +127,8 @@ inline double regressorSum(const double* c, const double* const* x, int count, i
     return s;
 }
 
-void garchPass(const RecursionInput& in, const RecursionOutput& out, RecursionResult& r) {
+void garchPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                RecursionResult& r) {
     const VarianceLayout& lay = in.layout;
     const double* c = in.coef;
     const double omega = c[0];
@@ -122,11 +159,12 @@ void garchPass(const RecursionInput& in, const RecursionOutput& out, RecursionRe
             v += beta[j - 1] * (lag < 0 ? in.h0 : out.h[lag]);
         }
         if (lay.regressorCount > 0) v += regressorSum(delta, in.x, lay.regressorCount, t);
-        finish(v, t, in, out, r);
+        finish(v, t, in, out, terms, r);
     }
 }
 
-void egarchPass(const RecursionInput& in, const RecursionOutput& out, RecursionResult& r) {
+void egarchPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                 RecursionResult& r) {
     const VarianceLayout& lay = in.layout;
     const double* c = in.coef;
     const double* beta = c + lay.archEnd() + 1;
@@ -150,11 +188,12 @@ void egarchPass(const RecursionInput& in, const RecursionOutput& out, RecursionR
             v += beta[j - 1] * (lag < 0 ? logH0 : std::log(out.h[lag]));
         }
         if (lay.regressorCount > 0) v += regressorSum(delta, in.x, lay.regressorCount, t);
-        finish(std::exp(v), t, in, out, r);
+        finish(std::exp(v), t, in, out, terms, r);
     }
 }
 
-void componentPass(const RecursionInput& in, const RecursionOutput& out, RecursionResult& r) {
+void componentPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                    RecursionResult& r) {
     const VarianceLayout& lay = in.layout;
     const double* c = in.coef;
     const double omega = c[0], rho = c[1], phi = c[2];
@@ -194,7 +233,7 @@ void componentPass(const RecursionInput& in, const RecursionOutput& out, Recursi
             }
         }
         if (transitory > 0) v += regressorSum(deltaT, xT, transitory, t);
-        finish(v, t, in, out, r);
+        finish(v, t, in, out, terms, r);
     }
 }
 
@@ -204,18 +243,26 @@ RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutpu
     RecursionResult r;
     for (int t = std::max(in.expectedFrom, 0); t < in.n; ++t)
         out.e2[t] = NA;
+    const int count = std::clamp(in.expectedFrom, 0, in.n);
+    std::vector<double> scratch;
+    double* terms = out.contributions;
+    if (terms == nullptr) {
+        scratch.resize(static_cast<std::size_t>(count));
+        terms = scratch.data();
+    }
     switch (in.layout.model) {
     case Model::Egarch:
-        egarchPass(in, out, r);
+        egarchPass(in, out, terms, r);
         break;
     case Model::Component:
     case Model::AsymmetricComponent:
-        componentPass(in, out, r);
+        componentPass(in, out, terms, r);
         break;
     default:
-        garchPass(in, out, r);
+        garchPass(in, out, terms, r);
         break;
     }
+    likelihoodTerms(out, terms, count, r);
     return r;
 }
 
