@@ -2,13 +2,14 @@
 // equations, and their variance forecast.
 //
 // The kernel (`arch::varianceRecursion`) runs over consecutive
-// observations indexed from 0; the handler's entries below map the
-// estimation sample onto it: `EqHandler::archLikelihood` forms the mean
-// residuals into the residual series (ARMA innovations when the mean
-// equation has ARMA terms), the presample values, and runs one pass;
-// `EqHandler::archVarianceForecast` runs the same pass over the estimation
-// sample and on to the end of a forecast range, with expected values from
-// the forecast's first observation on.
+// observations indexed from 0: a sequential pass for the variances (each
+// depends on the last), then the log likelihood terms in fixed chunks on
+// the worker pool. `EqHandler::archLikelihood` (arch_estimation.cpp) maps
+// the estimation sample onto it; `EqHandler::archVarianceForecast` here
+// runs the same pass over the estimation sample and on to the end of a
+// forecast range, with expected values from the forecast's first
+// observation on, and `ForecastHandler::forecastVariance` hands the result
+// to the forecast procedures.
 #include "estimation/arch_model.h"
 
 #include "core/na.h"
