@@ -1,5 +1,6 @@
 // eq_handler.cpp - the estimation handler: parsing the specification and the estimation dispatch.
 #include "estimation/eq_handler.h"
+#include "estimation/method_codes.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -116,7 +117,7 @@ bool isExplicitSpecification(const vstring& text) {
     return findAssignment(std::string(text.text())) != std::string::npos;
 }
 
-vstring explicitFormOfList(const vstring& list) {
+vstring explicitFormOfList(const vstring& list, int firstCoefficient) {
     if (errorPending()) return vstring();
     const std::vector<std::string> words = listWords(list);
     if (words.size() < 2) {
@@ -126,7 +127,7 @@ vstring explicitFormOfList(const vstring& list) {
     std::string text = words[0] + " = ";
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (i > 1) text += " + ";
-        text += "C(" + std::to_string(i) + ")";
+        text += "C(" + std::to_string(static_cast<int>(i) + firstCoefficient - 1) + ")";
         if (upperText(words[i].c_str()) != "C") text += "*" + words[i];
     }
     return vstring(text.c_str());
@@ -192,6 +193,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     int armaLags[100] = {};
     int armaCounts[4] = {0, 0, 0, 0};
     arma.reset();
+    if (familyCode == MethodCode::Arch) parseVarianceSpec();
+    if (errorPending()) return;
     if (isListSpec) {
         listTerms.clear();
         armaCount = 0;
@@ -228,8 +231,14 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             if (!regressors.empty()) regressors += ' ';
             regressors += word;
         }
+        for (const VarianceTerm& term : varianceTerms)
+            parts.varianceLabels.push_back(term.label);
+        // An ARCH in-mean term is the first regressor, C(1).
+        const bool inMean = familyCode == MethodCode::Arch && archInMean != 0;
+        if (inMean && !parts.members.empty())
+            parts.members.insert(parts.members.begin() + 1, archInMean == 1 ? "SQR(GARCH)" : "GARCH");
         storeListRepresentations(parts);
-        explicitText = explicitFormOfList(vstring(regressors.c_str()));
+        explicitText = explicitFormOfList(vstring(regressors.c_str()), inMean ? 2 : 1);
     } else {
         explicitText = spec;
     }
@@ -269,6 +278,11 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     };
     addFrom(*residualCode);
     addFrom(*dependentCode);
+    if (familyCode == MethodCode::Arch && archInMean != 0 && isListSpec && !coefficients.empty()) {
+        vstring name(coefficients[0].object->nameText());
+        name.appendIndex(1);
+        coefficients.insert(coefficients.begin(), {name, coefficients[0].object, 0});
+    }
     coefCount = static_cast<int>(coefficients.size());
     structuralCoefCount = coefCount;
     meanCoefCount = coefCount;
@@ -299,6 +313,27 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         }
         coefCount = static_cast<int>(coefficients.size());
         meanCoefCount = coefCount;
+        parameterCount = coefCount;
+    }
+    if (familyCode == MethodCode::Arch && !varianceTerms.empty()) {
+        // The variance coefficients follow the mean coefficients in the
+        // same coefficient vector.
+        nobject* vector = coefficients.empty() ? nullptr : coefficients.back().object;
+        if (vector == nullptr || vector->typeCode() != TypeCoef) {
+            raiseError(err::NoCoefficientsSpecified);
+            return;
+        }
+        int next = coefficients.back().index + 1;
+        for (std::size_t i = 0; i < varianceTerms.size(); ++i, ++next) {
+            vstring name(vector->nameText());
+            name.appendIndex(next + 1);
+            coefficients.push_back({name, vector, next});
+            if (coefficients.back().cell() == nullptr) {
+                raiseError(err::InvalidCoefficientOrMatrixIndex);
+                return;
+            }
+        }
+        coefCount = static_cast<int>(coefficients.size());
         parameterCount = coefCount;
     }
     dependentCode->bindData();

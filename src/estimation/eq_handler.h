@@ -18,8 +18,9 @@
 // specification that is not linear in its coefficients runs the shared
 // optimiser (nonlinear_least_squares.cpp), and so does GMM. A list with
 // ARMA error terms ("Y C X AR(1) MA(1)") runs nonlinear least squares on
-// the innovations of its error model (arma_estimation.cpp). The other
-// method families answer error 400.
+// the innovations of its error model (arma_estimation.cpp). ARCH equations
+// run maximum likelihood (arch_estimation.cpp). The other method families
+// answer error 400.
 //
 // The data of a fit are columns over the workfile's observations
 // (`DataColumn`): a series used as it is (with its lag), or values the
@@ -38,6 +39,7 @@
 #include "core/na.h"
 #include "core/vstring.h"
 #include "expr/arma_terms.h"
+#include "estimation/equation_representations.h"
 #include "expr/compiled_code.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
@@ -291,6 +293,64 @@ class EqHandler : public BaseHandler {
     // "MA backcast: ..." and the representation's backcast date.
     void addBackcastMessages();
 
+    // ---- ARCH (arch_model.cpp, arch_estimation.cpp) ----
+    // The variance model of the options (a whole-number first option is
+    // the ARCH order q, 1 to 9; a second one the GARCH order p, 0 to 9; the
+    // words A, C, E, T choose the model, M, R and V an in-mean term) and the
+    // variance terms of the variance text.
+    void parseVarianceSpec();
+    // The columns of the variance regressors (after the estimation sample
+    // is made, before its missing values are dropped).
+    void prepareVarianceRegressors();
+    void estimateARCH();
+    // One pass of the variance recursion at the current coefficients; the
+    // log likelihood (at most -1e100 when an error is pending or the user
+    // broke off). recompute: form the mean residuals into the residual
+    // series first (resid, or the handler's when null); contributions: the
+    // term of every sample observation in order; reorder: allow the swap
+    // of the component model's parts.
+    double archLikelihood(int recompute, std::vector<double>* contributions, series* resid,
+                          double* ssrOut, int reorder, int* problemOut);
+    // The presample variance of the residuals from first to last.
+    double presampleVariance(const double* e, int first, int last, double lambda) const;
+    void orderComponents();
+    void archCoefficientBlocks(int& a, int& g, int& r) const;
+    // Conditional variances over the forecast range into varianceSeries.
+    void archVarianceForecast(const sample& forecast);
+    // One evaluation with the residuals recomputed into the series; the SSR.
+    double archResiduals(series* resid);
+    // One evaluation, then the estimation sample and a series of the
+    // conditional variances to the caller, who owns both.
+    void releaseVariance(sample*& outSample, series*& outVariance);
+    // The numeric scores into archScoreColumns; the log likelihood (0 when
+    // they failed with an error).
+    double archScores();
+    void archDerivativeSteps(std::vector<double>& steps) const;
+    void archStartingValuesList();
+    void archVarianceStartingValues(double sigma2);
+    void archRobustOption();
+    void bollerslevWooldridge();
+
+    int archModel = 0;
+    int archInMean = 0;
+    int archOrder = 1;
+    int garchOrder = 1;
+    int permanentRegressorCount = 0;
+    std::vector<VarianceTerm> varianceTerms;
+    // One column per variance regressor, the permanent ones first.
+    std::vector<DataColumn> varianceRegressors;
+    // Over the observations of the last evaluation, indexed from its first
+    // observation (the sample's first).
+    std::vector<double> squaredResiduals, varianceSeries, permanentSeries;
+    // The first observation varianceSeries starts at.
+    int varianceFirst = 0;
+    double backcastValue = NA;
+    int backcast = 1;
+    std::vector<double> coefficientSnapshot;
+    // (coefCount + 1) columns of n rows: column 0 ones, column j + 1 the
+    // score of coefficient j at each observation.
+    std::vector<double> archScoreColumns;
+
     // The run's covariance: the estimates' matrix.
     TriangularMatrix* coefCovariance() const;
     // True when the option list holds the word exactly.
@@ -402,7 +462,12 @@ class EqHandler : public BaseHandler {
 // The explicit form of a list specification: "Y C X" gives
 // "Y = C(1) + C(2)*X" (the constant C alone, every other term times its
 // coefficient); empty with error 24 when the list has no regressor.
-vstring explicitFormOfList(const vstring& list);
+// The coefficients are numbered from firstCoefficient (2 when an ARCH
+// in-mean coefficient C(1) comes first).
+vstring explicitFormOfList(const vstring& list, int firstCoefficient = 1);
+// True when the options of an ARCH equation ask for an in-mean term (the
+// words M, R or V).
+bool archHasInMeanTerm(const Equation& equation);
 // The Newey-West lag truncation for n observations: the integer part of
 // 4 (n/100)^(2/9).
 int neweyWestLag(int n);

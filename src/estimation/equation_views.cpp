@@ -34,6 +34,8 @@
 #include "workfile/workfile_list.h"
 
 #include <cctype>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,7 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         return false;
     }
     eq.newEstimator(1, 0, 1);
+    bool archStandardized = false;
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     if (!errorPending() && eq.handler != nullptr) {
@@ -249,16 +252,32 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         const std::size_t n = static_cast<std::size_t>(std::max(0, over->obsCount));
         out.residual.assign(n, NA);
         out.actual.assign(n, NA);
+        // ARMA innovations and ARCH residuals come from their own
+        // evaluations; ARCH residuals are standardized by their conditional
+        // standard deviations.
+        EqHandler& h = *eq.handler;
+        std::unique_ptr<series> formed;
+        if (h.arma != nullptr || eq.familyCode == MethodCode::Arch) {
+            formed.reset(series::makeUnnamed(static_cast<int>(n), NA));
+            if (h.residuals == nullptr) h.residuals = formed.get();
+            h.fillResiduals(formed.get(), nullptr);
+        }
         for (int t = over->first; t <= over->last && t < over->obsCount && !errorPending(); ++t) {
             if (!over->isIncluded(t)) continue;
-            out.residual[std::size_t(t)] = eq.handler->residualAt(t);
-            out.actual[std::size_t(t)] = eq.handler->dependentAt(t);
+            out.residual[std::size_t(t)] = formed ? formed->values()[t] : h.residualAt(t);
+            out.actual[std::size_t(t)] = h.dependentAt(t);
+            if (standardized && eq.familyCode == MethodCode::Arch) {
+                const std::size_t i = static_cast<std::size_t>(t - h.varianceFirst);
+                const double v = i < h.varianceSeries.size() ? h.varianceSeries[i] : NA;
+                out.residual[std::size_t(t)] = isNA(v) || !(v > 0) ? NA : out.residual[std::size_t(t)] / std::sqrt(v);
+            }
         }
+        if (standardized && eq.familyCode == MethodCode::Arch) archStandardized = true;
     }
     Equation::restoreCoefficientList(list, saved);
     eq.releaseHandler();
     if (errorPending() || !out.estimationSample) return false;
-    if (standardized) {
+    if (standardized && !archStandardized) {
         const double se = eq.equationStdError(0);
         if (isNA(se) || !(se > 0)) {
             standardized = false;

@@ -278,11 +278,15 @@ void EqHandler::prepareEstimation() {
     if (errorPending()) return;
     if (familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm) prepareInstruments();
     if (errorPending()) return;
+    prepareVarianceRegressors();
+    if (errorPending()) return;
     for (const DataColumn& c : variables)
         check.push_back(&c);
     for (const DataColumn& c : instruments)
         check.push_back(&c);
     for (const DataColumn& c : members)
+        check.push_back(&c);
+    for (const DataColumn& c : varianceRegressors)
         check.push_back(&c);
     ArLagSet arLags;
     if (arma != nullptr) {

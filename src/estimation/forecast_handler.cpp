@@ -275,6 +275,8 @@ void ForecastHandler::prepareOutputs() {
 
 void ForecastHandler::computeForecast() {
     if (errorPending()) return;
+    if (familyCode == MethodCode::Arch) forecastVariance();
+    if (errorPending()) return;
     forecastCode = std::make_unique<RPNequation>();
     bool created = false;
     parseAndCompile(*forecastCode, compileText(forecastSpec), ForecastCompileFlags, &created);
@@ -542,7 +544,9 @@ void ForecastHandler::coefficientVariance() {
     const int termCount = arma != nullptr ? arma->termCount : 0;
     const int k = r + termCount;
     TriangularMatrix& v = *equation->estimates->covariance;
-    if (k <= 0 || v.rowCount() != k) {
+    // An ARCH equation's variance coefficients follow the mean ones.
+    const bool leading = familyCode == MethodCode::Arch && v.rowCount() > k;
+    if (k <= 0 || (v.rowCount() != k && !leading)) {
         raiseError(err::InternalError);
         return;
     }
@@ -679,6 +683,12 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (dynamic) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
         responseDepth = dependentLagDepth + arSpan;
+        if ((responseDepth != 0 || maSpan != 0) && !innovationVariance.empty()) {
+            // The conditional variance through ARMA or lagged dependent
+            // responses is not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
         if (responseDepth != 0 || maSpan != 0) {
             dynamicVariance(withCoefficients);
             return;
@@ -688,10 +698,11 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     const double s2 = s * s;
     const sample& over = *forecastSample;
     double* se = seSeries->values();
+    const bool conditional = !innovationVariance.empty();
     for (int t = seFirst; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         if (!withCoefficients) se[t] = 0.0;
-        if (!isNA(se[t])) se[t] += s2;
+        if (!isNA(se[t])) se[t] += conditional ? innovationVariance[static_cast<std::size_t>(t)] : s2;
     }
 }
 
@@ -1104,11 +1115,13 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
         raiseError(err::OrderedForecastNotSupported);
         return nullptr;
     }
-    // The ARCH variance forecast and the forecasts of the limited dependent
-    // families are not part of this build.
+    // The forecasts of the limited dependent families are not part of this
+    // build.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
-                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
-    if (!leastSquares) {
+                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
+                              familyCode == MethodCode::Arch;
+    // Nor is the forecast of an ARCH in-mean term.
+    if (!leastSquares || (familyCode == MethodCode::Arch && archHasInMeanTerm(*this))) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

@@ -24,9 +24,10 @@
 // quasi-differenced through the AR polynomial, and for the ARMA
 // coefficients the residuals and innovations the forecast read.
 //
-// Not in this build, refused with error 400: ARCH equations (their
-// variance forecast) and the limited dependent families (index and
-// probability forecasts). Ordered equations refuse with error 472.
+// Not in this build, refused with error 400: the graph of an ARCH
+// forecast and its standard errors beside ARMA terms or lagged dependent
+// variables, and the limited dependent families (index and probability
+// forecasts). Ordered equations refuse with error 472.
 #pragma once
 
 #include "core/vstring.h"
@@ -74,6 +75,12 @@ class ForecastHandler : public EqHandler {
     void addInnovationVariance(int withCoefficients);
     void dynamicVariance(int withCoefficients);
     void responseWeights(std::vector<double>& phi, std::vector<double>& tau, int t, int first);
+    // ARCH: the conditional variance forecast (arch_model.cpp) into
+    // innovationVariance and the variance series when one is named.
+    void forecastVariance();
+
+    // ARCH: the innovation variance of each observation (empty otherwise).
+    std::vector<double> innovationVariance;
 
     series* seSeries = nullptr;
     series* dependentSeries = nullptr;

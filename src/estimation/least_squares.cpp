@@ -298,6 +298,7 @@ void EqHandler::estimate(series* given) {
     case MethodCode::AuxiliaryRegression:
         break;
     case MethodCode::Arch:
+        break;
     case MethodCode::CensoredFamily:
     case MethodCode::OrderedFamily:
     case MethodCode::CountFamily:
@@ -309,7 +310,8 @@ void EqHandler::estimate(series* given) {
         raiseError(err::NotSupportedInVersion);
         return;
     }
-    checkLeastSquaresOptionWords(familyCode, equation->options, familyCommandWord(familyCode));
+    if (familyCode != MethodCode::Arch)
+        checkLeastSquaresOptionWords(familyCode, equation->options, familyCommandWord(familyCode));
     if (errorPending()) return;
     residuals = given;
     if (residuals == nullptr) {
@@ -330,7 +332,9 @@ void EqHandler::estimate(series* given) {
     prepareResults();
     if (errorPending()) return;
 
-    if (arma != nullptr && familyCode == MethodCode::Gmm)
+    if (familyCode == MethodCode::Arch)
+        estimateARCH();
+    else if (arma != nullptr && familyCode == MethodCode::Gmm)
         raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)
         estimateARMA();
@@ -992,6 +996,7 @@ double EqHandler::residualSumOfSquaresInto(series* resid, const DataColumn* w) {
 
 double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
     if (errorPending() || resid == nullptr) return NA;
+    if (familyCode == MethodCode::Arch) return archResiduals(resid);
     double* values = resid->values();
     const int n = resid->observationCount();
     if (arma != nullptr) {

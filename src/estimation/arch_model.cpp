@@ -1,0 +1,452 @@
+// arch_model.cpp - the variance recursions, presample variance and log likelihood of ARCH
+// equations, and their variance forecast.
+//
+// The kernel (`arch::varianceRecursion`) runs over consecutive
+// observations indexed from 0: a sequential pass for the variances (each
+// depends on the last), then the log likelihood terms in fixed chunks on
+// the worker pool. `EqHandler::archLikelihood` (arch_estimation.cpp) maps
+// the estimation sample onto it; `EqHandler::archVarianceForecast` here
+// runs the same pass over the estimation sample and on to the end of a
+// forecast range, with expected values from the forecast's first
+// observation on, and `ForecastHandler::forecastVariance` hands the result
+// to the forecast procedures.
+#include "estimation/arch_model.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/shell_services.h"
+#include "platform/worker_pool.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/forecast_handler.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+#include "workfile/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace arch {
+
+int VarianceLayout::archEnd() const {
+    int a = q;
+    if (model == Model::Threshold || model == Model::AsymmetricComponent) ++a;
+    if (model == Model::Egarch || isComponent()) a += q;
+    return a;
+}
+
+int VarianceLayout::garchEnd() const {
+    const int a = archEnd();
+    return isComponent() ? a + 2 * p + permanentCount : a + p;
+}
+
+namespace {
+
+// A contribution still to be computed from h(t) and e(t)^2 (no log
+// likelihood term comes near it).
+constexpr double Pending = 1e300;
+
+// Finishes observation t of the sequential pass: the in-mean correction,
+// e(t)^2, the variance into h (the backcast value below the floor) and the
+// contribution when the observation is unusable (else Pending).
+inline void finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
+                   double* terms, RecursionResult& r) {
+    if (t < in.expectedFrom) {
+        if (in.inMean != 0) {
+            const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
+            in.e[t] += in.lambda * (in.inMeanValues[t] - s);
+        }
+        out.e2[t] = in.e[t] * in.e[t];
+    }
+    double term = Pending;
+    if (!(v == v)) {
+        out.h[t] = NA;
+        term = Unusable;
+        r.problem = true;
+    } else if (v > OverflowBound) {
+        out.h[t] = v;
+        term = Unusable;
+        r.problem = true;
+        r.overflow = true;
+    } else if (!(v >= in.floor)) {
+        out.h[t] = in.backcastValue;
+        term = Unusable;
+        r.problem = true;
+    } else {
+        out.h[t] = v;
+    }
+    if (t < in.expectedFrom) terms[t] = term;
+}
+
+// The log likelihood terms of the observations the sequential pass left
+// Pending, in chunks of fixed size on the worker pool (the logarithms are
+// most of the work), summed in chunk order.
+void likelihoodTerms(const RecursionOutput& out, double* terms, int count, RecursionResult& r) {
+    struct Partial {
+        double sum = 0.0;
+        bool problem = false;
+    };
+    const Partial total = platform::parallelReduce(
+        static_cast<std::size_t>(count), 2048, Partial{},
+        [&](std::size_t begin, std::size_t end) {
+            Partial p;
+            for (std::size_t t = begin; t < end; ++t) {
+                double term = terms[t];
+                if (term == Pending) {
+                    const double h = out.h[t];
+                    term = -0.5 * (std::log(h) + out.e2[t] / h) - HalfLogTwoPi;
+                    // A missing residual leaves no usable term either.
+                    if (!(term == term)) {
+                        term = Unusable;
+                        p.problem = true;
+                    }
+                    terms[t] = term;
+                }
+                p.sum += term;
+            }
+            return p;
+        },
+        [](Partial a, const Partial& b) {
+            a.sum += b.sum;
+            a.problem = a.problem || b.problem;
+            return a;
+        });
+    r.logLikelihood = total.sum;
+    r.problem = r.problem || total.problem;
+}
+
+// The sum of the regressor terms at t for coefficients c[0..count-1] and
+// columns x[0..count-1].
+inline double regressorSum(const double* c, const double* const* x, int count, int t) {
+    double s = 0.0;
+    for (int k = 0; k < count; ++k)
+        s += c[k] * x[k][t];
+    return s;
+}
+
+void garchPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                RecursionResult& r) {
+    const VarianceLayout& lay = in.layout;
+    const double* c = in.coef;
+    const double omega = c[0];
+    const double* alpha = c + 1;
+    const bool threshold = lay.model == Model::Threshold;
+    const double gamma = threshold ? c[lay.q + 1] : 0.0;
+    const double* beta = c + lay.archEnd() + 1;
+    const double* delta = c + lay.garchEnd() + 1;
+    const int ef = in.expectedFrom;
+    for (int t = 0; t < in.n; ++t) {
+        double v = omega;
+        for (int i = 1; i <= lay.q; ++i) {
+            const int lag = t - i;
+            v += alpha[i - 1] * (lag < 0 ? in.h0 : lag >= ef ? out.h[lag] : out.e2[lag]);
+        }
+        if (threshold) {
+            const int lag = t - 1;
+            if (lag < 0) {
+                if (in.forecasting) v += 0.5 * gamma * in.h0;
+            } else if (lag >= ef) {
+                v += 0.5 * gamma * out.h[lag];
+            } else if (in.e[lag] < 0) {
+                v += gamma * out.e2[lag];
+            }
+        }
+        for (int j = 1; j <= lay.p; ++j) {
+            const int lag = t - j;
+            v += beta[j - 1] * (lag < 0 ? in.h0 : out.h[lag]);
+        }
+        if (lay.regressorCount > 0) v += regressorSum(delta, in.x, lay.regressorCount, t);
+        finish(v, t, in, out, terms, r);
+    }
+}
+
+void egarchPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                 RecursionResult& r) {
+    const VarianceLayout& lay = in.layout;
+    const double* c = in.coef;
+    const double* beta = c + lay.archEnd() + 1;
+    const double* delta = c + lay.garchEnd() + 1;
+    const int ef = in.expectedFrom;
+    const double logH0 = std::log(in.h0);
+    for (int t = 0; t < in.n; ++t) {
+        double v = c[0];
+        for (int i = 1; i <= lay.q; ++i) {
+            const int lag = t - i;
+            const double a = c[2 * i - 1];
+            if (lag < 0 || lag >= ef) {
+                v += a * ExpectedAbsNormal;
+            } else {
+                const double z = in.e[lag] / std::sqrt(out.h[lag]);
+                v += a * std::fabs(z) + c[2 * i] * z;
+            }
+        }
+        for (int j = 1; j <= lay.p; ++j) {
+            const int lag = t - j;
+            v += beta[j - 1] * (lag < 0 ? logH0 : std::log(out.h[lag]));
+        }
+        if (lay.regressorCount > 0) v += regressorSum(delta, in.x, lay.regressorCount, t);
+        finish(std::exp(v), t, in, out, terms, r);
+    }
+}
+
+void componentPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                    RecursionResult& r) {
+    const VarianceLayout& lay = in.layout;
+    const double* c = in.coef;
+    const double omega = c[0], rho = c[1], phi = c[2];
+    const int permanent = lay.permanentCount;
+    const double* deltaP = c + 3;
+    const bool asymmetric = lay.model == Model::AsymmetricComponent;
+    const int g = lay.garchEnd();
+    const double alpha = c[asymmetric ? g - 2 : g - 1];
+    const double gamma = asymmetric ? c[g - 1] : 0.0;
+    const double beta = c[g];
+    const double* deltaT = c + g + 1;
+    const int transitory = lay.regressorCount - permanent;
+    const double* const* xP = in.x;
+    const double* const* xT = in.x + permanent;
+    const int ef = in.expectedFrom;
+    for (int t = 0; t < in.n; ++t) {
+        const int lag = t - 1;
+        const double qPrev = lag < 0 ? in.q0 : out.q[lag];
+        double qt = omega + rho * (qPrev - omega);
+        if (lag >= 0 && lag < ef) qt += phi * (out.e2[lag] - out.h[lag]);
+        if (permanent > 0) qt += regressorSum(deltaP, xP, permanent, t);
+        out.q[t] = qt;
+        double v = qt;
+        if (lag < 0) {
+            const double d = in.h0 - in.q0;
+            v += alpha * d + beta * d;
+            if (asymmetric && in.forecasting) v += 0.5 * gamma * d;
+        } else {
+            const double hPrev = out.h[lag];
+            const double square = lag >= ef ? hPrev : out.e2[lag];
+            v += alpha * (square - qPrev) + beta * (hPrev - qPrev);
+            if (asymmetric) {
+                if (lag >= ef)
+                    v += 0.5 * gamma * (hPrev - qPrev);
+                else if (in.e[lag] < 0)
+                    v += gamma * (out.e2[lag] - qPrev);
+            }
+        }
+        if (transitory > 0) v += regressorSum(deltaT, xT, transitory, t);
+        finish(v, t, in, out, terms, r);
+    }
+}
+
+} // namespace
+
+RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutput& out) {
+    RecursionResult r;
+    for (int t = std::max(in.expectedFrom, 0); t < in.n; ++t)
+        out.e2[t] = NA;
+    const int count = std::clamp(in.expectedFrom, 0, in.n);
+    std::vector<double> scratch;
+    double* terms = out.contributions;
+    if (terms == nullptr) {
+        scratch.resize(static_cast<std::size_t>(count));
+        terms = scratch.data();
+    }
+    switch (in.layout.model) {
+    case Model::Egarch:
+        egarchPass(in, out, terms, r);
+        break;
+    case Model::Component:
+    case Model::AsymmetricComponent:
+        componentPass(in, out, terms, r);
+        break;
+    default:
+        garchPass(in, out, terms, r);
+        break;
+    }
+    likelihoodTerms(out, terms, count, r);
+    return r;
+}
+
+double presampleVariance(const double* e, int count, double lambda, double sigma2, bool backcast) {
+    if (!backcast) return sigma2;
+    const int reach = std::min(count, BackcastReach);
+    int m = 0;
+    while (m < reach && !isNA(e[m]) && e[m] == e[m])
+        ++m;
+    double v = sigma2;
+    for (int t = m - 1; t >= 0; --t)
+        v = lambda * v + (1 - lambda) * e[t] * e[t];
+    return v;
+}
+
+bool orderComponents(const VarianceLayout& layout, double* coef) {
+    if (!layout.isComponent()) return false;
+    const int g = layout.garchEnd();
+    const int alphaAt = layout.model == Model::AsymmetricComponent ? g - 2 : g - 1;
+    const double rho = coef[1], phi = coef[2], alpha = coef[alphaAt], beta = coef[g];
+    if (!(alpha + beta > rho && alpha + beta < 1 && rho < 1)) return false;
+    coef[1] = alpha + beta;
+    coef[alphaAt] = phi;
+    coef[g] = rho - phi;
+    coef[2] = alpha;
+    return true;
+}
+
+} // namespace arch
+
+// ---------------------------------------------------------------------------
+// The variance forecast
+
+void EqHandler::archVarianceForecast(const sample& forecast) {
+    if (errorPending() || pumpMessages() != 0) return;
+    if (estimationSample == nullptr || residuals == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    // The residuals, squared residuals and variances of the estimation
+    // sample at the estimates.
+    archLikelihood(1, nullptr, nullptr, nullptr, 0, nullptr);
+    if (errorPending()) return;
+    const int f = estimationSample->first, l = estimationSample->last;
+    const int s = std::max(forecast.first, f);
+    const int end = forecast.last;
+    if (end < s) return;
+    double* e = residuals->values();
+    const int length = residuals->observationCount();
+    if (end >= length) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const double h0 = presampleVariance(e, f, std::min(end, l), 0.7);
+    const double q0 = presampleVariance(e, f, std::min(end, l), 0.8);
+    if (isNA(h0) || !(h0 == h0)) {
+        raiseError(err::ArchMissingObservations);
+        return;
+    }
+    // Residuals after the estimation sample up to the forecast's start
+    // are the actual ones.
+    const int lastActual = s - 1;
+    if (lastActual > l) {
+        if (arma != nullptr) {
+            std::unique_ptr<sample> kept = std::move(estimationSample);
+            estimationSample = std::make_unique<sample>(*kept);
+            estimationSample->setRange(f, lastActual);
+            armaWork.u.resize(static_cast<std::size_t>(length), NA);
+            armaWork.w.resize(static_cast<std::size_t>(length), NA);
+            armaResiduals(e, armaWork.u.data(), armaWork.w.data());
+            estimationSample = std::move(kept);
+            if (errorPending()) return;
+        } else {
+            for (int t = l + 1; t <= lastActual; ++t) {
+                double v = variables[0].at(t);
+                for (int j = 0; j < structuralCoefCount; ++j) {
+                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                    v -= *coefficients[static_cast<std::size_t>(j)].cell() *
+                         (x.constant ? 1.0 : x.at(t));
+                }
+                e[t] = v;
+            }
+        }
+    }
+
+    arch::RecursionInput in;
+    in.layout.model = archModel;
+    in.layout.q = archOrder;
+    in.layout.p = garchOrder;
+    in.layout.permanentCount = permanentRegressorCount;
+    in.layout.regressorCount = static_cast<int>(varianceRegressors.size());
+    std::vector<double> coef(static_cast<std::size_t>(in.layout.count()));
+    for (int i = 0; i < in.layout.count(); ++i)
+        coef[static_cast<std::size_t>(i)] =
+            *coefficients[static_cast<std::size_t>(meanCoefCount + i)].cell();
+    const int n = end - f + 1;
+    std::vector<std::vector<double>> columns;
+    std::vector<const double*> x;
+    for (const DataColumn& c : varianceRegressors) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (int t = f; t <= end; ++t)
+            values[static_cast<std::size_t>(t - f)] = c.constant ? 1.0 : c.at(t);
+        columns.push_back(std::move(values));
+    }
+    for (const auto& c : columns)
+        x.push_back(c.data());
+    std::vector<double> actual(static_cast<std::size_t>(n), NA);
+    for (int t = f; t < s; ++t)
+        actual[static_cast<std::size_t>(t - f)] = e[t];
+    in.coef = coef.data();
+    in.e = actual.data();
+    in.n = n;
+    in.x = x.data();
+    in.h0 = h0;
+    in.q0 = q0;
+    in.floor = 1e-10 * backcastValue;
+    in.backcastValue = backcastValue;
+    in.expectedFrom = s - f;
+    in.forecasting = true;
+    varianceFirst = f;
+    varianceSeries.assign(static_cast<std::size_t>(n), NA);
+    squaredResiduals.assign(static_cast<std::size_t>(n), NA);
+    permanentSeries.assign(in.layout.isComponent() ? static_cast<std::size_t>(n) : 0, NA);
+    arch::RecursionOutput out;
+    out.h = varianceSeries.data();
+    out.e2 = squaredResiduals.data();
+    out.q = in.layout.isComponent() ? permanentSeries.data() : nullptr;
+    const arch::RecursionResult r = arch::varianceRecursion(in, out);
+    if (r.overflow) raiseError(err::Overflow);
+}
+
+void ForecastHandler::forecastVariance() {
+    if (errorPending()) return;
+    if (graphWanted) {
+        // The multiple graph of the forecast and its variance is not built.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr || forecastSample == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    const int length = wf->observationCount();
+    // A handler of its own parses the estimated specification; the
+    // forecasting equation the forecast compiles stays as it was.
+    const vstring* representation = equation->representationSpec();
+    const bool aliased = equation->representationSpecIsEstimationSpec();
+    const vstring kept = representation != nullptr ? *representation : vstring();
+    std::unique_ptr<series> scratch(series::makeUnnamed(length, NA));
+    {
+        EqHandler work(*equation, 1, 0, 0);
+        if (aliased)
+            equation->setRepresentationSpecToEstimationSpec();
+        else if (representation != nullptr)
+            equation->setRepresentationSpec(kept);
+        if (errorPending()) return;
+        if (work.archInMean != 0) {
+            // In-mean terms are not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
+        work.residuals = scratch.get();
+        work.prepareEstimation();
+        if (errorPending()) return;
+        work.backcastValue = equation->statistic(Stat::ArchBackcast, false);
+        work.archVarianceForecast(*forecastSample);
+        if (errorPending()) return;
+        innovationVariance.assign(static_cast<std::size_t>(length), NA);
+        for (std::size_t i = 0; i < work.varianceSeries.size(); ++i) {
+            const std::size_t t = static_cast<std::size_t>(work.varianceFirst) + i;
+            if (t < innovationVariance.size()) innovationVariance[t] = work.varianceSeries[i];
+        }
+    }
+    if (varianceName.empty()) return;
+    series* out = outputSeries(varianceName);
+    if (errorPending() || out == nullptr) return;
+    if (out == dependentSeries || out == forecastSeries || out == seSeries) {
+        raiseError(err::ForecastNameSameAsDependent);
+        return;
+    }
+    double* v = out->values();
+    std::copy(innovationVariance.begin(),
+              innovationVariance.begin() + std::min(length, out->observationCount()), v);
+    out->markModified();
+}

@@ -1,0 +1,209 @@
+// arch_estimation_test.cpp - the handler side of ARCH equations: start values of the variance
+// models, the presample variance and the conditional variances handed over by releaseVariance,
+// and the BHHH driver.
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ArchEstimation : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        clearError();
+        if (wf_ != nullptr) {
+            WorkfileList::forget(wf_);
+            delete wf_;
+        }
+        clearError();
+    }
+    // Quarterly from 1990:1, n observations: Y = 0.5 + e with GARCH(1,1)
+    // errors (0.1, 0.12, 0.8) of fixed-seed normal draws, X = |sin(t/10)|.
+    void makeData(int n) {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        const int year = 1990 + (n - 1) / 4;
+        const std::string end = std::to_string(year) + ":" + std::to_string((n - 1) % 4 + 1);
+        ASSERT_EQ(wf_->create(FreqQuarterly, vstring("1990:1"), vstring(end.c_str())), 1);
+        auto* y = new series(vstring("Y"), 1, 1);
+        auto* x = new series(vstring("X"), 1, 1);
+        std::uint64_t seed = 38;
+        auto uniform = [&seed] {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            return (double(seed >> 11) + 0.5) / double(1ull << 53);
+        };
+        double e = 0.0, h = 1.25;
+        for (int t = 0; t < n; ++t) {
+            const double z =
+                std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+            h = 0.1 + 0.12 * e * e + 0.8 * h;
+            e = std::sqrt(h) * z;
+            y->values()[t] = 0.5 + e;
+            x->values()[t] = std::fabs(std::sin(t / 10.0));
+        }
+    }
+    void setUp(Equation& eq, const char* spec, std::vector<const char*> options = {},
+               const char* variance = nullptr) {
+        eq.familyCode = MethodCode::Arch;
+        eq.methodCode = MethodCode::Arch;
+        eq.specText = vstring(spec);
+        eq.sampleText = vstring("@ALL");
+        for (std::size_t i = 0; i < options.size(); ++i)
+            eq.options[i] = vstring(options[i]);
+        if (variance != nullptr) eq.varianceText = std::make_unique<vstring>(variance);
+    }
+    double* cells() const {
+        return static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+    }
+    // The mean squared deviation of Y: the mean squared residual of the
+    // least-squares fit of Y on a constant.
+    double meanSquare() const {
+        const double* y = static_cast<series*>(wf_->findObject("Y", 0, false))->values();
+        const int n = wf_->observationCount();
+        double mean = 0.0, squares = 0.0;
+        for (int t = 0; t < n; ++t)
+            mean += y[t] / n;
+        for (int t = 0; t < n; ++t)
+            squares += (y[t] - mean) * (y[t] - mean) / n;
+        return squares;
+    }
+    workfile* wf_ = nullptr;
+};
+
+TEST_F(ArchEstimation, StartValuesOfTheVarianceModels) {
+    makeData(200);
+    const double s2 = meanSquare();
+    const double c = 0.04; // 0.4 / (2 (1 + 1) + 6) for the component models
+    struct Case {
+        std::vector<const char*> options;
+        const char* variance;
+        std::vector<double> expected; // omega first
+    } cases[] = {
+        {{}, nullptr, {0.65 * s2, 0.15, 0.6}},
+        {{"2", "0"}, nullptr, {0.7 * s2, 0.15, 0.05}},
+        {{"T"}, nullptr, {0.65 * s2, 0.15, 0.05, 0.6}},
+        {{}, "X", {s2, 0.15, 0.6, 0.0}},
+        {{"C"}, nullptr, {s2, 0.5, c, c, 0.4 * c}},
+        {{"A"}, "X @ X", {s2, 0.5, c, 0.0, c, c, 0.4 * c, 0.0}},
+        {{"E"}, nullptr, {std::log(s2), 0.01, 0.01, 0.01}},
+    };
+    for (const Case& k : cases) {
+        Equation eq;
+        setUp(eq, "Y C", k.options, k.variance);
+        std::unique_ptr<series> scratch(series::makeUnnamed(wf_->observationCount(), NA));
+        EqHandler handler(eq, 1, 0, 0);
+        handler.residuals = scratch.get();
+        handler.prepareEstimation();
+        ASSERT_FALSE(errorPending());
+        ASSERT_EQ(handler.coefCount, 1 + static_cast<int>(k.expected.size()));
+        handler.archStartingValuesList();
+        ASSERT_FALSE(errorPending());
+        EXPECT_NEAR(handler.backcastValue, s2, 1e-12);
+        const double* b = cells();
+        const double* y = static_cast<series*>(wf_->findObject("Y", 0, false))->values();
+        double mean = 0.0;
+        for (int t = 0; t < 200; ++t)
+            mean += y[t] / 200;
+        EXPECT_NEAR(b[0], mean, 1e-12);
+        for (std::size_t i = 0; i < k.expected.size(); ++i)
+            EXPECT_NEAR(b[i + 1], k.expected[i], 1e-12) << k.options.size() << " " << i;
+    }
+
+    // S: the coefficients stay as they are.
+    Equation kept;
+    setUp(kept, "Y C", {"S"});
+    for (int i = 0; i < 4; ++i)
+        cells()[i] = 7.0 + i;
+    std::unique_ptr<series> scratch(series::makeUnnamed(wf_->observationCount(), NA));
+    EqHandler handler(kept, 1, 0, 0);
+    handler.residuals = scratch.get();
+    handler.prepareEstimation();
+    handler.archStartingValuesList();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cells()[i], 7.0 + i);
+    EXPECT_TRUE(isNA(handler.backcastValue));
+}
+
+// The variances an estimated equation hands over start from the backcast
+// 0.7^97 s2 + 0.3 sum 0.7^j e(j)^2 over the first 97 residuals (s2 with
+// option Z) and follow h(t) = omega + alpha e(t-1)^2 + beta h(t-1).
+TEST_F(ArchEstimation, ReleasedVariancesFollowTheBackcastAndTheRecursion) {
+    makeData(200);
+    for (const char* option : {"", "Z"}) {
+        Equation eq;
+        vstring words[EquationOptionCount];
+        words[0] = option;
+        eq.setSpecificationAndEstimate(MethodCode::Arch, vstring("Y C"), words, nullptr, nullptr,
+                                       nullptr);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        ASSERT_EQ(eq.hasEstimates, 1);
+        const double s2 = eq.estimates->statistics->value(Stat::ArchBackcast);
+        EXPECT_NEAR(s2, meanSquare(), 1e-12);
+        const double* b = eq.estimates->elements();
+
+        std::unique_ptr<series> resid(series::makeUnnamed(wf_->observationCount(), NA));
+        sample* over = nullptr;
+        series* variance = nullptr;
+        {
+            EqHandler handler(eq, 1, 0, 0);
+            handler.residuals = resid.get();
+            handler.prepareEstimation();
+            handler.backcastValue = s2;
+            handler.releaseVariance(over, variance);
+            ASSERT_FALSE(errorPending());
+            EXPECT_EQ(handler.estimationSample, nullptr);
+        }
+        std::unique_ptr<sample> ownedSample(over);
+        std::unique_ptr<series> ownedVariance(variance);
+        ASSERT_NE(over, nullptr);
+        ASSERT_NE(variance, nullptr);
+        const double* e = resid->values();
+        const double* h = variance->values();
+        double h0 = s2;
+        if (option[0] == '\0') {
+            double sum = 0.0;
+            for (int j = 0; j < 97; ++j)
+                sum += std::pow(0.7, j) * e[j] * e[j];
+            h0 = std::pow(0.7, 97) * s2 + 0.3 * sum;
+        }
+        EXPECT_NEAR(h[0], b[1] + (b[2] + b[3]) * h0, 1e-12) << option;
+        for (int t = 1; t < 200; ++t)
+            ASSERT_NEAR(h[t], b[1] + b[2] * e[t - 1] * e[t - 1] + b[3] * h[t - 1], 1e-12) << t;
+    }
+}
+
+TEST_F(ArchEstimation, BhhhStepsReachTheMarquardtEstimates) {
+    makeData(400);
+    Equation marquardt, bhhh;
+    vstring words[EquationOptionCount];
+    words[0] = "C=1e-10";
+    marquardt.setSpecificationAndEstimate(MethodCode::Arch, vstring("Y C"), words, nullptr,
+                                          nullptr, nullptr);
+    words[1] = "B";
+    bhhh.setSpecificationAndEstimate(MethodCode::Arch, vstring("Y C"), words, nullptr, nullptr,
+                                     nullptr);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bhhh.estimates->elements()[i], marquardt.estimates->elements()[i], 1e-5) << i;
+    EXPECT_NEAR(bhhh.estimates->statistics->value(Stat::LogLikelihood),
+                marquardt.estimates->statistics->value(Stat::LogLikelihood), 1e-8);
+}
+
+} // namespace
