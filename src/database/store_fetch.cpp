@@ -1000,3 +1000,33 @@ int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bo
 std::uint16_t commandConversionMethod(const DatabaseCommand& command) {
     return parseConversionOption(command.options);
 }
+
+void deleteFromDatabase(const vstring& database, const vstring& name) {
+    if (errorPending()) return;
+    const vstring alias = databaseNameFor(database.empty() ? vstring(DefaultDatabaseText) : database, true);
+    if (alias.empty() || name.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return;
+    }
+    {
+        DBIOSpecification stream(alias);
+        if (!errorPending() && stream.connect(true) >= 0) {
+            const std::string pattern = upperCased(name.text());
+            // The pattern reaches the library as a quoted word of a search
+            // condition, which the library binds as a parameter.
+            const int result = hasWildcardChars(pattern.c_str())
+                                   ? qx::delete_record_by_search(stream.handle(),
+                                                                 "name matches \"" + pattern + "\"")
+                                   : qx::delete_record_by_name(stream.handle(), pattern);
+            if (result != 0) {
+                const int number = qx::get_errno();
+                stream.reportLibraryError();
+                if (number == qx::ErrObjectNotFound) {
+                    clearError();
+                    raiseNotFoundIn(alias, v(pattern));
+                }
+            }
+        }
+    }
+    releaseTemporaryDatabases();
+}

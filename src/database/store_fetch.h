@@ -120,6 +120,12 @@ void editDefaultGroupStorage();
 // far (storeFetchAnswer's values); a group goes by the group storage mode.
 // Returns the updated answer. Individual object files raise error 400.
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision);
+// The answers storeObjectToDatabase takes and gives back.
+enum StoreAnswer : int { StoreAnswerCancel = 2, StoreAnswerMerge = 102, StoreAnswerAll = 160 };
+// DELETE of objects of a database ("" for the default database): a name
+// with "*" or "?" is a pattern that deletes every match in one search; any
+// other name deletes that one object (182 when it is not there).
+void deleteFromDatabase(const vstring& database, const vstring& name);
 // The conversion method of the command's options (parseConversionOption).
 std::uint16_t commandConversionMethod(const DatabaseCommand& command);
 
