@@ -667,6 +667,12 @@ struct MovingObject {
 void convertMoving(MovingObject& moving, const basedate& from, workfile& target,
                    std::uint16_t commandWord) {
     if (moving.item == nullptr || moving.item->typeCode() != TypeSeries) return;
+    // A series over exactly the active workfile's dates goes as it is.
+    const basedate* to = target.currentSample();
+    if (from.frequency == to->frequency && from.isDated() == to->isDated() &&
+        static_cast<const series*>(moving.item)->observationCount() == target.observationCount() &&
+        from.obsOfDate(to->dateOfObs(0)) == 0)
+        return;
     nobject* item = std::exchange(moving.item, nullptr);
     series* aligned = alignToActive(static_cast<const series&>(*item), moving.name, from, target, commandWord);
     if (aligned == nullptr) {
