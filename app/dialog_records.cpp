@@ -14,6 +14,7 @@
 #include "core/dialogs.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
+#include "database/store_fetch.h"
 #include "dist/edf_view.h"
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
@@ -241,6 +242,11 @@ void fetchNameFields(Exchange& x) {
     x.text(1810, fetchNameTransfer.name);
     x.state(1812, fetchNameTransfer.addAlias);
     x.disable(1812); // a database's alias list is not kept in this build
+}
+
+void groupStorageFields(Exchange& x) {
+    for (int i = 0; i < 11; ++i)
+        x.state(DBStorageOptionsRecord::Controls[i], dbStorageOptionsRecord.flags[i]);
 }
 
 void windowOptionFields(Exchange& x) {
@@ -542,6 +548,9 @@ const Binding Bindings[] = {
     {"TableDefaults", spreadsheetFields, titleOfCurrent, nullptr},
     {"DefaultEqOptions", estimationFields, titleOfCurrent, nullptr},
     {"FetchName", fetchNameFields, titleOfCurrent, nullptr},
+    {"DBGroupStore", groupStorageFields, titleOfCurrent, nullptr},
+    {"DBGroupFetch", groupStorageFields, titleOfCurrent, nullptr},
+    {"DBDefaultOpt", groupStorageFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},
     {"SampleOb", sampleFields, sampleCaption, nullptr},

@@ -17,9 +17,6 @@ void raiseNotAvailable() {
 
 // clang-format off
 
-void dbSelectCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void dbPasswordCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void dbRebuildCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
 void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void driFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
@@ -50,6 +47,15 @@ DatabaseCommand databaseCommandOf(const CommandInterpreter& ci) {
 
 void dbOpenCommand(CommandInterpreter& ci, int) {
     runDbOpenCommand(databaseCommandOf(ci));
+}
+void dbSelectCommand(CommandInterpreter& ci) {
+    runDbSelectCommand(databaseCommandOf(ci));
+}
+void dbPasswordCommand(CommandInterpreter& ci) {
+    runDbPasswordCommand(databaseCommandOf(ci));
+}
+void dbRebuildCommand(CommandInterpreter& ci) {
+    runDbRebuildCommand(databaseCommandOf(ci));
 }
 void dbFileCommand(CommandInterpreter& ci) {
     runDbFileCommand(databaseCommandOf(ci));

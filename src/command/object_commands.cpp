@@ -14,10 +14,11 @@
 // so once at the end, error 11 naming "C and RESID"), RENAME refuses them.
 //
 // A name written db::name (or any name with the option "D=") addresses a
-// database. Databases are not in this build: those cases raise 400 after the
-// checks that do not need the database, except a COPY whose source names an
-// open workfile or a workfile file before "::" ("COPY QWF::X Y"), which
-// copies from that workfile, converting between frequencies.
+// database: DELETE removes stored objects (a pattern in one search), COPY
+// stores workfile objects into a database or fetches them out of one (or
+// out of an open workfile or a workfile file named before "::", converting
+// between frequencies). RENAME in a database and a COPY from one database
+// into another raise 400 in this build.
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 
@@ -284,12 +285,35 @@ void copyFromDatabaseSource(CommandInterpreter& ci, const vstring& source, const
     refreshWorkfileViews();
 }
 
-void copyToDatabase(const vstring& source, const vstring& destination) {
+// Each object the source names is stored under the destination's name in
+// its database ("DB::" alone, or a pattern, keeps or renames by the source
+// names), as STORE stores it: with O every object is replaced, otherwise a
+// program merges a series into a stored one and replaces anything else.
+void copyToDatabase(const vstring& source, const vstring& destination, bool overwrite) {
     objectList found(0, false);
     collectNamed(found, source);
     if (errorPending()) return;
     if (!checkCopyDestination(destination)) return;
-    raiseError(err::NotYetImplemented);
+    vstring destName;
+    vstring database;
+    splitDatabaseName(destination, destName, database);
+    const bool pattern = hasWildcardChars(source.text()) || hasWildcardChars(destName.text());
+    int answer = overwrite ? StoreAnswerAll : StoreAnswerMerge;
+    for (int i = 0; i < found.count && !errorPending() && answer != StoreAnswerCancel; ++i) {
+        auto* item = dynamic_cast<nobject*>(found.at(i));
+        if (item == nullptr || !item->isNamed()) continue;
+        vstring target;
+        if (destName.empty())
+            target = vstring(item->nameText());
+        else if (!targetName(*item, source, destName, pattern, target))
+            break;
+        if (checkObjectName(target, true) != 0) break;
+        vstring full(database);
+        full.appendText("::");
+        full.append(target);
+        answer = storeObjectToDatabase(*item, full, answer, false);
+        if (answer != StoreAnswerAll && answer != StoreAnswerCancel) answer = overwrite ? StoreAnswerAll : StoreAnswerMerge;
+    }
 }
 
 void renameInWorkfile(CommandInterpreter& ci, const vstring& oldPattern) {
@@ -345,8 +369,7 @@ void CommandInterpreter::execDELETE() {
                 reservedSkipped = true;
             }
         } else {
-            // Deleting from a database needs the database layer.
-            raiseError(err::NotYetImplemented);
+            deleteFromDatabase(database, name);
         }
         if (pumpMessages() != 0) break;
         token = following;
@@ -383,7 +406,7 @@ void CommandInterpreter::execCOPY() {
     if (!sourceInDatabase && !destinationInDatabase)
         copyWithinWorkfile(*this, source, destination, overwrite);
     else if (!sourceInDatabase)
-        copyToDatabase(source, destination);
+        copyToDatabase(source, destination, overwrite);
     else if (!destinationInDatabase && sourceIsDatabase(source))
         copyFromDatabaseSource(*this, source, destination, overwrite);
     else if (!destinationInDatabase)

@@ -271,6 +271,7 @@ void DBIOSpecification::finish() {
         info.type = filebytes::load16(header_ + 46);
         info.observations = filebytes::load32(header_ + 140);
     }
+    if (listedType_ != 0) info.type = listedType_;
     qx::set_blob_info(handle_, info);
     blobOpen_ = false;
     writingBlob_ = false;

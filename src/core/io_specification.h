@@ -56,6 +56,9 @@ class IOSpecification {
     virtual std::int64_t tell() { return 0; }
     // The description of a stored object (kept by the database stream).
     virtual void describe(const vstring& /*text*/) {}
+    // The type code of the object a transfer stores, as a listing of the
+    // target shows it (a stored group: 30 or 34, where the file header says 38).
+    virtual void setListedType(int /*type*/) {}
     // The end of a transfer.
     virtual void finish() {}
     virtual vstring displayName() const { return path_; }
@@ -261,6 +264,7 @@ class DBIOSpecification : public IOSpecification {
     void seekRead(std::int64_t offset, int origin) override;
     std::int64_t seekEnd() override;
     std::int64_t tell() override;
+    void setListedType(int type) override { listedType_ = type; }
     void finish() override;
     void setPath(const vstring& name) override;
     vstring displayName() const override { return spec_.path; }
@@ -289,6 +293,7 @@ class DBIOSpecification : public IOSpecification {
     bool blobOpen_ = false;
     bool writingBlob_ = false;
     int lastError_ = 0;
+    int listedType_ = 0;
     std::int64_t expected_ = -1;
     unsigned char header_[144] = {};
     bool haveHeader_ = false;

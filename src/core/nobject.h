@@ -152,6 +152,10 @@ class nobject : public bufferObject {
     virtual int store(qxDatabase* database, const vstring& storedName, int flag);     // slot 35
     virtual int storeAs(qxDatabase* database, const vstring& storedName);             // slot 36
     virtual std::int64_t storedSize(int singleObject);                                // slot 37
+    // The directory entries the single-object file of this object needs:
+    // the object's own and room for its records; more for an object that
+    // carries others with it (a stored group with its series).
+    virtual int storeDirectoryRoom() const { return 5; }
     virtual int storeMembers(qxDatabase* /*database*/, int answer, int /*singlePrecision*/) {
         return answer; // slot 38
     }

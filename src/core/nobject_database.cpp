@@ -45,7 +45,11 @@ int nobject::store(qxDatabase*, const vstring& target, int flag) {
     if (borrowed) setNameText(name, 0);
     if (errorPending()) return 0;
     {
-        workIOFile file(name, mode, 5, &database, this, 1);
+        // An object that carries others with it (more directory room than
+        // its own records need) is written with its directory, so that each
+        // carried object keeps its entry; any other as a single-object file.
+        const int room = storeDirectoryRoom();
+        workIOFile file(name, mode, room, &database, this, room > 5 ? 0 : 1);
         if (!errorPending()) {
             // Every object keeps the date base of the workfile it came
             // from, so that a fetch can hold it in a workfile of that base.

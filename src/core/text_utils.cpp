@@ -500,7 +500,10 @@ bool copyToClipboard(const vstring& text) {
 
 vstring maskPasswordOptions(const vstring& text) {
     const std::string in = text.text();
-    if (in.find('=') == std::string::npos) return text;
+    if (in.find('=') == std::string::npos) {
+        const std::string masked = maskDbPasswordWord(in);
+        return masked == in ? text : vstring(masked.c_str());
+    }
     std::string out;
     int depth = 0;
     bool quoted = false;
@@ -531,7 +534,61 @@ vstring maskPasswordOptions(const vstring& text) {
         out += "****";
         i = end - 1;
     }
-    return vstring(out.c_str());
+    return vstring(maskDbPasswordWord(out).c_str());
+}
+
+std::string maskDbPasswordWord(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos) return line;
+    static constexpr std::string_view Word = "DBPASSWORD";
+    if (line.size() - i < Word.size() || upperCased(line.substr(i, Word.size())) != Word) return line;
+    i += Word.size();
+    if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '(') return line;
+    if (i < line.size() && line[i] == '(') {
+        const std::size_t close = line.find(')', i);
+        if (close == std::string::npos) return line;
+        i = close + 1;
+    }
+    // The words after the options: the database, then the password.
+    bool quoted = false;
+    int word = 0;
+    bool inWord = false;
+    for (std::size_t j = i; j < line.size(); ++j) {
+        const char c = line[j];
+        if (c == '"') quoted = !quoted;
+        const bool blank = !quoted && (c == ' ' || c == '\t');
+        if (!blank && !inWord) {
+            inWord = true;
+            if (++word == 2) {
+                std::size_t end = j;
+                bool q = false;
+                while (end < line.size() && (q || (line[end] != ' ' && line[end] != '\t'))) {
+                    if (line[end] == '"') q = !q;
+                    ++end;
+                }
+                return line.substr(0, j) + "****" + line.substr(end);
+            }
+        } else if (blank) {
+            inWord = false;
+        }
+    }
+    return line;
+}
+
+std::string maskPasswordLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t lineEnd = end;
+        if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
+        out += maskPasswordOptions(vstring(text.substr(start, lineEnd - start).c_str())).text();
+        out += text.substr(lineEnd, end - lineEnd + (end < text.size() ? 1 : 0));
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string upperCased(std::string_view text) {

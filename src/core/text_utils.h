@@ -107,4 +107,11 @@ bool copyToClipboard(const vstring& text);
 // The text with the value of every password option (P=, either case, in a
 // parenthesised option list) shown as "****": what echoes, error messages
 // and history lines show of a command line.
+// The password word of a DBPASSWORD line is masked as well.
 vstring maskPasswordOptions(const vstring& text);
+// A DBPASSWORD line with its password word (the word after the database)
+// shown as "****"; any other line unchanged.
+std::string maskDbPasswordWord(const std::string& line);
+// maskPasswordOptions line by line (CR LF or LF kept): the command
+// window's contents as "command.log" keeps them.
+std::string maskPasswordLines(const std::string& text);

@@ -511,6 +511,7 @@ int workIOFile::finish() {
         writeDirectory(headerLink(headerfield::DirectoryLink).position, *directory_);
     writeAt(0, header_, FileHeaderSize);
     if (!errorPending()) {
+        if (root_ != nullptr) stream_->setListedType(root_->typeCode());
         stream_->finish();
         if (auto* atomic = dynamic_cast<AtomicSaveStream*>(stream_.get())) atomic->requestCommit();
     }
@@ -902,7 +903,8 @@ int saveRecords(nobject& item, workIOFile& file) {
 
 std::int64_t measureStoredSize(nobject& item, int singleObject) {
     if (errorPending()) return -1;
-    workIOFile file(std::make_unique<DummySpec>(), item.name(), 1, 1, &item, singleObject);
+    workIOFile file(std::make_unique<DummySpec>(), item.name(), 1, std::max(1, item.storeDirectoryRoom() - 4), &item,
+                    singleObject);
     saveRecords(item, file);
     if (errorPending()) return -1;
     return static_cast<DummySpec*>(file.stream())->highWater();

@@ -1,10 +1,12 @@
 // store_fetch.cpp - STORE, FETCH, UPDATE, COPY from databases, DB and DBCREATE in their program form.
 //
-// Group storage in this build: a group travels as its member series (store
-// "D", and what STORE does with no letter); "T" refuses an empty group with
-// error 427, and the letters that store or fetch the group definition ("T",
-// "L", "S"; fetch "B", "L") raise error 400. Individual object files
-// (option I, or a plain name when no database is set) raise error 400 too.
+// Groups travel by the group storage mode (store_fetch.h): as one object
+// that embeds its series (type 30, record class 31), as their definition
+// alone (type 34, class 45), as their series, or as definition and series
+// side by side. A fetched stored group makes the group again in the active
+// workfile from its member text, after its series: the embedded ones, or
+// those fetched by name from the same database. Individual object files
+// (option I, or a plain name when no database is set) raise error 400.
 #include "database/store_fetch.h"
 #include "core/text_utils.h"
 
@@ -25,6 +27,12 @@
 #include "database/database_spec.h"
 #include "platform/database.h"
 #include "workfile/frequency_conversion.h"
+#include "workfile/group_spec.h"
+#include "workfile/series_group.h"
+#include "core/dependency.h"
+#include "core/engine_services.h"
+#include "core/record_classes.h"
+#include "ui/ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -34,6 +42,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,7 +223,9 @@ bool mergeStoreSeries(series& s, const vstring& alias, const vstring& name, cons
 }
 
 // Stores one object under ALIAS::NAME by the answer; returns the answer.
-int storeObjectToDatabase(nobject& o, const vstring& alias, const vstring& name, int answer) {
+int storeNamedObject(nobject& o, const vstring& alias, const vstring& name, int answer, bool single) {
+    std::optional<SinglePrecisionSeriesRecords> precision;
+    if (single) precision.emplace();
     const vstring target = v(std::string(alias.text()) + "::" + upperCased(name.text()));
     const bool replaceNow = answer == AnswerAll || (answer == AnswerMergeAll && !isSeries(o)) ||
                             (programRunning() && !isSeries(o));
@@ -236,26 +247,54 @@ int storeObjectToDatabase(nobject& o, const vstring& alias, const vstring& name,
     return answer;
 }
 
-// Stores a group by the "G=" letter: its series (D, the default), or the
-// group together with its series as one object (T).
-int storeGroup(nobject& group, const vstring& alias, int answer, char letter) {
+// The stored specification of a group: its member text, the names of the
+// series it shows and, for the one-object form, those series themselves.
+std::unique_ptr<group_spec> makeGroupSpec(var_list& group, bool withSeries) {
+    auto spec = std::make_unique<group_spec>();
+    spec->specText = group.namesText(1, 0);
+    spec->secondText = dependencyNames(group, 0);
+    spec->memberCount = group.count();
+    spec->storeOption = withSeries ? 1 : 0;
+    if (errorPending()) return nullptr;
+    if (withSeries) {
+        workfile* wf = currentWorkfile();
+        for (const std::string& name : wordsOf(spec->secondText)) {
+            nobject* o = wf != nullptr ? wf->findObject(name.c_str(), 0, false) : nullptr;
+            if (o != nullptr && o->typeCode() == TypeSeries) spec->savedObjects.insert(o, false);
+        }
+    }
+    setLabelRecord(*spec, labelRecord(group, false));
+    return spec;
+}
+
+// Stores a group by the group storage mode: as one object with its series,
+// or its definition, and then, when the mode says so, its series.
+int storeGroup(nobject& group, const vstring& alias, int answer, const DBGrpStorageOption& option,
+               bool single) {
     var_list& list = static_cast<var_list&>(group);
-    if (letter == 'T') {
+    const int mode = option.resolveMode();
+    if (errorPending()) return AnswerCancel;
+    const vstring name(group.nameText());
+    if ((mode & GroupStoreOneObject) != 0) {
         if (list.count() == 0) {
             raiseError(err::CannotStoreGroup);
             return answer;
         }
-        raiseErrorIfNone(err::NotYetImplemented);
-        return answer;
+        std::unique_ptr<group_spec> spec = makeGroupSpec(list, true);
+        if (spec == nullptr) return answer;
+        answer = storeNamedObject(*spec, alias, name, answer, single);
+    } else if ((mode & GroupStoreDefinition) != 0) {
+        std::unique_ptr<group_spec> spec = makeGroupSpec(list, false);
+        if (spec == nullptr) return answer;
+        answer = storeNamedObject(*spec, alias, name, answer, single);
     }
-    if (letter != 0 && letter != 'D') {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return answer;
-    }
-    for (int m = 0; m < list.count() && !errorPending(); ++m) {
-        nobject* member = list.memberAt(m);
-        if (member == nullptr || member->typeCode() != TypeSeries || !member->isNamed()) continue;
-        answer = storeObjectToDatabase(*member, alias, vstring(member->nameText()), answer);
+    if ((mode & GroupStoreSeries) == 0 || (mode & GroupStoreOneObject) != 0) return answer;
+    workfile* wf = currentWorkfile();
+    for (const std::string& member : wordsOf(dependencyNames(group, 0))) {
+        if (errorPending() || answer == AnswerCancel) break;
+        nobject* o = wf != nullptr ? wf->findObject(member.c_str(), 0, false) : nullptr;
+        if (o == nullptr || o->typeCode() != TypeSeries) continue;
+        answer = storeNamedObject(*o, alias, vstring(o->nameText()), answer, single);
     }
     return answer;
 }
@@ -269,10 +308,97 @@ void moveIn(HelperWF* holding, int method, const vstring& options) {
     HelperWF::moveIntoWorkfile(holding, method, options);
 }
 
+// The answer to an object of a fetched name that the workfile has already:
+// true to replace it. In a program, or after an answer for all, without
+// asking.
+bool askOverwriteInWorkfile(const vstring& name) {
+    if (storeFetchAnswer == AnswerAll || storeFetchAnswer == AnswerMergeAll || storeFetchAnswer == AnswerUpdate)
+        return true;
+    if (programRunning()) {
+        storeFetchAnswer = AnswerAll;
+        return true;
+    }
+    storeFetchAnswer = askQuestion("OverwriteMergeAll", v(std::string(name.text()) + " already exists in the workfile."));
+    return storeFetchAnswer == AnswerOverwrite || storeFetchAnswer == AnswerAll ||
+           storeFetchAnswer == AnswerMerge || storeFetchAnswer == AnswerMergeAll;
+}
+
+// A stored group read into the holding workfile enters the active one by
+// the group storage mode: its series first (the embedded ones, or those of
+// its names fetched from the same database), then the group made again from
+// its member text. Consumes the holding workfile.
+bool fetchStoredGroup(HelperWF* holding, group_spec& spec, const vstring& alias, int method,
+                      const vstring& options) {
+    std::unique_ptr<HelperWF> owned(holding);
+    const DBGrpStorageOption option(0, 0, 0);
+    const int mode = option.resolveMode();
+    if (errorPending()) return false;
+    workfile* wf = currentWorkfile();
+    const vstring name(spec.nameText());
+    const vstring members(spec.specText);
+    const vstring dataNames(spec.secondText);
+    const vstring label(formattedLabel(spec));
+    std::vector<nobject*> embedded;
+    for (int i = 0; i < spec.savedObjects.count; ++i)
+        if (auto* item = dynamic_cast<nobject*>(spec.savedObjects.at(i)); item != nullptr && item->isNamed())
+            embedded.push_back(item);
+    const bool wantDefinition = (mode & GroupFetchDefinition) != 0;
+    bool replace = true;
+    if (wantDefinition) {
+        nobject* existing = wf->findObject(name.text(), 0, false);
+        if (existing != nullptr)
+            replace = (storeFetchAnswer != AnswerUpdate || existing->typeCode() == TypeGroup) &&
+                      askOverwriteInWorkfile(name);
+    }
+    if ((mode & GroupFetchSeries) != 0) {
+        if (!embedded.empty()) {
+            for (nobject* item : embedded)
+                owned->adoptListed(item);
+            if (errorPending()) return false;
+            owned->discardHeld(&spec);
+            if (errorPending()) return false;
+            HelperWF::moveIntoWorkfile(owned.release(), method, options);
+        } else {
+            owned.reset();
+            for (const std::string& member : wordsOf(dataNames)) {
+                if (errorPending() || storeFetchAnswer == AnswerCancel) break;
+                fetchFromDatabase(v(member), alias, method, options, nullptr, true);
+                fetchNotFound.collect();
+            }
+        }
+    }
+    owned.reset();
+    if (errorPending() || !wantDefinition || !replace) return !errorPending() && wantDefinition;
+    bool hadWindow = false;
+    if (nobject* existing = wf->findObject(name.text(), 0, false); existing != nullptr) {
+        // Its window goes first: a window never outlives its object.
+        hadWindow = existing->header() != nullptr && existing->header()->window != nullptr;
+        if (hadWindow && windowServices().closeObjectWindows != nullptr)
+            windowServices().closeObjectWindows(existing);
+        if (wf->findObject(name.text(), 0, false) != nullptr) wf->deleteObject(name.text(), 0, true);
+    }
+    if (errorPending()) return false;
+    auto group = std::make_unique<series_list>(30);
+    group->addNames(members, 0, 1, 1, 0, 0);
+    if (errorPending() || !group->rename(name, 0, 1)) return false;
+    nobject* made = group.release();
+    if (!label.empty()) setLabelFromText(*made, label);
+    if (hadWindow && !errorPending()) made->show(0, 0);
+    return !errorPending();
+}
+
 bool fetchOne(const vstring& name, const vstring& alias, int method, const vstring& options,
               const vstring* newName) {
+    // Series embedded in a stored group are read with it; whether they
+    // stay is decided once the group is known to be one.
+    const int sharedBefore = sharedGroupStorageMode();
+    sharedGroupStorageMode() = groupStorageMode | GroupFetchSeries;
     HelperWF* holding = fetchStoredObject(name, &alias, newName);
+    sharedGroupStorageMode() = sharedBefore;
     if (holding == nullptr) return false;
+    for (int i = 0; i < holding->heldCount(); ++i)
+        if (auto* spec = dynamic_cast<group_spec*>(holding->heldAt(i)))
+            return fetchStoredGroup(holding, *spec, alias, method, options);
     // A fetched series that lies wholly outside the workfile's range.
     workfile* wf = currentWorkfile();
     if (wf != nullptr && wf->dateBase() != nullptr && holding->heldCount() == 1 &&
@@ -512,7 +638,10 @@ void runStoreCommand(const DatabaseCommand& c) {
         return;
     }
     const vstring groupLetter(getOptionValue('G', c.options));
-    const char letter = groupLetter.empty() ? 0 : groupLetter[0];
+    const DBGrpStorageOption groupOption(1, groupLetter.empty() ? 0 : groupLetter[0], 0);
+    bool single = (groupStorageMode & GroupSinglePrecision) != 0;
+    if (hasOptionWord("1", c.options)) single = true;
+    if (hasOptionWord("2", c.options)) single = false;
     int answer = hasOptionWord("O", c.options) ? AnswerAll : AnswerMerge;
     const vstring database = storeFetchDatabaseOption(c);
     if (errorPending()) return;
@@ -539,9 +668,9 @@ void runStoreCommand(const DatabaseCommand& c) {
             if (o == nullptr) continue;
             setStatusLine(v(std::string("Storing ") + o->nameText()));
             if (o->typeCode() == TypeGroup)
-                answer = storeGroup(*o, db, answer, letter);
+                answer = storeGroup(*o, db, answer, groupOption, single);
             else
-                answer = storeObjectToDatabase(*o, db, vstring(o->nameText()), answer);
+                answer = storeNamedObject(*o, db, vstring(o->nameText()), answer, single);
             clearStatusLine();
             if (answer != AnswerAll && answer != AnswerMergeAll && answer != AnswerCancel) answer = AnswerMerge;
         }
@@ -559,10 +688,7 @@ void runFetchCommand(const DatabaseCommand& c, bool update) {
         return;
     }
     const vstring groupLetter(getOptionValue('G', c.options));
-    if (!groupLetter.empty() && groupLetter[0] != 'D') {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return;
-    }
+    const DBGrpStorageOption groupOption(0, groupLetter.empty() ? 0 : groupLetter[0], 0);
     const vstring database = storeFetchDatabaseOption(c);
     if (errorPending()) return;
     const bool search = hasOptionWord("D", c.options);
@@ -612,6 +738,8 @@ void runUpdateCommand(const DatabaseCommand& c) {
 void copyFromDatabase(const DatabaseCommand& c, const vstring& source, const vstring& newName, bool overwrite) {
     const int method = parseConversionOption(c.options);
     if (errorPending()) return;
+    const vstring groupLetter(getOptionValue('G', c.options));
+    const DBGrpStorageOption groupOption(0, groupLetter.empty() ? 0 : groupLetter[0], 0);
     fetchNotFound.begin();
     vstring name, database;
     parseStoreFetchName(source, name, database);
@@ -625,7 +753,7 @@ void copyFromDatabase(const DatabaseCommand& c, const vstring& source, const vst
 
 void runDbOpenCommand(const DatabaseCommand& c) {
     const std::string word = c.word.text();
-    const bool create = word == "DBCREATE";
+    const bool create = word == "DBCREATE" || word == "DBREBUILD";
     const bool openOnly = word == "DBOPEN" || word == "OPEN";
     if (hasOptionWord("?", c.options) && programRunning()) {
         raiseError(err::NoDatabaseSpecified);
@@ -673,6 +801,90 @@ void runDbOpenCommand(const DatabaseCommand& c) {
     setDefaultDatabaseSpec(spec);
 }
 
+namespace {
+
+// The path of a database file in the folder of another with the base name
+// of a text and the other's extension.
+std::string renamedPath(const std::string& old, const std::string& text) {
+    vstring base(text.c_str());
+    toBaseName(base);
+    const std::size_t slash = old.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : old.substr(0, slash + 1);
+    const std::size_t dot = old.rfind('.');
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : old.substr(dot);
+    return folder + base.text() + extension;
+}
+
+// The default database follows its file when that is renamed or removed.
+void followDefaultDatabase(const DBSpec& spec, const std::string& newPath) {
+    DBSpec& def = defaultDatabaseRecord();
+    if (def.path.empty() || upperCased(def.path.text()) != upperCased(spec.path.text())) return;
+    if (newPath.empty()) {
+        setDefaultDatabaseSpec(DBSpec{});
+        return;
+    }
+    DBSpec moved = def;
+    moved.path = v(newPath);
+    moved.name = vstring();
+    if (completeDatabaseSpec(moved)) setDefaultDatabaseSpec(moved);
+}
+
+bool deleteDatabase(const DBSpec& spec, int type) {
+    if (!programRunning()) {
+        const std::string question = "Delete the entire database: " + upperCased(spec.path.text());
+        if (askQuestion("YNQuestion", v(question)) != ui::IdYes) return false;
+    }
+    if (qx::remove_database_ex(type, spec.path.text(), spec.server.text(), spec.user.text(),
+                               spec.password.text()) != 0) {
+        reportDatabaseLibraryError(spec.name, spec.path, vstring());
+        return false;
+    }
+    followDefaultDatabase(spec, std::string());
+    return true;
+}
+
+bool renameDatabase(const DBSpec& spec, int type, const std::string& newName) {
+    if (newName.empty()) return false; // nothing to ask for in this build
+    const std::string newPath = renamedPath(spec.path.text(), newName);
+    if (qx::rename_database_ex(type, spec.path.text(), newPath, spec.server.text(), spec.user.text(),
+                               spec.password.text()) != 0) {
+        reportDatabaseLibraryError(spec.name, spec.path, vstring());
+        return false;
+    }
+    followDefaultDatabase(spec, newPath);
+    return !errorPending();
+}
+
+bool copyDatabase(const DBSpec& spec, int type, const std::string& destination, const DatabaseCommand& c) {
+    if (destination.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return false;
+    }
+    vstring path(destination.c_str());
+    makeFullPath(path);
+    DBSpec to = *resolveDatabaseSpec(path, c.rawOptions, 20);
+    to.word3 = 0;
+    releaseTemporaryDatabases();
+    if (!completeDatabaseSpec(to)) return false;
+    const int toType = to.type != 0 ? to.type : 1;
+    int overwrite = programRunning() ? 1 : 0;
+    for (;;) {
+        if (qx::copy_database_ex(type, spec.path.text(), spec.server.text(), spec.user.text(),
+                                 spec.password.text(), toType, to.path.text(), to.server.text(),
+                                 to.user.text(), to.password.text(), overwrite) == 0)
+            return true;
+        reportDatabaseLibraryError(to.name, to.path, vstring());
+        if (pendingErrorCode() != err::AlreadyExists || overwrite != 0) return false;
+        clearError();
+        const std::string question = std::string(to.path.text()) + " already exists. Overwrite? ";
+        if (askQuestion("YNQuestion", v(question)) != ui::IdYes) return false;
+        overwrite = 1;
+    }
+}
+
+} // namespace
+
 void runDbFileCommand(const DatabaseCommand& c) {
     const std::vector<std::string> typed = wordsOf(c.rawArgs);
     const vstring text = typed.empty() ? vstring(DefaultDatabaseText) : v(typed[0]);
@@ -683,19 +895,138 @@ void runDbFileCommand(const DatabaseCommand& c) {
         return;
     }
     const std::string word = c.word.text();
+    const std::string second = typed.size() >= 2 ? typed[1] : std::string();
     const int type = spec.type != 0 ? spec.type : 1;
-    int result = 0;
     if (word == "DBDELETE") {
-        result = qx::remove_database_ex(type, spec.path.text(), spec.server.text(), spec.user.text(),
-                                        spec.password.text());
+        deleteDatabase(spec, type);
     } else if (word == "DBPACK") {
         DBIOSpecification stream(spec.path);
         if (stream.connect(true) < 0) return;
         if (qx::pack_all(stream.handle()) != 0) stream.reportLibraryError();
-        return;
+    } else if (word == "DBRENAME") {
+        renameDatabase(spec, type, second);
+    } else if (word == "DBCOPY") {
+        copyDatabase(spec, type, second, c);
     } else {
         raiseErrorIfNone(err::NotYetImplemented);
+    }
+}
+
+void runDbSelectCommand(const DatabaseCommand& c) {
+    const std::vector<std::string> typed = wordsOf(c.rawArgs);
+    if (typed.empty()) return;
+    DBSpec spec = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
+    {
+        DBIOSpecification stream(spec.path, -1, c.rawOptions, 20);
+        if (!errorPending() && stream.connect(false) >= 0) {
+            spec.word3 = 0;
+            if (specIsTemporary(*resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20))) spec.name = vstring();
+            if (completeDatabaseSpec(spec)) setDefaultDatabaseSpec(spec);
+        }
+    }
+    releaseTemporaryDatabases();
+}
+
+void runDbPasswordCommand(const DatabaseCommand& c) {
+    const bool write = hasOptionWord("W", c.options);
+    const bool read = hasOptionWord("R", c.options);
+    const bool none = hasOptionWord("N", c.options);
+    const std::vector<std::string> typed = wordsOf(c.rawArgs);
+    if (typed.empty() || (!write && !read && !none)) return;
+    // Passwords set by this command are upper case, as the command line reads them.
+    const std::string password = typed.size() >= 2 ? upperCased(typed[1]) : std::string();
+    if (!none && password.empty()) return;
+    {
+        DBIOSpecification stream(v(typed[0]), -1, c.rawOptions, 20);
+        if (errorPending() || stream.connect(true) < 0) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        const std::string readPassword = !none && read ? password : std::string();
+        const std::string writePassword = !none && write ? password : std::string();
+        if (qx::set_database_passwords(stream.handle(), readPassword, writePassword) != 0)
+            stream.reportLibraryError();
+    }
+    releaseTemporaryDatabases();
+}
+
+void runDbRebuildCommand(const DatabaseCommand& c) {
+    const std::vector<std::string> typed = wordsOf(c.rawArgs);
+    if (typed.empty()) return;
+    if (typed.size() < 2) {
+        raiseError(err::NoDatabaseSpecified);
         return;
     }
-    if (result != 0) reportDatabaseLibraryError(spec.name, spec.path, vstring());
+    DBSpec source = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
+    releaseTemporaryDatabases();
+    vstring sourcePath(source.path);
+    makeFullPath(sourcePath);
+    DatabaseCommand create = c;
+    create.rawArgs = v("\"" + typed[1] + "\"");
+    create.args = v(upperCased(create.rawArgs.text()));
+    runDbOpenCommand(create);
+    if (errorPending()) return;
+    DBIOSpecification stream{vstring(defaultDatabaseRecord().path)};
+    if (errorPending() || stream.connect(true) < 0) return;
+    if (qx::rebuild_from(stream.handle(), sourcePath.text(), std::string()) != 0) {
+        stream.reportLibraryError();
+        if (pendingErrorCode() == err::DatabaseNotFound) {
+            const vstring second = pendingError.argument2;
+            clearError();
+            raiseErrorArgs(err::DatabaseNotFound, sourcePath, second);
+        }
+    }
+}
+
+// ---- services for other store paths ----
+
+int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision) {
+    if (errorPending()) return answer;
+    vstring name, database;
+    parseStoreFetchName(target, name, database);
+    if (name.empty()) name = vstring(object.nameText());
+    if (database.empty()) database = databaseNameFor(vstring(DefaultDatabaseText), true);
+    if (database.empty()) {
+        raiseErrorIfNone(err::NotYetImplemented); // individual object files
+        return answer;
+    }
+    if (object.typeCode() == TypeGroup) {
+        const DBGrpStorageOption option(1, 0, 0);
+        return storeGroup(object, database, answer, option, singlePrecision);
+    }
+    return storeNamedObject(object, database, name, answer, singlePrecision);
+}
+
+std::uint16_t commandConversionMethod(const DatabaseCommand& command) {
+    return parseConversionOption(command.options);
+}
+
+void deleteFromDatabase(const vstring& database, const vstring& name) {
+    if (errorPending()) return;
+    const vstring alias = databaseNameFor(database.empty() ? vstring(DefaultDatabaseText) : database, true);
+    if (alias.empty() || name.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return;
+    }
+    {
+        DBIOSpecification stream(alias);
+        if (!errorPending() && stream.connect(true) >= 0) {
+            const std::string pattern = upperCased(name.text());
+            // The pattern reaches the library as a quoted word of a search
+            // condition, which the library binds as a parameter.
+            const int result = hasWildcardChars(pattern.c_str())
+                                   ? qx::delete_record_by_search(stream.handle(),
+                                                                 "name matches \"" + pattern + "\"")
+                                   : qx::delete_record_by_name(stream.handle(), pattern);
+            if (result != 0) {
+                const int number = qx::get_errno();
+                stream.reportLibraryError();
+                if (number == qx::ErrObjectNotFound) {
+                    clearError();
+                    raiseNotFoundIn(alias, v(pattern));
+                }
+            }
+        }
+    }
+    releaseTemporaryDatabases();
 }

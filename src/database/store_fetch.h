@@ -12,9 +12,12 @@
 // The command layer hands each command over as a `DatabaseCommand`.
 #pragma once
 
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 #include <cstdint>
+
+class nobject;
 
 struct DatabaseCommand {
     vstring word;                        // the command word, upper case
@@ -48,6 +51,84 @@ struct FetchErrHolder {
 };
 extern FetchErrHolder fetchNotFound;
 
+// ---- group storage ----
+//
+// The group storage mode says what travels when a group is stored or
+// fetched (the settings word "DB Storage Options", 238 by default):
+// 0x001 the group and its series as one object (type 30), 0x002 the series
+// as objects of their own, 0x004 the group definition (type 34), 0x008 ask
+// before a store, 0x020 fetch the series, 0x040 fetch the definition, 0x080
+// ask before a fetch, 0x100 single precision.
+enum GroupStorageBits : int {
+    GroupStoreOneObject = 0x001,
+    GroupStoreSeries = 0x002,
+    GroupStoreDefinition = 0x004,
+    GroupStoreAsk = 0x008,
+    GroupFetchSeries = 0x020,
+    GroupFetchDefinition = 0x040,
+    GroupFetchAsk = 0x080,
+    GroupSinglePrecision = 0x100,
+};
+
+extern int groupStorageMode;
+extern int groupStorageFixed;
+extern int groupStorageDepth;
+
+// A scoped guard that every STORE, FETCH and copy out of a database holds:
+// the outermost one starts the mode from the settings word and lets a
+// "G=" letter fix it (store D, L, S, T; fetch B, D, L); kind 1 (option I)
+// fixes 0x061, kind 2 0x044. The last one to go restores the settings word.
+class DBGrpStorageOption {
+  public:
+    DBGrpStorageOption(int direction, char letter, int kind);
+    ~DBGrpStorageOption();
+    DBGrpStorageOption(const DBGrpStorageOption&) = delete;
+    DBGrpStorageOption& operator=(const DBGrpStorageOption&) = delete;
+    // The mode, asked for once per command (dialog "DBGroupStore" or
+    // "DBGroupFetch") when its ask bit is set, the mode is not fixed and no
+    // program runs; Cancel raises 999 and answers 0.
+    int resolveMode() const;
+    int direction; // 1 store, 0 fetch
+};
+
+// The record of the group storage dialogs: one flag per control, in the
+// order 1880; 1881, 1883, 1882, 1887; 1884, 1885, 1886, 1888; 1889; 1890.
+struct DBStorageOptionsRecord {
+    static constexpr int Controls[11] = {1880, 1881, 1883, 1882, 1887, 1884, 1885, 1886, 1888, 1889, 1890};
+    std::int32_t flags[11] = {};
+    std::int32_t& flag(int control);
+};
+extern DBStorageOptionsRecord dbStorageOptionsRecord;
+
+class DBStorageOptionsDialog : public ResourceDialog {
+  public:
+    explicit DBStorageOptionsDialog(const char* resource);
+    int execute() override;
+};
+
+// Fills the record from the mode, runs the dialog (resource "DBGroupStore",
+// "DBGroupFetch" or "DBDefaultOpt") and, after OK, rebuilds the mode from
+// the record; true on OK. A cleared ask box also clears its bit in the
+// settings word.
+bool runGroupStorageDialog(int& mode, const char* resource);
+// The options menu's "Database Default Storage Options": the settings word
+// in the "DBDefaultOpt" dialog, written to the settings file after OK.
+void editDefaultGroupStorage();
+
+// Stores one object under the target "DATABASE::NAME" ("::NAME" or a
+// plain name: the default database) with the answer of the questions so
+// far (storeFetchAnswer's values); a group goes by the group storage mode.
+// Returns the updated answer. Individual object files raise error 400.
+int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision);
+// The answers storeObjectToDatabase takes and gives back.
+enum StoreAnswer : int { StoreAnswerCancel = 2, StoreAnswerMerge = 102, StoreAnswerAll = 160 };
+// DELETE of objects of a database ("" for the default database): a name
+// with "*" or "?" is a pattern that deletes every match in one search; any
+// other name deletes that one object (182 when it is not there).
+void deleteFromDatabase(const vstring& database, const vstring& name);
+// The conversion method of the command's options (parseConversionOption).
+std::uint16_t commandConversionMethod(const DatabaseCommand& command);
+
 void runStoreCommand(const DatabaseCommand& command);
 void runFetchCommand(const DatabaseCommand& command, bool update);
 void runUpdateCommand(const DatabaseCommand& command);
@@ -57,5 +138,16 @@ void copyFromDatabase(const DatabaseCommand& command, const vstring& source,
 // DB, DBOPEN, DBCREATE without a dialog or a window: the database is made
 // (DB, DBCREATE) or checked (DBOPEN) and becomes the default database.
 void runDbOpenCommand(const DatabaseCommand& command);
-// DBDELETE, DBPACK, DBCOPY, DBRENAME.
+// DBDELETE, DBPACK, DBCOPY, DBRENAME: on the database of the first word
+// (the default database without one); DBCOPY copies it to the second
+// word's path (overwriting in a program, asking first otherwise), DBRENAME
+// gives it the second word's base name in its folder, with its extension.
 void runDbFileCommand(const DatabaseCommand& command);
+// DBSELECT: a database that connects for reading becomes the default.
+void runDbSelectCommand(const DatabaseCommand& command);
+// DBPASSWORD(W, R or N) database password: sets the write or the read
+// password (upper-cased; the other one cleared) or clears both.
+void runDbPasswordCommand(const DatabaseCommand& command);
+// DBREBUILD source new: creates new and fills it with every readable object
+// of the (damaged) source file.
+void runDbRebuildCommand(const DatabaseCommand& command);

@@ -12,6 +12,7 @@
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "shell/base_window.h"
+#include "database/store_fetch.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_list.h"
 
@@ -317,6 +318,7 @@ bool runOptionCommand(int id) {
     case 269: run = spreadsheetDefaults; break;
     case 257: run = programExecution; break;
     case 236: run = [] { runPrintSetup("TXTPRINTOPT"); }; break;
+    case 286: run = editDefaultGroupStorage; break;
     default: return false;
     }
     if (quarixIni == nullptr) return true; // no settings object: nothing to set

@@ -8,6 +8,8 @@
 #include "core/shell_services.h"
 #include "ui/ui.h"
 
+#include "core/text_utils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -344,7 +346,9 @@ bool TTextEditWindow::saveFile() {
         target->commitEdits();
     } else {
         // The editor's text is all there is: it is always taken.
-        const std::string bytes = committedEditorText(ui::current().editorText(windowId()));
+        std::string bytes = committedEditorText(ui::current().editorText(windowId()));
+        // Passwords typed in commands never reach "command.log" in clear.
+        if (isCommandWindow()) bytes = maskPasswordLines(bytes);
         temporary.setText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
     const int result = target->saveTextFile(titleName());

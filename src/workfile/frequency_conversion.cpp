@@ -439,13 +439,16 @@ bool lowToHigh(const ConversionSource& source, const basedate& target, double* o
 
 // Same frequency: each target observation takes the source value of its
 // date, NA outside the source range.
+// Every target observation takes the source's value at its date, NA where
+// the source has none: one copy of the overlap and NA around it.
 void alignByDate(const ConversionSource& source, const basedate& target, double* out,
                  int targetCount) {
     const std::int64_t offset = source.base->obsOfDate(target.dateOfObs(0));
-    for (int t = 0; t < targetCount; ++t) {
-        const std::int64_t j = offset + t;
-        if (j >= 0 && j < source.count) out[t] = source.values[j];
-    }
+    const std::int64_t first = std::clamp<std::int64_t>(-offset, 0, targetCount);
+    const std::int64_t last = std::clamp<std::int64_t>(source.count - offset, first, targetCount);
+    std::fill(out, out + first, NA);
+    if (last > first) std::copy(source.values + offset + first, source.values + offset + last, out + first);
+    std::fill(out + last, out + targetCount, NA);
 }
 
 } // namespace
@@ -525,14 +528,14 @@ int comparePeriods(const basedate& a, int obsA, const basedate& b, int obsB) {
 bool convertSeriesValues(const ConversionSource& source, const basedate& target, double* out,
                          int targetCount, std::uint16_t commandWord) {
     if (errorPending()) return false;
+    if (source.base != nullptr && source.count > 0 && source.base->frequency == target.frequency) {
+        alignByDate(source, target, out, targetCount);
+        return !errorPending();
+    }
     for (int t = 0; t < targetCount; ++t)
         out[t] = NA;
     if (source.base == nullptr || source.count <= 0) return true;
     const basedate& from = *source.base;
-    if (from.frequency == target.frequency) {
-        alignByDate(source, target, out, targetCount);
-        return !errorPending();
-    }
     if (!from.isDated() || !target.isDated()) {
         // Positions are kept; an undated source numbered from s starts at
         // target observation s - 1.

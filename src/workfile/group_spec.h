@@ -46,6 +46,8 @@ class group_spec : public var_list {
     int typeCode() const override;
     // Class 31 with the saved objects when there are any, class 45 otherwise.
     int save(workIOFile& file) override;
+    // One entry more for every object saved with it.
+    int storeDirectoryRoom() const override { return 5 + savedObjects.count; }
 
     vstring specText;        // text 1: the stored specification
     vstring secondText;      // text 2

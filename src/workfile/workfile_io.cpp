@@ -44,6 +44,8 @@
 #include "core/work_io_file.h"
 #include "workfile/workfile_list.h"
 
+#include "core/engine_services.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -588,6 +590,32 @@ nobject* HelperWF::findHeld(const char* name) const {
     return nullptr;
 }
 
+void HelperWF::adoptListed(nobject* item) {
+    if (errorPending() || item == nullptr || !item->isNamed()) return;
+    if (std::find(held_.begin(), held_.end(), item) != held_.end()) return;
+    if (item->typeCode() == TypeSeries &&
+        static_cast<const series*>(item)->observationCount() != observationCount()) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
+    held_.push_back(item);
+}
+
+void HelperWF::discardHeld(nobject* item) {
+    // With an error pending the lookups below answer nothing; the holding
+    // workfile's own destruction takes the object then.
+    if (errorPending()) return;
+    auto at = std::find(held_.begin(), held_.end(), item);
+    if (at == held_.end()) return;
+    held_.erase(at);
+    ActiveScope active(this);
+    const vstring name(item->name());
+    if (findObject(name.text(), 0, false) == item)
+        deleteObject(name.text(), 0, false);
+    else
+        destroyUnlisted(item);
+}
+
 namespace {
 
 // The held series over the active workfile's range: aligned by date at the
@@ -639,6 +667,12 @@ struct MovingObject {
 void convertMoving(MovingObject& moving, const basedate& from, workfile& target,
                    std::uint16_t commandWord) {
     if (moving.item == nullptr || moving.item->typeCode() != TypeSeries) return;
+    // A series over exactly the active workfile's dates goes as it is.
+    const basedate* to = target.currentSample();
+    if (from.frequency == to->frequency && from.isDated() == to->isDated() &&
+        static_cast<const series*>(moving.item)->observationCount() == target.observationCount() &&
+        from.obsOfDate(to->dateOfObs(0)) == 0)
+        return;
     nobject* item = std::exchange(moving.item, nullptr);
     series* aligned = alignToActive(static_cast<const series&>(*item), moving.name, from, target, commandWord);
     if (aligned == nullptr) {
@@ -675,8 +709,14 @@ void moveOne(MovingObject& moving, workfile& target) {
 // find the series moved in before it.
 void moveGroup(const MovingObject& moving, workfile& target) {
     if (errorPending()) return;
-    if (target.findObject(moving.name.text(), 0, false) != nullptr)
-        target.deleteObject(moving.name.text(), 0, true);
+    if (nobject* existing = target.findObject(moving.name.text(), 0, false); existing != nullptr) {
+        // Its window goes first: a window never outlives its object.
+        if (existing->header() != nullptr && existing->header()->window != nullptr &&
+            windowServices().closeObjectWindows != nullptr)
+            windowServices().closeObjectWindows(existing);
+        if (target.findObject(moving.name.text(), 0, false) != nullptr)
+            target.deleteObject(moving.name.text(), 0, true);
+    }
     if (errorPending()) return;
     auto* group = new series_list(30);
     group->addNames(moving.memberNames, 0, 1, 1, 0, 0);

@@ -90,6 +90,14 @@ class HelperWF : public workfile {
     int heldCount() const { return static_cast<int>(held_.size()); }
     nobject* heldAt(int i) const { return held_[static_cast<std::size_t>(i)]; }
     nobject* findHeld(const char* name) const;
+    // Puts an object that a held one brought along, and that is listed in
+    // the holding workfile already, on the held list, so that it moves
+    // with the others. A series must have the holding workfile's length
+    // (error 51 otherwise: the bytes came from an untrusted file).
+    void adoptListed(nobject* item);
+    // Takes a held object off the held list and destroys it (nothing while
+    // an error is pending: the holding workfile's destruction takes it).
+    void discardHeld(nobject* item);
 
     // Moves every held object into the active workfile: numeric objects of
     // type code 41 and above first, then the others, and groups last, made

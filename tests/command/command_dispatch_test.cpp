@@ -175,6 +175,9 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the database words: no database named, no default database, no workfile
         {"DB", 476, 476}, {"DBCREATE", 476, 476}, {"DBOPEN", 476, 476},
         {"DBDELETE", 801, 801}, {"DBPACK", 801, 801}, {"FETCH", 20, 20}, {"STORE", 20, 20},
+        // DBCOPY needs a destination; the others without their words do nothing
+        {"DBCOPY", 476, 476}, {"DBRENAME", 0, 0}, {"DBSELECT", 0, 0}, {"DBPASSWORD", 0, 0},
+        {"DBREBUILD", 0, 0},
         {"UPDATE", 0, 0},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},

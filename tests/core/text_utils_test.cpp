@@ -290,3 +290,24 @@ TEST(TextUtils, CopyToClipboardPutsPlainTextThere) {
 }
 
 } // namespace
+
+// What an echo, a log or "command.log" shows of a command line: the value
+// of P= in an option list and the password word of DBPASSWORD as "****".
+TEST(TextUtils, PasswordsAreMaskedInCommandLines) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"fetch(d=macro, p=secret) gdp", "fetch(d=macro, p=****) gdp"},
+        {"fetch(P = \"a,b)\" ,d=x) gdp", "fetch(P =****,d=x) gdp"},
+        {"dbpassword(w) mydb secret", "dbpassword(w) mydb ****"},
+        {"DBPASSWORD(R) \"my db\" \"x y\"", "DBPASSWORD(R) \"my db\" ****"},
+        {"dbpassword(n) mydb", "dbpassword(n) mydb"},
+        {"dbpasswords mydb secret", "dbpasswords mydb secret"},
+        {"series p = 3", "series p = 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(str(maskPasswordOptions(vstring(c.line))), c.shown) << c.line;
+    EXPECT_EQ(maskPasswordLines("fetch(p=a) x\r\ndbpassword(r) db pw\nshow x"),
+              "fetch(p=****) x\r\ndbpassword(r) db ****\nshow x");
+}

@@ -11,6 +11,7 @@
 #include "database/store_fetch.h"
 #include "platform/database.h"
 #include "ui/headless_ui.h"
+#include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,3 +254,126 @@ TEST_F(StoreFetch, StoreFetchNames) {
 }
 
 } // namespace
+
+namespace {
+
+// The listing of a database: NAME:TYPE for every object, in name order.
+std::string listing(const std::string& path) {
+    int h = -1;
+    EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
+    EXPECT_EQ(qx::select_record_by_search(h, "name,type", "name matches \"*\"", "name"), 0);
+    std::string all;
+    for (;;) {
+        std::string row;
+        int more = 0;
+        qx::read_record(h, row, ":", more);
+        if (!more) break;
+        all += row + " ";
+    }
+    qx::close_database(h);
+    return all;
+}
+
+} // namespace
+
+// What a group leaves in the database by each storage letter: one object
+// of type 30 (T), a definition of type 34 (L), both side by side (S, and
+// with no letter by the settings' default), or only the series (D).
+TEST_F(StoreFetch, GroupStorageLettersChooseWhatIsStored) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("SERIES Y = 2"), 0);
+    ASSERT_EQ(run("GROUP G X Y"), 0);
+    struct Case {
+        const char* command;
+        const char* listed;
+    } cases[] = {
+        {"STORE(G=T) G", "G:30 "},
+        {"STORE(G=L) G", "G:34 "},
+        {"STORE(G=S) G", "G:34 X:44 Y:44 "},
+        {"STORE G", "G:34 X:44 Y:44 "},
+        {"STORE(G=D) G", "X:44 Y:44 "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run("DBDELETE ROUND"), 0) << c.command;
+        ASSERT_EQ(run(("DBCREATE \"" + path + "\" AS ROUND").c_str()), 0);
+        ASSERT_EQ(run(c.command), 0) << c.command;
+        EXPECT_EQ(listing(path), c.listed) << c.command;
+    }
+}
+
+// A group stored as one object comes back with its series, which take the
+// place of the workfile's, and replaces a group of its name.
+TEST_F(StoreFetch, GroupAsOneObjectBringsItsSeries) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("GROUP G X X^2"), 0);
+    ASSERT_EQ(run("STORE(G=T) G"), 0);
+    ASSERT_EQ(run("X = 0"), 0);
+    ASSERT_EQ(run("GROUP G X"), 0);
+    ASSERT_EQ(run("FETCH(G=B) G"), 0);
+    EXPECT_EQ(static_cast<series*>(find("X"))->values()[5], 5.0);
+    auto* g = dynamic_cast<var_list*>(find("G"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->count(), 2);
+    // Only the series: the group stays as it is.
+    ASSERT_EQ(run("X = 0"), 0);
+    ASSERT_EQ(run("DELETE G"), 0);
+    ASSERT_EQ(run("FETCH(G=D) G"), 0);
+    EXPECT_EQ(find("G"), nullptr);
+    EXPECT_EQ(static_cast<series*>(find("X"))->values()[5], 5.0);
+}
+
+// The group storage dialog's boxes from a mode and the mode from the boxes.
+TEST(GroupStorageDialog, BoxesFollowTheModeAndRebuildIt) {
+    ui::HeadlessUi headless;
+    ui::install(&headless);
+    struct Case {
+        int mode;
+        std::vector<int> shown;
+    } cases[] = {
+        {0x061, {1880, 1884, 1890}},
+        {0xEE, {1881, 1887, 1884, 1888, 1890}},
+        {0x004 | 0x040 | 0x100, {1882, 1886, 1889}},
+        {0x002 | 0x020, {1883, 1885, 1890}},
+    };
+    for (const Case& c : cases) {
+        int mode = c.mode;
+        // Cancel (no queued answer): the mode stays.
+        EXPECT_FALSE(runGroupStorageDialog(mode, "DBGroupStore"));
+        EXPECT_EQ(mode, c.mode);
+        for (int i = 0; i < 11; ++i) {
+            const int control = DBStorageOptionsRecord::Controls[i];
+            const bool on = std::find(c.shown.begin(), c.shown.end(), control) != c.shown.end();
+            EXPECT_EQ(dbStorageOptionsRecord.flags[i] != 0, on) << c.mode << " " << control;
+        }
+        // OK: the mode made again from the same boxes.
+        headless.queueAnswer(ui::IdOk);
+        EXPECT_TRUE(runGroupStorageDialog(mode, "DBGroupStore"));
+        EXPECT_EQ(mode, c.mode);
+    }
+    ui::install(nullptr);
+}
+
+// The outermost guard of a command starts from the settings word and a
+// letter fixes the mode; the mode goes back when the last guard goes.
+TEST(GroupStorageOption, LettersFixTheModeForOneCommand) {
+    EXPECT_EQ(groupStorageDepth, 0);
+    {
+        DBGrpStorageOption store(1, 'T', 0);
+        EXPECT_EQ(groupStorageMode, 0x001);
+        EXPECT_EQ(groupStorageFixed, 1);
+        DBGrpStorageOption inner(0, 'L', 0); // an inner guard changes nothing
+        EXPECT_EQ(groupStorageMode, 0x001);
+    }
+    EXPECT_EQ(groupStorageMode, 0xEE);
+    EXPECT_EQ(groupStorageFixed, 0);
+    {
+        DBGrpStorageOption fetch(0, 'X', 0); // not a fetch letter
+        EXPECT_EQ(groupStorageMode, 0xEE);
+        EXPECT_EQ(groupStorageFixed, 0);
+    }
+    {
+        DBGrpStorageOption individual(1, 0, 1);
+        EXPECT_EQ(groupStorageMode, 0x061);
+    }
+    EXPECT_EQ(groupStorageDepth, 0);
+}

@@ -16,6 +16,7 @@
 #include "core/sample.h"
 #include "core/vstring.h"
 #include "round_trip.h"
+#include "workfile/group_spec.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
@@ -99,6 +100,11 @@ void fetchOne(const std::uint8_t* data, std::size_t size) {
     delete fetchObjectFromWorkfileFile(input(data, size), name, vstring("X"), nullptr);
     clearError();
     delete fetchStoredObject(input(data, size), name, nullptr);
+    clearError();
+    // Once more with the series a stored group carries read along with it.
+    sharedGroupStorageMode() = GroupStoreMembersFlag;
+    delete fetchStoredObject(input(data, size), name, nullptr);
+    sharedGroupStorageMode() = 0;
     clearError();
 }
 

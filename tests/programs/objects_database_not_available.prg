@@ -1,5 +1,5 @@
-' Databases are not in this build: after its checks a database copy
-' raises 400.
+' A copy into a database that does not exist stops with "Database not found:"
+' and the file.
 ' exit status 1
 create u 5
 series x = 1

@@ -336,3 +336,28 @@ TEST_F(FrequencyConversionTest, UndatedSourceStartsAtItsNumberLessOne) {
 }
 
 } // namespace
+
+// At one frequency each observation takes the value of its date: the
+// overlap is copied, NA stands before and after it, whichever side starts
+// first; also over the workfile's limit of observations.
+TEST_F(FrequencyConversionTest, SameFrequencyAlignsByDate) {
+    const basedate from = makeBase(FreqQuarterly, "1990:3");
+    const std::vector<double> values{1, 2, 3};
+    expectValues(convert(from, values, makeBase(FreqQuarterly, "1990:1"), 6, 0),
+                 {NA, NA, 1, 2, 3, NA}, "later source");
+    expectValues(convert(from, values, makeBase(FreqQuarterly, "1991:1"), 3, 0), {3, NA, NA},
+                 "earlier source");
+    expectValues(convert(from, values, makeBase(FreqQuarterly, "1992:1"), 2, 0), {NA, NA},
+                 "no overlap");
+    expectValues(convert(from, values, makeBase(FreqQuarterly, "1990:4"), 1, 0), {2}, "inside");
+
+    constexpr int Limit = 4000000;
+    std::vector<double> many(Limit);
+    for (int i = 0; i < Limit; ++i)
+        many[static_cast<std::size_t>(i)] = i;
+    const std::vector<double> out =
+        convert(makeBase(FreqAnnual, "1000"), many, makeBase(FreqAnnual, "1001"), Limit, 0);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_EQ(out[Limit - 2], Limit - 1.0);
+    EXPECT_TRUE(isNA(out[Limit - 1]));
+}
