@@ -297,11 +297,13 @@ void EqHandler::estimate(series* given) {
     case MethodCode::Gmm:
     case MethodCode::AuxiliaryRegression:
         break;
+    case MethodCode::CountFamily:
+    case MethodCode::BinaryFamily:
+        checkLimitedOptionWords();
+        break;
     case MethodCode::Arch:
     case MethodCode::CensoredFamily:
     case MethodCode::OrderedFamily:
-    case MethodCode::CountFamily:
-    case MethodCode::BinaryFamily:
         // Estimators of their own, not part of this build.
         raiseError(err::NotYetImplemented);
         return;
@@ -327,10 +329,18 @@ void EqHandler::estimate(series* given) {
         return;
     }
     prepareEstimation();
+    if (familyCode == MethodCode::BinaryFamily)
+        prepareBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        prepareCount();
     prepareResults();
     if (errorPending()) return;
 
-    if (arma != nullptr && familyCode == MethodCode::Gmm)
+    if (familyCode == MethodCode::BinaryFamily)
+        estimateBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        estimateCount();
+    else if (arma != nullptr && familyCode == MethodCode::Gmm)
         raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)
         estimateARMA();
