@@ -220,8 +220,8 @@ void EqHandler::classifyDependent() {
             const double v = y.raw(t);
             if (isNA(v)) continue;
             if (std::floor(v) != v) {
-                raiseErrorArgs(err::DependentMustBeInteger, estimationSample->formatObs(t),
-                               vstring());
+                raiseErrorArgs(err::DependentMustBeInteger, vstring(),
+                               estimationSample->formatObs(t));
                 return;
             }
             values.push_back(v);
