@@ -298,6 +298,12 @@ class EqHandler : public BaseHandler {
     // then the dependent is classified.
     void prepareBinary();
     void prepareCount();
+    // The family's preparation (binary or count) after prepareEstimation.
+    void prepareLimited();
+    // The residuals of the kind at the current coefficients into out
+    // (indexed by observation, at least the workfile's length) for a view
+    // or MAKERESID; false with the error pending.
+    bool limitedResidualsAt(std::vector<double>& out, int kind);
     void estimateBinary();
     void estimateCount();
     // Error 24 without coefficients, 29 with fewer observations than

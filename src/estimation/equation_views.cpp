@@ -243,6 +243,13 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         eq.handler->prepareEstimation();
         eq.coefficientList(1, list, saved);
     }
+    // Binary and count models: the residuals of their likelihood (the
+    // standardized ones are the Pearson residuals).
+    const bool limited = eq.familyCode == MethodCode::BinaryFamily ||
+                         eq.familyCode == MethodCode::CountFamily;
+    std::vector<double> limitedResiduals;
+    if (limited && !errorPending() && eq.handler != nullptr)
+        eq.handler->limitedResidualsAt(limitedResiduals, standardized ? 1 : 0);
     const sample* over = eq.handler != nullptr ? eq.handler->estimationSample.get() : nullptr;
     if (!errorPending() && over != nullptr) {
         out.estimationSample = std::make_unique<sample>(*over);
@@ -251,9 +258,16 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         out.actual.assign(n, NA);
         for (int t = over->first; t <= over->last && t < over->obsCount && !errorPending(); ++t) {
             if (!over->isIncluded(t)) continue;
-            out.residual[std::size_t(t)] = eq.handler->residualAt(t);
+            out.residual[std::size_t(t)] = limited && std::size_t(t) < limitedResiduals.size()
+                                               ? limitedResiduals[std::size_t(t)]
+                                               : eq.handler->residualAt(t);
             out.actual[std::size_t(t)] = eq.handler->dependentAt(t);
         }
+    }
+    if (limited) {
+        Equation::restoreCoefficientList(list, saved);
+        eq.releaseHandler();
+        return !errorPending() && out.estimationSample != nullptr;
     }
     Equation::restoreCoefficientList(list, saved);
     eq.releaseHandler();
@@ -608,18 +622,26 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
 void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     if (errorPending()) return;
     // The ordinary residuals are what the least-squares families give; the
-    // standardized residuals of a weighted estimation and the generalized
-    // ones of the limited dependent models belong to estimators to come.
+    // standardized residuals of a weighted estimation belong to estimators
+    // to come. Binary and count models give the ordinary, standardized (S)
+    // and generalized (G) residuals of their likelihood.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
                               familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
     bool standardized = false;
+    bool generalized = false;
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
         const char* word = options[i].text();
-        if (std::toupper(static_cast<unsigned char>(word[0])) == 'S' && word[1] == '\0')
-            standardized = true;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        if (letter == 'S' && word[1] == '\0') standardized = true;
+        if (letter == 'G' && word[1] == '\0') generalized = true;
     }
+    // Binary and count models make all three kinds from their likelihood.
+    const int limitedKind = generalized ? 2 : standardized ? 1 : 0;
     const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
-    if (!leastSquares || (standardized && weighted)) {
+    const bool limitedFamily =
+        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily;
+    if ((!leastSquares && !limitedFamily) || (standardized && weighted) ||
+        (generalized && !limitedFamily)) {
         raiseError(err::NotYetImplemented);
         return;
     }
@@ -644,13 +666,19 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     // The residuals at the estimates over the estimation sample, into a
     // scratch series first, so a failure leaves the workfile as it was.
     series scratch(false);
+    const bool limited = limitedFamily;
+    std::vector<double> limitedValues;
     newEstimator(1, 0, 1);
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     if (!errorPending() && handler != nullptr) {
         handler->prepareEstimation();
         coefficientList(1, list, saved);
-        if (!errorPending()) handler->fillResiduals(&scratch, nullptr);
+        if (limited) {
+            handler->limitedResidualsAt(limitedValues, limitedKind);
+        } else if (!errorPending()) {
+            handler->fillResiduals(&scratch, nullptr);
+        }
         restoreCoefficientList(list, saved);
     }
     const sample* over = handler != nullptr ? handler->estimationSample.get() : nullptr;
@@ -661,9 +689,12 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     auto* target = static_cast<series*>(existing);
     if (target == nullptr) target = new series(vstring(name.c_str()), 1, 1);
     if (!errorPending() && target != nullptr) {
-        const int count = std::min(target->observationCount(), scratch.observationCount());
+        const int count = std::min(target->observationCount(),
+                                   limited ? static_cast<int>(limitedValues.size())
+                                           : scratch.observationCount());
+        const double* from = limited ? limitedValues.data() : scratch.values();
         for (int t = over->first; t <= over->last && t < count; ++t)
-            if (over->isIncluded(t)) target->values()[t] = scratch.values()[t];
+            if (over->isIncluded(t)) target->values()[t] = from[t];
     }
     releaseHandler();
 }

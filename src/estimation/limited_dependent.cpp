@@ -17,6 +17,10 @@
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
 #include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -518,4 +522,28 @@ double EqHandler::limitedResiduals(double* out, int kind) {
             sum += isNA(value) ? 0.0 : value * value;
         }
     return missing ? NA : sum;
+}
+
+void EqHandler::prepareLimited() {
+    if (familyCode == MethodCode::BinaryFamily)
+        prepareBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        prepareCount();
+}
+
+bool EqHandler::limitedResidualsAt(std::vector<double>& out, int kind) {
+    if (errorPending()) return false;
+    workfile* wf = currentWorkfile();
+    const int n = wf != nullptr ? wf->observationCount() : 0;
+    prepareLimited();
+    if (errorPending()) return false;
+    // The work series of the likelihood: a scratch series, never RESID.
+    std::unique_ptr<series> scratch(series::makeUnnamed(n, NA));
+    if (errorPending() || scratch == nullptr) return false;
+    series* kept = residuals;
+    residuals = scratch.get();
+    out.assign(static_cast<std::size_t>(n), NA);
+    limitedResiduals(out.data(), kind);
+    residuals = kept;
+    return !errorPending();
 }

@@ -30,3 +30,11 @@ series one = 1
 equation e7.logit one c x
 ' An option the binary models do not take.
 equation e8.logit(w) y c x
+' The residuals of the likelihood: ordinary (y - p), standardized
+' (Pearson) and generalized; the residual table's fitted values are p.
+e1.makeresid r0
+e1.makeresid(s) rs
+e1.makeresid(g) rg
+group residuals y r0 rs rg
+show residuals
+e1.resids(t)
