@@ -390,16 +390,23 @@ nobject* Equation::makeView(int n, int report) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     case 24:
-        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::CensoredFamily)
+        if (familyCode == MethodCode::BinaryFamily)
+            view = binaryRegressorStatsView();
+        else if (familyCode != MethodCode::CensoredFamily)
             raiseError(err::NotAvailableForMethod);
         else
             raiseError(err::NotYetImplemented);
         break;
     case 27:
-        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::OrderedFamily)
+        if (familyCode == MethodCode::BinaryFamily)
+            view = expectationPredictionView(nullptr);
+        else if (familyCode != MethodCode::OrderedFamily)
             raiseError(err::NotAvailableForMethod);
         else
             raiseError(err::NotYetImplemented);
+        break;
+    case 28:
+        view = dependentFrequencyView();
         break;
     case 5:
     case 6:
@@ -408,7 +415,6 @@ nobject* Equation::makeView(int n, int report) {
     case 10:
     case 17:
     case 23:
-    case 28:
     case 34:
     case 35:
     case 36:
@@ -484,9 +490,15 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         [[fallthrough]];
     case 7:
     case 8:
+    case 29: {
+        // PREDICT: the expectation-prediction table for the cutoff option.
+        if (withoutEstimates()) return 0;
+        nobject* view = expectationPredictionView(options);
+        if (view != nullptr) setProcedureView(view);
+        return 0;
+    }
     case 10:
     case 17:
-    case 29:
     case 36:
         if (withoutEstimates()) return 0;
         raiseError(err::NotYetImplemented);

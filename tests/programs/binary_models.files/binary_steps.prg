@@ -38,3 +38,14 @@ e1.makeresid(g) rg
 group residuals y r0 rs rg
 show residuals
 e1.resids(t)
+' The frequencies of the dependent, the regressors by response, and the
+' expectation-prediction table: 0.3 as the cutoff; 1.5 is no probability,
+' so 0.5 stands.
+e1.depfreq
+e1.means
+e1.predict(0.3)
+e1.predict(1.5)
+' A count model has no MEANS or PREDICT view.
+equation c1.count y c x
+c1.means
+c1.predict

@@ -41,3 +41,16 @@ show ln3
 series half = y
 half(5) = 2.5
 equation p11.count half c x
+' The frequencies of 0, 1, 1, 3: three values with counts 1, 2, 1; after
+' a value becomes 2.5 the view stops with error 620 at its date.
+smpl 1 4
+series k = y
+k.fill 0, 1, 1, 3
+equation c1.count k c
+c1.depfreq
+k(2) = 2.5
+c1.depfreq
+smpl @all
+' DEPFREQ belongs to the models of a discrete dependent.
+equation l1.ls y c x
+l1.depfreq

@@ -1,0 +1,321 @@
+// binary_views.cpp - the views of binary and count equations: the frequencies of the dependent
+// (DEPFREQ), the regressors by response (MEANS) and the expectation-prediction table (PREDICT).
+//
+// Each view builds a handler of its own for the equation's estimates,
+// prepares the data as the estimation did (the same sample, the same
+// categories), reads what it needs and releases the handler before it
+// returns. The prediction table evaluates the fitted probabilities at the
+// estimated coefficients.
+#include "estimation/equation.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "estimation/eq_handler.h"
+#include "estimation/estimation_output.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "expr/scalar_expression.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Left = 0;
+constexpr int Right = 2;
+constexpr int Centred = 4;
+
+void rule(Table& table, int& row) {
+    if (!table.checkIndexForWrite(0, row, 0)) return;
+    table.setRowLine(row);
+    ++row;
+}
+
+// The handler of the equation's estimates with its data prepared as the
+// estimation prepared them; null (handler released) on an error. The
+// coefficients hold the estimates until `finish`.
+struct PreparedHandler {
+    Equation& eq;
+    std::vector<CoefMember>* list = nullptr;
+    Vector* saved = nullptr;
+    EqHandler* handler = nullptr;
+    explicit PreparedHandler(Equation& equation) : eq(equation) {
+        eq.newEstimator(1, 0, 1);
+        if (errorPending() || eq.handler == nullptr) return;
+        eq.handler->prepareEstimation();
+        eq.coefficientList(1, list, saved);
+        eq.handler->prepareLimited();
+        if (!errorPending()) handler = eq.handler;
+    }
+    ~PreparedHandler() {
+        Equation::restoreCoefficientList(list, saved);
+        eq.releaseHandler();
+    }
+    PreparedHandler(const PreparedHandler&) = delete;
+    PreparedHandler& operator=(const PreparedHandler&) = delete;
+};
+
+DenseTable* finished(DenseTable* table) {
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+// The regressor names of the specification, in order.
+std::vector<std::string> regressorWords(const Equation& eq) {
+    std::vector<std::string> out;
+    const vstring* names = eq.meanCoefficientNames.get();
+    if (names == nullptr) return out;
+    std::string word;
+    for (const char* p = names->text();; ++p) {
+        if (*p == '\0' || isTextBlank(*p)) {
+            if (word == "@") break;
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+nobject* Equation::dependentFrequencyView() {
+    if (errorPending()) return nullptr;
+    if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::CountFamily &&
+        familyCode != MethodCode::OrderedFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (familyCode == MethodCode::OrderedFamily) {
+        // Ordered models are not estimated by this build.
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    PreparedHandler prepared(*this);
+    if (prepared.handler == nullptr) return nullptr;
+    const EqHandler& h = *prepared.handler;
+    const int categories = h.categoryCount;
+    auto* table = new DenseTable(6, categories + 12, 120, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 50);
+    table->setColumnWidth(1, 110);
+    table->setColumnWidth(3, 110);
+    table->setColumnWidth(5, 20);
+    int row = 0;
+    writeOutputHeader(*this, *table, row);
+    table->setCellTextAlignedC(0, row++, "Frequencies for dependent variable ", Left);
+    rule(*table, row);
+    table->setCellTextAlignedC(3, row++, "                     Cumulative", Right);
+    const char* headings[] = {"Value", "Count", "Percent", "Count", "Percent"};
+    for (int c = 0; c < 5; ++c)
+        table->setCellTextAlignedC(c, row, headings[c], Right);
+    ++row;
+    rule(*table, row);
+    const double n = h.obsCount;
+    double cumulative = 0;
+    for (int j = 0; j < categories && !errorPending(); ++j) {
+        const double count = h.categoryCounts[static_cast<std::size_t>(j)];
+        cumulative += count;
+        table->setCellNumberAligned(0, row, h.categoryValues[static_cast<std::size_t>(j)], 9.0,
+                                    Right);
+        table->setCellNumberAligned(1, row, count, 9.0, Right);
+        table->setCellNumberAligned(2, row, count * 100 / n, 7.2, Right);
+        table->setCellNumberAligned(3, row, cumulative, 9.0, Right);
+        table->setCellNumberAligned(4, row, cumulative * 100 / n, 7.2, Right);
+        ++row;
+    }
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
+
+nobject* Equation::binaryRegressorStatsView() {
+    if (errorPending()) return nullptr;
+    if (familyCode != MethodCode::BinaryFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (!hasEstimates || estimates == nullptr || estimates->auxiliaryMatrix == nullptr)
+        return nullptr;
+    PreparedHandler prepared(*this);
+    if (prepared.handler == nullptr) return nullptr;
+    std::unique_ptr<Matrix> stats(prepared.handler->categoryStatistics(0, 0));
+    if (errorPending() || stats == nullptr) return nullptr;
+    const int m = static_cast<int>(prepared.handler->variables.size());
+    auto* table = new DenseTable(4, 2 * m + 20, 120, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 200);
+    int row = 0;
+    writeOutputHeader(*this, *table, row);
+    table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ",
+                               Left);
+    rule(*table, row);
+    const std::vector<std::string> words = regressorWords(*this);
+    auto block = [&](const char* title, int firstColumn) {
+        table->setCellTextAlignedC(2, row++, title, Centred);
+        const char* heads[] = {"Variable", "Dep=0", "Dep=1", "All"};
+        for (int c = 0; c < 4; ++c)
+            table->setCellTextAlignedC(c, row, heads[c], c == 0 ? Left : Centred);
+        ++row;
+        rule(*table, row);
+        for (std::size_t i = 0; i < words.size() && static_cast<int>(i) + 1 < m; ++i) {
+            vstring label(words[i].c_str());
+            label.toOutputCase();
+            table->setCellTextAligned(0, row, label, Centred);
+            for (int c = 0; c < 3; ++c)
+                table->setCellNumberAligned(
+                    c + 1, row, *stats->cellAddress(firstColumn + c, static_cast<int>(i) + 1), -9,
+                    Centred);
+            ++row;
+        }
+    };
+    block("Mean", 0);
+    rule(*table, row);
+    block("Standard Deviation", 3);
+    rule(*table, row);
+    table->setCellTextAlignedC(0, row, "Observations", Centred);
+    for (int c = 0; c < 3; ++c)
+        table->setCellNumberAligned(c + 1, row, *stats->cellAddress(c, 0), 9.0, Centred);
+    ++row;
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
+
+nobject* Equation::expectationPredictionView(const vstring* options) {
+    if (errorPending()) return nullptr;
+    if (familyCode != MethodCode::BinaryFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (!hasEstimates || estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    // The cutoff: the first option when it lies strictly between 0 and 1,
+    // else 0.5 (the dialog that asks for it belongs to the desktop).
+    double cutoff = 0.5;
+    if (options != nullptr && !options[0].empty()) {
+        const double v = evalScalarExpression(options[0].text());
+        if (errorPending()) clearError();
+        if (!isNA(v) && v > 0 && v < 1) cutoff = v;
+    }
+    PreparedHandler prepared(*this);
+    if (prepared.handler == nullptr) return nullptr;
+    EqHandler& h = *prepared.handler;
+    std::vector<double> residuals;
+    if (!h.limitedResidualsAt(residuals, 0)) return nullptr;
+    double count[2] = {0, 0}, above[2] = {0, 0}, expected[2] = {0, 0};
+    const DataColumn& y = h.variables[0];
+    for (const auto& [first, last] : h.sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const int g = y.raw(t) != 0.0 ? 1 : 0;
+            const double p = h.familyValues[static_cast<std::size_t>(t)];
+            count[g] += 1;
+            if (p > cutoff) above[g] += 1;
+            expected[g] += p;
+        }
+    const double n = count[0] + count[1];
+
+    auto* table = new DenseTable(7, 35, 80, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 120);
+    int row = 0;
+    writeOutputHeader(*this, *table, row);
+    if (meanCoefficientNames == nullptr && estimationSpec() != nullptr) {
+        table->writeWrappedText(row, *estimationSpec());
+        ++row;
+    }
+    vstring title("Prediction Evaluation (success cutoff C = ");
+    title.append(numberToString(cutoff));
+    title.appendChar(')');
+    table->setCellTextAligned(0, row++, title, Left);
+    rule(*table, row);
+    auto percent = [](double part, double whole) { return whole < 1 ? NA : 100 * part / whole; };
+    for (int panel = 0; panel < 2 && !errorPending(); ++panel) {
+        const double* q1 = panel == 0 ? above : expected;
+        const double q0[2] = {count[0] - q1[0], count[1] - q1[1]};
+        double q = count[1] / n;
+        if (panel == 0) q = q > cutoff ? 1 : 0;
+        const double k1[2] = {count[0] * q, count[1] * q};
+        const double k0[2] = {count[0] - k1[0], count[1] - k1[1]};
+        const double countDigits = panel == 0 ? 9.0 : 9.2;
+        table->setCellTextAlignedC(1, row, "           Estimated Equation", Left);
+        table->setCellTextAlignedC(4, row++, "           Constant Probability", Left);
+        const char* heads[] = {"Dep=0", "Dep=1", "Total"};
+        for (int c = 0; c < 3; ++c) {
+            table->setCellTextAlignedC(1 + c, row, heads[c], Right);
+            table->setCellTextAlignedC(4 + c, row, heads[c], Right);
+        }
+        ++row;
+        rule(*table, row);
+        auto line = [&](const char* label, const double* a, const double* b, double digits,
+                        bool total) {
+            table->setCellTextAlignedC(0, row, label, Left);
+            for (int side = 0; side < 2; ++side) {
+                const double* v = side == 0 ? a : b;
+                if (v == nullptr) continue;
+                const int at = side == 0 ? 1 : 4;
+                table->setCellNumberAligned(at, row, v[0], digits, Right);
+                table->setCellNumberAligned(at + 1, row, v[1], digits, Right);
+                table->setCellNumberAligned(at + 2, row, total ? v[0] + v[1] : v[2], digits,
+                                            Right);
+            }
+            ++row;
+        };
+        line(panel == 0 ? "P(Dep=1)<=C" : "E(# of Dep=0)", q0, k0, countDigits, true);
+        line(panel == 0 ? "P(Dep=1)>C" : "E(# of Dep=1)", q1, k1, countDigits, true);
+        const double totals[3] = {count[0], count[1], n};
+        line("Total", totals, totals, countDigits, false);
+        const double correct[2] = {q0[0], q1[1]};
+        const double constantCorrect[2] = {k0[0], k1[1]};
+        line("Correct", correct, constantCorrect, countDigits, true);
+        const double right[3] = {percent(q0[0], count[0]), percent(q1[1], count[1]),
+                                 percent(q0[0] + q1[1], n)};
+        const double constantRight[3] = {percent(k0[0], count[0]), percent(k1[1], count[1]),
+                                         percent(k0[0] + k1[1], n)};
+        line("% Correct", right, constantRight, 9.2, false);
+        const double wrong[3] = {100 - right[0], 100 - right[1], 100 - right[2]};
+        const double constantWrong[3] = {100 - constantRight[0], 100 - constantRight[1],
+                                         100 - constantRight[2]};
+        auto notNA = [](double v, double of) { return isNA(of) ? NA : v; };
+        const double wrongShown[3] = {notNA(wrong[0], right[0]), notNA(wrong[1], right[1]),
+                                      notNA(wrong[2], right[2])};
+        const double constantWrongShown[3] = {notNA(constantWrong[0], constantRight[0]),
+                                              notNA(constantWrong[1], constantRight[1]),
+                                              notNA(constantWrong[2], constantRight[2])};
+        line("% Incorrect", wrongShown, constantWrongShown, 9.2, false);
+        auto difference = [](double a, double b) { return isNA(a) || isNA(b) ? NA : a - b; };
+        const double gain[3] = {difference(right[0], constantRight[0]),
+                                difference(right[1], constantRight[1]),
+                                difference(right[2], constantRight[2])};
+        line("Total Gain*", gain, nullptr, 9.2, false);
+        auto ratio = [](double top, double bottom) {
+            return isNA(bottom) || !(bottom > 0) ? NA : 100 * top / bottom;
+        };
+        const double percentGain[3] = {
+            ratio(q0[0] - k0[0], k1[0]), ratio(q1[1] - k1[1], k0[1]),
+            ratio(q0[0] + q1[1] - k0[0] - k1[1], k1[0] + k0[1])};
+        line("Percent Gain**", percentGain, nullptr, 9.2, false);
+        rule(*table, row);
+    }
+    table->setCellTextAlignedC(
+        0, row++, "*Change in \"% Correct\" from default (constant probability) specification",
+        Left);
+    table->setCellTextAlignedC(
+        0, row++, "**Percent of incorrect (default) prediction corrected by equation", Left);
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
