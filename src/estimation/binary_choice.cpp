@@ -65,8 +65,7 @@ struct ExtremeLink {
     }
 };
 
-template <class Link, class Body>
-void forEachObservation(EqHandler& h, Body&& body) {
+template <class Link, class Body> void forEachObservation(EqHandler& h, Body&& body) {
     const int k = h.coefCount;
     std::vector<const double*> x(static_cast<std::size_t>(k));
     std::vector<double> b(static_cast<std::size_t>(k));
@@ -86,8 +85,7 @@ void forEachObservation(EqHandler& h, Body&& body) {
         }
 }
 
-template <class Body>
-void dispatchLink(EqHandler& h, Body&& body) {
+template <class Body> void dispatchLink(EqHandler& h, Body&& body) {
     switch (h.methodCode) {
     case MethodCode::Logit:
         forEachObservation<LogitLink>(h, body);
@@ -172,19 +170,19 @@ double EqHandler::binaryLogLikelihood() {
     const double* y = variables[0].base + variables[0].shift;
     double sum = 0.0;
     bool failed = false;
-    dispatchLink(*this, [&](int t, double xb, bool, const LinkValues& v,
-                            const std::vector<const double*>&) {
-        indexValues[static_cast<std::size_t>(t)] = xb;
-        familyValues[static_cast<std::size_t>(t)] = v.p;
-        e[t] = y[t] - v.p;
-        if (isNA(v.likelihood) || !(v.likelihood > 0)) {
-            raiseNonPositive(*this, t);
-            failed = true;
-            return false;
-        }
-        sum += std::log(v.likelihood);
-        return true;
-    });
+    dispatchLink(
+        *this, [&](int t, double xb, bool, const LinkValues& v, const std::vector<const double*>&) {
+            indexValues[static_cast<std::size_t>(t)] = xb;
+            familyValues[static_cast<std::size_t>(t)] = v.p;
+            e[t] = y[t] - v.p;
+            if (isNA(v.likelihood) || !(v.likelihood > 0)) {
+                raiseNonPositive(*this, t);
+                failed = true;
+                return false;
+            }
+            sum += std::log(v.likelihood);
+            return true;
+        });
     return failed || errorPending() ? NA : sum;
 }
 
@@ -281,7 +279,8 @@ void EqHandler::probitStartValues(const Matrix& means) {
             for (int j = 0; j < k; ++j) {
                 const double xj = x[static_cast<std::size_t>(j)][t];
                 for (int l = j; l < k; ++l)
-                    a[static_cast<std::size_t>(j) * k + l] += xj * x[static_cast<std::size_t>(l)][t];
+                    a[static_cast<std::size_t>(j) * k + l] +=
+                        xj * x[static_cast<std::size_t>(l)][t];
             }
         }
     const double n0 = *means.cellAddress(0, 0);
@@ -352,8 +351,8 @@ void EqHandler::binaryStatistics() {
     if (errorPending()) return;
     summary_stat& s = *equation->estimates->statistics;
     s.setValue(Stat::LogLikelihood, ll);
-    for (int i : {Stat::R2, Stat::AdjustedR2, Stat::FStatistic, Stat::DurbinWatson,
-                  Stat::FProbability})
+    for (int i :
+         {Stat::R2, Stat::AdjustedR2, Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability})
         s.setValue(i, NA);
     residuals->markModified();
     const double n0 = categoryCounts[0];

@@ -186,8 +186,8 @@ void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
                 if (useHessian) {
                     w = mean * (e * y + 1) / (big * big);
                     cross = mean * e * (y - mean) / (big * big);
-                    shapeCurvature = cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) -
-                                     mean / big;
+                    shapeCurvature =
+                        cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) - mean / big;
                 }
             } else if (useHessian) {
                 switch (method) {
@@ -263,7 +263,8 @@ void EqHandler::countStartValues() {
     const int k = d.regressors;
     if (s0 > 0) {
         // Least squares of log(y + .5) on the regressors.
-        std::vector<double> xx(static_cast<std::size_t>(k) * k, 0.0), xy(static_cast<std::size_t>(k));
+        std::vector<double> xx(static_cast<std::size_t>(k) * k, 0.0),
+            xy(static_cast<std::size_t>(k));
         for (const auto& [first, last] : sampleRuns)
             for (int t = first; t <= last; ++t) {
                 const double z = std::log(d.y[t] + 0.5);
@@ -280,7 +281,8 @@ void EqHandler::countStartValues() {
             return;
         }
         for (int j = 0; j < k; ++j)
-            *coefficients[static_cast<std::size_t>(j)].cell() = xy[static_cast<std::size_t>(j)] * s0;
+            *coefficients[static_cast<std::size_t>(j)].cell() =
+                xy[static_cast<std::size_t>(j)] * s0;
     } else {
         for (int j = 0; j < k; ++j)
             *coefficients[static_cast<std::size_t>(j)].cell() = 0.0;

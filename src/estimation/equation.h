@@ -97,6 +97,9 @@ class Equation : public nobject {
     nobject* dependentFrequencyView();
     nobject* binaryRegressorStatsView();
     nobject* expectationPredictionView(const vstring* options);
+    // TESTFIT: the Andrews and Hosmer-Lemeshow tests over quantile or
+    // distinct-value cells of the fitted probability or of a series (S=).
+    nobject* goodnessOfFitView(const vstring* options);
     // The residual graph in its mode (ResidGraph: 0 with actual and fitted
     // values, 1 residuals only, 2 standardized), from the graph layer.
     nobject* residualGraphView(int mode);

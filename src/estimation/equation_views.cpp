@@ -245,8 +245,8 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
     }
     // Binary and count models: the residuals of their likelihood (the
     // standardized ones are the Pearson residuals).
-    const bool limited = eq.familyCode == MethodCode::BinaryFamily ||
-                         eq.familyCode == MethodCode::CountFamily;
+    const bool limited =
+        eq.familyCode == MethodCode::BinaryFamily || eq.familyCode == MethodCode::CountFamily;
     std::vector<double> limitedResiduals;
     if (limited && !errorPending() && eq.handler != nullptr)
         eq.handler->limitedResidualsAt(limitedResiduals, standardized ? 1 : 0);
@@ -408,6 +408,9 @@ nobject* Equation::makeView(int n, int report) {
     case 28:
         view = dependentFrequencyView();
         break;
+    case 36:
+        view = goodnessOfFitView(nullptr);
+        break;
     case 5:
     case 6:
     case 7:
@@ -417,7 +420,6 @@ nobject* Equation::makeView(int n, int report) {
     case 23:
     case 34:
     case 35:
-    case 36:
     case 37:
     case 38:
     case 39:
@@ -490,6 +492,11 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         [[fallthrough]];
     case 7:
     case 8:
+    case 10:
+    case 17:
+        if (withoutEstimates()) return 0;
+        raiseError(err::NotYetImplemented);
+        return 0;
     case 29: {
         // PREDICT: the expectation-prediction table for the cutoff option.
         if (withoutEstimates()) return 0;
@@ -497,12 +504,13 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         if (view != nullptr) setProcedureView(view);
         return 0;
     }
-    case 10:
-    case 17:
-    case 36:
+    case 36: {
+        // TESTFIT: the goodness-of-fit tests under the options.
         if (withoutEstimates()) return 0;
-        raiseError(err::NotYetImplemented);
+        nobject* view = goodnessOfFitView(options);
+        if (view != nullptr) setProcedureView(view);
         return 0;
+    }
     case 37:
     case 39:
         code = hasEstimates ? 1 : 0;
@@ -701,9 +709,9 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     auto* target = static_cast<series*>(existing);
     if (target == nullptr) target = new series(vstring(name.c_str()), 1, 1);
     if (!errorPending() && target != nullptr) {
-        const int count = std::min(target->observationCount(),
-                                   limited ? static_cast<int>(limitedValues.size())
-                                           : scratch.observationCount());
+        const int count =
+            std::min(target->observationCount(),
+                     limited ? static_cast<int>(limitedValues.size()) : scratch.observationCount());
         const double* from = limited ? limitedValues.data() : scratch.values();
         for (int t = over->first; t <= over->last && t < count; ++t)
             if (over->isIncluded(t)) target->values()[t] = from[t];

@@ -28,11 +28,8 @@
 
 namespace limited {
 
-bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k,
-                           double tolerance) {
-    auto at = [&a, k](int r, int c) -> double& {
-        return a[static_cast<std::size_t>(c) * k + r];
-    };
+bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k, double tolerance) {
+    auto at = [&a, k](int r, int c) -> double& { return a[static_cast<std::size_t>(c) * k + r]; };
     for (int j = 0; j < k; ++j) {
         const double diagonal = at(j, j);
         double d = diagonal;
@@ -146,6 +143,40 @@ double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, do
     a0 = (s2 * sy0 - s1 * shy0) / d;
     a1 = (s2 * sy1 - s1 * shy1) / d;
     return h0;
+}
+
+double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, int m,
+                           double tolerance) {
+    auto at = [&a, m](int r, int c) -> double& { return a[static_cast<std::size_t>(c) * m + r]; };
+    std::vector<bool> kept(static_cast<std::size_t>(m), false);
+    std::vector<double> z(static_cast<std::size_t>(m), 0.0);
+    double sum = 0.0;
+    bool any = false;
+    // Cholesky by columns, a column whose pivot is too small skipped; the
+    // forward solve L z = S'1 runs along, and 1'S (S'S)^-1 S'1 = z'z.
+    for (int j = 0; j < m; ++j) {
+        const double diagonal = at(j, j);
+        double d = diagonal;
+        for (int l = 0; l < j; ++l)
+            if (kept[static_cast<std::size_t>(l)]) d -= at(j, l) * at(j, l);
+        if (isNA(d) || !(diagonal > 0) || !(d > tolerance * diagonal)) continue;
+        d = std::sqrt(d);
+        at(j, j) = d;
+        kept[static_cast<std::size_t>(j)] = true;
+        for (int i = j + 1; i < m; ++i) {
+            double x = at(i, j);
+            for (int l = 0; l < j; ++l)
+                if (kept[static_cast<std::size_t>(l)]) x -= at(i, l) * at(j, l);
+            at(i, j) = x / d;
+        }
+        double w = v[static_cast<std::size_t>(j)];
+        for (int l = 0; l < j; ++l)
+            if (kept[static_cast<std::size_t>(l)]) w -= at(j, l) * z[static_cast<std::size_t>(l)];
+        z[static_cast<std::size_t>(j)] = w / d;
+        sum += z[static_cast<std::size_t>(j)] * z[static_cast<std::size_t>(j)];
+        any = true;
+    }
+    return any ? sum : NA;
 }
 
 } // namespace limited
@@ -273,7 +304,8 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     category.reserve(static_cast<std::size_t>(obsCount));
     for (const auto& [first, last] : sampleRuns)
         for (int t = first; t <= last; ++t) {
-            const auto at = std::lower_bound(categoryValues.begin(), categoryValues.end(), y.raw(t));
+            const auto at =
+                std::lower_bound(categoryValues.begin(), categoryValues.end(), y.raw(t));
             category.push_back(static_cast<int>(at - categoryValues.begin()));
         }
     std::vector<double> sums(static_cast<std::size_t>(n) + 1), squares(sums.size());
@@ -406,9 +438,9 @@ void EqHandler::limitedInformation(TriangularMatrix& m, int useHessian) {
 void EqHandler::chooseCovariance() {
     if (errorPending() || coefCovariance() == nullptr) return;
     const bool given = hasOptionWord("G");
-    if (hasOptionWord("H") || ((methodCode == MethodCode::CountExponential ||
-                                methodCode == MethodCode::CountNormal) &&
-                               !given)) {
+    if (hasOptionWord("H") ||
+        ((methodCode == MethodCode::CountExponential || methodCode == MethodCode::CountNormal) &&
+         !given)) {
         qmlCovariance();
         return;
     }
@@ -460,9 +492,9 @@ double EqHandler::limitedResiduals(double* out, int kind) {
     if (errorPending() || residuals == nullptr) return NA;
     const bool binary = familyCode == MethodCode::BinaryFamily;
     const double* e = residuals->values();
-    const double shape =
-        methodCode == MethodCode::CountNegBinomial ? std::exp(*coefficients.back().cell())
-                                                   : qmlParameter;
+    const double shape = methodCode == MethodCode::CountNegBinomial
+                             ? std::exp(*coefficients.back().cell())
+                             : qmlParameter;
     double sum = 0.0;
     bool missing = false;
     for (const auto& [first, last] : sampleRuns)
@@ -495,8 +527,8 @@ double EqHandler::limitedResiduals(double* out, int kind) {
             } else if (kind == 2 && binary) {
                 const double p = familyValues[i];
                 const double v = p * (1 - p);
-                value = isNA(v) || !(v > 0) ? NA
-                                            : binaryDensity(methodCode, -indexValues[i]) * u / v;
+                value =
+                    isNA(v) || !(v > 0) ? NA : binaryDensity(methodCode, -indexValues[i]) * u / v;
             } else if (kind == 2) {
                 const double m = std::exp(indexValues[i]);
                 switch (methodCode) {

@@ -21,8 +21,7 @@ namespace limited {
 // Solves A x = b for a symmetric positive definite A (k x k, full,
 // column-major) through its Cholesky factor; false when a pivot is not
 // above tolerance times its diagonal (A and b are then unspecified).
-bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k,
-                           double tolerance);
+bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k, double tolerance);
 // The inverse of a symmetric matrix (k x k, full) in place; false when it is
 // singular (error 15 is then pending).
 bool invertSymmetric(std::vector<double>& a, int k);
@@ -45,3 +44,12 @@ double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, do
 // The density f of the binary link of a method (3 logistic, 4 normal, 26
 // extreme value) at x; NA for any other method.
 double binaryDensity(int methodCode, double x);
+
+namespace limited {
+// 1'S (S'S)^-1 S'1 from the m x m cross product S'S (full, column-major)
+// and S'1, leaving out each column whose pivot falls below tolerance times
+// its diagonal (a column collinear with those before it); NA when no
+// column is left.
+double quadraticFormOfOnes(std::vector<double> cross, const std::vector<double>& ones, int m,
+                           double tolerance);
+} // namespace limited
