@@ -483,7 +483,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
                 distinct.begin());
     }
     if (groups < 2) {
-        raiseErrorArgs(err::TooFewCategories, intToString(groups), vstring());
+        raiseErrorArgs(err::TooFewCategories, vstring(), intToString(groups));
         return nullptr;
     }
 
