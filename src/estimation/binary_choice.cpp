@@ -65,40 +65,59 @@ struct ExtremeLink {
     }
 };
 
-template <class Link, class Body> void forEachObservation(EqHandler& h, Body&& body) {
-    const int k = h.coefCount;
-    std::vector<const double*> x(static_cast<std::size_t>(k));
-    std::vector<double> b(static_cast<std::size_t>(k));
-    for (int j = 0; j < k; ++j) {
-        const DataColumn& c = h.variables[static_cast<std::size_t>(j) + 1];
-        x[static_cast<std::size_t>(j)] = c.base + c.shift;
-        b[static_cast<std::size_t>(j)] = *h.coefficients[static_cast<std::size_t>(j)].cell();
-    }
-    const double* y = h.variables[0].base + h.variables[0].shift;
-    for (const auto& [first, last] : h.sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            double xb = 0.0;
-            for (int j = 0; j < k; ++j)
-                xb += b[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)][t];
-            const bool one = y[t] == 1.0;
-            if (!body(t, xb, one, Link::at(xb, one), x)) return;
+// The regressor columns, coefficients and dependent of a pass.
+struct IndexColumns {
+    std::vector<const double*> x;
+    std::vector<double> b;
+    const double* y = nullptr;
+    int k = 0;
+    explicit IndexColumns(const EqHandler& h) : k(h.coefCount) {
+        for (int j = 0; j < k; ++j) {
+            const DataColumn& c = h.variables[static_cast<std::size_t>(j) + 1];
+            x.push_back(c.base + c.shift);
+            b.push_back(*h.coefficients[static_cast<std::size_t>(j)].cell());
         }
+        y = h.variables[0].base + h.variables[0].shift;
+    }
+};
+
+// body(t, xb, one, link values) for the observations lo..hi; a body that
+// returns false ends the range.
+template <class Link, class Body>
+void linkRange(const IndexColumns& c, int lo, int hi, Body&& body) {
+    const int k = c.k;
+    for (int t = lo; t <= hi; ++t) {
+        double xb = 0.0;
+        for (int j = 0; j < k; ++j)
+            xb += c.b[static_cast<std::size_t>(j)] * c.x[static_cast<std::size_t>(j)][t];
+        const bool one = c.y[t] == 1.0;
+        if (!body(t, xb, one, Link::at(xb, one))) return;
+    }
 }
 
-template <class Body> void dispatchLink(EqHandler& h, Body&& body) {
+// The same for the link of the method, in chunks on the worker pool; one
+// Partial per chunk, in chunk order.
+template <class Partial, class Body>
+std::vector<Partial> linkPass(const EqHandler& h, const Partial& init, Body&& body) {
+    const IndexColumns c(h);
+    auto run = [&](auto link) {
+        using Link = decltype(link);
+        return limited::chunkedPass(h.sampleRuns, init, [&](Partial& p, int lo, int hi) {
+            linkRange<Link>(c, lo, hi, [&](int t, double xb, bool one, const LinkValues& v) {
+                return body(p, t, xb, one, v, c);
+            });
+        });
+    };
     switch (h.methodCode) {
     case MethodCode::Logit:
-        forEachObservation<LogitLink>(h, body);
-        break;
+        return run(LogitLink{});
     case MethodCode::Probit:
-        forEachObservation<ProbitLink>(h, body);
-        break;
+        return run(ProbitLink{});
     case MethodCode::ExtremeValue:
-        forEachObservation<ExtremeLink>(h, body);
-        break;
+        return run(ExtremeLink{});
     default:
         raiseError(err::InternalError);
-        break;
+        return {};
     }
 }
 
@@ -167,23 +186,36 @@ double EqHandler::binaryLogLikelihood() {
         indexValues.assign(length, NA);
         familyValues.assign(length, NA);
     }
-    const double* y = variables[0].base + variables[0].shift;
-    double sum = 0.0;
-    bool failed = false;
-    dispatchLink(
-        *this, [&](int t, double xb, bool, const LinkValues& v, const std::vector<const double*>&) {
-            indexValues[static_cast<std::size_t>(t)] = xb;
-            familyValues[static_cast<std::size_t>(t)] = v.p;
-            e[t] = y[t] - v.p;
+    struct Partial {
+        double sum = 0.0;
+        int failed = -1; // the first observation without a positive likelihood
+    };
+    double* index = indexValues.data();
+    double* fitted = familyValues.data();
+    const std::vector<Partial> parts = linkPass(
+        *this, Partial{},
+        [&](Partial& p, int t, double xb, bool, const LinkValues& v, const IndexColumns& c) {
+            if (p.failed >= 0) return false;
+            index[t] = xb;
+            fitted[t] = v.p;
+            e[t] = c.y[t] - v.p;
             if (isNA(v.likelihood) || !(v.likelihood > 0)) {
-                raiseNonPositive(*this, t);
-                failed = true;
+                p.failed = t;
                 return false;
             }
-            sum += std::log(v.likelihood);
+            p.sum += std::log(v.likelihood);
             return true;
         });
-    return failed || errorPending() ? NA : sum;
+    if (errorPending()) return NA;
+    double sum = 0.0;
+    for (const Partial& p : parts) {
+        if (p.failed >= 0) {
+            raiseNonPositive(*this, p.failed);
+            return NA;
+        }
+        sum += p.sum;
+    }
+    return sum;
 }
 
 void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
@@ -192,35 +224,56 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
     const int p = k + 1;
     if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
     if (errorPending()) return;
+    struct Partial {
+        double count = 0;
+        int failed = -1;
+        std::vector<double> gradient, block, row;
+    };
+    Partial init;
+    init.gradient.assign(static_cast<std::size_t>(k), 0.0);
+    init.block.assign(static_cast<std::size_t>(k) * k, 0.0);
+    init.row.assign(static_cast<std::size_t>(k), 0.0);
+    const std::vector<Partial> parts = linkPass(
+        *this, init,
+        [&](Partial& q, int t, double, bool one, const LinkValues& v, const IndexColumns& c) {
+            if (q.failed >= 0) return false;
+            if (isNA(v.likelihood) || !(v.likelihood > 0)) {
+                q.failed = t;
+                return false;
+            }
+            const double sign = one ? 1.0 : -1.0;
+            const double lambda = sign * v.density / v.likelihood;
+            double w = lambda * lambda;
+            if (useHessian) w += sign * v.slope / v.likelihood;
+            q.count += 1;
+            for (int j = 0; j < k; ++j) {
+                const double xj = c.x[static_cast<std::size_t>(j)][t];
+                q.gradient[static_cast<std::size_t>(j)] += lambda * xj;
+                q.row[static_cast<std::size_t>(j)] = w * xj;
+            }
+            for (int j = 0; j < k; ++j) {
+                const double xj = c.x[static_cast<std::size_t>(j)][t];
+                double* into = q.block.data() + static_cast<std::size_t>(j) * k;
+                for (int l = j; l < k; ++l)
+                    into[l] += q.row[static_cast<std::size_t>(l)] * xj;
+            }
+            return true;
+        });
+    if (errorPending()) return;
+    double count = 0;
     std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
     std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
-    std::vector<double> row(static_cast<std::size_t>(k));
-    double count = 0;
-    dispatchLink(*this, [&](int t, double, bool one, const LinkValues& v,
-                            const std::vector<const double*>& x) {
-        if (isNA(v.likelihood) || !(v.likelihood > 0)) {
-            raiseNonPositive(*this, t);
-            return false;
+    for (const Partial& q : parts) {
+        if (q.failed >= 0) {
+            raiseNonPositive(*this, q.failed);
+            return;
         }
-        const double sign = one ? 1.0 : -1.0;
-        const double lambda = sign * v.density / v.likelihood;
-        double w = lambda * lambda;
-        if (useHessian) w += sign * v.slope / v.likelihood;
-        count += 1;
-        for (int j = 0; j < k; ++j) {
-            const double xj = x[static_cast<std::size_t>(j)][t];
-            gradient[static_cast<std::size_t>(j)] += lambda * xj;
-            row[static_cast<std::size_t>(j)] = w * xj;
-        }
-        for (int j = 0; j < k; ++j) {
-            const double xj = x[static_cast<std::size_t>(j)][t];
-            double* into = block.data() + static_cast<std::size_t>(j) * k;
-            for (int l = j; l < k; ++l)
-                into[l] += row[static_cast<std::size_t>(l)] * xj;
-        }
-        return true;
-    });
-    if (errorPending()) return;
+        count += q.count;
+        for (std::size_t i = 0; i < gradient.size(); ++i)
+            gradient[i] += q.gradient[i];
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] += q.block[i];
+    }
     *m.cellAddress(0, 0) = count;
     for (int j = 0; j < k; ++j) {
         *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];

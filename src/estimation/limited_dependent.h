@@ -53,3 +53,41 @@ namespace limited {
 double quadraticFormOfOnes(std::vector<double> cross, const std::vector<double>& ones, int m,
                            double tolerance);
 } // namespace limited
+
+#include "platform/worker_pool.h"
+
+#include <algorithm>
+
+namespace limited {
+
+// Observations per chunk of a pass over the sample: a sample shorter than
+// this is one chunk, summed in observation order.
+constexpr int PassGrain = 65536;
+
+// Runs body(partial, first, last) over the sample's runs of observations in
+// chunks of PassGrain observations on the worker pool, one Partial per
+// chunk, and returns the partials in chunk order (the caller folds them in
+// that order, so sums are the same on any number of threads). The body
+// must be pure work: no pending error, no object state.
+template <class Partial, class Body>
+std::vector<Partial> chunkedPass(const std::vector<std::pair<int, int>>& runs, const Partial& init,
+                                 Body&& body) {
+    if (runs.empty()) return {};
+    const int first = runs.front().first;
+    const int last = runs.back().second;
+    const std::size_t chunks =
+        platform::chunkCount(static_cast<std::size_t>(last - first + 1), PassGrain);
+    std::vector<Partial> parts(chunks, init);
+    platform::parallelChunks(chunks, [&](std::size_t chunk) {
+        const int lo = first + static_cast<int>(chunk) * PassGrain;
+        const int hi = std::min(last, lo + PassGrain - 1);
+        auto run =
+            std::lower_bound(runs.begin(), runs.end(), lo,
+                             [](const std::pair<int, int>& r, int t) { return r.second < t; });
+        for (; run != runs.end() && run->first <= hi; ++run)
+            body(parts[chunk], std::max(run->first, lo), std::min(run->second, hi));
+    });
+    return parts;
+}
+
+} // namespace limited
