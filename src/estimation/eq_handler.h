@@ -18,8 +18,10 @@
 // specification that is not linear in its coefficients runs the shared
 // optimiser (nonlinear_least_squares.cpp), and so does GMM. A list with
 // ARMA error terms ("Y C X AR(1) MA(1)") runs nonlinear least squares on
-// the innovations of its error model (arma_estimation.cpp). The other
-// method families answer error 400.
+// the innovations of its error model (arma_estimation.cpp). Binary
+// (logit, probit, extreme value) and count models maximise their log
+// likelihood with the optimiser (binary_choice.cpp, count_models.cpp,
+// limited_dependent.cpp). The other method families answer error 400.
 //
 // The data of a fit are columns over the workfile's observations
 // (`DataColumn`): a series used as it is (with its lag), or values the
