@@ -14,7 +14,9 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "core/shell_services.h"
 #include "core/text_utils.h"
+#include "estimation/binary_dialogs.h"
 #include "estimation/eq_handler.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
@@ -24,6 +26,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "ui/ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -211,13 +214,40 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
         raiseError(err::EquationEstimatesNotValid);
         return nullptr;
     }
-    // The cutoff: the first option when it lies strictly between 0 and 1,
-    // else 0.5 (the dialog that asks for it belongs to the desktop).
+    // The cutoff: the first option when it lies strictly between 0 and 1;
+    // otherwise, from a menu, the dialog asks until it has one, and outside
+    // a menu 0.5 stands.
     double cutoff = 0.5;
+    bool given = false;
     if (options != nullptr && !options[0].empty()) {
         const double v = evalScalarExpression(options[0].text());
         if (errorPending()) clearError();
-        if (!isNA(v) && v > 0 && v < 1) cutoff = v;
+        if (!isNA(v) && v > 0 && v < 1) {
+            cutoff = v;
+            given = true;
+        }
+    }
+    if (!given && isInteractiveMenuCall()) {
+        binaryPredictTransfer.cutoff = "0.5";
+        for (;;) {
+            if (runModalDialog(new BinaryPredictDialog(), false) != ui::IdOk) {
+                raiseErrorIfNone(err::SilentStop);
+                return nullptr;
+            }
+            const std::string text = upperCased(binaryPredictTransfer.cutoff.text());
+            const double v = evalScalarExpression(text.c_str());
+            if (errorPending()) clearError();
+            if (!isNA(v) && v > 0 && v < 1) {
+                cutoff = v;
+                break;
+            }
+            setStatusLineText("Threshold must be between 0 and 1");
+        }
+        setStatusLineText("");
+    }
+    if (isNA(cutoff) || !(cutoff > 0) || !(cutoff < 1)) {
+        raiseError(err::ProbabilityOutOfRange);
+        return nullptr;
     }
     PreparedHandler prepared(*this);
     if (prepared.handler == nullptr) return nullptr;
@@ -626,4 +656,23 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
     rule(*table, row);
     table->hideRowsFrom(row);
     return finished(table);
+}
+
+BinaryPredictTransfer binaryPredictTransfer;
+
+BinaryPredictDialog::BinaryPredictDialog() : ResourceDialog(ui::NoWindow, "EqBinaryPredict") {
+    title = "Expectation-Prediction Evaluation";
+}
+
+int BinaryPredictDialog::execute() {
+    const BinaryPredictTransfer before = binaryPredictTransfer;
+    setupWindow();
+    const int result = ui::current().runDialog(resource_.text());
+    if (result != ui::IdOk) binaryPredictTransfer = before;
+    if (binaryPredictTransfer.cutoff.length() > BinaryPredictTransfer::TextLimit) {
+        vstring cut;
+        cut.assignPart(binaryPredictTransfer.cutoff, 0, BinaryPredictTransfer::TextLimit);
+        binaryPredictTransfer.cutoff = cut;
+    }
+    return result;
 }
