@@ -19,9 +19,9 @@
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
-#include "shell/table_window.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/unitroot.h"
+#include "shell/table_window.h"
 #include "table/spreadsheet.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstring>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -68,8 +68,7 @@ class Exchange {
         }
     }
     // A value shown as a set of radio buttons, one a value.
-    template <class Value>
-    void choice(std::initializer_list<std::pair<int, Value>> cases, Value& field) {
+    template <class Value> void choice(std::initializer_list<std::pair<int, Value>> cases, Value& field) {
         if (toForm_) {
             for (const auto& [id, value] : cases)
                 values_.states[id] = field == value ? 1 : 0;
@@ -224,9 +223,8 @@ void importExportFields(Exchange& x) {
     x.text(1792, r.sheetName);
     x.state(1802, r.writeDates);
     x.state(1803, r.writeNames);
-    x.choice(
-        {{1804, WriteDelimiter::Tab}, {1805, WriteDelimiter::Space}, {1806, WriteDelimiter::Comma}},
-        r.delimiter);
+    x.choice({{1804, WriteDelimiter::Tab}, {1805, WriteDelimiter::Space}, {1806, WriteDelimiter::Comma}},
+             r.delimiter);
     x.choice({{1809, 1}, {1810, 2}, {1811, 0}}, r.dateMode);
     // A READ writes nothing: the controls of writing are off.
     const std::string title = titleOfCurrent();
@@ -426,10 +424,8 @@ void urootFields(Exchange& x) {
         // List 733 holds criteria or bandwidth rules, as it was shown.
         auto shown = v.items.find(733);
         const bool criteria = shown != v.items.end() && shown->second.size() == 6;
-        if (criteria)
-            r.truncationCriterion = v.state(733);
-        else
-            r.truncationBandwidthRule = v.state(733);
+        if (criteria) r.truncationCriterion = v.state(733);
+        else r.truncationBandwidthRule = v.state(733);
         return;
     }
     const UnitRootDialogControls c = unitRootDialogControls(r);
@@ -569,9 +565,10 @@ int runRecordForm(QWidget* parent, std::string_view resource) {
 // the record's family and the estimation page.
 namespace {
 
-const char* const EdfTestPages[] = {
-    "EdfNormalTest",  "EdfExponentialTest", "EdfLogisticTest", "EdfUniformTest", "EdfExtrmaxTest",
-    "EdfExtrminTest", "EdfChisqTest",       "EdfParetoTest",   "EdfWeibullTest", "EdfGammaTest"};
+const char* const EdfTestPages[] = {"EdfNormalTest", "EdfExponentialTest", "EdfLogisticTest",
+                                    "EdfUniformTest", "EdfExtrmaxTest",    "EdfExtrminTest",
+                                    "EdfChisqTest",   "EdfParetoTest",     "EdfWeibullTest",
+                                    "EdfGammaTest"};
 const std::vector<std::string> EdfFamilyNames = {
     "Normal", "Chi-Square", "Exponential", "Extreme (Max)", "Extreme (Min)",
     "Gamma",  "Logistic",   "Pareto",      "Uniform",       "Weibull"};
@@ -648,8 +645,7 @@ int runEdfSheet(QWidget* parent, EdfTestOptions& record) {
             now.texts[ParameterEdits[0]].clear();
         now.close = ui::IdOk;
     };
-    const int answer =
-        ui::qt::runDialogSheet(parent, "EDF Test", {test, estimation}, values, notify);
+    const int answer = ui::qt::runDialogSheet(parent, "EDF Test", {test, estimation}, values, notify);
     if (answer != ui::IdOk) return answer;
     edfFromForm(values, record);
     if (values.state(FamilyList) != family) {
