@@ -92,8 +92,9 @@ class Equation : public nobject {
     // frequencies of the dependent (DEPFREQ; error 77 outside the binary,
     // ordered and count families), the regressors' means and standard
     // deviations by response (MEANS) and the expectation-prediction table
-    // for a success cutoff from the first option (PREDICT; 0.5 without a
-    // usable one); error 77 outside the binary family.
+    // for a success cutoff from the first option (PREDICT; without a usable
+    // one the "EqBinaryPredict" dialog asks from a menu, 0.5 elsewhere);
+    // error 77 outside the binary family.
     nobject* dependentFrequencyView();
     nobject* binaryRegressorStatsView();
     nobject* expectationPredictionView(const vstring* options);
