@@ -16,6 +16,7 @@
 #include "core/pending_error.h"
 #include "database/store_fetch.h"
 #include "dist/edf_view.h"
+#include "estimation/binary_dialogs.h"
 #include "estimation/forecast_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
@@ -235,6 +236,10 @@ void importExportFields(Exchange& x) {
     const bool reading = title.size() >= 6 && title.compare(title.size() - 6, 6, "Import") == 0;
     for (const int id : {1802, 1803, 1804, 1805, 1806, 1809, 1810})
         x.disable(id, reading);
+}
+
+void binaryPredictFields(Exchange& x) {
+    x.text(645, binaryPredictTransfer.cutoff);
 }
 
 void fetchNameFields(Exchange& x) {
@@ -551,6 +556,7 @@ const Binding Bindings[] = {
     {"DBGroupStore", groupStorageFields, titleOfCurrent, nullptr},
     {"DBGroupFetch", groupStorageFields, titleOfCurrent, nullptr},
     {"DBDefaultOpt", groupStorageFields, titleOfCurrent, nullptr},
+    {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},
     {"SampleOb", sampleFields, sampleCaption, nullptr},

@@ -9,6 +9,7 @@
 #include "estimation/equation_representations.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
 #include "expr/expression_compiler.h"
 #include "expr/scalar_expression.h"
 #include "expr/symbolic_services.h"
@@ -237,6 +238,9 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         const bool inMean = familyCode == MethodCode::Arch && archInMean != 0;
         if (inMean && !parts.members.empty())
             parts.members.insert(parts.members.begin() + 1, archInMean == 1 ? "SQR(GARCH)" : "GARCH");
+        // The negative binomial's log dispersion follows the regressors.
+        if (methodCode == MethodCode::CountNegBinomial && !listTerms.empty())
+            parts.varianceLabels.push_back("SHAPE:");
         storeListRepresentations(parts);
         explicitText = explicitFormOfList(vstring(regressors.c_str()), inMean ? 2 : 1);
     } else {
@@ -334,6 +338,24 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             }
         }
         coefCount = static_cast<int>(coefficients.size());
+        parameterCount = coefCount;
+    }
+    if (methodCode == MethodCode::CountNegBinomial && isListSpec) {
+        // The shape coefficient: the next element of the coefficient vector.
+        nobject* vector = coefficients.empty() ? nullptr : coefficients[0].object;
+        if (vector == nullptr || vector->typeCode() != TypeCoef) {
+            raiseError(err::NoCoefficientsSpecified);
+            return;
+        }
+        vstring name(vector->nameText());
+        name.appendIndex(coefficients.back().index + 2);
+        coefficients.push_back({name, vector, coefficients.back().index + 1});
+        if (coefficients.back().cell() == nullptr) {
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
+            return;
+        }
+        coefCount = static_cast<int>(coefficients.size());
+        meanCoefCount = coefCount;
         parameterCount = coefCount;
     }
     dependentCode->bindData();

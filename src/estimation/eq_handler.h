@@ -19,8 +19,10 @@
 // optimiser (nonlinear_least_squares.cpp), and so does GMM. A list with
 // ARMA error terms ("Y C X AR(1) MA(1)") runs nonlinear least squares on
 // the innovations of its error model (arma_estimation.cpp). ARCH equations
-// run maximum likelihood (arch_estimation.cpp). The other method families
-// answer error 400.
+// run maximum likelihood (arch_estimation.cpp); binary (logit, probit,
+// extreme value) and count models maximise their log likelihood with the
+// optimiser (binary_choice.cpp, count_models.cpp, limited_dependent.cpp).
+// The other method families answer error 400.
 //
 // The data of a fit are columns over the workfile's observations
 // (`DataColumn`): a series used as it is (with its lag), or values the
@@ -350,6 +352,74 @@ class EqHandler : public BaseHandler {
     // (coefCount + 1) columns of n rows: column 0 ones, column j + 1 the
     // score of coefficient j at each observation.
     std::vector<double> archScoreColumns;
+    // ---- binary and count models (limited_dependent.cpp, binary_choice.cpp,
+    // count_models.cpp) ----
+    // The family's data check after the missing-value exclusion: binary
+    // models keep only observations whose dependent is exactly 0 or 1,
+    // then the dependent is classified.
+    void prepareBinary();
+    void prepareCount();
+    // The family's preparation (binary or count) after prepareEstimation.
+    void prepareLimited();
+    // The residuals of the kind at the current coefficients into out
+    // (indexed by observation, at least the workfile's length) for a view
+    // or MAKERESID; false with the error pending.
+    bool limitedResidualsAt(std::vector<double>& out, int kind);
+    void estimateBinary();
+    void estimateCount();
+    // Error 24 without coefficients, 29 with fewer observations than
+    // coefficients, 620 (with the date) for a non-integer dependent, 608
+    // with fewer than two distinct values; fills the category fields.
+    void classifyDependent();
+    // The category statistics matrix (column-major): columns 0..n-1 the
+    // categories, n all observations, and with standard deviations n+1..2n
+    // the categories' and 2n+1 the overall one; row 0 the counts, row i the
+    // statistic of regressor i. Counts only: the single row 0.
+    Matrix* categoryStatistics(int meansOnly, int countsOnly);
+    // The information criteria, restricted and average log likelihood and
+    // the likelihood ratio lines; the number of extra lines used.
+    int likelihoodStatistics(int restrictions, double restrictedLogL);
+    // The robust covariance an option asks for, and the covariance message.
+    void chooseCovariance();
+    void qmlCovariance();
+    void glmCovariance();
+    // The bordered information record at the current coefficients (after
+    // the log likelihood at the same coefficients): (0,0) the count, row 0
+    // the gradient, the block minus the Hessian (useHessian) or the outer
+    // product of the scores.
+    void limitedInformation(TriangularMatrix& m, int useHessian);
+    double limitedLogLikelihood();
+    // Residuals of the kind (0 ordinary, 1 standardized, 2 generalized) into
+    // out (indexed by observation) over the sample; their sum of squares.
+    double limitedResiduals(double* out, int kind);
+    double binaryLogLikelihood();
+    void binaryInformation(TriangularMatrix& m, int useHessian);
+    void checkPerfectPrediction();
+    void binaryStartValues();
+    void probitStartValues(const Matrix& means);
+    void binaryStatistics();
+    double countLogLikelihood();
+    void countInformation(TriangularMatrix& m, int useHessian);
+    void countStartValues();
+    double negbinShapeStart();
+    void countStatistics();
+    // Runs the optimiser from the current coefficients; false on failure.
+    bool runLimitedOptimiser();
+    // The option words of the binary and count commands: 1014 for a word
+    // they do not take.
+    void checkLimitedOptionWords();
+    // The constant "C" is a regressor.
+    bool hasConstantRegressor() const;
+
+    int categoryCount = 0;
+    std::vector<double> categoryValues;
+    std::vector<int> categoryCounts;
+    // The fixed variance (normal count) or dispersion (QML negative binomial).
+    double qmlParameter = 1.0;
+    // Work arrays by observation: the index x'b, and the fitted probability
+    // (binary) or the generalized residual (count).
+    std::vector<double> indexValues;
+    std::vector<double> familyValues;
 
     // The run's covariance: the estimates' matrix.
     TriangularMatrix* coefCovariance() const;

@@ -88,6 +88,19 @@ class Equation : public nobject {
     nobject* covarianceView();
     // The actual, fitted and residual table over the estimation sample.
     nobject* residualTableView();
+    // The views of binary and count equations (binary_views.cpp): the
+    // frequencies of the dependent (DEPFREQ; error 77 outside the binary,
+    // ordered and count families), the regressors' means and standard
+    // deviations by response (MEANS) and the expectation-prediction table
+    // for a success cutoff from the first option (PREDICT; without a usable
+    // one the "EqBinaryPredict" dialog asks from a menu, 0.5 elsewhere);
+    // error 77 outside the binary family.
+    nobject* dependentFrequencyView();
+    nobject* binaryRegressorStatsView();
+    nobject* expectationPredictionView(const vstring* options);
+    // TESTFIT: the Andrews and Hosmer-Lemeshow tests over quantile or
+    // distinct-value cells of the fitted probability or of a series (S=).
+    nobject* goodnessOfFitView(const vstring* options);
     // The residual graph in its mode (ResidGraph: 0 with actual and fitted
     // values, 1 residuals only, 2 standardized), from the graph layer.
     nobject* residualGraphView(int mode);

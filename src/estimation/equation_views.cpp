@@ -246,6 +246,13 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         eq.handler->prepareEstimation();
         eq.coefficientList(1, list, saved);
     }
+    // Binary and count models: the residuals of their likelihood (the
+    // standardized ones are the Pearson residuals).
+    const bool limited =
+        eq.familyCode == MethodCode::BinaryFamily || eq.familyCode == MethodCode::CountFamily;
+    std::vector<double> limitedResiduals;
+    if (limited && !errorPending() && eq.handler != nullptr)
+        eq.handler->limitedResidualsAt(limitedResiduals, standardized ? 1 : 0);
     const sample* over = eq.handler != nullptr ? eq.handler->estimationSample.get() : nullptr;
     if (!errorPending() && over != nullptr) {
         out.estimationSample = std::make_unique<sample>(*over);
@@ -264,7 +271,10 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         }
         for (int t = over->first; t <= over->last && t < over->obsCount && !errorPending(); ++t) {
             if (!over->isIncluded(t)) continue;
-            out.residual[std::size_t(t)] = formed ? formed->values()[t] : h.residualAt(t);
+            if (limited && std::size_t(t) < limitedResiduals.size())
+                out.residual[std::size_t(t)] = limitedResiduals[std::size_t(t)];
+            else
+                out.residual[std::size_t(t)] = formed ? formed->values()[t] : h.residualAt(t);
             out.actual[std::size_t(t)] = h.dependentAt(t);
             if (standardized && eq.familyCode == MethodCode::Arch) {
                 const std::size_t i = static_cast<std::size_t>(t - h.varianceFirst);
@@ -273,6 +283,11 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
             }
         }
         if (standardized && eq.familyCode == MethodCode::Arch) archStandardized = true;
+    }
+    if (limited) {
+        Equation::restoreCoefficientList(list, saved);
+        eq.releaseHandler();
+        return !errorPending() && out.estimationSample != nullptr;
     }
     Equation::restoreCoefficientList(list, saved);
     eq.releaseHandler();
@@ -395,16 +410,26 @@ nobject* Equation::makeView(int n, int report) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     case 24:
-        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::CensoredFamily)
+        if (familyCode == MethodCode::BinaryFamily)
+            view = binaryRegressorStatsView();
+        else if (familyCode != MethodCode::CensoredFamily)
             raiseError(err::NotAvailableForMethod);
         else
             raiseError(err::NotYetImplemented);
         break;
     case 27:
-        if (familyCode != MethodCode::BinaryFamily && familyCode != MethodCode::OrderedFamily)
+        if (familyCode == MethodCode::BinaryFamily)
+            view = expectationPredictionView(nullptr);
+        else if (familyCode != MethodCode::OrderedFamily)
             raiseError(err::NotAvailableForMethod);
         else
             raiseError(err::NotYetImplemented);
+        break;
+    case 28:
+        view = dependentFrequencyView();
+        break;
+    case 36:
+        view = goodnessOfFitView(nullptr);
         break;
     case 5:
     case 6:
@@ -413,10 +438,8 @@ nobject* Equation::makeView(int n, int report) {
     case 10:
     case 17:
     case 23:
-    case 28:
     case 34:
     case 35:
-    case 36:
     case 37:
     case 38:
     case 39:
@@ -491,11 +514,23 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 8:
     case 10:
     case 17:
-    case 29:
-    case 36:
         if (withoutEstimates()) return 0;
         raiseError(err::NotYetImplemented);
         return 0;
+    case 29: {
+        // PREDICT: the expectation-prediction table for the cutoff option.
+        if (withoutEstimates()) return 0;
+        nobject* view = expectationPredictionView(options);
+        if (view != nullptr) setProcedureView(view);
+        return 0;
+    }
+    case 36: {
+        // TESTFIT: the goodness-of-fit tests under the options.
+        if (withoutEstimates()) return 0;
+        nobject* view = goodnessOfFitView(options);
+        if (view != nullptr) setProcedureView(view);
+        return 0;
+    }
     case 37:
     case 39:
         code = hasEstimates ? 1 : 0;
@@ -627,18 +662,26 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
 void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     if (errorPending()) return;
     // The ordinary residuals are what the least-squares families give; the
-    // standardized residuals of a weighted estimation and the generalized
-    // ones of the limited dependent models belong to estimators to come.
+    // standardized residuals of a weighted estimation belong to estimators
+    // to come. Binary and count models give the ordinary, standardized (S)
+    // and generalized (G) residuals of their likelihood.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
                               familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
     bool standardized = false;
+    bool generalized = false;
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
         const char* word = options[i].text();
-        if (std::toupper(static_cast<unsigned char>(word[0])) == 'S' && word[1] == '\0')
-            standardized = true;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        if (letter == 'S' && word[1] == '\0') standardized = true;
+        if (letter == 'G' && word[1] == '\0') generalized = true;
     }
+    // Binary and count models make all three kinds from their likelihood.
+    const int limitedKind = generalized ? 2 : standardized ? 1 : 0;
     const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
-    if (!leastSquares || (standardized && weighted)) {
+    const bool limitedFamily =
+        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily;
+    if ((!leastSquares && !limitedFamily) || (standardized && weighted) ||
+        (generalized && !limitedFamily)) {
         raiseError(err::NotYetImplemented);
         return;
     }
@@ -663,13 +706,19 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     // The residuals at the estimates over the estimation sample, into a
     // scratch series first, so a failure leaves the workfile as it was.
     series scratch(false);
+    const bool limited = limitedFamily;
+    std::vector<double> limitedValues;
     newEstimator(1, 0, 1);
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     if (!errorPending() && handler != nullptr) {
         handler->prepareEstimation();
         coefficientList(1, list, saved);
-        if (!errorPending()) handler->fillResiduals(&scratch, nullptr);
+        if (limited) {
+            handler->limitedResidualsAt(limitedValues, limitedKind);
+        } else if (!errorPending()) {
+            handler->fillResiduals(&scratch, nullptr);
+        }
         restoreCoefficientList(list, saved);
     }
     const sample* over = handler != nullptr ? handler->estimationSample.get() : nullptr;
@@ -680,9 +729,12 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     auto* target = static_cast<series*>(existing);
     if (target == nullptr) target = new series(vstring(name.c_str()), 1, 1);
     if (!errorPending() && target != nullptr) {
-        const int count = std::min(target->observationCount(), scratch.observationCount());
+        const int count =
+            std::min(target->observationCount(),
+                     limited ? static_cast<int>(limitedValues.size()) : scratch.observationCount());
+        const double* from = limited ? limitedValues.data() : scratch.values();
         for (int t = over->first; t <= over->last && t < count; ++t)
-            if (over->isIncluded(t)) target->values()[t] = scratch.values()[t];
+            if (over->isIncluded(t)) target->values()[t] = from[t];
     }
     releaseHandler();
 }

@@ -297,12 +297,14 @@ void EqHandler::estimate(series* given) {
     case MethodCode::Gmm:
     case MethodCode::AuxiliaryRegression:
         break;
+    case MethodCode::CountFamily:
+    case MethodCode::BinaryFamily:
+        checkLimitedOptionWords();
+        break;
     case MethodCode::Arch:
         break;
     case MethodCode::CensoredFamily:
     case MethodCode::OrderedFamily:
-    case MethodCode::CountFamily:
-    case MethodCode::BinaryFamily:
         // Estimators of their own, not part of this build.
         raiseError(err::NotYetImplemented);
         return;
@@ -329,11 +331,19 @@ void EqHandler::estimate(series* given) {
         return;
     }
     prepareEstimation();
+    if (familyCode == MethodCode::BinaryFamily)
+        prepareBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        prepareCount();
     prepareResults();
     if (errorPending()) return;
 
     if (familyCode == MethodCode::Arch)
         estimateARCH();
+    else if (familyCode == MethodCode::BinaryFamily)
+        estimateBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        estimateCount();
     else if (arma != nullptr && familyCode == MethodCode::Gmm)
         raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)

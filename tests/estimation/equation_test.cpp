@@ -263,7 +263,8 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     giveEstimates(eq, 2.5);
     vstring options[EquationOptionCount];
     options[0] = "D=L";
-    eq.runEstimationProc(3, vstring("Y C"), options, nullptr, nullptr, nullptr);
+    eq.runEstimationProc(MethodCode::OrderedFamily, vstring("Y C"), options, nullptr, nullptr,
+                         nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_EQ(eq.methodCode, 1);
@@ -276,10 +277,11 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     // Without results to keep, the new specification stays, without
     // estimates.
     Equation fresh;
-    fresh.runEstimationProc(3, vstring("Y C"), options, nullptr, nullptr, nullptr);
+    fresh.runEstimationProc(MethodCode::OrderedFamily, vstring("Y C"), options, nullptr, nullptr,
+                            nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
-    EXPECT_EQ(fresh.methodCode, 3);
+    EXPECT_EQ(fresh.methodCode, MethodCode::OrderedFamily);
     EXPECT_STREQ(fresh.specText.text(), "Y C");
     EXPECT_EQ(fresh.estimates, nullptr);
 }

@@ -15,7 +15,6 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
-#include "core/pending_error.h"
 #include "foreign/file_info.h"
 #include "foreign/transfer_dialogs.h"
 #include "numeric/matrix.h"
@@ -403,6 +402,45 @@ TEST_F(DialogFormTest, TableFormatFormsRelabelAndFormatTheTable) {
     ASSERT_TRUE(table->getCellText(1, 1, 0, text));
     EXPECT_EQ(QString(text.text()).trimmed(), "1.5000");
     EXPECT_EQ(answerer.pending(), 0);
+}
+
+// PREDICT typed without a cutoff asks for one, starting at 0.5, and asks
+// again while the answer is no probability; Cancel ends the view silently.
+TEST_F(DialogFormTest, PredictAsksForTheCutoffUntilItIsAProbability) {
+    typeLine("create u 12");
+    typeLine("series y = @mod(@trend, 3) = 0");
+    typeLine("series x = @sin(@trend)");
+    typeLine("equation e1.logit y c x");
+    QuestionAnswerer answerer;
+    QString first;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            first = textOf(d, 645);
+            setText(d, 645, "1.5");
+        },
+        ui::IdOk);
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 645, "0.3");
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QUARIX_SCREENSHOT_DIR "/binary_predict_form.png"));
+        },
+        ui::IdOk);
+    typeLine("e1.predict");
+    EXPECT_EQ(answerer.formsSeen(),
+              QStringList({"EqBinaryPredict: Expectation-Prediction Evaluation",
+                           "EqBinaryPredict: Expectation-Prediction Evaluation"}));
+    EXPECT_EQ(first, "0.5");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    // A cutoff given with the command asks nothing.
+    typeLine("e1.predict(0.4)");
+    EXPECT_EQ(answerer.formsSeen().size(), 2);
+    answerer.answerForm({}, ui::IdCancel);
+    typeLine("e1.predict");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(pendingErrorCode(), 0);
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {

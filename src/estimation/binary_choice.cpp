@@ -1,0 +1,427 @@
+// binary_choice.cpp - logit, probit and extreme value models of a 0/1 dependent by maximum
+// likelihood.
+//
+// The probability of the response 1 is p = 1 - F(-x'b) for the link F of
+// the method (3 logistic, 4 normal, 26 extreme value, whose p is
+// exp(-exp(-x'b))). The likelihood of an observation is p when y = 1 and
+// 1 - p otherwise; each is formed from the tail it is, not as a
+// difference, so that no probability near 1 loses its complement. The
+// optimiser climbs with the analytic information (the Hessian, or the
+// outer product of the scores under the option B) from start values that
+// solve the probit score equations with the inverse Mills ratios replaced
+// by straight lines.
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_utils.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_option_words.h"
+#include "estimation/estimation_results.h"
+#include "estimation/limited_dependent.h"
+#include "estimation/method_codes.h"
+#include "numeric/distribution_derivatives.h"
+#include "numeric/distributions.h"
+#include "workfile/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The pieces of one link at the index: p, the likelihood of the observed
+// response, f(-x'b) and f'(-x'b).
+struct LinkValues {
+    double p, likelihood, density, slope;
+};
+
+struct LogitLink {
+    static LinkValues at(double xb, bool one) {
+        const double p = logisticCdf(xb);
+        const double q = logisticCdf(-xb);
+        const double f = p * q;
+        return {p, one ? p : q, f, f * (1 - 2 * q)};
+    }
+};
+
+struct ProbitLink {
+    static LinkValues at(double xb, bool one) {
+        const double p = normalCdf(xb);
+        const double q = normalCdf(-xb);
+        const double f = normalDensity(xb);
+        return {p, one ? p : q, f, xb * f};
+    }
+};
+
+struct ExtremeLink {
+    static LinkValues at(double xb, bool one) {
+        const double p = expNegExp(-xb);
+        const double q = extremeValueCdf(-xb);
+        const double f = extremeValueDensity(-xb);
+        return {p, one ? p : q, f, extremeValueDensityDeriv(-xb)};
+    }
+};
+
+// The regressor columns, coefficients and dependent of a pass.
+struct IndexColumns {
+    std::vector<const double*> x;
+    std::vector<double> b;
+    const double* y = nullptr;
+    int k = 0;
+    explicit IndexColumns(const EqHandler& h) : k(h.coefCount) {
+        for (int j = 0; j < k; ++j) {
+            const DataColumn& c = h.variables[static_cast<std::size_t>(j) + 1];
+            x.push_back(c.base + c.shift);
+            b.push_back(*h.coefficients[static_cast<std::size_t>(j)].cell());
+        }
+        y = h.variables[0].base + h.variables[0].shift;
+    }
+};
+
+// body(t, xb, one, link values) for the observations lo..hi; a body that
+// returns false ends the range.
+template <class Link, class Body>
+void linkRange(const IndexColumns& c, int lo, int hi, Body&& body) {
+    const int k = c.k;
+    for (int t = lo; t <= hi; ++t) {
+        double xb = 0.0;
+        for (int j = 0; j < k; ++j)
+            xb += c.b[static_cast<std::size_t>(j)] * c.x[static_cast<std::size_t>(j)][t];
+        const bool one = c.y[t] == 1.0;
+        if (!body(t, xb, one, Link::at(xb, one))) return;
+    }
+}
+
+// The same for the link of the method, in chunks on the worker pool; one
+// Partial per chunk, in chunk order.
+template <class Partial, class Body>
+std::vector<Partial> linkPass(const EqHandler& h, const Partial& init, Body&& body) {
+    const IndexColumns c(h);
+    auto run = [&](auto link) {
+        using Link = decltype(link);
+        return limited::chunkedPass(h.sampleRuns, init, [&](Partial& p, int lo, int hi) {
+            linkRange<Link>(c, lo, hi, [&](int t, double xb, bool one, const LinkValues& v) {
+                return body(p, t, xb, one, v, c);
+            });
+        });
+    };
+    switch (h.methodCode) {
+    case MethodCode::Logit:
+        return run(LogitLink{});
+    case MethodCode::Probit:
+        return run(ProbitLink{});
+    case MethodCode::ExtremeValue:
+        return run(ExtremeLink{});
+    default:
+        raiseError(err::InternalError);
+        return {};
+    }
+}
+
+void raiseNonPositive(const EqHandler& h, int t) {
+    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
+}
+
+// The runs of the sample's included observations.
+std::vector<std::pair<int, int>> runsOf(const sample& over) {
+    std::vector<std::pair<int, int>> runs;
+    for (int t = over.first; t <= over.last;) {
+        while (t <= over.last && !over.isIncluded(t))
+            ++t;
+        if (t > over.last) break;
+        const int start = t;
+        while (t <= over.last && over.isIncluded(t))
+            ++t;
+        runs.emplace_back(start, t - 1);
+    }
+    return runs;
+}
+
+} // namespace
+
+double binaryDensity(int methodCode, double x) {
+    switch (methodCode) {
+    case MethodCode::Logit:
+        return logisticDensity(x);
+    case MethodCode::Probit:
+        return normalDensity(x);
+    case MethodCode::ExtremeValue:
+        return extremeValueDensity(x);
+    default:
+        return NA;
+    }
+}
+
+void EqHandler::prepareBinary() {
+    if (errorPending()) return;
+    // Only observations whose dependent is exactly 0 or 1 are modelled.
+    sample& over = *estimationSample;
+    const DataColumn& y = variables[0];
+    int dropped = 0;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double v = y.raw(t);
+        if (v == 0.0 || v == 1.0) continue;
+        over.flags()[t] = 0;
+        ++dropped;
+    }
+    if (dropped > 0) {
+        over.recount();
+        over.excludedCount += dropped;
+        obsCount = over.includedCount;
+        sampleRuns = runsOf(over);
+    }
+    classifyDependent();
+}
+
+double EqHandler::binaryLogLikelihood() {
+    if (errorPending() || residuals == nullptr) return NA;
+    double* e = residuals->values();
+    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
+    std::fill(e, e + length, NA);
+    if (indexValues.size() != length) {
+        indexValues.assign(length, NA);
+        familyValues.assign(length, NA);
+    }
+    struct Partial {
+        double sum = 0.0;
+        int failed = -1; // the first observation without a positive likelihood
+    };
+    double* index = indexValues.data();
+    double* fitted = familyValues.data();
+    const std::vector<Partial> parts = linkPass(
+        *this, Partial{},
+        [&](Partial& p, int t, double xb, bool, const LinkValues& v, const IndexColumns& c) {
+            if (p.failed >= 0) return false;
+            index[t] = xb;
+            fitted[t] = v.p;
+            e[t] = c.y[t] - v.p;
+            if (isNA(v.likelihood) || !(v.likelihood > 0)) {
+                p.failed = t;
+                return false;
+            }
+            p.sum += std::log(v.likelihood);
+            return true;
+        });
+    if (errorPending()) return NA;
+    double sum = 0.0;
+    for (const Partial& p : parts) {
+        if (p.failed >= 0) {
+            raiseNonPositive(*this, p.failed);
+            return NA;
+        }
+        sum += p.sum;
+    }
+    return sum;
+}
+
+void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
+    if (errorPending()) return;
+    const int k = coefCount;
+    const int p = k + 1;
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    if (errorPending()) return;
+    struct Partial {
+        double count = 0;
+        int failed = -1;
+        std::vector<double> gradient, block, row;
+    };
+    Partial init;
+    init.gradient.assign(static_cast<std::size_t>(k), 0.0);
+    init.block.assign(static_cast<std::size_t>(k) * k, 0.0);
+    init.row.assign(static_cast<std::size_t>(k), 0.0);
+    const std::vector<Partial> parts = linkPass(
+        *this, init,
+        [&](Partial& q, int t, double, bool one, const LinkValues& v, const IndexColumns& c) {
+            if (q.failed >= 0) return false;
+            if (isNA(v.likelihood) || !(v.likelihood > 0)) {
+                q.failed = t;
+                return false;
+            }
+            const double sign = one ? 1.0 : -1.0;
+            const double lambda = sign * v.density / v.likelihood;
+            double w = lambda * lambda;
+            if (useHessian) w += sign * v.slope / v.likelihood;
+            q.count += 1;
+            for (int j = 0; j < k; ++j) {
+                const double xj = c.x[static_cast<std::size_t>(j)][t];
+                q.gradient[static_cast<std::size_t>(j)] += lambda * xj;
+                q.row[static_cast<std::size_t>(j)] = w * xj;
+            }
+            for (int j = 0; j < k; ++j) {
+                const double xj = c.x[static_cast<std::size_t>(j)][t];
+                double* into = q.block.data() + static_cast<std::size_t>(j) * k;
+                for (int l = j; l < k; ++l)
+                    into[l] += q.row[static_cast<std::size_t>(l)] * xj;
+            }
+            return true;
+        });
+    if (errorPending()) return;
+    double count = 0;
+    std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
+    for (const Partial& q : parts) {
+        if (q.failed >= 0) {
+            raiseNonPositive(*this, q.failed);
+            return;
+        }
+        count += q.count;
+        for (std::size_t i = 0; i < gradient.size(); ++i)
+            gradient[i] += q.gradient[i];
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] += q.block[i];
+    }
+    *m.cellAddress(0, 0) = count;
+    for (int j = 0; j < k; ++j) {
+        *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];
+        for (int l = j; l < k; ++l)
+            *m.cellAddress(j + 1, l + 1) = block[static_cast<std::size_t>(j) * k + l];
+    }
+}
+
+void EqHandler::checkPerfectPrediction() {
+    if (errorPending()) return;
+    const int k = coefCount;
+    if (k < 1 || (k == 1 && hasConstantRegressor())) return;
+    const double* y = variables[0].base + variables[0].shift;
+    for (int j = 1; j <= k; ++j) {
+        const DataColumn& x = variables[static_cast<std::size_t>(j)];
+        double low[2] = {NA, NA}, high[2] = {NA, NA};
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last; ++t) {
+                const int g = y[t] == 1.0 ? 1 : 0;
+                const double v = x.raw(t);
+                if (isNA(low[g]) || v < low[g]) low[g] = v;
+                if (isNA(high[g]) || v > high[g]) high[g] = v;
+            }
+        if (isNA(low[0]) || isNA(low[1])) continue;
+        const char* response = nullptr;
+        double bound = NA;
+        if (high[0] < low[1]) {
+            response = "success";
+            bound = low[1];
+        } else if (low[0] > high[1]) {
+            response = "failure";
+            bound = high[1];
+        }
+        if (response == nullptr) continue;
+        vstring text(listTerms[static_cast<std::size_t>(j)]);
+        text.appendChar('>');
+        text.append(numberToString(bound));
+        raiseErrorArgs(err::PerfectlyPredicts, text, vstring(response));
+        return;
+    }
+}
+
+void EqHandler::probitStartValues(const Matrix& means) {
+    if (errorPending()) return;
+    const int k = coefCount;
+    const double* y = variables[0].base + variables[0].shift;
+    std::vector<double> a0(static_cast<std::size_t>(k) * k, 0.0), a1(a0.size(), 0.0);
+    std::vector<const double*> x(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) {
+        const DataColumn& c = variables[static_cast<std::size_t>(j) + 1];
+        x[static_cast<std::size_t>(j)] = c.base + c.shift;
+    }
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            std::vector<double>& a = y[t] == 0.0 ? a0 : a1;
+            for (int j = 0; j < k; ++j) {
+                const double xj = x[static_cast<std::size_t>(j)][t];
+                for (int l = j; l < k; ++l)
+                    a[static_cast<std::size_t>(j) * k + l] +=
+                        xj * x[static_cast<std::size_t>(l)][t];
+            }
+        }
+    const double n0 = *means.cellAddress(0, 0);
+    const double n1 = *means.cellAddress(1, 0);
+    const double r0 = n0 / *means.cellAddress(2, 0);
+    double c0 = 0, c1 = 0, i0 = 0, i1 = 0;
+    limited::millsRatioLinearization(r0, c0, c1, i0, i1);
+    std::vector<double> h(a0.size());
+    for (int j = 0; j < k; ++j)
+        for (int l = j; l < k; ++l) {
+            const std::size_t at = static_cast<std::size_t>(j) * k + l;
+            const double v = -(c0 * a0[at] + c1 * a1[at]);
+            h[at] = v;
+            h[static_cast<std::size_t>(l) * k + j] = v;
+        }
+    std::vector<double> g(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j)
+        g[static_cast<std::size_t>(j)] =
+            i0 * n0 * *means.cellAddress(0, j + 1) + i1 * n1 * *means.cellAddress(1, j + 1);
+    if (!limited::solvePositiveDefinite(h, g, k, 1e-11)) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    for (int j = 0; j < k; ++j)
+        *coefficients[static_cast<std::size_t>(j)].cell() = g[static_cast<std::size_t>(j)];
+}
+
+void EqHandler::binaryStartValues() {
+    if (errorPending()) return;
+    const int k = coefCount;
+    const double s = startValueScale(equation->options);
+    if (s > 0) {
+        std::unique_ptr<Matrix> means(categoryStatistics(1, 0));
+        if (errorPending() || means == nullptr) return;
+        probitStartValues(*means);
+        if (errorPending()) return;
+        if (methodCode != MethodCode::Probit)
+            for (int j = 0; j < k; ++j)
+                *coefficients[static_cast<std::size_t>(j)].cell() *= 1.6;
+        binaryLogLikelihood();
+        if (errorPending()) return;
+        TriangularMatrix information(k + 1);
+        binaryInformation(information, 1);
+        if (errorPending()) return;
+        std::vector<double> block = limited::blockOf(information, k);
+        if (!limited::invertSymmetric(block, k)) {
+            clearError();
+            zeroCoefficients();
+        }
+    }
+    if (s >= 0)
+        for (int j = 0; j < k; ++j)
+            *coefficients[static_cast<std::size_t>(j)].cell() *= s;
+}
+
+void EqHandler::binaryStatistics() {
+    if (errorPending() || equation->estimates == nullptr) return;
+    double ssr = 0.0;
+    const double ll = binaryLogLikelihood();
+    if (errorPending()) return;
+    const double* e = residuals->values();
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t)
+            ssr += e[t] * e[t];
+    presetSSR = ssr > 0 ? ssr : 1e-300;
+    computeFitStatistics();
+    presetSSR = 0.0;
+    if (errorPending()) return;
+    summary_stat& s = *equation->estimates->statistics;
+    s.setValue(Stat::LogLikelihood, ll);
+    for (int i :
+         {Stat::R2, Stat::AdjustedR2, Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability})
+        s.setValue(i, NA);
+    residuals->markModified();
+    const double n0 = categoryCounts[0];
+    const double n1 = categoryCounts[1];
+    const double p = n1 / (n0 + n1);
+    likelihoodStatistics(coefCount, n1 * std::log(p) + n0 * std::log(1 - p));
+}
+
+void EqHandler::estimateBinary() {
+    if (errorPending()) return;
+    checkPerfectPrediction();
+    binaryStartValues();
+    if (!runLimitedOptimiser()) return;
+    EqEstimates& results = *equation->estimates;
+    delete results.auxiliaryMatrix;
+    results.auxiliaryMatrix = categoryStatistics(0, 1);
+    binaryStatistics();
+    chooseCovariance();
+}

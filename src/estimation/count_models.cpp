@@ -1,0 +1,367 @@
+// count_models.cpp - models of a count dependent with the exponential mean m = exp(x'b).
+//
+// Five methods: Poisson (33), the negative binomial with its log
+// dispersion s estimated as the last coefficient (34, variance
+// m + exp(s) m^2), and three quasi-likelihoods: the exponential (35), the
+// normal with a fixed variance v (36) and the negative binomial with a
+// fixed dispersion e (37), v and e from the option V=. The optimiser
+// climbs with the analytic information of each; the generalized residual
+// (the derivative of an observation's log likelihood by x'b) is kept by
+// observation for the information and the residual views.
+#include "estimation/eq_handler.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_utils.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_option_words.h"
+#include "estimation/estimation_options.h"
+#include "estimation/estimation_results.h"
+#include "estimation/limited_dependent.h"
+#include "estimation/method_codes.h"
+#include "expr/scalar_expression.h"
+#include "numeric/gamma_functions.h"
+#include "workfile/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double HalfLogTwoPi = 0.918938533204672741780329736406;
+
+// The regressor columns and coefficients of the index (the first
+// `regressors` coefficients).
+struct IndexData {
+    std::vector<const double*> x;
+    std::vector<double> b;
+    const double* y = nullptr;
+    int regressors = 0;
+    explicit IndexData(const EqHandler& h) {
+        regressors = static_cast<int>(h.variables.size()) - 1;
+        for (int j = 0; j < regressors; ++j) {
+            const DataColumn& c = h.variables[static_cast<std::size_t>(j) + 1];
+            x.push_back(c.base + c.shift);
+            b.push_back(*h.coefficients[static_cast<std::size_t>(j)].cell());
+        }
+        y = h.variables[0].base + h.variables[0].shift;
+    }
+    double index(int t) const {
+        double xb = 0.0;
+        for (int j = 0; j < regressors; ++j)
+            xb += b[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)][t];
+        return xb;
+    }
+};
+
+bool isCountMethod(int method) {
+    return method >= MethodCode::CountPoisson && method <= MethodCode::CountNegBinomialQml;
+}
+
+} // namespace
+
+void EqHandler::prepareCount() {
+    if (errorPending()) return;
+    qmlParameter = 1.0;
+    if (methodCode == MethodCode::CountNormal || methodCode == MethodCode::CountNegBinomialQml) {
+        for (const vstring& option : equation->options) {
+            const SplitOption w = splitOptionWord(option, true);
+            if (!w.hasValue || w.name != "V") continue;
+            const vstring text(splitOptionWord(option, false).value.c_str());
+            const double v = evalScalarExpression(text.text());
+            if (errorPending()) return;
+            if (!isNA(v) && v > 0) qmlParameter = v;
+        }
+    }
+    classifyDependent();
+    // A count that never varies is still a count.
+    if (pendingErrorCode() == err::DependentHasNoVariance) clearError();
+}
+
+double EqHandler::countLogLikelihood() {
+    if (errorPending() || residuals == nullptr) return NA;
+    if (!isCountMethod(methodCode)) {
+        raiseError(err::InternalError);
+        return NA;
+    }
+    double* e = residuals->values();
+    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
+    std::fill(e, e + length, NA);
+    if (indexValues.size() != length) {
+        indexValues.assign(length, NA);
+        familyValues.assign(length, NA);
+    }
+    const IndexData d(*this);
+    const int method = methodCode;
+    const double s = method == MethodCode::CountNegBinomial ? *coefficients.back().cell() : 0.0;
+    const double dispersion = method == MethodCode::CountNegBinomial ? std::exp(s) : qmlParameter;
+    const double q = 1 / dispersion;
+    const double v = qmlParameter;
+    const double logV = std::log(v) / 2;
+    const double logGammaQ = logGamma(q);
+    const bool gammaTerms = method == MethodCode::CountNegBinomial || dispersion != 1.0;
+    double sum = 0.0;
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const double y = d.y[t];
+            const double xb = d.index(t);
+            const double m = std::exp(xb);
+            const double u = y - m;
+            indexValues[static_cast<std::size_t>(t)] = xb;
+            e[t] = u;
+            double r = u;
+            double l = 0.0;
+            switch (method) {
+            case MethodCode::CountPoisson:
+                l = y * xb - m - logFactorial(y);
+                break;
+            case MethodCode::CountNegBinomial:
+            case MethodCode::CountNegBinomialQml: {
+                const double em = dispersion * m;
+                r = u / (1 + em);
+                l = y * std::log(em) - (y + q) * std::log1p(em);
+                if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
+                break;
+            }
+            case MethodCode::CountExponential:
+                r = u / m;
+                l = -xb - y / m;
+                break;
+            default: // normal
+                r = u * m;
+                l = -logV - HalfLogTwoPi - u * u / (2 * v);
+                break;
+            }
+            familyValues[static_cast<std::size_t>(t)] = r;
+            sum += l;
+        }
+    return errorPending() ? NA : sum;
+}
+
+void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
+    if (errorPending()) return;
+    if (!isCountMethod(methodCode)) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const int k = coefCount;
+    const int p = k + 1;
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    if (errorPending()) return;
+    const IndexData d(*this);
+    const int regressors = d.regressors;
+    const int method = methodCode;
+    const bool negbin = method == MethodCode::CountNegBinomial;
+    const double e = negbin ? std::exp(*coefficients.back().cell()) : qmlParameter;
+    const double q = 1 / e;
+    const double digammaQ = negbin ? digamma(q) : 0.0;
+    const double trigammaQ = negbin && useHessian ? trigamma(q) : 0.0;
+    // The normal quasi-likelihood's generalized residual is its score
+    // times v; the information takes the score itself.
+    const double scale = method == MethodCode::CountNormal ? 1 / qmlParameter : 1.0;
+    std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
+    std::vector<double> score(static_cast<std::size_t>(k));
+    double count = 0;
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const double y = d.y[t];
+            const double xb = indexValues[static_cast<std::size_t>(t)];
+            const double mean = std::exp(xb);
+            const double r = familyValues[static_cast<std::size_t>(t)] * scale;
+            count += 1;
+            for (int j = 0; j < regressors; ++j)
+                score[static_cast<std::size_t>(j)] = r * d.x[static_cast<std::size_t>(j)][t];
+            double w = r * r;
+            double shapeScore = 0, cross = 0, shapeCurvature = 0;
+            if (negbin) {
+                const double big = 1 + e * mean;
+                const double logBig = std::log1p(e * mean);
+                const double psi = digamma(y + q) - digammaQ - logBig;
+                shapeScore = -q * psi + r;
+                score[static_cast<std::size_t>(k) - 1] = shapeScore;
+                if (useHessian) {
+                    w = mean * (e * y + 1) / (big * big);
+                    cross = mean * e * (y - mean) / (big * big);
+                    shapeCurvature =
+                        cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) - mean / big;
+                }
+            } else if (useHessian) {
+                switch (method) {
+                case MethodCode::CountPoisson:
+                    w = mean;
+                    break;
+                case MethodCode::CountExponential:
+                    w = y / mean;
+                    break;
+                case MethodCode::CountNormal:
+                    w = mean * (2 * mean - y) * scale;
+                    break;
+                default: { // QML negative binomial
+                    const double big = 1 + e * mean;
+                    w = mean * (e * y + 1) / (big * big);
+                    break;
+                }
+                }
+            }
+            for (int j = 0; j < k; ++j)
+                gradient[static_cast<std::size_t>(j)] += score[static_cast<std::size_t>(j)];
+            if (useHessian) {
+                for (int j = 0; j < regressors; ++j) {
+                    const double xj = d.x[static_cast<std::size_t>(j)][t];
+                    double* into = block.data() + static_cast<std::size_t>(j) * k;
+                    for (int l = j; l < regressors; ++l)
+                        into[l] += w * xj * d.x[static_cast<std::size_t>(l)][t];
+                    if (negbin) into[k - 1] += xj * cross;
+                }
+                if (negbin) block[static_cast<std::size_t>(k) * k - 1] += shapeCurvature;
+            } else {
+                for (int j = 0; j < k; ++j) {
+                    const double sj = score[static_cast<std::size_t>(j)];
+                    double* into = block.data() + static_cast<std::size_t>(j) * k;
+                    for (int l = j; l < k; ++l)
+                        into[l] += sj * score[static_cast<std::size_t>(l)];
+                }
+            }
+        }
+    if (errorPending()) return;
+    bool missing = false;
+    *m.cellAddress(0, 0) = count;
+    for (int j = 0; j < k; ++j) {
+        *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];
+        missing = missing || isNA(gradient[static_cast<std::size_t>(j)]);
+        for (int l = j; l < k; ++l) {
+            const double v = block[static_cast<std::size_t>(j) * k + l];
+            missing = missing || isNA(v);
+            *m.cellAddress(j + 1, l + 1) = v;
+        }
+    }
+    if (missing && maximizer != nullptr) maximizer->derivativesFailed = 1;
+}
+
+double EqHandler::negbinShapeStart() {
+    const IndexData d(*this);
+    double top = 0.0, bottom = 0.0;
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const double m = std::exp(d.index(t));
+            const double u = d.y[t] - m;
+            top += m * m * (u * u - m);
+            bottom += m * m * m * m;
+        }
+    return bottom == 0.0 ? NA : top / bottom;
+}
+
+void EqHandler::countStartValues() {
+    if (errorPending()) return;
+    const double s0 = startValueScale(equation->options);
+    if (isNA(s0) || s0 < 0) return;
+    const IndexData d(*this);
+    const int k = d.regressors;
+    if (s0 > 0) {
+        // Least squares of log(y + .5) on the regressors.
+        std::vector<double> xx(static_cast<std::size_t>(k) * k, 0.0),
+            xy(static_cast<std::size_t>(k));
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last; ++t) {
+                const double z = std::log(d.y[t] + 0.5);
+                for (int j = 0; j < k; ++j) {
+                    const double xj = d.x[static_cast<std::size_t>(j)][t];
+                    xy[static_cast<std::size_t>(j)] += xj * z;
+                    for (int l = 0; l < k; ++l)
+                        xx[static_cast<std::size_t>(l) * k + j] +=
+                            xj * d.x[static_cast<std::size_t>(l)][t];
+                }
+            }
+        if (!limited::solvePositiveDefinite(xx, xy, k, 1e-11)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        for (int j = 0; j < k; ++j)
+            *coefficients[static_cast<std::size_t>(j)].cell() =
+                xy[static_cast<std::size_t>(j)] * s0;
+    } else {
+        for (int j = 0; j < k; ++j)
+            *coefficients[static_cast<std::size_t>(j)].cell() = 0.0;
+    }
+    if (methodCode == MethodCode::CountNegBinomial) {
+        const double e = negbinShapeStart();
+        *coefficients.back().cell() = isNA(e) || !(e > 0) ? 0.0 : std::log(e);
+    }
+}
+
+void EqHandler::countStatistics() {
+    if (errorPending() || equation->estimates == nullptr) return;
+    const double ll = countLogLikelihood();
+    if (errorPending()) return;
+    double ssr = 0.0;
+    const double* e = residuals->values();
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t)
+            ssr += e[t] * e[t];
+    presetSSR = ssr > 0 ? ssr : 1e-300;
+    computeFitStatistics();
+    presetSSR = 0.0;
+    if (errorPending()) return;
+    summary_stat& s = *equation->estimates->statistics;
+    s.setValue(Stat::LogLikelihood, ll);
+    for (int i : {Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability})
+        s.setValue(i, NA);
+    residuals->markModified();
+
+    // The model whose mean is the sample mean of the dependent.
+    double restricted = NA;
+    const int k = coefCount;
+    if (hasConstantRegressor() && (k >= 2 || methodCode == MethodCode::CountNegBinomial)) {
+        const double mean = s.value(Stat::MeanDep);
+        const double n = obsCount;
+        const double v = qmlParameter;
+        const double q = 1 / v;
+        const double logMean = std::log(mean);
+        const double logGammaQ = logGamma(q);
+        double sum = 0.0;
+        const double* y = variables[0].base + variables[0].shift;
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last; ++t) {
+                const double yt = y[t];
+                switch (methodCode) {
+                case MethodCode::CountPoisson:
+                case MethodCode::CountNegBinomial:
+                    sum += yt * logMean - logFactorial(yt);
+                    break;
+                case MethodCode::CountExponential:
+                    sum += -yt / mean;
+                    break;
+                case MethodCode::CountNormal:
+                    sum += -std::log(v) / 2 - HalfLogTwoPi - (yt - mean) * (yt - mean) / (2 * v);
+                    break;
+                default:
+                    sum += yt * std::log(v * mean) - (yt + q) * std::log1p(v * mean);
+                    if (v != 1.0) sum += logGamma(yt + q) - logGammaQ - logGamma(yt + 1);
+                    break;
+                }
+            }
+        if (methodCode == MethodCode::CountPoisson || methodCode == MethodCode::CountNegBinomial)
+            sum -= n * mean;
+        else if (methodCode == MethodCode::CountExponential)
+            sum -= n * logMean;
+        restricted = sum;
+    }
+    likelihoodStatistics(k, restricted);
+}
+
+void EqHandler::estimateCount() {
+    if (errorPending()) return;
+    if (methodCode == MethodCode::CountNormal || methodCode == MethodCode::CountNegBinomialQml) {
+        vstring message("QML parameter used in estimation: ");
+        message.append(numberToString(qmlParameter));
+        equation->estimates->addMessage(message);
+    }
+    countStartValues();
+    if (!runLimitedOptimiser()) return;
+    countStatistics();
+    chooseCovariance();
+}

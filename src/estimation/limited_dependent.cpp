@@ -1,0 +1,581 @@
+// limited_dependent.cpp - what the binary and count estimators share: the data check and the
+// categories of the dependent, category statistics, the likelihood statistics block, the
+// covariance choice and the optimiser run.
+#include "estimation/limited_dependent.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_utils.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_options.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/distributions.h"
+#include "numeric/matrix.h"
+#include "numeric/maximizer.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <memory>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace limited {
+
+bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k, double tolerance) {
+    auto at = [&a, k](int r, int c) -> double& { return a[static_cast<std::size_t>(c) * k + r]; };
+    for (int j = 0; j < k; ++j) {
+        const double diagonal = at(j, j);
+        double d = diagonal;
+        for (int l = 0; l < j; ++l)
+            d -= at(j, l) * at(j, l);
+        if (isNA(d) || !(d > 0) || !(d >= tolerance * std::fabs(diagonal))) return false;
+        d = std::sqrt(d);
+        at(j, j) = d;
+        for (int i = j + 1; i < k; ++i) {
+            double v = at(i, j);
+            for (int l = 0; l < j; ++l)
+                v -= at(i, l) * at(j, l);
+            at(i, j) = v / d;
+        }
+    }
+    for (int i = 0; i < k; ++i) {
+        double v = b[static_cast<std::size_t>(i)];
+        for (int l = 0; l < i; ++l)
+            v -= at(i, l) * b[static_cast<std::size_t>(l)];
+        b[static_cast<std::size_t>(i)] = v / at(i, i);
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        double v = b[static_cast<std::size_t>(i)];
+        for (int l = i + 1; l < k; ++l)
+            v -= at(l, i) * b[static_cast<std::size_t>(l)];
+        b[static_cast<std::size_t>(i)] = v / at(i, i);
+    }
+    return true;
+}
+
+bool invertSymmetric(std::vector<double>& a, int k) {
+    if (errorPending()) return false;
+    TriangularMatrix m(k);
+    if (errorPending()) return false;
+    storeSymmetric(m, a, k);
+    m.invertSymmetric();
+    if (errorPending()) return false;
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r) {
+            const double v = *m.cellAddress(c, r);
+            a[static_cast<std::size_t>(c) * k + r] = v;
+            a[static_cast<std::size_t>(r) * k + c] = v;
+        }
+    return true;
+}
+
+std::vector<double> blockOf(const TriangularMatrix& m, int k) {
+    std::vector<double> out(static_cast<std::size_t>(k) * k, NA);
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r) {
+            const double v = *m.cellAddress(c + 1, r + 1);
+            out[static_cast<std::size_t>(c) * k + r] = v;
+            out[static_cast<std::size_t>(r) * k + c] = v;
+        }
+    return out;
+}
+
+void storeSymmetric(TriangularMatrix& target, const std::vector<double>& a, int k) {
+    if (target.columnCount() != k) target.resizePacked(k, 0.0, 0);
+    if (errorPending()) return;
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *target.cellAddress(c, r) = a[static_cast<std::size_t>(c) * k + r];
+}
+
+std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& b, int k) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    std::vector<double> ab(kk * kk, 0.0), out(kk * kk, 0.0);
+    for (std::size_t j = 0; j < kk; ++j)
+        for (std::size_t l = 0; l < kk; ++l) {
+            const double blj = b[j * kk + l];
+            for (std::size_t i = 0; i < kk; ++i)
+                ab[j * kk + i] += a[l * kk + i] * blj;
+        }
+    for (std::size_t j = 0; j < kk; ++j)
+        for (std::size_t l = 0; l < kk; ++l) {
+            const double alj = a[j * kk + l];
+            for (std::size_t i = 0; i < kk; ++i)
+                out[j * kk + i] += ab[l * kk + i] * alj;
+        }
+    return out;
+}
+
+double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, double& a1) {
+    double h0 = 0.0;
+    if (r0 != 0.5) {
+        const double q = r0 < 0.5 ? r0 : 1 - r0;
+        const double t = std::sqrt(-2 * std::log(q));
+        const double z = t - (2.30753 + 0.27061 * t) / (1 + 0.99229 * t + 0.04481 * t * t);
+        h0 = r0 < 0.5 ? z : -z;
+    }
+    double s0 = 0, s1 = 0, s2 = 0, sy0 = 0, sy1 = 0, shy0 = 0, shy1 = 0;
+    for (int i = 1; i <= 21; ++i) {
+        const double d = 0.2 * (i - 11);
+        const double h = h0 + d;
+        const double w = 0.39894226 * std::exp(-d * d / 2);
+        const double density = normalDensity(h);
+        const double lambda1 = density / normalCdf(h);
+        const double lambda0 = -density / normalUpperTail(h);
+        s0 += w;
+        s1 += w * h;
+        s2 += w * h * h;
+        sy0 += w * lambda0;
+        sy1 += w * lambda1;
+        shy0 += w * h * lambda0;
+        shy1 += w * h * lambda1;
+    }
+    const double d = s2 * s0 - s1 * s1;
+    c0 = (s0 * shy0 - s1 * sy0) / d;
+    c1 = (s0 * shy1 - s1 * sy1) / d;
+    a0 = (s2 * sy0 - s1 * shy0) / d;
+    a1 = (s2 * sy1 - s1 * shy1) / d;
+    return h0;
+}
+
+double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, int m,
+                           double tolerance) {
+    auto at = [&a, m](int r, int c) -> double& { return a[static_cast<std::size_t>(c) * m + r]; };
+    std::vector<bool> kept(static_cast<std::size_t>(m), false);
+    std::vector<double> z(static_cast<std::size_t>(m), 0.0);
+    double sum = 0.0;
+    bool any = false;
+    // Cholesky by columns, a column whose pivot is too small skipped; the
+    // forward solve L z = S'1 runs along, and 1'S (S'S)^-1 S'1 = z'z.
+    for (int j = 0; j < m; ++j) {
+        const double diagonal = at(j, j);
+        double d = diagonal;
+        for (int l = 0; l < j; ++l)
+            if (kept[static_cast<std::size_t>(l)]) d -= at(j, l) * at(j, l);
+        if (isNA(d) || !(diagonal > 0) || !(d > tolerance * diagonal)) continue;
+        d = std::sqrt(d);
+        at(j, j) = d;
+        kept[static_cast<std::size_t>(j)] = true;
+        for (int i = j + 1; i < m; ++i) {
+            double x = at(i, j);
+            for (int l = 0; l < j; ++l)
+                if (kept[static_cast<std::size_t>(l)]) x -= at(i, l) * at(j, l);
+            at(i, j) = x / d;
+        }
+        double w = v[static_cast<std::size_t>(j)];
+        for (int l = 0; l < j; ++l)
+            if (kept[static_cast<std::size_t>(l)]) w -= at(j, l) * z[static_cast<std::size_t>(l)];
+        z[static_cast<std::size_t>(j)] = w / d;
+        sum += z[static_cast<std::size_t>(j)] * z[static_cast<std::size_t>(j)];
+        any = true;
+    }
+    return any ? sum : NA;
+}
+
+} // namespace limited
+
+namespace {
+
+double limitedObjective(BaseHandler* base, double* criterion) {
+    auto* handler = static_cast<EqHandler*>(base);
+    const double value = handler->limitedLogLikelihood();
+    *criterion = errorPending() || isNA(value) ? NoCriterion : value;
+    return value;
+}
+
+void limitedDerivatives(BaseHandler* base, TriangularMatrix& m) {
+    auto* handler = static_cast<EqHandler*>(base);
+    handler->limitedInformation(m, handler->hasOptionWord("B") ? 0 : 1);
+}
+
+bool isShowOptions(const std::string& name) {
+    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
+}
+
+} // namespace
+
+bool EqHandler::hasConstantRegressor() const {
+    for (std::size_t i = 1; i < listTerms.size(); ++i)
+        if (upperCased(listTerms[i].text()) == "C") return true;
+    return false;
+}
+
+void EqHandler::checkLimitedOptionWords() {
+    if (errorPending() || equation == nullptr) return;
+    const bool count = familyCode == MethodCode::CountFamily;
+    for (const vstring& option : equation->options) {
+        const SplitOption w = splitOptionWord(option, true);
+        if (w.name.empty() && !w.hasValue) continue;
+        bool known = false;
+        if (w.hasValue) {
+            const char letter = w.name.empty() ? '\0' : w.name[0];
+            known = w.name == "D" || ((letter == 'M' || letter == 'C') && !w.value.empty()) ||
+                    (letter == 'S' && !isShowOptions(w.name)) || (count && w.name == "V");
+        } else {
+            known = w.name == "B" || w.name == "R" || w.name == "H" || w.name == "G" ||
+                    w.name == "S" || w.name == "P" || w.name == "Q";
+            if (isShowOptions(w.name)) {
+                // The settings messages of these estimators are not built.
+                raiseError(err::NotYetImplemented);
+                return;
+            }
+        }
+        if (known) continue;
+        vstring word(option);
+        trimTextBlanks(word);
+        raiseErrorArgs(err::UnrecognizedOption, word, vstring(familyCommandWord(familyCode)));
+        return;
+    }
+}
+
+void EqHandler::classifyDependent() {
+    if (errorPending()) return;
+    if (coefCount == 0) {
+        raiseError(err::NoCoefficientsSpecified);
+        return;
+    }
+    if (obsCount < coefCount) {
+        raiseError(err::InsufficientObservations);
+        if (familyCode == MethodCode::BinaryFamily)
+            addErrorDetailText("after excluding missing and non-(0-1) observations");
+        return;
+    }
+    const DataColumn& y = variables[0];
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(obsCount));
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const double v = y.raw(t);
+            if (isNA(v)) continue;
+            if (std::floor(v) != v) {
+                raiseErrorArgs(err::DependentMustBeInteger, vstring(),
+                               estimationSample->formatObs(t));
+                return;
+            }
+            values.push_back(v);
+        }
+    std::sort(values.begin(), values.end());
+    categoryValues.clear();
+    categoryCounts.clear();
+    for (std::size_t i = 0; i < values.size();) {
+        std::size_t j = i;
+        while (j < values.size() && values[j] == values[i])
+            ++j;
+        categoryValues.push_back(values[i]);
+        categoryCounts.push_back(static_cast<int>(j - i));
+        i = j;
+    }
+    categoryCount = static_cast<int>(categoryValues.size());
+    if (categoryCount < 2) raiseError(err::DependentHasNoVariance);
+}
+
+Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
+    if (errorPending()) return nullptr;
+    const int n = categoryCount;
+    const int regressors = static_cast<int>(variables.size()) - 1;
+    const int rows = countsOnly ? 1 : 1 + regressors;
+    const int columns = countsOnly || meansOnly ? n + 1 : 2 * n + 2;
+    auto* m = new Matrix(columns, rows);
+    if (errorPending()) {
+        delete m;
+        return nullptr;
+    }
+    int total = 0;
+    for (int j = 0; j < n; ++j) {
+        *m->cellAddress(j, 0) = categoryCounts[static_cast<std::size_t>(j)];
+        total += categoryCounts[static_cast<std::size_t>(j)];
+    }
+    *m->cellAddress(n, 0) = total;
+    if (!countsOnly) {
+        for (int c = n + 1; c < columns; ++c)
+            *m->cellAddress(c, 0) = NA;
+    }
+    if (countsOnly) return m;
+    // The category of each observation of the sample, by its position.
+    const DataColumn& y = variables[0];
+    std::vector<int> category;
+    category.reserve(static_cast<std::size_t>(obsCount));
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const auto at =
+                std::lower_bound(categoryValues.begin(), categoryValues.end(), y.raw(t));
+            category.push_back(static_cast<int>(at - categoryValues.begin()));
+        }
+    std::vector<double> sums(static_cast<std::size_t>(n) + 1), squares(sums.size());
+    for (int i = 1; i <= regressors; ++i) {
+        const DataColumn& x = variables[static_cast<std::size_t>(i)];
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(squares.begin(), squares.end(), 0.0);
+        std::size_t r = 0;
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last; ++t, ++r) {
+                const double v = x.raw(t);
+                sums[static_cast<std::size_t>(category[r])] += v;
+                sums[static_cast<std::size_t>(n)] += v;
+            }
+        std::vector<double> means(sums.size());
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            means[static_cast<std::size_t>(j)] = c > 0 ? sums[static_cast<std::size_t>(j)] / c : NA;
+            *m->cellAddress(j, i) = means[static_cast<std::size_t>(j)];
+        }
+        if (meansOnly) continue;
+        r = 0;
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last; ++t, ++r) {
+                const double v = x.raw(t);
+                const std::size_t j = static_cast<std::size_t>(category[r]);
+                const double d = v - means[j];
+                const double e = v - means[static_cast<std::size_t>(n)];
+                squares[j] += d * d;
+                squares[static_cast<std::size_t>(n)] += e * e;
+            }
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            *m->cellAddress(n + 1 + j, i) =
+                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(j)] / (c - 1));
+        }
+    }
+    return m;
+}
+
+int EqHandler::likelihoodStatistics(int restrictions, double restrictedLogL) {
+    if (errorPending() || equation->estimates == nullptr) return 0;
+    summary_stat& s = *equation->estimates->statistics;
+    const double ll = s.value(Stat::LogLikelihood);
+    const int k = coefCount;
+    const double n = obsCount;
+    s.setValue(Stat::CoefficientCount, k);
+    s.setValue(Stat::Observations, n);
+    s.setValue(Stat::Akaike, (-2 * ll + 2 * k) / n);
+    s.setValue(Stat::Schwarz, (k * std::log(n) - 2 * ll) / n);
+    const bool constant = hasConstantRegressor();
+    if (!constant) {
+        s.setValue(Stat::R2, NA);
+        s.setValue(Stat::AdjustedR2, NA);
+    }
+    s.resizeExtra(6);
+    s.setExtra(0, (2 * k * std::log(std::log(n)) - 2 * ll) / n, vstring("Hannan-Quinn criter."));
+    int next = 1;
+    int a = restrictions;
+    const double lr = -2 * (restrictedLogL - ll);
+    if (!isNA(restrictedLogL)) {
+        if (constant) --a;
+        if (a > 0 && a < k && lr >= 0)
+            s.setExtra(next++, restrictedLogL, vstring("Restr. log likelihood"));
+        else
+            a = 0;
+    } else {
+        a = 0;
+    }
+    s.setExtra(next++, ll / n, vstring("Avg. log likelihood"));
+    if (a > 0) {
+        const std::string label = "LR statistic (" + std::to_string(a) + " df)";
+        s.setExtra(next++, lr, vstring(label.c_str()));
+        s.setExtra(next++, 1 - ll / restrictedLogL,
+                   vstring(familyCode == MethodCode::BinaryFamily ? "McFadden R-squared"
+                                                                  : "LR index (Pseudo-R2)"));
+        s.setExtra(next++, chisqUpperTail(lr, a), vstring("Probability(LR stat)"));
+    }
+    return next;
+}
+
+bool EqHandler::runLimitedOptimiser() {
+    if (errorPending()) return false;
+    const int k = coefCount;
+    coefficientCells.cells.clear();
+    for (const EqCoefficient& c : coefficients) {
+        double* cell = c.cell();
+        if (cell == nullptr) {
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
+            return false;
+        }
+        coefficientCells.cells.push_back(cell);
+    }
+    parameterCount = k;
+    BaseHandler::coefficients = &coefficientCells;
+    Matrix inverse(k, k);
+    BaseHandler::covariance = &inverse;
+    {
+        Maximizer optimiser(this, limitedObjective, limitedDerivatives);
+        if (hasOptionWord("R") || hasOptionWord("B"))
+            optimiser.runStepSearch(1.0);
+        else
+            optimiser.runMarquardt(0.001, 0.001);
+    }
+    BaseHandler::covariance = nullptr;
+    if (errorPending()) return false;
+    TriangularMatrix* v = coefCovariance();
+    if (v == nullptr) return false;
+    if (v->columnCount() != k) v->resizePacked(k, 0.0, 0);
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *v->cellAddress(c, r) = *inverse.cellAddress(c, r);
+    // The work arrays at the estimates (the optimiser's last trial may
+    // have been elsewhere).
+    limitedLogLikelihood();
+    return !errorPending();
+}
+
+double EqHandler::limitedLogLikelihood() {
+    return familyCode == MethodCode::BinaryFamily ? binaryLogLikelihood() : countLogLikelihood();
+}
+
+void EqHandler::limitedInformation(TriangularMatrix& m, int useHessian) {
+    if (familyCode == MethodCode::BinaryFamily)
+        binaryInformation(m, useHessian);
+    else
+        countInformation(m, useHessian);
+}
+
+void EqHandler::chooseCovariance() {
+    if (errorPending() || coefCovariance() == nullptr) return;
+    const bool given = hasOptionWord("G");
+    if (hasOptionWord("H") ||
+        ((methodCode == MethodCode::CountExponential || methodCode == MethodCode::CountNormal) &&
+         !given)) {
+        qmlCovariance();
+        return;
+    }
+    if (given) glmCovariance();
+    if (errorPending()) return;
+    vstring message("Covariance matrix computed using ");
+    message.appendText(hasOptionWord("B") ? "first" : "second");
+    message.appendText(" derivatives");
+    equation->estimates->addMessage(message);
+}
+
+void EqHandler::qmlCovariance() {
+    if (errorPending()) return;
+    TriangularMatrix* v = coefCovariance();
+    if (v == nullptr) return;
+    const int k = coefCount;
+    limitedLogLikelihood();
+    TriangularMatrix hessian(k + 1), outer(k + 1);
+    limitedInformation(hessian, 1);
+    limitedInformation(outer, 0);
+    if (errorPending()) return;
+    std::vector<double> a = limited::blockOf(hessian, k);
+    const std::vector<double> b = limited::blockOf(outer, k);
+    if (limited::invertSymmetric(a, k)) limited::storeSymmetric(*v, limited::sandwich(a, b, k), k);
+    equation->estimates->addMessage(vstring("QML (Huber/White) standard errors & covariance"));
+}
+
+void EqHandler::glmCovariance() {
+    if (errorPending() || methodCode == MethodCode::CountNegBinomial) return;
+    TriangularMatrix* v = coefCovariance();
+    if (v == nullptr || residuals == nullptr) return;
+    std::vector<double> work(static_cast<std::size_t>(residuals->observationCount()), NA);
+    const double statistic = limitedResiduals(work.data(), 1);
+    if (errorPending() || isNA(statistic)) return;
+    const double factor = statistic / (obsCount - coefCount);
+    const int k = v->columnCount();
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *v->cellAddress(c, r) *= factor;
+    equation->estimates->addMessage(vstring("GLM Robust Standard Errors & Covariance"));
+    vstring message("Variance factor estimate = ");
+    message.append(formatValue(factor, "%.10g"));
+    equation->estimates->addMessage(message);
+}
+
+double EqHandler::limitedResiduals(double* out, int kind) {
+    if (errorPending()) return NA;
+    limitedLogLikelihood();
+    if (errorPending() || residuals == nullptr) return NA;
+    const bool binary = familyCode == MethodCode::BinaryFamily;
+    const double* e = residuals->values();
+    const double shape = methodCode == MethodCode::CountNegBinomial
+                             ? std::exp(*coefficients.back().cell())
+                             : qmlParameter;
+    double sum = 0.0;
+    bool missing = false;
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t) {
+            const double u = e[t];
+            const std::size_t i = static_cast<std::size_t>(t);
+            double value = u;
+            if (kind == 1 && binary) {
+                const double p = familyValues[i];
+                const double root = isNA(p) || p <= 0 || p >= 1 ? NA : std::sqrt(p - p * p);
+                value = isNA(root) || !(root > 0) ? NA : u / root;
+            } else if (kind == 1) {
+                const double m = std::exp(indexValues[i]);
+                double variance = m;
+                switch (methodCode) {
+                case MethodCode::CountNegBinomial:
+                case MethodCode::CountNegBinomialQml:
+                    variance = m * (shape * m + 1);
+                    break;
+                case MethodCode::CountExponential:
+                    variance = m * m;
+                    break;
+                case MethodCode::CountNormal:
+                    variance = qmlParameter;
+                    break;
+                default:
+                    break;
+                }
+                value = isNA(variance) || !(variance > 0) ? NA : u / std::sqrt(variance);
+            } else if (kind == 2 && binary) {
+                const double p = familyValues[i];
+                const double v = p * (1 - p);
+                value =
+                    isNA(v) || !(v > 0) ? NA : binaryDensity(methodCode, -indexValues[i]) * u / v;
+            } else if (kind == 2) {
+                const double m = std::exp(indexValues[i]);
+                switch (methodCode) {
+                case MethodCode::CountNegBinomial:
+                case MethodCode::CountNegBinomialQml:
+                    value = u / (shape * m + 1);
+                    break;
+                case MethodCode::CountExponential:
+                    value = u / m;
+                    break;
+                case MethodCode::CountNormal:
+                    value = u * m;
+                    break;
+                default:
+                    break;
+                }
+            } else if (kind != 0) {
+                raiseError(err::InternalError);
+                return NA;
+            }
+            out[t] = value;
+            missing = missing || isNA(value);
+            sum += isNA(value) ? 0.0 : value * value;
+        }
+    return missing ? NA : sum;
+}
+
+void EqHandler::prepareLimited() {
+    if (familyCode == MethodCode::BinaryFamily)
+        prepareBinary();
+    else if (familyCode == MethodCode::CountFamily)
+        prepareCount();
+}
+
+bool EqHandler::limitedResidualsAt(std::vector<double>& out, int kind) {
+    if (errorPending()) return false;
+    workfile* wf = currentWorkfile();
+    const int n = wf != nullptr ? wf->observationCount() : 0;
+    prepareLimited();
+    if (errorPending()) return false;
+    // The work series of the likelihood: a scratch series, never RESID.
+    std::unique_ptr<series> scratch(series::makeUnnamed(n, NA));
+    if (errorPending() || scratch == nullptr) return false;
+    series* kept = residuals;
+    residuals = scratch.get();
+    out.assign(static_cast<std::size_t>(n), NA);
+    limitedResiduals(out.data(), kind);
+    residuals = kept;
+    return !errorPending();
+}
