@@ -5,6 +5,7 @@
 // optimiser's store is the workfile's coefficient vector, restored after
 // the fit.
 #include "dist/edf_view.h"
+#include "dist/distribution_graphs.h"
 #include "dist/smoothing_views.h"
 
 #include "core/na.h"
@@ -383,4 +384,5 @@ void installEdfDialog(EdfDialogFunction dialog) {
 void installDistributionServices() {
     installViewBuilder(ViewKind::EdfTest, edfTestBuilder);
     installSmoothingViews();
+    installDistributionGraphViews();
 }
