@@ -2,6 +2,7 @@
 #include "app/desktop.h"
 
 #include "app/dialog_records.h"
+#include "app/smoothing_dialogs.h"
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
@@ -343,12 +344,16 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
     });
+    installSmoothingForms([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
 DesktopSession::~DesktopSession() {
     programServices() = {};
     installEdfDialog(nullptr);
+    installSmoothingForms(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

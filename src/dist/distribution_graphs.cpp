@@ -199,6 +199,35 @@ Graph* finish(std::unique_ptr<Graph>& single, std::unique_ptr<Graph>& page) {
     return single.release();
 }
 
+} // namespace
+
+Matrix* theoreticalQQMatrix(const double* values, int n, int family, int method) {
+    if (errorPending()) return nullptr;
+    if (family < 0 || family > 4) {
+        raiseError(err::InternalError);
+        return nullptr;
+    }
+    SortedMember m;
+    m.values.assign(values, values + n);
+    std::sort(m.values.begin(), m.values.end());
+    m.rank.assign(std::size_t(n), 0);
+    for (int j = n - 1; j >= 0; --j)
+        m.rank[std::size_t(j)] = j + 1 < n && m.values[std::size_t(j)] == m.values[std::size_t(j + 1)]
+                                     ? m.rank[std::size_t(j + 1)]
+                                     : j + 1;
+    auto data = std::make_unique<Matrix>(2, n);
+    if (errorPending()) return nullptr;
+    for (int j = 0; j < n; ++j) {
+        cell(*data, j, 0) = m.values[std::size_t(j)];
+        cell(*data, j, 1) =
+            standardQuantile(family, plottingPosition(m.rank[std::size_t(j)], n, method));
+    }
+    if (errorPending()) return nullptr;
+    return data.release();
+}
+
+namespace {
+
 Graph* theoreticalQQGraph(series_list& g, int family, int method) {
     if (errorPending() || g.count() == 0) return nullptr;
     std::unique_ptr<Graph> page, single;
@@ -206,14 +235,10 @@ Graph* theoreticalQQGraph(series_list& g, int family, int method) {
     for (int i = 0; i < g.count() && !errorPending(); ++i) {
         SortedMember m;
         if (!sortedMember(g, i, m)) break;
-        const int n = int(m.values.size());
-        Matrix data(2, n);
-        if (errorPending()) break;
-        for (int j = 0; j < n; ++j) {
-            cell(data, j, 0) = m.values[std::size_t(j)];
-            cell(data, j, 1) =
-                standardQuantile(family, plottingPosition(m.rank[std::size_t(j)], n, method));
-        }
+        std::unique_ptr<Matrix> matrix(
+            theoreticalQQMatrix(m.values.data(), int(m.values.size()), family, method));
+        if (!matrix) break;
+        const Matrix& data = *matrix;
         std::unique_ptr<Graph> graph = xyGraph(data, page.get());
         if (!graph) break;
         dressQQ(*graph, m.name, std::string(familyName(family)) + " Quantile");

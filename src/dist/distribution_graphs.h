@@ -43,6 +43,12 @@ struct DistPlotOptions {
 void parseDistPlotOptions(DistPlotOptions& record, const vstring* options);
 std::string distPlotOptionText(const DistPlotOptions& record);
 
+// The matrix of one theoretical QQ graph: the n values sorted in column 0,
+// the family's standard quantiles (0 normal, 1 uniform, 2 exponential, 3
+// extreme value, 4 logistic) at their plotting positions in column 1.
+class Matrix;
+Matrix* theoreticalQQMatrix(const double* values, int n, int family, int method);
+
 // The views; a new graph, or null with the error pending. The CDF plot's
 // history names `name` (the series of a series view), or the group.
 Graph* qqPlotView(series_list& group, const vstring* options);

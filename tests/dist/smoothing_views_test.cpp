@@ -65,6 +65,7 @@ class SmoothingViewsTest : public UndatedSeriesTest {
   protected:
     // X and a second series Y of the workfile, grouped as G (X first).
     series_list* groupWithY(const std::vector<double>& xs, const std::vector<double>& ys) {
+        group_.reset(); // before its series go with the workfile
         workfileWith(xs);
         auto* y = new series(vstring("Y"), 1, 1);
         for (std::size_t i = 0; i < ys.size(); ++i)
