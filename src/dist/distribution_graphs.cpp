@@ -162,7 +162,7 @@ void empiricalQuantilesOf(const std::vector<double>& x, int m, int method, doubl
 
 // An XY graph of the matrix's columns, a member of the page when there is one.
 std::unique_ptr<Graph> xyGraph(const Matrix& data, Graph* page) {
-    auto g = std::make_unique<MatrixGraph>(&data, GraphTypeAnyXY, page);
+    auto g = std::make_unique<MatrixGraph>(&data, GraphTypeXYLine, page);
     if (errorPending()) return nullptr;
     return g;
 }
@@ -175,8 +175,9 @@ bool place(std::unique_ptr<Graph>& single, Graph* page, std::unique_ptr<Graph> g
     return true;
 }
 
+// Line attributes count the plotted series after the X column.
 void dressQQ(Graph& g, const std::string& first, const std::string& second) {
-    g.setSeriesLine(0, seriesDefaultColor(0), 128, 0.75, 0);
+    g.setSeriesLine(1, seriesDefaultColor(0), 128, 0.75, 0);
     setLegend(g, 0, first);
     setLegend(g, 1, second);
     g.setAttributeOption(SpecialGraphOption, SmoothingGraphKind);
@@ -360,13 +361,13 @@ void dressDistribution(Graph& g, const SortedMember& m, const DistPlotOptions& r
         setLegend(g, 0, "f-value");
         g.setScaleRange(0, RangeAuto, NA, NA);
         g.setScaleRange(2, RangeNumbers, -0.05, 1.05);
-        g.setSeriesLine(0, seriesDefaultColor(0), 128, 0.75, 0);
+        g.setSeriesLine(1, seriesDefaultColor(0), 128, 0.75, 0);
         title = "Empirical Quantiles of ";
     } else {
         setLegend(g, 0, m.name);
         g.setScaleRange(0, RangeNumbers, -0.05, 1.05);
         g.setScaleRange(2, RangeMinMax, NA, NA);
-        g.setSeriesStyle(0, 0);
+        g.setSeriesStyle(1, 0);
         title = rec.survivor ? "Empirical Survivor Function of " : "Empirical CDF of ";
     }
     if (bounds) {
@@ -673,11 +674,10 @@ Graph* scatterMatrixView(series_list& g) {
             pair.addMemberFrom(g, j);
             pair.addMemberFrom(g, i);
             if (errorPending()) break;
-            auto graph = std::make_unique<SeriesGraph>(&pair, GraphTypeAnyXY, page.get(), nullptr,
+            auto graph = std::make_unique<SeriesGraph>(&pair, GraphTypeXYLine, page.get(), nullptr,
                                                        activeSample());
             if (errorPending()) break;
-            graph->setSeriesLine(1, 0x0000FF, 0, 0.75, 128);
-            graph->setSeriesLine(0, seriesDefaultColor(0), 128, 0.75, 0);
+            graph->setSeriesLine(1, seriesDefaultColor(0), 128, 0.75, 0);
             graph->setAttributeOption(DualScaleOption, 0);
             graph->attributes().setFrameSize(3, 3, -1);
             if (j != 0) {

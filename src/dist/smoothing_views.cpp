@@ -191,11 +191,13 @@ void saveFitted(series_list& g, const std::string& name, const double* fitted,
 
 // The scatter of Y on X with the fitted curves after them.
 Graph* scatterFitGraph(Matrix& data, series_list& g, const std::string& title) {
-    auto graph = std::make_unique<MatrixGraph>(&data, GraphTypeAnyXY, nullptr);
+    auto graph = std::make_unique<MatrixGraph>(&data, GraphTypeXYLine, nullptr);
     if (errorPending()) return nullptr;
     graph->setAttributeOption(SpecialGraphOption, SmoothingGraphKind);
-    graph->setSeriesLine(1, 0x0000FF, 0, 0.75, 128);
-    graph->setSeriesLine(0, seriesDefaultColor(0), 128, 0.75, 0);
+    // Line attributes count the plotted series after the X column: the
+    // data as symbols, the first fit as a red line.
+    graph->setSeriesLine(2, 0x0000FF, 0, 0.75, 128);
+    graph->setSeriesLine(1, seriesDefaultColor(0), 128, 0.75, 0);
     graph->attributes().setFrameSize(3, 3, -1);
     setLegend(*graph, 0, g.memberDisplayName(0).text());
     setLegend(*graph, 1, g.memberDisplayName(1).text());
@@ -246,7 +248,7 @@ double quartile(double* v, int n, int i) {
 
 Graph* densityGraph(Matrix& result, series& x, const KernelSettings& s, double h, double lo,
                     double hi) {
-    auto graph = std::make_unique<MatrixGraph>(&result, GraphTypeAnyXY, nullptr);
+    auto graph = std::make_unique<MatrixGraph>(&result, GraphTypeXYLine, nullptr);
     if (errorPending()) return nullptr;
     graph->setScaleRange(2, RangeMinMax, lo, hi);
     setLegend(*graph, 0, x.displayName().text());
