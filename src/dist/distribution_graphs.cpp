@@ -6,6 +6,7 @@
 // the constants of the quantile method. A pending error deletes what was
 // built and the view answers null.
 #include "dist/distribution_graphs.h"
+#include "dist/smoothing_views.h"
 
 #include "core/dependency.h"
 #include "core/error_codes.h"
@@ -478,7 +479,7 @@ void parseQQPlotOptions(QQPlotOptions& r, const vstring* options) {
             char buffer[2048];
             std::string v = value.substr(0, sizeof buffer - 1);
             vstring(v.c_str()).copyToDialogCase(buffer);
-            std::strncpy(r.list, buffer, sizeof r.list - 1);
+            copyRecordField(r.list, int(sizeof r.list), buffer);
         },
         [&](const std::string& word) {
             if (word == "N") family(&QQPlotOptions::normal);

@@ -219,28 +219,76 @@ double kernelFactor(int kernel) {
     }
 }
 
-// The value at 1-based sorted position j of the n values, by selection.
-double selectAt(double* v, int n, int j) {
-    j = std::clamp(j, 1, n);
-    std::nth_element(v, v + (j - 1), v + n);
-    return v[j - 1];
+// The values at the 1-based ranks (ascending) of n values between lo and
+// hi, by selection: a histogram of the values over equal bins (the bin is a
+// monotone function of the value, so bins hold consecutive ranks), then a
+// selection inside the few bins that hold the ranks asked for. Two passes
+// over the data, whatever its order.
+void orderStatistics(const double* v, int n, double lo, double hi, const int* ranks, int count,
+                     double* out) {
+    if (!(hi > lo)) {
+        for (int r = 0; r < count; ++r)
+            out[r] = lo;
+        return;
+    }
+    constexpr int Bins = 1 << 16;
+    const double scale = Bins / (hi - lo);
+    auto binOf = [&](double x) {
+        const double t = (x - lo) * scale;
+        return t >= Bins - 1 ? Bins - 1 : t <= 0 ? 0 : int(t);
+    };
+    std::vector<std::int32_t> counts(Bins, 0);
+    for (int i = 0; i < n; ++i)
+        ++counts[std::size_t(binOf(v[i]))];
+    // The bin of each rank and the rank's place inside it.
+    const auto size = static_cast<std::size_t>(count);
+    std::vector<int> bin(size), place(size);
+    for (int r = 0; r < count; ++r) {
+        std::int64_t below = 0;
+        int b = 0;
+        while (below + counts[std::size_t(b)] < ranks[r])
+            below += counts[std::size_t(b++)];
+        bin[std::size_t(r)] = b;
+        place[std::size_t(r)] = int(ranks[r] - below - 1);
+    }
+    std::vector<std::vector<double>> members(size);
+    for (int r = 0; r < count; ++r)
+        members[std::size_t(r)].reserve(std::size_t(counts[std::size_t(bin[std::size_t(r)])]));
+    for (int i = 0; i < n; ++i) {
+        const int b = binOf(v[i]);
+        for (int r = 0; r < count; ++r)
+            if (b == bin[std::size_t(r)]) members[std::size_t(r)].push_back(v[i]);
+    }
+    for (int r = 0; r < count; ++r) {
+        std::vector<double>& m = members[std::size_t(r)];
+        std::nth_element(m.begin(), m.begin() + place[std::size_t(r)], m.end());
+        out[r] = m[std::size_t(place[std::size_t(r)])];
+    }
 }
 
-// The empirical quantile of type 1 at position g = i n / 4 (as
-// Vector::empiricalQuantiles with 4 points), found by selection.
-double quartile(double* v, int n, int i) {
-    const double g = i * (n / 4.0);
-    const double whole = std::floor(g);
-    const double f = g - whole;
-    if (whole <= 1) return *std::min_element(v, v + n);
-    if (whole >= n) return *std::max_element(v, v + n);
-    const int k = int(whole);
-    const double a = selectAt(v, n, k);
-    if (f == 0) return a;
-    // nth_element left the larger values after position k: the next order
-    // statistic is the smallest of them.
-    const double b = *std::min_element(v + k, v + n);
-    return (1 - f) * a + f * b;
+// The first and third quartiles of type 1 (Vector::empiricalQuantiles with
+// 4 points: position g = i n / 4, x(1) up to g < 2, x(n) from g >= n, else
+// between x(floor g) and the next).
+void quartiles(const double* v, int n, double lo, double hi, double& q1, double& q3) {
+    int ranks[4];
+    double weights[2], values[4];
+    int count = 0;
+    int first[2];
+    for (int q = 0; q < 2; ++q) {
+        const double g = (q == 0 ? 1 : 3) * (n / 4.0);
+        const double whole = std::floor(g);
+        const double f = g - whole;
+        int k = whole <= 1 ? 1 : whole >= n ? n : int(whole);
+        weights[q] = whole <= 1 || whole >= n ? 0 : f;
+        first[q] = count;
+        ranks[count++] = k;
+        ranks[count++] = std::min(k + 1, n);
+    }
+    orderStatistics(v, n, lo, hi, ranks, count, values);
+    const double a1 = values[first[0]], b1 = values[first[0] + 1];
+    const double a3 = values[first[1]], b3 = values[first[1] + 1];
+    q1 = weights[0] == 0 ? a1 : (1 - weights[0]) * a1 + weights[0] * b1;
+    q3 = weights[1] == 0 ? a3 : (1 - weights[1]) * a3 + weights[1] * b3;
 }
 
 // ---------------------------------------------------------------------------
@@ -306,20 +354,23 @@ nobject* groupBuilder(const ViewRequest& request) {
 
 } // namespace
 
-double automaticKernelBandwidth(double* v, int n, int kernel) {
+double automaticKernelBandwidth(const double* v, int n, int kernel) {
     if (errorPending()) return NA;
     double h = NA;
     if (n >= 1) {
-        double mean = 0;
-        for (int i = 0; i < n; ++i)
+        double mean = 0, lo = v[0], hi = v[0];
+        for (int i = 0; i < n; ++i) {
             mean += v[i];
+            lo = std::min(lo, v[i]);
+            hi = std::max(hi, v[i]);
+        }
         mean /= n;
         double ss = 0;
         for (int i = 0; i < n; ++i)
             ss += (v[i] - mean) * (v[i] - mean);
         const double s = std::sqrt(ss / n);
-        const double q1 = quartile(v, n, 1);
-        const double q3 = quartile(v, n, 3);
+        double q1 = 0, q3 = 0;
+        quartiles(v, n, lo, hi, q1, q3);
         const double r = (q3 - q1) * 0.7462686567164178;
         const double spread = r == 0 ? s : std::min(s, r);
         h = 0.9 * spread * std::pow(double(n), -0.2);
@@ -365,8 +416,7 @@ Graph* kernelDensityView(series& x, const vstring* options) {
     }
     double h = s.bandwidth;
     if (!s.userBandwidth) {
-        std::vector<double> scratch(values->cells(), values->cells() + n);
-        h = automaticKernelBandwidth(scratch.data(), n, s.kernel);
+        h = automaticKernelBandwidth(values->cells(), n, s.kernel);
         if (errorPending()) return nullptr;
     }
     s.bandwidth = h;

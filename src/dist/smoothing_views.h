@@ -119,9 +119,9 @@ std::string transformedAxisLabel(const GlobalFitSettings& settings, int axis,
 
 // The silverman rule of the density view over n sorted-or-not values:
 // 0.9 min(s, IQR / 1.34) n^-0.2 (s alone when the IQR is 0) times the
-// kernel's factor; the quartiles at positions n/4 and 3n/4 by selection.
-// Error 74 when it is NA or not positive. The values are reordered.
-double automaticKernelBandwidth(double* values, int n, int kernel);
+// kernel's factor; the quartiles at positions n/4 and 3n/4 by selection
+// (no sort). Error 74 when it is NA or not positive.
+double automaticKernelBandwidth(const double* values, int n, int kernel);
 
 // The views; a new graph, or null with the error pending (999 on Cancel).
 Graph* kernelDensityView(series& x, const vstring* options);

@@ -7,7 +7,7 @@
 // 20^-0.2 = 1.94430685 and with the Epanechnikov factor 4.304695366663465.
 // For 3, 1, 4, 1.5, 9, 2.6, 5.3 (n = 7) the first quartile is x(1) (g =
 // 1.75), the third 0.75 x(5) + 0.25 x(6) (g = 5.25): h = 0.9 IQR / 1.34
-// 7^-0.2 x 2.432 (triangular) = 3.6802161202309587.
+// 7^-0.2 x 2.432 (triangular) = 3.6802161202309587. The tied case is numpy's.
 #include "dist/smoothing_views.h"
 
 #include "core/error_codes.h"
@@ -143,6 +143,12 @@ TEST(KernelDensityBandwidthTest, AutomaticRuleByHand) {
     std::vector<double> odd = {3, 1, 4, 1.5, 9, 2.6, 5.3};
     EXPECT_NEAR(automaticKernelBandwidth(odd.data(), 7, KernelCode::Triangular),
                 3.6802161202309587, 1e-13);
+    // Ties and one far value (the quartiles' bins hold most of the data):
+    // g = 3.25 gives q1 = 0.75 x(3) + 0.25 x(4) = 0.75 x 3 + 0.25 x 5 = 3.5,
+    // g = 9.75 gives q3 = 5 (x(9) = x(10) = 5); IQR / 1.34 is below s.
+    std::vector<double> tied = {5, 5, 5, 5, 5, 5, 5, 5, 5, 1e9, 1, 2, 3};
+    EXPECT_NEAR(automaticKernelBandwidth(tied.data(), 13, KernelCode::Epanechnikov),
+                1.3354201230805838, 1e-13);
     std::vector<double> constant(5, 3.0);
     EXPECT_TRUE(isNA(automaticKernelBandwidth(constant.data(), 5, KernelCode::Epanechnikov)));
     EXPECT_EQ(pendingErrorCode(), err::ZeroVariance);
