@@ -2,6 +2,7 @@
 #include "app/desktop.h"
 
 #include "app/dialog_records.h"
+#include "app/smoothing_dialogs.h"
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
@@ -348,6 +349,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
         return runByStatDialog(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
                                method);
     });
+    installSmoothingForms([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
@@ -355,6 +359,7 @@ DesktopSession::~DesktopSession() {
     programServices() = {};
     installEdfDialog(nullptr);
     installByStatDialog(nullptr);
+    installSmoothingForms(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

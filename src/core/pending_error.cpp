@@ -21,6 +21,7 @@
 PendingError pendingError;
 ErrorLog errorLog;
 std::uint64_t reportedErrorTotal = 0;
+std::uint64_t silentStopTotal = 0;
 int errorBoxSetting = 1;
 std::string programFolder;
 
@@ -148,6 +149,7 @@ void clearError() {
     // mode behind; every command starts from the default environment.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetenv(FE_DFL_ENV);
+    if (pendingError.code == err::SilentStop) ++silentStopTotal;
     pendingError.code = 0;
     pendingError.argument1.clear();
     pendingError.argument2.clear();

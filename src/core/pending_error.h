@@ -62,6 +62,10 @@ void reportPendingError();
 // Errors reported (shown or only logged) since the engine started; a
 // headless run compares it before and after to choose its exit status.
 extern std::uint64_t reportedErrorTotal;
+// Silent stops (999: a dialog cancelled) reported or cleared since the
+// engine started: a window that asked for a view tells a cancelled dialog
+// from a view that does not exist.
+extern std::uint64_t silentStopTotal;
 
 // The message-table text of a code (at most 191 characters), "" when the
 // table has none.

@@ -5,6 +5,8 @@
 // optimiser's store is the workfile's coefficient vector, restored after
 // the fit.
 #include "dist/edf_view.h"
+#include "dist/distribution_graphs.h"
+#include "dist/smoothing_views.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -381,4 +383,6 @@ void installEdfDialog(EdfDialogFunction dialog) {
 
 void installDistributionServices() {
     installViewBuilder(ViewKind::EdfTest, edfTestBuilder);
+    installSmoothingViews();
+    installDistributionGraphViews();
 }

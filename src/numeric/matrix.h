@@ -28,6 +28,7 @@
 #include <cstdint>
 
 class Index; // numeric/sort_index.h
+struct PolynomialBasis; // numeric/kernel_smoothing.h
 class sample;
 class Index;
 class Scalar;
@@ -802,6 +803,70 @@ class Vector : public Matrix {
     // The inverse: 0 and 5 nothing, 1 e^x, 2 1/x, 3 x^(1/a), 4 (a x +
     // 1)^(1/a) (e^x at a = 0); another type is internal error 500.
     void applyInverseTransform(int type, double a, const sample* s);
+
+    // ---- kernel smoothing (kernel_smoothing.cpp, local_regression.cpp;
+    // kernels and shared pieces in kernel_smoothing.h) ----
+    // The estimates on a grid: result (points rows, 2 columns, or 4 with
+    // bracket: bandwidths 0.5 h, h, 1.5 h) holds the grid in column 0. The
+    // density is of this vector's values; the regression of this vector (y)
+    // on x, a local polynomial of the degree (0 to 25). Exact sums every
+    // observation over the grid points of its window; binned convolves
+    // linear-binned sums with discrete kernel weights. Error 500 for a bad
+    // kernel, 16 for x of another length.
+    void kernelDensityExact(Matrix& result, int kernel, int points, int bracket, double h,
+                            double lower, double upper) const;
+    void kernelDensityBinned(Matrix& result, int kernel, int points, int bracket, double h,
+                             double lower, double upper) const;
+    void kernelRegressionExact(Matrix& result, const Vector& x, int kernel, int points,
+                               int bracket, double h, double lower, double upper,
+                               int degree) const;
+    void kernelRegressionBinned(Matrix& result, const Vector& x, int kernel, int points,
+                                int bracket, double h, double lower, double upper,
+                                int degree) const;
+    // Linear binning of every column of this matrix-shaped vector on the
+    // grid (lower, step, points): counts (one column per column, zeroed).
+    void linearBinCounts(Matrix& counts, int points, double lower, double step) const;
+    // The values of this vector's columns binned at the positions (error 16
+    // unless the row count equals the positions' length).
+    void linearBinWeighted(Matrix& result, const Vector& positions, int points, double lower,
+                           double step) const;
+    // This vector := the normalised one-sided kernel weights w_0 .. w_(M-1).
+    void fillKernelWeights(double h, double step, int kernel);
+    // This vector holds x: column p of result := binned sums of z^p (column
+    // 0 the counts), p < count; with y the binned sums of y z^p.
+    void binPowerSums(Matrix& result, int count, int points, double lower, double step,
+                      const PolynomialBasis& basis) const;
+    void binWeightedPowerSums(Matrix& result, const Vector& y, int count, int points,
+                              double lower, double step, const PolynomialBasis& basis) const;
+    // This vector holds the abscissae: out[p] := the polynomial at x[p] for
+    // p = index[start] .. index[start+count-1]; error 33 for a bad run, 16
+    // when out is shorter.
+    void evaluatePolynomial(Vector& out, const Vector& coefficients, const Index& index,
+                            int start, int count, const PolynomialBasis& basis) const;
+    // Nearest-neighbour local regression of this vector (y) on x at the
+    // sorted positions of the index (k neighbours, tricube weights, delta
+    // subsampling, symmetric windows, iterations bisquare passes).
+    void loessFit(Vector& fitted, const Vector& x, int degree, int k, int iterations, int tricube,
+                  double delta, const Index& index, int symmetric) const;
+    // One polynomial over every indexed point, with robustness passes.
+    void robustPolynomialFit(Vector& fitted, const Vector& x, int degree, int iterations,
+                             const Index& index) const;
+    int robustPolynomialCoefficients(Vector& coefficients, PolynomialBasis& basis, const Vector& x,
+                                     int degree, int iterations, const Index& index, int start,
+                                     int count) const;
+    // The weighted polynomial fit over sorted positions start ..
+    // start+count-1; with tricube the weights fall to 0 at the farthest
+    // point from x0. The basis chosen is written to `basis`.
+    int localPolynomialCoefficients(Vector& coefficients, PolynomialBasis& basis, const Vector& x,
+                                    const Vector& weights, int degree, int tricube, double x0,
+                                    const Index& index, int start, int count) const;
+    // This vector holds x: unmarks the interior points within delta of the
+    // last fitted one; answers the number left marked.
+    int markFitPoints(std::int16_t* marks, int markCount, double delta, const Index& index,
+                      int start, int count) const;
+    int nearestWindowStart(double x0, int k, const Index& index, int j) const;
+    int nearestNeighborWindow(int& length, double x0, int k, const Index& index, int j) const;
+    // ---- end of kernel smoothing ----
 
   protected:
     // An n x 1 column vector whose cells are unset: the maker writes them all.

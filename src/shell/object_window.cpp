@@ -360,7 +360,10 @@ int TNOBWindow::initialView() const {
 TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (pane() != nullptr && !pane()->canCloseView()) return pane();
     if (object_ == nullptr) return nullptr;
+    const std::uint64_t stopsBefore = silentStopTotal;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
+    // A view whose dialog was cancelled leaves the window as it was.
+    if (view == nullptr && !errorPending() && silentStopTotal != stopsBefore) return pane();
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
 }
