@@ -5,8 +5,8 @@
 // alone (type 34, class 45), as their series, or as definition and series
 // side by side. A fetched stored group makes the group again in the active
 // workfile from its member text, after its series: the embedded ones, or
-// those fetched by name from the same database. Individual object files
-// (option I, or a plain name when no database is set) raise error 400.
+// those fetched by name from the same database, or from their individual
+// files for a group read from an individual file.
 #include "database/store_fetch.h"
 #include "core/text_utils.h"
 
@@ -310,8 +310,19 @@ int storeIndividualObject(nobject& o, const vstring& path, int answer) {
     const bool seriesFile = isSeries(o);
     workfile* wf = currentWorkfile();
     auto write = [&](bool replace) {
-        if (seriesFile) return writeDbTextFile(static_cast<series&>(o), path, false, *wf, replace);
-        return o.storeToObjectFile(path, replace ? 1 : 0) != 0;
+        // With "Backup DB" a file about to be replaced keeps its contents
+        // under its backup name, and comes back when the write fails.
+        const bool backedUp = replace && quarixIni != nullptr && quarixIni->backupDatabases != 0 &&
+                              fileExists(path) && backUpFile(path);
+        const bool ok = seriesFile ? writeDbTextFile(static_cast<series&>(o), path, false, *wf, replace)
+                                   : o.storeToObjectFile(path, replace ? 1 : 0) != 0;
+        if (!ok && backedUp) {
+            const PendingError saved = pendingError;
+            clearError();
+            restoreFromBackup(path);
+            pendingError = saved;
+        }
+        return ok;
     };
     const bool replaceNow = answer == AnswerAll || (answer == AnswerMergeAll && !seriesFile) ||
                             (programRunning() && !seriesFile);
@@ -595,7 +606,11 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
 bool fetchFromIndividualFile(const vstring& given, int method, const vstring& options) {
     static const char* const Extensions[] = {".DB",  ".DBG", ".DBR", ".DBE", ".DBM", ".DBT",
                                              ".DBL", ".DBV", ".DBS", ".DBP", ""};
-    const std::string name = upperCased(given.text());
+    // The folder as typed, the file name in upper case.
+    const std::string typed = given.text();
+    const std::size_t cut = typed.find_last_of("/\\:");
+    const std::string folder = cut == std::string::npos ? std::string() : typed.substr(0, cut + 1);
+    const std::string name = folder + upperCased(typed.substr(folder.size()));
     const std::string own = extensionPart(v(name)).text();
     if (errorPending()) return false;
     const std::string stem = name.substr(0, name.size() - own.size());
@@ -811,9 +826,12 @@ void runStoreCommand(const DatabaseCommand& c) {
         // word's folder (the data folder when it names none).
         std::string folder;
         if (db.empty()) {
-            folder = directoryPart(name).text();
-            if (errorPending()) break;
-            name = v(std::string(name.text()).substr(folder.size()));
+            const std::string typed = name.text();
+            const std::size_t cut = typed.find_last_of("/\\:");
+            if (cut != std::string::npos) {
+                folder = typed.substr(0, cut + 1);
+                name = v(typed.substr(cut + 1));
+            }
         }
         const std::string pattern = upperCased(name.text());
         objectList matches;
@@ -1097,8 +1115,8 @@ void runDbPasswordCommand(const DatabaseCommand& c) {
     const bool none = hasOptionWord("N", c.options);
     const std::vector<std::string> typed = wordsOf(c.rawArgs);
     if (typed.empty() || (!write && !read && !none)) return;
-    // Passwords set by this command are upper case, as the command line reads them.
-    const std::string password = typed.size() >= 2 ? upperCased(typed[1]) : std::string();
+    // The password as typed: its case counts.
+    const std::string password = typed.size() >= 2 ? typed[1] : std::string();
     if (!none && password.empty()) return;
     {
         DBIOSpecification stream(v(typed[0]), -1, c.rawOptions, 20);
@@ -1106,10 +1124,10 @@ void runDbPasswordCommand(const DatabaseCommand& c) {
             releaseTemporaryDatabases();
             return;
         }
-        const std::string readPassword = !none && read ? password : std::string();
-        const std::string writePassword = !none && write ? password : std::string();
-        if (qx::set_database_passwords(stream.handle(), readPassword, writePassword) != 0)
-            stream.reportLibraryError();
+        // N clears both; W or R sets that one and leaves the other.
+        const int result = none ? qx::set_database_passwords(stream.handle(), std::string(), std::string())
+                                : qx::set_database_password(stream.handle(), write, password);
+        if (result != 0) stream.reportLibraryError();
     }
     releaseTemporaryDatabases();
 }

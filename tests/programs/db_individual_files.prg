@@ -23,6 +23,16 @@ delete x y m gdp
 ' the series comes back over its span, NA elsewhere
 fetch(i) x
 show x
+' in a program a series file of the same name is merged: the stored
+' values stay where the workfile series is NA
+series x = na
+smpl 1992:2 1992:2
+x = 100
+smpl @all
+store(i) x
+delete x
+fetch(i) x
+show x
 ' the group file holds the group and its series
 fetch gdp
 show gdp
