@@ -33,7 +33,8 @@ store(i) x
 delete x
 fetch(i) x
 show x
-' the group file holds the group and its series
+' the group file (".DBR") holds the group and its series; it comes before
+' the matrix file gdp.dbm
 fetch gdp
 show gdp
 fetch m
