@@ -1029,24 +1029,28 @@ int check_format(int handle) {
     return checkSchema(*h->connection) ? 0 : lastErrno;
 }
 
-int set_database_passwords(int handle, const std::string& readPassword,
-                           const std::string& writePassword) {
-    QXDB_INJECT("set_database_passwords");
+namespace {
+// Stores the hashes of the passwords given (null: that password stays).
+int storePasswords(int handle, const std::string* readPassword, const std::string* writePassword) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
     Connection& c = *h->connection;
     if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
-    const std::string readHash = readPassword.empty() ? std::string() : hashPassword(readPassword);
-    const std::string writeHash = writePassword.empty() ? std::string() : hashPassword(writePassword);
-    if ((!readPassword.empty() && readHash.empty()) || (!writePassword.empty() && writeHash.empty()))
+    auto hashOf = [](const std::string* p) { return p == nullptr || p->empty() ? std::string() : hashPassword(*p); };
+    const std::string readHash = hashOf(readPassword);
+    const std::string writeHash = hashOf(writePassword);
+    if ((readPassword != nullptr && !readPassword->empty() && readHash.empty()) ||
+        (writePassword != nullptr && !writePassword->empty() && writeHash.empty()))
         return fail(ErrFailure, "cannot make a password hash");
     if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
     sqlite3_stmt* s = statement(c, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
     bool ok = s != nullptr;
-    const std::pair<const char*, const std::string*> rows[] = {{"read_password", &readHash},
-                                                               {"write_password", &writeHash}};
+    const std::pair<const char*, const std::string*> rows[] = {
+        {"read_password", readPassword != nullptr ? &readHash : nullptr},
+        {"write_password", writePassword != nullptr ? &writeHash : nullptr}};
     for (const auto& [key, value] : rows) {
         if (!ok) break;
+        if (value == nullptr) continue;
         sqlite3_reset(s);
         sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
         bindText(s, 2, *value);
@@ -1064,6 +1068,18 @@ int set_database_passwords(int handle, const std::string& readPassword,
         if (fileExistsAt(c.path + "-shm")) ::chmod((c.path + "-shm").c_str(), S_IRUSR | S_IWUSR);
     }
     return 0;
+}
+} // namespace
+
+int set_database_passwords(int handle, const std::string& readPassword,
+                           const std::string& writePassword) {
+    QXDB_INJECT("set_database_passwords");
+    return storePasswords(handle, &readPassword, &writePassword);
+}
+
+int set_database_password(int handle, bool write, const std::string& password) {
+    QXDB_INJECT("set_database_password");
+    return storePasswords(handle, write ? nullptr : &password, write ? &password : nullptr);
 }
 
 int get_record_file_stats(int handle, std::int32_t stats[3]) {

@@ -126,6 +126,9 @@ int check_format(int handle);
 // Empty texts clear a password.
 int set_database_passwords(int handle, const std::string& readPassword,
                            const std::string& writePassword);
+// One password (write set: the write password, else the read password);
+// the other stays as it was.
+int set_database_password(int handle, bool write, const std::string& password);
 // Records, bytes of the file, bytes packing would recover.
 int get_record_file_stats(int handle, std::int32_t stats[3]);
 

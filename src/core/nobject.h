@@ -151,6 +151,9 @@ class nobject : public bufferObject {
     virtual int runProc(int& code, const vstring* options, const vstring& arguments); // slot 34
     virtual int store(qxDatabase* database, const vstring& storedName, int flag);     // slot 35
     virtual int storeAs(qxDatabase* database, const vstring& storedName);             // slot 36
+    // Writes the object alone into a file at path in the workfile record
+    // format (flag set: an existing file is replaced, else error 802).
+    int storeToObjectFile(const vstring& path, int flag);
     virtual std::int64_t storedSize(int singleObject);                                // slot 37
     // The directory entries the single-object file of this object needs:
     // the object's own and room for its records; more for an object that

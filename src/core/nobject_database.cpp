@@ -3,8 +3,8 @@
 // An object enters a database as one blob that holds it in the single-object
 // file format of the record layer (work_io_file.h): the same bytes that a
 // single-object file of the object holds. The target is "DATABASE::NAME";
-// the blob takes NAME, upper-cased. Individual object files (a target
-// without a database) are not part of this build and raise error 400.
+// the blob takes NAME, upper-cased. A target without a database is the path
+// of an individual object file (storeToObjectFile).
 #include "core/nobject.h"
 
 #include "core/dates.h"
@@ -33,10 +33,7 @@ int nobject::store(qxDatabase*, const vstring& target, int flag) {
     if (errorPending()) return 0;
     vstring name, database;
     splitDatabaseName(target, name, database);
-    if (database.empty() && target.findNth("::", 1) < 0) {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return 0;
-    }
+    if (database.empty() && target.findNth("::", 1) < 0) return storeToObjectFile(target, flag);
     if (database.empty()) database = vstring("_DEF_DB_");
     name = upperOf(trimString(name));
     const int mode = flag != 0 ? 2 : 1;
@@ -53,6 +50,39 @@ int nobject::store(qxDatabase*, const vstring& target, int flag) {
         if (!errorPending()) {
             // Every object keeps the date base of the workfile it came
             // from, so that a fetch can hold it in a workfile of that base.
+            const ActiveWorkfile* active = activeWorkfile;
+            if (active != nullptr && active->dateBase() != nullptr) {
+                file.setDateRange(*active->dateBase());
+                file.setObservationCount(active->observationCount());
+            } else {
+                file.setDateRange(basedate());
+                file.setObservationCount(0);
+            }
+            const int index = saveRecords(*this, file);
+            file.setRootIndex(index);
+            file.finish();
+        }
+    }
+    if (borrowed && block != nullptr) header()->name[0] = '\0';
+    return errorPending() ? 0 : 1;
+}
+
+int nobject::storeToObjectFile(const vstring& path, int flag) {
+    if (errorPending()) return 0;
+    // The file holds this object alone, under its own name, in the record
+    // format of workfile files, so that the workfile reader finds it by name.
+    // An unnamed object borrows the file's base name for the write.
+    const bool borrowed = !isNamed();
+    if (borrowed) {
+        vstring base(path);
+        toBaseName(base);
+        setNameText(upperOf(trimString(base)), 0);
+    }
+    if (errorPending()) return 0;
+    {
+        const int room = storeDirectoryRoom();
+        workIOFile file(path, flag != 0 ? 2 : 1, room, nullptr, this, 0);
+        if (!errorPending()) {
             const ActiveWorkfile* active = activeWorkfile;
             if (active != nullptr && active->dateBase() != nullptr) {
                 file.setDateRange(*active->dateBase());

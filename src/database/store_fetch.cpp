@@ -5,8 +5,8 @@
 // alone (type 34, class 45), as their series, or as definition and series
 // side by side. A fetched stored group makes the group again in the active
 // workfile from its member text, after its series: the embedded ones, or
-// those fetched by name from the same database. Individual object files
-// (option I, or a plain name when no database is set) raise error 400.
+// those fetched by name from the same database, or from their individual
+// files for a group read from an individual file.
 #include "database/store_fetch.h"
 #include "core/text_utils.h"
 
@@ -26,6 +26,7 @@
 #include "core/wildcard.h"
 #include "database/database_spec.h"
 #include "platform/database.h"
+#include "workfile/databank_text.h"
 #include "workfile/frequency_conversion.h"
 #include "workfile/group_spec.h"
 #include "workfile/series_group.h"
@@ -179,10 +180,13 @@ bool storeOne(nobject& o, const vstring& target, bool replace) {
 // Merges the workfile series into the stored one of the target: stored
 // values stay where the workfile series has none, over the union of both
 // spans. Error 470 when the stored object is no series of this frequency.
+// The stored series comes from the database, or from the series text file
+// when alias is empty (target is then the file's path).
 bool mergeStoreSeries(series& s, const vstring& alias, const vstring& name, const vstring& target) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr || wf->dateBase() == nullptr) return false;
-    std::unique_ptr<HelperWF> stored(fetchStoredObject(name, &alias, nullptr));
+    const bool file = alias.empty();
+    std::unique_ptr<HelperWF> stored(file ? fetchDbTextFile(target) : fetchStoredObject(name, &alias, nullptr));
     if (errorPending() || !stored) return false;
     series* old = nullptr;
     for (int i = 0; i < stored->heldCount(); ++i)
@@ -219,6 +223,7 @@ bool mergeStoreSeries(series& s, const vstring& alias, const vstring& name, cons
     copy->setConversionMethod(s.conversionMethod());
     setLabelRecord(*copy, labelRecord(s, false));
     copy->setModifiedTime(s.modificationStamp().time);
+    if (file) return writeDbTextFile(*copy, target, false, *merged, true);
     return copy->store(nullptr, target, 2) != 0;
 }
 
@@ -243,6 +248,96 @@ int storeNamedObject(nobject& o, const vstring& alias, const vstring& name, int 
         } else {
             storeOne(o, target, true);
         }
+    }
+    return answer;
+}
+
+// ---- individual object files ----
+
+// The extension of an object's individual file by its class; "" for a class
+// that has none.
+const char* individualExtension(int type) {
+    switch (type) {
+    case TypeSeries:
+        return ".db";
+    case TypeMatrix:
+    case TypeVector:
+    case TypeCoef:
+    case TypeSym:
+        return ".dbm";
+    case TypeGroup:
+    case TypeGroupSpecStored:
+        return ".dbr";
+    case TypeGraph:
+        return ".dbg";
+    case TypeTable:
+        return ".dbt";
+    case TypeEquation:
+    case TypePool:
+    case TypeLogl:
+        return ".dbe";
+    case TypeVar:
+        return ".dbv";
+    case TypeModel:
+        return ".dbl";
+    case TypeSystem:
+        return ".dbs";
+    case TypeSspace:
+        return ".dbp";
+    case TypeText:
+    case TypeProgram:
+        return ".txt";
+    default:
+        return "";
+    }
+}
+
+// The path of an object's individual file: the folder (or the data folder
+// when none) + name + the class's extension.
+vstring individualPath(const std::string& folder, const char* name, int type) {
+    std::string base = name;
+    // Longer names keep their first 12 and last 11 characters around a "-".
+    if (base.size() > 24) base = base.substr(0, 12) + "-" + base.substr(base.size() - 11);
+    vstring path = v(folder + base + individualExtension(type));
+    makeFullFileName(path, "");
+    return path;
+}
+
+// Stores one object into its individual file by the answer; returns the
+// answer. A series goes as a series text file; any other object as an
+// object file of its own (a group as one object with its series).
+int storeIndividualObject(nobject& o, const vstring& path, int answer) {
+    const bool seriesFile = isSeries(o);
+    workfile* wf = currentWorkfile();
+    auto write = [&](bool replace) {
+        // With "Backup DB" a file about to be replaced keeps its contents
+        // under its backup name, and comes back when the write fails.
+        const bool backedUp = replace && quarixIni != nullptr && quarixIni->backupDatabases != 0 &&
+                              fileExists(path) && backUpFile(path);
+        const bool ok = seriesFile ? writeDbTextFile(static_cast<series&>(o), path, false, *wf, replace)
+                                   : o.storeToObjectFile(path, replace ? 1 : 0) != 0;
+        if (!ok && backedUp) {
+            const PendingError saved = pendingError;
+            clearError();
+            restoreFromBackup(path);
+            pendingError = saved;
+        }
+        return ok;
+    };
+    const bool replaceNow = answer == AnswerAll || (answer == AnswerMergeAll && !seriesFile) ||
+                            (programRunning() && !seriesFile);
+    write(replaceNow);
+    if (pendingErrorCode() != err::ObjectAlreadyExists) return answer;
+    clearError();
+    const bool merge = seriesFile && (programRunning() || answer == AnswerMerge || answer == AnswerMergeAll);
+    if (merge) {
+        mergeStoreSeries(static_cast<series&>(o), vstring(), vstring(o.nameText()), path);
+        if (pendingErrorCode() == err::MergeFrequencyMismatch) {
+            clearError();
+            write(true);
+        }
+    } else {
+        write(true);
     }
     return answer;
 }
@@ -299,6 +394,19 @@ int storeGroup(nobject& group, const vstring& alias, int answer, const DBGrpStor
     return answer;
 }
 
+// A group into its individual file: one object with its series.
+int storeIndividualGroup(nobject& group, const vstring& path, int answer) {
+    var_list& list = static_cast<var_list&>(group);
+    if (list.count() == 0) {
+        raiseError(err::CannotStoreGroup);
+        return answer;
+    }
+    std::unique_ptr<group_spec> spec = makeGroupSpec(list, true);
+    if (spec == nullptr) return answer;
+    answer = storeIndividualObject(*spec, path, answer);
+    return answer;
+}
+
 // ---- fetching ----
 
 bool fetchFromDatabase(const vstring& names, const vstring& database, int method, const vstring& options,
@@ -322,6 +430,8 @@ bool askOverwriteInWorkfile(const vstring& name) {
     return storeFetchAnswer == AnswerOverwrite || storeFetchAnswer == AnswerAll ||
            storeFetchAnswer == AnswerMerge || storeFetchAnswer == AnswerMergeAll;
 }
+
+bool fetchFromIndividualFile(const vstring& given, int method, const vstring& options);
 
 // A stored group read into the holding workfile enters the active one by
 // the group storage mode: its series first (the embedded ones, or those of
@@ -362,7 +472,10 @@ bool fetchStoredGroup(HelperWF* holding, group_spec& spec, const vstring& alias,
             owned.reset();
             for (const std::string& member : wordsOf(dataNames)) {
                 if (errorPending() || storeFetchAnswer == AnswerCancel) break;
-                fetchFromDatabase(v(member), alias, method, options, nullptr, true);
+                if (alias.empty())
+                    fetchFromIndividualFile(v(member), method, options);
+                else
+                    fetchFromDatabase(v(member), alias, method, options, nullptr, true);
                 fetchNotFound.collect();
             }
         }
@@ -486,6 +599,65 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
     return !errorPending();
 }
 
+// FETCH of a name that goes to no database: the file of that name with the
+// first extension of the list that exists (the name as given first when it
+// has an extension of its own). A ".DB" file is a series text file; any
+// other is an object file. Error 40 when there is none.
+bool fetchFromIndividualFile(const vstring& given, int method, const vstring& options) {
+    static const char* const Extensions[] = {".DB",  ".DBG", ".DBR", ".DBE", ".DBM", ".DBT",
+                                             ".DBL", ".DBV", ".DBS", ".DBP", ""};
+    // The folder as typed, the file name in upper case.
+    const std::string typed = given.text();
+    const std::size_t cut = typed.find_last_of("/\\:");
+    const std::string folder = cut == std::string::npos ? std::string() : typed.substr(0, cut + 1);
+    const std::string name = folder + upperCased(typed.substr(folder.size()));
+    const std::string own = extensionPart(v(name)).text();
+    if (errorPending()) return false;
+    const std::string stem = name.substr(0, name.size() - own.size());
+    std::vector<std::string> candidates;
+    if (!own.empty()) candidates.push_back(name);
+    for (const char* e : Extensions)
+        candidates.push_back(stem + e);
+    vstring path;
+    std::string found;
+    for (const std::string& candidate : candidates) {
+        vstring full = v(candidate);
+        makeFullFileName(full, "");
+        if (errorPending()) return false;
+        if (fileExists(full)) {
+            path = full;
+            found = candidate;
+            break;
+        }
+    }
+    if (found.empty()) {
+        vstring base = v(stem);
+        toBaseName(base);
+        raiseErrorArgs(err::PathOrFileNotFound, vstring(), v("- " + std::string(base.text())));
+        return false;
+    }
+    const std::string extension = found.substr(stem.size());
+    HelperWF* holding = nullptr;
+    if (extension == ".DB") {
+        holding = fetchDbTextFile(path);
+    } else {
+        // Series embedded in a stored group are read with it.
+        const int sharedBefore = sharedGroupStorageMode();
+        sharedGroupStorageMode() = groupStorageMode | GroupFetchSeries;
+        holding = fetchStoredObject(path, nullptr, nullptr);
+        sharedGroupStorageMode() = sharedBefore;
+    }
+    if (holding == nullptr || errorPending()) {
+        delete holding;
+        return false;
+    }
+    for (int i = 0; i < holding->heldCount(); ++i)
+        if (auto* spec = dynamic_cast<group_spec*>(holding->heldAt(i)))
+            return fetchStoredGroup(holding, *spec, vstring(), method, options);
+    moveIn(holding, method, options);
+    return !errorPending();
+}
+
 bool searchDatabases(const vstring& name, int method, const vstring& options) {
     const qxDBRegistry& registry = databaseRegistry();
     const bool hasDefault = !defaultDatabaseRecord().path.empty();
@@ -522,7 +694,8 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
         } else if (!db.empty()) {
             fetchFromDatabase(v(name), db, method, options, nullptr, false);
         } else {
-            raiseErrorIfNone(err::NotYetImplemented); // individual object files
+            fetchFromIndividualFile(v(sep == std::string::npos ? word : word.substr(sep + 2)), method,
+                                    options);
         }
         fetchNotFound.collect();
     }
@@ -611,6 +784,7 @@ void FetchErrHolder::collect() {
     std::string b = base.text();
     const std::size_t sep = b.rfind("::");
     if (sep != std::string::npos) b = b.substr(sep + 2);
+    if (b.rfind("- ", 0) == 0) b = b.substr(2); // an individual file's name
     names.appendText(b.c_str()).appendChar(' ');
     setStatusLine(v(b + " not found"));
 }
@@ -633,12 +807,9 @@ void runStoreCommand(const DatabaseCommand& c) {
         raiseError(err::NoWorkfile);
         return;
     }
-    if (hasOptionWord("I", c.options)) {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return;
-    }
+    const bool individual = hasOptionWord("I", c.options);
     const vstring groupLetter(getOptionValue('G', c.options));
-    const DBGrpStorageOption groupOption(1, groupLetter.empty() ? 0 : groupLetter[0], 0);
+    const DBGrpStorageOption groupOption(1, groupLetter.empty() ? 0 : groupLetter[0], individual ? 1 : 0);
     bool single = (groupStorageMode & GroupSinglePrecision) != 0;
     if (hasOptionWord("1", c.options)) single = true;
     if (hasOptionWord("2", c.options)) single = false;
@@ -651,9 +822,16 @@ void runStoreCommand(const DatabaseCommand& c) {
         const bool hasSeparator = parseStoreFetchName(v(word), name, db);
         if (hasSeparator && db.empty()) db = databaseNameFor(vstring(DefaultDatabaseText), true);
         if (!hasSeparator) db = database.empty() ? vstring() : databaseNameFor(database, true);
+        // Without a database each object goes into a file of its own in the
+        // word's folder (the data folder when it names none).
+        std::string folder;
         if (db.empty()) {
-            raiseErrorIfNone(err::NotYetImplemented); // individual object files
-            break;
+            const std::string typed = name.text();
+            const std::size_t cut = typed.find_last_of("/\\:");
+            if (cut != std::string::npos) {
+                folder = typed.substr(0, cut + 1);
+                name = v(typed.substr(cut + 1));
+            }
         }
         const std::string pattern = upperCased(name.text());
         objectList matches;
@@ -667,7 +845,14 @@ void runStoreCommand(const DatabaseCommand& c) {
             nobject* o = static_cast<nobject*>(matches.at(i));
             if (o == nullptr) continue;
             setStatusLine(v(std::string("Storing ") + o->nameText()));
-            if (o->typeCode() == TypeGroup)
+            if (db.empty()) {
+                const vstring path = individualPath(folder, o->nameText(), o->typeCode());
+                if (errorPending()) break;
+                if (o->typeCode() == TypeGroup)
+                    answer = storeIndividualGroup(*o, path, answer);
+                else
+                    answer = storeIndividualObject(*o, path, answer);
+            } else if (o->typeCode() == TypeGroup)
                 answer = storeGroup(*o, db, answer, groupOption, single);
             else
                 answer = storeNamedObject(*o, db, vstring(o->nameText()), answer, single);
@@ -683,15 +868,12 @@ void runFetchCommand(const DatabaseCommand& c, bool update) {
         if (!errorPending()) raiseError(err::NoWorkfile);
         return;
     }
-    if (hasOptionWord("I", c.options)) {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return;
-    }
+    const bool individual = hasOptionWord("I", c.options);
     const vstring groupLetter(getOptionValue('G', c.options));
-    const DBGrpStorageOption groupOption(0, groupLetter.empty() ? 0 : groupLetter[0], 0);
+    const DBGrpStorageOption groupOption(0, groupLetter.empty() ? 0 : groupLetter[0], individual ? 1 : 0);
     const vstring database = storeFetchDatabaseOption(c);
     if (errorPending()) return;
-    const bool search = hasOptionWord("D", c.options);
+    const bool search = !individual && hasOptionWord("D", c.options);
     const int method = parseConversionOption(c.options);
     if (errorPending()) return;
     if (wordsOf(c.rawArgs).empty()) {
@@ -933,8 +1115,8 @@ void runDbPasswordCommand(const DatabaseCommand& c) {
     const bool none = hasOptionWord("N", c.options);
     const std::vector<std::string> typed = wordsOf(c.rawArgs);
     if (typed.empty() || (!write && !read && !none)) return;
-    // Passwords set by this command are upper case, as the command line reads them.
-    const std::string password = typed.size() >= 2 ? upperCased(typed[1]) : std::string();
+    // The password as typed: its case counts.
+    const std::string password = typed.size() >= 2 ? typed[1] : std::string();
     if (!none && password.empty()) return;
     {
         DBIOSpecification stream(v(typed[0]), -1, c.rawOptions, 20);
@@ -942,10 +1124,10 @@ void runDbPasswordCommand(const DatabaseCommand& c) {
             releaseTemporaryDatabases();
             return;
         }
-        const std::string readPassword = !none && read ? password : std::string();
-        const std::string writePassword = !none && write ? password : std::string();
-        if (qx::set_database_passwords(stream.handle(), readPassword, writePassword) != 0)
-            stream.reportLibraryError();
+        // N clears both; W or R sets that one and leaves the other.
+        const int result = none ? qx::set_database_passwords(stream.handle(), std::string(), std::string())
+                                : qx::set_database_password(stream.handle(), write, password);
+        if (result != 0) stream.reportLibraryError();
     }
     releaseTemporaryDatabases();
 }

@@ -9,6 +9,14 @@
 // (`HelperWF::moveIntoWorkfile`); "::NAME" searches the registered
 // databases in the registry's order. Names not found are collected and
 // reported once: 182 for one, 478 with the count and the names for several.
+// Without a database (option I, or no D= and no default database) each
+// object has a file of its own in the data folder or the word's folder,
+// named after it with its class's extension: a series as a series text file
+// (".db", workfile/databank_text.h), any other object as an object file
+// (".dbm" matrices, ".dbr" groups with their series, ".dbg", ".dbt", ...).
+// FETCH of such a name tries ".DB", ".DBG", ".DBR", ".DBE", ".DBM", ".DBT",
+// ".DBL", ".DBV", ".DBS", ".DBP" and no extension (a name with an extension
+// of its own first); none gives error 40.
 // The command layer hands each command over as a `DatabaseCommand`.
 #pragma once
 
@@ -118,7 +126,7 @@ void editDefaultGroupStorage();
 // Stores one object under the target "DATABASE::NAME" ("::NAME" or a
 // plain name: the default database) with the answer of the questions so
 // far (storeFetchAnswer's values); a group goes by the group storage mode.
-// Returns the updated answer. Individual object files raise error 400.
+// Returns the updated answer.
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision);
 // The answers storeObjectToDatabase takes and gives back.
 enum StoreAnswer : int { StoreAnswerCancel = 2, StoreAnswerMerge = 102, StoreAnswerAll = 160 };
@@ -146,7 +154,7 @@ void runDbFileCommand(const DatabaseCommand& command);
 // DBSELECT: a database that connects for reading becomes the default.
 void runDbSelectCommand(const DatabaseCommand& command);
 // DBPASSWORD(W, R or N) database password: sets the write or the read
-// password (upper-cased; the other one cleared) or clears both.
+// password as typed (the other one stays) or clears both.
 void runDbPasswordCommand(const DatabaseCommand& command);
 // DBREBUILD source new: creates new and fills it with every readable object
 // of the (damaged) source file.

@@ -11,7 +11,10 @@
 #include "core/file_names.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
+#include "core/na.h"
 #include "core/names.h"
+#include "core/number_format.h"
+#include "core/sample.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
@@ -19,9 +22,13 @@
 #include "core/text_utils.h"
 #include "workfile/series.h"
 #include "workfile/workfile_io.h"
+#include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <cstring>
 #include <memory>
 
@@ -33,7 +40,7 @@ struct MarkerFrequency {
     int frequency;
 };
 constexpr MarkerFrequency MarkerFrequencies[] = {
-    {-1, FreqAnnual}, {-4, FreqQuarterly}, {-12, FreqMonthly},
+    {-1, FreqAnnual}, {-2, FreqSemiannual}, {-4, FreqQuarterly}, {-12, FreqMonthly},
     {-52, FreqWeekly}, {-5, FreqDaily5},   {-7, FreqDaily7},
 };
 
@@ -103,6 +110,91 @@ vstring seriesNameFor(const vstring& path, const dbFilePeek& peek) {
 }
 
 } // namespace
+
+std::int32_t dbMarkerOfFrequency(int frequency) {
+    for (const MarkerFrequency& m : MarkerFrequencies)
+        if (m.frequency == frequency) return m.marker;
+    return 0;
+}
+
+bool writeDbTextFile(const series& s, const vstring& path, bool currentSampleOnly, const workfile& wf,
+                     bool overwrite) {
+    if (errorPending()) return false;
+    const basedate* base = wf.dateBase();
+    if (base == nullptr) {
+        raiseError(err::NoWorkfile);
+        return false;
+    }
+    const bool undated = base->frequency == FreqUndated;
+    const std::int32_t marker = dbMarkerOfFrequency(base->frequency);
+    if (!undated && marker == 0) {
+        raiseError(err::WrongFrequencyInFile);
+        return false;
+    }
+    const int count = std::min(wf.observationCount(), s.observationCount());
+    int first = 0;
+    int last = count - 1;
+    if (currentSampleOnly && wf.currentSample() != nullptr) {
+        first = std::max(first, wf.currentSample()->first);
+        last = std::min(last, wf.currentSample()->last);
+    }
+    const double* x = s.values();
+    while (first <= last && isNA(x[first]))
+        ++first;
+    while (last >= first && isNA(x[last]))
+        --last;
+    if (first > last) {
+        first = 0;
+        last = -1;
+    }
+
+    std::string text;
+    auto quoted = [&text](const char* prefix, const char* body) {
+        text += '"';
+        text += prefix;
+        // A line break inside a comment would end the comment line early.
+        for (const char* c = body; *c != '\0'; ++c)
+            text += (*c == '\n' || *c == '\r') ? ' ' : *c;
+        text += "\"\n";
+    };
+    quoted("c", lastUpdatedText(static_cast<std::time_t>(s.modificationStamp().time)).text());
+    vstring base_name(path);
+    toBaseName(base_name);
+    if (std::strcmp(upperTrimmed(base_name).text(), upperTrimmed(vstring(s.nameText())).text()) != 0) quoted("Name: ", s.nameText());
+    if (!labelField(s, LabelDescription).empty()) {
+        for (int n = 1;; ++n) {
+            const vstring line(labelLine(s, n));
+            if (line.empty()) break;
+            quoted("c", line.text());
+        }
+    }
+    if (undated) {
+        // Undated: the first and the last observation numbers, from 1.
+        text += std::to_string(last < first ? 0 : first + 1) + "\n";
+        text += std::to_string(last < first ? -1 : last + 1) + "\n";
+    } else {
+        text += std::to_string(marker) + "\n";
+        if (last < first) {
+            text += "0\n-1\n";
+        } else {
+            text += std::string(base->formatObs(first, 0, '.', 0).text()) + "\n";
+            text += std::string(base->formatObs(last, 0, '.', 0).text()) + "\n";
+        }
+    }
+    for (int t = first; t <= last; ++t) {
+        // Fifteen significant digits: the text reads back to the stored
+        // value for every number typed or computed to that precision.
+        text += isNA(x[t]) ? "NA" : formatValue(x[t], "%.15g").text();
+        text += '\n';
+    }
+
+    FileSpecification file(path);
+    file.create(false, overwrite);
+    if (errorPending()) return false;
+    file.write(text.data(), text.size());
+    file.close();
+    return !errorPending();
+}
 
 int frequencyOfDbMarker(std::int32_t marker) {
     for (const MarkerFrequency& m : MarkerFrequencies)
@@ -182,7 +274,31 @@ HelperWF* fetchDbTextFile(const vstring& givenPath) {
     basedate base;
     int first = 0;
     int last = 0;
-    if (peek.marker > 0) {
+    // A series without values: observation lines 0 and -1 (undated: the
+    // frequency line 0, then -1). It is held over the active workfile's
+    // first observation, NA, so that it enters the workfile without dates.
+    const bool empty = (peek.marker == 0 && std::strcmp(peek.startText.text(), "-1") == 0) ||
+                       (peek.marker < 0 && std::strcmp(peek.startText.text(), "0") == 0 &&
+                        std::strcmp(peek.endText.text(), "-1") == 0);
+    if (empty) {
+        if (peek.marker < 0 && frequencyOfDbMarker(peek.marker) < 0) {
+            failWith(file, err::WrongFrequencyInFile);
+            return nullptr;
+        }
+        if (requireWorkfile() != 0) {
+            file.close();
+            return nullptr;
+        }
+        const workfile* active = currentWorkfile();
+        if (active == nullptr || active->dateBase() == nullptr) {
+            raiseErrorIfNone(err::NoWorkfile);
+            file.close();
+            return nullptr;
+        }
+        base = *active->dateBase();
+        first = 0;
+        last = -1;
+    } else if (peek.marker > 0) {
         // Undated: observations marker to the number on the start line.
         vstring one("1");
         base.setFrequency(FreqUndated, one, 0);
@@ -198,9 +314,9 @@ HelperWF* fetchDbTextFile(const vstring& givenPath) {
         base.setFrequency(frequency, start, 'S');
         if (!errorPending()) last = base.parseDate(peek.endText);
     }
-    if (!errorPending() && last < first) raiseError(err::ErrorReadingFile);
+    if (!errorPending() && !empty && last < first) raiseError(err::ErrorReadingFile);
     if (!errorPending() && last >= MaxWorkfileObservations) raiseError(err::WorkfileTooLarge);
-    if (!errorPending()) {
+    if (!errorPending() && !empty) {
         // One line a value: a span the rest of the file cannot hold is a
         // file that ends early, found before the series is made for it.
         const std::int64_t here = file.tell();
@@ -215,7 +331,7 @@ HelperWF* fetchDbTextFile(const vstring& givenPath) {
         return nullptr;
     }
 
-    auto holding = std::make_unique<HelperWF>(base, last + 1, 1);
+    auto holding = std::make_unique<HelperWF>(base, empty ? 1 : last + 1, 1);
     if (errorPending()) {
         file.close();
         return nullptr;

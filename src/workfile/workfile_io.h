@@ -146,8 +146,9 @@ HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, c
 // A databank text file of one series (databank_text.h; ".DB" added when the
 // path has no extension) into a new holding workfile over the file's dates.
 // The series takes the file's base name, or the stored name when the base
-// name is no legal name (else the "FetchName" dialog asks). Errors: 43 for
-// a frequency number no frequency has, 47 for a value line that is neither
+// name is no legal name (else the "FetchName" dialog asks). A file of a
+// series without values reads as a series NA throughout. Errors: 43 for a
+// frequency number no frequency has, 47 for a value line that is neither
 // a number nor NA, 49 for a file that ends early, 20 without an active
 // workfile.
 HelperWF* fetchDbTextFile(const vstring& path);

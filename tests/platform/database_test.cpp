@@ -191,6 +191,27 @@ TEST_F(DatabaseLibrary, PasswordsAreHashedAndChecked) {
     qx::close_database(g);
 }
 
+TEST_F(DatabaseLibrary, OnePasswordChangesAndTheOtherStays) {
+    int h = openNew();
+    put(h, "X", "data");
+    ASSERT_EQ(qx::set_database_password(h, false, "Reader"), 0) << qx::get_errmsg();
+    ASSERT_EQ(qx::set_database_password(h, true, "Writer"), 0) << qx::get_errmsg();
+    qx::close_database(h);
+    int g = -1;
+    // The read password set first is still asked for, in its own case.
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", "READER"), qx::ErrPasswordRefused);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", "Reader"), 0);
+    qx::close_database(g);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", "Reader"), qx::ErrPasswordRefused);
+    ASSERT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", "Writer"), 0);
+    // An empty read password clears that one alone.
+    ASSERT_EQ(qx::set_database_password(g, false, ""), 0);
+    qx::close_database(g);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 0, 3000, "", "", ""), 0);
+    qx::close_database(g);
+    EXPECT_EQ(qx::open_database_ex(g, 1, path, 0, 1, 3000, "", "", ""), qx::ErrCredentialsNeeded);
+}
+
 TEST_F(DatabaseLibrary, MaintenanceCopiesPacksAndChecks) {
     int h = openNew();
     put(h, "A", "one");

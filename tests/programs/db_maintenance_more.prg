@@ -15,11 +15,12 @@ delete x y
 fetch x
 show x
 
-' a read password: upper case, as the command line reads it
-dbpassword(r) other secret
-fetch(d=other, p=SECRET) y
+' a read password keeps its case; a write password leaves it as it was
+dbpassword(r) other Secret
+dbpassword(w) other Keeper
+fetch(d=other, p=Secret) y
 show y
-dbpassword(n) other
+dbpassword(n, p=Keeper) other
 fetch other::y
 
 ' rebuilt into a new database

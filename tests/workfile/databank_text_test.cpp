@@ -8,13 +8,18 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "core/sample.h"
 #include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,7 +146,8 @@ TEST_F(DatabankTextTest, BadFilesGiveTheirErrorsAndLeaveTheWorkfileAlone) {
         int code;
     };
     const Case cases[] = {
-        {"semi-annual frequency number", "-2\n2000.1\n2000.2\n1\n2\n", err::WrongFrequencyInFile},
+        {"frequency number no frequency has", "-3\n2000.1\n2000.2\n1\n2\n", err::WrongFrequencyInFile},
+        {"empty span of no frequency", "-3\n0\n-1\n", err::WrongFrequencyInFile},
         {"frequency line of text", "\"cnote\"\nquarterly\n1990.1\n1990.2\n1\n2\n",
          err::WrongFrequencyInFile},
         {"empty file", "", err::WrongFrequencyInFile},
@@ -202,6 +208,106 @@ TEST_F(DatabankTextTest, LastUpdatedLineGivesTheLocalTime) {
     EXPECT_EQ(lastUpdatedFromText(vstring("Last updated: 03/15/99 - 10:30")),
               static_cast<std::int32_t>(std::mktime(&when)));
     EXPECT_EQ(lastUpdatedFromText(vstring("Last updated: unknown")), 0);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The local calendar time of 03/15/99 10:30.
+std::uint32_t march1999() {
+    std::tm when{};
+    when.tm_year = 99;
+    when.tm_mon = 2;
+    when.tm_mday = 15;
+    when.tm_hour = 10;
+    when.tm_min = 30;
+    when.tm_isdst = -1;
+    return static_cast<std::uint32_t>(std::mktime(&when));
+}
+
+TEST_F(DatabankTextTest, WrittenFileEqualsTheGoldenFileAndNamesOnlyAnotherSeries) {
+    workfile* wf = newWorkfile(FreqQuarterly, "1989:3", "1991:4");
+    auto* gdp = new series(vstring("GDP"), 0, 1);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    // Values in the middle only: the file holds 1990:2 to 1991:1, the NA
+    // inside the span included.
+    const std::vector<double> values = {NA, NA, NA, 101.5, NA, -2.25, 0.1, NA, NA, NA};
+    std::copy(values.begin(), values.end(), gdp->values());
+    setLabelField(*gdp, LabelDescription, vstring("Gross domestic product"));
+    addLabelRemark(*gdp, vstring("billions, chained"));
+    gdp->setModifiedTime(march1999());
+    const std::string golden = fileText(QUARIX_TEST_DATA "/databank_gdp_golden.db");
+    ASSERT_FALSE(golden.empty());
+
+    const std::string same = (dir_ / "gdp.db").string();
+    ASSERT_TRUE(writeDbTextFile(*gdp, vstring(same.c_str()), false, *wf, false)) << pendingErrorCode();
+    EXPECT_EQ(fileText(same), golden);
+
+    // Another base name: the "Name:" line follows the stamp.
+    const std::string other = (dir_ / "OUTPUT.db").string();
+    ASSERT_TRUE(writeDbTextFile(*gdp, vstring(other.c_str()), false, *wf, false));
+    const std::size_t stamp = golden.find('\n') + 1;
+    EXPECT_EQ(fileText(other), golden.substr(0, stamp) + "\"Name: GDP\"\n" + golden.substr(stamp));
+
+    // An existing file is kept without the overwrite flag.
+    EXPECT_FALSE(writeDbTextFile(*gdp, vstring(same.c_str()), false, *wf, false));
+    EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
+    clearError();
+    EXPECT_EQ(fileText(same), golden);
+}
+
+TEST_F(DatabankTextTest, WrittenFilesReadBackTheirSeries) {
+    struct Case {
+        const char* what;
+        int frequency;
+        const char* start;
+        const char* end;
+        std::vector<double> values;
+        const char* firstLines; // the lines after the stamp
+    };
+    const Case cases[] = {
+        {"semi-annual", FreqSemiannual, "1990:1", "1991:2", {NA, 1, 2.5, NA}, "-2\n1990.2\n1991.1\n"},
+        {"monthly", FreqMonthly, "1990:01", "1990:06", {1, 2, 3, 4, 5, 6}, "-12\n1990.01\n1990.06\n"},
+        {"no values", FreqAnnual, "1990", "1993", {NA, NA, NA, NA}, "-1\n0\n-1\n"},
+        {"undated", FreqUndated, "1", "5", {NA, 7, 8, NA, NA}, "2\n3\n"},
+        {"undated, no values", FreqUndated, "1", "3", {NA, NA, NA}, "0\n-1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workfile* wf = newWorkfile(c.frequency, c.start, c.end);
+        const int n = wf->observationCount();
+        ASSERT_EQ(static_cast<std::size_t>(n), c.values.size());
+        auto* s = new series(vstring("S"), 0, 1);
+        std::copy(c.values.begin(), c.values.end(), s->values());
+        const std::string path = (dir_ / "s.db").string();
+        ASSERT_TRUE(writeDbTextFile(*s, vstring(path.c_str()), false, *wf, true)) << pendingErrorCode();
+        const std::string text = fileText(path);
+        const std::size_t stamp = text.find('\n') + 1;
+        EXPECT_EQ(text.substr(stamp, std::strlen(c.firstLines)), c.firstLines);
+        wf->deleteObject("S", 0, true);
+        ASSERT_EQ(fetchInto(path), 0);
+        auto* got = static_cast<series*>(wf->findObject("S", 0, false));
+        ASSERT_NE(got, nullptr);
+        EXPECT_TRUE(sameValues(valuesOf(*got, n), c.values));
+    }
+}
+
+TEST_F(DatabankTextTest, CurrentSampleLimitsTheWrittenSpan) {
+    workfile* wf = newWorkfile(FreqAnnual, "2000", "2009");
+    auto* s = new series(vstring("S"), 0, 1);
+    for (int t = 0; t < 10; ++t)
+        s->values()[t] = t;
+    vstring range("2003 2005");
+    wf->currentSample()->setFromText(range, 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const std::string path = (dir_ / "s.db").string();
+    ASSERT_TRUE(writeDbTextFile(*s, vstring(path.c_str()), true, *wf, false));
+    const std::string text = fileText(path);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "-1\n2003\n2005\n3\n4\n5\n");
 }
 
 } // namespace
