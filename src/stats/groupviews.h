@@ -56,6 +56,14 @@ class CovaTable : public SpreadSheet {
 // "Pairwise Correlation Matrix"; null with the error pending.
 Table* pairwiseMatrixView(series_list& group, int correlation);
 
+// The pairwise Granger causality tests of the group's members over the
+// range (null: the active sample), with the lag count of display option 3
+// (below 1: 2), asked for with "LagSpec" when dialogs are allowed and
+// stored back. Error 93 for fewer than two members; null with the error
+// pending, or with none when the dialog is cancelled.
+Table* grangerCausalityTable(series_list& group, const sample* range);
+void installGrangerViewBuilder();
+
 // Installs the statistics table and the covariance and correlation views
 // as the view builders of series and groups (workfile/view_builders.h).
 void installStatisticsServices();

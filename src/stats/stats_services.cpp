@@ -55,4 +55,5 @@ void installStatisticsServices() {
     installCorrelogramViewBuilder();
     installUnitRootViewBuilder();
     installStatsByClassificationViewBuilder();
+    installGrangerViewBuilder();
 }
