@@ -12,6 +12,7 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "foreign/ascii_file.h"
+#include "foreign/excel_file.h"
 #include "foreign/spreadsheet_file.h"
 #include "foreign/transfer_dialogs.h"
 #include "foreign/transfer_target.h"
@@ -252,7 +253,8 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     }
 
     const bool writable = info.fileType == FileTypeText || info.fileType == FileTypeLotus ||
-                          info.fileType == FileTypeLotus3;
+                          info.fileType == FileTypeLotus3 || info.fileType == FileTypeExcel ||
+                          info.fileType == FileTypeExcel5;
     if (info.isWrite && (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5)) {
         // A workbook is never written over: the refusal comes before the
         // file is touched, so the user's workbook stays as it was.
@@ -271,8 +273,12 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         file = std::make_unique<LotusFile>(io, target.get(), info);
     } else if (info.fileType == FileTypeLotus3) {
         file = std::make_unique<Lotus3File>(io, target.get(), info);
-    } else if (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) {
+    } else if ((info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) &&
+               !info.isWrite && isCompoundDocumentFile(info.fileName)) {
+        // Workbooks in compound documents are not read in this build.
         raiseError(err::NotYetImplemented);
+    } else if (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) {
+        file = std::make_unique<ExcelFile>(io, target.get(), info);
     } else {
         raiseError(err::FileTypeNotRecognized);
     }

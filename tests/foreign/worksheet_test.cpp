@@ -1,6 +1,6 @@
-// worksheet_test.cpp - Lotus worksheets: data cells, stored numbers, READ and WRITE.
+// worksheet_test.cpp - Lotus and Excel worksheets: data cells, stored numbers, READ and WRITE.
 //
-// Worksheet files are built here byte by byte from the record layouts
+// Worksheet files (Lotus records and BIFF streams) are built here byte by byte from the record layouts
 // (a 16-bit type, a 16-bit length, the body, little-endian), so every
 // expected byte and value is written out by hand. The cases run command
 // lines as typed, with a data folder of their own.
@@ -10,6 +10,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "foreign/excel_file.h"
 #include "foreign/spreadsheet_file.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
@@ -367,4 +368,117 @@ TEST_F(WorksheetTest, WriteOverAWorkbookIsRefused) {
     EXPECT_EQ(run("write book.xls x"),
               "Excel workbooks cannot be written; give another file name");
     EXPECT_EQ(readFile("book.xls"), workbook);
+}
+
+TEST(ExcelDates, DaySerialsSkipTheFalseLeapDay) {
+    EXPECT_EQ(spreadsheetDaySerial(0), 1);      // 1 January 1900
+    EXPECT_EQ(spreadsheetDaySerial(58), 59);    // 28 February 1900
+    EXPECT_EQ(spreadsheetDaySerial(59), 61);    // 1 March 1900
+    EXPECT_EQ(spreadsheetDaySerial(32962), 32964); // 1 April 1990
+}
+
+// WRITE to a new .XLS is a BIFF2 worksheet: BOF, dimensions, the date
+// system, four fonts, the 386-byte block of 26 number formats, five cell
+// formats, the cells and EOF. With DATES=FIRST the dates are day serials in
+// cell format 4: 1990Q1 is 32874 (1 January 1990), 1990Q2 32964 (1 April).
+TEST_F(WorksheetTest, WriteBiff2Worksheet) {
+    run("create q 1990:1 1990:2");
+    run("series x = 1.5");
+    run("x(2) = na");
+    EXPECT_EQ(run("write(dates=first) out.xls x"), "Setting up series for export...");
+    const std::string file = readFile("out.xls");
+    std::string prologue = record(0x0009, u16(0) + u16(0x10)) +
+                           record(0x0000, u16(1) + u16(1 + 1 + 1) + u16(1) + u16(1 + 1 + 1)) +
+                           record(0x0022, u16(0));
+    for (int i = 0; i < 4; ++i)
+        prologue += record(0x0031, u16(200) + u16(0) + u8(5) + "Arial");
+    ASSERT_GE(file.size(), prologue.size() + 386);
+    EXPECT_EQ(file.substr(0, prologue.size()), prologue);
+    const std::string formats = file.substr(prologue.size(), 386);
+    // The block: 26 records of type 0x001E, the first "General", the last "@".
+    EXPECT_EQ(formats.substr(0, 12), record(0x001E, u8(7) + "General"));
+    EXPECT_EQ(formats.substr(386 - 6), record(0x001E, u8(1) + "@"));
+    std::string cells;
+    for (int xf : {0x40, 0x4C, 0x4E, 0x55, 0x56})
+        cells += record(0x0043, bytes({0, 0, xf, 0}));
+    auto cell = [](int row, int column, int attribute, double v) {
+        return record(0x0003, u16(row) + u16(column) + bytes({attribute, 0, 0}) + f64(v));
+    };
+    auto text = [](int row, int column, const std::string& t) {
+        return record(0x0004, u16(row) + u16(column) + bytes({0, 0, 0}) +
+                                  u8(static_cast<int>(t.size())) + t);
+    };
+    cells += text(0, 0, "OBS") + text(0, 1, "X") + cell(1, 0, 4, 32874) + cell(1, 1, 0, 1.5) +
+             cell(2, 0, 4, 32964) + record(0x000A, "");
+    EXPECT_EQ(file.substr(prologue.size() + 386), cells);
+}
+
+TEST(ExcelNumbers, RkValues) {
+    EXPECT_DOUBLE_EQ(rkValue((12345u << 2) | 3), 123.45);
+    EXPECT_EQ(rkValue(static_cast<std::uint32_t>(-7 * 4) | 2), -7);
+    // The upper half of 1.5 (0x3FF80000) as a double, and divided by 100.
+    EXPECT_EQ(rkValue(0x3FF80000u), 1.5);
+    EXPECT_DOUBLE_EQ(rkValue(0x3FF80001u), 0.015);
+}
+
+// A BIFF stream (worksheets of versions 2 to 4): names row, BIFF2 and
+// BIFF3 numbers, an unsigned integer, RK and MULRK cells, a formula whose
+// stored result is a text (missing) and one whose result is a number.
+TEST_F(WorksheetTest, ReadBiffStream) {
+    run("create u 5");
+    auto address = [](int row, int column) { return u16(row) + u16(column); };
+    const std::string file =
+        record(0x0009, u16(2) + u16(0x10)) + record(0x0004, address(0, 1) + bytes({0, 0, 0, 1}) + "a") +
+        record(0x0204, address(0, 2) + u16(0) + u16(1) + "b") +
+        record(0x0004, address(0, 3) + bytes({0, 0, 0, 1}) + "v") +
+        record(0x0003, address(1, 1) + bytes({0, 0, 0}) + f64(2.5)) +
+        record(0x0002, address(2, 1) + bytes({0, 0, 0}) + u16(65535)) +
+        record(0x027E, address(3, 1) + u16(0) + u16(((12345 << 2) | 3) & 0xFFFF) +
+                           u16((12345 << 2) >> 16)) +
+        record(0x0206, address(4, 1) + u16(0) + bytes({1, 0, 0, 0, 0, 0, 0xFF, 0xFF}) + u16(0)) +
+        record(0x0203, address(1, 2) + u16(0) + f64(-4)) +
+        // MULRK at row 5 (0-based), columns 1 to 3: three members of the
+        // fifth observation.
+        record(0x00BD, address(5, 1) + u16(0) + u16(2 * 4 + 2) + u16(0) + u16(0) + u16(3 * 4 + 2) +
+                           u16(0) + u16(0) + u16(4 * 4 + 2) + u16(0) + u16(3)) +
+        record(0x0006, address(2, 3) + bytes({0, 0, 0}) + f64(9) + bytes({0, 0, 0})) +
+        record(0x000A, "");
+    writeFile("stream.xls", file);
+    EXPECT_EQ(run("read stream.xls 3"), "Setting up series for import...");
+    EXPECT_TRUE(sameValues(values("A"), {2.5, 65535, 123.45, NA, 2}));
+    EXPECT_TRUE(sameValues(values("B"), {-4, NA, NA, NA, 3}));
+    EXPECT_TRUE(sameValues(values("V"), {NA, 9, NA, NA, 4}));
+}
+
+TEST_F(WorksheetTest, BiffErrorsAndAWorkbook) {
+    run("create u 2");
+    run("series x = 3");
+    // A shared string belongs in a workbook, not in a stream.
+    writeFile("sst.xls", record(0x0009, u16(2) + u16(0x10)) +
+                             record(0x00FD, u16(1) + u16(1) + u16(0) + u16(0) + u16(0)));
+    EXPECT_EQ(run("read(nonames) sst.xls x"),
+              "Invalid cell type found in Excel file " + (data_ / "sst.xls").string());
+    EXPECT_TRUE(sameValues(values("X"), {3, 3}));
+    // A number cut short.
+    writeFile("cut.xls", record(0x0009, u16(2) + u16(0x10)) + u16(0x0003) + u16(15) + "abc");
+    EXPECT_EQ(run("read(nonames) cut.xls x"),
+              "Unexpected end of file " + (data_ / "cut.xls").string());
+    // Workbooks are not read in this build.
+    writeFile("book.xls", bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}) +
+                              std::string(504, '\0'));
+    EXPECT_EQ(run("read(nonames) book.xls x"), "Not yet implemented in this version");
+    EXPECT_TRUE(sameValues(values("X"), {3, 3}));
+}
+
+TEST_F(WorksheetTest, Biff2WriteReadsBack) {
+    run("create a 1990 1993");
+    run("series x = 0.1");
+    run("x(2) = na");
+    run("series y = -1e200");
+    run("y(1) = 1e-5");
+    run("write out.xls x y");
+    run("read out.xls a b");
+    // 1e200 is beyond what a worksheet number is read as.
+    EXPECT_TRUE(sameValues(values("A"), {0.1, NA, 0.1, 0.1}));
+    EXPECT_TRUE(sameValues(values("B"), {1e-5, NA, NA, NA}));
 }

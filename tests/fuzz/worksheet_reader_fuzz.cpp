@@ -1,6 +1,6 @@
-// worksheet_reader_fuzz.cpp - fuzz target of the Lotus worksheet readers.
+// worksheet_reader_fuzz.cpp - fuzz target of the Lotus and BIFF worksheet readers.
 //
-// Each input is read as a WK1 and as a WK3 worksheet, series in columns
+// Each input is read as a WK1, a WK3 and a BIFF worksheet, series in columns
 // and in rows, into a matrix and into a group of a small workfile whose
 // names may come from the file. Every input must end in values or an
 // error; a crash, a hang or a sanitizer report is a finding. The bytes
@@ -8,7 +8,7 @@
 #include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
-#include "foreign/spreadsheet_file.h"
+#include "foreign/excel_file.h"
 #include "foreign/transfer_target.h"
 #include "numeric/matrix.h"
 #include "workfile/series_group.h"
@@ -35,7 +35,8 @@ FileInfo worksheetInfo(int k) {
 std::unique_ptr<SpreadSheetFile> makeFile(int kind, IOSpecification& stream,
                                           TransferTarget* target, FileInfo& info) {
     if (kind == 0) return std::make_unique<LotusFile>(stream, target, info);
-    return std::make_unique<Lotus3File>(stream, target, info);
+    if (kind == 1) return std::make_unique<Lotus3File>(stream, target, info);
+    return std::make_unique<ExcelFile>(stream, target, info);
 }
 
 void readIntoMatrix(const std::uint8_t* data, std::size_t size, int kind, int k) {
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > MaxInputBytes) return 0;
     static const bool installed = (installEngineServices(), true);
     (void)installed;
-    for (int kind = 0; kind < 2; ++kind)
+    for (int kind = 0; kind < 3; ++kind)
         for (int k = 0; k < 4; ++k) {
             readIntoMatrix(data, size, kind, k);
             readIntoGroup(data, size, kind, k);
