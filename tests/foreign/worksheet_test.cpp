@@ -482,3 +482,21 @@ TEST_F(WorksheetTest, Biff2WriteReadsBack) {
     EXPECT_TRUE(sameValues(values("A"), {0.1, NA, 0.1, 0.1}));
     EXPECT_TRUE(sameValues(values("B"), {1e-5, NA, NA, NA}));
 }
+
+// At the workfile's limit of 4,000,000 observations a worksheet WRITE is
+// refused before the file is made; a READ fills the few rows the sheet has.
+TEST_F(WorksheetTest, WorkfileAtTheObservationLimit) {
+    run("create u 4000000");
+    run("series x = 1");
+    EXPECT_EQ(run("write big.wk1 x"),
+              "Exceeds maximum size for spreadsheet (4000002 > 8193 rows)");
+    EXPECT_FALSE(fs::exists(data_ / "big.wk1"));
+    writeFile("few.wk1", wk1Bof() + wk1Number(1, 1, f64(4)) + wk1Number(1, 3, f64(6)) + eof());
+    run("read(nonames) few.wk1 x");
+    const std::vector<double> x = values("X");
+    ASSERT_EQ(x.size(), 4000000u);
+    EXPECT_EQ(x[0], 4);
+    EXPECT_TRUE(std::isnan(x[1]));
+    EXPECT_EQ(x[2], 6);
+    EXPECT_TRUE(std::isnan(x[3999999]));
+}
