@@ -13,8 +13,10 @@
 #include "core/error_codes.h"
 #include "core/object.h"
 #include "core/pending_error.h"
+#include "platform/files.h"
 
 #include <cstdlib>
+#include <cstring>
 
 std::string_view trimmedView(std::string_view text) {
     std::size_t b = 0;
@@ -309,6 +311,16 @@ int detectFileType(const std::string& name) {
     // signature once a worksheet reader exists; by name both are Excel.
     if (extension == ".XLS" || extension == ".XLW") return FileTypeExcel;
     return FileTypeText;
+}
+
+bool isCompoundDocumentFile(const std::string& name) {
+    static constexpr unsigned char Signature[8] = {0xD0, 0xCF, 0x11, 0xE0,
+                                                   0xA1, 0xB1, 0x1A, 0xE1};
+    platform::File file;
+    if (!file.open(name, platform::OpenMode::Read)) return false;
+    unsigned char head[8] = {};
+    return file.read(head, sizeof head) == sizeof head &&
+           std::memcmp(head, Signature, sizeof head) == 0;
 }
 
 void completeFileName(std::string& name, int type) {

@@ -104,6 +104,10 @@ int applyTypeOptions(FileInfo& info);
 // The type of a file by the extension of its name.
 int detectFileType(const std::string& name);
 
+// True when the file exists and starts with the eight signature bytes of
+// a compound document (a workbook of Excel 5 and later).
+bool isCompoundDocumentFile(const std::string& name);
+
 // Adds the extension of the type unless the name ends with it already.
 void completeFileName(std::string& name, int type);
 

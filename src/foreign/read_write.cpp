@@ -12,6 +12,8 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "foreign/ascii_file.h"
+#include "foreign/excel_file.h"
+#include "foreign/spreadsheet_file.h"
 #include "foreign/transfer_dialogs.h"
 #include "foreign/transfer_target.h"
 #include "numeric/numeric_container.h"
@@ -250,17 +252,37 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         return;
     }
 
+    const bool writable = info.fileType == FileTypeText || info.fileType == FileTypeLotus ||
+                          info.fileType == FileTypeLotus3 || info.fileType == FileTypeExcel ||
+                          info.fileType == FileTypeExcel5;
+    if (info.isWrite && (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5)) {
+        // A workbook is never written over: the refusal comes before the
+        // file is touched, so the user's workbook stays as it was.
+        if (isCompoundDocumentFile(info.fileName)) {
+            raiseError(err::ExcelWorkbookNotWritable);
+            return;
+        }
+    }
     AtomicWriteStream output;
-    if (info.isWrite && info.fileType == FileTypeText && !output.begin(info.fileName)) return;
+    if (info.isWrite && writable && !output.begin(info.fileName)) return;
     IOSpecification& io = info.isWrite ? static_cast<IOSpecification&>(output) : *stream;
     std::unique_ptr<ForeignFile> file;
     if (info.fileType == FileTypeText) {
         file = std::make_unique<AsciiFile>(io, target.get(), info);
-    } else if (info.fileType >= FileTypeLotus && info.fileType <= FileTypeExcel5) {
+    } else if (info.fileType == FileTypeLotus) {
+        file = std::make_unique<LotusFile>(io, target.get(), info);
+    } else if (info.fileType == FileTypeLotus3) {
+        file = std::make_unique<Lotus3File>(io, target.get(), info);
+    } else if ((info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) &&
+               !info.isWrite && isCompoundDocumentFile(info.fileName)) {
+        // Workbooks in compound documents are not read in this build.
         raiseError(err::NotYetImplemented);
+    } else if (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) {
+        file = std::make_unique<ExcelFile>(io, target.get(), info);
     } else {
         raiseError(err::FileTypeNotRecognized);
     }
+    if (errorPending()) file.reset();
     if (file == nullptr) {
         if (!info.isWrite) target->abandonRead();
         return;

@@ -620,11 +620,9 @@ TEST_F(FileCommandsTest, ReadAndWriteNeedAWorkfile) {
     EXPECT_EQ(run("write data.txt x"), noWorkfile);
     run("create a 1990 1999");
     EXPECT_EQ(run("read data.txt x"), (data_ / "data.txt").string() + " not found on disk\n");
-    // Worksheets pass the checks of the description, then their reader and
-    // writer are not in this build.
+    // Excel files pass the checks of the description and are written.
     run("series x = 1");
-    EXPECT_EQ(run("write(t=xls) data.xls x"),
-              "Setting up series for export...\nNot yet implemented in this version\n");
+    EXPECT_EQ(run("write(t=xls) data.xls x"), "Setting up series for export...\n");
 }
 
 // ---- files that cannot be written or read ----
