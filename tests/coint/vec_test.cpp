@@ -252,3 +252,33 @@ TEST_F(VecTest, AnUnrestrictedTableShowsTheRelationsWithoutErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// A case E VEC over the workfile's limit: the relation of BB - BA/2, its
+// trend and constant, and the short-run fit on it. (BB carries a noise-like
+// term: with cos(0.7 t) alone, which follows a second-order recursion, one
+// combination of the equations would fit exactly.)
+TEST_F(VecTest, FourMillionObservations) {
+    workfile* big = activate(new workfile);
+    ASSERT_EQ(big->create(FreqUndated, vstring("1"), vstring("4000000")), 1);
+    auto* a = new series(vstring("BA"), 1, 1);
+    auto* b = new series(vstring("BB"), 1, 1);
+    double x = 0;
+    for (int t = 0; t < 4000000; ++t) {
+        x += std::sin(1.3 * t) + 0.5 * std::cos(0.37 * double(t) * t);
+        a->values()[t] = x;
+        b->values()[t] = 0.5 * x + std::cos(0.7 * t) + 0.5 * std::sin(0.53 * double(t) * t + 1);
+    }
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 1 BA BB"), options({"E"}).data()), 1)
+        << pendingErrorCode() << " " << errorMessageText().text();
+    EXPECT_EQ(v.observationCount, 4000000 - 2);
+    ASSERT_EQ(v.normalizedRelations->rowCount(), 4);
+    EXPECT_NEAR(*v.normalizedRelations->cellAddress(0, 1), -2.0, 1e-3);
+    EXPECT_EQ(v.regressorCount, 1 + 2 + 2);
+    ASSERT_NE(v.residualCovariance, nullptr);
+    EXPECT_GT(v.residualCovariance->determinant(), 0.0);
+}
+
+} // namespace
