@@ -1,4 +1,5 @@
-// johansen_bench.cpp - COINT(C, 2) of 4 series over 10,000 observations with its table.
+// johansen_bench.cpp - COINT(C, 2) of 4 series over 10,000 observations with its table, and
+// the rank-1 VEC of the same data.
 //
 // Two random walks driven by fixed-seed uniform shocks and two series
 // cointegrated with them (the walk plus stationary noise), so the test
@@ -6,7 +7,10 @@
 // the whole view of a VAR: the options, the data layout, the fold of the
 // moments, the eigen problem, the statistics, the normalized estimates of
 // ranks 1 to 3 and the table. Goal: under 2 ms; statsmodels coint_johansen
-// needs about 9 ms here.
+// needs about 9 ms here. The VEC benchmark times the EC procedure (lags 1
+// to 2, case C, rank 1): the cointegration stage, the relation series and
+// the least squares of the four short-run equations. Goal: under 5 ms;
+// statsmodels VECM(...).fit() needs about 1.9 s here.
 #include "bench_check.h"
 #include "coint/johansen.h"
 #include "core/pending_error.h"
@@ -78,6 +82,28 @@ void BM_JohansenTest(benchmark::State& state) {
     clearError();
 }
 
+void BM_VecRankOne(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    makeData();
+    VAR v;
+    std::vector<vstring> options(20);
+    options[0] = "1";
+    const vstring specification("1 2 Y1 Y2 Y3 Y4");
+    check(v.specifyAndEstimate(1, specification, options.data()) == 1 &&
+              v.observationCount == Observations - 3 && v.regressorCount == 10,
+          "VEC");
+    for (auto _ : state) {
+        const int done = v.specifyAndEstimate(1, specification, options.data());
+        benchmark::DoNotOptimize(done);
+    }
+    check(!errorPending() && v.estimated == 1, "last VEC");
+    state.SetLabel("goal < 5 ms; statsmodels VECM fit about 1.9 s");
+    closeWorkfiles();
+    clearError();
+}
+
 } // namespace
 
 BENCHMARK(BM_JohansenTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VecRankOne)->Unit(benchmark::kMillisecond);

@@ -131,4 +131,5 @@ nobject* groupCointView(const ViewRequest& request) {
 void installCointServices() {
     installJohansenTest(varJohansenTest);
     installViewBuilder(ViewKind::Cointegration, groupCointView);
+    installVecCointegration();
 }

@@ -126,6 +126,17 @@ class Johansen {
 
     DenseTable* writeOutput(TextObject* restrictions);
 
+    // ---- the cointegration stage of a VEC (johansen_vec.cpp) ----
+    // The relations of rank cointRank (restricted or normalized), their
+    // deterministic terms and the summary of the estimate into the VAR.
+    void estimateVec();
+    // Rows (trend, C) or (C) by relation: minus the least-squares
+    // coefficients of beta'y(-1) on the unrestricted deterministic terms;
+    // empty in cases A and B.
+    std::vector<double> estimateRelationDeterministics();
+    void storeVecResults(const RestrictedResult& result, double logLikelihood,
+                         const std::vector<double>& deterministics);
+
     // ---- settings ----
     VAR* var = nullptr;
     int trendCase = 0;
@@ -175,5 +186,7 @@ class Johansen {
     Matrix* savedMatrix = nullptr;
 };
 
-// Installs the COINT view of VARs and of groups.
+// Installs the COINT view of VARs and of groups and the cointegration
+// stage of VEC estimation.
 void installCointServices();
+void installVecCointegration();

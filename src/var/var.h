@@ -97,6 +97,10 @@ class VAR : public nobject {
 
     // ---- output (var_output.cpp) ----
     DenseTable* estimationOutputTable();
+    // The middle of a VEC's table (rank above 0): the restrictions and their
+    // test (restricted VECs), the relations ("Cointegrating Eq:") and every
+    // short-run coefficient ("Error Correction:"); advances row.
+    void writeVecCoefficientBlocks(DenseTable& table, int& row);
     TextObject* representationsText();
     // The relation text of the regressor "CointEq" + m; empty without one.
     vstring relationText(const vstring& regressor) const;
@@ -233,6 +237,13 @@ void installVarServices();
 using JohansenTestFunction = nobject* (*)(VAR& var, const vstring& arguments,
                                           const vstring* options, int restrictionsAllowed);
 void installJohansenTest(JohansenTestFunction test);
+
+// The cointegration stage of a VEC estimation (the coint layer): the
+// relations, their standard errors, the adjustment coefficients and the
+// summary values into the VAR; false with the error pending. Without it a
+// VEC answers not available.
+using VecCointegrationFunction = bool (*)(VAR& var);
+void installVecCointegrationStage(VecCointegrationFunction stage);
 
 // Appends the guide of the VEC restrictions page to a text: the form of the
 // relation over the n series (names blank-separated) and of the adjustment

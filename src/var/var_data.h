@@ -16,14 +16,22 @@
 
 class VAR;
 
-// A column read in place: the value at observation t is base[t + shift];
-// the constant has no data.
+// A column read in place: the value at observation t is base[t + shift],
+// or its first difference; the constant and the trend (t itself) have no
+// data.
 struct VarColumn {
     const double* base = nullptr;
     int shift = 0;
     int length = 0;
     bool constant = false;
-    double at(int t) const { return constant ? 1.0 : base[t + shift]; }
+    bool difference = false;
+    bool trend = false;
+    double at(int t) const {
+        if (constant) return 1.0;
+        if (trend) return double(t);
+        if (difference) return base[t + shift] - base[t + shift - 1];
+        return base[t + shift];
+    }
 };
 
 struct VarData {
@@ -35,6 +43,12 @@ struct VarData {
     std::vector<VarColumn> dependents;
     std::vector<std::string> dependentNames;
     std::unique_ptr<sample> estSample;
+    // A VEC: the lagged levels and the deterministic terms of the relations
+    // (the cointegration variables), and the values of the relations over
+    // the workfile (NA outside the sample), which the first r regressors read.
+    std::vector<VarColumn> levels;
+    std::vector<std::string> levelNames;
+    std::vector<std::vector<double>> relationValues;
     // The runs of consecutive included observations.
     std::vector<std::pair<int, int>> runs() const;
 };
@@ -42,7 +56,9 @@ struct VarData {
 // Builds the data of the VAR's stored specification; with writeBack the
 // endogenous text becomes the expanded names. False with the error pending
 // (28 lag text, 78 no endogenous series, 1114 more than 30, list and sample
-// errors; a VEC answers not available).
+// errors, 92 for a VEC rank outside 0 .. n - 1). For a VEC with writeBack
+// the cointegration stage runs first and stores the relations; without it
+// the stored relations serve.
 bool buildVarData(VAR& owner, VarData& data, bool writeBack);
 
 // The least squares of the data into the VAR's result fields (error 29 when

@@ -19,6 +19,7 @@
 #include "var/var.h"
 #include "var/var_data.h"
 
+#include "core/dates.h"
 #include "core/engine_clock.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -138,7 +139,12 @@ bool varLagPairs(const vstring& text, std::vector<int>& lags) {
     return true;
 }
 
+bool buildEstimationSample(VAR& owner, VarData& data);
+
 } // namespace
+
+bool buildVecData(VAR& owner, VarData& data, bool writeBack,
+                  const std::vector<std::string>& exogenousWords);
 
 // ---------------------------------------------------------------------------
 // The data road
@@ -179,11 +185,6 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
         }
     }
     if (!varLagPairs(owner.lagText, data.lags)) return false;
-    if (owner.varType != 0) {
-        // The error-correction road needs the cointegration stage.
-        raiseError(err::NotYetImplemented);
-        return false;
-    }
     owner.equationCount = n;
     owner.lagCount = static_cast<int>(data.lags.size());
     owner.maxLag = data.lags.empty() ? 0 : data.lags.back();
@@ -200,6 +201,7 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
     data.regressorNames.clear();
     data.dependents.clear();
     data.dependentNames.clear();
+    if (owner.varType == 1) return buildVecData(owner, data, writeBack, exogenousWords);
     for (int i = 0; i < n && !errorPending(); ++i) {
         for (int lag : data.lags) {
             data.regressors.push_back(columnOf(*data.endogenous, i, lag));
@@ -223,27 +225,178 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
     if (errorPending()) return false;
     owner.regressorCount = static_cast<int>(data.regressors.size());
 
-    // The estimation sample.
+    return buildEstimationSample(owner, data);
+}
+
+namespace {
+
+// The sample text less the observations where a regressor or a dependent
+// variable (a difference: both of its terms) is missing.
+bool buildEstimationSample(VAR& owner, VarData& data) {
+    workfile* wf = currentWorkfile();
     data.estSample = std::make_unique<sample>(wf->observationCount(), wf->dateBase());
     if (errorPending()) return false;
     data.estSample->setFromText(owner.sampleText, 0);
     if (errorPending()) return false;
     SampleDataList list;
+    std::vector<std::pair<const double*, int>> seen;
+    auto add = [&](const VarColumn& c, int shift) {
+        for (const auto& s : seen)
+            if (s.first == c.base && s.second == shift) return;
+        seen.emplace_back(c.base, shift);
+        SampleDataMember member;
+        member.data = c.base;
+        member.dataShift = 0;
+        member.length = c.length;
+        member.offset = shift;
+        member.source = c.base;
+        list.members.push_back(member);
+    };
     for (const std::vector<VarColumn>* group : {&data.regressors, &data.dependents}) {
         for (const VarColumn& c : *group) {
-            if (c.constant) continue;
-            SampleDataMember member;
-            member.data = c.base;
-            member.dataShift = 0;
-            member.length = c.length;
-            member.offset = c.shift;
-            member.source = c.base;
-            list.members.push_back(member);
+            if (c.constant || c.trend) continue;
+            add(c, c.shift);
+            if (c.difference) add(c, c.shift - 1);
         }
     }
     data.estSample->excludeNA(list, nullptr, 0, 0, 9999);
     if (errorPending()) return false;
     owner.observationCount = data.estSample->includedCount;
+    return true;
+}
+
+std::string seriesLabel(const var_list& list, int i, int lag, int difference) {
+    const auto* s = dynamic_cast<const series*>(list.memberAt(i));
+    if (s == nullptr) return list.memberName(i).text();
+    return s->displayNameWith(lag, difference, 0).text();
+}
+
+VecCointegrationFunction installedVecStage = nullptr;
+
+} // namespace
+
+void installVecCointegrationStage(VecCointegrationFunction stage) {
+    installedVecStage = stage;
+}
+
+// The VEC's columns: the differences D(y) on the left; the lagged levels
+// y(-1) and the deterministic terms of the relations (the trend in cases D
+// and E, then C but in case A); the r relations, the lagged differences by
+// series and lag, C (cases C, D, E), the trend (case E) and the exogenous
+// series (never C: the trend case governs the constant) on the right.
+bool buildVecData(VAR& owner, VarData& data, bool writeBack,
+                  const std::vector<std::string>& exogenousWords) {
+    const int n = data.endogenous->count();
+    const int r = owner.cointRank;
+    if (r < 0 || r >= n) {
+        raiseError(err::InvalidCointegratingCount);
+        return false;
+    }
+    if (writeBack && r > 0) {
+        if (installedVecStage == nullptr) {
+            raiseError(err::NotYetImplemented);
+            return false;
+        }
+        if (!installedVecStage(owner)) return false;
+        // The stage stores its results on a cleared VAR.
+        owner.equationCount = n;
+    }
+    const series_list& endogenous = *data.endogenous;
+    data.levels.clear();
+    data.levelNames.clear();
+    data.relationValues.clear();
+    for (int i = 0; i < n && !errorPending(); ++i) {
+        const int m = endogenous.memberLag(i);
+        VarColumn d = columnOf(endogenous, i, 0);
+        d.difference = true;
+        data.dependents.push_back(d);
+        data.dependentNames.push_back(seriesLabel(endogenous, i, m, 1));
+        data.levels.push_back(columnOf(endogenous, i, 1));
+        data.levelNames.push_back(seriesLabel(endogenous, i, m - 1, 0));
+        for (int lag : data.lags) {
+            VarColumn x = d;
+            x.shift = m - lag;
+            data.regressors.push_back(x);
+            data.regressorNames.push_back(seriesLabel(endogenous, i, m - lag, 1));
+        }
+    }
+    if (errorPending()) return false;
+    const int code = owner.trendCase;
+    VarColumn constant;
+    constant.constant = true;
+    VarColumn trend;
+    trend.trend = true;
+    std::string trendName;
+    if (code == 1 || code == 2) {
+        const basedate* base = activeDateBase();
+        if (base == nullptr) {
+            raiseError(err::NoWorkfile);
+            return false;
+        }
+        trendName = std::string("@TREND(") + base->formatObs(0, 1, 0, dayFirstSetting()).text() + ")";
+    }
+    if (code <= 2) {
+        data.regressors.push_back(constant);
+        data.regressorNames.push_back("C");
+    }
+    if (code == 1 || code == 2) {
+        if (code == 2) {
+            data.regressors.push_back(trend);
+            data.regressorNames.push_back(trendName);
+        }
+        data.levels.push_back(trend);
+        data.levelNames.push_back(trendName);
+    }
+    if (code != 3) {
+        data.levels.push_back(constant);
+        data.levelNames.push_back("C");
+    }
+    for (const std::string& w : exogenousWords) {
+        if (w == "C") continue;
+        const int i = std::stoi(w.substr(1));
+        data.regressors.push_back(columnOf(*data.exogenous, i, 0));
+        data.regressorNames.push_back(laggedLabel(*data.exogenous, i, 0));
+    }
+    if (errorPending()) return false;
+    if (!buildEstimationSample(owner, data)) return false;
+
+    // The relations over the sample, as the first r regressors.
+    if (r > 0) {
+        const Matrix* relations = owner.normalizedRelations.get();
+        const int q = int(data.levels.size());
+        if (relations == nullptr || relations->rowCount() != q || relations->columnCount() < r) {
+            raiseErrorArgs(err::EstimatesNotValid, vstring("VEC"), vstring());
+            return false;
+        }
+        workfile* wf = currentWorkfile();
+        const sample& over = *data.estSample;
+        data.relationValues.assign(std::size_t(r),
+                                   std::vector<double>(std::size_t(wf->observationCount()), NA));
+        for (int c = 0; c < r; ++c) {
+            std::vector<double>& values = data.relationValues[std::size_t(c)];
+            for (int t = std::max(0, over.first); t <= over.last && t < int(values.size()); ++t) {
+                if (!over.isIncluded(t)) continue;
+                double z = 0;
+                for (int l = 0; l < q; ++l)
+                    z += *relations->cellAddress(c, l) * data.levels[std::size_t(l)].at(t);
+                values[std::size_t(t)] = z;
+            }
+        }
+        std::vector<VarColumn> front;
+        std::vector<std::string> frontNames;
+        for (int c = 0; c < r; ++c) {
+            VarColumn z;
+            z.base = data.relationValues[std::size_t(c)].data();
+            z.length = int(data.relationValues[std::size_t(c)].size());
+            front.push_back(z);
+            frontNames.push_back("CointEq" + std::to_string(c + 1));
+        }
+        data.regressors.insert(data.regressors.begin(), front.begin(), front.end());
+        data.regressorNames.insert(data.regressorNames.begin(), frontNames.begin(),
+                                   frontNames.end());
+    }
+    owner.regressorCount = static_cast<int>(data.regressors.size());
+    owner.cointVariableNames = joinWords(data.levelNames).c_str();
     return true;
 }
 
@@ -277,6 +430,13 @@ void gatherRows(const std::vector<VarColumn>& columns, int t0, int count, double
         const VarColumn& c = columns[j];
         if (c.constant) {
             std::fill(into, into + count, 1.0);
+        } else if (c.trend) {
+            for (int i = 0; i < count; ++i)
+                into[i] = double(t0 + i);
+        } else if (c.difference) {
+            const double* v = c.base + c.shift + t0;
+            for (int i = 0; i < count; ++i)
+                into[i] = v[i] - v[i - 1];
         } else {
             const double* v = c.base + c.shift + t0;
             std::copy(v, v + count, into);
@@ -462,6 +622,12 @@ void VAR::setSpecification(const vstring& endogenous, const vstring& lags, int t
     cointRank = rank;
     for (vstring& text : impulseTexts)
         text = endogenous;
+    if (type == 1 && johansenSpec != nullptr) {
+        johansenSpec->trendCase = trendCase;
+        johansenSpec->exogenousText = exogenousText;
+        johansenSpec->lagText = lagText;
+        johansenSpec->cointRank = cointRank;
+    }
     if (blankWords(endogenous.text()).size() > static_cast<std::size_t>(VarEndogenousLimit))
         raiseError(err::TooManyVarEndogenous);
 }
@@ -471,6 +637,17 @@ void VAR::estimate() {
     clearResults();
     VarData data;
     if (buildVarData(*this, data, true)) estimateVarByOLS(*this, data);
+    // The adjustment coefficients and their standard errors are those of
+    // the cointegration estimate (restricted or normalized).
+    if (!errorPending() && varType == 1 && restrictedMatrices[0] != nullptr &&
+        restrictedMatrices[1] != nullptr && coefficients != nullptr && standardErrors != nullptr) {
+        const int r = std::min({cointRank, restrictedMatrices[0]->columnCount(), regressorCount});
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < equationCount && j < restrictedMatrices[0]->rowCount(); ++j) {
+                *coefficients->cellAddress(j, i) = *restrictedMatrices[0]->cellAddress(i, j);
+                *standardErrors->cellAddress(j, i) = *restrictedMatrices[1]->cellAddress(i, j);
+            }
+    }
     if (!errorPending()) estimated = 1;
 }
 
@@ -537,6 +714,9 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     }
     VAR backup;
     moveStateTo(backup);
+    std::unique_ptr<JohansenSpec> savedSpec;
+    if (johansenSpec != nullptr) savedSpec = std::make_unique<JohansenSpec>(*johansenSpec);
+    if (type == 1) johansenSpec = std::make_unique<JohansenSpec>(vecSpec);
     const vstring exogenousText(exogenous.c_str());
     setSpecification(vstring(joinWords(endogenous).c_str()), vstring(joinWords(lagWords).c_str()),
                      type, &exogenousText, type == 1 ? trend : 0, type == 1 ? rank : 1, nullptr);
@@ -545,6 +725,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         const PendingError saved = pendingError;
         clearError();
         backup.moveStateTo(*this);
+        johansenSpec = std::move(savedSpec);
         pendingError = saved;
         return 0;
     }

@@ -18,8 +18,11 @@
 #include "core/text_utils.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "numeric/distributions.h"
 #include "var/lag_text.h"
+#include "var/var_johansen_spec.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -46,12 +49,22 @@ DenseTable* VAR::estimationOutputTable() {
     const int n = equationCount;
     const int k = regressorCount;
     const int columns = n > 0 ? n + 1 : 2;
-    auto* table = new DenseTable(columns, 4 * k + 50, 120, 0);
+    const bool vec = varType == 1;
+    const bool restricted = vec && johansenSpec != nullptr && johansenSpec->restrict != 0;
+    int rows = vec ? 4 * k + 4 * n + 73 : 4 * k + 50;
+    if (restricted && cointRestrictionText != nullptr) {
+        const char* bytes = cointRestrictionText->text();
+        int lines = 1;
+        for (std::uint32_t i = 0; i < cointRestrictionText->textLength(); ++i)
+            if (bytes[i] == '\n') ++lines;
+        rows += lines;
+    }
+    auto* table = new DenseTable(columns, rows, 120, 0);
     if (errorPending()) {
         delete table;
         return nullptr;
     }
-    table->setColumnWidth(0, 160);
+    table->setColumnWidth(0, restricted ? 200 : 160);
     const vstring title(varType == 1 ? " Vector Error Correction Estimates"
                                      : " Vector Autoregression Estimates");
     table->setTitle(title);
@@ -74,6 +87,9 @@ DenseTable* VAR::estimationOutputTable() {
 
     const std::vector<std::string> equations = blankWords(endogenousNames.text());
     const std::vector<std::string> regressors = blankWords(regressorNames.text());
+    if (vec && cointRank > 0) {
+        writeVecCoefficientBlocks(*table, row);
+    } else {
     for (int e = 0; e < n; ++e)
         table->setCellTextAligned(e + 1, row,
                                   outputCase(e < int(equations.size()) ? equations[e] : ""), 4);
@@ -93,6 +109,7 @@ DenseTable* VAR::estimationOutputTable() {
             table->setCellTextAligned(e + 1, row + 2, bracket, 4);
         }
         row += 4;
+    }
     }
     // The block's last empty row becomes a rule.
     table->setRowFlags(row - 1, RuleRow);
@@ -139,6 +156,10 @@ DenseTable* VAR::estimationOutputTable() {
             if (varType == 1 && cointRank > 0) {
                 c += double(cointRank) * n;
                 if (trendCase == 1 || trendCase == 4) c += cointRank;
+            }
+            if (vec && johansenSpec != nullptr) {
+                table->setCellTextC(0, row, " Log Likelihood");
+                table->setCellNumber(2, row++, johansenSpec->vecLogLikelihood, -9);
             }
             table->setCellTextC(0, row, " Log Likelihood (d.f. adjusted)");
             table->setCellNumber(2, row++, L, -9);
@@ -238,6 +259,11 @@ TextObject* VAR::representationsText() {
     text->appendLine(vstring("Estimation Proc:"));
     text->appendLine(vstring(rule));
     std::string command = varType == 1 ? "EC " : "LS ";
+    if (varType == 1 && johansenSpec != nullptr) {
+        const int code = johansenSpec->trendCase;
+        const char* letter = code == 1 ? "D," : code == 2 ? "E," : code == 3 ? "A," : code == 4 ? "B," : "C,";
+        command = std::string("EC(") + letter + std::to_string(johansenSpec->cointRank) + ") ";
+    }
     command += std::string(lagText.text()) + " " + endogenousText.text();
     if (!exogenousText.empty()) command += std::string(" @ ") + exogenousText.text();
     text->appendLine(vstring(command.c_str()));
@@ -290,4 +316,140 @@ TextObject* VAR::representationsText() {
         return nullptr;
     }
     return text;
+}
+
+void VAR::writeVecCoefficientBlocks(DenseTable& table, int& row) {
+    if (errorPending() || varType != 1 || cointRank <= 0) return;
+    const int n = equationCount;
+    const int k = regressorCount;
+    const int r = cointRank;
+    const bool restricted = johansenSpec != nullptr && johansenSpec->restrict != 0;
+    // The adjustment coefficients shown and stored are those of the
+    // cointegration estimate.
+    if (restrictedMatrices[0] != nullptr && restrictedMatrices[1] != nullptr &&
+        coefficients != nullptr && standardErrors != nullptr) {
+        for (int i = 0; i < r && i < restrictedMatrices[0]->columnCount() && i < k; ++i)
+            for (int j = 0; j < n && j < restrictedMatrices[0]->rowCount(); ++j) {
+                *coefficients->cellAddress(j, i) = *restrictedMatrices[0]->cellAddress(i, j);
+                *standardErrors->cellAddress(j, i) = *restrictedMatrices[1]->cellAddress(i, j);
+            }
+    }
+    auto bracketed = [](double value) {
+        vstring text("[");
+        text.appendText(formatNumber(value, -8));
+        text.appendChar(']');
+        return text;
+    };
+    if (restricted) {
+        const JohansenSpec& spec = *johansenSpec;
+        if (cointRestrictionText != nullptr) {
+            table.setCellTextC(0, row++, "Cointegration Restrictions: ");
+            cointRestrictionText->readPosition = 0;
+            for (const vstring* line = cointRestrictionText->nextLine(false); line != nullptr;
+                 line = cointRestrictionText->nextLine(false)) {
+                std::string kept;
+                for (const char* c = line->text(); *c != '\0'; ++c)
+                    if (static_cast<unsigned char>(*c) > ' ')
+                        kept += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+                if (kept.empty()) continue;
+                table.setCellText(0, row++, vstring(("      " + kept).c_str()));
+            }
+        }
+        const std::string converged =
+            spec.vecConverged != 0
+                ? "Convergence achieved after " + std::to_string(spec.vecIterations) + " iterations."
+                : "Maximum iterations (" + std::to_string(spec.maxIterations) + ") reached.";
+        table.writeWrappedText(row, vstring(converged.c_str()));
+        ++row;
+        table.writeWrappedText(row, vstring(spec.vecIdentified != 0
+                                                ? "Restrictions identify all cointegrating vectors"
+                                                : "Not all cointegrating vectors are identified"));
+        ++row;
+        if (spec.vecDegrees < 1) {
+            table.writeWrappedText(row, vstring("Restrictions are not binding (LR test not available)"));
+            ++row;
+        } else {
+            const std::string lr =
+                "LR test for binding restrictions (rank = " + std::to_string(r) + "): ";
+            table.writeWrappedText(row, vstring(lr.c_str()));
+            ++row;
+            table.setCellText(0, row, vstring(("Chi-square(" + std::to_string(spec.vecDegrees) + ")").c_str()));
+            table.setCellNumber(1, row++, spec.vecLRStatistic, -9);
+            table.setCellTextC(0, row, "Probability");
+            table.setCellNumber(1, row++,
+                                isNA(spec.vecLRStatistic)
+                                    ? NA
+                                    : chisqUpperTail(spec.vecLRStatistic, spec.vecDegrees),
+                                9.6f);
+        }
+        table.setRowFlags(row++, RuleRow);
+    }
+
+    // The relations.
+    table.setCellTextC(0, row, "Cointegrating Eq: ");
+    for (int i = 0; i < r; ++i)
+        table.setCellTextAligned(i + 1, row, vstring(("CointEq" + std::to_string(i + 1)).c_str()), 4);
+    ++row;
+    table.setRowFlags(row++, RuleRow);
+    const std::vector<std::string> variables = blankWords(cointVariableNames.text());
+    const Matrix* b = normalizedRelations.get();
+    const Matrix* bse = normalizedRelationSE.get();
+    constexpr double Tiny = 2.220446049250313e-16;
+    for (int l = 0; l < int(variables.size()) && !errorPending(); ++l) {
+        vstring name(variables[std::size_t(l)].c_str());
+        name.toOutputCase();
+        table.setCellText(0, row, name);
+        for (int i = 0; i < r; ++i)
+            if (b != nullptr && l < b->rowCount() && i < b->columnCount())
+                table.setCellNumber(i + 1, row, *b->cellAddress(i, l), -9);
+        ++row;
+        if (restricted && b != nullptr && bse != nullptr) {
+            bool any = false;
+            for (int i = 0; i < r; ++i) {
+                if (l >= bse->rowCount() || i >= bse->columnCount()) continue;
+                const double se = *bse->cellAddress(i, l);
+                if (isNA(se) || !(se > Tiny)) continue;
+                table.setCellNumberAligned(i + 1, row, se, -8, 0x44);
+                any = true;
+            }
+            if (any) {
+                ++row;
+                for (int i = 0; i < r; ++i) {
+                    if (l >= bse->rowCount() || i >= bse->columnCount()) continue;
+                    const double se = *bse->cellAddress(i, l);
+                    if (isNA(se) || !(se > Tiny)) continue;
+                    table.setCellTextAligned(i + 1, row, bracketed(*b->cellAddress(i, l) / se), 4);
+                }
+                ++row;
+            }
+        }
+        ++row;
+    }
+    // The last empty row becomes a rule.
+    table.setRowFlags(--row, RuleRow);
+    ++row;
+
+    // The short-run equations.
+    table.setCellTextC(0, row, "Error Correction:");
+    const std::vector<std::string> equations = blankWords(endogenousNames.text());
+    for (int e = 0; e < n; ++e) {
+        vstring name(e < int(equations.size()) ? equations[std::size_t(e)].c_str() : "");
+        name.toOutputCase();
+        table.setCellTextAligned(e + 1, row, name, 4);
+    }
+    ++row;
+    table.setRowFlags(row++, RuleRow);
+    const std::vector<std::string> regressors = blankWords(regressorNames.text());
+    for (int j = 0; j < k && !errorPending(); ++j) {
+        table.setCellText(0, row, vstring(j < int(regressors.size()) ? regressors[std::size_t(j)].c_str() : ""));
+        for (int e = 0; e < n; ++e) {
+            const double coef = *coefficients->cellAddress(e, j);
+            const double se = *standardErrors->cellAddress(e, j);
+            table.setCellNumber(e + 1, row, coef, -9);
+            table.setCellNumberAligned(e + 1, row + 1, se, -8, 0x44);
+            const double t = (isNA(coef) || isNA(se) || !(se > 0)) ? NA : coef / se;
+            table.setCellTextAligned(e + 1, row + 2, bracketed(t), 4);
+        }
+        row += 4;
+    }
 }

@@ -325,6 +325,11 @@ bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int
     scratch.exogenousText = exogenousText;
     scratch.sampleText = sampleText;
     scratch.lagText = lagText;
+    scratch.cointRank = cointRank;
+    scratch.trendCase = trendCase;
+    if (varType == 1 && normalizedRelations != nullptr)
+        scratch.normalizedRelations =
+            std::make_unique<Matrix>(static_cast<const nobject&>(*normalizedRelations));
     VarData data;
     if (!buildVarData(scratch, data, false)) return false;
     const int n = int(data.dependents.size());

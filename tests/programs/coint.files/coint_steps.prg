@@ -52,8 +52,8 @@ g.coint(b, 1)
 g.coint(1)
 
 ' The EC procedure reads its VEC options: as many relations as series is
-' error 92 and leaves the VAR as it was; the estimation of a VEC is not
-' part of this build.
+' error 92 and leaves the VAR as it was; the VEC keeps the restriction flag
+' of the VAR's last test, so its relation is the restricted one.
 v2.ec(c, 2) 1 1 y1 y2
 v2.ec(e, 1) 1 1 y1 y2
 scalar k2 = v2.@ncoef

@@ -75,8 +75,8 @@ smpl @all
 var v1.ls 1 1 y1
 show v1.stats
 
-' A failed estimation leaves the VAR as it was: 31 endogenous series, and
-' the error-correction estimation, which is not available yet.
+' A failed estimation leaves the VAR as it was: 31 endogenous series; the
+' error-correction estimation then makes the VAR a VEC of rank 1.
 v.ls 1 1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1 y1
 v.ec 1 1 y1 y2
 scalar k = v.@ncoef

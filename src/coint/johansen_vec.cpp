@@ -1,0 +1,193 @@
+// johansen_vec.cpp - the cointegration stage of a VEC estimation.
+//
+// The VEC's relations come from a Johansen run with the VEC's stored
+// settings: with the restriction flag the switching estimate of the
+// restriction text (relations the text does not name are left free),
+// otherwise the normalized estimate (the identity on top of beta). The
+// deterministic terms that the trend case keeps outside the eigen problem
+// (C in cases C and D; the trend and C in case E) are then given to each
+// relation as minus the least-squares coefficients of beta'y(-1) on them,
+// so every relation is orthogonal to them over the sample. The relations,
+// the adjustment coefficients and the summary of the estimate go into the
+// VAR; nothing is written when a step fails.
+#include "coint/johansen.h"
+
+#include "coint/johansen_linear.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/text_object.h"
+#include "numeric/matrix.h"
+#include "var/var.h"
+#include "var/var_johansen_spec.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const double LogTwoPi = std::log(6.283185307179586);
+constexpr double CholeskyTolerance = 1e-11;
+
+bool blankText(const TextObject* text) {
+    if (text == nullptr) return true;
+    const char* bytes = text->text();
+    for (std::uint32_t i = 0; i < text->textLength(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) > ' ') return false;
+    return true;
+}
+
+std::unique_ptr<Matrix> matrixOf(const std::vector<double>& values, int rows, int columns) {
+    auto m = std::make_unique<Matrix>(columns, rows);
+    if (errorPending()) return nullptr;
+    for (int j = 0; j < columns; ++j)
+        for (int i = 0; i < rows; ++i) {
+            const std::size_t at = std::size_t(j) * rows + i;
+            *m->cellAddress(j, i) = at < values.size() ? values[at] : 0.0;
+        }
+    return m;
+}
+
+} // namespace
+
+std::vector<double> Johansen::estimateRelationDeterministics() {
+    std::vector<double> out;
+    if (errorPending() || trendCase > TrendE) return out;
+    const int p = levelCount, r = cointRank;
+    const int m = trendCase == TrendE ? 2 : 1;
+    // D = (trend, C) in case E, (C) otherwise: the level terms after the first p.
+    if (int(levelColumns.size()) < p + m) {
+        raiseError(err::InternalError);
+        return out;
+    }
+    std::vector<double> g(std::size_t(m) * m, 0.0), w(std::size_t(m) * r, 0.0);
+    const sample& over = *testSample;
+    std::vector<double> d(static_cast<std::size_t>(m));
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        for (int b = 0; b < m; ++b)
+            d[std::size_t(b)] = levelColumns[std::size_t(p + b)].at(t);
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < m; ++b)
+                g[std::size_t(b) * m + a] += d[std::size_t(a)] * d[std::size_t(b)];
+        for (int i = 0; i < r; ++i) {
+            double z = 0;
+            for (int l = 0; l < p; ++l)
+                z += levelColumns[std::size_t(l)].at(t) * beta[std::size_t(i) * p + l];
+            for (int b = 0; b < m; ++b)
+                w[std::size_t(i) * m + b] += d[std::size_t(b)] * z;
+        }
+    }
+    if (!jl::cholesky(g, m, CholeskyTolerance)) {
+        raiseError(err::NearSingularMatrix);
+        return out;
+    }
+    jl::lowerSolveColumns(g, m, w, r);
+    jl::lowerTransposeSolveColumns(g, m, w, r);
+    for (double& v : w)
+        v = -v;
+    out = w;
+    return out;
+}
+
+void Johansen::estimateVec() {
+    if (errorPending()) return;
+    if (var == nullptr) {
+        raiseError(err::InternalError);
+        return;
+    }
+    prepareData();
+    solveEigenproblem();
+    if (errorPending()) return;
+    const int n = seriesCount, p = levelCount, r = cointRank;
+    if (r < 1 || r >= n) {
+        raiseError(err::InvalidCointegratingCount);
+        return;
+    }
+    RestrictedResult result;
+    double logDet = NA;
+    if (restrict != 0) {
+        if (blankText(var->cointRestrictionText.get())) {
+            raiseError(err::NoRestriction);
+            return;
+        }
+        FreeForm betaForm, alphaForm;
+        if (!buildRestrictionMatrices(betaForm, alphaForm, *var->cointRestrictionText)) return;
+        const int d = p > 0 ? betaForm.rows / p : 0;
+        if (r < d) {
+            raiseErrorArgs(err::MessageInArgument,
+                           vstring("Restrictions not consistent with specified number of "
+                                   "cointegrating relations."),
+                           vstring());
+            return;
+        }
+        if (d < r) extendRestrictions(betaForm, alphaForm, r - d);
+        result = estimateRestricted(r, betaForm, alphaForm, maxIterations, convergence);
+        if (errorPending()) return;
+        logDet = result.logDet;
+    } else {
+        if (!estimateNormalized(r)) return;
+        result.converged = 1;
+        result.identified = 1;
+        result.iterations = 1;
+        result.degrees = r * (n - p);
+        result.lrStatistic = NA;
+        logDet = logDetOmega;
+    }
+    const double T = observationCount;
+    const double logLikelihood =
+        isNA(logDet) ? NA : -T / 2 * (n * (1 + LogTwoPi) + logDet);
+    const std::vector<double> deterministics = estimateRelationDeterministics();
+    if (errorPending()) return;
+    storeVecResults(result, logLikelihood, deterministics);
+}
+
+void Johansen::storeVecResults(const RestrictedResult& result, double logLikelihood,
+                               const std::vector<double>& deterministics) {
+    if (errorPending()) return;
+    const int n = seriesCount, p = levelCount, r = cointRank;
+    const int m = r > 0 ? int(deterministics.size()) / r : 0;
+    std::vector<double> relations(std::size_t(p + m) * r, 0.0), relationSE(relations.size(), 0.0);
+    for (int i = 0; i < r; ++i) {
+        for (int l = 0; l < p; ++l) {
+            relations[std::size_t(i) * (p + m) + l] = beta[std::size_t(i) * p + l];
+            relationSE[std::size_t(i) * (p + m) + l] = betaSE[std::size_t(i) * p + l];
+        }
+        for (int b = 0; b < m; ++b)
+            relations[std::size_t(i) * (p + m) + p + b] = deterministics[std::size_t(i) * m + b];
+    }
+    auto relationMatrix = matrixOf(relations, p + m, r);
+    auto relationSEMatrix = matrixOf(relationSE, p + m, r);
+    auto alphaMatrix = matrixOf(alpha, n, r);
+    auto alphaSEMatrix = matrixOf(alphaSE, n, r);
+    if (errorPending()) return;
+    var->clearResults();
+    var->normalizedRelations = std::move(relationMatrix);
+    var->normalizedRelationSE = std::move(relationSEMatrix);
+    var->restrictedMatrices[0] = std::move(alphaMatrix);
+    var->restrictedMatrices[1] = std::move(alphaSEMatrix);
+    if (var->johansenSpec == nullptr) var->johansenSpec = std::make_unique<JohansenSpec>(var);
+    JohansenSpec& spec = *var->johansenSpec;
+    spec.vecConverged = result.converged;
+    spec.vecIdentified = result.identified;
+    spec.vecIterations = result.iterations;
+    spec.vecDegrees = result.degrees;
+    spec.vecLRStatistic = result.lrStatistic;
+    spec.vecLogLikelihood = logLikelihood;
+}
+
+namespace {
+
+bool vecCointegrationStage(VAR& v) {
+    if (errorPending()) return false;
+    Johansen run(&v, 0);
+    if (v.johansenSpec != nullptr) run.loadSpec(*v.johansenSpec);
+    run.estimateVec();
+    return !errorPending();
+}
+
+} // namespace
+
+void installVecCointegration() {
+    installVecCointegrationStage(vecCointegrationStage);
+}

@@ -1,0 +1,284 @@
+// vec_test.cpp - VEC estimation: the cointegration stage and the short-run equations of every
+// trend case, the restricted stage, and the output blocks.
+//
+// Reference values: tests/coint/vec_reference_values.py (statsmodels VECM
+// with the deterministic terms that correspond to each trend case), run
+// offline; the fixture is that of johansen_test.cpp.
+#include "coint/johansen.h"
+
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/text_object.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+#include "var/var.h"
+#include "var/var_johansen_spec.h"
+#include "workfile/series.h"
+
+#include <gtest/gtest.h>
+
+#include "workfile_file_fixture.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct VecReference {
+    int code;
+    int T;
+    int k;
+    std::vector<double> relations, relationSE, coefficients, standardErrors;
+    double logLikelihood;
+};
+
+// Coefficients and standard errors by equation, then regressor.
+const VecReference References[] = {
+#include "vec_reference_values.inc"
+};
+
+class VecTest : public WorkfileFileTest {
+  protected:
+    VecTest() : WorkfileFileTest("quarix-vec-") {}
+    void SetUp() override {
+        WorkfileFileTest::SetUp();
+        installVarServices();
+        installCointServices();
+        annualWorkfile("1901", "2000");
+        const char* names[] = {"Y1", "Y2", "Y3"};
+        series* s[3];
+        for (int i = 0; i < 3; ++i)
+            s[i] = new series(vstring(names[i]), 1, 1);
+        double x1 = 0, x3 = 0;
+        for (int t = 0; t < 100; ++t) {
+            const double e1 = std::sin(1.3 * t) + 0.5 * std::cos(0.37 * t * t);
+            const double e2 = std::cos(0.7 * t) + 0.5 * std::sin(0.53 * t * t + 1);
+            const double e3 = std::sin(2.1 * t + 0.4) * std::cos(0.11 * t * t);
+            x1 += e1;
+            x3 += e3;
+            s[0]->values()[t] = x1;
+            s[1]->values()[t] = 0.5 * x1 + e2;
+            s[2]->values()[t] = x3 + 0.3 * e1;
+        }
+    }
+    static std::vector<vstring> options(std::initializer_list<const char*> words) {
+        std::vector<vstring> out(20);
+        int i = 0;
+        for (const char* w : words)
+            out[std::size_t(i++)] = vstring(w);
+        return out;
+    }
+    static const char* letter(int code) {
+        static const char* const letters[] = {"", "D", "E", "A", "B"};
+        return letters[code];
+    }
+    static std::string cell(DenseTable& t, int c, int r) {
+        vstring out;
+        t.getCellText(c, r, 0, out);
+        std::string s(out.text());
+        const std::size_t a = s.find_first_not_of(' ');
+        if (a == std::string::npos) return "";
+        return s.substr(a, s.find_last_not_of(' ') - a + 1);
+    }
+    static int findRow(DenseTable& t, const std::string& start) {
+        for (int r = 0; r < t.rowCount; ++r)
+            if (cell(t, 0, r).rfind(start, 0) == 0) return r;
+        return -1;
+    }
+};
+
+TEST_F(VecTest, EveryTrendCaseMatchesTheReference) {
+    for (const VecReference& ref : References) {
+        SCOPED_TRACE(ref.code);
+        VAR v;
+        ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"),
+                                       options({letter(ref.code), "1"}).data()),
+                  1);
+        ASSERT_EQ(pendingErrorCode(), 0);
+        EXPECT_EQ(v.observationCount, ref.T);
+        ASSERT_EQ(v.regressorCount, ref.k);
+        ASSERT_EQ(v.equationCount, 3);
+        const int rows = int(ref.relations.size());
+        ASSERT_NE(v.normalizedRelations, nullptr);
+        ASSERT_EQ(v.normalizedRelations->rowCount(), rows);
+        ASSERT_EQ(v.normalizedRelations->columnCount(), 1);
+        EXPECT_EQ(*v.normalizedRelations->cellAddress(0, 0), 1.0);
+        for (int l = 0; l < rows; ++l) {
+            EXPECT_NEAR(*v.normalizedRelations->cellAddress(0, l), ref.relations[std::size_t(l)], 1e-9);
+            EXPECT_NEAR(*v.normalizedRelationSE->cellAddress(0, l), ref.relationSE[std::size_t(l)], 1e-9);
+        }
+        for (int e = 0; e < 3; ++e)
+            for (int j = 0; j < ref.k; ++j) {
+                const std::size_t at = std::size_t(e) * ref.k + j;
+                EXPECT_NEAR(*v.coefficients->cellAddress(e, j), ref.coefficients[at], 1e-9) << e << " " << j;
+                EXPECT_NEAR(*v.standardErrors->cellAddress(e, j), ref.standardErrors[at], 1e-9) << e << " " << j;
+            }
+        ASSERT_NE(v.johansenSpec, nullptr);
+        const JohansenSpec& spec = *v.johansenSpec;
+        EXPECT_NEAR(spec.vecLogLikelihood, ref.logLikelihood, 1e-8);
+        EXPECT_EQ(spec.vecConverged, 1);
+        EXPECT_EQ(spec.vecIdentified, 1);
+        EXPECT_EQ(spec.vecIterations, 1);
+        EXPECT_EQ(spec.vecDegrees, (ref.code == TrendB || ref.code == TrendD) ? -1 : 0);
+        EXPECT_TRUE(isNA(spec.vecLRStatistic));
+        EXPECT_EQ(spec.trendCase, ref.code);
+        EXPECT_EQ(spec.cointRank, 1);
+    }
+}
+
+TEST_F(VecTest, RelationsOfTwoSeriesByCase) {
+    const struct {
+        int code;
+        int rows;
+        const char* names;
+    } cases[] = {{TrendC, 3, "Y1(-1) Y2(-1) C"},
+                 {TrendE, 4, "Y1(-1) Y2(-1) @TREND(01) C"},
+                 {TrendB, 3, "Y1(-1) Y2(-1) C"},
+                 {TrendA, 2, "Y1(-1) Y2(-1)"},
+                 {TrendD, 4, "Y1(-1) Y2(-1) @TREND(01) C"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        VAR v;
+        ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 1 Y1 Y2"), options({letter(c.code)}).data()), 1);
+        EXPECT_EQ(v.normalizedRelations->rowCount(), c.rows);
+        EXPECT_STREQ(v.cointVariableNames.text(), c.names);
+        // C is an unrestricted term of the relation: no standard error.
+        if (c.code == TrendC || c.code == TrendD || c.code == TrendE) {
+            EXPECT_EQ(*v.normalizedRelationSE->cellAddress(0, c.rows - 1), 0.0);
+        }
+    }
+}
+
+TEST_F(VecTest, ACaseCRelationHasMeanZeroOverTheSample) {
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1"}).data()), 1);
+    // The fixture's series again.
+    std::vector<double> y[3];
+    double x1 = 0, x3 = 0;
+    for (int t = 0; t < 100; ++t) {
+        const double e1 = std::sin(1.3 * t) + 0.5 * std::cos(0.37 * t * t);
+        const double e2 = std::cos(0.7 * t) + 0.5 * std::sin(0.53 * t * t + 1);
+        const double e3 = std::sin(2.1 * t + 0.4) * std::cos(0.11 * t * t);
+        x1 += e1;
+        x3 += e3;
+        y[0].push_back(x1);
+        y[1].push_back(0.5 * x1 + e2);
+        y[2].push_back(x3 + 0.3 * e1);
+    }
+    double sum = 0;
+    int count = 0;
+    // The sample 1904-2000: observations 3 .. 99, levels one before.
+    for (int t = 3; t < 100; ++t) {
+        double z = *v.normalizedRelations->cellAddress(0, 3);
+        for (int i = 0; i < 3; ++i)
+            z += *v.normalizedRelations->cellAddress(0, i) * y[i][std::size_t(t - 1)];
+        sum += z;
+        ++count;
+    }
+    EXPECT_EQ(count, v.observationCount);
+    EXPECT_NEAR(sum / count, 0.0, 1e-10);
+}
+
+TEST_F(VecTest, RestrictionsOnARelationBeyondTheRank) {
+    VAR v;
+    v.appendText(vstring("B(2,1)=1"), vstring("COINT"));
+    EXPECT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1", "RESTRICT"}).data()), 0);
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
+    EXPECT_NE(std::string(errorMessageText().text())
+                  .find("Restrictions not consistent with specified number of cointegrating relations."),
+              std::string::npos);
+    clearError();
+    EXPECT_EQ(v.estimated, 0);
+    EXPECT_EQ(v.johansenSpec, nullptr);
+}
+
+TEST_F(VecTest, ANormalizationOnlyRestrictionIsNotBinding) {
+    VAR v;
+    v.appendText(vstring("b(1,1)=1"), vstring("COINT"));
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1", "RESTRICT"}).data()), 1);
+    const JohansenSpec& spec = *v.johansenSpec;
+    EXPECT_EQ(spec.restrict, 1);
+    EXPECT_EQ(spec.vecDegrees, 0);
+    EXPECT_TRUE(isNA(spec.vecLRStatistic));
+    // The same space as the normalized estimate: beta(1) = 1 and the rest as there.
+    const VecReference& c = References[2];
+    for (int l = 0; l < 4; ++l)
+        EXPECT_NEAR(*v.normalizedRelations->cellAddress(0, l), c.relations[std::size_t(l)], 1e-6);
+    std::unique_ptr<DenseTable> table(v.estimationOutputTable());
+    ASSERT_NE(table, nullptr);
+    const int row = findRow(*table, "Cointegration Restrictions:");
+    ASSERT_GE(row, 0);
+    vstring line;
+    table->getCellText(0, row + 1, 0, line);
+    EXPECT_STREQ(line.text(), "      B(1,1)=1");
+    EXPECT_GE(findRow(*table, "Restrictions are not binding (LR test not available)"), 0);
+    EXPECT_LT(findRow(*table, "Chi-square("), 0);
+    // The fixed coefficient shows no standard error; the free ones do.
+    const int eq = findRow(*table, "Cointegrating Eq:");
+    ASSERT_GE(eq, 0);
+    EXPECT_EQ(cell(*table, 0, eq + 2), "Y1(-1)");
+    EXPECT_EQ(cell(*table, 0, eq + 3), "");
+    EXPECT_EQ(cell(*table, 0, eq + 4), "Y2(-1)");
+    EXPECT_EQ(cell(*table, 1, eq + 5).front(), '(');
+    EXPECT_EQ(cell(*table, 1, eq + 6).front(), '[');
+}
+
+TEST_F(VecTest, AnUnrestrictedTableShowsTheRelationsWithoutErrors) {
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1"}).data()), 1);
+    std::unique_ptr<DenseTable> table(v.estimationOutputTable());
+    ASSERT_NE(table, nullptr);
+    EXPECT_LT(findRow(*table, "Cointegration Restrictions:"), 0);
+    const int eq = findRow(*table, "Cointegrating Eq:");
+    ASSERT_GE(eq, 0);
+    EXPECT_EQ(cell(*table, 1, eq), "CointEq1");
+    EXPECT_EQ(cell(*table, 0, eq + 2), "Y1(-1)");
+    EXPECT_EQ(cell(*table, 0, eq + 4), "Y2(-1)");
+    EXPECT_EQ(cell(*table, 0, eq + 8), "C");
+    const int ec = findRow(*table, "Error Correction:");
+    ASSERT_EQ(ec, eq + 10);
+    EXPECT_EQ(cell(*table, 0, ec + 2), "CointEq1");
+    EXPECT_EQ(cell(*table, 0, ec + 6), "D(Y1(-1))");
+    EXPECT_EQ(cell(*table, 1, ec + 3).front(), '(');
+    EXPECT_EQ(cell(*table, 1, ec + 4).front(), '[');
+    // The system log likelihood of the estimate comes before the d.f. adjusted one.
+    const int ll = findRow(*table, "Log Likelihood");
+    ASSERT_GE(ll, 0);
+    EXPECT_EQ(findRow(*table, "Log Likelihood (d.f. adjusted)"), ll + 1);
+    EXPECT_EQ(cell(*table, 2, ll), std::string(formatNumber(v.johansenSpec->vecLogLikelihood, -9)));
+}
+
+} // namespace
+
+namespace {
+
+// A case E VEC over the workfile's limit: the relation of BB - BA/2, its
+// trend and constant, and the short-run fit on it. (BB carries a noise-like
+// term: with cos(0.7 t) alone, which follows a second-order recursion, one
+// combination of the equations would fit exactly.)
+TEST_F(VecTest, FourMillionObservations) {
+    workfile* big = activate(new workfile);
+    ASSERT_EQ(big->create(FreqUndated, vstring("1"), vstring("4000000")), 1);
+    auto* a = new series(vstring("BA"), 1, 1);
+    auto* b = new series(vstring("BB"), 1, 1);
+    double x = 0;
+    for (int t = 0; t < 4000000; ++t) {
+        x += std::sin(1.3 * t) + 0.5 * std::cos(0.37 * double(t) * t);
+        a->values()[t] = x;
+        b->values()[t] = 0.5 * x + std::cos(0.7 * t) + 0.5 * std::sin(0.53 * double(t) * t + 1);
+    }
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 1 BA BB"), options({"E"}).data()), 1)
+        << pendingErrorCode() << " " << errorMessageText().text();
+    EXPECT_EQ(v.observationCount, 4000000 - 2);
+    ASSERT_EQ(v.normalizedRelations->rowCount(), 4);
+    EXPECT_NEAR(*v.normalizedRelations->cellAddress(0, 1), -2.0, 1e-3);
+    EXPECT_EQ(v.regressorCount, 1 + 2 + 2);
+    ASSERT_NE(v.residualCovariance, nullptr);
+    EXPECT_GT(v.residualCovariance->determinant(), 0.0);
+}
+
+} // namespace
