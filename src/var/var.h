@@ -112,6 +112,10 @@ class VAR : public nobject {
     // in the variable order.
     void maCoefficients(const std::vector<int>& order, Matrix& phi, int h) const;
     nobject* arRootsView(const vstring* options, bool graph);
+    // The LAGLEN view (var_laglen.cpp): the criteria of every lag order up
+    // to the maximum; options (20 strings) or none. Null with the error
+    // pending, or after a cancelled dialog.
+    DenseTable* lagOrderView(const vstring* options);
     // The XY graph of the roots (a matrix of real and imaginary parts by
     // row) against the unit circle; the axes run to +-1.5, or to 0.1 past
     // the largest real or imaginary part when that reaches 1.4.

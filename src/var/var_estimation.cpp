@@ -234,7 +234,7 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
             if (c.constant) continue;
             SampleDataMember member;
             member.data = c.base;
-            member.dataShift = 0;
+            member.dataShift = c.shift;
             member.length = c.length;
             member.offset = c.shift;
             member.source = c.base;
@@ -512,6 +512,10 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         vstring rest(all.substr(at + 1).c_str());
         trimTextBlanks(rest);
         exogenous = rest.text();
+    } else if (!all.empty() && all.find_last_not_of(' ') != std::string::npos &&
+               all[all.find_last_not_of(' ')] == '@') {
+        // A closing "@" with nothing after it: no exogenous terms.
+        exogenous.clear();
     }
     if (options != nullptr && std::string(options[0].text()) == "?") {
         raiseError(err::NotYetImplemented);
