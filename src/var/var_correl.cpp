@@ -116,7 +116,8 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
     if (correlogramLags < 0) correlogramLags = -correlogramLags;
     if (correlogramForm == 2 && correlogramLags < 2) correlogramLags = 2;
     workfile* wf = currentWorkfile();
-    if (!saveName.empty() && wf != nullptr && wf->findObject(saveName.c_str(), 0, false) != nullptr) {
+    if (!saveName.empty() && wf != nullptr &&
+        wf->findObject(saveName.c_str(), 0, false) != nullptr) {
         raiseErrorTexts(err::AlreadyExists, saveName.c_str(), nullptr);
         return nullptr;
     }
@@ -145,14 +146,16 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
         std::string remark(nameText());
         for (char& ch : remark)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        remark = "Created by " + remark + ".correl(" + std::to_string(H) +
-                 (form == 0 ? ",L)" : ",V)");
+        remark =
+            "Created by " + remark + ".correl(" + std::to_string(H) + (form == 0 ? ",L)" : ",V)");
         addLabelRemark(*saved, vstring(remark.c_str()));
         if (!programRunning()) saved->show(0, 1);
         if (errorPending()) return nullptr;
     }
     const std::vector<std::string> names = blankWords(endogenousText.text());
-    auto name = [&](int j) { return vstring(j < int(names.size()) ? names[std::size_t(j)].c_str() : ""); };
+    auto name = [&](int j) {
+        return vstring(j < int(names.size()) ? names[std::size_t(j)].c_str() : "");
+    };
     auto* table = new DenseTable(K + 1, (H + 1) * (K + 1) + 20, 150, 0);
     int row = 0;
     table->setCellTextC(0, row++, "VAR Residual Cross-Correlations");

@@ -23,11 +23,11 @@
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/number_format.h"
-#include "core/vstring.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/vstring.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
@@ -249,16 +249,19 @@ DenseTable* VAR::lagOrderView(const vstring* options) {
         const std::size_t eq = o.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = o.substr(0, eq);
-        if (key == "VNAME" || key == "VSAVE") vectorName = o.substr(eq + 1).c_str();
-        else if (key == "MNAME" || key == "MSAVE") matrixName = o.substr(eq + 1).c_str();
+        if (key == "VNAME" || key == "VSAVE")
+            vectorName = o.substr(eq + 1).c_str();
+        else if (key == "MNAME" || key == "MSAVE")
+            matrixName = o.substr(eq + 1).c_str();
     }
     const int n = equationCount;
     if (!haveNumber) {
         if (!isInteractiveMenuCall()) {
-            p = lagCriteriaMaxLag > 0 ? lagCriteriaMaxLag : std::min(8, (observationCount - n) / 10);
+            p = lagCriteriaMaxLag > 0 ? lagCriteriaMaxLag
+                                      : std::min(8, (observationCount - n) / 10);
         } else {
-            const int start =
-                lagCriteriaMaxLag > 0 ? lagCriteriaMaxLag : std::min(8, (observationCount - n) / 10);
+            const int start = lagCriteriaMaxLag > 0 ? lagCriteriaMaxLag
+                                                    : std::min(8, (observationCount - n) / 10);
             vstring answer(std::to_string(start).c_str());
             if (editOneLine("LagSpec", answer, true, ui::NoWindow, true) != 1) return nullptr;
             p = answer.toInt();
