@@ -116,6 +116,14 @@ class VAR : public nobject {
     // in the variable order.
     void maCoefficients(const std::vector<int>& order, Matrix& phi, int h) const;
     nobject* arRootsView(const vstring* options, bool graph);
+    // The LAGLEN view (var_laglen.cpp): the criteria of every lag order up
+    // to the maximum; options (20 strings) or none. Null with the error
+    // pending, or after a cancelled dialog.
+    DenseTable* lagOrderView(const vstring* options);
+    // The CORREL view (var_correl.cpp): residual cross-correlations as a
+    // table by lag or by variable; the graph form and the dialog answer not
+    // available. The preset selects the graph form (the menu's call).
+    nobject* residCorrelogramView(const vstring* options, bool preset);
     // The XY graph of the roots (a matrix of real and imaginary parts by
     // row) against the unit circle; the axes run to +-1.5, or to 0.1 past
     // the largest real or imaginary part when that reaches 1.4.

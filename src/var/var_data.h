@@ -64,3 +64,11 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack);
 // The least squares of the data into the VAR's result fields (error 29 when
 // T <= k, 15 for collinear regressors).
 void estimateVarByOLS(VAR& owner, VarData& data);
+
+// The lag-order criteria of the data built for lags 1 to maxLag: m (6
+// columns, one row per order from 0 with exogenous regressors, else from
+// 1, and a last row of selections) receives the log likelihood, modified
+// LR, FPE, AIC, SC and HQ. False with error 29 (too few observations for
+// the largest order) or 15 (collinear regressors) pending.
+class Matrix;
+bool computeLagOrderCriteria(VarData& data, int n, int exogenousCount, int maxLag, Matrix& m);

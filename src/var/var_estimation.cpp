@@ -246,7 +246,8 @@ bool buildEstimationSample(VAR& owner, VarData& data) {
         seen.emplace_back(c.base, shift);
         SampleDataMember member;
         member.data = c.base;
-        member.dataShift = 0;
+        // The missing-value check reads each column at its own lag.
+        member.dataShift = shift;
         member.length = c.length;
         member.offset = shift;
         member.source = c.base;
@@ -689,6 +690,10 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         vstring rest(all.substr(at + 1).c_str());
         trimTextBlanks(rest);
         exogenous = rest.text();
+    } else if (!all.empty() && all.find_last_not_of(' ') != std::string::npos &&
+               all[all.find_last_not_of(' ')] == '@') {
+        // A closing "@" with nothing after it: no exogenous terms.
+        exogenous.clear();
     }
     if (options != nullptr && std::string(options[0].text()) == "?") {
         raiseError(err::NotYetImplemented);

@@ -217,8 +217,14 @@ nobject* VAR::makeView(int n, int report) {
     case 7:
         view = johansenTest(vstring(), nullptr, 1);
         break;
-    case 11: case 13: case 14: case 15: case 16:
-    case 18: case 19: case 20: case 21: case 24: case 26: case 28: case 29: case 40:
+    case 15:
+        view = lagOrderView(nullptr);
+        break;
+    case 20:
+        view = residCorrelogramView(nullptr, true);
+        break;
+    case 11: case 13: case 14: case 16:
+    case 18: case 19: case 21: case 24: case 26: case 28: case 29: case 40:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -277,7 +283,17 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
     case 131:
         appendText(arguments, options != nullptr ? options[0] : vstring());
         return errorPending() ? 0 : 1;
-    case 15: case 18: case 19: case 20: case 21: case 24:
+    case 15: {
+        nobject* made = lagOrderView(options);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
+    case 20: {
+        nobject* made = residCorrelogramView(options, false);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
+    case 18: case 19: case 21: case 24:
     case 29: case 40: case 113: case 116:
         raiseError(err::NotYetImplemented);
         return 0;
