@@ -172,11 +172,17 @@ class var_list : public nvMatrix, public DependencyOperands {
 
     // ---- report settings of groups ----
     GrpReportSpec* getReportSpec() const { return reportSpec_; }
-    // Drops the settings with every entry's (null); any other is refused.
+    // Replaces (and frees) the settings; null drops every entry's too.
     void setReportSpec(GrpReportSpec* spec);
-    // Entry i's settings; null for a bad index, error 400 when it has none.
+    // The settings, made with their defaults for the periods per year when
+    // the group has none.
+    GrpReportSpec* reportSpecCreating(int periodsPerYear);
+    // Entry i's settings, made with their defaults when absent; null for a
+    // bad index.
     ReportEntrySpec* entryReportSpec(int i);
-    // Entry i drops its settings (null); any other is refused.
+    // Entry i's settings as they are (null when none or a bad index).
+    const ReportEntrySpec* storedEntryReportSpec(int i) const;
+    // Entry i takes (and owns) the settings, freeing its old ones.
     void setEntryReportSpec(int i, ReportEntrySpec* spec);
 
     // ---- texts and values ----
