@@ -8,6 +8,8 @@
 
 #include "core/dates.h"
 #include "core/dependency.h"
+#include "core/dialogs.h"
+#include "core/session.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -551,4 +553,203 @@ Table* makeGroupReportView(nobject& object) {
         return nullptr;
     }
     return made;
+}
+
+// ---------------------------------------------------------------------------
+// The option dialogs
+
+GroupReportDialogRecord groupReportDialogRecord;
+
+namespace {
+
+const std::uint32_t TransformCodes[] = {rf::level, rf::difference, rf::yearDifference,
+                                        rf::percentChange, rf::percentChangeAnnual,
+                                        rf::yearPercentChange};
+const char* const TransformTexts[] = {"Level (no transformation)", "1 Period Difference",
+                                      "1 Year Difference", "1 Period % Change",
+                                      "1 Period % Chng-Annual Rate", "1 Year % Change"};
+const std::uint32_t ConversionCodes[] = {rf::averageThenTransform, rf::transformThenAverage,
+                                         rf::sumThenTransform, rf::firstPeriod, rf::lastPeriod};
+const char* const ConversionTexts[] = {"Average then Transform", "Transform then Average",
+                                       "Sum then Transform", "First period", "Last period"};
+const int ColumnKindCodes[] = {ReportColumnsNative, ReportColumnsAnnual, ReportColumnsQuarterly,
+                               ReportColumnsMonthly, ReportColumnsNone};
+const char* const ColumnKindTexts[] = {"Native frequency", "Annual", "Quarterly", "Monthly", "None"};
+
+std::vector<std::uint32_t> transformCodes(bool entry, int row) {
+    std::vector<std::uint32_t> codes;
+    if (entry) codes.push_back(rf::transformDefault);
+    codes.insert(codes.end(), std::begin(TransformCodes), std::end(TransformCodes));
+    if (row == 1) codes.push_back(rf::noRow);
+    return codes;
+}
+
+std::vector<std::uint32_t> conversionCodes(bool entry) {
+    std::vector<std::uint32_t> codes;
+    if (entry) codes.push_back(rf::conversionDefault);
+    codes.insert(codes.end(), std::begin(ConversionCodes), std::end(ConversionCodes));
+    return codes;
+}
+
+int positionOf(const std::vector<std::uint32_t>& codes, std::uint32_t code) {
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == code) return static_cast<int>(i);
+    return 0;
+}
+
+std::uint32_t codeAt(const std::vector<std::uint32_t>& codes, int position) {
+    return position >= 0 && position < static_cast<int>(codes.size()) ? codes[std::size_t(position)]
+                                                                      : codes.front();
+}
+
+int parsedInt(const vstring& text, int fallback) {
+    const double v = parseNumberWithCommas(text.text());
+    if (isNA(v) || !std::isfinite(v) || v < -1e6 || v > 1e6) return fallback;
+    return static_cast<int>(std::lround(v));
+}
+
+// The rows of an entry (or of the whole report) into the record.
+void loadRows(GroupReportDialogRecord& r, const ReportEntrySpec& spec, bool entry) {
+    r.entryDialog = entry ? 1 : 0;
+    for (int row = 0; row < 2; ++row) {
+        r.transform[row] = positionOf(transformCodes(entry, row), spec.rowFormat[row] & rf::transformMask);
+        std::uint32_t v = spec.rowFormat[row] & rf::conversionMask;
+        if ((v & rf::conversionDefault) != 0) v = rf::conversionDefault;
+        r.conversion[row] = positionOf(conversionCodes(entry), v);
+        const int d = spec.rowDigits[row];
+        r.fixedDecimals[row] = d >= 0 && d <= 12 ? 1 : 0;
+        r.fixedChars[row] = d <= -1 && d >= -15 ? 1 : 0;
+        r.tableDefault[row] = entry && d == ReportDigitsDefault ? 1 : 0;
+        r.autoFormat[row] = r.fixedDecimals[row] + r.fixedChars[row] + r.tableDefault[row] == 0 ? 1 : 0;
+        r.decimals[row] = vstring(std::to_string(r.fixedDecimals[row] != 0 ? d : 2).c_str());
+        r.characters[row] = vstring(std::to_string(r.fixedChars[row] != 0 ? -d : 10).c_str());
+    }
+}
+
+void storeRows(const GroupReportDialogRecord& r, ReportEntrySpec& spec, bool entry) {
+    for (int row = 0; row < 2; ++row) {
+        spec.rowFormat[row] = codeAt(transformCodes(entry, row), r.transform[row]) |
+                              codeAt(conversionCodes(entry), r.conversion[row]);
+        int digits = ReportDigitsAuto;
+        if (entry && r.tableDefault[row] != 0) {
+            digits = ReportDigitsDefault;
+        } else if (r.fixedDecimals[row] != 0) {
+            const int d = parsedInt(r.decimals[row], -1);
+            digits = d >= 0 && d <= 12 ? d : ReportDigitsAuto;
+        } else if (r.fixedChars[row] != 0) {
+            const int c = parsedInt(r.characters[row], 0);
+            digits = c >= 1 && c <= 15 ? -c : ReportDigitsAuto;
+        }
+        spec.rowDigits[row] = digits;
+    }
+}
+
+bool runRecordDialog(const char* resource, const char* caption) {
+    auto* dialog = new ResourceDialog(ui::CommandWindowRef, resource);
+    dialog->title = caption;
+    return runModalDialog(dialog, false) == ui::IdOk;
+}
+
+} // namespace
+
+std::vector<std::string> reportTransformItems(bool entryDialog, int row) {
+    std::vector<std::string> items;
+    if (entryDialog) items.emplace_back("Table default");
+    items.insert(items.end(), std::begin(TransformTexts), std::end(TransformTexts));
+    if (row == 1) items.emplace_back("No second row");
+    return items;
+}
+
+std::vector<std::string> reportConversionItems(bool entryDialog) {
+    std::vector<std::string> items;
+    if (entryDialog) items.emplace_back("Table default");
+    items.insert(items.end(), std::begin(ConversionTexts), std::end(ConversionTexts));
+    return items;
+}
+
+std::vector<std::string> reportColumnKindItems(int set) {
+    return std::vector<std::string>(std::begin(ColumnKindTexts), std::end(ColumnKindTexts) - (set == 0 ? 1 : 0));
+}
+
+int GroupReport::memberOfRow(int row) const {
+    if (entryCount == 0) return 0;
+    const int e = (std::max(row, 1) - 1) % entryCount;
+    for (int i = e; i < entryCount; ++i)
+        if (entryMember[static_cast<std::size_t>(i)] >= 0) return entryMember[static_cast<std::size_t>(i)];
+    return 0;
+}
+
+bool runGroupReportTableDialog(GroupReport& report) {
+    if (errorPending() || report.source == nullptr) return false;
+    GrpReportSpec& spec = report.spec();
+    GroupReportDialogRecord& r = groupReportDialogRecord;
+    const GroupReportDialogRecord before = r;
+    loadRows(r, spec, false);
+    for (int i = 0; i < 2; ++i) {
+        r.columnKind[i] = 0;
+        for (int k = 0; k < (i == 0 ? 4 : 5); ++k)
+            if (ColumnKindCodes[k] == spec.columnKinds[i]) r.columnKind[i] = k;
+    }
+    r.allData = spec.sampleMode == 0 ? 1 : 0;
+    r.annualOnly = 1 - r.allData;
+    r.firstLast = spec.sampleMode == 2 ? 0 : 1;
+    r.yearsPerRow = vstring(std::to_string(spec.yearsPerRow).c_str());
+    r.observations = vstring(std::to_string(spec.obsPerRow).c_str());
+    r.naLabel = spec.naLabel;
+    r.useDisplayNames = spec.useDisplayNames != 0 ? 1 : 0;
+    if (!runRecordDialog("GRS_Table", "Table Options")) {
+        r = before;
+        return false;
+    }
+    storeRows(r, spec, false);
+    for (int i = 0; i < 2; ++i)
+        spec.columnKinds[i] = ColumnKindCodes[std::clamp(r.columnKind[i], 0, i == 0 ? 3 : 4)];
+    spec.sampleMode = r.allData != 0 ? 0 : (r.firstLast == 0 ? 2 : 1);
+    spec.yearsPerRow = std::max(parsedInt(r.yearsPerRow, 1), 1);
+    spec.obsPerRow = std::max(parsedInt(r.observations, 1), 1);
+    spec.yearsPerRow = std::min(spec.yearsPerRow, 32767);
+    spec.obsPerRow = std::min(spec.obsPerRow, 32767);
+    std::string na = r.naLabel.text();
+    if (na.size() > 10) na.resize(10);
+    spec.naLabel = vstring(na.c_str());
+    spec.useDisplayNames = r.useDisplayNames != 0 ? 1 : 0;
+    report.group().markModified();
+    report.rebuild();
+    return true;
+}
+
+bool runGroupReportEntryDialog(GroupReport& report, int row) {
+    if (errorPending() || report.source == nullptr || report.group().count() == 0) return false;
+    GroupReportDialogRecord& r = groupReportDialogRecord;
+    const GroupReportDialogRecord before = r;
+    int member = report.memberOfRow(row);
+    bool changed = false;
+    // Each pass edits one member; choosing another one in the series list
+    // ends the pass with its edits kept and starts one for that member.
+    for (int pass = 0; pass < 1000; ++pass) {
+        ReportEntrySpec& entry = *report.group().entryReportSpec(member);
+        loadRows(r, entry, true);
+        r.member = member;
+        r.switchMember = 0;
+        r.memberNames.clear();
+        for (int i = 0; i < report.group().count(); ++i)
+            r.memberNames.emplace_back(report.group().memberName(i).text());
+        r.headingAbove = entry.heading ? 1 : 0;
+        if (!runRecordDialog("GRS_Entry", "Series Table Row Description")) break;
+        storeRows(r, entry, true);
+        if (r.headingAbove == 0)
+            entry.heading.reset();
+        else if (!entry.heading)
+            entry.heading = vstring("");
+        changed = true;
+        if (r.switchMember == 0 || r.member == member || r.member < 0 ||
+            r.member >= report.group().count())
+            break;
+        member = r.member;
+    }
+    r = before;
+    if (!changed) return false;
+    report.group().markModified();
+    report.rebuild();
+    return true;
 }

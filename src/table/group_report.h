@@ -59,10 +59,16 @@ class GroupReport : public SpreadSheet {
     std::vector<std::uint32_t> entryFormat;
     vstring naText;
 
+    // Lays out again and recomputes the grid, the formats and the widths.
+    void rebuild();
+
   private:
+    friend bool runGroupReportTableDialog(GroupReport& report);
+    friend bool runGroupReportEntryDialog(GroupReport& report, int row);
     var_list& group() const;
     GrpReportSpec& spec() const;
-    void rebuild();
+    // The member a row shows (the next member's for a year or blank row).
+    int memberOfRow(int row) const;
     void fitFormats();
     // Which set and position the grid column is; false for column 0, the
     // blank column between the sets and any column past them.
@@ -74,6 +80,51 @@ class GroupReport : public SpreadSheet {
     std::string rowLabel(int e) const;
     void fitLabelColumn(int spacing);
 };
+
+// The transfer record of the two option dialogs, "GRS_Table" (the whole
+// report) and "GRS_Entry" (one member's rows). Lists are shown as list
+// positions; row r's controls are those of row 0 plus 30.
+struct GroupReportDialogRecord {
+    int entryDialog = 0;
+    int transform[2] = {0, 0};
+    int conversion[2] = {0, 0};
+    int fixedDecimals[2] = {0, 0};
+    int fixedChars[2] = {0, 0};
+    int autoFormat[2] = {1, 1};
+    int tableDefault[2] = {0, 0};
+    vstring decimals[2];
+    vstring characters[2];
+    // The whole report.
+    int columnKind[2] = {0, 0};
+    int allData = 1;
+    int annualOnly = 0;
+    vstring yearsPerRow;
+    int firstLast = 1; // 0 " first", 1 " last"
+    vstring observations;
+    vstring naLabel;
+    int useDisplayNames = 1;
+    // One member.
+    int member = 0;
+    std::vector<std::string> memberNames;
+    int headingAbove = 0;
+    int switchMember = 0; // set when another member was chosen in the list
+};
+extern GroupReportDialogRecord groupReportDialogRecord;
+
+// The list texts of the dialogs: the transformations of a row (with "Table
+// default" first in the entry dialog and "No second row" last for a
+// second row), the frequency conversions, the column kinds of a set.
+std::vector<std::string> reportTransformItems(bool entryDialog, int row);
+std::vector<std::string> reportConversionItems(bool entryDialog);
+std::vector<std::string> reportColumnKindItems(int set);
+
+// Runs "GRS_Table" over the report's settings; true after OK (the report
+// is rebuilt then).
+bool runGroupReportTableDialog(GroupReport& report);
+// Runs "GRS_Entry" for the member of the row (rows below 1 count as row
+// 1); choosing another member in the series list keeps the edits and
+// opens the dialog for that member. True when anything was changed.
+bool runGroupReportEntryDialog(GroupReport& report, int row);
 
 // The group view "dtable": a new report over the group and the active
 // workfile, or null with the error pending.
