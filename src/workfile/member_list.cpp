@@ -466,6 +466,33 @@ void var_list::setEntryReportSpec(int i, ReportEntrySpec* spec) {
     if (e.report != spec) delete std::exchange(e.report, spec);
 }
 
+void var_list::setReportTitle(const vstring& text) {
+    const sample* active = activeSample();
+    const int periods = active != nullptr ? frequencyPeriods(active->frequency) : 1;
+    reportSpecCreating(periods)->rowLabels[0] = text;
+}
+
+void var_list::setMemberHeading(int i, const vstring& text) {
+    ReportEntrySpec* entry = entryReportSpec(i);
+    if (entry == nullptr) return;
+    entry->heading = text;
+    markModified();
+}
+
+void var_list::clearMemberHeading(int i) {
+    ReportEntrySpec* entry = entryReportSpec(i);
+    if (entry == nullptr) return;
+    entry->heading.reset();
+    markModified();
+}
+
+void var_list::setMemberRowLabel(int i, int row, const vstring& text) {
+    ReportEntrySpec* entry = row == 0 || row == 1 ? entryReportSpec(i) : nullptr;
+    if (entry == nullptr) return;
+    entry->rowLabels[row] = text;
+    markModified();
+}
+
 // ---------------------------------------------------------------------------
 // Texts and values
 

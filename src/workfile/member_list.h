@@ -184,6 +184,14 @@ class var_list : public nvMatrix, public DependencyOperands {
     const ReportEntrySpec* storedEntryReportSpec(int i) const;
     // Entry i takes (and owns) the settings, freeing its old ones.
     void setEntryReportSpec(int i, ReportEntrySpec* spec);
+    // The texts of a report set by the code that builds the group: the
+    // title (the settings made for the active sample when absent), a
+    // member's heading, its removal, and the label of row 0 or 1. The
+    // member operations mark the group modified.
+    void setReportTitle(const vstring& text);
+    void setMemberHeading(int i, const vstring& text);
+    void clearMemberHeading(int i);
+    void setMemberRowLabel(int i, int row, const vstring& text);
 
     // ---- texts and values ----
     // The labels, each followed by one blank. Without all, unnamed formula

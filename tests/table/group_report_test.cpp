@@ -191,6 +191,29 @@ TEST_F(GroupReportTest, TypingIntoQuarterlyLevelsChangesTheSeries) {
     EXPECT_EQ(cellText(report, 0, 1), "Output");
 }
 
+// The texts that code building a report sets: the title, a heading row
+// above a member, and a row label in place of the member's name.
+TEST_F(GroupReportTest, TitleHeadingsAndLabelsSetByCode) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2003");
+    makeSeries("X", {1, 2, 3});
+    makeSeries("Y", {4, 5, 6});
+    series_list* g = makeGroup("X Y");
+    g->setReportTitle(vstring("Solution"));
+    g->setMemberHeading(1, vstring("Prices"));
+    g->setMemberRowLabel(0, 0, vstring("Output"));
+    GroupReport report(g, wf, 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(std::string(report.title().text()), "Solution");
+    ASSERT_EQ(report.rowCount, 4);
+    EXPECT_EQ(cellText(report, 0, 1), "Output");
+    EXPECT_EQ(cellText(report, 0, 2), "Prices");
+    EXPECT_EQ(cellText(report, 1, 2), ""); // a heading row has no data
+    EXPECT_EQ(cellText(report, 0, 3), "Y");
+    g->clearMemberHeading(1);
+    report.listRows();
+    EXPECT_EQ(report.rowCount, 3);
+}
+
 TEST_F(GroupReportTest, WeeklyDataAreRefused) {
     workfile* wf = newWorkfile(FreqWeekly, "1/05/1994", "3/30/1994");
     makeSeries("X", {1, 2, 3});
