@@ -749,7 +749,7 @@ TEST_F(GroupRecordsTest, StoredGroupRecordsBuiltByHand) {
     const Case cases[] = {
         {"members in order", "Y X", -1, 0, 2},
         {"a member gone: reported, the rest skipped", "X Z Y", -1, 0, 1},
-        {"report settings this build cannot read", "X", 1, err::NotYetImplemented, 0},
+        {"a settings count without the settings record", "X", 1, err::NotWorkfileFormat, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
