@@ -24,6 +24,7 @@
 #include "stats/correlogram_dialogs.h"
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
+#include "table/group_report.h"
 #include "table/spreadsheet.h"
 #include "table/table_format.h"
 #include "ui/qt/dialog_form.h"
@@ -99,6 +100,74 @@ struct Binding {
     std::string (*caption)(); // empty: the template's
     void (*notify)(int id);   // a click the engine's dialog answers; may be null
 };
+
+// The group report's two option dialogs: the lists come from the engine,
+// their selections are list positions; choosing another member in the
+// entry dialog's series list closes it so that it opens for that member.
+void groupReportRowFields(Exchange& x, GroupReportDialogRecord& r) {
+    const bool entry = r.entryDialog != 0;
+    for (int row = 0; row < 2; ++row) {
+        const int k = 30 * row;
+        if (x.toForm()) {
+            x.values().items[1602 + k] = reportTransformItems(entry, row);
+            x.values().items[1603 + k] = reportConversionItems(entry);
+            x.values().states[1602 + k] = r.transform[row];
+            x.values().states[1603 + k] = r.conversion[row];
+        } else {
+            r.transform[row] = x.values().state(1602 + k);
+            r.conversion[row] = x.values().state(1603 + k);
+        }
+        x.state(1609 + k, r.fixedDecimals[row]);
+        x.state(1610 + k, r.fixedChars[row]);
+        x.state(1611 + k, r.autoFormat[row]);
+        if (entry) x.state(1615 + k, r.tableDefault[row]);
+        x.text(1613 + k, r.decimals[row]);
+        x.text(1614 + k, r.characters[row]);
+    }
+}
+
+void groupReportTableFields(Exchange& x) {
+    GroupReportDialogRecord& r = groupReportDialogRecord;
+    groupReportRowFields(x, r);
+    for (int set = 0; set < 2; ++set) {
+        const int id = set == 0 ? 1601 : 1631;
+        if (x.toForm()) {
+            x.values().items[id] = reportColumnKindItems(set);
+            x.values().states[id] = r.columnKind[set];
+        } else {
+            r.columnKind[set] = x.values().state(id);
+        }
+    }
+    x.state(1666, r.allData);
+    x.state(1667, r.annualOnly);
+    x.text(1660, r.yearsPerRow);
+    if (x.toForm()) {
+        x.values().items[1670] = {" first", " last"};
+        x.values().states[1670] = r.firstLast;
+    } else {
+        r.firstLast = x.values().state(1670);
+    }
+    x.text(1668, r.observations);
+    x.text(1662, r.naLabel);
+    x.state(1661, r.useDisplayNames);
+}
+
+void groupReportEntryFields(Exchange& x) {
+    GroupReportDialogRecord& r = groupReportDialogRecord;
+    groupReportRowFields(x, r);
+    if (x.toForm()) {
+        x.values().items[1665] = r.memberNames;
+        x.values().states[1665] = r.member;
+        if (r.switchMember != 0) x.values().close = 1;
+    } else {
+        r.member = x.values().state(1665);
+    }
+    x.state(1669, r.headingAbove);
+}
+
+void groupReportEntryNotify(int id) {
+    if (id == 1665) groupReportDialogRecord.switchMember = 1;
+}
 
 std::string titleOfCurrent() {
     ResourceDialog* dialog = ResourceDialog::current();
@@ -546,6 +615,8 @@ const Binding Bindings[] = {
     {"TableTitle", tableTitleFields, titleOfCurrent, nullptr},
     {"TXTPRINTOPT", printSetupFields, titleOfCurrent, nullptr},
     {"SeriesTransform", displayUnitsFields, titleOfCurrent, nullptr},
+    {"GRS_Table", groupReportTableFields, titleOfCurrent, nullptr},
+    {"GRS_Entry", groupReportEntryFields, titleOfCurrent, groupReportEntryNotify},
     {"WindowOptions", windowOptionFields, titleOfCurrent, windowOptionsFontButton},
     {"Paths", pathFields, titleOfCurrent, nullptr},
     {"ProgOptions", programOptionFields, titleOfCurrent, nullptr},

@@ -9,6 +9,7 @@
 #include "shell/base_window.h"
 #include "shell/option_dialogs.h"
 #include "table/dense_table.h"
+#include "table/group_report.h"
 #include "table/label_table.h"
 #include "table/output_filters.h"
 #include "table/spreadsheet.h"
@@ -560,9 +561,7 @@ void TTableWindow::rightButtonDown(int x, int y) {
     } else if (chosen == 482) {
         editTitle();
     } else if (chosen == 2900 || chosen == 2910) {
-        // The group report's option dialogs are not in this build.
-        raiseErrorIfNone(err::NotYetImplemented);
-        reportError();
+        runReportOptions(chosen);
     } else if (auto* run = commandServices().runMenuCommand) {
         run(chosen);
     }
@@ -778,6 +777,15 @@ void TTableWindow::toggleEditMode() {
 }
 
 TableTitleRecord tableTitleRecord;
+
+void TTableWindow::runReportOptions(int id) {
+    auto* report = dynamic_cast<GroupReport*>(table_);
+    if (report == nullptr || errorPending()) return;
+    const bool changed = id == 2900 ? runGroupReportTableDialog(*report)
+                                    : runGroupReportEntryDialog(*report, cursorRow_);
+    if (errorPending()) reportError();
+    if (changed) relayout();
+}
 
 void TTableWindow::editTitle() {
     if (table_ == nullptr || errorPending()) return;

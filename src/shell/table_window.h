@@ -157,6 +157,10 @@ class TTableWindow : public TTableSubWindow, public ui::TableViewClient {
     void toggleEditMode();
     // The Table Title dialog on the title; OK sets it and lays out again.
     void editTitle();
+    // The group report's "Table options" (2900) and "Row options" (2910),
+    // the latter for the member of the cursor row; the pane lays out again
+    // after OK.
+    void runReportOptions(int id);
 
     // ---- the layer's events ----
     void attachHost(ui::TableViewHost* host) override;

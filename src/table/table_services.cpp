@@ -6,7 +6,9 @@
 #include "core/record_classes.h"
 #include "core/views.h"
 #include "core/work_io_file.h"
+#include "workfile/view_builders.h"
 #include "table/dense_table.h"
+#include "table/group_report.h"
 #include "table/label_table.h"
 #include "table/spreadsheet.h"
 
@@ -21,6 +23,11 @@ object* tableReader(diskBuffer& record, workIOFile& file, object*) {
     if (!errorPending()) return made;
     delete made;
     return nullptr;
+}
+
+nobject* groupReportBuilder(const ViewRequest& request) {
+    if (errorPending() || request.object == nullptr) return nullptr;
+    return makeGroupReportView(*request.object);
 }
 
 } // namespace
@@ -42,4 +49,5 @@ void installTableServices() {
     tableServices().viewOutputText = tableViewOutputText;
     tableServices().makeSpreadsheet = spreadsheetHook;
     tableServices().makeLabelTable = makeLabelTable;
+    installViewBuilder(ViewKind::GroupReport, groupReportBuilder);
 }

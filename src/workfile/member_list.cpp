@@ -12,6 +12,7 @@
 // offset, and every access outside a member reads NA or writes nothing, so a
 // lagged member never reaches outside its series.
 #include "workfile/member_list.h"
+#include "workfile/report_spec.h"
 
 #include "core/labels.h"
 #include "core/na.h"
@@ -113,7 +114,7 @@ void var_list::shrinkToFit() {
 }
 
 void var_list::releaseEntry(MemberEntry& entry) {
-    entry.report = nullptr;
+    delete std::exchange(entry.report, nullptr);
     entry.label.clear();
     if (nobject* item = std::exchange(entry.object, nullptr)) item->release();
 }
@@ -143,15 +144,18 @@ void var_list::copyFrom(const var_list& other) {
     clear();
     setCapacity(other.count() + 1);
     if (errorPending()) return;
-    if (other.reportSpec_ != nullptr) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     memberClass_ = other.memberClass_;
     for (int i = 0; i < other.count() && !errorPending(); ++i) {
         const MemberEntry& from = other.entries_[static_cast<std::size_t>(i)];
         insertEntry(from.object, from.offset, from.label, 0, AtListEnd);
         if (errorPending()) return;
+    }
+    if (other.reportSpec_ != nullptr) {
+        setReportSpec(new GrpReportSpec(*other.reportSpec_));
+        for (int i = 0; i < other.count() && i < count(); ++i) {
+            const ReportEntrySpec* entry = other.entries_[static_cast<std::size_t>(i)].report;
+            if (entry != nullptr) setEntryReportSpec(i, new ReportEntrySpec(*entry));
+        }
     }
 }
 
@@ -429,31 +433,64 @@ void var_list::touchMember(int i, std::uint32_t time) {
 // Report settings
 
 void var_list::setReportSpec(GrpReportSpec* spec) {
-    if (spec != nullptr) {
-        // Settings this module could never free are not taken.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
-    reportSpec_ = nullptr;
-    for (MemberEntry& e : entries_)
-        e.report = nullptr;
+    if (spec == reportSpec_) return;
+    delete std::exchange(reportSpec_, spec);
+    if (spec == nullptr)
+        for (MemberEntry& e : entries_)
+            delete std::exchange(e.report, nullptr);
+}
+
+GrpReportSpec* var_list::reportSpecCreating(int periodsPerYear) {
+    if (reportSpec_ == nullptr) reportSpec_ = new GrpReportSpec(periodsPerYear);
+    return reportSpec_;
 }
 
 ReportEntrySpec* var_list::entryReportSpec(int i) {
     if (errorPending() || i < 0 || i >= count()) return nullptr;
     MemberEntry& e = entries_[static_cast<std::size_t>(i)];
-    if (e.report != nullptr) return e.report;
-    raiseError(err::NotYetImplemented);
-    return nullptr;
+    if (e.report == nullptr) e.report = new ReportEntrySpec();
+    return e.report;
+}
+
+const ReportEntrySpec* var_list::storedEntryReportSpec(int i) const {
+    if (i < 0 || i >= count()) return nullptr;
+    return entries_[static_cast<std::size_t>(i)].report;
 }
 
 void var_list::setEntryReportSpec(int i, ReportEntrySpec* spec) {
-    if (i < 0 || i >= count()) return;
-    if (spec != nullptr) {
-        raiseError(err::NotYetImplemented);
+    if (i < 0 || i >= count()) {
+        delete spec;
         return;
     }
-    entries_[static_cast<std::size_t>(i)].report = nullptr;
+    MemberEntry& e = entries_[static_cast<std::size_t>(i)];
+    if (e.report != spec) delete std::exchange(e.report, spec);
+}
+
+void var_list::setReportTitle(const vstring& text) {
+    const sample* active = activeSample();
+    const int periods = active != nullptr ? frequencyPeriods(active->frequency) : 1;
+    reportSpecCreating(periods)->rowLabels[0] = text;
+}
+
+void var_list::setMemberHeading(int i, const vstring& text) {
+    ReportEntrySpec* entry = entryReportSpec(i);
+    if (entry == nullptr) return;
+    entry->heading = text;
+    markModified();
+}
+
+void var_list::clearMemberHeading(int i) {
+    ReportEntrySpec* entry = entryReportSpec(i);
+    if (entry == nullptr) return;
+    entry->heading.reset();
+    markModified();
+}
+
+void var_list::setMemberRowLabel(int i, int row, const vstring& text) {
+    ReportEntrySpec* entry = row == 0 || row == 1 ? entryReportSpec(i) : nullptr;
+    if (entry == nullptr) return;
+    entry->rowLabels[row] = text;
+    markModified();
 }
 
 // ---------------------------------------------------------------------------

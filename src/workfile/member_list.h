@@ -172,12 +172,26 @@ class var_list : public nvMatrix, public DependencyOperands {
 
     // ---- report settings of groups ----
     GrpReportSpec* getReportSpec() const { return reportSpec_; }
-    // Drops the settings with every entry's (null); any other is refused.
+    // Replaces (and frees) the settings; null drops every entry's too.
     void setReportSpec(GrpReportSpec* spec);
-    // Entry i's settings; null for a bad index, error 400 when it has none.
+    // The settings, made with their defaults for the periods per year when
+    // the group has none.
+    GrpReportSpec* reportSpecCreating(int periodsPerYear);
+    // Entry i's settings, made with their defaults when absent; null for a
+    // bad index.
     ReportEntrySpec* entryReportSpec(int i);
-    // Entry i drops its settings (null); any other is refused.
+    // Entry i's settings as they are (null when none or a bad index).
+    const ReportEntrySpec* storedEntryReportSpec(int i) const;
+    // Entry i takes (and owns) the settings, freeing its old ones.
     void setEntryReportSpec(int i, ReportEntrySpec* spec);
+    // The texts of a report set by the code that builds the group: the
+    // title (the settings made for the active sample when absent), a
+    // member's heading, its removal, and the label of row 0 or 1. The
+    // member operations mark the group modified.
+    void setReportTitle(const vstring& text);
+    void setMemberHeading(int i, const vstring& text);
+    void clearMemberHeading(int i);
+    void setMemberRowLabel(int i, int row, const vstring& text);
 
     // ---- texts and values ----
     // The labels, each followed by one blank. Without all, unnamed formula

@@ -6,6 +6,7 @@
 // byte order in place. Before a reader allocates anything it checks that the
 // record's stated sizes agree with each other and lie inside the file.
 #include "workfile/object_records.h"
+#include "workfile/report_spec.h"
 
 #include "core/dependency.h"
 #include "core/na.h"
@@ -99,6 +100,7 @@ void installObjectRecordReaders() {
     setRecordReader(RecordClassScalar, scalarReader);
     setRecordReader(RecordClassTextObject, textReader);
     installGroupSpecReader();
+    installReportSpecReaders();
 }
 
 // ---------------------------------------------------------------------------
@@ -246,15 +248,17 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
                      const vstring& text2, int recordClass, nobject* const* savedObjects,
                      int savedCount) {
     if (errorPending()) return 0;
-    // The group's report settings and its members' belong to the output
-    // module, whose records this build cannot write.
-    if (list.getReportSpec() != nullptr) {
-        raiseError(err::NotYetImplemented);
-        return 0;
-    }
+    GrpReportSpec* report = list.getReportSpec();
     const bool withObjects = recordClass == RecordClassGroupSpecWithMembers;
     const int k = withObjects && savedObjects != nullptr ? savedCount : 0;
-    const std::int64_t size = GroupRecordBaseSize + (withObjects ? 4 + 4 * std::int64_t(k) : 0);
+    // With report settings: the group's link and one link per member.
+    const int reportLinks = report != nullptr ? 1 + list.count() : 0;
+    if (report != nullptr && list.count() > 32767) {
+        raiseError(err::NotWorkfileFormat);
+        return 0;
+    }
+    const std::int64_t size = GroupRecordBaseSize + (withObjects ? 4 + 4 * std::int64_t(k) : 0) +
+                              RecordLinkSize * std::int64_t(reportLinks);
     diskBuffer record(file, recordClass, size);
     putTextLink(record, file, text1);
     if (withObjects) {
@@ -262,7 +266,14 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
         for (int i = 0; i < k && !errorPending(); ++i)
             record.putInt(savedObjects[i] != nullptr ? saveRecords(*savedObjects[i], file) : 0);
     }
-    record.putShort(-1); // no report settings
+    if (report == nullptr) {
+        record.putShort(-1); // no report settings
+    } else {
+        record.putShort(static_cast<std::int16_t>(list.count()));
+        record.putReportSpec(report, true);
+        for (int i = 0; i < list.count() && !errorPending(); ++i)
+            record.putReportSpec(const_cast<ReportEntrySpec*>(list.storedEntryReportSpec(i)), false);
+    }
     // A stored specification counts the members it names; its list part
     // stays empty until the database layer fetches them.
     const auto* spec = dynamic_cast<const group_spec*>(&list);
@@ -303,11 +314,27 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
     } else if (file.version() >= FirstVersionWithGroupReportSpecs) {
         const std::int16_t s = record.getShort();
         if (s >= 0 && !errorPending()) {
-            // Report settings are read by the output module's readers; the
-            // factory says when they are not part of this build.
+            // The group's settings, then one member's settings per link; a
+            // link of any other class is a damaged record.
             object* settings = record.getObject();
-            delete settings;
-            raiseErrorIfNone(err::NotYetImplemented);
+            auto* spec = dynamic_cast<GrpReportSpec*>(settings);
+            if (spec == nullptr) {
+                delete settings;
+                raiseErrorIfNone(err::NotWorkfileFormat);
+            } else {
+                group->setReportSpec(spec);
+            }
+            for (int i = 0; i < s && !errorPending(); ++i) {
+                object* read = record.getObject();
+                if (read == nullptr) continue;
+                auto* entry = dynamic_cast<ReportEntrySpec*>(read);
+                if (entry == nullptr || dynamic_cast<GrpReportSpec*>(read) != nullptr) {
+                    delete read;
+                    raiseError(err::NotWorkfileFormat);
+                } else {
+                    group->setEntryReportSpec(i, entry); // one past the members is freed
+                }
+            }
         }
     }
     if (errorPending()) {

@@ -9,6 +9,7 @@
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
+#include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "core/work_io_file.h"
 #include "workfile/series_group.h"
@@ -748,7 +749,7 @@ TEST_F(GroupRecordsTest, StoredGroupRecordsBuiltByHand) {
     const Case cases[] = {
         {"members in order", "Y X", -1, 0, 2},
         {"a member gone: reported, the rest skipped", "X Z Y", -1, 0, 1},
-        {"report settings this build cannot read", "X", 1, err::NotYetImplemented, 0},
+        {"a settings count without the settings record", "X", 1, err::NotWorkfileFormat, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -890,6 +891,120 @@ TEST_F(GroupRecordsTest, EachClassSavesItsOwnRecordThroughItsSaveSlot) {
     DiskLink link{};
     EXPECT_GT(file.saveObject(*x_, link), 0);
     EXPECT_EQ(link.recordClass, 10);
+}
+
+} // namespace
+
+namespace {
+
+// A group with report settings: the group's record holds the member count,
+// the class-40 link and one class-41 link per member (empty for a member
+// without settings). Reading the file and saving what was read writes the
+// same bytes.
+TEST_F(GroupRecordsTest, ReportSettingsSaveAndReopenByteForByte) {
+    series_list group;
+    group.addNames(vstring("X Y"), 0, 1, 1, 0, 0);
+    ASSERT_EQ(group.count(), 2);
+    GrpReportSpec& spec = *group.reportSpecCreating(1);
+    spec.rowLabels[0] = vstring("Output and prices");
+    spec.columnKinds[1] = ReportColumnsNone;
+    spec.yearsPerRow = 3;
+    spec.naLabel = vstring("n.a.");
+    ReportEntrySpec& first = *group.entryReportSpec(0);
+    first.heading = vstring("Real activity");
+    first.rowLabels[1] = vstring("");
+    first.rowFormat[1] = reportformat::sumThenTransform | reportformat::yearPercentChange;
+    first.rowDigits[0] = 3;
+
+    const std::string file = path("report.wf1");
+    DiskLink link;
+    writeWith(file, [&](workIOFile& out) { EXPECT_EQ(saveGroupRecord(group, out, link), 1); });
+    EXPECT_EQ(link.total, 40 + 3 * 18);
+    const Bytes stored = readFile(file);
+    // After the first text link: the member count and the three links.
+    EXPECT_EQ(filebytes::load16(stored.data() + link.position + 18), 2);
+    const unsigned char* links = stored.data() + link.position + 20;
+    EXPECT_EQ(filebytes::load16(links), RecordClassGroupReportSpec);
+    EXPECT_EQ(filebytes::load32(links + 2), GroupReportRecordSize);
+    EXPECT_EQ(filebytes::load16(links + 18), RecordClassReportEntrySpec);
+    EXPECT_EQ(filebytes::load32(links + 20), ReportEntryRecordSize);
+    EXPECT_EQ(filebytes::load16(links + 36), 0); // Y has no settings
+
+    auto back = readBack(file, link);
+    auto* read = as<series_list>(back);
+    ASSERT_NE(read, nullptr) << pendingErrorCode();
+    const GrpReportSpec* readSpec = read->getReportSpec();
+    ASSERT_NE(readSpec, nullptr);
+    EXPECT_EQ(readSpec->rowLabels[0].value_or("none").text(), std::string("Output and prices"));
+    EXPECT_EQ(readSpec->columnKinds[1], ReportColumnsNone);
+    EXPECT_EQ(readSpec->yearsPerRow, 3);
+    EXPECT_EQ(std::string(readSpec->naLabel.text()), "n.a.");
+    const ReportEntrySpec* readFirst = read->storedEntryReportSpec(0);
+    ASSERT_NE(readFirst, nullptr);
+    EXPECT_EQ(std::string(readFirst->heading.value_or("none").text()), "Real activity");
+    ASSERT_TRUE(readFirst->rowLabels[1].has_value()); // an empty label stays a label
+    EXPECT_FALSE(readFirst->rowLabels[0].has_value());
+    EXPECT_EQ(readFirst->rowDigits[0], 3);
+    EXPECT_EQ(read->storedEntryReportSpec(1), nullptr);
+
+    const std::string again = path("again.wf1");
+    DiskLink second;
+    writeWith(again, [&](workIOFile& out) { EXPECT_EQ(saveGroupRecord(*read, out, second), 1); });
+    EXPECT_EQ(readFile(again), stored);
+
+    // A file written before headings were kept: the entry record ends
+    // after its rows, and the heading is not read.
+    Bytes old = stored;
+    old[36] = 422 & 0xFF;
+    old[37] = 422 >> 8;
+    const std::string oldFile = path("old.wf1");
+    writeFile(oldFile, old);
+    auto oldBack = readBack(oldFile, link);
+    auto* oldRead = as<series_list>(oldBack);
+    ASSERT_NE(oldRead, nullptr) << pendingErrorCode();
+    ASSERT_NE(oldRead->storedEntryReportSpec(0), nullptr);
+    EXPECT_FALSE(oldRead->storedEntryReportSpec(0)->heading.has_value());
+    EXPECT_TRUE(oldRead->storedEntryReportSpec(0)->rowLabels[1].has_value());
+}
+
+// Damaged settings end the group's reading with error 51: a row count
+// other than 2, a column kind count above 2, and a class-40 link where a
+// member's class-41 link belongs.
+TEST_F(GroupRecordsTest, DamagedReportSettingsAreRefused) {
+    series_list group;
+    group.addNames(vstring("X"), 0, 1, 1, 0, 0);
+    group.reportSpecCreating(1);
+    group.entryReportSpec(0);
+    const std::string file = path("report.wf1");
+    DiskLink link;
+    writeWith(file, [&](workIOFile& out) { EXPECT_EQ(saveGroupRecord(group, out, link), 1); });
+    const Bytes stored = readFile(file);
+    const std::size_t links = link.position + 20;
+    const std::uint32_t groupSpecAt = filebytes::load32(stored.data() + links + 10);
+    const std::uint32_t entryAt = filebytes::load32(stored.data() + links + 18 + 10);
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        std::vector<unsigned char> bytes;
+    };
+    const std::vector<Damage> cases = {
+        {"entry row count 3", entryAt, {3, 0}},
+        {"group row count 0", groupSpecAt, {0, 0}},
+        {"column kind count 7", groupSpecAt + 2 + 52, {7, 0}},
+        {"a group link for the member", links + 18, {40, 0, 136, 0, 0, 0}},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        Bytes damaged = stored;
+        std::copy(d.bytes.begin(), d.bytes.end(), damaged.begin() + std::ptrdiff_t(d.at));
+        const std::string name = path("damaged.wf1");
+        writeFile(name, damaged);
+        clearError();
+        auto back = readBack(name, link);
+        EXPECT_EQ(back, nullptr);
+        EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
+    }
+    clearError();
 }
 
 } // namespace
