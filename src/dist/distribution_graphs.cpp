@@ -165,6 +165,9 @@ void empiricalQuantilesOf(const std::vector<double>& x, int m, int method, doubl
 std::unique_ptr<Graph> xyGraph(const Matrix& data, Graph* page) {
     auto g = std::make_unique<MatrixGraph>(&data, GraphTypeXYLine, page);
     if (errorPending()) return nullptr;
+    // The type's defaults and the template first, so that the styles the
+    // caller sets are not replaced when the graph is shown.
+    g->syncWithTemplate(0);
     return g;
 }
 
@@ -678,6 +681,7 @@ Graph* scatterMatrixView(series_list& g) {
             auto graph = std::make_unique<SeriesGraph>(&pair, GraphTypeXYLine, page.get(), nullptr,
                                                        activeSample());
             if (errorPending()) break;
+            graph->syncWithTemplate(0);
             graph->setSeriesLine(1, seriesDefaultColor(0), 128, 0.75, 0);
             graph->setAttributeOption(DualScaleOption, 0);
             graph->attributes().setFrameSize(3, 3, -1);

@@ -193,6 +193,9 @@ void saveFitted(series_list& g, const std::string& name, const double* fitted,
 Graph* scatterFitGraph(Matrix& data, series_list& g, const std::string& title) {
     auto graph = std::make_unique<MatrixGraph>(&data, GraphTypeXYLine, nullptr);
     if (errorPending()) return nullptr;
+    // The type's defaults and the template first, so that the styles below
+    // are not replaced when the graph is shown.
+    graph->syncWithTemplate(0);
     graph->setAttributeOption(SpecialGraphOption, SmoothingGraphKind);
     // Line attributes count the plotted series after the X column: the
     // data as symbols, the first fit as a red line.

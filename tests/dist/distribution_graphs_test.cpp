@@ -137,6 +137,12 @@ TEST_F(DistributionGraphsTest, QQViewOfOneSeriesIsOneGraph) {
     std::unique_ptr<Graph> graph(qqPlotView(*g, Options({"E", "Q=T"}).get()));
     ASSERT_TRUE(graph) << pendingErrorCode();
     EXPECT_FALSE(graph->isMultiple());
+    // The quantile pairs are symbols, also after a window synchronises it.
+    graph->syncWithTemplate(0);
+    const GrSeriesAttr* pairs = graph->attributes().seriesAttr(1, 0);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_NE(pairs->lineByte & 0x80, 0);
+    EXPECT_EQ(pairs->symbolByte & 0x80, 0);
 }
 
 TEST_F(DistributionGraphsTest, EmpiricalQuantilesUseTheSmallerCountAndEveryPair) {

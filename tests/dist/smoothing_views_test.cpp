@@ -213,6 +213,17 @@ TEST_F(SmoothingViewsTest, FitTitles) {
         EXPECT_EQ(titleOf(*graph), c.title);
         EXPECT_EQ(legendOf(*graph, 0), "X");
         EXPECT_EQ(legendOf(*graph, 1), "Y");
+        // Shown in a window the graph is synchronised again: the data stay
+        // symbols without a line and the fit a line without symbols.
+        graph->syncWithTemplate(0);
+        const GrSeriesAttr* data = graph->attributes().seriesAttr(1, 0);
+        const GrSeriesAttr* fit = graph->attributes().seriesAttr(2, 0);
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(fit, nullptr);
+        EXPECT_NE(data->lineByte & 0x80, 0) << c.title;
+        EXPECT_EQ(data->symbolByte & 0x80, 0) << c.title;
+        EXPECT_EQ(fit->lineByte & 0x80, 0) << c.title;
+        EXPECT_NE(fit->symbolByte & 0x80, 0) << c.title;
     }
 }
 
