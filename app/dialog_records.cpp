@@ -22,6 +22,7 @@
 #include "shell/option_dialogs.h"
 #include "stats/bystat.h"
 #include "stats/correlogram_dialogs.h"
+#include "stats/hp_filter.h"
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
 #include "table/group_report.h"
@@ -517,6 +518,14 @@ void identSpecFields(Exchange& x) {
     x.text(701, dialog->lagText);
 }
 
+// The Hodrick-Prescott filter edits the caller's record (stats/hp_filter.h).
+void hpFilterFields(Exchange& x) {
+    auto* dialog = dynamic_cast<HPfilterDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    x.text(481, dialog->record().name);
+    x.text(482, dialog->record().parameterText);
+}
+
 // The unit root dialog: the record's fields, and what the chosen test and
 // method show (unitRootDialogControls), recomputed after every choice.
 template <std::size_t N> void copyText(char (&field)[N], const std::string& text) {
@@ -644,6 +653,7 @@ const Binding Bindings[] = {
     {"Import_Export", importExportFields, titleOfCurrent, nullptr},
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
+    {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
 };

@@ -228,6 +228,8 @@ class sample : public nobject, public basedate {
     // status line when asked); 1 when the sample changed. The text is then
     // trimmed to the included ends (makeOutputHeader without a header).
     int makeContiguous(int announce);
+    // The name the filters and smoothers use for makeContiguous.
+    int makeContinuous(int announce) { return makeContiguous(announce); }
 
     // ---- estimation output header (sample_adjust.cpp) ----
     // Trims each date pair of the text to its included ends, rewrites the

@@ -10,6 +10,7 @@
 // statistics by classification (bystat.h).
 #include "stats/bystat.h"
 #include "stats/groupviews.h"
+#include "stats/hp_filter.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
 
@@ -56,4 +57,5 @@ void installStatisticsServices() {
     installUnitRootViewBuilder();
     installStatsByClassificationViewBuilder();
     installGrangerViewBuilder();
+    installHpFilterViewBuilder();
 }

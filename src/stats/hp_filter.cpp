@@ -1,0 +1,352 @@
+// hp_filter.cpp - the Hodrick-Prescott filter of a series (see hp_filter.h).
+#include "stats/hp_filter.h"
+
+#include "core/dates.h"
+#include "core/dependency.h"
+#include "core/labels.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "graph/graph_kinds.h"
+#include "numeric/sort_index.h"
+#include "workfile/graph_types.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Band storage of the upper triangle, two diagonals above the main one.
+constexpr int BandRows = 3;
+constexpr int MaxLambda = 1000000000;
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string firstWord(const vstring* text) {
+    if (text == nullptr) return {};
+    const std::string s(text->text());
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    const std::size_t b = s.find_first_of(" \t\r\n", a);
+    return s.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+int frequencyOfActive() {
+    const workfile* wf = currentWorkfile();
+    const basedate* base = wf != nullptr ? wf->dateBase() : nullptr;
+    return base != nullptr ? base->frequency : FreqUndated;
+}
+
+// The integer value of a parameter text: its leading number, truncated
+// toward zero and kept inside the 32-bit range; 0 for no number.
+int integerValueOf(const vstring& text) {
+    const double v = std::strtod(text.text(), nullptr);
+    if (!std::isfinite(v)) return v > 0 ? MaxLambda : -MaxLambda;
+    return static_cast<int>(std::fmax(std::fmin(std::trunc(v), 2147483647.0), -2147483648.0));
+}
+
+// The call's record: what the steps share, and what the end undoes.
+struct HPfiltering {
+    series* source = nullptr;
+    series* trend = nullptr;
+    bool created = false;
+    vstring trendName;
+    std::unique_ptr<sample> estimation;
+    int lambda = 0;
+    HpFilterRecord buffer;
+
+    explicit HPfiltering(series& y) : source(&y) {}
+    HPfiltering(const HPfiltering&) = delete;
+    HPfiltering& operator=(const HPfiltering&) = delete;
+    ~HPfiltering();
+
+    void readOptions(const vstring* options, const vstring* arguments);
+    void prepareOutput();
+    void computeTrend();
+    void recordHistory();
+};
+
+HPfiltering::~HPfiltering() {
+    if (!errorPending() || !created || trend == nullptr) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) return;
+    const GlobalErrorHolder held;
+    const std::string name(trend->nameText());
+    wf->deleteObject(name.c_str(), TypeSeries, false);
+}
+
+void HPfiltering::readOptions(const vstring* options, const vstring* arguments) {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    const int frequency = frequencyOfActive();
+    std::string name = firstWord(arguments);
+    const bool named = !name.empty();
+    if (!named) {
+        vstring base("HPTREND");
+        int number = 1;
+        name = wf->newUniqueName(base, &number).text();
+        if (errorPending()) return;
+    }
+    std::string cased(name.size() + 1, '\0');
+    vstring(name.c_str()).copyToDialogCase(cased.data());
+    buffer.name = vstring(cased.c_str());
+    buffer.parameterText = vstring(std::to_string(hpDefaultLambda(frequency)).c_str());
+
+    bool numbered = false;
+    if (options != nullptr) {
+        vstring first(options[0]);
+        first.trim();
+        if (!first.empty() && isNumberText(first.text())) {
+            const double v = parseNumberWithCommas(first.text());
+            if (std::isfinite(v)) {
+                const int bounded = static_cast<int>(std::trunc(std::fmax(0.0, std::fmin(v, 1e9))));
+                buffer.parameterText = vstring(std::to_string(bounded).c_str());
+                numbered = true;
+            }
+        }
+    }
+    if ((!named || !numbered) && isInteractiveMenuCall()) {
+        if (runModalDialog(new HPfilterDialog(buffer), false) != ui::IdOk) {
+            raiseErrorIfNone(err::SilentStop);
+            return;
+        }
+        if (errorPending()) return;
+    }
+    trendName = vstring(upper(buffer.name.text()).c_str());
+    trendName.trim();
+    lambda = integerValueOf(buffer.parameterText);
+    if (lambda < 0) lambda = hpNegativeLambda(frequency);
+}
+
+void HPfiltering::prepareOutput() {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    const sample* active = activeSample();
+    if (wf == nullptr || active == nullptr) {
+        raiseErrorIfNone(err::NoWorkfile);
+        return;
+    }
+    nobject* found = wf->findObject(trendName.text(), 0, false);
+    if (found == source) {
+        raiseError(err::DestinationSameAsSource);
+        return;
+    }
+    if (found != nullptr && found->typeCode() != TypeSeries) {
+        raiseErrorArgs(err::ExistsWithDifferentType, trendName, vstring());
+        return;
+    }
+    // An existing trend keeps its values until the new ones exist.
+    estimation = std::make_unique<sample>(*active);
+    estimation->excludeNAOfSeries(sampleMemberOf(*source, 0));
+    const int cut = estimation->makeContinuous(0);
+    if (errorPending()) return;
+    if (estimation->includedCount < 4) {
+        raiseError(cut != 0 ? err::NeedsContinuousSample : err::InsufficientObservations);
+        return;
+    }
+    if (found != nullptr) {
+        trend = static_cast<series*>(found);
+        return;
+    }
+    trend = new series(trendName, 1, 1);
+    if (errorPending()) {
+        delete trend;
+        trend = nullptr;
+        return;
+    }
+    created = true;
+}
+
+void HPfiltering::computeTrend() {
+    if (errorPending()) return;
+    const Index observations(estimation.get());
+    const int n = observations.size();
+    std::vector<double> y(static_cast<std::size_t>(n));
+    const double* x = source->values();
+    for (int k = 0; k < n; ++k)
+        y[static_cast<std::size_t>(k)] = x[observations.order()[k]];
+    if (!hpTrend(y.data(), n, lambda)) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    double* out = trend->values();
+    const int length = trend->observationCount();
+    for (int t = 0; t < length; ++t)
+        out[t] = NA;
+    for (int k = 0; k < n; ++k)
+        out[observations.order()[k]] = y[static_cast<std::size_t>(k)];
+}
+
+void HPfiltering::recordHistory() {
+    if (errorPending()) return;
+    notifyDependents(*trend, 1);
+    const std::string line = std::string(source->nameText()) + ".hpf(" + std::to_string(lambda) +
+                             ") " + trend->nameText();
+    appendLabelHistory(*trend, vstring(lower(line).c_str()), estimation.get());
+}
+
+nobject* hpFilterBuilder(const ViewRequest& request) {
+    auto* y = dynamic_cast<series*>(request.object);
+    if (y == nullptr) {
+        raiseError(err::InternalError);
+        return nullptr;
+    }
+    return hpFilterProc(*y, request.options, request.arguments);
+}
+
+} // namespace
+
+int hpDefaultLambda(int frequency) {
+    if (frequency == FreqAnnual) return 100;
+    if (frequency == FreqQuarterly) return 1600;
+    return 14400;
+}
+
+int hpNegativeLambda(int frequency) {
+    if (frequency == FreqQuarterly) return 1600;
+    if (frequency == FreqMonthly) return 14400;
+    return 100;
+}
+
+namespace {
+
+// Column j of I + lambda K'K above and on the diagonal: A(j-2, j),
+// A(j-1, j), A(j, j). Row r of K is the second difference at r, r + 1,
+// r + 2 with weights (1, -2, 1), r = 0 .. n - 3; (K'K)(i, j) sums
+// w(i - r) w(j - r) over the rows that reach both. Away from the ends that
+// is 1, -4 and 6; the ends give the diagonals 1, 5, ..., 5, 1 and -2, -4,
+// ..., -4, -2.
+inline void bandColumn(int j, int n, double lambda, double out[3]) {
+    if (j >= 4 && j + 2 < n) {
+        out[0] = lambda;
+        out[1] = -4 * lambda;
+        out[2] = 1 + 6 * lambda;
+        return;
+    }
+    static constexpr double w[3] = {1.0, -2.0, 1.0};
+    const int rows = n - 2;
+    for (int k = 0; k <= 2; ++k) {
+        const int i = j - k; // the cell k above the diagonal
+        double sum = 0;
+        if (i >= 0)
+            for (int r = std::max(0, j - 2); r <= std::min(i, rows - 1); ++r)
+                sum += w[i - r] * w[j - r];
+        out[2 - k] = (k == 0 ? 1.0 : 0.0) + lambda * sum;
+    }
+}
+
+} // namespace
+
+void hpFillBandMatrix(int n, double lambda, std::vector<double>& band) {
+    band.assign(static_cast<std::size_t>(BandRows) * static_cast<std::size_t>(n), 0.0);
+    for (int j = 0; j < n; ++j)
+        bandColumn(j, n, lambda, band.data() + static_cast<std::size_t>(j) * BandRows);
+}
+
+bool hpTrend(double* y, int n, double lambda) {
+    if (n < 1) return true;
+    // A = L D L', L unit lower triangular with two subdiagonals: l1[j] =
+    // L(j, j-1), l2[j] = L(j, j-2), d[j] = D(j). A pivot of magnitude below
+    // 1e-20 is taken as 1e-20; a positive definite A (lambda >= 0) has
+    // pivots of at least 1. The forward substitution L z = y runs in the
+    // same pass; then D w = z and L' x = w.
+    const std::size_t size = static_cast<std::size_t>(n);
+    std::unique_ptr<double[]> l1(new double[size]), l2(new double[size]), d(new double[size]);
+    double column[3];
+    for (int j = 0; j < n; ++j) {
+        bandColumn(j, n, lambda, column);
+        double pivot = column[2], a2 = 0, a1 = 0;
+        if (j >= 2) {
+            a2 = column[0] / d[j - 2];
+            pivot -= a2 * a2 * d[j - 2];
+        }
+        if (j >= 1) {
+            double b = column[1];
+            if (j >= 2) b -= a2 * l1[j - 1] * d[j - 2];
+            a1 = b / d[j - 1];
+            pivot -= a1 * a1 * d[j - 1];
+        }
+        if (!(pivot > 0)) return false;
+        if (pivot < 1e-20) pivot = 1e-20;
+        l2[j] = a2;
+        l1[j] = a1;
+        d[j] = pivot;
+        if (j >= 1) y[j] -= a1 * y[j - 1];
+        if (j >= 2) y[j] -= a2 * y[j - 2];
+    }
+    y[n - 1] /= d[n - 1];
+    for (int j = n - 2; j >= 0; --j) {
+        y[j] = y[j] / d[j] - l1[j + 1] * y[j + 1];
+        if (j + 2 < n) y[j] -= l2[j + 2] * y[j + 2];
+    }
+    return true;
+}
+
+HPfilterDialog::HPfilterDialog(HpFilterRecord& record)
+    : ResourceDialog(ui::NoWindow, "HPfilterSpec"), record_(record) {
+    title = "Hodrick-Prescott Filter";
+}
+
+int HPfilterDialog::execute() {
+    setupWindow();
+    const int answer = ui::current().runDialog(resource().text());
+    // The window layer keeps to the field limits; a longer text is cut as
+    // the edit would cut it.
+    if (record_.name.length() >= HpTrendNameLimit)
+        record_.name = vstring(std::string(record_.name.text()).substr(0, HpTrendNameLimit - 1).c_str());
+    if (record_.parameterText.length() >= HpLambdaTextLimit)
+        record_.parameterText = vstring(
+            std::string(record_.parameterText.text()).substr(0, HpLambdaTextLimit - 1).c_str());
+    return answer;
+}
+
+series* hpFilterTrend(series& source, const vstring* options, const vstring* arguments) {
+    if (errorPending()) return nullptr;
+    HPfiltering run(source);
+    run.readOptions(options, arguments);
+    run.prepareOutput();
+    run.computeTrend();
+    run.recordHistory();
+    return errorPending() ? nullptr : run.trend;
+}
+
+nobject* hpFilterProc(series& source, const vstring* options, const vstring* arguments) {
+    series* trend = hpFilterTrend(source, options, arguments);
+    if (trend == nullptr) return nullptr;
+    series_list pair(30);
+    pair.addMember(&source, 0, 0, AtListEnd, 1, nullptr);
+    pair.addMember(trend, 0, 0, AtListEnd, 1, nullptr);
+    if (errorPending()) return nullptr;
+    auto graph = std::make_unique<SeriesGraph>(&pair, GraphTypeLine, nullptr, nullptr, activeSample());
+    if (errorPending()) return nullptr;
+    return graph.release();
+}
+
+void installHpFilterViewBuilder() {
+    installViewBuilder(ViewKind::HpFilter, hpFilterBuilder);
+}
