@@ -7,8 +7,10 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "core/text_utils.h"
 #include "graph/graph_kinds.h"
 #include "numeric/sort_index.h"
+#include "stats/procedure_output.h"
 #include "workfile/graph_types.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -31,27 +33,6 @@ namespace {
 constexpr int BandRows = 3;
 constexpr int MaxLambda = 1000000000;
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string firstWord(const vstring* text) {
-    if (text == nullptr) return {};
-    const std::string s(text->text());
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_first_of(" \t\r\n", a);
-    return s.substr(a, b == std::string::npos ? std::string::npos : b - a);
-}
-
 int frequencyOfActive() {
     const workfile* wf = currentWorkfile();
     const basedate* base = wf != nullptr ? wf->dateBase() : nullptr;
@@ -70,7 +51,7 @@ int integerValueOf(const vstring& text) {
 struct HPfiltering {
     series* source = nullptr;
     series* trend = nullptr;
-    bool created = false;
+    ProcedureOutput output; // the trend series, found or made
     vstring trendName;
     std::unique_ptr<sample> estimation;
     int lambda = 0;
@@ -79,22 +60,12 @@ struct HPfiltering {
     explicit HPfiltering(series& y) : source(&y) {}
     HPfiltering(const HPfiltering&) = delete;
     HPfiltering& operator=(const HPfiltering&) = delete;
-    ~HPfiltering();
 
     void readOptions(const vstring* options, const vstring* arguments);
     void prepareOutput();
     void computeTrend();
     void recordHistory();
 };
-
-HPfiltering::~HPfiltering() {
-    if (!errorPending() || !created || trend == nullptr) return;
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) return;
-    const GlobalErrorHolder held;
-    const std::string name(trend->nameText());
-    wf->deleteObject(name.c_str(), TypeSeries, false);
-}
 
 void HPfiltering::readOptions(const vstring* options, const vstring* arguments) {
     if (errorPending()) return;
@@ -104,7 +75,8 @@ void HPfiltering::readOptions(const vstring* options, const vstring* arguments) 
         return;
     }
     const int frequency = frequencyOfActive();
-    std::string name = firstWord(arguments);
+    const std::vector<std::string> words = procedureWords(arguments);
+    std::string name = words.empty() ? std::string() : words[0];
     const bool named = !name.empty();
     if (!named) {
         vstring base("HPTREND");
@@ -137,7 +109,7 @@ void HPfiltering::readOptions(const vstring* options, const vstring* arguments) 
         }
         if (errorPending()) return;
     }
-    trendName = vstring(upper(buffer.name.text()).c_str());
+    trendName = vstring(upperCased(buffer.name.text()).c_str());
     trendName.trim();
     lambda = integerValueOf(buffer.parameterText);
     if (lambda < 0) lambda = hpNegativeLambda(frequency);
@@ -145,22 +117,12 @@ void HPfiltering::readOptions(const vstring* options, const vstring* arguments) 
 
 void HPfiltering::prepareOutput() {
     if (errorPending()) return;
-    workfile* wf = currentWorkfile();
     const sample* active = activeSample();
-    if (wf == nullptr || active == nullptr) {
-        raiseErrorIfNone(err::NoWorkfile);
+    if (active == nullptr) {
+        raiseError(err::NoWorkfile);
         return;
     }
-    nobject* found = wf->findObject(trendName.text(), 0, false);
-    if (found == source) {
-        raiseError(err::DestinationSameAsSource);
-        return;
-    }
-    if (found != nullptr && found->typeCode() != TypeSeries) {
-        raiseErrorArgs(err::ExistsWithDifferentType, trendName, vstring());
-        return;
-    }
-    // An existing trend keeps its values until the new ones exist.
+    if (!output.find(*source, trendName)) return;
     estimation = std::make_unique<sample>(*active);
     estimation->excludeNAOfSeries(sampleMemberOf(*source, 0));
     const int cut = estimation->makeContinuous(0);
@@ -169,17 +131,7 @@ void HPfiltering::prepareOutput() {
         raiseError(cut != 0 ? err::NeedsContinuousSample : err::InsufficientObservations);
         return;
     }
-    if (found != nullptr) {
-        trend = static_cast<series*>(found);
-        return;
-    }
-    trend = new series(trendName, 1, 1);
-    if (errorPending()) {
-        delete trend;
-        trend = nullptr;
-        return;
-    }
-    created = true;
+    trend = output.obtain();
 }
 
 void HPfiltering::computeTrend() {
@@ -207,7 +159,7 @@ void HPfiltering::recordHistory() {
     notifyDependents(*trend, 1);
     const std::string line = std::string(source->nameText()) + ".hpf(" + std::to_string(lambda) +
                              ") " + trend->nameText();
-    appendLabelHistory(*trend, vstring(lower(line).c_str()), estimation.get());
+    appendLabelHistory(*trend, vstring(lowerCased(line).c_str()), estimation.get());
 }
 
 nobject* hpFilterBuilder(const ViewRequest& request) {
