@@ -22,6 +22,7 @@
 #include "shell/option_dialogs.h"
 #include "stats/bystat.h"
 #include "stats/correlogram_dialogs.h"
+#include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
@@ -526,6 +527,23 @@ void hpFilterFields(Exchange& x) {
     x.text(482, dialog->record().parameterText);
 }
 
+// Exponential smoothing edits the caller's record (stats/exp_smoothing.h);
+// the radios in the order of the method codes.
+void smoothFields(Exchange& x) {
+    auto* dialog = dynamic_cast<SmoothDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    SmoothRecord& r = dialog->record();
+    const int radios[5] = {460, 462, 464, 463, 461};
+    for (int k = 0; k < 5; ++k)
+        x.state(radios[k], r.method[std::size_t(k)]);
+    x.text(465, r.parameters[0]);
+    x.text(466, r.parameters[1]);
+    x.text(467, r.parameters[2]);
+    x.text(469, r.name);
+    x.text(468, r.cycle);
+    x.text(470, r.sampleText);
+}
+
 // The unit root dialog: the record's fields, and what the chosen test and
 // method show (unitRootDialogControls), recomputed after every choice.
 template <std::size_t N> void copyText(char (&field)[N], const std::string& text) {
@@ -654,6 +672,7 @@ const Binding Bindings[] = {
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
+    {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
 };

@@ -10,6 +10,7 @@
 // statistics by classification (bystat.h).
 #include "stats/bystat.h"
 #include "stats/groupviews.h"
+#include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
@@ -58,4 +59,5 @@ void installStatisticsServices() {
     installStatsByClassificationViewBuilder();
     installGrangerViewBuilder();
     installHpFilterViewBuilder();
+    installSmoothViewBuilder();
 }
