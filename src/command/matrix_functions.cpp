@@ -776,6 +776,12 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
     case MatrixWord::Implode:
         if (!errorPending()) result = evalConvert(node);
         return true;
+    case MatrixWord::Resample:
+        if (!errorPending()) result = evalResample(node);
+        return true;
+    case MatrixWord::Permute:
+        if (!errorPending()) result = evalPermute(node);
+        return true;
     default:
         return false;
     }

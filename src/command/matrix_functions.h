@@ -49,6 +49,8 @@ constexpr int SolveSystem = 1539;
 constexpr int SubExtract = 1541;
 constexpr int Transpose = 1544;
 constexpr int UnitVector = 1546;
+constexpr int Resample = 1548;
+constexpr int Permute = 1549; // @PERMUTE and @SHUFFLE
 constexpr int ColPlace = 603;
 constexpr int Convert = 604;
 constexpr int Explode = 606;
@@ -62,6 +64,19 @@ constexpr int Elem = 1600;
 // True when the node's kind is a word served here; the result is then the
 // word's value ({null, false} with the error pending on failure).
 bool evalMatrixWord(Node* node, EvalValue& result);
+
+// @RESAMPLE and @PERMUTE (matrix_resampling.cpp), and the row operations
+// they run: the result (resized to the source's columns and its rows plus
+// extraRows when its shape differs) filled by blocks of blockSize rows
+// drawn with replacement, by the weights of their first rows when given;
+// or the source's rows in random order.
+class Matrix;
+class Vector;
+EvalValue evalResample(Node* node);
+EvalValue evalPermute(Node* node);
+void resampleRows(const Matrix& source, Matrix& result, int extraRows, int blockSize,
+                  const Vector* weights);
+void permuteRows(const Matrix& source, Matrix& result);
 
 // left op right for two operands of matrix kinds: "*", "+" and "-" through
 // the matrix operators, the Kronecker operator (1300) through the left

@@ -689,6 +689,10 @@ class Vector : public Matrix {
     // Elements: max(rows, columns) of them, in order.
     int length() const { return cellCount(); }
     double* elements() const { return cells(); }
+    // The first element at least u of a vector sorted ascending (the
+    // cumulative probabilities of a draw); length() when none is. 0 while
+    // an error is pending or for an NA u.
+    int lowerBound(double u) const;
 
     // ---- structural operations (matrix_operations.cpp) ----
     // The first element; error 121 for a vector without cells.

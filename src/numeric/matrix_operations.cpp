@@ -453,6 +453,13 @@ double Vector::trace() const {
     return cells()[0];
 }
 
+int Vector::lowerBound(double u) const {
+    if (errorPending() || isNA(u)) return 0;
+    const double* first = cells();
+    const double* last = first + length();
+    return static_cast<int>(std::lower_bound(first, last, u) - first);
+}
+
 Matrix* Vector::makeDiagonalMatrix(int k) const {
     if (errorPending()) return nullptr;
     const std::int64_t n = cellCount();
