@@ -6,6 +6,7 @@
 // row once) and that RNDSEED repeats them.
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
+#include "command/matrix_functions.h"
 #include "command/startup.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
@@ -179,6 +180,30 @@ TEST_F(MatrixResamplingTest, TheSeedRepeatsTheDraws) {
     ASSERT_EQ(run("vector pb = @permute(v)"), 0);
     EXPECT_EQ(values("A"), values("B"));
     EXPECT_EQ(values("PA"), values("PB"));
+}
+
+// The row kernels over 4,000,000 rows (AddressSanitizer in the Debug
+// build): blocks cut at the end, weights over every start, and a
+// permutation that keeps the multiset.
+TEST(ResamplingKernels, WorkfileLimit) {
+    const int n = 4000000;
+    Vector source(n), weights(n), result(n + 5);
+    for (int i = 0; i < n; ++i) {
+        source.elements()[i] = i;
+        weights.elements()[i] = i % 2;
+    }
+    resampleRows(source, result, 5, 7, &weights);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    for (int r = 0; r + 7 <= n + 5; r += 7)
+        ASSERT_EQ(int(result.elements()[r]) % 2, 1) << "a start of weight 0 was drawn at " << r;
+    Vector shuffled(n);
+    permuteRows(source, shuffled);
+    std::vector<char> seen(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const double x = shuffled.elements()[i];
+        ASSERT_TRUE(x >= 0 && x < n);
+        ASSERT_EQ(seen[std::size_t(x)]++, 0) << "row " << x << " twice";
+    }
 }
 
 } // namespace
