@@ -384,29 +384,6 @@ vstring& expandChainedEquals(const vstring& text) {
     return temporaryText(out);
 }
 
-vstring& applyNamePattern(const vstring& names, const vstring& pattern) {
-    if (errorPending() || names.empty()) return emptyTemp();
-    std::string out;
-    if (std::strpbrk(pattern.text(), "*?") != nullptr) {
-        const vstring source("*");
-        for (const std::string& name : blankTokens(names)) {
-            vstring made;
-            if (!renameByPattern(vstring(name.c_str()), made, source, pattern)) {
-                out.clear();
-                break;
-            }
-            if (!out.empty()) out += ' ';
-            out += made.text();
-        }
-    } else {
-        out = pattern.text();
-    }
-    if (errorPending()) return emptyTemp();
-    vstring& result = nextTempString();
-    result.assignUpper(out.c_str());
-    return result;
-}
-
 void paramCommand(const vstring& text) {
     if (errorPending()) return;
     command line;

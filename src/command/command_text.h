@@ -13,6 +13,8 @@
 // from a wildcard pattern.
 #pragma once
 
+#include "core/wildcard.h"
+
 #include "core/command_token.h"
 #include "core/vstring.h"
 
@@ -106,11 +108,7 @@ vstring& removeConstantTerm(vstring& list);
 bool hasConstantTerm(const vstring& text);
 // Chained restrictions become single ones: a=b=0, c=d gives a=0,b=0, c=d.
 vstring& expandChainedEquals(const vstring& text);
-// Output names from a pattern: with "*" or "?" each name of the list renamed
-// from the source pattern "*" to the pattern (X Y with *_F gives X_F Y_F),
-// otherwise the pattern itself; upper-cased. Empty for an empty list, and
-// empty with error 828 pending when the pattern does not fit.
-vstring& applyNamePattern(const vstring& names, const vstring& pattern);
+// applyNamePattern, the output names of a name pattern: core/wildcard.h.
 
 // The PARAM command: pairs of an element reference and a value, as in
 // PARAM C(1) .5 C(2) .1, or PARAM 1 .5 2 .1 for the vector C. Error 88 for a

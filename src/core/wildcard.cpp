@@ -14,6 +14,7 @@
 #include "core/vstring.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -251,4 +252,33 @@ int renameByPattern(const vstring& name, vstring& result, const vstring& source,
     }
     result.assignText(buffer.c_str());
     return 1;
+}
+
+vstring& applyNamePattern(const vstring& names, const vstring& pattern) {
+    vstring& result = nextTempString();
+    result.clear();
+    if (errorPending() || names.empty()) return result;
+    std::string out;
+    if (std::strpbrk(pattern.text(), "*?") != nullptr) {
+        const vstring source("*");
+        const std::string list(names.text());
+        std::size_t at = 0;
+        while (at < list.size()) {
+            const std::size_t a = list.find_first_not_of(" \t\r\n", at);
+            if (a == std::string::npos) break;
+            std::size_t b = list.find_first_of(" \t\r\n", a);
+            if (b == std::string::npos) b = list.size();
+            vstring made;
+            if (!renameByPattern(vstring(list.substr(a, b - a).c_str()), made, source, pattern))
+                return result;
+            if (!out.empty()) out += ' ';
+            out += made.text();
+            at = b;
+        }
+    } else {
+        out = pattern.text();
+    }
+    if (errorPending()) return result;
+    result.assignUpper(out.c_str());
+    return result;
 }

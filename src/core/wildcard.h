@@ -50,3 +50,10 @@ int buildNameFromPatterns(char* output, int* outputLength, const char* name, con
 // raises 828 and leaves result unchanged; 0.
 int renameByPattern(const vstring& name, vstring& result, const vstring& source,
                     const vstring& destination);
+
+// Output names from a pattern: with "*" or "?" each blank-separated name of
+// the list renamed from the source pattern "*" to the pattern (X Y with *_F
+// gives X_F Y_F), otherwise the pattern itself; upper-cased, a temporary.
+// Empty for an empty list, and empty with error 828 pending when the
+// pattern does not fit.
+vstring& applyNamePattern(const vstring& names, const vstring& pattern);
