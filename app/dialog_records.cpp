@@ -24,6 +24,7 @@
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/resample.h"
 #include "stats/unitroot.h"
 #include "shell/table_window.h"
 #include "table/group_report.h"
@@ -544,6 +545,30 @@ void smoothFields(Exchange& x) {
     x.text(470, r.sampleText);
 }
 
+// RESAMPLE's dialog edits the caller's record (stats/resample.h); drawing
+// without replacement turns off the weights, the blocks and the exclusions.
+void bootStrapFields(Exchange& x) {
+    BootStrapDialog* dialog = BootStrapDialog::active();
+    if (dialog == nullptr) return;
+    ResampleOptions& r = dialog->record();
+    x.state(3558, r.withoutReplacement);
+    x.state(3557, r.includeNA);
+    x.state(3550, r.excludeNA);
+    x.state(3551, r.excludeCopy);
+    x.text(3552, r.weight);
+    x.text(3553, r.pattern);
+    x.text(3554, r.inputSample);
+    x.text(3555, r.outputSample);
+    x.text(3556, r.block);
+    const bool off = !dialog->drawOptionsEnabled();
+    for (int id : {3552, 3556, 3550, 3551})
+        x.disable(id, off);
+}
+
+void bootStrapNotify(int id) {
+    if (BootStrapDialog* dialog = BootStrapDialog::active()) dialog->controlNotified(id);
+}
+
 // The unit root dialog: the record's fields, and what the chosen test and
 // method show (unitRootDialogControls), recomputed after every choice.
 template <std::size_t N> void copyText(char (&field)[N], const std::string& text) {
@@ -672,6 +697,7 @@ const Binding Bindings[] = {
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
+    {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
