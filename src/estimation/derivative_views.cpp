@@ -349,6 +349,13 @@ void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<doub
     std::vector<double> curvature(std::size_t(k) * k, 0.0);
     bool haveCurvature = false;
     if (likelihoodFamily(h.familyCode)) {
+        // The likelihood works in a residual series: a scratch one, never
+        // RESID.
+        workfile* wf = currentWorkfile();
+        std::unique_ptr<series> scratch(
+            series::makeUnnamed(wf != nullptr ? wf->observationCount() : 0, NA));
+        series* kept = h.residuals;
+        h.residuals = scratch.get();
         h.limitedLogLikelihood();
         TriangularMatrix info(k + 1);
         h.limitedInformation(info, 1);
@@ -365,6 +372,7 @@ void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<doub
                         *info.cellAddress(std::min(i, j) + 1, std::max(i, j) + 1);
             haveCurvature = true;
         }
+        h.residuals = kept;
     } else {
         Terms terms, x;
         const bool leastSquares = leastSquaresFamily(h.familyCode);
