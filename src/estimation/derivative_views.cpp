@@ -112,6 +112,11 @@ class ViewHandler {
         EqHandler& h = *eq_.handler;
         for (const EqCoefficient& c : h.coefficients)
             saved_.push_back(c.cell() != nullptr ? *c.cell() : NA);
+        // The likelihoods work in a residual series: a scratch one, never
+        // RESID.
+        workfile* wf = currentWorkfile();
+        scratch_.reset(series::makeUnnamed(wf != nullptr ? wf->observationCount() : 0, NA));
+        if (h.residuals == nullptr) h.residuals = scratch_.get();
         h.prepareEstimation();
         restore();
         if (!errorPending() && likelihoodFamily(h.familyCode)) h.prepareLimited();
@@ -119,6 +124,8 @@ class ViewHandler {
     }
     ~ViewHandler() {
         restore();
+        if (eq_.handler != nullptr && eq_.handler->residuals == scratch_.get())
+            eq_.handler->residuals = nullptr;
         eq_.releaseHandler();
     }
     ViewHandler(const ViewHandler&) = delete;
@@ -135,6 +142,7 @@ class ViewHandler {
     Equation& eq_;
     EqHandler* handler_ = nullptr;
     std::vector<double> saved_;
+    std::unique_ptr<series> scratch_;
 };
 
 // Per-observation terms: `columns` columns of the rows first..last.
@@ -479,6 +487,13 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     }
     if (!leastSquares && !likelihoodFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
         raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    // Forms the table has no gradient for yet are refused, not shown as NA.
+    if (leastSquares && refuseUnbuilt(h)) return nullptr;
+    if (!leastSquares && h.methodCode == MethodCode::CountNegBinomial) {
+        // Its table would be whole, but not its series: both wait.
+        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     std::vector<double> g, direction;

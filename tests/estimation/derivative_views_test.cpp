@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -191,6 +192,47 @@ TEST_F(DerivativeViews, ScoresVanishAtTheLikelihoodEstimates) {
         EXPECT_EQ(pendingErrorCode(), err::NotAvailableForMethod);
         clearError();
     }
+}
+
+// ARCH scores are numeric: at the estimates of a GARCH(1,1) their sums are
+// small beside the size of the terms, and the derivative view shows the
+// mean equation's derivatives.
+TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
+    constexpr int n = 300;
+    makeUndated(n);
+    std::vector<double> y(n);
+    std::uint64_t seed = 11;
+    auto uniform = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (double(seed >> 11) + 0.5) / double(1ull << 53);
+    };
+    double e = 0.0, h = 1.0;
+    for (int t = 0; t < n; ++t) {
+        const double z =
+            std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+        h = 0.1 + 0.15 * e * e + 0.75 * h;
+        e = std::sqrt(h) * z;
+        y[std::size_t(t)] = 0.5 + e;
+    }
+    makeSeries("Y", y);
+    Equation eq;
+    estimate(eq, MethodCode::Arch, "Y C", {"1", "1"});
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    makeDerivativeGroup(eq, true, vstring("S1 S2 S3 S4"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    for (const char* name : {"S1", "S2", "S3", "S4"}) {
+        double sum = 0, size = 0;
+        for (int t = 0; t < n; ++t) {
+            sum += values(name)[t];
+            size += std::fabs(values(name)[t]);
+        }
+        EXPECT_LT(std::fabs(sum), 1e-3 * size) << name;
+    }
+    std::unique_ptr<nobject> view(derivativeTableView(eq, false));
+    auto* table = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_TRUE(hasLine(*table, "Computed using accurate numeric derivatives"));
+    EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
 }
 
 // A regressor that repeats the constant leaves the curvature singular: the

@@ -28,6 +28,10 @@ c(1) = 1
 c(2) = 2
 eq2.grads
 
+' Two-stage least squares names its instruments.
+equation et.tsls y c x @ c x^2
+et.derivs
+
 ' A function without an analytic derivative: its coefficient's derivative
 ' is numeric.
 equation eq3.ls y = c(1) + @mod(c(2)*x, 100)
@@ -56,3 +60,7 @@ el.derivs
 eq1.grads(g,t)
 equation eg.gmm y c x @ c x
 eg.grads
+' Equations with ARMA error terms have no gradient view in this build.
+series u = @sin(2.1*x)
+equation ea.ls u c ar(1)
+ea.grads
