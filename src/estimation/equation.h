@@ -122,7 +122,8 @@ class Equation : public nobject {
     // "@(p)" for each coefficient instead of its value).
     vstring representationLine(bool byNumber);
     // The representation line and an empty line; null without estimates.
-    TextObject* representationText(bool byNumber);
+    // A model's merge line asks for it (mode 0, the values substituted).
+    TextObject* representationText(int byNumber) override;
 
     virtual void estimate(series* residuals, int keep);
     virtual void newEstimator(int parse, int check, int coefficientMode);

@@ -365,10 +365,10 @@ vstring Equation::representationLine(bool byNumber) {
     return line;
 }
 
-TextObject* Equation::representationText(bool byNumber) {
+TextObject* Equation::representationText(int byNumber) {
     if (errorPending() || !hasEstimates || representationSpec() == nullptr) return nullptr;
     auto* text = new TextObject;
-    text->appendLine(representationLine(byNumber));
+    text->appendLine(representationLine(byNumber != 0));
     text->appendLine(vstring());
     if (errorPending()) {
         delete text;

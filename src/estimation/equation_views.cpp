@@ -20,6 +20,7 @@
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "core/views.h"
+#include "estimation/derivative_views.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_output.h"
@@ -440,18 +441,25 @@ nobject* Equation::makeView(int n, int report) {
     case 23:
     case 34:
     case 35:
+        // The residual, test and limit-point views are not part of this build.
+        raiseError(err::NotYetImplemented);
+        break;
     case 37:
     case 38:
     case 39:
     case 40:
+        // The gradient (37, 38) and derivative (39, 40) series as a
+        // spreadsheet or a graph.
+        view = derivativeGroupView(*this, n <= 38, n % 2 == 1);
+        break;
     case 41:
     case 42:
+        view = derivativeTableView(*this, n == 41);
+        break;
     case 43:
     case 44:
-        // The residual, test, limit-point and gradient views are not part of
-        // this build.
-        raiseError(err::NotYetImplemented);
-        break;
+        makeDerivativeGroup(*this, n == 43, vstring(), nullptr);
+        return nullptr;
     default:
         return nullptr;
     }
@@ -532,7 +540,8 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         return 0;
     }
     case 37:
-    case 39:
+    case 39: {
+        const bool gradients = code == 37;
         code = hasEstimates ? 1 : 0;
         if (options != nullptr) {
             bool graph = false, table = false;
@@ -543,12 +552,18 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
                 table = table || (options[i].length() == 1 && c == 'T');
             }
             if (graph && table) {
-                raiseErrorArgs(err::SyntaxError, vstring("in options"), vstring());
+                raiseErrorArgs(err::SyntaxError, vstring(), vstring("in options"));
+                return 0;
+            }
+            // The series as a graph (38, 40) or a spreadsheet (37, 39).
+            if (graph || table) {
+                code = (gradients ? 37 : 39) + (graph ? 1 : 0);
                 return 0;
             }
         }
-        raiseError(err::NotYetImplemented);
+        code = gradients ? 41 : 42;
         return 0;
+    }
     case EqView::Test: {
         if (withoutEstimates()) return 0;
         int next = -1;
@@ -649,7 +664,8 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     }
     case 159:
     case 160:
-        raiseError(err::NotYetImplemented);
+        makeDerivativeGroup(*this, code == 159, arguments, options);
+        code = -1;
         return 0;
     default:
         return nobject::runProc(code, options, arguments);

@@ -55,6 +55,17 @@ std::string upperCased(std::string s) {
     return s;
 }
 
+// Where the "@ " that starts an equation's tail clause is (outside double
+// quotes); npos when there is none.
+std::size_t findAtTail(const std::string& text) {
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (!quoted && text[i] == '@' && text[i + 1] == ' ') return i;
+    }
+    return std::string::npos;
+}
+
 // The quoted text of a formula as the error messages show it: at most
 // `limit` characters, with " . . ." inside the quotes when cut (`dots`).
 std::string quotedText(const vstring& text, std::size_t limit, bool dots) {
@@ -190,8 +201,15 @@ void RPNArray::setOwnerFromModel(nobject*) {
 
 void RPNArray::addEquation(const vstring& given, int flags) {
     if (errorPending() || pumpMessages() != 0 || given.empty()) return;
-    const std::string text = upperCased(textOf(given));
+    std::string text = upperCased(textOf(given));
     const vstring upper(text.c_str());
+    // The clause after "@ " (a model's merge clause, say) stays with the
+    // equation as its tail; the compiler reads the text before it.
+    std::string tail;
+    if (const auto at = findAtTail(text); at != std::string::npos) {
+        tail = trimmed(text.substr(at + 2));
+        text = trimmed(text.substr(0, at));
+    }
     auto appendContext = [&] {
         vstring& second = pendingError.argument2;
         second.appendText(" in ");
@@ -209,12 +227,13 @@ void RPNArray::addEquation(const vstring& given, int flags) {
         return;
     }
     auto* eq = new RPNequation;
-    parseAndCompile(*eq, upper, flags);
+    parseAndCompile(*eq, vstring(text.c_str()), flags);
     if (errorPending()) {
         appendContext();
         delete eq;
         return;
     }
+    eq->atTail = vstring(tail.c_str());
     equations_.push_back(eq);
 }
 

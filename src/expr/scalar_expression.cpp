@@ -16,6 +16,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "expr/compiled_code.h"
+#include "expr/equation_text_object.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
 
@@ -185,6 +186,7 @@ SampleCondition* compileSampleConditionService(const vstring& condition,
 
 void installExpressionServices() {
     installFormulaCodeService();
+    installModelTextReader();
     expressionServices().evalScalar = evalScalarExpression;
     expressionServices().evalInteger = evalIntegerService;
     expressionServices().compileSampleCondition = compileSampleConditionService;

@@ -310,8 +310,12 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         {99, "X", 1, 0},
         {99, "Q", 17, err::NotYetImplemented},
         {99, "F", 12, err::NotYetImplemented},
-        {37, "", 1, err::NotYetImplemented},
-        {37, "G", 1, err::NotYetImplemented},
+        {37, "", 41, 0},
+        {37, "G", 38, 0},
+        {37, "t", 37, 0},
+        {39, "", 42, 0},
+        {39, "G", 40, 0},
+        {39, "T", 39, 0},
         {152, "", -1, err::NotAvailableForMethod},
     };
     for (const Case& k : cases) {
@@ -329,6 +333,7 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
     int code = 37;
     eq_->runProc(code, both, vstring());
     EXPECT_EQ(pendingErrorCode(), err::SyntaxError);
+    EXPECT_STREQ(pendingError.argument2.text(), "in options");
     clearError();
 
     // Tests refused for the limited-dependent families.

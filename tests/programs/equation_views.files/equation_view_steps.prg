@@ -39,9 +39,7 @@ next
 eq1.resid
 eq0.resid(t)
 
-' Test views whose builders come later are not available; the gradient
-' views are not available in this build; a word that is no view is error
-' 187.
+' Test views whose builders come later are not available; a word that is
+' no view is error 187.
 eq1.wald
-eq1.grad
 eq1.nosuchview

@@ -1,0 +1,790 @@
+// derivative_views.cpp - the gradient and derivative tables, their series as a spreadsheet, a
+// graph or a named group (GRADS, DERIVS, MAKEGRADS, MAKEDERIVS).
+//
+// Every view runs in a fresh handler at the coefficients' current values;
+// the values are saved before the data are prepared (the preparation of a
+// linear explicit equation sets them to zero) and put back at the end.
+//
+// Per-observation terms, one column per coefficient over the rows of the
+// estimation sample (row 0 its first observation, NA where it excludes):
+//   least squares (LS, TSLS)  gradient -2 w e x w with e the residual, w the
+//                             weight (1 without) and x the regressor (the
+//                             first-stage fit for TSLS) or the derivative of
+//                             the right side of a nonlinear equation;
+//   binary                    the generalized residual times the regressor;
+//   count                     the count model's residual factor times the
+//                             regressor (the information routine's score);
+//   ARCH                      the numeric scores of the likelihood;
+//   derivatives               minus the regressor or the derivative of the
+//                             right side (the derivative of the residual).
+// The gradient table sums the terms (the likelihood families take the
+// information routine's gradient) and shows the Newton direction: the step
+// to the optimum of the local quadratic model, H^-1 g for a likelihood
+// with H its information block, H^-1 X'w^2 e (= -H^-1 g / 2) for least
+// squares with H the cross products of the regressor columns; NA everywhere
+// when H is not positive definite.
+#include "estimation/derivative_views.h"
+
+#include "core/error_codes.h"
+#include "core/na.h"
+#include "core/option_list.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/text_utils.h"
+#include "core/views.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/method_codes.h"
+#include "expr/equation_array.h"
+#include "expr/symbolic_services.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+#include "table/spreadsheet.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/view_builders.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Left = 0;
+constexpr int Right = 2;
+constexpr int Centred = 4;
+
+const char* const NoStructuralCoefficients = "in regression portion of specification";
+
+bool leastSquaresFamily(int family) {
+    return family == MethodCode::LeastSquares || family == MethodCode::TwoStage ||
+           family == MethodCode::Gmm;
+}
+
+bool likelihoodFamily(int family) {
+    return family == MethodCode::BinaryFamily || family == MethodCode::CountFamily;
+}
+
+const char* speedWord(const EqHandler& h) {
+    return h.fastDerivatives == 1 ? "fast" : "accurate";
+}
+
+std::vector<std::string> blankWords(const char* text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = text;; ++p) {
+        if (*p == '\0' || isTextBlank(*p)) {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> coefficientWords(const Equation& eq) {
+    return eq.coefficientNames != nullptr ? blankWords(eq.coefficientNames->text())
+                                          : std::vector<std::string>();
+}
+
+std::string lowerCased(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The handler of the equation at the coefficients' current values with the
+// data prepared as the estimation prepares them; null (and released) on an
+// error. The values are restored when it goes.
+class ViewHandler {
+  public:
+    explicit ViewHandler(Equation& equation) : eq_(equation) {
+        eq_.newEstimator(1, 0, 1);
+        if (errorPending() || eq_.handler == nullptr) return;
+        EqHandler& h = *eq_.handler;
+        for (const EqCoefficient& c : h.coefficients)
+            saved_.push_back(c.cell() != nullptr ? *c.cell() : NA);
+        // The likelihoods work in a residual series: a scratch one, never
+        // RESID.
+        workfile* wf = currentWorkfile();
+        scratch_.reset(series::makeUnnamed(wf != nullptr ? wf->observationCount() : 0, NA));
+        if (h.residuals == nullptr) h.residuals = scratch_.get();
+        h.prepareEstimation();
+        restore();
+        if (!errorPending() && likelihoodFamily(h.familyCode)) h.prepareLimited();
+        if (!errorPending() && h.estimationSample != nullptr) handler_ = &h;
+    }
+    ~ViewHandler() {
+        restore();
+        if (eq_.handler != nullptr && eq_.handler->residuals == scratch_.get())
+            eq_.handler->residuals = nullptr;
+        eq_.releaseHandler();
+    }
+    ViewHandler(const ViewHandler&) = delete;
+    ViewHandler& operator=(const ViewHandler&) = delete;
+    EqHandler* get() const { return handler_; }
+
+  private:
+    void restore() {
+        if (eq_.handler == nullptr) return;
+        const auto& coefficients = eq_.handler->coefficients;
+        for (std::size_t i = 0; i < coefficients.size() && i < saved_.size(); ++i)
+            if (double* cell = coefficients[i].cell()) *cell = saved_[i];
+    }
+    Equation& eq_;
+    EqHandler* handler_ = nullptr;
+    std::vector<double> saved_;
+    std::unique_ptr<series> scratch_;
+};
+
+// Per-observation terms: `columns` columns of the rows first..last.
+struct Terms {
+    int first = 0;
+    int last = -1;
+    int columns = 0;
+    std::vector<double> cells;
+    void size(const sample& over, int k) {
+        first = over.first;
+        last = over.last;
+        columns = k;
+        cells.assign(static_cast<std::size_t>(k) * rows(), NA);
+    }
+    std::size_t rows() const { return last >= first ? std::size_t(last - first + 1) : 0; }
+    double& at(int column, int t) {
+        return cells[std::size_t(column) * rows() + std::size_t(t - first)];
+    }
+    double at(int column, int t) const {
+        return cells[std::size_t(column) * rows() + std::size_t(t - first)];
+    }
+};
+
+// The families whose views are not built here, and the ARMA forms.
+bool refuseUnbuilt(const EqHandler& h) {
+    if (h.arma != nullptr || (h.familyCode == MethodCode::TwoStage && h.variables.empty())) {
+        // ARMA error terms and nonlinear TSLS take their derivatives from
+        // estimators whose forms these views do not have yet.
+        raiseError(err::NotYetImplemented);
+        return true;
+    }
+    return false;
+}
+
+// The least-squares columns of the fit over the sample: the residual e and
+// the k columns of regressors x (first-stage fits for TSLS unless raw) or
+// derivatives of the right side of a nonlinear equation.
+bool leastSquaresColumns(EqHandler& h, bool raw, std::vector<double>& e, Terms& x) {
+    const sample& over = *h.estimationSample;
+    const int k = h.variables.empty() ? h.structuralCoefCount : h.coefCount;
+    x.size(over, k);
+    e.assign(x.rows(), NA);
+    if (!h.variables.empty()) {
+        const std::vector<DataColumn>& data = h.regressorsOrInstruments(raw);
+        if (errorPending() || static_cast<int>(data.size()) < k + 1) {
+            raiseErrorIfNone(err::InternalError);
+            return false;
+        }
+        for (int t = over.first; t <= over.last && !errorPending(); ++t) {
+            if (!over.isIncluded(t)) continue;
+            e[std::size_t(t - over.first)] = h.residualAt(t);
+            for (int j = 0; j < k; ++j)
+                x.at(j, t) = data[std::size_t(j) + 1].at(t);
+        }
+        return !errorPending();
+    }
+    Matrix d(1 + k, static_cast<int>(x.rows()));
+    if (errorPending()) return false;
+    h.derivativeMatrix(1, &d);
+    if (errorPending()) return false;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        e[std::size_t(t - over.first)] = *d.cellAddress(0, t - over.first);
+        for (int j = 0; j < k; ++j)
+            x.at(j, t) = *d.cellAddress(j + 1, t - over.first);
+    }
+    return true;
+}
+
+double weightAt(const EqHandler& h, int t) {
+    return h.hasWeights ? h.weightSeries.at(t) : 1.0;
+}
+
+// The per-observation gradient terms of the objective; x receives the
+// columns the curvature is formed from (least squares) or nothing.
+bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
+    if (errorPending()) return false;
+    const sample& over = *h.estimationSample;
+    const int k = h.coefCount;
+    if (leastSquaresFamily(h.familyCode)) {
+        if (refuseUnbuilt(h)) return false;
+        std::vector<double> e;
+        Terms columns;
+        if (!leastSquaresColumns(h, false, e, columns)) return false;
+        out.size(over, columns.columns);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double w = weightAt(h, t);
+            const double r = w * e[std::size_t(t - over.first)];
+            for (int j = 0; j < columns.columns; ++j) {
+                const double v = columns.at(j, t);
+                out.at(j, t) = isNA(r) || isNA(v) || isNA(w) ? NA : -2 * r * v * w;
+                if (!isNA(w) && !isNA(v)) columns.at(j, t) = v * w;
+            }
+        }
+        if (x != nullptr) *x = std::move(columns);
+        return true;
+    }
+    out.size(over, k);
+    if (h.familyCode == MethodCode::Arch) {
+        h.archScores();
+        if (errorPending()) return false;
+        const std::size_t n = static_cast<std::size_t>(over.includedCount);
+        if (h.archScoreColumns.size() < std::size_t(k + 1) * n) {
+            raiseError(err::InternalError);
+            return false;
+        }
+        std::size_t row = 0;
+        for (int t = over.first; t <= over.last && row < n; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int j = 0; j < k; ++j)
+                out.at(j, t) = h.archScoreColumns[std::size_t(j + 1) * n + row];
+            ++row;
+        }
+        return true;
+    }
+    if (h.familyCode == MethodCode::BinaryFamily || h.familyCode == MethodCode::CountFamily) {
+        const bool binary = h.familyCode == MethodCode::BinaryFamily;
+        if (!binary && h.methodCode == MethodCode::CountNegBinomial) {
+            // The shape coefficient's score has no residual-factor form.
+            raiseError(err::NotYetImplemented);
+            return false;
+        }
+        std::vector<double> residual;
+        if (!h.limitedResidualsAt(residual, binary ? 2 : 0)) return false;
+        const double scale = h.methodCode == MethodCode::CountNormal ? 1 / h.qmlParameter : 1.0;
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double r = binary ? residual[std::size_t(t)]
+                                    : h.familyValues[std::size_t(t)] * scale;
+            for (int j = 0; j < k && j + 1 < static_cast<int>(h.variables.size()); ++j) {
+                const double v = h.variables[std::size_t(j) + 1].at(t);
+                out.at(j, t) = isNA(r) || isNA(v) ? NA : r * v;
+            }
+        }
+        return true;
+    }
+    raiseError(err::NotAvailableForMethod);
+    return false;
+}
+
+// The per-observation derivatives of the residual by the structural
+// coefficients.
+bool derivativeTerms(EqHandler& h, Terms& out) {
+    if (errorPending()) return false;
+    if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
+        raiseError(err::NotAvailableForMethod);
+        return false;
+    }
+    if (h.structuralCoefCount == 0) {
+        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
+        return false;
+    }
+    if (h.arma != nullptr) {
+        raiseError(err::NotYetImplemented);
+        return false;
+    }
+    std::vector<double> e;
+    Terms x;
+    if (!leastSquaresColumns(h, true, e, x)) return false;
+    const sample& over = *h.estimationSample;
+    out.size(over, h.structuralCoefCount);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        for (int j = 0; j < h.structuralCoefCount && j < x.columns; ++j) {
+            const double v = x.at(j, t);
+            out.at(j, t) = isNA(v) ? NA : -v;
+        }
+    }
+    return true;
+}
+
+// Solves H d = g through the Cholesky factor of the k x k matrix H
+// (column-major); false when H is not positive definite.
+bool choleskySolve(std::vector<double> a, int k, const std::vector<double>& g,
+                   std::vector<double>& d) {
+    auto at = [&](int i, int j) -> double& { return a[std::size_t(j) * k + i]; };
+    for (int j = 0; j < k; ++j) {
+        double s = at(j, j);
+        for (int p = 0; p < j; ++p)
+            s -= at(j, p) * at(j, p);
+        if (isNA(s) || !(s > 0) || !std::isfinite(s)) return false;
+        at(j, j) = std::sqrt(s);
+        for (int i = j + 1; i < k; ++i) {
+            double v = at(i, j);
+            for (int p = 0; p < j; ++p)
+                v -= at(i, p) * at(j, p);
+            at(i, j) = v / at(j, j);
+        }
+    }
+    d = g;
+    for (int i = 0; i < k; ++i) {
+        if (isNA(d[std::size_t(i)])) return false;
+        for (int p = 0; p < i; ++p)
+            d[std::size_t(i)] -= at(i, p) * d[std::size_t(p)];
+        d[std::size_t(i)] /= at(i, i);
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        for (int p = i + 1; p < k; ++p)
+            d[std::size_t(i)] -= at(p, i) * d[std::size_t(p)];
+        d[std::size_t(i)] /= at(i, i);
+    }
+    return true;
+}
+
+// The gradient g and the Newton direction; the pending error is cleared so
+// that whatever failed shows as NA.
+void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<double>& direction) {
+    const int k = h.coefCount;
+    g.assign(std::size_t(k), NA);
+    direction.assign(std::size_t(k), NA);
+    std::vector<double> curvature(std::size_t(k) * k, 0.0);
+    bool haveCurvature = false;
+    if (likelihoodFamily(h.familyCode)) {
+        // The likelihood works in a residual series: a scratch one, never
+        // RESID.
+        workfile* wf = currentWorkfile();
+        std::unique_ptr<series> scratch(
+            series::makeUnnamed(wf != nullptr ? wf->observationCount() : 0, NA));
+        series* kept = h.residuals;
+        h.residuals = scratch.get();
+        h.limitedLogLikelihood();
+        TriangularMatrix info(k + 1);
+        h.limitedInformation(info, 1);
+        if (!errorPending())
+            for (int j = 0; j < k; ++j)
+                g[std::size_t(j)] = *info.cellAddress(0, j + 1);
+        // With the option B the curvature is the outer product of the scores.
+        const int useHessian = h.hasOptionWord("B") ? 0 : 1;
+        if (!errorPending() && useHessian == 0) h.limitedInformation(info, 0);
+        if (!errorPending()) {
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j)
+                    curvature[std::size_t(j) * k + i] =
+                        *info.cellAddress(std::min(i, j) + 1, std::max(i, j) + 1);
+            haveCurvature = true;
+        }
+        h.residuals = kept;
+    } else {
+        Terms terms, x;
+        const bool leastSquares = leastSquaresFamily(h.familyCode);
+        if (gradientTerms(h, terms, leastSquares ? &x : nullptr)) {
+            const Terms& cross = leastSquares ? x : terms;
+            const sample& over = *h.estimationSample;
+            for (int j = 0; j < terms.columns && j < k; ++j) {
+                double sum = 0;
+                // Terms that could not be formed are left out of the sum;
+                // the mean still divides by the sample's count.
+                for (int t = over.first; t <= over.last; ++t)
+                    if (over.isIncluded(t) && !isNA(terms.at(j, t))) sum += terms.at(j, t);
+                g[std::size_t(j)] = sum;
+            }
+            if (cross.columns == k) {
+                for (int t = over.first; t <= over.last; ++t) {
+                    if (!over.isIncluded(t)) continue;
+                    for (int i = 0; i < k; ++i)
+                        for (int j = 0; j < k; ++j) {
+                            const double v = cross.at(i, t) * cross.at(j, t);
+                            if (!isNA(v)) curvature[std::size_t(j) * k + i] += v;
+                        }
+                }
+                haveCurvature = true;
+            }
+        }
+    }
+    if (haveCurvature && !errorPending()) {
+        std::vector<double> step;
+        if (choleskySolve(curvature, k, g, step)) {
+            const double factor = leastSquaresFamily(h.familyCode) ? -0.5 : 1.0;
+            for (int j = 0; j < k; ++j)
+                direction[std::size_t(j)] = factor * step[std::size_t(j)];
+        }
+    }
+    clearError();
+}
+
+void rule(Table& table, int& row) {
+    table.setRowLine(row);
+    ++row;
+}
+
+void writeLine(DenseTable& table, int& row, const std::string& text) {
+    table.setCellTextAligned(0, row++, vstring(text.c_str()), Left);
+}
+
+void writeWrapped(DenseTable& table, int& row, const std::string& text) {
+    table.writeWrappedText(row, vstring(text.c_str()));
+    ++row;
+}
+
+// "Equation: ", "Method: " and the lines of weights and instruments.
+void writeEquationLines(const Equation& eq, DenseTable& table, int& row) {
+    vstring name(eq.nameText());
+    name.toOutputCase();
+    writeLine(table, row, std::string("Equation: ") + (name.empty() ? "Untitled" : name.text()));
+    writeLine(table, row, std::string("Method: ") + methodDisplayName(eq.methodCode));
+}
+
+void writeDataLines(const Equation& eq, const EqHandler& h, DenseTable& table, int& row) {
+    if (h.hasWeights) writeLine(table, row, std::string("Weighting series: ") + h.weightText.text());
+    if ((eq.familyCode == MethodCode::TwoStage || eq.familyCode == MethodCode::Gmm) &&
+        eq.instrumentText != nullptr && !eq.instrumentText->empty())
+        writeWrapped(table, row, std::string("Instrument list: ") + eq.instrumentText->text());
+}
+
+void writeDerivativeLines(const EqHandler& h, DenseTable& table, int& row, bool linear) {
+    const std::string w = speedWord(h);
+    if (linear) {
+        writeLine(table, row, "Equation specification is linear");
+    } else if (h.analyticDerivatives != 0) {
+        writeLine(table, row, "Computed using analytic derivatives");
+        bool unset = false;
+        for (const DerivativeElement& d : h.firstDerivatives)
+            unset = unset || d.kind == 0;
+        if (h.derivativesPrepared && unset)
+            writeLine(table, row, "Use " + w + " numeric derivatives where necessary");
+    } else {
+        writeLine(table, row, "Computed using " + w + " numeric derivatives");
+    }
+}
+
+DenseTable* finished(DenseTable* table) {
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+DenseTable* gradientTable(Equation& eq, EqHandler& h) {
+    const bool leastSquares = leastSquaresFamily(h.familyCode);
+    if (leastSquares) h.prepareAnalyticDerivatives(0);
+    if (errorPending()) return nullptr;
+    if (h.familyCode == MethodCode::Gmm) {
+        raiseErrorArgs(err::NotAvailableForMethod, vstring(), vstring("(GMM equation)"));
+        return nullptr;
+    }
+    if (leastSquares && h.isExpression && h.arma != nullptr) {
+        raiseErrorArgs(err::NotAvailableForMethod, vstring(),
+                       vstring("(ARMA equation specified by expression)"));
+        return nullptr;
+    }
+    if (!leastSquares && !likelihoodFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    // Forms the table has no gradient for yet are refused, not shown as NA.
+    if (leastSquares && refuseUnbuilt(h)) return nullptr;
+    if (!leastSquares && h.methodCode == MethodCode::CountNegBinomial) {
+        // Its table would be whole, but not its series: both wait.
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    std::vector<double> g, direction;
+    gradientAndDirection(h, g, direction);
+    const int k = h.coefCount;
+    const double n = h.estimationSample->includedCount;
+
+    auto* table = new DenseTable(4, k + 20, 110, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 150);
+    int row = 0;
+    writeWrapped(*table, row,
+                 std::string("Gradients of the objective function at ") +
+                     (eq.hasEstimates ? "estimated parameters"
+                                      : "current parameters (invalid estimates)"));
+    writeEquationLines(eq, *table, row);
+    writeWrapped(*table, row, std::string("Specification: ") + eq.specText.text());
+    if (leastSquares) {
+        writeDataLines(eq, h, *table, row);
+        writeDerivativeLines(h, *table, row, h.isLinear == 1);
+    } else if (h.familyCode == MethodCode::Arch) {
+        writeLine(*table, row, std::string("Computed using ") + speedWord(h) + " numeric derivatives");
+    } else {
+        writeLine(*table, row, "Computed using analytic derivatives");
+    }
+    rule(*table, row);
+    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
+    table->setCellTextAlignedC(1, row, "Sum   ", Right);
+    table->setCellTextAlignedC(2, row, "Mean   ", Right);
+    table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
+    ++row;
+    rule(*table, row);
+    const std::vector<std::string> names = coefficientWords(eq);
+    for (int i = 0; i < k && !errorPending(); ++i) {
+        const std::string name = i < static_cast<int>(names.size()) ? names[std::size_t(i)] : "";
+        table->setCellTextAligned(0, row, vstring(name.c_str()), Centred);
+        const double sum = g[std::size_t(i)];
+        table->setCellNumberAligned(1, row, sum, -9, Right);
+        table->setCellNumberAligned(2, row, isNA(sum) || !(n > 0) ? NA : sum / n, -9, Right);
+        table->setCellNumberAligned(3, row, direction[std::size_t(i)], -9, Right);
+        ++row;
+    }
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
+
+// The derivative element's text as the table shows it: the negated
+// derivative simplified and lower-cased.
+std::string shownDerivative(const DerivativeElement& d, const EqHandler& h) {
+    const std::string numeric = std::string("--- ") + speedWord(h) + " numeric ---";
+    if (d.kind == 0 || d.text.empty()) return numeric;
+    MathSymTable table(0);
+    MathExpr e(table, "-(" + std::string(d.text.text()) + ")");
+    if (e.isError()) return numeric;
+    platform::symbolic::mathexpr_evaluate(e.get(), 3);
+    if (e.isError()) return numeric;
+    return lowerCased(e.text());
+}
+
+DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
+    if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (h.structuralCoefCount == 0) {
+        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
+        return nullptr;
+    }
+    h.prepareAnalyticDerivatives(0);
+    const vstring* spec = eq.estimationSpec();
+    vstring left, right, bracket, tail;
+    splitEquationText(spec != nullptr ? *spec : h.explicitText, left, right, bracket, tail);
+    if (errorPending()) return nullptr;
+    std::string s = left.empty() ? "-(" + std::string(right.text()) + ")"
+                                 : std::string(left.text()) + " - (" + right.text() + ")";
+    s = (bracket.empty() ? std::string("RESID") : "[" + std::string(bracket.text()) + "]") +
+        " = " + s;
+    const int k = h.structuralCoefCount;
+    auto* table = new DenseTable(2, k + 20, 650, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 150);
+    int row = 0;
+    writeLine(*table, row, "Derivatives of the equation specification");
+    writeEquationLines(eq, *table, row);
+    writeWrapped(*table, row, "Specification: " + s);
+    if (leastSquaresFamily(h.familyCode)) writeDataLines(eq, h, *table, row);
+    if (h.familyCode == MethodCode::Arch)
+        writeLine(*table, row, std::string("Computed using ") + speedWord(h) + " numeric derivatives");
+    else
+        writeDerivativeLines(h, *table, row, h.isLinear != 0);
+    rule(*table, row);
+    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
+    table->setCellTextAlignedC(1, row,
+                               h.arma != nullptr ? " Derivative of Specification*"
+                                                 : " Derivative of Specification",
+                               Left);
+    ++row;
+    rule(*table, row);
+    const std::vector<std::string> names = coefficientWords(eq);
+    for (int i = 0; i < k && !errorPending(); ++i) {
+        const std::string name = i < static_cast<int>(names.size()) ? names[std::size_t(i)] : "";
+        table->setCellTextAligned(0, row, vstring(name.c_str()), Centred);
+        const DerivativeElement none;
+        const DerivativeElement& d =
+            i < static_cast<int>(h.firstDerivatives.size()) ? h.firstDerivatives[std::size_t(i)]
+                                                            : none;
+        table->setCellTextAligned(1, row, vstring(shownDerivative(d, h).c_str()), Left);
+        ++row;
+    }
+    rule(*table, row);
+    if (h.arma != nullptr)
+        writeLine(*table, row, "*Note: derivative expressions do not account for AR components");
+    table->hideRowsFrom(row);
+    return finished(table);
+}
+
+// The new group of the series: unnamed and owned by the group (temporary),
+// or named by the words and then GRADnn or DERIVnn.
+series_list* newDerivativeGroup(EqHandler& h, bool gradients, const vstring& names,
+                                bool temporary) {
+    if (errorPending()) return nullptr;
+    if (gradients) {
+        if (h.familyCode == MethodCode::Gmm) {
+            raiseErrorArgs(err::NotAvailableForMethod, vstring(), vstring("(GMM equation)"));
+            return nullptr;
+        }
+        if (leastSquaresFamily(h.familyCode) && h.isExpression && h.arma != nullptr) {
+            raiseErrorArgs(err::NotAvailableForMethod, vstring(),
+                           vstring("(ARMA equation specified by expression)"));
+            return nullptr;
+        }
+    } else if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    const int count = gradients ? h.coefCount : h.structuralCoefCount;
+    if (count == 0) {
+        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
+        return nullptr;
+    }
+    Terms terms;
+    if (!(gradients ? gradientTerms(h, terms, nullptr) : derivativeTerms(h, terms))) return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    auto* group = new series_list(30);
+    const std::vector<std::string> words = blankWords(names.text());
+    const std::vector<std::string> labels = blankWords(
+        h.equation != nullptr && h.equation->coefficientNames != nullptr
+            ? h.equation->coefficientNames->text()
+            : "");
+    for (int i = 0; i < count && !errorPending(); ++i) {
+        if (temporary) {
+            series* s = series::makeUnnamed(wf->observationCount(), NA);
+            if (errorPending() || s == nullptr) break;
+            const vstring label(i < static_cast<int>(labels.size()) ? labels[std::size_t(i)].c_str()
+                                                                    : "");
+            group->addMember(s, 0, 1, AtListEnd, 1, &label);
+            continue;
+        }
+        vstring name;
+        if (i < static_cast<int>(words.size())) {
+            name = words[std::size_t(i)].c_str();
+        } else {
+            vstring base(gradients ? "GRAD" : "DERIV");
+            name = wf->newUniqueName(base, nullptr);
+        }
+        AddNameOptions options;
+        options.create = true;
+        options.allowDuplicates = true;
+        options.allowC = false;
+        options.allowRanges = false;
+        group->addName(name, options);
+    }
+    for (int i = 0; i < group->count() && !errorPending(); ++i) {
+        if (group->memberLag(i) != 0) {
+            raiseErrorArgs(err::NotAllowed, vstring("Leads and lags"),
+                           vstring("in output series list"));
+            break;
+        }
+        auto* s = dynamic_cast<series*>(group->memberAt(i));
+        if (s == nullptr) {
+            raiseErrorArgs(err::ExistsWithDifferentType, vstring(group->memberLabel(i)), vstring());
+            break;
+        }
+        double* values = s->values();
+        const int n = s->observationCount();
+        for (int t = 0; t < n; ++t)
+            values[t] = NA;
+        for (int t = terms.first; t <= terms.last && t < n; ++t)
+            if (i < terms.columns) values[t] = terms.at(i, t);
+        s->markModified();
+    }
+    if (!errorPending() && group->count() != count) raiseError(err::InternalError);
+    if (errorPending()) {
+        delete group;
+        return nullptr;
+    }
+    return group;
+}
+
+} // namespace
+
+nobject* derivativeTableView(Equation& eq, bool gradients) {
+    if (errorPending()) return nullptr;
+    ViewHandler prepared(eq);
+    EqHandler* h = prepared.get();
+    if (h == nullptr) return nullptr;
+    return gradients ? gradientTable(eq, *h) : derivativeTable(eq, *h);
+}
+
+nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
+    if (errorPending()) return nullptr;
+    std::unique_ptr<series_list> group;
+    std::unique_ptr<sample> rows;
+    {
+        ViewHandler prepared(eq);
+        EqHandler* h = prepared.get();
+        if (h == nullptr) return nullptr;
+        group.reset(newDerivativeGroup(*h, gradients, vstring(), true));
+        if (group == nullptr) return nullptr;
+        rows = std::make_unique<sample>(h->armaSample != nullptr ? *h->armaSample
+                                                                 : *h->estimationSample);
+    }
+    if (errorPending()) return nullptr;
+    const char* title = gradients ? "Gradients of the objective function"
+                                  : "Derivatives of the equation specification";
+    if (sheet) {
+        auto* view = new GroupDisplaySheet(group.release(), currentWorkfile(), 1, *rows);
+        view->setTitle(vstring(title));
+        if (errorPending()) {
+            delete view;
+            return nullptr;
+        }
+        return view;
+    }
+    // The graph over the observations where no member is missing.
+    for (int t = rows->first; t <= rows->last; ++t) {
+        if (!rows->isIncluded(t)) continue;
+        for (int i = 0; i < group->count(); ++i) {
+            const double* v = static_cast<series*>(group->memberAt(i))->values();
+            if (isNA(v[t])) {
+                rows->flags()[t] = 0;
+                break;
+            }
+        }
+    }
+    rows->recount();
+    ViewRequest request;
+    request.object = group.get();
+    request.range = rows.get();
+    request.type = 16;
+    nobject* graph = buildView(ViewKind::MultipleGraph, request);
+    if (graph == nullptr) return nullptr;
+    // The graph keeps its own copy of what it shows; the group goes.
+    return graph;
+}
+
+void makeDerivativeGroup(Equation& eq, bool gradients, const vstring& names,
+                         const vstring* options) {
+    if (errorPending()) return;
+    series_list* group = nullptr;
+    {
+        ViewHandler prepared(eq);
+        EqHandler* h = prepared.get();
+        if (h == nullptr) return;
+        group = newDerivativeGroup(*h, gradients, names, false);
+    }
+    if (group == nullptr || errorPending()) {
+        delete group;
+        return;
+    }
+    refreshWorkfileWindow();
+    if (options == nullptr) {
+        if (programRunning())
+            delete group;
+        else
+            group->show(0, 1);
+        return;
+    }
+    const vstring groupName(getOptionValue('N', options));
+    if (!groupName.empty() && !group->rename(groupName, 1, 1)) {
+        reportPendingError();
+        group->show(0, 1);
+        return;
+    }
+    if (!programRunning())
+        group->show(0, 1);
+    else if (groupName.empty())
+        delete group; // nobody would see or name it
+}

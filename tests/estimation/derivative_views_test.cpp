@@ -1,0 +1,320 @@
+// derivative_views_test.cpp - gradient and derivative views of equations and the series of
+// MAKEGRADS and MAKEDERIVS: values against sums formed here from the data, gradients that
+// vanish at the estimates of logit, Poisson and least squares (also over 4,000,000
+// observations), the Newton direction of a singular curvature, and the errors.
+#include "core/error_codes.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "estimation/derivative_views.h"
+#include "estimation/equation.h"
+#include "estimation/method_codes.h"
+#include "numeric/matrix.h"
+#include "table/table.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// As inside a program: the procedures show no window.
+class DerivativeViews : public ::testing::Test {
+  protected:
+    void SetUp() override { setProgramRunning(true); }
+    void TearDown() override {
+        setProgramRunning(false);
+        clearError();
+        if (wf_ != nullptr) {
+            WorkfileList::forget(wf_);
+            delete wf_;
+        }
+        clearError();
+    }
+    void makeUndated(int n) {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    }
+    series* makeSeries(const char* name, const std::vector<double>& values) {
+        auto* s = new series(vstring(name), 1, 1);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->values()[i] = values[i];
+        return s;
+    }
+    const double* values(const char* name) const {
+        auto* s = dynamic_cast<series*>(wf_->findObject(name, 0, false));
+        return s != nullptr ? s->values() : nullptr;
+    }
+    double* c() const { return static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements(); }
+    static void estimate(Equation& eq, int method, const char* spec,
+                         const std::vector<const char*>& options = {},
+                         const char* instruments = nullptr) {
+        vstring words[EquationOptionCount];
+        for (std::size_t i = 0; i < options.size(); ++i)
+            words[i] = options[i];
+        std::unique_ptr<vstring> inst;
+        if (instruments != nullptr) inst = std::make_unique<vstring>(instruments);
+        eq.setSpecificationAndEstimate(method, vstring(spec), words, inst.get(), nullptr, nullptr);
+    }
+    // The numbers of a coefficient's row of the gradient table (sum, mean,
+    // Newton direction), read back from their text.
+    static std::vector<double> gradientRow(Table& table, const char* name) {
+        for (const std::string& line : table.textLines()) {
+            const auto at = line.find(name);
+            if (at == std::string::npos || line.find("Specification") != std::string::npos)
+                continue;
+            std::vector<double> out;
+            const char* p = line.c_str() + at + std::string(name).size();
+            for (int i = 0; i < 3; ++i) {
+                while (*p == ' ')
+                    ++p;
+                if (std::string(p, 2) == "NA") {
+                    out.push_back(NA);
+                    p += 2;
+                    continue;
+                }
+                char* end = nullptr;
+                out.push_back(std::strtod(p, &end));
+                p = end;
+            }
+            return out;
+        }
+        return {};
+    }
+    static bool hasLine(Table& table, const std::string& text) {
+        for (const std::string& line : table.textLines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    workfile* wf_ = nullptr;
+};
+
+const std::vector<double> X = {0.3, 1.2, -0.4, 0.8, 0.1, 2.0, -1.1, 0.2, 0.5, -0.3, 1.5, 0.9};
+const std::vector<double> B = {0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0};
+const std::vector<double> N = {1, 3, 0, 2, 1, 6, 0, 1, 2, 0, 4, 3};
+const std::vector<double> W = {1, 2, 1, 0.5, 1, 3, 1, 1, 2, 1, 0.5, 1};
+
+// Weighted least squares at C = (1, 2), away from the estimates: the series
+// are -2 w^2 e x per observation, with e = y - 1 - 2x and w the weight
+// scaled to mean 1 as the estimator takes it (the weights sum to 15), and
+// the derivatives -1 and -x; the table sums them and divides by the twelve
+// observations.
+TEST_F(DerivativeViews, WeightedLeastSquaresTermsAreFormedFromTheResiduals) {
+    makeUndated(12);
+    std::vector<double> y(12);
+    for (int t = 0; t < 12; ++t)
+        y[std::size_t(t)] = 0.5 + 2.5 * X[std::size_t(t)] + 0.1 * t * t;
+    makeSeries("X", X);
+    makeSeries("Y", y);
+    makeSeries("W", W);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X", {"W=W"});
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    c()[0] = 1;
+    c()[1] = 2;
+    makeDerivativeGroup(eq, true, vstring("G1 G2"), nullptr);
+    makeDerivativeGroup(eq, false, vstring("D1"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(c()[0], 1);
+    EXPECT_EQ(c()[1], 2);
+    double sum[2] = {0, 0};
+    for (int t = 0; t < 12; ++t) {
+        const double x = X[std::size_t(t)], w = W[std::size_t(t)] / (15.0 / 12);
+        const double e = y[std::size_t(t)] - 1 - 2 * x;
+        EXPECT_NEAR(values("G1")[t], -2 * w * w * e, 1e-12) << t;
+        EXPECT_NEAR(values("G2")[t], -2 * w * w * e * x, 1e-12) << t;
+        EXPECT_EQ(values("D1")[t], -1.0) << t;
+        EXPECT_EQ(values("DERIV01")[t], -x) << t;
+        sum[0] += -2 * w * w * e;
+        sum[1] += -2 * w * w * e * x;
+    }
+    std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+    auto* table = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_TRUE(hasLine(*table, "Weighting series: W"));
+    for (int j = 0; j < 2; ++j) {
+        const std::vector<double> row = gradientRow(*table, j == 0 ? "C(1)" : "C(2)");
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_NEAR(row[0], sum[j], 1e-5 * std::fabs(sum[j]));
+        EXPECT_NEAR(row[1], sum[j] / 12, 1e-5 * std::fabs(sum[j] / 12));
+    }
+}
+
+// At the estimates of a logit and a Poisson model the score sums to zero;
+// the table's sums (from the information routine) and the series (from the
+// residual factors) agree, and the Newton direction is nil.
+TEST_F(DerivativeViews, ScoresVanishAtTheLikelihoodEstimates) {
+    makeUndated(12);
+    makeSeries("X", X);
+    makeSeries("B", B);
+    makeSeries("N", N);
+    struct Case {
+        int method;
+        const char* spec;
+    } cases[] = {{MethodCode::Logit, "B C X"}, {MethodCode::CountPoisson, "N C X"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.spec);
+        Equation eq;
+        estimate(eq, k.method, k.spec);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        makeDerivativeGroup(eq, true, vstring("S1 S2"), nullptr);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (const char* name : {"S1", "S2"}) {
+            double sum = 0;
+            for (int t = 0; t < 12; ++t)
+                sum += values(name)[t];
+            EXPECT_NEAR(sum, 0.0, 1e-6) << name;
+        }
+        std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+        auto* table = dynamic_cast<Table*>(view.get());
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        EXPECT_TRUE(hasLine(*table, "Computed using analytic derivatives"));
+        for (const char* name : {"C(1)", "C(2)"}) {
+            const std::vector<double> row = gradientRow(*table, name);
+            ASSERT_EQ(row.size(), 3u) << name;
+            EXPECT_NEAR(row[0], 0.0, 1e-6) << name;
+            EXPECT_NEAR(row[2], 0.0, 1e-6) << name;
+        }
+        // Neither model has a derivative view.
+        EXPECT_EQ(derivativeTableView(eq, false), nullptr);
+        EXPECT_EQ(pendingErrorCode(), err::NotAvailableForMethod);
+        clearError();
+    }
+}
+
+// ARCH scores are numeric: at the estimates of a GARCH(1,1) their sums are
+// small beside the size of the terms, and the derivative view shows the
+// mean equation's derivatives.
+TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
+    constexpr int n = 300;
+    makeUndated(n);
+    std::vector<double> y(n);
+    std::uint64_t seed = 11;
+    auto uniform = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (double(seed >> 11) + 0.5) / double(1ull << 53);
+    };
+    double e = 0.0, h = 1.0;
+    for (int t = 0; t < n; ++t) {
+        const double z =
+            std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+        h = 0.1 + 0.15 * e * e + 0.75 * h;
+        e = std::sqrt(h) * z;
+        y[std::size_t(t)] = 0.5 + e;
+    }
+    makeSeries("Y", y);
+    Equation eq;
+    estimate(eq, MethodCode::Arch, "Y C", {"1", "1"});
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    makeDerivativeGroup(eq, true, vstring("S1 S2 S3 S4"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    for (const char* name : {"S1", "S2", "S3", "S4"}) {
+        double sum = 0, size = 0;
+        for (int t = 0; t < n; ++t) {
+            sum += values(name)[t];
+            size += std::fabs(values(name)[t]);
+        }
+        EXPECT_LT(std::fabs(sum), 1e-3 * size) << name;
+    }
+    std::unique_ptr<nobject> view(derivativeTableView(eq, false));
+    auto* table = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_TRUE(hasLine(*table, "Computed using accurate numeric derivatives"));
+    EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
+}
+
+// A regressor that repeats the constant leaves the curvature singular: the
+// Newton direction is NA and no error is left; the equation has no
+// estimates, so the title says the parameters are the current ones.
+TEST_F(DerivativeViews, SingularCurvatureShowsNAWithoutAnError) {
+    makeUndated(12);
+    makeSeries("X", X);
+    makeSeries("Y", B);
+    makeSeries("K", std::vector<double>(12, 1.0));
+    Equation eq;
+    eq.setSpecificationAndCheck(MethodCode::LeastSquares, vstring("Y C K"), nullptr, nullptr,
+                                nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    c()[0] = 0.25;
+    c()[1] = 0.25;
+    std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+    auto* table = dynamic_cast<Table*>(view.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_FALSE(errorPending());
+    EXPECT_TRUE(hasLine(*table, "parameters (invalid estimates)"));
+    // Five ones among twelve at a fit of 0.5: the sum is -2 (5 - 6) = 2.
+    const std::vector<double> row = gradientRow(*table, "C(1)");
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[0], 2.0, 1e-9);
+    EXPECT_TRUE(isNA(row[2]));
+}
+
+TEST_F(DerivativeViews, ErrorsOfTheViewsAndProcedures) {
+    makeUndated(12);
+    makeSeries("X", X);
+    std::vector<double> y(12);
+    for (int t = 0; t < 12; ++t)
+        y[std::size_t(t)] = 1 + X[std::size_t(t)] + 0.05 * t;
+    makeSeries("Y", y);
+    makeSeries("Z", W);
+    Equation gmm;
+    estimate(gmm, MethodCode::Gmm, "Y C X", {}, "C Z");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(derivativeTableView(gmm, true), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::NotAvailableForMethod);
+    EXPECT_STREQ(pendingError.argument2.text(), "(GMM equation)");
+    clearError();
+    makeDerivativeGroup(gmm, true, vstring(), nullptr);
+    EXPECT_STREQ(pendingError.argument2.text(), "(GMM equation)");
+    clearError();
+
+    Equation ls;
+    estimate(ls, MethodCode::LeastSquares, "Y C X");
+    ASSERT_FALSE(errorPending());
+    // A lagged output series.
+    makeDerivativeGroup(ls, false, vstring("D1 X(-1)"), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::NotAllowed);
+    EXPECT_STREQ(pendingError.argument1.text(), "Leads and lags");
+    EXPECT_STREQ(pendingError.argument2.text(), "in output series list");
+    clearError();
+}
+
+// Over the workfile's limit of observations the least-squares gradient at
+// the estimates is nil relative to the size of its terms.
+TEST_F(DerivativeViews, GradientSeriesOverFourMillionObservations) {
+    constexpr int n = 4000000;
+    makeUndated(n);
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t) {
+        x->values()[t] = std::sin(t * 0.001);
+        y->values()[t] = 1 + 2 * x->values()[t] + 0.5 * std::cos(t * 0.37);
+    }
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    makeDerivativeGroup(eq, true, vstring("G1 G2"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    for (const char* name : {"G1", "G2"}) {
+        double sum = 0, size = 0;
+        for (int t = 0; t < n; ++t) {
+            sum += values(name)[t];
+            size += std::fabs(values(name)[t]);
+        }
+        EXPECT_LT(std::fabs(sum), 1e-9 * size) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+create u 8
+series x = @trend
+series y = 1 + 2*x + x^2/10
+
+' A linear explicit equation at C(1) = 1, C(2) = 2 (not the estimates, 0.3
+' and 2.7): the residuals are x^2/10, summing to 14, and x times them sums
+' to 78.4, so the gradient of the sum of squares is -28 and -156.8, the
+' means over the eight observations -3.5 and -19.6, and the Newton
+' direction (X'X)^-1 X'e the step to the estimates, -0.7 and 0.7.
+equation eq1.ls y = c(1)+c(2)*x
+c(1) = 1
+c(2) = 2
+eq1.grads
+' The derivatives of the residual: -1 and -x.
+eq1.derivs
+' The series of both as spreadsheets and graphs.
+eq1.grads(t)
+eq1.derivs(t)
+eq1.grads(g)
+eq1.derivs(g)
+' The coefficients keep the values they had.
+scalar kept = c(1) = 1 and c(2) = 2
+show kept
+
+' A list specification gives the same gradient.
+equation eq2.ls y c x
+c(1) = 1
+c(2) = 2
+eq2.grads
+
+' Two-stage least squares names its instruments.
+equation et.tsls y c x @ c x^2
+et.derivs
+
+' A function without an analytic derivative: its coefficient's derivative
+' is numeric.
+equation eq3.ls y = c(1) + @mod(c(2)*x, 100)
+eq3.derivs
+
+' MAKEGRADS and MAKEDERIVS name the series by the words given, then with
+' GRAD01 ... and DERIV01 ...; N= names the group.
+c(1) = 1
+c(2) = 2
+eq1.makegrads(n=gg) g1
+eq1.makederivs d1
+show gg
+show d1 deriv01
+
+' A logit at its estimates: each gradient series sums to zero. Logits
+' have no derivative view.
+series yb = 0
+yb.fill 0, 1, 0, 0, 1, 1, 0, 1
+equation el.logit yb c x
+el.makegrads lg1 lg2
+scalar zero = @abs(@sum(lg1)) < 1e-6 and @abs(@sum(lg2)) < 1e-6
+show zero
+el.derivs
+
+' G and T together are a syntax error; a GMM equation has no gradients.
+eq1.grads(g,t)
+equation eg.gmm y c x @ c x
+eg.grads
+' Equations with ARMA error terms have no gradient view in this build.
+series u = @sin(2.1*x)
+equation ea.ls u c ar(1)
+ea.grads
