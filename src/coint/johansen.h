@@ -34,6 +34,7 @@ class JohansenSpec;
 class Matrix;
 class TextObject;
 class VAR;
+class VARhandler;
 class nobject;
 class sample;
 class series_list;
@@ -128,8 +129,13 @@ class Johansen {
 
     // ---- the cointegration stage of a VEC (johansen_vec.cpp) ----
     // The relations of rank cointRank (restricted or normalized), their
-    // deterministic terms and the summary of the estimate into the VAR.
-    void estimateVec();
+    // deterministic terms and the summary of the estimate into the VAR,
+    // from the Johansen analysis of the VEC's handler.
+    void estimateVec(VARhandler& handler);
+    // The handler's analysis as the run's data and moments: its columns
+    // and sample, and its sums turned into moments divided by T with the
+    // eigenvectors scaled to match (eigenvectors' S11 eigenvectors = I).
+    void takeHandlerAnalysis(const VARhandler& handler);
     // Rows (trend, C) or (C) by relation: minus the least-squares
     // coefficients of beta'y(-1) on the unrestricted deterministic terms;
     // empty in cases A and B.
