@@ -10,17 +10,20 @@
 // relation as minus the least-squares coefficients of beta'y(-1) on them,
 // so every relation is orthogonal to them over the sample. The relations,
 // the adjustment coefficients and the summary of the estimate go into the
-// VAR; nothing is written when a step fails.
+// VAR; nothing is written when a step fails. The stored relations also
+// make series (`Johansen::makeCointSeries`) over the test sample.
 #include "coint/johansen.h"
 
-#include "var/johansen_linear.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_object.h"
 #include "numeric/matrix.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+#include "var/johansen_linear.h"
 #include "var/var.h"
 #include "var/var_data.h"
 #include "var/var_handler.h"
@@ -242,6 +245,75 @@ void Johansen::storeVecResults(const RestrictedResult& result, double logLikelih
     spec.vecDegrees = result.degrees;
     spec.vecLRStatistic = result.lrStatistic;
     spec.vecLogLikelihood = logLikelihood;
+}
+
+bool Johansen::makeCointSeries(series_list& group, sample& over, int count, bool named) {
+    if (errorPending()) return false;
+    const Matrix* relations = var != nullptr ? var->normalizedRelations.get() : nullptr;
+    if (relations == nullptr) {
+        raiseErrorArgs(err::MessageInArgument,
+                       vstring("This view is available only if you tested for cointegration or "
+                               "estimated a VEC."),
+                       vstring());
+        return false;
+    }
+    if (count < 1 || count > relations->columnCount()) {
+        raiseError(err::InvalidCointegratingCount);
+        return false;
+    }
+    if (var->johansenSpec != nullptr) loadSpec(*var->johansenSpec);
+    prepareData();
+    if (errorPending()) return false;
+    const int c = relations->rowCount();
+    if (c > int(levelColumns.size())) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VEC"), vstring());
+        return false;
+    }
+    workfile* wf = currentWorkfile();
+    int first = 0;
+    if (named) {
+        for (int i = group.count(); i < count && !errorPending(); ++i) {
+            vstring base("COINTEQ");
+            const vstring name(wf->newUniqueName(base, nullptr));
+            group.addSeries(name, 0);
+        }
+    } else {
+        first = group.count();
+        group.addEmptySeries(count);
+    }
+    if (errorPending()) return false;
+    std::vector<series*> members;
+    for (int i = 0; i < count; ++i) {
+        auto* s = dynamic_cast<series*>(group.memberAt(first + i));
+        if (s == nullptr) {
+            raiseError(err::InternalError);
+            return false;
+        }
+        members.push_back(s);
+    }
+    const sample& test = *testSample;
+    for (int i = 0; i < count; ++i) {
+        double* values = members[std::size_t(i)]->values();
+        const int length = members[std::size_t(i)]->observationCount();
+        for (int t = std::max(0, test.first); t <= test.last && t < length; ++t) {
+            if (!test.isIncluded(t)) continue;
+            double z = 0;
+            for (int d = 0; d < c; ++d)
+                z += levelColumns[std::size_t(d)].at(t) * *relations->cellAddress(i, d);
+            values[t] = z;
+        }
+    }
+    group.setDisplayOption(0, 1);
+    for (series* s : members)
+        s->markModified();
+    over.copyFrom(test);
+    return !errorPending();
+}
+
+bool makeCointSeriesForVAR(VAR& v, series_list& group, sample& over, int count, bool named) {
+    if (errorPending()) return false;
+    Johansen run(&v, 1);
+    return run.makeCointSeries(group, over, count, named);
 }
 
 namespace {

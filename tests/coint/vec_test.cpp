@@ -17,6 +17,10 @@
 #include "var/var.h"
 #include "var/var_johansen_spec.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+#include "core/sample.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +285,56 @@ TEST_F(VecTest, BindingRestrictionsGiveTheClosedFormLikelihoodRatio) {
         // Six decimals, rounded.
         EXPECT_NEAR(std::stod(cell(*table, 1, lr + 2)), c.probability, 0.51e-6);
     }
+}
+
+// The relations as series: COINTEQ01 holds the rank-1 relation over the
+// sample (its levels one period back, then C) and NA before it; the next
+// named group gets COINTEQ02, an unnamed one a series without a name.
+TEST_F(VecTest, TheRelationsAsSeries) {
+    VAR none;
+    none.setSpecification(vstring("Y1 Y2 Y3"), vstring("1 2"), 0, nullptr, 0, 1, nullptr);
+    series_list empty(4);
+    sample over;
+    EXPECT_FALSE(makeCointSeriesForVAR(none, empty, over, 1, true));
+    EXPECT_NE(std::string(errorMessageText().text())
+                  .find("This view is available only if you tested for cointegration or "
+                        "estimated a VEC."),
+              std::string::npos);
+    clearError();
+
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1"}).data()), 1);
+    series_list group(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, group, over, 1, true));
+    ASSERT_EQ(group.count(), 1);
+    auto* z = dynamic_cast<series*>(group.memberAt(0));
+    ASSERT_NE(z, nullptr);
+    EXPECT_STREQ(z->nameText(), "COINTEQ01");
+    EXPECT_EQ(over.includedCount, 97);
+    EXPECT_EQ(group.displayOption(0), 1);
+    workfile* wf = currentWorkfile();
+    const double* y[3];
+    const char* names[] = {"Y1", "Y2", "Y3"};
+    for (int i = 0; i < 3; ++i)
+        y[i] = dynamic_cast<series*>(wf->findObject(names[i], 0, false))->values();
+    const Matrix& b = *v.normalizedRelations;
+    EXPECT_TRUE(isNA(z->values()[2]));
+    for (int t : {3, 50, 99}) {
+        const double expected = *b.cellAddress(0, 0) * y[0][t - 1] + *b.cellAddress(0, 1) * y[1][t - 1] +
+                                *b.cellAddress(0, 2) * y[2][t - 1] + *b.cellAddress(0, 3);
+        EXPECT_NEAR(z->values()[t], expected, 1e-12) << t;
+    }
+    series_list again(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, again, over, 1, true));
+    EXPECT_STREQ(again.memberAt(0)->nameText(), "COINTEQ02");
+    series_list unnamed(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, unnamed, over, 1, false));
+    ASSERT_EQ(unnamed.count(), 1);
+    EXPECT_FALSE(unnamed.memberAt(0)->isNamed());
+    EXPECT_EQ(dynamic_cast<series*>(unnamed.memberAt(0))->values()[50], z->values()[50]);
+    EXPECT_FALSE(makeCointSeriesForVAR(v, unnamed, over, 2, false));
+    EXPECT_EQ(pendingErrorCode(), err::InvalidCointegratingCount);
+    clearError();
 }
 
 TEST_F(VecTest, AnUnrestrictedTableShowsTheRelationsWithoutErrors) {
