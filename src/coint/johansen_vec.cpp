@@ -2,14 +2,15 @@
 //
 // The VEC's relations come from the Johansen analysis of the estimation's
 // handler (var/var_handler.h: the VEC's groups, sample and eigen problem),
-// taken over by a run with the VEC's stored settings: with the restriction flag the switching estimate of the
-// restriction text (relations the text does not name are left free),
-// otherwise the normalized estimate (the identity on top of beta). The
-// deterministic terms that the trend case keeps outside the eigen problem
-// (C in cases C and D; the trend and C in case E) are then given to each
-// relation as minus the least-squares coefficients of beta'y(-1) on them,
-// so every relation is orthogonal to them over the sample. The relations,
-// the adjustment coefficients and the summary of the estimate go into the
+// taken over by a run with the VEC's stored settings: with the
+// restriction flag the switching estimate of the restriction text
+// (relations the text does not name are left free), otherwise the
+// normalized estimate (the identity on top of beta). The deterministic
+// terms that the trend case keeps outside the eigen problem (C in cases C
+// and D; the trend and C in case E) are then given to each relation as
+// minus the least-squares coefficients of beta'y(-1) on them, so every
+// relation is orthogonal to them over the sample. The relations, the
+// adjustment coefficients and the summary of the estimate go into the
 // VAR; nothing is written when a step fails. The stored relations also
 // make series (`Johansen::makeCointSeries`) over the test sample.
 #include "coint/johansen.h"
@@ -19,15 +20,15 @@
 #include "core/sample.h"
 #include "core/text_object.h"
 #include "numeric/matrix.h"
-#include "workfile/series.h"
-#include "workfile/series_group.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
 #include "var/johansen_linear.h"
 #include "var/var.h"
 #include "var/var_data.h"
 #include "var/var_handler.h"
 #include "var/var_johansen_spec.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <cmath>
 #include <memory>
@@ -206,8 +207,7 @@ void Johansen::estimateVec(VARhandler& handler) {
         logDet = logDetOmega;
     }
     const double T = observationCount;
-    const double logLikelihood =
-        isNA(logDet) ? NA : -T / 2 * (n * (1 + LogTwoPi) + logDet);
+    const double logLikelihood = isNA(logDet) ? NA : -T / 2 * (n * (1 + LogTwoPi) + logDet);
     const std::vector<double> deterministics = estimateRelationDeterministics();
     if (errorPending()) return;
     storeVecResults(result, logLikelihood, deterministics);
