@@ -9,12 +9,12 @@
 // The moments come from one pass over the sample that folds the rows
 // [X | D | L] into a Householder triangle (platform/linalg). The short-run
 // block X must be of full rank to the tolerance 1e-11 (error 15), and so
-// must the level block after X is partialled out. The eigen problem is
-// reduced to a symmetric one with the Cholesky factor L of S11:
-// M = L^-1 S10 S00^-1 S01 L^-T, solved by the symmetric eigen routine.
+// must the level block after X is partialled out. The eigen problem goes
+// to the solver that the VAR handler's analysis uses too
+// (solveJohansenEigen, var/var_handler.h).
 #include "coint/johansen.h"
 
-#include "coint/johansen_linear.h"
+#include "var/johansen_linear.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -24,6 +24,7 @@
 #include "platform/linalg.h"
 #include "var/lag_text.h"
 #include "var/var.h"
+#include "var/var_handler.h"
 #include "var/var_johansen_spec.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -497,54 +498,12 @@ void Johansen::solveEigenproblem() {
         for (int j = 0; j < p; ++j)
             s01[std::size_t(j) * n + i] = s[std::size_t(n + j) * m + i];
 
-    // L L' = S11 and C C' = S00.
-    std::vector<double> L = s11, C = s00;
-    if (!jl::cholesky(L, p, SingularShare) || !jl::cholesky(C, n, SingularShare)) {
-        raiseError(err::NearSingularMatrix);
-        return;
-    }
-    logDetS00 = 0;
-    for (int i = 0; i < n; ++i)
-        logDetS00 += 2 * std::log(C[std::size_t(i) * n + i]);
-    // U = C^-1 S01 L^-T (n x p); M = U'U.
-    std::vector<double> U = s01;
-    jl::lowerSolveColumns(C, n, U, p);     // C^-1 S01
-    std::vector<double> Ut = jl::transpose(U, n, p); // p x n
-    jl::lowerSolveColumns(L, p, Ut, n);    // L^-1 S10 C^-T
-    std::vector<double> M(std::size_t(p) * p, 0.0);
-    for (int i = 0; i < p; ++i)
-        for (int j = 0; j < p; ++j) {
-            double v = 0;
-            for (int k = 0; k < n; ++k)
-                v += Ut[std::size_t(k) * p + i] * Ut[std::size_t(k) * p + j];
-            M[std::size_t(j) * p + i] = v;
-        }
-    const std::size_t pp = static_cast<std::size_t>(p);
-    std::vector<double> w(pp), z(pp * pp), fv1(pp), fv2(pp);
-    int matz = 1, ierr = 0;
-    linalg::rs_(&p, &p, M.data(), w.data(), &matz, z.data(), fv1.data(), fv2.data(), &ierr);
-    if (ierr != 0) {
-        raiseError(err::NearSingularMatrix);
-        return;
-    }
-    eigenvalues.assign(std::size_t(p), 0.0);
-    std::vector<double> W(std::size_t(p) * p);
-    for (int j = 0; j < p; ++j) {
-        const int from = p - 1 - j;
-        eigenvalues[std::size_t(j)] = w[std::size_t(from)];
-        // The entry of largest magnitude of each vector is positive.
-        int big = 0;
-        for (int i = 1; i < p; ++i)
-            if (std::fabs(z[std::size_t(from) * p + i]) > std::fabs(z[std::size_t(from) * p + big]))
-                big = i;
-        const double sign = z[std::size_t(from) * p + big] < 0 ? -1.0 : 1.0;
-        for (int i = 0; i < p; ++i)
-            W[std::size_t(j) * p + i] = sign * z[std::size_t(from) * p + i];
-    }
-    // V = L^-T W: S11-orthonormal eigenvectors of the original problem.
-    jl::lowerTransposeSolveColumns(L, p, W, p);
-    eigenvectors = W;
-    s01Eigenvectors = jl::multiply(s01, n, p, eigenvectors, p);
+    JohansenEigenSystem system;
+    if (!solveJohansenEigen(s00, s01, s11, n, p, system)) return;
+    eigenvalues = std::move(system.eigenvalues);
+    eigenvectors = std::move(system.vectors);
+    s01Eigenvectors = std::move(system.s01Vectors);
+    logDetS00 = system.logDetS00;
 }
 
 void Johansen::computeStatistics(std::vector<double>& z) const {

@@ -34,6 +34,7 @@ class JohansenSpec;
 class Matrix;
 class TextObject;
 class VAR;
+class VARhandler;
 class nobject;
 class sample;
 class series_list;
@@ -126,10 +127,26 @@ class Johansen {
 
     DenseTable* writeOutput(TextObject* restrictions);
 
+    // ---- the relations as series (johansen_vec.cpp) ----
+    // With the VAR's stored settings and relations (`normalizedRelations`,
+    // one row per level term): count series of the relations over the
+    // test sample, NA elsewhere. Named, the group grows to count members
+    // with new workfile series named from "COINTEQ" and members 0 ..
+    // count - 1 take the relations; unnamed, count new unnamed series are
+    // appended and take them. The test sample is copied into over. False
+    // with the error pending (998 without relations, 92 for a count
+    // outside 1 .. their number).
+    bool makeCointSeries(series_list& group, sample& over, int count, bool named);
+
     // ---- the cointegration stage of a VEC (johansen_vec.cpp) ----
     // The relations of rank cointRank (restricted or normalized), their
-    // deterministic terms and the summary of the estimate into the VAR.
-    void estimateVec();
+    // deterministic terms and the summary of the estimate into the VAR,
+    // from the Johansen analysis of the VEC's handler.
+    void estimateVec(VARhandler& handler);
+    // The handler's analysis as the run's data and moments: its columns
+    // and sample, and its sums turned into moments divided by T with the
+    // eigenvectors scaled to match (eigenvectors' S11 eigenvectors = I).
+    void takeHandlerAnalysis(const VARhandler& handler);
     // Rows (trend, C) or (C) by relation: minus the least-squares
     // coefficients of beta'y(-1) on the unrestricted deterministic terms;
     // empty in cases A and B.
@@ -185,6 +202,9 @@ class Johansen {
     // The SAVE= matrix of this run once named (the workfile owns it).
     Matrix* savedMatrix = nullptr;
 };
+
+// A run of the VAR with restrictions allowed, then `Johansen::makeCointSeries`.
+bool makeCointSeriesForVAR(VAR& var, series_list& group, sample& over, int count, bool named);
 
 // Installs the COINT view of VARs and of groups and the cointegration
 // stage of VEC estimation.

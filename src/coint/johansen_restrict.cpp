@@ -14,7 +14,7 @@
 // derivative of vec(beta alpha') with respect to (phi, psi).
 #include "coint/johansen.h"
 
-#include "coint/johansen_linear.h"
+#include "var/johansen_linear.h"
 #include "coint/restriction_parser.h"
 #include "core/na.h"
 #include "core/pending_error.h"

@@ -1,25 +1,34 @@
 // johansen_vec.cpp - the cointegration stage of a VEC estimation.
 //
-// The VEC's relations come from a Johansen run with the VEC's stored
-// settings: with the restriction flag the switching estimate of the
-// restriction text (relations the text does not name are left free),
-// otherwise the normalized estimate (the identity on top of beta). The
-// deterministic terms that the trend case keeps outside the eigen problem
-// (C in cases C and D; the trend and C in case E) are then given to each
-// relation as minus the least-squares coefficients of beta'y(-1) on them,
-// so every relation is orthogonal to them over the sample. The relations,
-// the adjustment coefficients and the summary of the estimate go into the
-// VAR; nothing is written when a step fails.
+// The VEC's relations come from the Johansen analysis of the estimation's
+// handler (var/var_handler.h: the VEC's groups, sample and eigen problem),
+// taken over by a run with the VEC's stored settings: with the
+// restriction flag the switching estimate of the restriction text
+// (relations the text does not name are left free), otherwise the
+// normalized estimate (the identity on top of beta). The deterministic
+// terms that the trend case keeps outside the eigen problem (C in cases C
+// and D; the trend and C in case E) are then given to each relation as
+// minus the least-squares coefficients of beta'y(-1) on them, so every
+// relation is orthogonal to them over the sample. The relations, the
+// adjustment coefficients and the summary of the estimate go into the
+// VAR; nothing is written when a step fails. The stored relations also
+// make series (`Johansen::makeCointSeries`) over the test sample.
 #include "coint/johansen.h"
 
-#include "coint/johansen_linear.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_object.h"
 #include "numeric/matrix.h"
+#include "var/johansen_linear.h"
 #include "var/var.h"
+#include "var/var_data.h"
+#include "var/var_handler.h"
 #include "var/var_johansen_spec.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <cmath>
 #include <memory>
@@ -90,14 +99,77 @@ std::vector<double> Johansen::estimateRelationDeterministics() {
     return out;
 }
 
-void Johansen::estimateVec() {
+namespace {
+
+JohansenColumn johansenColumnOf(const VarColumn& c, const std::string& name) {
+    JohansenColumn out;
+    out.kind = c.constant     ? JohansenColumn::Constant
+               : c.trend      ? JohansenColumn::Trend
+               : c.difference ? JohansenColumn::Difference
+                              : JohansenColumn::Level;
+    out.base = c.base;
+    out.shift = c.shift;
+    out.length = c.length;
+    out.name = name;
+    return out;
+}
+
+std::vector<JohansenColumn> johansenColumnsOf(const std::vector<VarColumn>& columns,
+                                              const std::vector<std::string>& names,
+                                              std::size_t count) {
+    std::vector<JohansenColumn> out;
+    for (std::size_t i = 0; i < count && i < columns.size(); ++i)
+        out.push_back(johansenColumnOf(columns[i], i < names.size() ? names[i] : std::string()));
+    return out;
+}
+
+} // namespace
+
+void Johansen::takeHandlerAnalysis(const VARhandler& h) {
+    if (errorPending()) return;
+    const VarData& d = h.data;
+    const int n = h.equationCount, p = h.levelTermCount;
+    const int T = d.estSample != nullptr ? d.estSample->includedCount : 0;
+    workfile* wf = currentWorkfile();
+    if (T < 1 || wf == nullptr || int(h.cointVectors.size()) != p * p) {
+        raiseError(err::InternalError);
+        return;
+    }
+    seriesCount = n;
+    levelCount = p;
+    observationCount = T;
+    regressorsPerEquation = h.regressorCount + cointRank;
+    diffColumns = johansenColumnsOf(d.dependents, d.dependentNames, d.dependents.size());
+    levelColumns = johansenColumnsOf(d.levels, d.levelNames, d.levels.size());
+    shortRunColumns =
+        johansenColumnsOf(d.regressors, d.regressorNames, std::size_t(h.regressorCount));
+    testSample = std::make_unique<sample>(wf->observationCount(), wf->dateBase());
+    if (errorPending()) return;
+    testSample->copyFrom(*d.estSample);
+    const double scale = 1.0 / T, root = std::sqrt(double(T));
+    auto scaled = [](const std::vector<double>& v, double f) {
+        std::vector<double> out(v);
+        for (double& x : out)
+            x *= f;
+        return out;
+    };
+    s00 = scaled(h.s00Moments, scale);
+    s11 = scaled(h.s11Moments, scale);
+    s01 = scaled(h.s01Moments, scale);
+    eigenvalues = h.eigenvalues;
+    eigenvectors = scaled(h.cointVectors, root);
+    s01Eigenvectors = scaled(h.s01Beta, 1.0 / root);
+    logDetS00 = h.logDetS00 - n * std::log(double(T));
+}
+
+void Johansen::estimateVec(VARhandler& handler) {
     if (errorPending()) return;
     if (var == nullptr) {
         raiseError(err::InternalError);
         return;
     }
-    prepareData();
-    solveEigenproblem();
+    handler.runJohansen();
+    takeHandlerAnalysis(handler);
     if (errorPending()) return;
     const int n = seriesCount, p = levelCount, r = cointRank;
     if (r < 1 || r >= n) {
@@ -135,8 +207,7 @@ void Johansen::estimateVec() {
         logDet = logDetOmega;
     }
     const double T = observationCount;
-    const double logLikelihood =
-        isNA(logDet) ? NA : -T / 2 * (n * (1 + LogTwoPi) + logDet);
+    const double logLikelihood = isNA(logDet) ? NA : -T / 2 * (n * (1 + LogTwoPi) + logDet);
     const std::vector<double> deterministics = estimateRelationDeterministics();
     if (errorPending()) return;
     storeVecResults(result, logLikelihood, deterministics);
@@ -176,13 +247,82 @@ void Johansen::storeVecResults(const RestrictedResult& result, double logLikelih
     spec.vecLogLikelihood = logLikelihood;
 }
 
+bool Johansen::makeCointSeries(series_list& group, sample& over, int count, bool named) {
+    if (errorPending()) return false;
+    const Matrix* relations = var != nullptr ? var->normalizedRelations.get() : nullptr;
+    if (relations == nullptr) {
+        raiseErrorArgs(err::MessageInArgument,
+                       vstring("This view is available only if you tested for cointegration or "
+                               "estimated a VEC."),
+                       vstring());
+        return false;
+    }
+    if (count < 1 || count > relations->columnCount()) {
+        raiseError(err::InvalidCointegratingCount);
+        return false;
+    }
+    if (var->johansenSpec != nullptr) loadSpec(*var->johansenSpec);
+    prepareData();
+    if (errorPending()) return false;
+    const int c = relations->rowCount();
+    if (c > int(levelColumns.size())) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VEC"), vstring());
+        return false;
+    }
+    workfile* wf = currentWorkfile();
+    int first = 0;
+    if (named) {
+        for (int i = group.count(); i < count && !errorPending(); ++i) {
+            vstring base("COINTEQ");
+            const vstring name(wf->newUniqueName(base, nullptr));
+            group.addSeries(name, 0);
+        }
+    } else {
+        first = group.count();
+        group.addEmptySeries(count);
+    }
+    if (errorPending()) return false;
+    std::vector<series*> members;
+    for (int i = 0; i < count; ++i) {
+        auto* s = dynamic_cast<series*>(group.memberAt(first + i));
+        if (s == nullptr) {
+            raiseError(err::InternalError);
+            return false;
+        }
+        members.push_back(s);
+    }
+    const sample& test = *testSample;
+    for (int i = 0; i < count; ++i) {
+        double* values = members[std::size_t(i)]->values();
+        const int length = members[std::size_t(i)]->observationCount();
+        for (int t = std::max(0, test.first); t <= test.last && t < length; ++t) {
+            if (!test.isIncluded(t)) continue;
+            double z = 0;
+            for (int d = 0; d < c; ++d)
+                z += levelColumns[std::size_t(d)].at(t) * *relations->cellAddress(i, d);
+            values[t] = z;
+        }
+    }
+    group.setDisplayOption(0, 1);
+    for (series* s : members)
+        s->markModified();
+    over.copyFrom(test);
+    return !errorPending();
+}
+
+bool makeCointSeriesForVAR(VAR& v, series_list& group, sample& over, int count, bool named) {
+    if (errorPending()) return false;
+    Johansen run(&v, 1);
+    return run.makeCointSeries(group, over, count, named);
+}
+
 namespace {
 
-bool vecCointegrationStage(VAR& v) {
+bool vecCointegrationStage(VAR& v, VARhandler& handler) {
     if (errorPending()) return false;
     Johansen run(&v, 0);
     if (v.johansenSpec != nullptr) run.loadSpec(*v.johansenSpec);
-    run.estimateVec();
+    run.estimateVec(handler);
     return !errorPending();
 }
 

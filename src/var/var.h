@@ -246,11 +246,13 @@ using JohansenTestFunction = nobject* (*)(VAR& var, const vstring& arguments,
                                           const vstring* options, int restrictionsAllowed);
 void installJohansenTest(JohansenTestFunction test);
 
-// The cointegration stage of a VEC estimation (the coint layer): the
+// The cointegration stage of a VEC estimation (the coint layer), on the
+// handler of the estimation (which it runs the Johansen analysis on): the
 // relations, their standard errors, the adjustment coefficients and the
 // summary values into the VAR; false with the error pending. Without it a
 // VEC answers not available.
-using VecCointegrationFunction = bool (*)(VAR& var);
+class VARhandler;
+using VecCointegrationFunction = bool (*)(VAR& var, VARhandler& handler);
 void installVecCointegrationStage(VecCointegrationFunction stage);
 
 // Appends the guide of the VEC restrictions page to a text: the form of the

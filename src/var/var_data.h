@@ -53,6 +53,11 @@ struct VarData {
     std::vector<std::pair<int, int>> runs() const;
 };
 
+// Copies rows t0 .. t0 + count - 1 of the columns into a column-major
+// block: column j at into + j * ld.
+void gatherVarColumns(const std::vector<VarColumn>& columns, int t0, int count, double* into,
+                      int ld);
+
 // Builds the data of the VAR's stored specification; with writeBack the
 // endogenous text becomes the expanded names. False with the error pending
 // (28 lag text, 78 no endogenous series, 1114 more than 30, list and sample

@@ -18,6 +18,7 @@
 // T x n is kept.
 #include "var/var.h"
 #include "var/var_data.h"
+#include "var/var_handler.h"
 
 #include "core/dates.h"
 #include "core/engine_clock.h"
@@ -143,8 +144,7 @@ bool buildEstimationSample(VAR& owner, VarData& data);
 
 } // namespace
 
-bool buildVecData(VAR& owner, VarData& data, bool writeBack,
-                  const std::vector<std::string>& exogenousWords);
+bool buildVecData(VAR& owner, VarData& data, bool writeBack);
 
 // ---------------------------------------------------------------------------
 // The data road
@@ -201,7 +201,7 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
     data.regressorNames.clear();
     data.dependents.clear();
     data.dependentNames.clear();
-    if (owner.varType == 1) return buildVecData(owner, data, writeBack, exogenousWords);
+    if (owner.varType == 1) return buildVecData(owner, data, writeBack);
     for (int i = 0; i < n && !errorPending(); ++i) {
         for (int lag : data.lags) {
             data.regressors.push_back(columnOf(*data.endogenous, i, lag));
@@ -282,30 +282,21 @@ void installVecCointegrationStage(VecCointegrationFunction stage) {
 
 // The VEC's columns: the differences D(y) on the left; the lagged levels
 // y(-1) and the deterministic terms of the relations (the trend in cases D
-// and E, then C but in case A); the r relations, the lagged differences by
-// series and lag, C (cases C, D, E), the trend (case E) and the exogenous
-// series (never C: the trend case governs the constant) on the right.
-bool buildVecData(VAR& owner, VarData& data, bool writeBack,
-                  const std::vector<std::string>& exogenousWords) {
-    const int n = data.endogenous->count();
-    const int r = owner.cointRank;
-    if (r < 0 || r >= n) {
-        raiseError(err::InvalidCointegratingCount);
-        return false;
-    }
-    if (writeBack && r > 0) {
-        if (installedVecStage == nullptr) {
-            raiseError(err::NotYetImplemented);
-            return false;
-        }
-        if (!installedVecStage(owner)) return false;
-        // The stage stores its results on a cleared VAR.
-        owner.equationCount = n;
-    }
-    const series_list& endogenous = *data.endogenous;
+// and E, then C but in case A); the lagged differences by series and lag,
+// C (cases C, D, E), the trend (case E) and the exogenous series (never C:
+// the trend case governs the constant) on the right. The r relations are
+// put in front of the short-run regressors afterwards.
+bool VARhandler::setupVecRegressors() {
+    if (errorPending()) return false;
+    data.regressors.clear();
+    data.regressorNames.clear();
+    data.dependents.clear();
+    data.dependentNames.clear();
     data.levels.clear();
     data.levelNames.clear();
     data.relationValues.clear();
+    const series_list& endogenous = *data.endogenous;
+    const int n = endogenous.count();
     for (int i = 0; i < n && !errorPending(); ++i) {
         const int m = endogenous.memberLag(i);
         VarColumn d = columnOf(endogenous, i, 0);
@@ -315,6 +306,7 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack,
         data.levels.push_back(columnOf(endogenous, i, 1));
         data.levelNames.push_back(seriesLabel(endogenous, i, m - 1, 0));
         for (int lag : data.lags) {
+            if (errorPending()) break;
             VarColumn x = d;
             x.shift = m - lag;
             data.regressors.push_back(x);
@@ -352,14 +344,41 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack,
         data.levels.push_back(constant);
         data.levelNames.push_back("C");
     }
-    for (const std::string& w : exogenousWords) {
-        if (w == "C") continue;
-        const int i = std::stoi(w.substr(1));
+    // The exogenous list less C, which the data road keeps out of it.
+    for (int i = 0; i < data.exogenous->count() && !errorPending(); ++i) {
         data.regressors.push_back(columnOf(*data.exogenous, i, 0));
         data.regressorNames.push_back(laggedLabel(*data.exogenous, i, 0));
     }
     if (errorPending()) return false;
-    if (!buildEstimationSample(owner, data)) return false;
+    equationCount = n;
+    regressorCount = static_cast<int>(data.regressors.size());
+    levelTermCount = n + ((code == 1 || code == 4) ? 1 : 0);
+    owner.equationCount = n;
+    owner.regressorCount = regressorCount;
+    return buildEstimationSample(owner, data);
+}
+
+bool buildVecData(VAR& owner, VarData& data, bool writeBack) {
+    const int n = data.endogenous->count();
+    const int r = owner.cointRank;
+    if (r < 0 || r >= n) {
+        raiseError(err::InvalidCointegratingCount);
+        return false;
+    }
+    VARhandler handler(owner, data);
+    if (writeBack && r > 0) {
+        if (installedVecStage == nullptr) {
+            raiseError(err::NotYetImplemented);
+            return false;
+        }
+        // The stage runs the handler's Johansen analysis, which sets up
+        // the groups and the sample, and stores its results on the VAR.
+        if (!installedVecStage(owner, handler)) return false;
+        owner.equationCount = n;
+        owner.observationCount = data.estSample->includedCount;
+    } else if (!handler.setupVecRegressors()) {
+        return false;
+    }
 
     // The relations over the sample, as the first r regressors.
     if (r > 0) {
@@ -417,17 +436,9 @@ std::vector<std::pair<int, int>> VarData::runs() const {
     return out;
 }
 
-// ---------------------------------------------------------------------------
-// Least squares
-
-namespace {
-
-// Copies rows t0 .. t0 + count - 1 of the columns into the block (column
-// j at block + j * FoldRows + at).
-void gatherRows(const std::vector<VarColumn>& columns, int t0, int count, double* block, int at,
-                int firstColumn) {
-    for (std::size_t j = 0; j < columns.size(); ++j) {
-        double* into = block + (firstColumn + j) * FoldRows + at;
+void gatherVarColumns(const std::vector<VarColumn>& columns, int t0, int count, double* into,
+                      int ld) {
+    for (std::size_t j = 0; j < columns.size(); ++j, into += ld) {
         const VarColumn& c = columns[j];
         if (c.constant) {
             std::fill(into, into + count, 1.0);
@@ -443,6 +454,19 @@ void gatherRows(const std::vector<VarColumn>& columns, int t0, int count, double
             std::copy(v, v + count, into);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Least squares
+
+namespace {
+
+// Copies rows t0 .. t0 + count - 1 of the columns into the block (column
+// j at block + j * FoldRows + at).
+void gatherRows(const std::vector<VarColumn>& columns, int t0, int count, double* block, int at,
+                int firstColumn) {
+    gatherVarColumns(columns, t0, count, block + std::size_t(firstColumn) * FoldRows + at,
+                     FoldRows);
 }
 
 template <class Use> void forEachBlock(const std::vector<std::pair<int, int>>& runs, Use&& use) {

@@ -1,5 +1,6 @@
 // johansen_test.cpp - the Johansen test: statistics of every trend case, critical values,
-// options, the normalized relation, restriction texts, record 50 and the group's view.
+// options, the normalized relation, restriction texts, record 50, the group's view and the
+// VAR handler's own analysis of a VEC's groups.
 //
 // Reference values: tests/coint/johansen_reference_values.py (statsmodels
 // coint_johansen for cases A and C; a numpy computation of the same
@@ -14,6 +15,8 @@
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "var/var.h"
+#include "var/var_data.h"
+#include "var/var_handler.h"
 #include "var/var_johansen_spec.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -169,6 +172,101 @@ TEST_F(JohansenTest, EveryTrendCaseMatchesTheReference) {
                 EXPECT_NEAR(v11, a == b ? 1.0 : 0.0, 1e-10);
             }
     }
+}
+
+// The handler's analysis of a VEC's groups (sums over the sample, not
+// means): the same eigenvalues as the references in every trend case,
+// eigenvectors orthonormal in the summed S11, and the normalized rank-1
+// relation of the first one. A "C" in the exogenous list adds nothing.
+TEST_F(JohansenTest, TheHandlersAnalysisOfEveryTrendCase) {
+    const vstring constant("C");
+    VAR v;
+    VarData data;
+    for (const Reference& ref : References) {
+        SCOPED_TRACE(ref.code);
+        v.setSpecification(vstring("Y1 Y2 Y3"), vstring("1 2"), 1, &constant, ref.code, 0, nullptr);
+        ASSERT_TRUE(buildVarData(v, data, false));
+        VARhandler h(v, data);
+        h.runJohansen();
+        ASSERT_EQ(pendingErrorCode(), 0);
+        const bool restricted = ref.code == TrendB || ref.code == TrendD;
+        const int p = restricted ? 4 : 3;
+        const int outside = ref.code == TrendE ? 2 : (ref.code == TrendA || ref.code == TrendB) ? 0 : 1;
+        EXPECT_EQ(data.estSample->includedCount, ref.T);
+        EXPECT_EQ(h.levelTermCount, p);
+        EXPECT_EQ(int(data.levels.size()), p + outside);
+        EXPECT_EQ(h.regressorCount, 6 + (ref.code <= TrendE ? 1 : 0) + (ref.code == TrendE ? 1 : 0));
+        ASSERT_EQ(int(h.eigenvalues.size()), p);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(h.eigenvalues[std::size_t(j)], ref.eigenvalues[std::size_t(j)], 1e-10);
+        // B and D: the extra eigenvalue is zero up to rounding.
+        if (restricted) {
+            EXPECT_NEAR(h.eigenvalues[3], 0.0, 1e-12);
+        }
+        const std::vector<double>& V = h.cointVectors;
+        for (int i = 1; i < p; ++i)
+            EXPECT_NEAR(V[std::size_t(i)] / V[0], ref.beta[std::size_t(i)], 1e-9);
+        for (int a = 0; a < p; ++a)
+            for (int b = 0; b < p; ++b) {
+                double v11 = 0;
+                for (int i = 0; i < p; ++i)
+                    for (int k = 0; k < p; ++k)
+                        v11 += V[std::size_t(a) * p + i] * h.s11Moments[std::size_t(k) * p + i] *
+                               V[std::size_t(b) * p + k];
+                EXPECT_NEAR(v11, a == b ? 1.0 : 0.0, 1e-10);
+            }
+        for (int l = 0; l < 3; ++l)
+            for (int j = 0; j < p; ++j) {
+                double s = 0;
+                for (int i = 0; i < p; ++i)
+                    s += h.s01Moments[std::size_t(i) * 3 + l] * V[std::size_t(j) * p + i];
+                EXPECT_NEAR(h.s01Beta[std::size_t(j) * 3 + l], s, 1e-10);
+            }
+        // A second run on the same handler rebuilds everything for the new case.
+        if (ref.code == TrendA) {
+            v.trendCase = TrendD;
+            h.runJohansen();
+            ASSERT_EQ(pendingErrorCode(), 0);
+            EXPECT_EQ(h.levelTermCount, 4);
+            EXPECT_NEAR(h.eigenvalues[0], References[3].eigenvalues[0], 1e-10);
+        }
+    }
+}
+
+// Without lags and deterministic terms nothing is partialled out: S00 is
+// the plain sum of the squared differences. T = k (lags + 2) + 3 is enough.
+TEST_F(JohansenTest, TheHandlersAnalysisWithoutRegressorsAndAtItsObservationLimit) {
+    VAR v;
+    VarData data;
+    v.setSpecification(vstring("Y1 Y2"), vstring("0 0"), 1, nullptr, TrendA, 0, nullptr);
+    ASSERT_TRUE(buildVarData(v, data, false));
+    VARhandler h(v, data);
+    h.runJohansen();
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(h.regressorCount, 0);
+    ASSERT_EQ(data.estSample->includedCount, 99);
+    double x1 = 0, previous = 0, s00 = 0;
+    for (int t = 0; t < 100; ++t) {
+        x1 += std::sin(1.3 * t) + 0.5 * std::cos(0.37 * t * t);
+        if (t > 0) s00 += (x1 - previous) * (x1 - previous);
+        previous = x1;
+    }
+    EXPECT_NEAR(h.s00Moments[0], s00, 1e-9 * s00);
+    // k = 3 series, lags 1 to 2: 15 observations pass, 14 do not.
+    const struct {
+        const char* sample;
+        int code;
+    } cases[] = {{"1901 1918", 0}, {"1901 1917", err::InsufficientObservations}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(currentWorkfile()->currentSample()->setFromText(vstring(c.sample), 0), 1);
+        v.setSpecification(vstring("Y1 Y2 Y3"), vstring("1 2"), 1, nullptr, TrendC, 0, nullptr);
+        ASSERT_TRUE(buildVarData(v, data, false));
+        VARhandler limit(v, data);
+        limit.runJohansen();
+        EXPECT_EQ(pendingErrorCode(), c.code) << c.sample;
+        clearError();
+    }
+    currentWorkfile()->currentSample()->setFromText(vstring("@all"), 0);
 }
 
 TEST_F(JohansenTest, CriticalValuesComeFromTheTables) {

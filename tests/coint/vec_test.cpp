@@ -2,8 +2,10 @@
 // trend case, the restricted stage, and the output blocks.
 //
 // Reference values: tests/coint/vec_reference_values.py (statsmodels VECM
-// with the deterministic terms that correspond to each trend case), run
-// offline; the fixture is that of johansen_test.cpp.
+// with the deterministic terms that correspond to each trend case) and
+// tests/coint/vec_restricted_reference_values.py (Johansen's closed form of
+// the restriction beta = H phi, numpy), run offline; the fixture is that
+// of johansen_test.cpp.
 #include "coint/johansen.h"
 
 #include "core/na.h"
@@ -15,6 +17,10 @@
 #include "var/var.h"
 #include "var/var_johansen_spec.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+#include "core/sample.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +44,26 @@ struct VecReference {
 // Coefficients and standard errors by equation, then regressor.
 const VecReference References[] = {
 #include "vec_reference_values.inc"
+};
+
+// Every relation restricted to the span of one H: trend code, rank, the
+// restriction text, the degrees of freedom r (p - s), the likelihood ratio
+// T sum ln((1 - lambda~_i) / (1 - lambda_i)), its chi-square probability
+// and, for rank 1, the restricted relation.
+struct BindingReference {
+    int code;
+    int rank;
+    const char* text;
+    int degrees;
+    double lr;
+    double probability;
+    std::vector<double> beta;
+};
+
+const BindingReference BindingReferences[] = {
+    {0, 1, "B(1,1)=1, B(1,2)=-2", 1, 0.503873228956817, 0.47780318489911255, {1.0, -2.0, -0.007242609720617828}},
+    {0, 2, "B(1,2)+2*B(1,1)=0, B(2,2)+2*B(2,1)=0", 2, 2.9035090968853434, 0.23415908400436194, {}},
+    {1, 1, "B(1,3)=0", 1, 0.09285657103081864, 0.7605765504612657, {1.0, -2.141050170593787, 0.0, 0.0023561121678363967}},
 };
 
 class VecTest : public WorkfileFileTest {
@@ -224,6 +250,91 @@ TEST_F(VecTest, ANormalizationOnlyRestrictionIsNotBinding) {
     EXPECT_EQ(cell(*table, 0, eq + 4), "Y2(-1)");
     EXPECT_EQ(cell(*table, 1, eq + 5).front(), '(');
     EXPECT_EQ(cell(*table, 1, eq + 6).front(), '[');
+}
+
+TEST_F(VecTest, BindingRestrictionsGiveTheClosedFormLikelihoodRatio) {
+    for (const BindingReference& c : BindingReferences) {
+        SCOPED_TRACE(c.text);
+        VAR v;
+        v.appendText(vstring(c.text), vstring("COINT"));
+        const std::string rank = std::to_string(c.rank);
+        ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"),
+                                       options({c.code == TrendD ? "D" : "C", rank.c_str(),
+                                                "RESTRICT", "CVG=1e-10", "MAXITER=5000"})
+                                           .data()),
+                  1)
+            << errorMessageText().text();
+        const JohansenSpec& spec = *v.johansenSpec;
+        EXPECT_EQ(spec.vecConverged, 1);
+        EXPECT_EQ(spec.vecDegrees, c.degrees);
+        EXPECT_NEAR(spec.vecLRStatistic, c.lr, 1e-8);
+        // The relation up to its scale, which homogeneous restrictions leave free.
+        for (std::size_t l = 0; l < c.beta.size(); ++l)
+            EXPECT_NEAR(*v.normalizedRelations->cellAddress(0, int(l)) /
+                            *v.normalizedRelations->cellAddress(0, 0),
+                        c.beta[l], 1e-8)
+                << l;
+        std::unique_ptr<DenseTable> table(v.estimationOutputTable());
+        ASSERT_NE(table, nullptr);
+        EXPECT_LT(findRow(*table, "Restrictions are not binding"), 0);
+        const int lr = findRow(*table, "LR test for binding restrictions (rank = " + rank + "):");
+        ASSERT_GE(lr, 0);
+        EXPECT_EQ(cell(*table, 0, lr + 1), "Chi-square(" + std::to_string(c.degrees) + ")");
+        EXPECT_NEAR(std::stod(cell(*table, 1, lr + 1)), c.lr, 1e-6 * (1 + c.lr));
+        EXPECT_EQ(cell(*table, 0, lr + 2), "Probability");
+        // Six decimals, rounded.
+        EXPECT_NEAR(std::stod(cell(*table, 1, lr + 2)), c.probability, 0.51e-6);
+    }
+}
+
+// The relations as series: COINTEQ01 holds the rank-1 relation over the
+// sample (its levels one period back, then C) and NA before it; the next
+// named group gets COINTEQ02, an unnamed one a series without a name.
+TEST_F(VecTest, TheRelationsAsSeries) {
+    VAR none;
+    none.setSpecification(vstring("Y1 Y2 Y3"), vstring("1 2"), 0, nullptr, 0, 1, nullptr);
+    series_list empty(4);
+    sample over;
+    EXPECT_FALSE(makeCointSeriesForVAR(none, empty, over, 1, true));
+    EXPECT_NE(std::string(errorMessageText().text())
+                  .find("This view is available only if you tested for cointegration or "
+                        "estimated a VEC."),
+              std::string::npos);
+    clearError();
+
+    VAR v;
+    ASSERT_EQ(v.specifyAndEstimate(1, vstring("1 2 Y1 Y2 Y3"), options({"1"}).data()), 1);
+    series_list group(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, group, over, 1, true));
+    ASSERT_EQ(group.count(), 1);
+    auto* z = dynamic_cast<series*>(group.memberAt(0));
+    ASSERT_NE(z, nullptr);
+    EXPECT_STREQ(z->nameText(), "COINTEQ01");
+    EXPECT_EQ(over.includedCount, 97);
+    EXPECT_EQ(group.displayOption(0), 1);
+    workfile* wf = currentWorkfile();
+    const double* y[3];
+    const char* names[] = {"Y1", "Y2", "Y3"};
+    for (int i = 0; i < 3; ++i)
+        y[i] = dynamic_cast<series*>(wf->findObject(names[i], 0, false))->values();
+    const Matrix& b = *v.normalizedRelations;
+    EXPECT_TRUE(isNA(z->values()[2]));
+    for (int t : {3, 50, 99}) {
+        const double expected = *b.cellAddress(0, 0) * y[0][t - 1] + *b.cellAddress(0, 1) * y[1][t - 1] +
+                                *b.cellAddress(0, 2) * y[2][t - 1] + *b.cellAddress(0, 3);
+        EXPECT_NEAR(z->values()[t], expected, 1e-12) << t;
+    }
+    series_list again(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, again, over, 1, true));
+    EXPECT_STREQ(again.memberAt(0)->nameText(), "COINTEQ02");
+    series_list unnamed(4);
+    ASSERT_TRUE(makeCointSeriesForVAR(v, unnamed, over, 1, false));
+    ASSERT_EQ(unnamed.count(), 1);
+    EXPECT_FALSE(unnamed.memberAt(0)->isNamed());
+    EXPECT_EQ(dynamic_cast<series*>(unnamed.memberAt(0))->values()[50], z->values()[50]);
+    EXPECT_FALSE(makeCointSeriesForVAR(v, unnamed, over, 2, false));
+    EXPECT_EQ(pendingErrorCode(), err::InvalidCointegratingCount);
+    clearError();
 }
 
 TEST_F(VecTest, AnUnrestrictedTableShowsTheRelationsWithoutErrors) {

@@ -1,5 +1,5 @@
 // johansen_linear.cpp - small dense matrix helpers of the Johansen computations.
-#include "coint/johansen_linear.h"
+#include "var/johansen_linear.h"
 
 #include "core/na.h"
 #include "platform/linalg.h"
