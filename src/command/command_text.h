@@ -104,8 +104,7 @@ vstring& removeConstantTerm(vstring& list);
 // True when the text holds a "C" with no non-blank character directly
 // before or after it: Y C X, not CX or (C).
 bool hasConstantTerm(const vstring& text);
-// Chained restrictions become single ones: a=b=0, c=d gives a=0,b=0, c=d.
-vstring& expandChainedEquals(const vstring& text);
+// expandChainedEquals, which splits chained restrictions, is in core/text_utils.h.
 // Output names from a pattern: with "*" or "?" each name of the list renamed
 // from the source pattern "*" to the pattern (X Y with *_F gives X_F Y_F),
 // otherwise the pattern itself; upper-cased. Empty for an empty list, and

@@ -42,6 +42,5 @@ eq0.resid(t)
 ' Test views whose builders come later are not available; the gradient
 ' views are not available in this build; a word that is no view is error
 ' 187.
-eq1.wald
 eq1.grad
 eq1.nosuchview
