@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/command_token.h"
+#include "core/text_utils.h" // expandChainedEquals, shared with the estimation layer
 #include "core/vstring.h"
 
 class workIOFile;
@@ -104,7 +105,6 @@ vstring& removeConstantTerm(vstring& list);
 // True when the text holds a "C" with no non-blank character directly
 // before or after it: Y C X, not CX or (C).
 bool hasConstantTerm(const vstring& text);
-// expandChainedEquals, which splits chained restrictions, is in core/text_utils.h.
 // Output names from a pattern: with "*" or "?" each name of the list renamed
 // from the source pattern "*" to the pattern (X Y with *_F gives X_F Y_F),
 // otherwise the pattern itself; upper-cased. Empty for an empty list, and

@@ -341,6 +341,25 @@ TEST_F(WaldTest, SeriesRestrictionsAreEvaluatedAtTheChosenObservation) {
     EXPECT_TRUE(answer.dialogs.empty());
 }
 
+TEST_F(WaldTest, AnEmptyTextFromAMenuIsAskedForInTheWaldDialog) {
+    std::ostringstream out;
+    ui::HeadlessUi headless(&out);
+    ui::install(&headless);
+    setProgramRunning(false);
+    interactiveCallFlag = 1;
+    headless.queueEditAnswer(ui::IdOk, "@COEF(1)=0");
+    auto table = caller_.wald("");
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_NEAR(statistic(*table, "Chi-square"), 9.0, 1e-12);
+    // Cancelled, or answered with nothing: no table and no error.
+    headless.queueAnswer(ui::IdCancel);
+    EXPECT_EQ(caller_.wald(""), nullptr);
+    headless.queueEditAnswer(ui::IdOk, "");
+    EXPECT_EQ(caller_.wald(""), nullptr);
+    EXPECT_FALSE(errorPending());
+    interactiveCallFlag = 0;
+}
+
 TEST_F(WaldTest, WorkfileDatesBecomeObservationNumbers) {
     struct Case {
         const char* text;
