@@ -1,4 +1,5 @@
-// sample_obs_dialog.h - the dialog that asks for one observation, and date text read in the active workfile.
+// sample_obs_dialog.h - the dialog that asks for one observation, and date text read in the active
+// workfile.
 //
 // "SampleSingleObs" (captioned "Observation") holds one edit field of at
 // most 16 characters inside the group "Date or ID". It starts with the date

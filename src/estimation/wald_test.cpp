@@ -281,7 +281,8 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
     rule(*table, row);
     if (singular) {
         table->writeWrappedText(
-            row, vstring("Restriction variance cannot be computed. Restrictions may not be unique."));
+            row,
+            vstring("Restriction variance cannot be computed. Restrictions may not be unique."));
         ++row;
     }
     ++row;
@@ -308,7 +309,8 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
         table->writeWrappedText(row, vstring("Delta method computed using analytic derivatives."));
         ++row;
         if (w.numericUsed) {
-            const std::string line = std::string(kind) + " numeric derivatives used where necessary.";
+            const std::string line =
+                std::string(kind) + " numeric derivatives used where necessary.";
             table->setCellTextAlignedC(0, row++, line.c_str(), Left);
         }
     } else {
@@ -411,8 +413,8 @@ DenseTable* waldTest(const vstring& restrictionText, const TriangularMatrix& cov
     std::size_t begin = 0;
     for (int j = 0; j < w.q; ++j) {
         const std::size_t comma = expanded.find(',', begin);
-        const std::string part = expanded.substr(
-            begin, comma == std::string::npos ? std::string::npos : comma - begin);
+        const std::string part =
+            expanded.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
         if (!normaliseRestriction(w, j, part, table, coefficients)) return nullptr;
         begin = comma == std::string::npos ? expanded.size() : comma + 1;
     }
@@ -474,11 +476,9 @@ nobject* Equation::waldView(const vstring& restrictionText) {
         return nullptr;
     }
     const vstring subtitle(
-        ("Equation: " + (isNamed() ? std::string(nameText()) : std::string("Untitled")))
-            .c_str());
-    const double observations = estimates->statistics != nullptr
-                                    ? estimates->statistics->value(Stat::Observations)
-                                    : NA;
+        ("Equation: " + (isNamed() ? std::string(nameText()) : std::string("Untitled"))).c_str());
+    const double observations =
+        estimates->statistics != nullptr ? estimates->statistics->value(Stat::Observations) : NA;
     const int n = isNA(observations) ? 0 : static_cast<int>(observations);
     DenseTable* table =
         waldTest(restrictionText, *estimates->covariance, vstring(names.c_str()), n, &subtitle);

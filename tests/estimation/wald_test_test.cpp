@@ -271,7 +271,8 @@ TEST_F(WaldTest, RepeatedRestrictionsLeaveTheVarianceSingular) {
     EXPECT_TRUE(isNA(statistic(*table, "Chi-square")));
     EXPECT_EQ(wordsOf(lineStarting(lines, "Chi-square")),
               (std::vector<std::string>{"Chi-square", "NA", "2", "NA"}));
-    EXPECT_TRUE(hasNote(*table, "Restriction variance cannot be computed. Restrictions may not be unique."));
+    EXPECT_TRUE(hasNote(
+        *table, "Restriction variance cannot be computed. Restrictions may not be unique."));
 }
 
 TEST_F(WaldTest, FailuresRaiseTheirErrorsAndGiveNoTable) {
@@ -366,8 +367,11 @@ TEST_F(WaldTest, WorkfileDatesBecomeObservationNumbers) {
         int obs;
         int error;
     } cases[] = {
-        {"1990:1", 0, 0}, {"1991Q4", 7, 0}, {"1990:3", 2, 0},
-        {"1992:1", 0, err::IllegalDate}, {"abc", 0, err::IllegalDate},
+        {"1990:1", 0, 0},
+        {"1991Q4", 7, 0},
+        {"1990:3", 2, 0},
+        {"1992:1", 0, err::IllegalDate},
+        {"abc", 0, err::IllegalDate},
     };
     for (const Case& c : cases) {
         clearError();
