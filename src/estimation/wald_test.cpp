@@ -460,14 +460,20 @@ nobject* Equation::waldView(const vstring& restrictionText) {
         return nullptr;
     }
     if (errorPending()) return nullptr;
-    // The names of the covariance's rows: the coefficients, then those of
-    // a variance equation ("*" marks a term without a coefficient).
-    std::string names;
-    for (const vstring* list : {coefficientNames.get(), varianceCoefficientNames.get()}) {
-        if (list == nullptr) continue;
-        for (const std::string& word : blankWords(textOf(*list)))
-            if (word != "*") names += word + " ";
+    // The names of the covariance's rows: the coefficients, then those of a
+    // variance equation that are not among them ("*" marks a term without
+    // a coefficient), as many as the covariance has rows.
+    const int k = estimates->covariance->rowCount();
+    std::vector<std::string> words;
+    for (const vstring* names : {coefficientNames.get(), varianceCoefficientNames.get()}) {
+        if (names == nullptr) continue;
+        for (const std::string& word : blankWords(textOf(*names)))
+            if (word != "*" && std::find(words.begin(), words.end(), word) == words.end())
+                words.push_back(word);
     }
+    std::string names;
+    for (int i = 0; i < k && i < static_cast<int>(words.size()); ++i)
+        names += words[static_cast<std::size_t>(i)] + " ";
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     coefficientList(2, list, saved);

@@ -394,6 +394,9 @@ TEST_F(WaldTest, TheEquationViewTestsAtTheEstimates) {
     eq.specText = "Y C X";
     eq.methodCode = eq.familyCode = MethodCode::LeastSquares;
     eq.coefficientNames = std::make_unique<vstring>("C(1) C(2)");
+    // A variance equation's names repeat the coefficients they belong to
+    // (ARCH): the covariance's rows are still C(1) and C(2).
+    eq.varianceCoefficientNames = std::make_unique<vstring>("* C(2)");
     auto* e = new EqEstimates(&eq, 2, 2);
     e->elements()[0] = 1.5;
     e->elements()[1] = 2.0;
