@@ -18,6 +18,7 @@
 #include "dist/edf_view.h"
 #include "estimation/binary_dialogs.h"
 #include "estimation/forecast_dialog.h"
+#include "estimation/sample_obs_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "stats/bystat.h"
@@ -312,6 +313,10 @@ void importExportFields(Exchange& x) {
 
 void binaryPredictFields(Exchange& x) {
     x.text(645, binaryPredictTransfer.cutoff);
+}
+
+void sampleObsFields(Exchange& x) {
+    x.text(SampleObsEditControl, sampleObsTransfer.text);
 }
 
 void fetchNameFields(Exchange& x) {
@@ -680,6 +685,7 @@ const Binding Bindings[] = {
     {"DBGroupFetch", groupStorageFields, titleOfCurrent, nullptr},
     {"DBDefaultOpt", groupStorageFields, titleOfCurrent, nullptr},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
+    {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},
     {"SampleOb", sampleFields, sampleCaption, nullptr},

@@ -357,33 +357,6 @@ bool hasConstantTerm(const vstring& text) {
     return false;
 }
 
-vstring& expandChainedEquals(const vstring& text) {
-    const std::string whole = text.text();
-    std::string out;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t comma = whole.find(',', begin);
-        const std::string part =
-            whole.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-        if (begin > 0) out += ',';
-        const std::size_t lastEquals = part.rfind('=');
-        if (lastEquals == std::string::npos) {
-            out += part;
-        } else {
-            const std::string value = part.substr(lastEquals);
-            std::string left = part.substr(0, lastEquals);
-            for (std::size_t at; (at = left.find('=', 1)) != std::string::npos;) {
-                out += left.substr(0, at) + value + ',';
-                left = left.substr(at + 1);
-            }
-            out += left + value;
-        }
-        if (comma == std::string::npos) break;
-        begin = comma + 1;
-    }
-    return temporaryText(out);
-}
-
 void paramCommand(const vstring& text) {
     if (errorPending()) return;
     command line;

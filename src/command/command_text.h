@@ -16,6 +16,7 @@
 #include "core/wildcard.h"
 
 #include "core/command_token.h"
+#include "core/text_utils.h" // expandChainedEquals, shared with the estimation layer
 #include "core/vstring.h"
 
 class workIOFile;
@@ -106,9 +107,8 @@ vstring& removeConstantTerm(vstring& list);
 // True when the text holds a "C" with no non-blank character directly
 // before or after it: Y C X, not CX or (C).
 bool hasConstantTerm(const vstring& text);
-// Chained restrictions become single ones: a=b=0, c=d gives a=0,b=0, c=d.
-vstring& expandChainedEquals(const vstring& text);
-// applyNamePattern, the output names of a name pattern: core/wildcard.h.
+// expandChainedEquals lives in core/text_utils.h, applyNamePattern in
+// core/wildcard.h: the layers below the command layer use them.
 
 // The PARAM command: pairs of an element reference and a value, as in
 // PARAM C(1) .5 C(2) .1, or PARAM 1 .5 2 .1 for the vector C. Error 88 for a

@@ -34,6 +34,10 @@ void replaceText(vstring& text, const char* search, const char* replacement,
 bool replaceWord(vstring& text, const char* name, const char* replacement);
 // 1-based position of the first "'" outside double quotes; 0 when none.
 int findCommentStart(const char* text);
+// Chained restrictions become single ones: a=b=0, c=d gives a=0,b=0, c=d
+// (each comma-separated part with more than one "=" is split, every piece
+// taking the value after the part's last "=").
+vstring& expandChainedEquals(const vstring& text);
 // In place: "@" alone (or before a control character) becomes empty; then the
 // text is cut before its comment.
 void stripComment(vstring& text);

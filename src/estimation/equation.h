@@ -112,6 +112,9 @@ class Equation : public nobject {
     // estimation/forecast_handler.cpp; the graph or evaluation table to
     // show (owned by the caller), or null.
     nobject* forecast(int code, const vstring* options, const vstring& arguments);
+    // WALD: the Wald test of the restrictions at the estimates
+    // (estimation/wald_test.cpp); error 53 without estimates.
+    nobject* waldView(const vstring& restrictionText);
     // The coefficient list: mode 0 copies the estimates into the workfile's
     // coefficients; modes 1 and 2 (2 adds C(1) to C(99)) save the current
     // values of the listed coefficients into the vector first and leave the

@@ -429,6 +429,10 @@ nobject* Equation::makeView(int n, int report) {
     case 28:
         view = dependentFrequencyView();
         break;
+    case 10:
+        // From a menu: the test asks for its restrictions itself.
+        view = waldView(vstring());
+        break;
     case 36:
         view = goodnessOfFitView(nullptr);
         break;
@@ -436,7 +440,6 @@ nobject* Equation::makeView(int n, int report) {
     case 6:
     case 7:
     case 8:
-    case 10:
     case 17:
     case 23:
     case 34:
@@ -520,11 +523,23 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         [[fallthrough]];
     case 7:
     case 8:
-    case 10:
     case 17:
         if (withoutEstimates()) return 0;
         raiseError(err::NotYetImplemented);
         return 0;
+    case 10: {
+        // WALD: the table of the restrictions typed after the word; no
+        // text (and no dialog answer) shows nothing.
+        if (withoutEstimates()) return 0;
+        nobject* view = waldView(arguments);
+        if (view == nullptr) {
+            code = -1;
+            return 0;
+        }
+        code = 1;
+        setProcedureView(view);
+        return 0;
+    }
     case 29: {
         // PREDICT: the expectation-prediction table for the cutoff option.
         if (withoutEstimates()) return 0;

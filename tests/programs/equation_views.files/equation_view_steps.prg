@@ -39,7 +39,5 @@ next
 eq1.resid
 eq0.resid(t)
 
-' Test views whose builders come later are not available; a word that is
-' no view is error 187.
-eq1.wald
+' A word that is no view is error 187.
 eq1.nosuchview
