@@ -184,3 +184,15 @@ TEST_F(WorkbookTest, DamagedWorkbooksGiveTheirErrorsAndChangeNothing) {
         EXPECT_TRUE(sameValues(values("X"), {3, 3})) << c.file;
     }
 }
+
+// At the workfile's limit of 4,000,000 observations a workbook READ fills
+// the few rows the sheet has and leaves the rest missing.
+TEST_F(WorkbookTest, WorkfileAtTheObservationLimit) {
+    run("create u 4000000");
+    copyFixture("two_sheets.xls");
+    run("read(b2, s=data) two_sheets.xls 3");
+    const std::vector<double> gdp = values("GDP");
+    ASSERT_EQ(gdp.size(), 4000000u);
+    EXPECT_TRUE(sameValues(std::vector<double>(gdp.begin(), gdp.begin() + 5), {1.5, 2.25, 0.5, 10, NA}));
+    EXPECT_TRUE(std::isnan(gdp.back()));
+}
