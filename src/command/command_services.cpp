@@ -19,8 +19,6 @@ void raiseNotAvailable() {
 
 
 void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void driFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void driConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
 void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
