@@ -300,6 +300,10 @@ std::string toSystemName(std::string_view name) {
     return out;
 }
 
+int codePageByteOfUnicode(char32_t c) {
+    return codePageByte(c);
+}
+
 std::string fromSystemName(std::string_view systemName) {
     std::string out;
     out.reserve(systemName.size());

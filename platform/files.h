@@ -59,6 +59,9 @@ std::string toSystemName(std::string_view name);
 // A system name back to engine text (UTF-8 to the code page; "?" where a
 // character has no code).
 std::string fromSystemName(std::string_view systemName);
+// The code-page byte of a Unicode character, or -1 when the code page has
+// none for it.
+int codePageByteOfUnicode(char32_t c);
 // Whether two names are equal apart from letter case (code-page letters).
 bool namesEqualIgnoringCase(std::string_view a, std::string_view b);
 // The name as it should be used on disk: as given when it exists, otherwise

@@ -19,15 +19,9 @@ void raiseNotAvailable() {
 
 
 void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void driFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void driConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
 void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void tsdLoadCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void tsdSaveCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void tsdFetchCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void tsdStoreCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
 // clang-format on
 

@@ -231,6 +231,8 @@ const char* fileFilterText(int resource) {
         return "Text-ASCII(*.*)|*.*|Lotus(*.wks-*.wk3)|*.wk?|Excel(*.xls)|*.xls|";
     case 816:
         return "Text-ASCII(*.*)|*.*|Lotus(*.wk1)|*.wk1|Lotus(*.wk3)|*.wk3|Excel(*.xls)|*.xls|";
+    case 817:
+        return "TSD File(*.tsd)|*.tsd|";
     case 820:
         return "Database(*.qdb)|*.qdb|Workfile(*.wf1)|*.wf1|Old DOS Workfile(*.wf)|*.wf|"
                "Old Mac Workfile|*.*?|Program(*.prg)|*.prg|Text-ASCII|*.*|";

@@ -96,6 +96,12 @@ std::uint32_t at32(const std::vector<unsigned char>& b, std::size_t i) {
     return static_cast<std::uint32_t>(at16(b, i)) | (static_cast<std::uint32_t>(at16(b, i + 2)) << 16);
 }
 
+std::string upperCasedAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 } // namespace
 
 bool ExcelFile::readRecord() {
@@ -120,9 +126,9 @@ bool ExcelFile::readRecord() {
     case 0x0002: // INTEGER (BIFF2), unsigned
         if (n >= 9) storeNumber(at16(b, 7), position(0));
         break;
-    case 0x0003: // NUMBER and FORMULA (BIFF2): the stored result
+    case 0x0003: // NUMBER and FORMULA: the stored result
     case 0x0006:
-        if (n >= 15) storeNumber(readCellDouble(b.data() + 7), position(0));
+        readNumberRecord(n);
         break;
     case 0x0203: // NUMBER and FORMULA (BIFF3, BIFF4)
     case 0x0206:
@@ -131,15 +137,7 @@ bool ExcelFile::readRecord() {
         break;
     case 0x0004: // LABEL
     case 0x0204:
-        if (n >= 8) {
-            std::string text;
-            for (std::size_t i = 8; i < n; ++i) {
-                char c = static_cast<char>(b[i]);
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-                text.push_back(c);
-            }
-            storeLabel(text, position(0));
-        }
+        if (n >= 8) storeLabel(labelText(n), position(0));
         break;
     case 0x027E: // RK
         if (n >= 10) storeNumber(rkValue(at32(b, 6)), position(0));
@@ -151,13 +149,30 @@ bool ExcelFile::readRecord() {
                 storeNumber(rkValue(at32(b, 4 + 6 * i + 2)), position(i));
         }
         break;
-    case 0x00FD: // LABELSST: a shared string exists only in a workbook
-        raiseErrorArgs(err::InvalidExcelCellType, vstring(), vstring(info_.fileName.c_str()));
-        return true;
+    case 0x00FD: // LABELSST
+        readSharedStringCell(n);
+        break;
     default: // BOF and every other record
         break;
     }
     return errorPending();
+}
+
+void ExcelFile::readNumberRecord(std::size_t length) {
+    // BIFF2: address, three attribute bytes, the value.
+    if (length >= 15)
+        storeNumber(readCellDouble(body_.data() + 7), readCellPosition(at16(body_, 0), at16(body_, 2)));
+}
+
+void ExcelFile::readSharedStringCell(std::size_t) {
+    raiseErrorArgs(err::InvalidExcelCellType, vstring(), vstring(info_.fileName.c_str()));
+}
+
+std::string ExcelFile::labelText(std::size_t length) const {
+    std::string text;
+    for (std::size_t i = 8; i < length; ++i)
+        text.push_back(static_cast<char>(body_[i]));
+    return upperCasedAscii(text);
 }
 
 void ExcelFile::writeHeader() {

@@ -308,8 +308,9 @@ int detectFileType(const std::string& name) {
     if (extension == ".WK3") return FileTypeLotus3;
     if (extension == ".WK1" || extension == ".WKS") return FileTypeLotus;
     // A workbook is told from a plain BIFF stream by the compound-document
-    // signature once a worksheet reader exists; by name both are Excel.
-    if (extension == ".XLS" || extension == ".XLW") return FileTypeExcel;
+    // signature.
+    if (extension == ".XLS" || extension == ".XLW")
+        return isCompoundDocumentFile(name) ? FileTypeExcel5 : FileTypeExcel;
     return FileTypeText;
 }
 

@@ -101,7 +101,8 @@ bool isCellReference(std::string& text);
 // it may set `byObservation`.
 int applyTypeOptions(FileInfo& info);
 
-// The type of a file by the extension of its name.
+// The type of a file by the extension of its name; an Excel name that is a
+// compound document is a workbook (FileTypeExcel5).
 int detectFileType(const std::string& name);
 
 // True when the file exists and starts with the eight signature bytes of

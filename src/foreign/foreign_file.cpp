@@ -55,7 +55,7 @@ bool ForeignFile::reload() {
     consumedBefore_ += static_cast<std::int64_t>(readEnd_);
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::int64_t>(remaining_, BufferSize));
-    const std::size_t got = stream_.read(buffer_.data(), want);
+    const std::size_t got = readPiece(buffer_.data(), want);
     if (errorPending()) return false;
     readPos_ = 0;
     readEnd_ = got;
@@ -66,6 +66,10 @@ bool ForeignFile::reload() {
     }
     remaining_ -= static_cast<std::int64_t>(got);
     return true;
+}
+
+std::size_t ForeignFile::readPiece(unsigned char* into, std::size_t count) {
+    return stream_.read(into, count);
 }
 
 int ForeignFile::reloadAndRead() {

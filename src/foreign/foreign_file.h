@@ -6,8 +6,8 @@
 // every text it finds to `storeNumber` and `storeLabel`, which place them in
 // the target; `write` walks the target's cells in file order and asks the
 // file type to write each number, label or date. The file types derive from
-// it: plain text is `AsciiFile` (ascii_file.h); the worksheet types have no
-// reader or writer in this build.
+// it: plain text is `AsciiFile` (ascii_file.h), the worksheets are the
+// `SpreadSheetFile`s (spreadsheet_file.h, excel_file.h).
 //
 // Input is read in pieces of `BufferSize` bytes. The end of the file is the
 // normal end of a read, not an error. Output is collected in memory and
@@ -98,6 +98,9 @@ class ForeignFile {
     }
     // Loads the next piece; false at the end of the file.
     bool reload();
+    // Reads up to `count` bytes of input (the stream, or a stream the file
+    // type holds itself); the number read.
+    virtual std::size_t readPiece(unsigned char* into, std::size_t count);
     void emit(const char* bytes, std::size_t count);
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     void flushOutput();

@@ -255,13 +255,11 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     const bool writable = info.fileType == FileTypeText || info.fileType == FileTypeLotus ||
                           info.fileType == FileTypeLotus3 || info.fileType == FileTypeExcel ||
                           info.fileType == FileTypeExcel5;
-    if (info.isWrite && (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5)) {
+    if (info.isWrite && info.fileType == FileTypeExcel5) {
         // A workbook is never written over: the refusal comes before the
         // file is touched, so the user's workbook stays as it was.
-        if (isCompoundDocumentFile(info.fileName)) {
-            raiseError(err::ExcelWorkbookNotWritable);
-            return;
-        }
+        raiseError(err::ExcelWorkbookNotWritable);
+        return;
     }
     AtomicWriteStream output;
     if (info.isWrite && writable && !output.begin(info.fileName)) return;
@@ -273,11 +271,9 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
         file = std::make_unique<LotusFile>(io, target.get(), info);
     } else if (info.fileType == FileTypeLotus3) {
         file = std::make_unique<Lotus3File>(io, target.get(), info);
-    } else if ((info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) &&
-               !info.isWrite && isCompoundDocumentFile(info.fileName)) {
-        // Workbooks in compound documents are not read in this build.
-        raiseError(err::NotYetImplemented);
-    } else if (info.fileType == FileTypeExcel || info.fileType == FileTypeExcel5) {
+    } else if (info.fileType == FileTypeExcel5) {
+        file = std::make_unique<Excel5File>(io, target.get(), info);
+    } else if (info.fileType == FileTypeExcel) {
         file = std::make_unique<ExcelFile>(io, target.get(), info);
     } else {
         raiseError(err::FileTypeNotRecognized);

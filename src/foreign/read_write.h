@@ -22,9 +22,9 @@
 // READ that fails part way leaves the existing series and matrices as they
 // were and removes the series it made.
 //
-// The worksheet types (Lotus, Excel) are recognised by their extension and
-// pass every check of the description; reading or writing them then raises
-// the not-available error, since their readers are not part of this build.
+// The worksheet types (Lotus, Excel) are recognised by their extension; a
+// ".XLS" or ".XLW" file that is a compound document is a workbook, read by
+// `Excel5File` and never written over.
 // The read report is kept as lines (`lastReadReport`) instead of a window.
 #pragma once
 

@@ -135,6 +135,13 @@ bool SpreadSheetFile::readRecordHeader(int& type, int& length) {
 
 bool SpreadSheetFile::readBody(int length) {
     body_.resize(static_cast<std::size_t>(length));
+    const std::size_t n = static_cast<std::size_t>(length);
+    if (readEnd_ - readPos_ >= n) {
+        // The whole body is in the buffer.
+        if (n > 0) std::memcpy(body_.data(), buffer_.data() + readPos_, n);
+        readPos_ += n;
+        return !errorPending();
+    }
     for (int i = 0; i < length; ++i) {
         const int b = readByte();
         if (b < 0) {

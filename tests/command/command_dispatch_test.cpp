@@ -179,6 +179,12 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"DBCOPY", 476, 476}, {"DBRENAME", 0, 0}, {"DBSELECT", 0, 0}, {"DBPASSWORD", 0, 0},
         {"DBREBUILD", 0, 0},
         {"UPDATE", 0, 0},
+        // the DRI words: no databank directory beside the program; DRICONVERT
+        // without a database does nothing
+        {"CFETCH", 182, 182}, {"CLABEL", 182, 182}, {"CCOPY", 182, 182}, {"DRICONVERT", 0, 0},
+        // the TSD words: no workfile; TSDLOAD without a name asks for a file
+        // (cancelled) and in a program does nothing
+        {"TSDFETCH", 20, 20}, {"TSDSAVE", 20, 20}, {"TSDSTORE", 20, 20}, {"TSDLOAD", 0, 0},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},
         // RUN without a name asks in the Run Program dialog, which a run

@@ -463,10 +463,11 @@ TEST_F(WorksheetTest, BiffErrorsAndAWorkbook) {
     writeFile("cut.xls", record(0x0009, u16(2) + u16(0x10)) + u16(0x0003) + u16(15) + "abc");
     EXPECT_EQ(run("read(nonames) cut.xls x"),
               "Unexpected end of file " + (data_ / "cut.xls").string());
-    // Workbooks are not read in this build.
+    // A compound-document signature over a header of nothing.
     writeFile("book.xls", bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}) +
                               std::string(504, '\0'));
-    EXPECT_EQ(run("read(nonames) book.xls x"), "Not yet implemented in this version");
+    EXPECT_EQ(run("read(nonames) book.xls x"),
+              "Unable to open file " + (data_ / "book.xls").string());
     EXPECT_TRUE(sameValues(values("X"), {3, 3}));
 }
 

@@ -1,0 +1,172 @@
+// import_export_dialogs_test.cpp - File/Import (READ from the menu): the file dialog, then the
+// worksheet or text import dialog, as a user meets them.
+//
+// The menu entry runs READ without arguments: Qt's own file dialog asks
+// for the file (driven offscreen by typing the path), then the dialog of
+// the file's kind completes the description. Screenshots of both dialogs
+// are kept in the build folder (import_worksheet_dialog.png,
+// import_text_dialog.png).
+#include "tests/qt/desktop_fixture.h"
+
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace desktoptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ReadMenuCommand = 790;
+constexpr int DataCellEdit = 1797;
+constexpr int SeriesEdit = 1811;
+
+class ImportDialogsTest : public DesktopTest {
+  protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        folder_ = fs::temp_directory_path() / ("import_dialogs_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        DesktopTest::TearDown();
+    }
+
+    static void shoot(QDialog& d, const char* name) {
+        d.adjustSize();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + name));
+    }
+
+    // Runs File/Import, answering the file dialog with the path.
+    void importFrom(const fs::path& path) {
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (name == nullptr) return;
+            name->setText(QString::fromStdString(path.string()));
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
+                Qt::QueuedConnection);
+        });
+        driver.start(20);
+        frame().handlers().command(ReadMenuCommand);
+        driver.stop();
+        QApplication::processEvents();
+    }
+
+    static std::vector<double> values(const char* name) {
+        workfile* wf = currentWorkfile();
+        auto* s = wf != nullptr ? dynamic_cast<series*>(wf->findObject(name, TypeSeries, false))
+                                : nullptr;
+        if (s == nullptr) return {};
+        return std::vector<double>(s->values(), s->values() + s->length());
+    }
+
+    fs::path folder_;
+};
+
+std::string u16(int v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+// A WK1 worksheet: names in row 1 (B1, C1), numbers from B2.
+std::string worksheet() {
+    auto record = [](int type, const std::string& body) {
+        return u16(type) + u16(static_cast<int>(body.size())) + body;
+    };
+    auto number = [&](int column, int row, double v) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &v, 8);
+        return record(0x000E, std::string(1, '\xFF') + u16(column) + u16(row) + bytes);
+    };
+    auto label = [&](int column, int row, const std::string& text) {
+        return record(0x000F, std::string(1, '\xFF') + u16(column) + u16(row) + "'" + text +
+                                  std::string(1, '\0'));
+    };
+    return record(0x0000, u16(0x0406)) + label(1, 0, "x") + label(2, 0, "y") + number(1, 1, 1.5) +
+           number(2, 1, 2.5) + number(1, 2, 3.5) + number(2, 2, 4.5) + record(0x0001, "");
+}
+
+// A cleared data cell and one that is no cell ("12") each bring the dialog
+// back with "B2" filled in and the reason on the status line.
+TEST_F(ImportDialogsTest, AClearedOrBadDataCellShowsTheDialogAgainWithB2) {
+    typeLine("create u 2");
+    const fs::path file = folder_ / "sheet.wk1";
+    std::ofstream(file, std::ios::binary) << worksheet();
+    QuestionAnswerer answerer;
+    QStringList shown;
+    QStringList statuses;
+    auto answerWith = [&](const char* cellText) {
+        answerer.answerForm(
+            [&, cellText](QDialog& d) {
+                auto* cell = control<QLineEdit>(d, DataCellEdit);
+                ASSERT_NE(cell, nullptr);
+                shown << cell->text();
+                statuses << frame().statusStrip()->message();
+                if (shown.size() == 3) shoot(d, "import_worksheet_dialog.png");
+                cell->setText(cellText);
+                auto* names = control<QLineEdit>(d, 1798);
+                ASSERT_NE(names, nullptr);
+                names->setText("2");
+            },
+            ui::IdOk);
+    };
+    answerWith("");
+    answerWith("12");
+    answerWith("b2");
+    importFrom(file);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(shown, QStringList({"B2", "B2", "B2"}));
+    ASSERT_EQ(statuses.size(), 3);
+    EXPECT_EQ(statuses[1], "Procedure requires a starting cell");
+    EXPECT_EQ(statuses[2], "Invalid upper-left data cell");
+    EXPECT_EQ(values("X"), (std::vector<double>{1.5, 3.5}));
+    EXPECT_EQ(values("Y"), (std::vector<double>{2.5, 4.5}));
+}
+
+TEST_F(ImportDialogsTest, TextWithThreeSeriesAndAHeaderLineTakesTheNamesFromTheFile) {
+    typeLine("create u 2");
+    const fs::path file = folder_ / "data.txt";
+    std::ofstream(file, std::ios::binary) << "alpha beta gamma\n1 2 3\n4 5 6\n";
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* names = control<QLineEdit>(d, SeriesEdit);
+            ASSERT_NE(names, nullptr);
+            names->setText("3");
+            shoot(d, "import_text_dialog.png");
+        },
+        ui::IdOk);
+    importFrom(file);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(values("ALPHA"), (std::vector<double>{1, 4}));
+    EXPECT_EQ(values("BETA"), (std::vector<double>{2, 5}));
+    EXPECT_EQ(values("GAMMA"), (std::vector<double>{3, 6}));
+}
+
+} // namespace
+} // namespace desktoptest
