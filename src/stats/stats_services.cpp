@@ -7,11 +7,13 @@
 // start-up: the statistics table (common or individual samples) and the
 // covariance and correlation matrices (common sample or pairwise), and
 // the histogram and the correlogram of a series (seriesviews.h) and its
-// statistics by classification (bystat.h).
+// statistics by classification (bystat.h), the one-way and N-way
+// tabulations (xtab.h).
 #include "stats/bystat.h"
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
+#include "stats/xtab.h"
 
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
@@ -56,4 +58,7 @@ void installStatisticsServices() {
     installUnitRootViewBuilder();
     installStatsByClassificationViewBuilder();
     installGrangerViewBuilder();
+    installTabulationViewBuilders();
+    installCrossCorrelogramViewBuilder();
+    installHypothesisTestViewBuilder();
 }
