@@ -165,15 +165,20 @@ MedianTests medianTestsOf(const std::vector<double>& values, double m0) {
     r.differing = n;
     const int largest = std::max(r.positive, r.negative);
     r.signExact = largest;
-    r.signExactProb = n / 2 >= largest ? 1.0 : 2 * (1 - binomialCdf(largest - 1, n, 0.5));
+    // Twice the upper tail; the distribution function of a very long run
+    // may miss the symmetry by a few units of 1e-9, so the result is held
+    // to 1.
+    r.signExactProb =
+        n / 2 >= largest ? 1.0 : std::min(1.0, 2 * (1 - binomialCdf(largest - 1, n, 0.5)));
     // |P/n - 1/2| - 1/(2n) as (|P - n/2| - 1/2) / n, which is exactly 0
     // when P and M differ by one.
     const double se = std::sqrt(0.25 / n);
     const double excess = (std::fabs(r.positive - 0.5 * n) - 0.5) / n;
     r.signNormalProb = zTestPValue(excess, se, r.signNormal, 0);
     const double w = std::min(r.negativeRanks, r.positiveRanks);
-    const double e = n * (n + 1) / 4.0;
-    const double var = (2.0 * n + 1) * e / 6 - ties / 48;
+    const double m = n;
+    const double e = m * (m + 1) / 4;
+    const double var = (2 * m + 1) * e / 6 - ties / 48;
     r.wilcoxonProb = zTestPValue(std::fabs(w - e) - 0.5, std::sqrt(var), r.wilcoxon, 0);
     r.vanDerWaerdenProb = zTestPValue(scores, std::sqrt(squares), r.vanDerWaerden, 0);
     return r;
