@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -243,6 +244,32 @@ TEST_F(TabulationTest, CrossTabulationAtTheWorkfileLimit) {
 TEST_F(TabulationTest, DefaultCrossCorrelogramLags) {
     const int cases[][2] = {{100, 36}, {80, 36}, {79, 32}, {25, 12}, {20, 12}, {12, 12}, {10, 8}};
     for (const auto& c : cases) EXPECT_EQ(defaultCrossCorrelogramLags(c[0]), c[1]) << c[0];
+}
+
+TEST_F(TabulationTest, CrossCorrelogramShowsTheDefaultLagsClippedToNMinus2) {
+    // Asked for 0 lags: n = 100, 25, 12 and 10 show lags 0 to 36, 12, 10 and 8.
+    const int cases[][2] = {{100, 36}, {25, 12}, {12, 10}, {10, 8}};
+    for (const auto& c : cases) {
+        std::vector<double> v(static_cast<std::size_t>(c[0]));
+        for (int t = 0; t < c[0]; ++t) v[std::size_t(t)] = std::sin(t * 1.3);
+        series* x = workfileWith(v);
+        auto* y = new series(vstring("Y"), 1, 1);
+        ASSERT_FALSE(errorPending());
+        for (int t = 0; t < c[0]; ++t) y->values()[t] = std::cos(t * 0.7);
+        series_list g(2);
+        ASSERT_GE(g.addMember(x, 0, 0, AtListEnd, 1, nullptr), 0);
+        ASSERT_GE(g.addMember(y, 0, 0, AtListEnd, 1, nullptr), 0);
+        std::unique_ptr<Table> t(crossCorrelogramView(g, nullptr));
+        ASSERT_NE(t, nullptr) << pendingErrorCode();
+        double last = -1;
+        for (int r = 0; r < t->rowCount; ++r)
+            if (cellValue(*t, 2, r) > -1e300)
+                last = std::max(last, cellValue(*t, 2, r));
+        EXPECT_EQ(last, c[1]) << c[0];
+        // The default is not stored.
+        EXPECT_EQ(g.displayOption(1), 0);
+        g.clear();
+    }
 }
 
 TEST_F(TabulationTest, CrossCorrelogramCaptionsKeepTheLag) {
