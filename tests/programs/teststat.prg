@@ -34,3 +34,7 @@ smpl @all
 ' P = M (six values above 5.5, six below): the exact sign probability is
 ' 1; so it is above with n odd and K = (n + 1) / 2 (the median 6 above).
 x.teststat(median=5.5)
+
+' A value that does not evaluate counts as NA and leaves no error (the
+' options after it are not looked at): the median test alone.
+x.teststat(median=5.5, mean=nosuch+1, var=4)
