@@ -18,6 +18,7 @@
 #include "core/shell_services.h"
 #include "dist/edf_view.h"
 #include "stats/bystat.h"
+#include "stats/xtab.h"
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
 #include "shell/window_list.h"
@@ -349,6 +350,14 @@ DesktopSession::DesktopSession(const char* executablePath) {
         return runByStatDialog(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
                                method);
     });
+    installXTabDialog([](CrossTabOptions& record, const char* resource) {
+        return runXTabDialog(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                             resource);
+    });
+    installHypothesisTestDialog([](HypothesisTestOptions& record) {
+        return runHypothesisDialog(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr,
+                                   record);
+    });
     installSmoothingForms([]() -> QWidget* {
         return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
     });
@@ -359,6 +368,8 @@ DesktopSession::~DesktopSession() {
     programServices() = {};
     installEdfDialog(nullptr);
     installByStatDialog(nullptr);
+    installXTabDialog(nullptr);
+    installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
     liveUi = nullptr;
     shutdownEngine();

@@ -27,6 +27,7 @@
 #include "stats/hp_filter.h"
 #include "stats/resample.h"
 #include "stats/unitroot.h"
+#include "stats/xtab.h"
 #include "shell/table_window.h"
 #include "table/group_report.h"
 #include "table/spreadsheet.h"
@@ -947,5 +948,93 @@ int runByStatDialog(QWidget* parent, StatByOptions& record, QuantileMethodRecord
     };
     const int answer = ui::qt::runDialogForm(parent, *form, QString(), values, notify);
     if (answer == ui::IdOk) byStatFromForm(values, record);
+    return answer;
+}
+
+// The tabulation dialogs over the shared tabulation record, and the
+// TESTSTAT dialog over its four texts.
+namespace {
+
+struct XTabFlag {
+    int id;
+    std::int32_t CrossTabOptions::*field;
+};
+constexpr XTabFlag XTabFlags[] = {
+    {1515, &CrossTabOptions::showCount},       {1516, &CrossTabOptions::overallPercent},
+    {1517, &CrossTabOptions::tablePercent},    {1518, &CrossTabOptions::rowPercent},
+    {1519, &CrossTabOptions::columnPercent},   {1520, &CrossTabOptions::overallExpected},
+    {1521, &CrossTabOptions::tableExpected},   {1522, &CrossTabOptions::chiSquareTests},
+    {1523, &CrossTabOptions::keepNA},          {1524, &CrossTabOptions::limitValues},
+    {1526, &CrossTabOptions::limitAverage},    {1529, &CrossTabOptions::tableForm},
+    {1530, &CrossTabOptions::listForm},        {1531, &CrossTabOptions::rowMargins},
+    {1532, &CrossTabOptions::columnMargins},   {1533, &CrossTabOptions::tableMargins},
+    {1534, &CrossTabOptions::subMargins},      {1535, &CrossTabOptions::sparseLabels},
+    {1536, &CrossTabOptions::cumulative},
+};
+
+// The controls a form does not hold keep the record's values.
+bool formHas(const ui::qt::DialogTemplate& form, int id) {
+    for (const auto& c : form.controls)
+        if (c.id == id) return true;
+    return false;
+}
+
+void xtabUpdateControls(FormValues& v) {
+    v.disabled.clear();
+    auto enable = [&](int id, bool on) {
+        if (!on) v.disabled.insert(id);
+    };
+    const bool table = v.state(1529) == 1, list = v.state(1530) == 1;
+    for (int id : {1531, 1532, 1533}) enable(id, table);
+    for (int id : {1534, 1535}) enable(id, list);
+    enable(1525, v.state(1524) == 1);
+    enable(1527, v.state(1526) == 1);
+    enable(1528, v.state(1524) == 1 || v.state(1526) == 1);
+}
+
+} // namespace
+
+int runXTabDialog(QWidget* parent, CrossTabOptions& record, const char* resource) {
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(resource);
+    if (form == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    for (const XTabFlag& f : XTabFlags) values.states[f.id] = record.*(f.field) != 0 ? 1 : 0;
+    values.texts[1525] = record.maxValues;
+    values.texts[1527] = record.minAverage;
+    values.texts[1528] = record.maxBins;
+    xtabUpdateControls(values);
+    auto notify = [](int id, FormValues& now) {
+        if (id == 1529 || id == 1530 || id == 1524 || id == 1526) xtabUpdateControls(now);
+    };
+    const int answer = ui::qt::runDialogForm(parent, *form, QString(), values, notify);
+    if (answer != ui::IdOk) return answer;
+    for (const XTabFlag& f : XTabFlags)
+        if (formHas(*form, f.id)) record.*(f.field) = values.state(f.id);
+    copyField(record.maxValues, values.text(1525));
+    copyField(record.minAverage, values.text(1527));
+    copyField(record.maxBins, values.text(1528));
+    return answer;
+}
+
+int runHypothesisDialog(QWidget* parent, HypothesisTestOptions& record) {
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate("TestStatistics");
+    if (form == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    values.texts[1497] = record.mean;
+    values.texts[1501] = record.stdDev;
+    values.texts[1499] = record.variance;
+    values.texts[1498] = record.median;
+    const int answer = ui::qt::runDialogForm(parent, *form, QString(), values);
+    if (answer != ui::IdOk) return answer;
+    copyField(record.mean, values.text(1497));
+    copyField(record.stdDev, values.text(1501));
+    copyField(record.variance, values.text(1499));
+    copyField(record.median, values.text(1498));
     return answer;
 }

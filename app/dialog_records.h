@@ -17,6 +17,8 @@ class QWidget;
 struct EdfTestOptions;
 struct QuantileMethodRecord;
 struct StatByOptions;
+struct CrossTabOptions;
+struct HypothesisTestOptions;
 
 // Runs the form of the resource over its record: the button (1 OK, 2
 // Cancel), with the record changed only by OK; -1 when the resource has no
@@ -34,3 +36,8 @@ int runEdfSheet(QWidget* parent, EdfTestOptions& record);
 // The "ByGroupStats" dialog over the STATBY request: 1 (OK) or 2 (Cancel).
 // Its "O&ptions" button edits the quantile method in the "QuantOptions" form.
 int runByStatDialog(QWidget* parent, StatByOptions& record, QuantileMethodRecord& method);
+
+// The "OneWayXTab" and "CXTab" dialogs over a tabulation request, and the
+// "TestStatistics" dialog over a TESTSTAT request: 1 (OK) or 2 (Cancel).
+int runXTabDialog(QWidget* parent, CrossTabOptions& record, const char* resource);
+int runHypothesisDialog(QWidget* parent, HypothesisTestOptions& record);

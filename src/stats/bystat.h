@@ -1,4 +1,5 @@
-// bystat.h - the STATBY view: statistics of a series by classification.
+// bystat.h - the STATBY view: statistics of a series by classification; the TESTSTAT view:
+// hypothesis tests on one series (hypothesis_test.cpp).
 //
 // `StatByOptions` is one request and the transfer record of the
 // "ByGroupStats" dialog: texts stay text (the limits, the bin count and the
@@ -10,6 +11,8 @@
 #pragma once
 
 #include "core/vstring.h"
+
+#include <vector>
 
 class nobject;
 class series;
@@ -64,3 +67,45 @@ nobject* statsByClassificationView(series& x, const vstring& classifiers, const 
 using ByStatDialogFunction = int (*)(StatByOptions& record, QuantileMethodRecord& method);
 void installByStatDialog(ByStatDialogFunction dialog);
 void installStatsByClassificationViewBuilder();
+
+// ---- TESTSTAT (hypothesis_test.cpp) ----
+
+// Room of each text, the terminating zero included.
+constexpr int HypothesisTextSize = 256;
+
+// The request and the transfer record of the "TestStatistics" dialog, in
+// the order of its edits 1497, 1501, 1499 and 1498.
+struct HypothesisTestOptions {
+    char mean[HypothesisTextSize] = {};
+    char stdDev[HypothesisTextSize] = {};
+    char variance[HypothesisTextSize] = {};
+    char median[HypothesisTextSize] = {};
+};
+
+// Fills the record from the options (MEAN, MED or MEDIAN, VAR or VARIANCE,
+// STD or STDDEV) and, when needed and allowed, the dialog; error 999 when
+// it is cancelled, 80 when the request stays unusable. A value longer than
+// 255 characters is refused with error 998.
+void parseHypothesisTestOptions(HypothesisTestOptions& record, const vstring* options);
+// Clears the wrong fields and says why on the status line.
+bool validateHypothesisTestOptions(HypothesisTestOptions& record);
+
+// The median tests of the values (no NA among them) against m0.
+struct MedianTests {
+    int total = 0;     // N: every value
+    int differing = 0; // n: the values other than m0
+    int positive = 0, negative = 0;
+    double positiveRanks = 0, negativeRanks = 0;
+    double signExact = 0, signExactProb = 0;
+    double signNormal = 0, signNormalProb = 0;
+    double wilcoxon = 0, wilcoxonProb = 0;
+    double vanDerWaerden = 0, vanDerWaerdenProb = 0;
+};
+MedianTests medianTests(const std::vector<double>& values, double m0);
+// The smaller tail of the chi-square ratio with n - 1 degrees of freedom.
+double varianceRatioProbability(double ratio, int n);
+
+nobject* hypothesisTestView(const series& x, const vstring* options);
+using HypothesisTestDialogFunction = int (*)(HypothesisTestOptions& record);
+void installHypothesisTestDialog(HypothesisTestDialogFunction dialog);
+void installHypothesisTestViewBuilder();

@@ -19,6 +19,9 @@
 
 #include "table/spreadsheet.h"
 
+#include <cstdint>
+#include <vector>
+
 class sample;
 class series;
 class series_list;
@@ -63,6 +66,23 @@ Table* pairwiseMatrixView(series_list& group, int correlation);
 // pending, or with none when the dialog is cancelled.
 Table* grangerCausalityTable(series_list& group, const sample* range);
 void installGrangerViewBuilder();
+
+// The cross correlogram of the group's first two members over the range
+// (null: the active sample) at lags and leads 0 to L, L from display option
+// 1 (0: the default for the common observations), asked for with "LagSpec"
+// when dialogs are allowed. Error 93 for fewer than two members, 29 for an
+// empty common sample or fewer than two lags.
+Table* crossCorrelogramView(series_list& group, const sample* range);
+// The default L for n common observations: 12 + 4 ((n - 20) / 10), at most 36.
+int defaultCrossCorrelogramLags(int n);
+// The caption of y shifted by i (+1 a lead, -1 a lag): Y(-i), Y(-1+i) ...
+vstring crossCorrelogramLabel(const vstring& name, int direction, bool isExpression);
+// lag(k) and lead(k), k = 0 .. lags, over the observations first .. last
+// where the flag is set; n the common count. False when n is 0.
+bool crossCorrelations(const double* x, const double* y, const std::int16_t* included, int first,
+                       int last, int lags, std::vector<double>& lag, std::vector<double>& lead,
+                       int& n);
+void installCrossCorrelogramViewBuilder();
 
 // Installs the statistics table and the covariance and correlation views
 // as the view builders of series and groups (workfile/view_builders.h).

@@ -7,7 +7,8 @@
 // start-up: the statistics table (common or individual samples) and the
 // covariance and correlation matrices (common sample or pairwise), and
 // the histogram and the correlogram of a series (seriesviews.h) and its
-// statistics by classification (bystat.h).
+// statistics by classification (bystat.h), the one-way and N-way
+// tabulations (xtab.h).
 #include "stats/bystat.h"
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
@@ -15,6 +16,7 @@
 #include "stats/resample.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
+#include "stats/xtab.h"
 
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
@@ -62,4 +64,7 @@ void installStatisticsServices() {
     installHpFilterViewBuilder();
     installSmoothViewBuilder();
     installResampleViewBuilder();
+    installTabulationViewBuilders();
+    installCrossCorrelogramViewBuilder();
+    installHypothesisTestViewBuilder();
 }

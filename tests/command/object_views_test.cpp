@@ -238,6 +238,7 @@ class ObjectViewsTest : public ::testing::Test {
             {"is an illegal or reserved name", err::IllegalOrReservedName},
             {"Not yet implemented in this version", err::NotYetImplemented},
             {"is not defined", err::NotDefined},
+            {"Insufficient number of observations", err::InsufficientObservations},
         };
         for (const Message& m : messages)
             if (printed.find(m.text) != std::string::npos) return m.code;
@@ -375,10 +376,10 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
 }
 
 TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
-    // The cross tabulation is not in this build: its view fails, no window
+    // RESID holds nothing but NA, so the cross tabulation fails: no window
     // took the group, and the group is gone.
-    EXPECT_EQ(run("xtab resid resid(-1)"), err::NotYetImplemented);
-    EXPECT_EQ(out_.str(), "Not yet implemented in this version\n");
+    EXPECT_EQ(run("xtab resid resid(-1)"), err::InsufficientObservations);
+    EXPECT_EQ(out_.str(), "Insufficient number of observations\n");
     EXPECT_EQ(defaultGroup, nullptr);
     EXPECT_NE(run("xtab resid log(resid)"), 0);
     EXPECT_EQ(defaultGroup, nullptr);
@@ -391,7 +392,7 @@ TEST_F(ObjectViewsTest, GroupViewCommandsBuildTheDefaultGroup) {
     EXPECT_NE(out_.str().find("Covariance Matrix"), std::string::npos) << out_.str();
     EXPECT_NE(defaultGroup, nullptr);
     // In a program the group view runs through DO.
-    EXPECT_EQ(run("xtab resid", true), err::NotYetImplemented);
+    EXPECT_EQ(run("xtab resid", true), err::InsufficientObservations);
     EXPECT_EQ(run("stats resid", true), 0);
 }
 
