@@ -17,6 +17,10 @@
 #include "core/pending_error.h"
 #include "platform/vmem.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -36,6 +40,25 @@ constexpr int StringSplitMinimum = 16;
 constexpr std::int64_t SmallCapacity = 2048;
 constexpr std::int64_t ClassCapacity = 3072;
 constexpr std::int64_t StringCapacity = 3072;
+
+// Under AddressSanitizer every object block gets a poisoned red zone after
+// the bytes asked for, so that a write past a matrix's cells is reported
+// where it happens instead of corrupting the allocator's boundary tags
+// (the pools are one system allocation to the sanitizer, which sees no
+// edge between their cells). Release builds have no red zone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t RedZone = 16;
+void poisonRedZone(void* p, std::int64_t n) {
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(p) + n, RedZone);
+}
+void unpoisonRedZone(void* p, std::int64_t n) {
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(p) + n, RedZone);
+}
+#else
+constexpr std::int64_t RedZone = 0;
+void poisonRedZone(void*, std::int64_t) {}
+void unpoisonRedZone(void*, std::int64_t) {}
+#endif
 
 std::int32_t sizeWordBefore(const void* p) {
     std::int32_t w;
@@ -78,8 +101,11 @@ void* QuarixObjectAllocator::allocate(std::int64_t n) {
         return nullptr;
     }
     if (n > LargeLimit) return allocateSingle(n);
-    void* p = classFor(n).allocate(n);
-    if (p) setSizeWordBefore(p, n);
+    void* p = classFor(n).allocate(n + RedZone);
+    if (p) {
+        setSizeWordBefore(p, n);
+        poisonRedZone(p, n);
+    }
     return p;
 }
 
@@ -88,11 +114,11 @@ void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
     constexpr std::int64_t H = QuarixSingleObjectBlock::HeaderSize;
     QuarixSingleObjectBlock* b = nullptr;
     if (n <= space_.blockSpaceSize() - H) {
-        b = space_.createBlock<QuarixSingleObjectBlock>(n + H, this);
+        b = space_.createBlock<QuarixSingleObjectBlock>(n + H + RedZone, this);
         // A refused commit may pass once the ranges kept for reuse are gone.
-        if (b && !b->commitTo(n + H, false) &&
-            !(space_.releaseRetainedFor(memory::roundUpToPage(n + H) - b->committed) &&
-              b->commitTo(n + H, false))) {
+        if (b && !b->commitTo(n + H + RedZone, false) &&
+            !(space_.releaseRetainedFor(memory::roundUpToPage(n + H + RedZone) - b->committed) &&
+              b->commitTo(n + H + RedZone, false))) {
             space_.discardBlock(b);
             b = nullptr;
         }
@@ -108,6 +134,7 @@ void* QuarixObjectAllocator::allocateSingle(std::int64_t n) {
     std::memset(b->start + sizeof self, 0, 4);
     char* p = b->start + H;
     setSizeWordBefore(p, n);
+    poisonRedZone(p, n);
     return p;
 }
 
@@ -128,11 +155,13 @@ void QuarixObjectAllocator::release(void* p) {
     if (!p) return;
     const std::int32_t w = sizeWordBefore(p);
     if (w <= LargeLimit) {
+        unpoisonRedZone(p, w);
         classFor(w).release(p);
         return;
     }
     memory::AllocatorGuard guard(space_.lock());
     MemBlock* d = singleBlockOf(p);
+    unpoisonRedZone(p, d->used);
     assert(d->owner == this && d->start + QuarixSingleObjectBlock::HeaderSize == p);
     space_.destroyBlock(d);
 }
