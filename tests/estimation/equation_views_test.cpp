@@ -309,7 +309,7 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         {3, "", 3, 0},
         {99, "X", 1, 0},
         {99, "Q", 17, err::NotYetImplemented},
-        {99, "F", 12, err::NotYetImplemented},
+        {99, "W", 10, err::NotYetImplemented},
         {37, "", 1, err::NotYetImplemented},
         {37, "G", 1, err::NotYetImplemented},
         {152, "", -1, err::NotAvailableForMethod},
