@@ -65,6 +65,10 @@ reset = ols(y, [one, x, fit ** 2, fit ** 3])
 f, pf, lr, plr = restriction(reset, base, n)
 print("RESET 2: F %.17g prob %.17g LR %.17g prob %.17g" % (f, pf, lr, plr))
 
+reset1 = ols(y, [one, x, fit ** 2])
+f, pf, lr, plr = restriction(reset1, base, n)
+print("RESET 1: F %.17g prob %.17g LR %.17g prob %.17g" % (f, pf, lr, plr))
+
 # Chow breakpoints 1985Q1 (obs 20) and 1990Q1 (obs 40)
 k = 2
 parts = [(0, 20), (20, 40), (40, 80)]

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -409,6 +410,45 @@ TEST_F(SpecificationTests, TheBlockLeavesOutMissingStatistics) {
         EXPECT_EQ(text.find("Obs*R-squared") != std::string::npos, test.statisticRow) << text;
         EXPECT_EQ(text.find("Dependent Variable"), std::string::npos);
     }
+}
+
+// RESET and a Chow breakpoint at the workfile's limit of observations: the
+// fitted powers and the subsamples cover every observation.
+TEST(SpecificationTestsAtTheLimit, FourMillionObservations) {
+    clearError();
+    constexpr int n = 4000000;
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    std::uint64_t seed = 7;
+    for (int t = 0; t < n; ++t) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double u = double(seed >> 11) / double(1ull << 53) - 0.5;
+        x->values()[t] = (t % 1000) / 1000.0;
+        y->values()[t] = 1 + 2 * x->values()[t] + u;
+    }
+    {
+        Equation eq;
+        eq.setSpecificationAndEstimate(MethodCode::LeastSquares, vstring("Y C X"), nullptr,
+                                       nullptr, nullptr, nullptr);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        TestStatistics got;
+        std::unique_ptr<ExtendedRegTable> reset(resetTest(eq, vstring("1"), &got));
+        ASSERT_NE(reset, nullptr) << pendingErrorCode();
+        EXPECT_EQ(got.n, n);
+        EXPECT_EQ(got.k1, 3);
+        std::unique_ptr<ExtendedRegTable> chow(chowBreakpointTest(eq, vstring("2000001"), &got));
+        ASSERT_NE(chow, nullptr) << pendingErrorCode();
+        EXPECT_EQ(got.n, n);
+        EXPECT_EQ(got.k1, 4);
+        EXPECT_GE(got.f, 0.0);
+    }
+    WorkfileList::forget(wf);
+    delete wf;
+    clearError();
 }
 
 } // namespace
