@@ -360,9 +360,9 @@ ExtendedRegTable* redundantVariablesTest(Equation& eq, const vstring& given,
     r.sampleText = estimatedSampleText(eq);
     r.familyCode = eq.familyCode;
     r.methodCode = eq.methodCode;
+    // GMM never gets here (the text check refuses it); ARCH variance
+    // regressors stay behind, as in the omitted-variables test.
     if (eq.familyCode == MethodCode::TwoStage && eq.instrumentText != nullptr)
-        r.instrumentText = std::make_unique<vstring>(*eq.instrumentText);
-    if (eq.familyCode == MethodCode::Gmm && eq.instrumentText != nullptr)
         r.instrumentText = std::make_unique<vstring>(*eq.instrumentText);
     for (int i = 0; i < EquationOptionCount; ++i)
         r.options[i] = eq.options[i];

@@ -283,12 +283,13 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         const std::size_t n = static_cast<std::size_t>(std::max(0, over->obsCount));
         out.residual.assign(n, NA);
         out.actual.assign(n, NA);
-        // ARMA innovations and ARCH residuals come from their own
-        // evaluations; ARCH residuals are standardized by their conditional
-        // standard deviations.
+        // The residuals are formed in one pass over the sample (ARMA
+        // innovations and ARCH residuals by their own evaluations); ARCH
+        // residuals are standardized by their conditional standard
+        // deviations.
         EqHandler& h = *eq.handler;
         std::unique_ptr<series> formed;
-        if (h.arma != nullptr || eq.familyCode == MethodCode::Arch) {
+        if (!limited) {
             formed.reset(series::makeUnnamed(static_cast<int>(n), NA));
             if (h.residuals == nullptr) h.residuals = formed.get();
             h.fillResiduals(formed.get(), nullptr);

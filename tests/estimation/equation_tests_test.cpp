@@ -6,12 +6,14 @@
 // below with numpy, scipy and statsmodels.
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/session.h"
 #include "estimation/equation.h"
 #include "estimation/equation_tests.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -338,6 +340,33 @@ TEST_F(SpecificationTests, PreflightReportsTheFirstCheckOnly) {
         EXPECT_NE(tableText(table.get()).find("FITTED^2"), std::string::npos);
         EXPECT_EQ(tableText(table.get()).find("FITTED^3"), std::string::npos);
     }
+}
+
+// From a menu an empty text is asked for in the test's one-line dialog;
+// Cancel gives no table and no error (RESET then runs with one term).
+TEST_F(SpecificationTests, MenuCallsAskForTheText) {
+    Equation& eq = estimate("Y C X");
+    const int flag = interactiveCallFlag;
+    interactiveCallFlag = 1;
+    ASSERT_TRUE(isInteractiveMenuCall());
+    ui::headless().queueEditAnswer(ui::IdOk, "z");
+    TestStatistics got;
+    std::unique_ptr<ExtendedRegTable> table(omittedVariablesTest(eq, vstring(), &got));
+    EXPECT_NE(table, nullptr) << pendingErrorCode();
+    EXPECT_EQ(got.k1, 3);
+    ui::headless().queueEditAnswer(ui::IdCancel, "z");
+    table.reset(omittedVariablesTest(eq, vstring(), nullptr));
+    EXPECT_EQ(table, nullptr);
+    EXPECT_FALSE(errorPending());
+    ui::headless().queueEditAnswer(ui::IdCancel, "3");
+    table.reset(resetTest(eq, vstring(), &got));
+    EXPECT_NE(table, nullptr) << pendingErrorCode();
+    EXPECT_EQ(got.k1, 3);
+    ui::headless().queueEditAnswer(ui::IdOk, "1990q1 1985q1");
+    table.reset(chowBreakpointTest(eq, vstring(), &got));
+    EXPECT_NE(table, nullptr) << pendingErrorCode();
+    EXPECT_EQ(got.k1, 6);
+    interactiveCallFlag = flag;
 }
 
 TEST_F(SpecificationTests, ChowDatesAreSortedAndChecked) {
