@@ -395,11 +395,20 @@ ExtendedRegTable* redundantVariablesTest(Equation& eq, const vstring& given,
 ExtendedRegTable* resetTest(Equation& eq, const vstring& given, TestStatistics* values) {
     const vstring text = testVariablesText(eq, given, "Reset");
     if (errorPending()) return nullptr;
-    int m = 1;
+    // More fitted terms than the observations leave room for cannot be
+    // estimated: error 29 before any series is made for them.
+    const double n = testStatistic(eq, Stat::Observations);
+    const double k = testStatistic(eq, Stat::CoefficientCount);
+    double count = 1;
     if (!text.empty()) {
         const double v = parseNumberWithCommas(text.text());
-        if (!isNA(v) && v > 1) m = v > 20 ? 20 : static_cast<int>(v);
+        if (!isNA(v) && v > 1) count = std::floor(v);
     }
+    if (!isNA(n) && !isNA(k) && count > n - k) {
+        raiseError(err::InsufficientObservations);
+        return nullptr;
+    }
+    const int m = static_cast<int>(count);
     bool standardized = false;
     EquationResiduals data;
     if (!computeEquationResiduals(eq, standardized, data)) return nullptr;

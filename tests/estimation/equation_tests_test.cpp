@@ -290,6 +290,13 @@ TEST_F(SpecificationTests, FailedTestsRaiseTheirErrorAndRestoreEverything) {
         {"Y C X", MethodCode::LeastSquares, nullptr,
          [](Equation& e) { return chowBreakpointTest(e, vstring("2000Q1"), nullptr); },
          err::OutsideEquationSample},
+        // more fitted terms than observations
+        {"Y C X", MethodCode::LeastSquares, nullptr,
+         [](Equation& e) { return resetTest(e, vstring("1e12"), nullptr); },
+         err::InsufficientObservations},
+        {"Y C X", MethodCode::LeastSquares, nullptr,
+         [](Equation& e) { return resetTest(e, vstring("79"), nullptr); },
+         err::InsufficientObservations},
         // a subsample with fewer observations than coefficients
         {"Y C X", MethodCode::LeastSquares, nullptr,
          [](Equation& e) { return chowForecastTest(e, vstring("1980Q2"), nullptr); },
