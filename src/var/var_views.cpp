@@ -223,8 +223,12 @@ nobject* VAR::makeView(int n, int report) {
     case 20:
         view = residCorrelogramView(nullptr, true);
         break;
+    case 29:
+    case 40:
+        view = waldLagTestView(n == 29, nullptr);
+        break;
     case 11: case 13: case 14: case 16:
-    case 18: case 19: case 21: case 24: case 26: case 28: case 29: case 40:
+    case 18: case 19: case 21: case 24: case 26: case 28:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -293,8 +297,14 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
+    case 29:
+    case 40: {
+        nobject* made = waldLagTestView(code == 29, options);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
     case 18: case 19: case 21: case 24:
-    case 29: case 40: case 113: case 116:
+    case 113: case 116:
         raiseError(err::NotYetImplemented);
         return 0;
     default:
