@@ -121,8 +121,9 @@ class VAR : public nobject {
     // pending, or after a cancelled dialog.
     DenseTable* lagOrderView(const vstring* options);
     // The CORREL view (var_correl.cpp): residual cross-correlations as a
-    // table by lag or by variable; the graph form and the dialog answer not
-    // available. The preset selects the graph form (the menu's call).
+    // table by lag or by variable, or a page of spike panels with bands at
+    // plus and minus 2 / sqrt(T); the dialog answers not available. The
+    // preset selects the graph form (the menu's call).
     nobject* residCorrelogramView(const vstring* options, bool preset);
     // TESTEXOG (granger) and TESTLAGS (var_wald.cpp): the Wald tests of
     // lag exclusion or of Granger causality and block exogeneity; the first
