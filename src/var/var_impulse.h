@@ -77,6 +77,10 @@ class ImpRsp : public object {
     // The VAR's data members: out is resized to k x k.
     void impactMember(Matrix& out);
     void longRunResponseMember(Matrix& out);
+    // @LRRSPSE (var_impulse_se.cpp): the analytic standard errors of the
+    // long-run responses, out k x k (row the response, column the shock);
+    // all NA for a structural factorisation with long-run restrictions.
+    void longRunResponseSEMember(Matrix& out);
 
     const VAR* owner = nullptr;
     vstring order;

@@ -19,6 +19,7 @@
 #include "var/var_impulse.h"
 #include "var/var.h"
 #include "var/var_data.h"
+#include "var/var_svar.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -60,6 +61,83 @@ bool invertGeneral(std::vector<double>& a, int n) {
     double det[2];
     const int job = 1;
     linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
+    return true;
+}
+
+// H_P = d vec(P) / d vech(Sigma)' (N x a) of the factorisation and
+// Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+' (a x a); false with error 15.
+bool covarianceParts(int n, int factorization, const std::vector<double>& sigma,
+                      const Matrix& factor, std::vector<double>& hp, std::vector<double>& bsig) {
+    const int N = n * n;
+    const int na = n * (n + 1) / 2;
+    hp.assign(std::size_t(N) * na, 0.0);
+    if (factorization == 1) {
+        for (int i = 0; i < n; ++i)
+            hp[std::size_t(i * n + i) * na + vechIndex(n, i, i)] =
+                1.0 / (2.0 * std::sqrt(sigma[std::size_t(i) * n + i]));
+    } else if (factorization == 2) {
+        for (int i = 0; i < n; ++i) {
+            const double sii = sigma[std::size_t(i) * n + i];
+            const double c = 1.0 / std::sqrt(sii);
+            const int vi = vechIndex(n, i, i);
+            for (int r = 0; r < n; ++r) {
+                const std::size_t row = std::size_t(i * n + r);
+                if (r > i) hp[row * na + vi + (r - i)] = c;
+                if (r < i) hp[row * na + vechIndex(n, i, r)] = c;
+                hp[row * na + vi] +=
+                    r == i ? c / 2 : -c * sigma[std::size_t(r) * n + i] / (2 * sii);
+            }
+        }
+    } else {
+        // L (I + K)(C (x) I) L': entry ((q, r), (q', r')) is
+        // [q = q'] C[r][r'] + [r = q'] C[q][r'].
+        std::vector<double> m(std::size_t(na) * na, 0.0);
+        for (int c1 = 0; c1 < n; ++c1)
+            for (int r1 = c1; r1 < n; ++r1)
+                for (int c2 = 0; c2 < n; ++c2)
+                    for (int r2 = c2; r2 < n; ++r2) {
+                        double x = 0.0;
+                        if (r1 == r2) x += at(factor, c1, c2);
+                        if (c1 == r2) x += at(factor, r1, c2);
+                        m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
+                    }
+        if (!invertGeneral(m, na)) return false;
+        // The rows of L' pick vec (r, c), r >= c.
+        for (int c1 = 0; c1 < n; ++c1)
+            for (int r1 = c1; r1 < n; ++r1)
+                for (int z = 0; z < na; ++z)
+                    hp[std::size_t(c1 * n + r1) * na + z] =
+                        m[std::size_t(vechIndex(n, r1, c1)) * na + z];
+    }
+    // Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+': D+ row (r, c) is 1 at
+    // vec (c, c) when r = c, else 1/2 at vec (r, c) and vec (c, r).
+    struct Term {
+        int row, column;
+        double weight;
+    };
+    std::vector<std::vector<Term>> dplus(static_cast<std::size_t>(na));
+    for (int c = 0; c < n; ++c)
+        for (int r = c; r < n; ++r) {
+            auto& terms = dplus[std::size_t(vechIndex(n, r, c))];
+            if (r == c)
+                terms.push_back({r, c, 1.0});
+            else {
+                terms.push_back({r, c, 0.5});
+                terms.push_back({c, r, 0.5});
+            }
+        }
+    bsig.assign(std::size_t(na) * na, 0.0);
+    // (Sigma (x) Sigma) between vec (r1, c1) and vec (r2, c2) is
+    // Sigma[c1][c2] Sigma[r1][r2].
+    for (int z1 = 0; z1 < na; ++z1)
+        for (int z2 = 0; z2 < na; ++z2) {
+            double x = 0.0;
+            for (const Term& t1 : dplus[std::size_t(z1)])
+                for (const Term& t2 : dplus[std::size_t(z2)])
+                    x += t1.weight * t2.weight * sigma[std::size_t(t1.column) * n + t2.column] *
+                         sigma[std::size_t(t1.row) * n + t2.row];
+            bsig[std::size_t(z1) * na + z2] = 2 * x;
+        }
     return true;
 }
 
@@ -175,76 +253,8 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
     const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
                                 factorization == 2;
     std::vector<double> hp, bsig;
-    if (covariancePart) {
-        hp.assign(std::size_t(N) * na, 0.0);
-        if (factorization == 1) {
-            for (int i = 0; i < n; ++i)
-                hp[std::size_t(i * n + i) * na + vechIndex(n, i, i)] =
-                    1.0 / (2.0 * std::sqrt(sigma[std::size_t(i) * n + i]));
-        } else if (factorization == 2) {
-            for (int i = 0; i < n; ++i) {
-                const double sii = sigma[std::size_t(i) * n + i];
-                const double c = 1.0 / std::sqrt(sii);
-                const int vi = vechIndex(n, i, i);
-                for (int r = 0; r < n; ++r) {
-                    const std::size_t row = std::size_t(i * n + r);
-                    if (r > i) hp[row * na + vi + (r - i)] = c;
-                    if (r < i) hp[row * na + vechIndex(n, i, r)] = c;
-                    hp[row * na + vi] +=
-                        r == i ? c / 2 : -c * sigma[std::size_t(r) * n + i] / (2 * sii);
-                }
-            }
-        } else {
-            // L (I + K)(C (x) I) L': entry ((q, r), (q', r')) is
-            // [q = q'] C[r][r'] + [r = q'] C[q][r'].
-            std::vector<double> m(std::size_t(na) * na, 0.0);
-            for (int c1 = 0; c1 < n; ++c1)
-                for (int r1 = c1; r1 < n; ++r1)
-                    for (int c2 = 0; c2 < n; ++c2)
-                        for (int r2 = c2; r2 < n; ++r2) {
-                            double x = 0.0;
-                            if (r1 == r2) x += at(factor, c1, c2);
-                            if (c1 == r2) x += at(factor, r1, c2);
-                            m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
-                        }
-            if (!invertGeneral(m, na)) return false;
-            // The rows of L' pick vec (r, c), r >= c.
-            for (int c1 = 0; c1 < n; ++c1)
-                for (int r1 = c1; r1 < n; ++r1)
-                    for (int z = 0; z < na; ++z)
-                        hp[std::size_t(c1 * n + r1) * na + z] =
-                            m[std::size_t(vechIndex(n, r1, c1)) * na + z];
-        }
-        // Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+': D+ row (r, c) is 1 at
-        // vec (c, c) when r = c, else 1/2 at vec (r, c) and vec (c, r).
-        struct Term {
-            int row, column;
-            double weight;
-        };
-        std::vector<std::vector<Term>> dplus(static_cast<std::size_t>(na));
-        for (int c = 0; c < n; ++c)
-            for (int r = c; r < n; ++r) {
-                auto& terms = dplus[std::size_t(vechIndex(n, r, c))];
-                if (r == c)
-                    terms.push_back({r, c, 1.0});
-                else {
-                    terms.push_back({r, c, 0.5});
-                    terms.push_back({c, r, 0.5});
-                }
-            }
-        bsig.assign(std::size_t(na) * na, 0.0);
-        // (Sigma (x) Sigma) between vec (r1, c1) and vec (r2, c2) is
-        // Sigma[c1][c2] Sigma[r1][r2].
-        for (int z1 = 0; z1 < na; ++z1)
-            for (int z2 = 0; z2 < na; ++z2) {
-                double x = 0.0;
-                for (const Term& t1 : dplus[std::size_t(z1)])
-                    for (const Term& t2 : dplus[std::size_t(z2)])
-                        x += t1.weight * t2.weight * sigma[std::size_t(t1.column) * n + t2.column] *
-                             sigma[std::size_t(t1.row) * n + t2.row];
-                bsig[std::size_t(z1) * na + z2] = 2 * x;
-            }
-    }
+    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig))
+        return false;
 
     // The accumulated forms sum the periods.
     std::vector<double> phiAcc(std::size_t(N), 0.0);
@@ -554,4 +564,116 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
             at(se, t, col) = d >= 0 ? std::sqrt(d) : NA;
         }
     return !errorPending();
+}
+
+// ---------------------------------------------------------------------------
+// @LRRSPSE
+//
+// The long-run responses Lambda P, Lambda = (I - A_1 - ... - A_p)^-1 in the
+// positions of the ordering: d vec(Lambda) / d alpha' = [Lambda' (x)
+// Lambda ...] (one block per lag), so row (i, l) of (P' (x) I) times it is
+// the outer product of u = column i of Lambda P (repeated per lag) and
+// row l of Lambda, whose variance is (u' V u)(w' Sigma_o w). The
+// covariance part follows the impulse responses with Lambda for Phi_s.
+
+void ImpRsp::longRunResponseSEMember(Matrix& out) {
+    if (errorPending()) return;
+    const VAR& v = *owner;
+    const int n = k();
+    const int N = n * n;
+    out.resize(n, n, NA, 0);
+    if (errorPending()) return;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            at(out, r, c) = NA;
+    if (factorization == 5) {
+        // Long-run structural restrictions fix the long-run responses.
+        const SVARresults* s = v.svarResults.get();
+        if (s != nullptr && (s->restrictionType == 2 || s->restrictionType == 4)) return;
+        raiseErrorArgs(err::NotYetImplemented, vstring(),
+                       vstring(" for structural factorizations with short-run restrictions"));
+        return;
+    }
+    if (v.coefficients == nullptr || v.residualCovariance == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return;
+    }
+    std::vector<int> ord;
+    Matrix factor, p;
+    if (!orderedCholesky(ord, factor) || !impactMatrix(p, factor)) return;
+    const std::vector<int> lags = v.expandLagList();
+    const int nL = int(lags.size());
+    const int pmax = nL > 0 ? *std::max_element(lags.begin(), lags.end()) : 0;
+    const int np = n * pmax;
+    const double T = v.observationCount;
+    std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
+    if (inverse == nullptr) return;
+    std::vector<double> sigma(static_cast<std::size_t>(N));
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            sigma[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    std::vector<double> vlag(std::size_t(np) * np, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int b2 = 0; b2 < nL; ++b2)
+            for (int j = 0; j < n; ++j)
+                for (int j2 = 0; j2 < n; ++j2)
+                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
+                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
+                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
+                                              ord[std::size_t(j2)] * nL + b2);
+    // Lambda = (I - sum of the A_b)^-1 in positions.
+    std::vector<double> lam(static_cast<std::size_t>(N), 0.0);
+    for (int e = 0; e < n; ++e) {
+        lam[std::size_t(e) * n + e] = 1.0;
+        for (int b = 0; b < nL; ++b)
+            for (int x = 0; x < n; ++x)
+                lam[std::size_t(e) * n + x] -=
+                    at(*v.coefficients, ord[std::size_t(x)] * nL + b, ord[std::size_t(e)]);
+    }
+    if (!invertGeneral(lam, n)) return;
+    std::vector<double> lp(static_cast<std::size_t>(N), 0.0);
+    for (int b = 0; b < n; ++b)
+        for (int i = 0; i < n; ++i)
+            for (int m = 0; m < n; ++m)
+                lp[std::size_t(b) * n + i] += lam[std::size_t(b) * n + m] * at(p, m, i);
+    const int na = n * (n + 1) / 2;
+    const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
+                                factorization == 2;
+    std::vector<double> hp, bsig;
+    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig)) return;
+    std::vector<double> u(static_cast<std::size_t>(np)), mrow(static_cast<std::size_t>(na));
+    bool negative = false;
+    for (int i = 0; i < n; ++i)
+        for (int l = 0; l < n; ++l) {
+            for (int L = 0; L < pmax; ++L)
+                for (int b = 0; b < n; ++b)
+                    u[std::size_t(L) * n + b] = lp[std::size_t(b) * n + i];
+            double uvu = 0.0;
+            for (int x = 0; x < np; ++x)
+                for (int y = 0; y < np; ++y)
+                    uvu += u[std::size_t(x)] * vlag[std::size_t(x) * np + y] * u[std::size_t(y)];
+            double wsw = 0.0;
+            for (int d = 0; d < n; ++d)
+                for (int d2 = 0; d2 < n; ++d2)
+                    wsw += lam[std::size_t(l) * n + d] * sigma[std::size_t(d) * n + d2] *
+                           lam[std::size_t(l) * n + d2];
+            double var = uvu * wsw;
+            if (covariancePart) {
+                std::fill(mrow.begin(), mrow.end(), 0.0);
+                for (int c = 0; c < n; ++c)
+                    for (int z = 0; z < na; ++z)
+                        mrow[std::size_t(z)] +=
+                            lam[std::size_t(l) * n + c] * hp[std::size_t(i * n + c) * na + z];
+                double b2 = 0.0;
+                for (int z = 0; z < na; ++z)
+                    for (int z2 = 0; z2 < na; ++z2)
+                        b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
+                              mrow[std::size_t(z2)];
+                var += b2 / T;
+            }
+            if (var < 0) negative = true;
+            at(out, l, i) = var >= 0 ? std::sqrt(var) : NA;
+        }
+    if (negative) raiseError(err::SquareRootOfNegative);
 }

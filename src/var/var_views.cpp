@@ -722,9 +722,10 @@ EvalValue VAR::evalMember(const vstring& word) {
             return {};
         }
         auto* m = new Matrix(n, n);
-        if (impulseSettings != nullptr && value != 41) {
+        if (impulseSettings != nullptr) {
             impulseSettings->owner = this;
             if (value == 42) impulseSettings->impactMember(*m);
+            else if (value == 41) impulseSettings->longRunResponseSEMember(*m);
             else impulseSettings->longRunResponseMember(*m);
             // A user vector gives one shock: one column.
             if (!errorPending() && impulseSettings->factorization == 3 &&
@@ -736,8 +737,7 @@ EvalValue VAR::evalMember(const vstring& word) {
             }
             return {m, true};
         }
-        // Without impulse settings every cell is NA; the standard errors of
-        // the long-run responses are not made by this build.
+        // Without impulse settings every cell is NA.
         for (int c = 0; c < n; ++c)
             for (int rr = 0; rr < n; ++rr)
                 *m->cellAddress(c, rr) = NA;

@@ -18,3 +18,23 @@ for orth in (False, True):
     print("// orth=%s" % orth)
     for s in range(5):
         print("{" + ", ".join("%.17g" % se[s][l, i] for i in range(3) for l in range(3)) + "},")
+
+# @LRRSPSE: the long-run responses' standard errors, row the response,
+# column the shock. Unit impulses: statsmodels lr_effect_stderr(orth=False).
+# Cholesky: statsmodels' lr_effect_cov(orth=True) terms, with the residual
+# covariance part divided by T as the impulse responses' own (_orth_cov)
+# divide it.
+print("// @LRRSPSE unit, rows l, columns i")
+se = irf.lr_effect_stderr(orth=False)
+for l in range(3):
+    print("{" + ", ".join("%.17g" % se[l, i] for i in range(3)) + "},")
+lre = irf.lr_effects
+Finf = np.kron(np.tile(lre.T, irf.lags), lre)
+Ik = np.eye(3)
+Binf = np.kron(irf.P.T, Ik) @ Finf
+Binfbar = np.kron(Ik, lre) @ irf.H
+cov = Binf @ irf.cov_a @ Binf.T + Binfbar @ irf.cov_sig @ Binfbar.T / res.nobs
+se = np.sqrt(np.diag(cov)).reshape(3, 3).T
+print("// @LRRSPSE Cholesky, rows l, columns i")
+for l in range(3):
+    print("{" + ", ".join("%.17g" % se[l, i] for i in range(3)) + "},")

@@ -57,6 +57,16 @@ const double RefCholesky[5][9] = {
      0.022764605910886748, 0.021865026288756563, 0.030251894702720813, 0.025333419498600091,
      0.031452750000804858}};
 
+// @LRRSPSE, rows the response, columns the shock: unit impulses, then
+// Cholesky.
+const double RefLongRun[2][3][3] = {
+    {{0.1309568104827076, 0.14849426854833203, 0.14563240922121032},
+     {0.16746071698369641, 0.1898867007176907, 0.18622710475578722},
+     {0.1579238270763122, 0.17907265075875411, 0.17562146883223054}},
+    {{0.11188807747639241, 0.11533908834682637, 0.10767505609042599},
+     {0.15790646120639504, 0.16129917736477664, 0.1369636337099833},
+     {0.14939454908618249, 0.16561526267236004, 0.14432522861145647}}};
+
 class VarImpulseSETest : public WorkfileFileTest {
   protected:
     VarImpulseSETest() : WorkfileFileTest("quarix-var-impulse-se-") {}
@@ -117,6 +127,21 @@ TEST_F(VarImpulseSETest, UnitAndCholeskyEqualTheReference) {
                     EXPECT_NEAR(got, c.ref[s][j], 1e-9) << c.factorization << " " << s << "," << j;
                 }
             }
+    }
+}
+
+TEST_F(VarImpulseSETest, LongRunStandardErrorsEqualTheReference) {
+    auto v = estimated("1 2 W1 W2 W3 @ C");
+    const int factorizations[2] = {4, 0};
+    for (int c = 0; c < 2; ++c) {
+        ImpRsp settings(*v, 0);
+        settings.factorization = factorizations[c];
+        Matrix out;
+        settings.longRunResponseSEMember(out);
+        ASSERT_EQ(pendingErrorCode(), 0);
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(*out.cellAddress(i, l), RefLongRun[c][l][i], 1e-9) << c << " " << l << i;
     }
 }
 
