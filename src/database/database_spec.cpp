@@ -4,6 +4,8 @@
 // named, or the one file that matches it ignoring case (actualFileName);
 // comparisons between specifications ignore case.
 #include "database/database_spec.h"
+#include "database/database_object.h"
+#include "platform/database.h"
 #include "core/text_utils.h"
 
 #include "core/engine_services.h"
@@ -485,4 +487,13 @@ void installDatabaseServices() {
             }
         list.push_back(DBConnection{spec});
     };
+    databaseServices().recordWritten = [](const DatabaseSpec& spec, const char* name, int type) {
+        qxDatabase* open = findOpenDatabase(spec.path);
+        if (open == nullptr) return;
+        // The listing shows a stored group as a group with its series (30)
+        // or as its definition (34).
+        open->recordWritten(name, type, true);
+    };
+    platform::qxdb::set_type_word_function(
+        [](const char* word) { return objectTypeCodeFromName(word); });
 }
