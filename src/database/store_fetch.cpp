@@ -965,7 +965,11 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
         if (open->header() != nullptr && open->header()->window != nullptr &&
             windowServices().bringToTop != nullptr)
             windowServices().bringToTop(open->header()->window);
-        if (create) raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        // Its window comes to the top, and with the focus it is the default.
+        if (create)
+            raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        else
+            setDefaultDatabaseSpec(open->spec());
         return open;
     }
     if (!completeDatabaseSpec(spec)) {
@@ -973,7 +977,10 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
         return nullptr;
     }
     if (qxDatabase* open = findOpenDatabase(spec.path)) {
-        if (create) raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        if (create)
+            raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        else
+            setDefaultDatabaseSpec(open->spec());
         return open;
     }
     const bool exists = platform::fileExists(spec.path.text());
