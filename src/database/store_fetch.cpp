@@ -1211,8 +1211,19 @@ int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bo
     if (name.empty()) name = vstring(object.nameText());
     if (database.empty()) database = databaseNameFor(vstring(DefaultDatabaseText), true);
     if (database.empty()) {
-        raiseErrorIfNone(err::NotYetImplemented); // individual object files
-        return answer;
+        // No database: the object goes into a file of its own, in the
+        // name's folder (the data folder when it names none).
+        std::string folder;
+        std::string base = name.text();
+        const std::size_t cut = base.find_last_of("/\\:");
+        if (cut != std::string::npos) {
+            folder = base.substr(0, cut + 1);
+            base = base.substr(cut + 1);
+        }
+        const vstring path = individualPath(folder, base.c_str(), object.typeCode());
+        if (errorPending()) return answer;
+        if (object.typeCode() == TypeGroup) return storeIndividualGroup(object, path, answer);
+        return storeIndividualObject(object, path, answer);
     }
     if (object.typeCode() == TypeGroup) {
         const DBGrpStorageOption option(1, 0, 0);
