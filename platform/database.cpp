@@ -34,6 +34,7 @@ constexpr int Pbkdf2Iterations = 20000;
 constexpr std::size_t IdleLimit = 8;
 
 MatchFunction matcher = nullptr;
+TypeWordFunction typeWord = nullptr;
 BlobCheckFunction blobChecker = nullptr;
 
 int lastErrno = 0;
@@ -502,7 +503,12 @@ class ConditionParser {
         next();
         if (unterminated_) return error("unterminated text");
         if (token_.empty() && !quotedToken_) return error("a value is missing after " + column);
-        p.push_back(token_);
+        std::string value = token_;
+        // A type given by its word ("type=series") compares by its code.
+        if (column == "type" && typeWord != nullptr && !value.empty() &&
+            !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            value = std::to_string(typeWord(lower(value).c_str()));
+        p.push_back(value);
         const std::string parameter = "?" + std::to_string(p.size());
         if (match)
             sql = std::string("qxmatch(") + sqlColumn + ", " + parameter + ")";
@@ -524,12 +530,14 @@ class ConditionParser {
     std::string message_;
 };
 
-// The SQL columns of a comma-separated column list; false for an unknown word.
-bool columnList(const std::string& columns, std::string& sql, int& count) {
+// The SQL columns of a comma-separated column list; false for an unknown
+// word. An order list (ordering set) may follow a word by "asc" or "desc".
+bool columnList(const std::string& columns, std::string& sql, int& count, bool ordering = false) {
     static const std::map<std::string, std::string> known = {
         {"name", "name"},   {"type", "type"},         {"freq", "freq"},
         {"start", "start"}, {"end", "end_"},          {"obs", "obs"},
-        {"label", "label"}, {"description", "description"}, {"written", "written"}};
+        {"label", "label"}, {"description", "description"}, {"written", "written"},
+        {"last_update", "written"}, {"last_write", "written"}};
     sql.clear();
     count = 0;
     std::size_t begin = 0;
@@ -541,11 +549,22 @@ bool columnList(const std::string& columns, std::string& sql, int& count) {
         word.erase(word.find_last_not_of(' ') + 1);
         for (char& ch : word)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        std::string direction;
+        if (ordering) {
+            const std::size_t blank = word.find(' ');
+            if (blank != std::string::npos) {
+                direction = word.substr(blank + 1);
+                direction.erase(0, direction.find_first_not_of(' '));
+                word.erase(blank);
+                if (direction != "asc" && direction != "desc") return false;
+            }
+        }
         if (!word.empty()) {
             auto it = known.find(word);
             if (it == known.end()) return false;
             if (!sql.empty()) sql += ", ";
             sql += it->second;
+            if (direction == "desc") sql += " DESC";
             ++count;
         }
         begin = end + 1;
@@ -689,6 +708,10 @@ int loadRow(Connection& c, const std::string& name, RecordInfo& info,
 } // namespace
 
 // ---- start and end ----
+
+void set_type_word_function(TypeWordFunction function) {
+    typeWord = function;
+}
 
 int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check) {
     matcher = match;
@@ -1342,7 +1365,7 @@ int select_record_by_search(int handle, const std::string& columns, const std::s
     if (!columnList(columns, columnSql, count)) return fail(ErrFailure, "unknown column in '" + columns + "'");
     std::string orderSql, orderCount;
     int orderColumns = 0;
-    if (!order.empty() && !columnList(order, orderSql, orderColumns))
+    if (!order.empty() && !columnList(order, orderSql, orderColumns, true))
         return fail(ErrFailure, "unknown column in '" + order + "'");
     int result = 0;
     h->selection = prepareWithCondition(*h, "SELECT " + columnSql + " FROM objects", condition,

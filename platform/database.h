@@ -74,7 +74,12 @@ constexpr int MaxRecordName = 64;
 using MatchFunction = int (*)(const char* name, const char* pattern);
 using BlobCheckFunction = bool (*)(const unsigned char* bytes, std::size_t count);
 
+// The engine's type code of a lower-case type word, used where a search
+// condition compares the type with a word ("type = series").
+using TypeWordFunction = int (*)(const char* word);
+
 int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check);
+void set_type_word_function(TypeWordFunction function);
 void qx_dbase_cleanup();
 
 int get_errno();
@@ -170,7 +175,8 @@ int get_record_info_by_name(int handle, const std::string& name, std::string& te
 // ---- queries ----
 
 // columns: comma-separated words of name, type, freq, start, end, obs,
-// description, label, written; order: one of those words or empty.
+// description, label, written (also last_update, last_write); order: those
+// words, each optionally followed by asc or desc, or empty.
 int select_record_by_search(int handle, const std::string& columns, const std::string& condition,
                             const std::string& order);
 // One comma-separated row; more = 0 after the last.

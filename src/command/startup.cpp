@@ -1,5 +1,6 @@
 // startup.cpp - the engine's start-up and shutdown steps.
 #include "command/startup.h"
+#include "database/database_object.h"
 #include "command/menu_commands.h"
 
 #include "command/builtin_functions.h"
@@ -145,6 +146,7 @@ void shutdownEngine() {
     // Every window closes first (no questions); then every object an open
     // workfile holds goes with its workfile.
     closeAllWindows();
+    closeAllDatabases();
     WorkfileList::closeAll();
     closeCommandWindow();
     shutdownApplication();

@@ -275,7 +275,18 @@ void DBIOSpecification::finish() {
     qx::set_blob_info(handle_, info);
     blobOpen_ = false;
     writingBlob_ = false;
-    if (qx::close_blob(handle_) != 0) reportLibraryError();
+    if (qx::close_blob(handle_) != 0) {
+        reportLibraryError();
+        return;
+    }
+    if (databaseServices().recordWritten != nullptr) {
+        std::string written;
+        if (qx::get_last_record_written(handle_, written) != 0 || written.empty()) {
+            qx::clear_error();
+            written = objectName_.text();
+        }
+        databaseServices().recordWritten(spec_, written.c_str(), info.type);
+    }
 }
 
 int DBIOSpecification::close() {

@@ -221,6 +221,9 @@ struct DatabaseServices {
     // and server in this run (false when none), and the record of a new one.
     bool (*findConnection)(const DatabaseSpec& spec, DatabaseSpec& remembered) = nullptr;
     void (*rememberConnection)(const DatabaseSpec& spec) = nullptr;
+    // An object of that name and type code was stored into the database:
+    // an open database's listing takes the row.
+    void (*recordWritten)(const DatabaseSpec& spec, const char* name, int type) = nullptr;
 };
 DatabaseServices& databaseServices();
 

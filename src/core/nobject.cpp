@@ -367,7 +367,7 @@ double nobject::equationStdError(int) const {
     return NA;
 }
 
-int nobject::storeAs(qxDatabase* database, const vstring& storedName) {
+int nobject::storeAs(obHolder* database, const vstring& storedName) {
     const vstring nameCopy(storedName);
     return store(database, nameCopy, 1);
 }

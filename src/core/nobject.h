@@ -30,7 +30,6 @@ class diskBuffer;
 class nobLabel;
 class objectList;
 class obHolder;
-class qxDatabase;
 class basedate;
 class sample;
 class vstring;
@@ -149,8 +148,8 @@ class nobject : public bufferObject {
     virtual nobject* makeView(int /*n*/, int /*report*/) { return nullptr; }          // slot 32
     virtual nobject* view(int n);                                                     // slot 33
     virtual int runProc(int& code, const vstring* options, const vstring& arguments); // slot 34
-    virtual int store(qxDatabase* database, const vstring& storedName, int flag);     // slot 35
-    virtual int storeAs(qxDatabase* database, const vstring& storedName);             // slot 36
+    virtual int store(obHolder* database, const vstring& storedName, int flag);     // slot 35
+    virtual int storeAs(obHolder* database, const vstring& storedName);             // slot 36
     // Writes the object alone into a file at path in the workfile record
     // format (flag set: an existing file is replaced, else error 802).
     int storeToObjectFile(const vstring& path, int flag);
@@ -159,7 +158,7 @@ class nobject : public bufferObject {
     // the object's own and room for its records; more for an object that
     // carries others with it (a stored group with its series).
     virtual int storeDirectoryRoom() const { return 5; }
-    virtual int storeMembers(qxDatabase* /*database*/, int answer, int /*singlePrecision*/) {
+    virtual int storeMembers(obHolder* /*database*/, int answer, int /*singlePrecision*/) {
         return answer; // slot 38
     }
     virtual TBaseWindow* makeWindow(TBaseWindow* /*parent*/) { return nullptr; }          // slot 40

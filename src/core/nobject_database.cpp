@@ -29,7 +29,7 @@ vstring upperOf(const vstring& text) {
 
 } // namespace
 
-int nobject::store(qxDatabase*, const vstring& target, int flag) {
+int nobject::store(obHolder*, const vstring& target, int flag) {
     if (errorPending()) return 0;
     vstring name, database;
     splitDatabaseName(target, name, database);

@@ -4,6 +4,8 @@
 // named, or the one file that matches it ignoring case (actualFileName);
 // comparisons between specifications ignore case.
 #include "database/database_spec.h"
+#include "database/database_object.h"
+#include "platform/database.h"
 #include "core/text_utils.h"
 
 #include "core/engine_services.h"
@@ -156,6 +158,9 @@ vstring makeDatabaseAlias(const vstring& text, bool strict, int maxLength) {
 
 DBSpec* findDatabaseSpecByAlias(const vstring& text, bool withDefault) {
     if (text.empty()) return nullptr;
+    // This command's own copy (with its user name or password) comes first.
+    for (auto& e : openDatabaseSpecs())
+        if (specIsTemporary(*e) && sameText(e->name, text)) return e.get();
     for (auto& e : databaseRegistry().entries)
         if (sameText(e->name, text)) return e.get();
     for (auto& e : openDatabaseSpecs())
@@ -218,11 +223,28 @@ bool completeDatabaseSpec(DBSpec& spec) {
     return !errorPending();
 }
 
+namespace {
+
+// A known database under the command's user name or password: a temporary
+// copy that carries them, so that P= and U= work with an open or
+// registered database too.
+DBSpec* withCredentials(DBSpec* known, const DBSpec& given) {
+    if (given.user.empty() && given.password.empty()) return known;
+    auto copy = std::make_unique<DBSpec>(*known);
+    if (!given.user.empty()) copy->user = given.user;
+    if (!given.password.empty()) copy->password = given.password;
+    copy->word3 = 1;
+    openDatabaseSpecs().push_back(std::move(copy));
+    openTemporaries = true;
+    return openDatabaseSpecs().back().get();
+}
+
+} // namespace
+
 DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int optionCount) {
     vstring copy(text);
-    if (!copy.empty()) {
-        if (DBSpec* found = findDatabaseSpec(copy)) return found;
-    }
+    DBSpec* foundFirst = nullptr;
+    if (!copy.empty()) foundFirst = findDatabaseSpec(copy);
     auto spec = std::make_unique<DBSpec>();
     vstring databaseValue;
     const int examined = std::min(optionCount, 6);
@@ -251,11 +273,12 @@ DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int opt
         default: break;
         }
     }
+    if (foundFirst != nullptr) return withCredentials(foundFirst, *spec);
     vstring path(copy);
     if (path.empty() && !databaseValue.empty()) {
         vstring d(databaseValue);
         if (DBSpec* known = findDatabaseSpec(d)) {
-            if (known == defaultSpec() || !specIsTemporary(*known)) return known;
+            if (known == defaultSpec() || !specIsTemporary(*known)) return withCredentials(known, *spec);
             path = known->path;
         } else {
             path = databaseValue;
@@ -454,6 +477,9 @@ bool qxDBRegistry::addEntry(const DBSpec& given) {
         return false;
     }
     if (!completeDatabaseSpec(spec)) return false;
+    // The entry is searched as asked, whatever an open database of that
+    // path says.
+    spec.word2 = given.word2;
     spec.word3 = 0;
     entries.push_back(std::make_unique<DBSpec>(spec));
     if (specSearched(spec)) searchList.push_back(spec.name.text());
@@ -485,4 +511,13 @@ void installDatabaseServices() {
             }
         list.push_back(DBConnection{spec});
     };
+    databaseServices().recordWritten = [](const DatabaseSpec& spec, const char* name, int type) {
+        qxDatabase* open = findOpenDatabase(spec.path);
+        if (open == nullptr) return;
+        // The listing shows a stored group as a group with its series (30)
+        // or as its definition (34).
+        open->recordWritten(name, type, true);
+    };
+    platform::qxdb::set_type_word_function(
+        [](const char* word) { return objectTypeCodeFromName(word); });
 }

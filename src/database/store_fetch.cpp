@@ -25,6 +25,7 @@
 #include "core/shell_services.h"
 #include "core/wildcard.h"
 #include "database/database_spec.h"
+#include "database/database_object.h"
 #include "platform/database.h"
 #include "workfile/databank_text.h"
 #include "workfile/frequency_conversion.h"
@@ -933,54 +934,92 @@ void copyFromDatabase(const DatabaseCommand& c, const vstring& source, const vst
     releaseTemporaryDatabases();
 }
 
-void runDbOpenCommand(const DatabaseCommand& c) {
+qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
     const std::string word = c.word.text();
     const bool create = word == "DBCREATE" || word == "DBREBUILD";
     const bool openOnly = word == "DBOPEN" || word == "OPEN";
-    if (hasOptionWord("?", c.options) && programRunning()) {
-        raiseError(err::NoDatabaseSpecified);
-        return;
+    // The specification dialog is not built: "?" and a missing name stop.
+    if (hasOptionWord("?", c.options)) {
+        if (programRunning())
+            raiseError(err::NoDatabaseSpecified);
+        else
+            raiseErrorIfNone(err::NotYetImplemented);
+        return nullptr;
     }
     const std::vector<std::string> typed = wordsOf(c.rawArgs);
     if (typed.empty()) {
         raiseError(err::NoDatabaseSpecified);
-        return;
+        return nullptr;
     }
     DBSpec spec = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
     releaseTemporaryDatabases();
+    if (errorPending()) return nullptr;
     if (typed.size() >= 3 && upperCased(typed[1]) == "AS") {
         spec.name = makeDatabaseAlias(v(upperCased(typed[2])), true, 15);
-        if (errorPending()) return;
+        if (errorPending()) return nullptr;
     } else if (specIsTemporary(spec)) {
         spec.name = vstring();
     }
     spec.word3 = 0;
+    if (qxDatabase* open = findOpenDatabase(spec.path)) {
+        if (open->header() != nullptr && open->header()->window != nullptr &&
+            windowServices().bringToTop != nullptr)
+            windowServices().bringToTop(open->header()->window);
+        // Its window comes to the top, and with the focus it is the default.
+        if (create)
+            raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        else
+            setDefaultDatabaseSpec(open->spec());
+        return open;
+    }
     if (!completeDatabaseSpec(spec)) {
         if (!errorPending()) raiseError(err::NoDatabaseSpecified);
-        return;
+        return nullptr;
+    }
+    if (qxDatabase* open = findOpenDatabase(spec.path)) {
+        if (create)
+            raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
+        else
+            setDefaultDatabaseSpec(open->spec());
+        return open;
     }
     const bool exists = platform::fileExists(spec.path.text());
     if (exists && create) {
         raiseErrorArgs(err::DatabaseAlreadyExists, vstring(), v(typed[0]));
-        return;
+        return nullptr;
     }
     if (!exists && openOnly) {
         raiseErrorArgs(err::DatabaseNotFound, vstring(), v(typed[0]));
-        return;
+        return nullptr;
     }
-    int handle = -1;
-    if (qx::open_database_ex(handle, spec.type != 0 ? spec.type : 1, spec.path.text(), exists ? 0 : 1, 1,
-                             3000, spec.server.text(), spec.user.text(), spec.password.text()) != 0) {
-        const int number = reportDatabaseLibraryError(spec.name, spec.path, vstring());
-        if (!exists && number != qx::ErrPasswordRefused && number != qx::ErrCredentialsNeeded) {
-            clearError();
-            raiseErrorArgs(err::UnableToCreateDatabase, vstring(), spec.path);
+    auto* database = new qxDatabase(spec, hasOptionWord("EXCLUSIVE", c.options));
+    if (!exists && pendingErrorCode() == err::DatabaseNotFound) {
+        clearError();
+        if (database->open(-1, v("Default"), vstring(), vstring()) == 0) {
+            const int number = database->createFailure;
+            if (number != 0 && number != qx::ErrPasswordRefused && number != qx::ErrCredentialsNeeded) {
+                clearError();
+                raiseErrorArgs(err::UnableToCreateDatabase, vstring(), spec.path);
+            }
         }
-        return;
     }
-    qx::close_database(handle);
-    // The database stands for the default database of the commands that follow.
-    setDefaultDatabaseSpec(spec);
+    if (errorPending()) {
+        closeDatabase(database);
+        return nullptr;
+    }
+    clearStatusLine();
+    database->show(1, 1);
+    if (errorPending()) {
+        closeDatabase(database);
+        return nullptr;
+    }
+    // The shown database has the focus, which makes it the default database.
+    setDefaultDatabaseSpec(database->spec());
+    return database;
+}
+
+void runDbOpenCommand(const DatabaseCommand& c) {
+    dbOpenCommand(c);
 }
 
 namespace {
@@ -1017,6 +1056,8 @@ bool deleteDatabase(const DBSpec& spec, int type) {
         const std::string question = "Delete the entire database: " + upperCased(spec.path.text());
         if (askQuestion("YNQuestion", v(question)) != ui::IdYes) return false;
     }
+    // An open database goes with its file.
+    closeDatabase(findOpenDatabase(spec.path));
     if (qx::remove_database_ex(type, spec.path.text(), spec.server.text(), spec.user.text(),
                                spec.password.text()) != 0) {
         reportDatabaseLibraryError(spec.name, spec.path, vstring());
@@ -1034,6 +1075,7 @@ bool renameDatabase(const DBSpec& spec, int type, const std::string& newName) {
         reportDatabaseLibraryError(spec.name, spec.path, vstring());
         return false;
     }
+    if (qxDatabase* open = findOpenDatabase(spec.path)) open->fileRenamed(v(newPath));
     followDefaultDatabase(spec, newPath);
     return !errorPending();
 }
@@ -1169,8 +1211,19 @@ int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bo
     if (name.empty()) name = vstring(object.nameText());
     if (database.empty()) database = databaseNameFor(vstring(DefaultDatabaseText), true);
     if (database.empty()) {
-        raiseErrorIfNone(err::NotYetImplemented); // individual object files
-        return answer;
+        // No database: the object goes into a file of its own, in the
+        // name's folder (the data folder when it names none).
+        std::string folder;
+        std::string base = name.text();
+        const std::size_t cut = base.find_last_of("/\\:");
+        if (cut != std::string::npos) {
+            folder = base.substr(0, cut + 1);
+            base = base.substr(cut + 1);
+        }
+        const vstring path = individualPath(folder, base.c_str(), object.typeCode());
+        if (errorPending()) return answer;
+        if (object.typeCode() == TypeGroup) return storeIndividualGroup(object, path, answer);
+        return storeIndividualObject(object, path, answer);
     }
     if (object.typeCode() == TypeGroup) {
         const DBGrpStorageOption option(1, 0, 0);
@@ -1207,6 +1260,8 @@ void deleteFromDatabase(const vstring& database, const vstring& name) {
                     clearError();
                     raiseNotFoundIn(alias, v(pattern));
                 }
+            } else if (qxDatabase* open = findOpenDatabase(stream.spec().path)) {
+                open->dropEntries(v(pattern));
             }
         }
     }

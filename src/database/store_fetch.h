@@ -143,9 +143,15 @@ void runUpdateCommand(const DatabaseCommand& command);
 // COPY DB::X NEW (patterns allowed in both).
 void copyFromDatabase(const DatabaseCommand& command, const vstring& source,
                       const vstring& newName, bool overwrite);
-// DB, DBOPEN, DBCREATE without a dialog or a window: the database is made
-// (DB, DBCREATE) or checked (DBOPEN) and becomes the default database.
+// DB, DBOPEN, DBCREATE (and OPEN of a database file): the database is made
+// (DB of a missing one, DBCREATE) or found (DBOPEN), opened as an object of
+// its own (database/database_object.h) and shown.
 void runDbOpenCommand(const DatabaseCommand& command);
+// The same, answering the open database object (an open one is found, not
+// opened twice; DBCREATE of it raises 483 and answers it) or null. The
+// object is shown and becomes the default database.
+class qxDatabase;
+qxDatabase* dbOpenCommand(const DatabaseCommand& command);
 // DBDELETE, DBPACK, DBCOPY, DBRENAME: on the database of the first word
 // (the default database without one); DBCOPY copies it to the second
 // word's path (overwriting in a program, asking first otherwise), DBRENAME

@@ -270,6 +270,9 @@ void Equation::coefficientList(int mode, std::vector<CoefMember>*& list, Vector*
     };
     for (const std::string& name : blankWords(coefficientNames.get()))
         add(resolveCoefficient(name));
+    // Only the named coefficients take estimates; C(1) to C(99) past them
+    // are recorded alone (the estimates may go on with PDL lag values).
+    const std::size_t named = made->size();
     if (mode == 2)
         for (int i = 1; i <= 99; ++i)
             add(resolveCoefficient("C(" + std::to_string(i) + ")"));
@@ -291,7 +294,8 @@ void Equation::coefficientList(int mode, std::vector<CoefMember>*& list, Vector*
             saved->elements()[i] = *cell;
         else
             (*made)[i].object->markModified();
-        if (static_cast<int>(i) < estimates->length()) *cell = estimates->elements()[i];
+        if (i < named && static_cast<int>(i) < estimates->length())
+            *cell = estimates->elements()[i];
     }
     if (mode != 0) {
         list = made;

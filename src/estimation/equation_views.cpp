@@ -4,9 +4,11 @@
 // estimation output (1), the actual, fitted and residual table (2), the
 // residual graphs (3 with actual and fitted values, 29 residuals only, 30
 // standardized; built by the graph layer through view_builders.h), the
-// coefficient covariance (4), the label view (80); the coefficient update
-// (33) makes no view. Views of the tests, forecasts and gradients are not
-// part of this build and answer error 400, which `finishView` reports
+// coefficient covariance (4), the label view (80), the omitted and
+// redundant variables, RESET and Chow tests (7, 8, 9, 11, 12;
+// estimation/equation_tests.cpp); the coefficient update (33) makes no
+// view. The other tests, forecasts and gradient views are not part of this
+// build and answer error 400, which `finishView` reports
 // before it falls back to the representations. `Equation::runViewProc` turns a word's code into the
 // view to show (RESID with T, G, S or N; TEST with its letter) or runs the
 // procedure (UPDATECOEF, MAKERESID, FORECAST and FIT; the others answer 400
@@ -15,6 +17,7 @@
 
 #include "core/keyword_table.h"
 #include "core/na.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
@@ -23,6 +26,7 @@
 #include "estimation/derivative_views.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/equation_tests.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
@@ -150,6 +154,26 @@ void heading(TextObject& text, const char* title, const vstring& body) {
     text.appendLine(vstring());
 }
 
+// The omitted (7) and redundant (8) variables, RESET (9), Chow breakpoint
+// (11) and forecast (12) tests on the text typed after their word (empty
+// from a menu).
+nobject* specificationTest(Equation& eq, int view, const vstring& text) {
+    switch (view) {
+    case 7:
+        return omittedVariablesTest(eq, text);
+    case 8:
+        return redundantVariablesTest(eq, text);
+    case 9:
+        return resetTest(eq, text);
+    case 11:
+        return chowBreakpointTest(eq, text);
+    case 12:
+        return chowForecastTest(eq, text);
+    default:
+        return nullptr;
+    }
+}
+
 // The number to store in a finished view.
 int storedViewNumber(const Equation& eq, int n) {
     if ((n >= 7 && n <= 17) || n == 27 || n == 36) return 1;
@@ -260,12 +284,13 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         const std::size_t n = static_cast<std::size_t>(std::max(0, over->obsCount));
         out.residual.assign(n, NA);
         out.actual.assign(n, NA);
-        // ARMA innovations and ARCH residuals come from their own
-        // evaluations; ARCH residuals are standardized by their conditional
-        // standard deviations.
+        // The residuals are formed in one pass over the sample (ARMA
+        // innovations and ARCH residuals by their own evaluations); ARCH
+        // residuals are standardized by their conditional standard
+        // deviations.
         EqHandler& h = *eq.handler;
         std::unique_ptr<series> formed;
-        if (h.arma != nullptr || eq.familyCode == MethodCode::Arch) {
+        if (!limited) {
             formed.reset(series::makeUnnamed(static_cast<int>(n), NA));
             if (h.residuals == nullptr) h.residuals = formed.get();
             h.fillResiduals(formed.get(), nullptr);
@@ -393,7 +418,14 @@ nobject* Equation::makeView(int n, int report) {
             raiseError(err::NotAvailableForMethod);
             return nullptr;
         }
-        raiseError(err::NotYetImplemented);
+        if (n == 9 || n == 11 || n == 12)
+            view = specificationTest(*this, n, vstring());
+        else
+            raiseError(err::NotYetImplemented);
+        break;
+    case 7:
+    case 8:
+        view = specificationTest(*this, n, vstring());
         break;
     case 19:
     case 20:
@@ -438,8 +470,6 @@ nobject* Equation::makeView(int n, int report) {
         break;
     case 5:
     case 6:
-    case 7:
-    case 8:
     case 17:
     case 23:
     case 34:
@@ -525,6 +555,15 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 8:
     case 17:
         if (withoutEstimates()) return 0;
+        if (code == 7 || code == 8 || code == 9 || code == 11 || code == 12) {
+            vstring text(arguments);
+            int test = code;
+            if (code == 9) text = numberArgument(options, text);
+            if (code == 11 && options != nullptr && hasOptionWord("F", options)) test = 12;
+            nobject* view = specificationTest(*this, test, text);
+            if (view != nullptr) setProcedureView(view);
+            return 0;
+        }
         raiseError(err::NotYetImplemented);
         return 0;
     case 10: {

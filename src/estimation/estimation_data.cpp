@@ -39,8 +39,12 @@ bool splitSeriesTerm(const std::string& term, std::string& name, int& lag) {
     name = term.substr(0, open);
     lag = 0;
     if (name.empty()) return false;
+    // A "^" inside a name belongs to the series the specification tests
+    // make (FITTED^2, RESID^2); a word that names no such series is read
+    // as an expression afterwards.
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '^')) return false;
+    if (name[0] == '^') return false;
     if (open == std::string::npos) return true;
     if (term.back() != ')') return false;
     const std::string inside = term.substr(open + 1, term.size() - open - 2);

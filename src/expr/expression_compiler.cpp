@@ -346,6 +346,25 @@ bool ExpressionParser::readWord(std::string& word) {
             return false;
         }
     }
+    // The specification tests hold their temporary series under names with
+    // a power ("FITTED^2", "RESID^2"), which no user object can have; such a
+    // name reads as one word while that series exists, so a test equation's
+    // explicit form can name it.
+    if (pos_ + 1 < text_.size() && text_[pos_] == '^' &&
+        std::isalpha(static_cast<unsigned char>(word[0]))) {
+        std::size_t end = pos_ + 1;
+        while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end])))
+            ++end;
+        workfile* wf = currentWorkfile();
+        if (end > pos_ + 1 && wf != nullptr) {
+            const std::string joined = upperCased(word + text_.substr(pos_, end - pos_));
+            const nobject* found = wf->findObject(joined.c_str(), 0, false);
+            if (found != nullptr && found->typeCode() == TypeSeries) {
+                word = joined;
+                pos_ = end;
+            }
+        }
+    }
     return true;
 }
 

@@ -231,7 +231,7 @@ void TOHWindow::pasteCopied() {
         return;
     }
     std::string names;
-    for (const dbEntry& row : source->copyList_)
+    for (const CopyEntry& row : source->copyList_)
         names += (names.empty() ? "" : " ") + row.name;
     BusyCursor::push();
     const int destination = holder_ != nullptr ? holder_->typeCode() : 0;
@@ -256,7 +256,7 @@ void TOHWindow::pasteWorkfileObjects() {
     if (from == nullptr || into == nullptr) return;
     // Rows whose object went since the copy are skipped; each object once.
     std::vector<std::string> found;
-    for (const dbEntry& row : source->copyList_) {
+    for (const CopyEntry& row : source->copyList_) {
         if (from->findObject(row.name.c_str(), 0, false) == nullptr) continue;
         bool seen = false;
         for (const std::string& name : found)

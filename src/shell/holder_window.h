@@ -28,7 +28,7 @@
 class TOHWindow;
 
 // One row of a copy: the object's name and type code.
-struct dbEntry {
+struct CopyEntry {
     std::string name;
     int typeCode = 0;
 };
@@ -55,7 +55,7 @@ class TOHWindow : public TNOBWindow {
     // The selection; a non-zero n first drops objects no longer in the holder.
     objectList* paneCommand(int n);
     objectList& selection() { return selection_; }
-    const std::vector<dbEntry>& copyList() const { return copyList_; }
+    const std::vector<CopyEntry>& copyList() const { return copyList_; }
     TObHolderSub* listPane() const { return listPane_; }
     virtual int holderKind() const { return 4; }
 
@@ -77,7 +77,7 @@ class TOHWindow : public TNOBWindow {
 
     obHolder* holder_;
     objectList selection_;
-    std::vector<dbEntry> copyList_;
+    std::vector<CopyEntry> copyList_;
     std::string copiedText_;
     TObHolderSub* listPane_ = nullptr;
 };

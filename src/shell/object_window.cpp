@@ -23,6 +23,7 @@
 #include "core/text_object.h"
 #include "core/views.h"
 #include "core/shell_services.h"
+#include "database/database_object.h"
 #include "graph/graph_object.h"
 #include "graph/graph_view_text.h"
 #include "shell/text_window.h"
@@ -202,6 +203,12 @@ bool renderViewText(nobject& view, vstring& text) {
         return true;
     case TypeGraph:
         return graphLine(view, text);
+    case TypeDatabase:
+        if (auto* database = dynamic_cast<qxDatabase*>(&view)) {
+            text = vstring(databaseViewText(*database).c_str());
+            return true;
+        }
+        break;
     case TypeText:
         if (auto* shownText = dynamic_cast<TextObject*>(&view)) {
             text.assign(vstring(shownText->text(), static_cast<int>(shownText->textLength())));

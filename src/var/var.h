@@ -121,9 +121,15 @@ class VAR : public nobject {
     // pending, or after a cancelled dialog.
     DenseTable* lagOrderView(const vstring* options);
     // The CORREL view (var_correl.cpp): residual cross-correlations as a
-    // table by lag or by variable; the graph form and the dialog answer not
-    // available. The preset selects the graph form (the menu's call).
+    // table by lag or by variable, or a page of spike panels with bands at
+    // plus and minus 2 / sqrt(T); the dialog answers not available. The
+    // preset selects the graph form (the menu's call).
     nobject* residCorrelogramView(const vstring* options, bool preset);
+    // TESTEXOG (granger) and TESTLAGS (var_wald.cpp): the Wald tests of
+    // lag exclusion or of Granger causality and block exogeneity; the first
+    // option "NAME=" or "SAVE=" names a copy of the statistics. Null with
+    // the error pending.
+    DenseTable* waldLagTestView(bool granger, const vstring* options);
     // The XY graph of the roots (a matrix of real and imaginary parts by
     // row) against the unit circle; the axes run to +-1.5, or to 0.1 past
     // the largest real or imaginary part when that reaches 1.4.
@@ -133,6 +139,11 @@ class VAR : public nobject {
     // The IMPULSE (kind 0) and DECOMP (kind 1) views; the settings of a
     // successful view become the VAR's own.
     nobject* impulseView(const vstring& arguments, const vstring* options, int kind);
+    // A measure of the work of the standard errors of the stored impulse
+    // settings: k k m H, times repetitions / 10 for simulated ones, over
+    // 1800, at most 30000; 0 without settings or standard errors. Formed in
+    // 64 bits (30 series and many repetitions pass 2^31).
+    std::int64_t impulseWorkEstimate() const;
 
     // ---- restriction texts (var_texts.cpp) ----
     // CLEARTEXT and APPEND: the first option names the text, "SVAR" or

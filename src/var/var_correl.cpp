@@ -14,6 +14,11 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "graph/draw_object.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_kinds.h"
+#include "graph/graph_object.h"
+#include "graph/graph_options.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "var/lag_text.h"
@@ -21,6 +26,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +41,62 @@ std::string trimmed(const std::string& text) {
     if (a == std::string::npos) return "";
     const std::size_t b = text.find_last_not_of(' ');
     return text.substr(a, b - a + 1);
+}
+
+class CorrelogramPage : public MultipleGraph {
+  public:
+    CorrelogramPage() : MultipleGraph(nullptr) {}
+};
+
+// The correlogram graph: one spike panel of R_1(i, j) .. R_H(i, j) per
+// pair, current variable i by row and lagged variable j across, with
+// lines at plus and minus 2 / sqrt(T); the panels of a row share the
+// vertical range -q .. q, q the largest correlation shown or the band.
+nobject* correlogramGraph(const Matrix& c, int K, int H, const std::vector<std::string>& names,
+                          int T) {
+    if (errorPending()) return nullptr;
+    auto at = [&](int l, int i, int j) { return *c.cellAddress(i, l * K + j); };
+    const double b = 2 / std::sqrt(double(T));
+    double q = 0.0;
+    for (int l = 1; l <= H; ++l)
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                if (!isNA(at(l, i, j))) q = std::max(q, std::fabs(at(l, i, j)));
+    q = std::max(q, b);
+    const int kk = K * K;
+    const double f = 14 + (kk > 1 ? 2 : 0) + (kk > 9 ? 4 : 0) + (kk > 25 ? 4 : 0);
+    auto name = [&](int j) { return j < int(names.size()) ? names[std::size_t(j)] : std::string(); };
+    auto page = std::make_unique<CorrelogramPage>();
+    if (errorPending()) return nullptr;
+    for (int i = 0; i < K && !errorPending(); ++i) {
+        std::vector<Graph*> row;
+        for (int j = 0; j < K && !errorPending(); ++j) {
+            Matrix data(1, H);
+            if (errorPending()) return nullptr;
+            for (int l = 1; l <= H; ++l)
+                *data.cellAddress(0, l - 1) = at(l, i, j);
+            auto panel = std::make_unique<MatrixGraph>(nullptr, GraphTypeSpike, page.get());
+            const std::string title = "Cor(" + name(i) + "," + name(j) + "(-i))";
+            vstring label(title.c_str());
+            panel->setSeries(&data, &label, nullptr);
+            panel->setZeroLine(0, true);
+            panel->setScaleType(0, ScaleLinear, 0);
+            panel->setSeriesLine(0, 0xFF0000, 0, 1.0, 0);
+            panel->setAttributeOption(GraphOptionLinePattern, 1);
+            panel->setAttributeOption(GraphOptionLegend, 0);
+            addValueLine(*panel, 0, b, 0, 1, 0.25);
+            addValueLine(*panel, 0, -b, 0, 1, 0.25);
+            panel->addText(title.c_str(), f, false, false);
+            if (errorPending()) return nullptr;
+            row.push_back(page->addMember(std::move(panel)));
+        }
+        for (Graph* g : row)
+            if (g != nullptr) g->setScaleRange(0, RangeNumbers, -q, q);
+    }
+    page->addText("Autocorrelations with 2 Std.Err. Bounds", f + 2, false, false);
+    page->layoutMembers(-1);
+    if (errorPending()) return nullptr;
+    return page.release();
 }
 
 } // namespace
@@ -121,11 +183,6 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
         raiseErrorTexts(err::AlreadyExists, saveName.c_str(), nullptr);
         return nullptr;
     }
-    if (correlogramForm == 2) {
-        // The spike-panel graph is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
     const int H = correlogramLags;
     const int form = correlogramForm;
     std::vector<std::vector<double>> u;
@@ -135,8 +192,11 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
     const int K = int(u.size());
     Matrix c(K, K * (H + 1));
     if (errorPending()) return nullptr;
-    residualCrossCorrelations(u, *over, first, H, form, c);
+    // The graph reads the correlations by lag; it saves nothing.
+    residualCrossCorrelations(u, *over, first, H, form == 2 ? 0 : form, c);
     if (errorPending()) return nullptr;
+    if (form == 2)
+        return correlogramGraph(c, K, H, blankWords(endogenousText.text()), over->includedCount);
     if (!saveName.empty()) {
         auto* saved = new Matrix(*static_cast<const nobject*>(&c));
         if (errorPending() || !saved->rename(vstring(saveName.c_str()), 1, 1)) {

@@ -70,6 +70,12 @@ bool buildVarData(VAR& owner, VarData& data, bool writeBack);
 // T <= k, 15 for collinear regressors).
 void estimateVarByOLS(VAR& owner, VarData& data);
 
+// (X'X)^-1 of the VAR's regressors over its estimation sample: a copy of
+// the stored one, or recomputed from the stored specification when the VAR
+// has none (a workfile of an older version). Null with the error pending.
+class TriangularMatrix;
+std::unique_ptr<TriangularMatrix> regressorInverseMoments(const VAR& owner);
+
 // The lag-order criteria of the data built for lags 1 to maxLag: m (6
 // columns, one row per order from 0 with exogenous regressors, else from
 // 1, and a last row of selections) receives the log likelihood, modified

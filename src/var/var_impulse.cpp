@@ -19,6 +19,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/session.h"
+#include "core/shell_services.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "var/lag_text.h"
@@ -546,19 +547,20 @@ bool ImpRsp::parseVariableList(std::vector<int>& out, const vstring& text,
 }
 
 DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>& is,
-                              const std::vector<int>& ord, const Matrix& r,
-                              const Matrix* f) const {
+                              const std::vector<int>& ord, const Matrix& r, const Matrix* f,
+                              const Matrix* se) const {
     if (errorPending()) return nullptr;
     const int n = k();
     const int nR = int(rs.size());
     const int nI = int(is.size());
     const bool decomp = viewKind == 1;
     const int d = decomp ? 1 : 0;
-    const int q = 1; // standard errors are not shown by this build
+    const int q = se != nullptr ? 2 : 1;
     const int h = r.rowCount();
     const bool layoutA = nI == 1 && nR >= 2 && !decomp;
     const int columns = layoutA ? nR + 1 : nI + d + 1;
-    const int rows = layoutA ? h * q + 7 : nR * (h * q + 4) + 4;
+    // With standard errors the footer takes one more row.
+    const int rows = (layoutA ? h * q + 7 : nR * (h * q + 4) + 4) + (se != nullptr ? 1 : 0);
     const int width = (layoutA && nR == 2) || (!layoutA && nI <= 2) ? 130 : 110;
     auto* table = new DenseTable(columns, rows, width, 0);
     table->setColumnWidth(0, 60);
@@ -613,15 +615,19 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
         table->setRowLine(row++);
         for (int t = 0; t < h; ++t, row += q) {
             table->setCellTextAligned(0, row, vstring(std::to_string(t + 1).c_str()), 4);
+            // A standard error stands in parentheses below its response.
+            auto put = [&](int column, int cell) {
+                table->setCellNumberAligned(column, row, at(r, t, cell), -9, 4);
+                if (se != nullptr)
+                    table->setCellNumberAligned(column, row + 1, at(*se, t, cell), -8, 4 | 0x40);
+            };
             if (layoutA) {
                 for (int c = 0; c < nR; ++c)
-                    table->setCellNumberAligned(c + 1, row,
-                                                at(r, t, is[0] * n + rs[std::size_t(c)]), -9, 4);
+                    put(c + 1, is[0] * n + rs[std::size_t(c)]);
                 continue;
             }
             for (int j = 0; j < nI; ++j)
-                table->setCellNumberAligned(d + 1 + j, row,
-                                            at(r, t, is[std::size_t(j)] * n + resp), -9, 4);
+                put(d + 1 + j, is[std::size_t(j)] * n + resp);
             if (decomp && f != nullptr)
                 table->setCellNumberAligned(1, row, at(*f, t, ord[std::size_t(resp)]), -9, 4);
         }
@@ -642,6 +648,15 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     default: foot = "Factorization: Structural"; break;
     }
     table->setCellTextC(0, row++, foot.c_str());
+    if (se != nullptr) {
+        std::string method = " Standard Errors: ";
+        if (seMethod == 1)
+            method += "Analytic";
+        else
+            method += std::string(seMethod == 2 ? "Monte Carlo (" : "Bootstrap (") +
+                      std::to_string(repetitions) + " repetitions)";
+        table->setCellTextC(0, row++, method.c_str());
+    }
     table->setRowLine(row++);
     table->hideRowsFrom(row);
     if (errorPending()) {
@@ -652,7 +667,7 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
 }
 
 nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& is,
-                          const std::vector<int>& ord, const Matrix& r) const {
+                          const std::vector<int>& ord, const Matrix& r, const Matrix* se) const {
     if (errorPending()) return nullptr;
     const int n = k();
     const int nR = int(rs.size());
@@ -668,17 +683,36 @@ nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& i
     if (errorPending()) return nullptr;
     // A new line graph of the columns, a zero line on a linear left axis.
     auto makeMember = [&](const std::vector<int>& shocks, int resp) -> Graph* {
-        Matrix data(int(shocks.size()), h);
+        // With standard errors a single shock draws its response and the
+        // bands at plus and minus two standard errors.
+        const bool bands = se != nullptr && shocks.size() == 1;
+        Matrix data(bands ? 3 : int(shocks.size()), h);
         std::vector<vstring> names;
         for (std::size_t j = 0; j < shocks.size(); ++j) {
             for (int t = 0; t < h; ++t)
                 at(data, t, int(j)) = at(r, t, shocks[j] * n + resp);
             names.emplace_back(shockLabel(ord, shocks[j]).c_str());
         }
+        if (bands) {
+            for (int t = 0; t < h; ++t) {
+                const double x = at(r, t, shocks[0] * n + resp);
+                const double b = at(*se, t, shocks[0] * n + resp);
+                at(data, t, 1) = isNA(x) || isNA(b) ? NA : x + 2 * b;
+                at(data, t, 2) = isNA(x) || isNA(b) ? NA : x - 2 * b;
+            }
+            names.emplace_back("\xB1 2 S.E.");
+            names.emplace_back("");
+        }
         auto member = std::make_unique<MatrixGraph>(nullptr, GraphTypeLine, page.get());
         member->setSeries(&data, names.data(), nullptr);
         member->setZeroLine(0, true);
         member->setScaleType(0, ScaleLinear, 0);
+        if (bands) {
+            member->setAttributeOption(GraphOptionLinePattern, 1);
+            member->setSeriesStyle(0, 0);
+            member->setSeriesStyle(1, 1);
+            member->setSeriesStyle(2, 1);
+        }
         if (errorPending()) return nullptr;
         if (page == nullptr) {
             single = std::move(member);
@@ -719,10 +753,11 @@ nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& i
             if (g == nullptr) break;
             for (int t = 0; t < h; ++t) {
                 const double x = at(r, t, shock * n + resp);
-                if (isNA(x)) continue;
+                const double band = se != nullptr ? 2 * at(*se, t, shock * n + resp) : 0.0;
+                if (isNA(x) || isNA(band)) continue;
                 const float v = static_cast<float>(x);
-                hi = std::max(hi, v);
-                lo = std::min(lo, v);
+                hi = std::max(hi, float(v + band));
+                lo = std::min(lo, float(v - band));
             }
             const std::string label = shockLabel(ord, shock);
             const std::string title = decomp ? "Percent " + name + " variance due to " + label
@@ -750,6 +785,7 @@ nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& i
                     (factorization == 0 || factorization == 6 ? "Cholesky One S.D. "
                                                               : tableKindText(factorization)) +
                     "Innovations";
+            if (se != nullptr) title += " \xB1 2 S.E.";
         }
         page->addText(title.c_str(), f + 4, false, false);
     }
@@ -811,19 +847,32 @@ nobject* ImpRsp::compute() {
     Matrix r;
     computeResponses(r, ord, p);
     if (errorPending()) return nullptr;
-    if (seMethod != 0) {
-        // Standard errors of responses are not part of this build.
+    Matrix se;
+    if (seMethod == 1) {
+        if (!analyticSE(ord, factor, p, se)) {
+            clearStatusLine();
+            return nullptr;
+        }
+        clearStatusLine();
+    } else if (seMethod == 2) {
+        const bool ok = monteCarloSE(ord, p, se);
+        clearStatusLine();
+        if (!ok) return nullptr;
+    } else if (seMethod != 0) {
+        // Bootstrap standard errors are not part of this build.
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
+    const Matrix* shownSE = seMethod != 0 ? &se : nullptr;
     std::vector<int> rs, is;
     if (!parseVariableList(rs, responses, ord) || !parseVariableList(is, impulses, ord))
         return nullptr;
     Matrix fse;
     if (viewKind == 1) decompose(r, &fse, ord);
     nobject* table = displayForm == 2
-                         ? static_cast<nobject*>(makeTable(rs, is, ord, r, viewKind == 1 ? &fse : nullptr))
-                         : makeGraph(rs, is, ord, r);
+                         ? static_cast<nobject*>(makeTable(rs, is, ord, r,
+                                                           viewKind == 1 ? &fse : nullptr, shownSE))
+                         : makeGraph(rs, is, ord, r, shownSE);
     if (table == nullptr) return nullptr;
     saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByShockName, false);
     saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByResponseName, true);

@@ -53,17 +53,34 @@ class ImpRsp : public object {
     bool parseVariableList(std::vector<int>& out, const vstring& text,
                            const std::vector<int>& order) const;
     DenseTable* makeTable(const std::vector<int>& responses, const std::vector<int>& impulses,
-                          const std::vector<int>& order, const Matrix& r, const Matrix* f) const;
+                          const std::vector<int>& order, const Matrix& r, const Matrix* f,
+                          const Matrix* se = nullptr) const;
     // The combined or pair graphs of the responses (a line graph when one
     // graph results, else a page of them); null with the error pending.
     nobject* makeGraph(const std::vector<int>& responses, const std::vector<int>& impulses,
-                       const std::vector<int>& order, const Matrix& r) const;
+                       const std::vector<int>& order, const Matrix& r,
+                       const Matrix* se = nullptr) const;
     void saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool byResponse) const;
     static void rearrangeByResponse(int k, const Matrix& from, Matrix& to);
 
+    // The analytic standard errors (var_impulse_se.cpp) of the responses
+    // to the impact matrix p (factor: the ordered Cholesky factor) into se
+    // (k*k columns, periods rows); false with the error pending (15, 67,
+    // a break).
+    bool analyticSE(const std::vector<int>& order, const Matrix& factor, const Matrix& p,
+                    Matrix& se) const;
+    // The Monte Carlo standard errors (var_impulse_se.cpp) over
+    // `repetitions` draws of the coefficients and the residual covariance,
+    // of the responses or (a decomposition) of the shares; p is the impact
+    // matrix of the estimates, used as it is by a user factorisation.
+    bool monteCarloSE(const std::vector<int>& order, const Matrix& p, Matrix& se) const;
     // The VAR's data members: out is resized to k x k.
     void impactMember(Matrix& out);
     void longRunResponseMember(Matrix& out);
+    // @LRRSPSE (var_impulse_se.cpp): the analytic standard errors of the
+    // long-run responses, out k x k (row the response, column the shock);
+    // all NA for a structural factorisation with long-run restrictions.
+    void longRunResponseSEMember(Matrix& out);
 
     const VAR* owner = nullptr;
     vstring order;

@@ -223,8 +223,12 @@ nobject* VAR::makeView(int n, int report) {
     case 20:
         view = residCorrelogramView(nullptr, true);
         break;
+    case 29:
+    case 40:
+        view = waldLagTestView(n == 29, nullptr);
+        break;
     case 11: case 13: case 14: case 16:
-    case 18: case 19: case 21: case 24: case 26: case 28: case 29: case 40:
+    case 18: case 19: case 21: case 24: case 26: case 28:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -293,8 +297,14 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
+    case 29:
+    case 40: {
+        nobject* made = waldLagTestView(code == 29, options);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
     case 18: case 19: case 21: case 24:
-    case 29: case 40: case 113: case 116:
+    case 113: case 116:
         raiseError(err::NotYetImplemented);
         return 0;
     default:
@@ -712,9 +722,10 @@ EvalValue VAR::evalMember(const vstring& word) {
             return {};
         }
         auto* m = new Matrix(n, n);
-        if (impulseSettings != nullptr && value != 41) {
+        if (impulseSettings != nullptr) {
             impulseSettings->owner = this;
             if (value == 42) impulseSettings->impactMember(*m);
+            else if (value == 41) impulseSettings->longRunResponseSEMember(*m);
             else impulseSettings->longRunResponseMember(*m);
             // A user vector gives one shock: one column.
             if (!errorPending() && impulseSettings->factorization == 3 &&
@@ -726,8 +737,7 @@ EvalValue VAR::evalMember(const vstring& word) {
             }
             return {m, true};
         }
-        // Without impulse settings every cell is NA; the standard errors of
-        // the long-run responses are not made by this build.
+        // Without impulse settings every cell is NA.
         for (int c = 0; c < n; ++c)
             for (int rr = 0; rr < n; ++rr)
                 *m->cellAddress(c, rr) = NA;

@@ -7,6 +7,7 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/work_io_file.h"
+#include "database/database_object.h"
 #include "database/database_spec.h"
 #include "database/store_fetch.h"
 #include "platform/database.h"
@@ -46,6 +47,7 @@ class StoreFetch : public ::testing::Test {
         ASSERT_EQ(run(("DBCREATE \"" + path + "\" AS ROUND").c_str()), 0);
     }
     void TearDown() override {
+        closeAllDatabases();
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
         setCurrentWorkfile(nullptr);

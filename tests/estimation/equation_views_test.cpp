@@ -309,7 +309,7 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         {3, "", 3, 0},
         {99, "X", 1, 0},
         {99, "Q", 17, err::NotYetImplemented},
-        {99, "F", 12, err::NotYetImplemented},
+        {99, "W", -1, 0}, // WALD without restrictions shows nothing
         {37, "", 41, 0},
         {37, "G", 38, 0},
         {37, "t", 37, 0},

@@ -233,11 +233,8 @@ TEST_F(VarImpulseTest, Errors) {
         {1, {"T", "IMP=GEN"}, "", err::MessageInArgument},
         {0, {"T", "MATBYS=TAKEN"}, "", err::AlreadyExists},
         {0, {"T", "IMP=S"}, "", err::EstimatesNotValid},
-        // Standard errors and bootstrap are not built yet.
-        {0, {"T", "SE=A"}, "", err::NotYetImplemented},
-        {0, {"T", "SE=MC"}, "", err::NotYetImplemented},
+        // Bootstrap standard errors are not built yet.
         {0, {"T", "SE=BOOT"}, "", err::NotYetImplemented},
-        {1, {"T", "SE=MC"}, "", err::NotYetImplemented},
     };
     for (const auto& c : cases) {
         std::vector<const char*> o(c.opts);
@@ -256,6 +253,14 @@ TEST_F(VarImpulseTest, Errors) {
     EXPECT_EQ(run(1, {"T", "SE=A"}), 0);
     ASSERT_NE(var->impulseSettings, nullptr);
     EXPECT_EQ(var->impulseSettings->seMethod, 0);
+    // Analytic and simulated standard errors of responses, simulated ones
+    // of a decomposition.
+    EXPECT_EQ(run(0, {"T", "SE=A"}), 0);
+    EXPECT_EQ(var->impulseSettings->seMethod, 1);
+    EXPECT_EQ(run(0, {"T", "SE=MC", "REP=10"}), 0);
+    EXPECT_EQ(var->impulseSettings->seMethod, 2);
+    EXPECT_EQ(run(1, {"T", "SE=MC", "REP=10"}), 0);
+    EXPECT_EQ(var->impulseSettings->seMethod, 2);
 }
 
 TEST_F(VarImpulseTest, UserVectorGivesOneShock) {
@@ -516,9 +521,12 @@ TEST_F(VarImpulseTest, GraphsPairAndCombined) {
     g = dynamic_cast<Graph*>(view.get());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(titleOf(*g), "Variance Decomposition of Y3");
-    // Standard errors stay refused in multiple graphs; combined graphs
-    // show none.
-    EXPECT_EQ(run(0, {"M", "SE=A"}), err::NotYetImplemented);
+    // Multiple graphs draw the bands of the standard errors; combined
+    // graphs show none.
+    ASSERT_EQ(run(0, {"M", "SE=A"}, "y1 @ y2", &view), 0);
+    g = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(titleOf(*g), "Response of Y1 to Cholesky\r\nOne S.D. Y2 Innovation");
     EXPECT_EQ(run(0, {"G", "SE=A"}), 0);
 }
 

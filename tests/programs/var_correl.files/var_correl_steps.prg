@@ -14,6 +14,9 @@ scalar cols = @columns(cc)
 show rows
 show cols
 show v.correl(3, byvar, save=cc)
+show v.correl(3, byvar, save=1x)
 show v.correl(-2, bylag)
 show v.correl(0, bylag)
 show v.correl(2, graph)
+var w.ls 1 1 a1
+show w.correl(1, g)

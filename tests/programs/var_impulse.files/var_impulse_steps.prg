@@ -39,12 +39,15 @@ v.impulse(2, t, imp=gen)
 matrix pf = v.@impfact
 show pf
 
-' Refused: standard errors (not built yet), structural impulses without
-' structural estimates, a decomposition of generalized impulses, a bad
-' ordering and a saved name in use. The graphs are made (a table again
-' without a form given).
+' Standard errors below the responses: analytic, then Monte Carlo from a
+' seeded generator.
 v.impulse(3, t, se=a)
+rndseed 5
 v.impulse(3, t, se=mc, rep=50)
+
+' Refused: structural impulses without structural estimates, a
+' decomposition of generalized impulses, a bad ordering and a saved name in
+' use. The graphs are made (a table again without a form given).
 v.impulse(3)
 v.decomp(3, g)
 v.impulse(3, t, imp=s)

@@ -1,0 +1,110 @@
+// equation_tests_bench.cpp - the RESET and Chow breakpoint tests of least squares on a constant
+// and 10 regressors at 1,000,000 observations.
+//
+// The data are those of least_squares_bench.cpp: fixed-seed uniform
+// regressors on (-1, 1) and y a known combination of them plus a small
+// disturbance. Before timing, each test runs once and its result is checked
+// (RESET: the fitted powers add nothing, so F is small and its probability
+// not tiny; Chow: the subsamples fit, so the statistics are finite).
+//
+// Goal (with the Breusch-Godfrey and White tests built elsewhere): the four
+// views together at most 300 ms in a release build; each test here prints
+// its own time beside that goal.
+#include "bench_check.h"
+#include "command/program_runner.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "estimation/equation.h"
+#include "estimation/equation_tests.h"
+#include "estimation/estimation_output.h"
+#include "estimation/method_codes.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include "quiet_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Regressors = 10;
+constexpr int Observations = 1000000;
+
+using benchsupport::check;
+
+std::string makeData(int n) {
+    check(runLines("create u " + std::to_string(n) + "\r\n"), "workfile");
+    std::uint64_t seed = 2024;
+    auto draw = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
+    };
+    std::string spec = "Y C";
+    std::vector<series*> xs;
+    for (int k = 1; k <= Regressors; ++k) {
+        const std::string name = "X" + std::to_string(k);
+        auto* s = new series(vstring(name.c_str()), 1, 1);
+        for (int t = 0; t < n; ++t)
+            s->values()[t] = draw();
+        xs.push_back(s);
+        spec += " X" + std::to_string(k);
+    }
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t) {
+        double v = 1.0 + 0.001 * draw();
+        for (int k = 0; k < Regressors; ++k)
+            v += (k + 1) * xs[static_cast<std::size_t>(k)]->values()[t];
+        y->values()[t] = v;
+    }
+    return spec;
+}
+
+using Test = ExtendedRegTable* (*)(Equation&, const vstring&, TestStatistics*);
+
+void runTest(benchmark::State& state, Test test, const char* argument, const char* goal) {
+    startQuietEngine();
+    clearError();
+    const int n = int(state.range(0));
+    const vstring spec(makeData(n).c_str());
+    Equation eq;
+    eq.setSpecificationAndEstimate(MethodCode::LeastSquares, spec, nullptr, nullptr, nullptr,
+                                   nullptr);
+    check(!errorPending() && eq.hasEstimates == 1, "estimation");
+    TestStatistics values;
+    std::unique_ptr<ExtendedRegTable> table(test(eq, vstring(argument), &values));
+    check(!errorPending() && table != nullptr, "test");
+    check(!isNA(values.f) && std::isfinite(values.f) && values.f >= 0, "F");
+    check(values.n == n, "observations");
+    for (auto _ : state) {
+        table.reset(test(eq, vstring(argument), nullptr));
+        benchmark::DoNotOptimize(table.get());
+    }
+    check(!errorPending(), "last test");
+    state.SetLabel(goal);
+    state.counters["n"] = n;
+    table.reset();
+    eq.clearAll();
+    closeWorkfiles();
+    clearError();
+}
+
+void BM_Reset2(benchmark::State& state) {
+    runTest(state, resetTest, "2", "goal: with Chow, BG 4 and White <= 300 ms together");
+}
+
+void BM_ChowBreakpoint(benchmark::State& state) {
+    runTest(state, chowBreakpointTest, "500000",
+            "goal: with RESET, BG 4 and White <= 300 ms together");
+}
+
+} // namespace
+
+BENCHMARK(BM_Reset2)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChowBreakpoint)->Arg(Observations)->Unit(benchmark::kMillisecond);

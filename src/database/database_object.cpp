@@ -1,0 +1,862 @@
+// database_object.cpp - the open database object, its rows, its queries and their upkeep.
+//
+// A query runs in one pass over the library's selection: rows arrive in the
+// order asked for and are appended (a listing in name order is marked
+// sorted at the end, after a linear check, so look-ups by name bisect);
+// every half second the window gets a turn and the status line the count,
+// and a user break keeps the rows read so far. Fields arrive separated by
+// the unit separator, so a comma inside a description stays text; the
+// further columns of a row are written into its description separated by
+// the column-code mark and the column's width code.
+#include "database/database_object.h"
+
+#include "core/engine_services.h"
+#include "core/file_names.h"
+#include "core/keyword_table.h"
+#include "core/names.h"
+#include "core/pending_error.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "core/text_object.h"
+#include "core/text_utils.h"
+#include "core/views.h"
+#include "core/wildcard.h"
+#include "database/database_spec.h"
+#include "platform/database.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace qx = platform::qxdb;
+
+namespace {
+
+vstring v(const std::string& s) {
+    return vstring(s.c_str());
+}
+
+constexpr const char* FieldSeparator = "\x1f";
+constexpr int MaxColumnWords = 11;
+constexpr std::size_t MaxDescription = 2056;
+constexpr std::size_t MaxRecordName = 64;
+
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    const std::size_t last = s.find_last_not_of(' ');
+    s.erase(last == std::string::npos ? 0 : last + 1);
+    return s;
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, begin);
+        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// The width code of a further column; -1 for a word that has none (the
+// description and label, and words the listing does not know).
+int columnCode(const std::string& word) {
+    if (word == "start" || word == "end") return 10;
+    if (word == "last_write" || word == "last_update" || word == "written") return 16;
+    if (word == "freq" || word == "is_generated") return 4;
+    if (word == "obs") return 9;
+    return -1;
+}
+
+// The name without a trailing "(...)" group.
+std::string withoutGroup(const std::string& name) {
+    if (name.empty() || name.back() != ')') return name;
+    const std::size_t open = name.rfind('(');
+    return open == std::string::npos ? name : name.substr(0, open);
+}
+
+int typeCodeOfField(const std::string& field, char frequency) {
+    int code = 0;
+    if (!field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        code = field.size() <= 3 ? std::stoi(field) : 45;
+        if (code <= 0 || code > 99) code = 45;
+    } else {
+        code = objectTypeCodeFromName(field);
+    }
+    // A group row: its definition alone (34) when its frequency is ".",
+    // else the group with its series (30). Stored codes 30 and 34 stand.
+    if (code == TypeGroup) code = frequency == '.' ? 34 : 30;
+    return code;
+}
+
+bool sameNoCase(const char* a, const char* b) {
+    return upperCased(a) == upperCased(b);
+}
+
+void notAvailable() {
+    raiseErrorIfNone(err::NotYetImplemented);
+}
+
+} // namespace
+
+// Set by a test to stand for the user's break: called at each progress report.
+void (*databaseListingProgressHook)(qxDatabase& database, int rows) = nullptr;
+// The seconds between two progress reports of a listing (tests set 0).
+double databaseListingProgressSeconds = 0.5;
+
+int objectTypeCodeFromName(const std::string& word) {
+    static const struct {
+        const char* word;
+        int code;
+    } table[] = {{"coef", 43},  {"equation", 3}, {"graph", 4},   {"group", 38},   {"logl", 14},
+                 {"matrix", 41}, {"model", 8},    {"pool", 12},   {"sample", 1},   {"scalar", 35},
+                 {"series", 44}, {"sspace", 13},  {"statespace", 13}, {"sym", 40}, {"system", 9},
+                 {"table", 5},   {"text", 6},     {"var", 10},    {"vector", 42}};
+    for (const auto& e : table)
+        if (word == e.word) return e.code;
+    return 45;
+}
+
+// ---------------------------------------------------------------------------
+// dbEntry
+
+dbEntry::dbEntry(const char* name, int type, const char* text, int colour)
+    : objectType(type), colourClass(static_cast<std::uint8_t>(colour)) {
+    setName(name);
+    if (text != nullptr && text[0] != '\0') description = std::make_unique<std::string>(text);
+}
+
+void dbEntry::setName(const char* name) {
+    const std::string upper = upperCased(name != nullptr ? name : "");
+    longName_.reset();
+    std::memset(inlineName_, 0, sizeof inlineName_);
+    if (upper.size() > static_cast<std::size_t>(InlineNameLength)) {
+        longName_ = std::make_unique<std::string>(upper);
+        inlineName_[1] = '-';
+    } else {
+        std::memcpy(inlineName_, upper.data(), upper.size());
+    }
+}
+
+const char* dbEntry::nameText() const {
+    return longName_ != nullptr ? longName_->c_str() : inlineName_;
+}
+
+vstring& dbEntry::name() const {
+    return nextTempString().assignText(nameText());
+}
+
+void dbEntry::formatListEntry(ListingRecord& record, int& typeOut, char* buffer, int bufferLength) const {
+    const std::string shown = withoutGroup(nameText());
+    const std::size_t n = std::min(shown.size(), sizeof record.name - 1);
+    std::memcpy(record.name, shown.data(), n);
+    record.name[n] = '\0';
+    typeOut = objectType;
+    if (buffer == nullptr || bufferLength <= 0) return;
+    const std::string text = description != nullptr ? *description : std::string();
+    const std::size_t m = std::min(text.size(), static_cast<std::size_t>(bufferLength - 1));
+    std::memcpy(buffer, text.data(), m);
+    buffer[m] = '\0';
+}
+
+std::uint32_t dbEntry::listColor() const {
+    switch (colourClass) {
+    case 1:
+        return DbEntryRed;
+    case 2:
+        return DbEntryGreen;
+    case 3:
+        return DbEntryBlue;
+    default:
+        return SystemWindowTextColor;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The list of open databases
+
+std::vector<qxDatabase*>& openDatabases() {
+    static std::vector<qxDatabase*> list;
+    return list;
+}
+
+qxDatabase* findOpenDatabase(const vstring& text) {
+    if (text.empty()) return nullptr;
+    vstring full(text);
+    makeFullPath(full);
+    for (qxDatabase* d : openDatabases()) {
+        const DatabaseSpec& s = d->spec();
+        if (sameNoCase(s.name.text(), text.text()) || sameNoCase(s.path.text(), text.text()) ||
+            sameNoCase(s.path.text(), full.text()))
+            return d;
+    }
+    return nullptr;
+}
+
+void closeDatabase(qxDatabase* database) {
+    if (database == nullptr) return;
+    GlobalErrorHolder hold;
+    if (windowServices().closeObjectWindows != nullptr) windowServices().closeObjectWindows(database);
+    delete database;
+}
+
+void closeAllDatabases() {
+    while (!openDatabases().empty())
+        closeDatabase(openDatabases().back());
+}
+
+DatabaseDialogs& databaseDialogs() {
+    static DatabaseDialogs dialogs;
+    return dialogs;
+}
+
+// ---------------------------------------------------------------------------
+// qxDatabase
+
+qxDatabase::qxDatabase(const DatabaseSpec& spec, bool exclusive) : spec_(spec) {
+    allocData(0);
+    if (errorPending()) return;
+    spec_.word3 = 0;
+    const std::string alias = upperCased(spec_.name.text()).substr(0, MaxObjectNameLength);
+    std::memcpy(header()->name, alias.c_str(), alias.size() + 1);
+    openDatabases().push_back(this);
+    openDatabaseSpecs().push_back(std::make_unique<DatabaseSpec>(spec_));
+    stream_ = std::make_unique<DBIOSpecification>(spec_.name);
+    if (errorPending()) return;
+    keepOpen = exclusive ? 1 : 0;
+    // Connecting for reading checks that the database is there (801 when not).
+    if (stream_->connect(keepOpen != 0) < 0) return;
+    if (keepOpen == 0) closeStream();
+    setCurrentView(0);
+}
+
+qxDatabase::~qxDatabase() {
+    GlobalErrorHolder hold;
+    stream_.reset();
+    auto& list = openDatabases();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    auto& specs = openDatabaseSpecs();
+    for (auto it = specs.begin(); it != specs.end(); ++it) {
+        if (!specIsTemporary(**it) && sameNoCase((*it)->name.text(), spec_.name.text())) {
+            specs.erase(it);
+            break;
+        }
+    }
+    destroyRows();
+}
+
+namespace {
+
+const KeywordEntry DatabaseProcs[] = {{"PACK", 13, 13}, {nullptr, -1, -1}};
+
+} // namespace
+
+const NobAttr& qxDatabase::viewProcTable() const {
+    static const NobAttr attributes(DatabaseProcs, nullptr, 810, nullptr, nullptr, ".qdb");
+    return attributes;
+}
+
+DBIOSpecification* qxDatabase::connectedStream(bool forWriting) {
+    if (errorPending()) return nullptr;
+    if (stream_ == nullptr) stream_ = std::make_unique<DBIOSpecification>(spec_.name);
+    if (errorPending()) return nullptr;
+    if (stream_->connected() && forWriting && keepOpen == 0) stream_->close();
+    if (stream_->connect(forWriting || keepOpen != 0) < 0) return nullptr;
+    return stream_.get();
+}
+
+void qxDatabase::closeStream() {
+    if (stream_ != nullptr && keepOpen == 0) stream_->close();
+}
+
+vstring qxDatabase::titleText() const {
+    std::string kind;
+    if (linkKind == 2) {
+        kind = "Database Link";
+    } else {
+        const qx::FormatAttributes* a = qx::get_format_attributes(linkKind == 1 ? 15 : format());
+        kind = a != nullptr ? a->name : "Database";
+    }
+    return v(kind + ": " + nameText() + " - (" + lowerCased(spec_.path.text()) + ")");
+}
+
+void qxDatabase::updateWindow() {
+    listingChanged = 1;
+    if (header() != nullptr && header()->window != nullptr && windowServices().refresh != nullptr)
+        windowServices().refresh(header()->window);
+}
+
+int qxDatabase::open(int kind, const vstring& connection, const vstring& password, const vstring& databank) {
+    (void)connection;
+    (void)databank;
+    if (errorPending()) return 0;
+    if (kind != -1) {
+        // Links to remote databases need a service this build does not have.
+        notAvailable();
+        return 0;
+    }
+    int handle = -1;
+    if (qx::open_database_ex(handle, format(), spec_.path.text(), 1, 1, 3000, spec_.server.text(),
+                             spec_.user.text(), spec_.password.text()) != 0) {
+        createFailure = qx::get_errno();
+        reportDatabaseLibraryError(spec_.name, spec_.path, vstring());
+        return 0;
+    }
+    if (!password.empty() && qx::set_database_passwords(handle, password.text(), password.text()) != 0)
+        reportDatabaseLibraryError(spec_.name, spec_.path, vstring());
+    qx::close_database(handle);
+    if (errorPending()) {
+        GlobalErrorHolder hold;
+        qx::remove_database_ex(format(), spec_.path.text(), spec_.server.text(), spec_.user.text(),
+                               spec_.password.text());
+        return 0;
+    }
+    if (!password.empty()) spec_.password = password;
+    if (keepOpen != 0) connectedStream(true);
+    return 1;
+}
+
+std::string qxDatabase::summaryText() {
+    DBIOSpecification* s = connectedStream(false);
+    if (s == nullptr) return std::string();
+    std::int32_t stats[3] = {};
+    std::string text;
+    if (qx::get_record_file_stats(s->handle(), stats) != 0) {
+        s->reportLibraryError();
+    } else {
+        const qx::FormatAttributes* a = qx::get_format_attributes(format());
+        text = std::string("Database: ") + nameText() + "\r\n";
+        text += std::string("Path: ") + spec_.path.text() + "\r\n";
+        text += std::string("Format: ") + (a != nullptr ? a->name : "") + "\r\n";
+        text += "Objects: " + std::to_string(stats[0]) + "\r\n";
+        text += "File size: " + std::to_string(stats[1]) + " bytes\r\n";
+        const int percent = stats[1] > 0 ? static_cast<int>(100.0 * stats[2] / stats[1] + 0.5) : 0;
+        text += "Packable space: " + std::to_string(percent) + "%\r\n";
+    }
+    closeStream();
+    return text;
+}
+
+std::string qxDatabase::checkText() {
+    DBIOSpecification* s = connectedStream(false);
+    if (s == nullptr) return std::string();
+    int found = 0;
+    std::string text;
+    if (qx::check_all(s->handle(), found) != 0)
+        s->reportLibraryError();
+    else if (found != 0)
+        text = qx::get_errmsg();
+    else
+        text = std::string("No errors were found in ") + spec_.path.text();
+    qx::clear_error();
+    closeStream();
+    return text;
+}
+
+// ---- views ----
+
+namespace {
+
+nobject* textView(const std::string& text) {
+    if (errorPending()) return nullptr;
+    auto* shown = new TextObject();
+    shown->setText(text.data(), static_cast<std::uint32_t>(text.size()));
+    return shown;
+}
+
+} // namespace
+
+nobject* qxDatabase::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    nobject* result = this;
+    switch (n) {
+    case 0:
+        break;
+    case 8:
+        selection.clear();
+        for (int i = 0; i < listing.count; ++i)
+            selection.push_back(listing[i]);
+        break;
+    case 9:
+        selection.clear();
+        break;
+    case 10:
+        queryAll(0);
+        break;
+    case 11:
+        easyQuery(0);
+        break;
+    case 12:
+        advancedQuery(0);
+        break;
+    case 13:
+        if (DBIOSpecification* s = connectedStream(true)) {
+            if (qx::pack_all(s->handle()) != 0) s->reportLibraryError();
+            closeStream();
+        }
+        break;
+    case 14: {
+        const std::string text = checkText();
+        if (!errorPending()) return textView(text);
+        break;
+    }
+    case 21:
+        if (DBIOSpecification* s = connectedStream(true)) {
+            if (qx::repair_all(s->handle()) != 0) s->reportLibraryError();
+            closeStream();
+        }
+        break;
+    case 25: {
+        const std::string text = summaryText();
+        if (errorPending()) return nullptr;
+        return textView(text);
+    }
+    default:
+        // Rename and copy asking for a name, export, object information,
+        // the alias map and the dialogs of links and the registry.
+        notAvailable();
+        break;
+    }
+    if (n < 25 && errorPending()) {
+        if (report)
+            reportError();
+        else
+            clearError();
+    }
+    if (errorPending()) return nullptr;
+    if (n >= 8 && n <= 13) setCurrentView(0);
+    return result;
+}
+
+int qxDatabase::runProc(int& code, const vstring*, const vstring&) {
+    if (code != 13) return 0;
+    if (DBIOSpecification* s = connectedStream(true)) {
+        if (qx::pack_all(s->handle()) != 0) s->reportLibraryError();
+        closeStream();
+    }
+    code = 10;
+    return 0;
+}
+
+// ---- queries ----
+
+namespace {
+
+int afterQuery(int report) {
+    if (!errorPending()) return 0;
+    if (report) reportError();
+    return 1;
+}
+
+} // namespace
+
+int qxDatabase::queryAll(int report) {
+    queryKind = 0;
+    columns = "name, type";
+    order = "name";
+    condition.clear();
+    extraColumns = 0;
+    needsQuery = 1;
+    buildQueryText();
+    refreshContents();
+    return afterQuery(report);
+}
+
+int qxDatabase::easyQuery(int report) {
+    if (errorPending()) return 1;
+    if (databaseDialogs().easyQuery == nullptr) {
+        notAvailable();
+        return afterQuery(report);
+    }
+    ObFilter chosen = filter;
+    if (databaseDialogs().easyQuery(chosen) != 1) return 0;
+    return applyEasyQuery(chosen, report);
+}
+
+int qxDatabase::applyEasyQuery(const ObFilter& chosen, int report) {
+    filter = chosen;
+    condition = v(filter.describe(linkKind != 1));
+    static const char* const words[6] = {", freq", ", start", ", end", ", last_update", ", description",
+                                         ", label"};
+    std::string list = "name, type";
+    extraColumns = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (filter.displayFields[static_cast<std::size_t>(i)] == 0) continue;
+        list += words[i];
+        extraColumns = 1;
+    }
+    columns = v(list);
+    order = "name";
+    queryKind = 1;
+    needsQuery = 1;
+    buildQueryText();
+    refreshContents();
+    return afterQuery(report);
+}
+
+int qxDatabase::advancedQuery(int report) {
+    if (errorPending()) return 1;
+    if (databaseDialogs().advancedQuery == nullptr) {
+        notAvailable();
+        return afterQuery(report);
+    }
+    AdvQueryTransfer record;
+    std::strncpy(record.select, columns.text(), sizeof record.select - 1);
+    std::strncpy(record.condition, condition.text(), sizeof record.condition - 1);
+    const std::vector<std::string> orderWords = splitAt(trimmed(order.text()), ' ');
+    std::strncpy(record.order, orderWords[0].c_str(), sizeof record.order - 1);
+    const bool descending = orderWords.size() > 1 && lowerCased(orderWords[1]) == "desc";
+    record.descending = descending ? 1 : 0;
+    record.ascending = descending ? 0 : 1;
+    if (databaseDialogs().advancedQuery(record) != 1) return 0;
+    return applyAdvancedQuery(record, report);
+}
+
+int qxDatabase::applyAdvancedQuery(const AdvQueryTransfer& record, int report) {
+    std::string kept;
+    bool description = false, label = false;
+    for (const std::string& part : splitAt(lowerCased(std::string(record.select, strnlen(record.select, sizeof record.select))), ',')) {
+        const std::string word = trimmed(part);
+        if (word.empty() || word == "name" || word == "type" || word[0] == '*') continue;
+        if (word == "description") {
+            description = true;
+            continue;
+        }
+        if (word == "label") {
+            label = true;
+            continue;
+        }
+        kept += ", " + word;
+    }
+    if (description) kept += ", description";
+    if (label) kept += ", label";
+    extraColumns = kept.empty() ? 0 : 1;
+    columns = v("name, type" + kept);
+    condition = v(trimmed(lowerCased(std::string(record.condition, strnlen(record.condition, sizeof record.condition)))));
+    std::string orderText = trimmed(lowerCased(std::string(record.order, strnlen(record.order, sizeof record.order))));
+    if (orderText.empty()) orderText = "name";
+    if (record.descending != 0) orderText += " desc";
+    order = v(orderText);
+    queryKind = 2;
+    needsQuery = 1;
+    buildQueryText();
+    refreshContents();
+    return afterQuery(report);
+}
+
+void qxDatabase::buildQueryText() {
+    std::string text = std::string("Select ") + columns.text();
+    if (!condition.empty()) text += std::string(" Where ") + condition.text();
+    text += std::string(" Order By ") + order.text();
+    queryText = v(text);
+}
+
+void qxDatabase::markQueryOutOfDate() {
+    if (!condition.empty() && std::strncmp(queryText.text(), "Select", 6) == 0) queryText = "Out of date query";
+}
+
+void qxDatabase::destroyRows() {
+    selection.clear();
+    for (int i = 0; i < listing.count; ++i)
+        delete listing[i];
+    listing.clear();
+}
+
+void qxDatabase::insertRow(dbEntry* row) {
+    if (!listing.sorted) {
+        if (!listing.add(row)) delete row;
+        return;
+    }
+    object** slot = listing.findEntryByName(row->nameText());
+    if (slot != nullptr) {
+        delete static_cast<dbEntry*>(*slot);
+        *slot = row;
+        return;
+    }
+    if (listing.insert(row) == 0) delete row;
+}
+
+void qxDatabase::readRow(const std::string& row) {
+    const std::vector<std::string> fields = splitAt(row, FieldSeparator[0]);
+    if (fields.size() < 3) return;
+    const char frequency = fields[0].empty() ? ' ' : fields[0][0];
+    const std::string name = fields[1].substr(0, MaxRecordName);
+    std::string description;
+    std::size_t code = 0;
+    for (std::size_t f = 3; f < fields.size() && description.size() < MaxDescription; ++f) {
+        if (f > 3) {
+            if (code < columnCodes.size()) {
+                description += ColumnCodeMark;
+                description += static_cast<char>(columnCodes[code++]);
+            } else {
+                description += ", ";
+            }
+        }
+        const std::string& text = fields[f];
+        for (std::size_t i = 0; i < text.size() && description.size() < MaxDescription; ++i) {
+            const char c = text[i];
+            if (c == '\t') {
+                description += i + 1 < text.size() && text[i + 1] == '[' ? "  " : " -- ";
+            } else if (static_cast<unsigned char>(c) >= 32) {
+                description += c;
+            }
+        }
+    }
+    description = trimmed(description);
+    dbEntry* made = makeEntry(name.c_str(), typeCodeOfField(fields[2], frequency), description.c_str());
+    if (made != nullptr) insertRow(made);
+}
+
+void qxDatabase::refreshContents() {
+    if (errorPending() || needsQuery == 0) return;
+    needsQuery = 0;
+    DBIOSpecification* s = connectedStream(false);
+    if (s == nullptr) {
+        closeStream();
+        return;
+    }
+    listingChanged = 1;
+    destroyRows();
+    const bool byName = std::strcmp(order.text(), "name") == 0;
+    listing.sorted = format() != 1 && byName;
+
+    columnCodes.clear();
+    {
+        int words = 0;
+        for (const std::string& part : splitAt(lowerCased(columns.text()), ',')) {
+            if (++words > MaxColumnWords) break;
+            const std::string word = trimmed(part);
+            if (word == "name" || word == "type") continue;
+            const int c = columnCode(word);
+            if (c < 0) break;
+            columnCodes.push_back(c);
+        }
+    }
+    const int handle = s->handle();
+    if (qx::select_record_by_search(handle, std::string("freq, ") + columns.text(), condition.text(),
+                                    order.text()) != 0) {
+        s->reportLibraryError();
+        closeStream();
+        return;
+    }
+    if (header() != nullptr && header()->window != nullptr) updateWindow();
+    using Clock = std::chrono::steady_clock;
+    auto lastReport = Clock::now();
+    std::string row;
+    int rows = 0;
+    while (!errorPending()) {
+        int more = 0;
+        if (qx::read_record(handle, row, FieldSeparator, more) != 0) {
+            s->reportLibraryError();
+            break;
+        }
+        if (more == 0) break;
+        const std::vector<std::string>::size_type typeStart = row.find(FieldSeparator[0]);
+        const std::size_t typeAt = typeStart == std::string::npos ? std::string::npos : row.find(FieldSeparator[0], typeStart + 1);
+        // A record without a type word ends the listing.
+        if (typeAt == std::string::npos || typeAt + 1 >= row.size() || row[typeAt + 1] == FieldSeparator[0]) break;
+        readRow(row);
+        ++rows;
+        const auto now = Clock::now();
+        if (std::chrono::duration<double>(now - lastReport).count() >= databaseListingProgressSeconds) {
+            lastReport = now;
+            if (databaseListingProgressHook != nullptr) databaseListingProgressHook(*this, rows);
+            if (!errorPending()) pumpMessages();
+            if (!errorPending()) {
+                if (header() != nullptr && header()->window != nullptr) updateWindow();
+                setStatusLine(v(std::to_string(rows) + " matches"));
+            }
+        }
+    }
+    if (pendingErrorCode() == err::UserBreak) {
+        qx::abort_selection(handle);
+        clearError();
+        setStatusLine("Query aborted by user");
+    } else if (errorPending()) {
+        GlobalErrorHolder hold;
+        destroyRows();
+        clearStatusLine();
+    } else {
+        if (byName && !listing.sorted) {
+            // The library's name order may differ from the engine's where
+            // names hold characters between the letters' cases; sort then.
+            object** slots = reinterpret_cast<object**>(listing.items());
+            const auto less = [](const object* a, const object* b) {
+                return compareText(a->nameText(), b->nameText()) < 0;
+            };
+            if (!std::is_sorted(slots, slots + listing.count, less))
+                std::stable_sort(slots, slots + listing.count, less);
+            listing.sorted = true;
+        }
+        setStatusLine("Query complete");
+    }
+    closeStream();
+}
+
+// ---- rows ----
+
+dbEntry* qxDatabase::makeEntry(const char* name, int objectType, const char* description) {
+    const std::string upper = upperCased(name != nullptr ? name : "");
+    int colour = 0;
+    if (isInvalidOrReservedName(withoutGroup(upper).c_str())) colour = 1;
+    return new dbEntry(upper.c_str(), objectType, description, colour);
+}
+
+void qxDatabase::recordWritten(const char* name, int objectType, bool markOutOfDate) {
+    if (name == nullptr || name[0] == '\0') return;
+    GlobalErrorHolder hold;
+    dbEntry* row = makeEntry(name, objectType, nullptr);
+    insertRow(row);
+    listingChanged = 1;
+    if (markOutOfDate) markQueryOutOfDate();
+    updateWindow();
+}
+
+void qxDatabase::addListingEntry(const vstring& name) {
+    if (errorPending()) return;
+    int type = 44;
+    if (format() == 1) {
+        if (DBIOSpecification* s = connectedStream(false)) {
+            if (qx::select_record_by_search(s->handle(), "freq, name, type",
+                                            "name = \"" + std::string(name.text()) + "\"", "") == 0) {
+                std::string row;
+                int more = 0;
+                if (qx::read_record(s->handle(), row, FieldSeparator, more) == 0 && more != 0) {
+                    const std::vector<std::string> f = splitAt(row, FieldSeparator[0]);
+                    if (f.size() >= 3 && !f[2].empty()) type = typeCodeOfField(f[2], f[0].empty() ? ' ' : f[0][0]);
+                }
+                qx::abort_selection(s->handle());
+            } else {
+                s->reportLibraryError();
+            }
+            closeStream();
+        }
+    }
+    if (errorPending()) return;
+    recordWritten(name.text(), type, true);
+}
+
+void qxDatabase::matchEntries(std::vector<dbEntry*>& out, const vstring& pattern) const {
+    std::string p = pattern.text();
+    if (format() == 10 && p.find(')') == std::string::npos) p += "(*";
+    for (int i = 0; i < listing.count; ++i)
+        if (matchWildcardNoCase(listing[i]->nameText(), p.c_str())) out.push_back(listing[i]);
+}
+
+void qxDatabase::dropEntries(const vstring& pattern) {
+    std::vector<dbEntry*> doomed;
+    matchEntries(doomed, pattern);
+    if (doomed.empty()) return;
+    for (dbEntry* row : doomed) {
+        selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
+        listing.remove(row);
+        delete row;
+    }
+    listingChanged = 1;
+    markQueryOutOfDate();
+    updateWindow();
+}
+
+void qxDatabase::deleteObjects(const vstring& pattern) {
+    if (errorPending()) return;
+    DBIOSpecification* s = connectedStream(true);
+    if (s == nullptr) return;
+    const std::string lower = lowerCased(pattern.text());
+    const int result = hasWildcardChars(lower.c_str())
+                           ? qx::delete_record_by_search(s->handle(), "name matches \"" + lower + "\"")
+                           : qx::delete_record_by_name(s->handle(), lower);
+    if (result != 0) s->reportLibraryError();
+    closeStream();
+    if (!errorPending()) dropEntries(pattern);
+}
+
+void qxDatabase::renameObject(const vstring& oldName, const vstring& newName) {
+    if (errorPending()) return;
+    const std::string from = upperCased(oldName.text());
+    const std::string to = upperCased(newName.text());
+    DBIOSpecification* s = connectedStream(true);
+    if (s == nullptr) return;
+    if (qx::rename_record_by_name(s->handle(), from, to) != 0) s->reportLibraryError();
+    closeStream();
+    if (errorPending()) return;
+    std::vector<dbEntry*> rows;
+    matchEntries(rows, v(from));
+    for (dbEntry* row : rows) {
+        std::string renamed = to;
+        const std::string old = row->nameText();
+        if (old.size() > from.size() && old.back() == ')') {
+            const std::size_t open = old.rfind('(');
+            if (open != std::string::npos) renamed += old.substr(open);
+        }
+        if (listing.sorted) listing.remove(row);
+        row->setName(renamed.c_str());
+        if (listing.sorted) insertRow(row);
+    }
+    listingChanged = 1;
+    updateWindow();
+}
+
+void qxDatabase::fileRenamed(const vstring& newPath) {
+    GlobalErrorHolder hold;
+    stream_.reset();
+    auto& specs = openDatabaseSpecs();
+    for (auto it = specs.begin(); it != specs.end(); ++it) {
+        if (!specIsTemporary(**it) && sameNoCase((*it)->name.text(), spec_.name.text())) {
+            specs.erase(it);
+            break;
+        }
+    }
+    spec_.path = newPath;
+    vstring base(newPath);
+    toBaseName(base);
+    spec_.name = makeDatabaseAlias(v(upperCased(base.text())), false, 15);
+    const std::string alias = upperCased(spec_.name.text()).substr(0, MaxObjectNameLength);
+    std::memcpy(header()->name, alias.c_str(), alias.size() + 1);
+    openDatabaseSpecs().push_back(std::make_unique<DatabaseSpec>(spec_));
+    updateWindow();
+}
+
+std::string qxDatabase::selectedNamesText(std::size_t limit) const {
+    std::vector<const dbEntry*> rows(selection.begin(), selection.end());
+    if (rows.empty() && listing.count < 50)
+        for (int i = 0; i < listing.count; ++i)
+            rows.push_back(listing[i]);
+    std::string text;
+    for (const dbEntry* row : rows) {
+        if (text.size() + 300 >= limit) break;
+        if (!text.empty()) text += "  ";
+        text += lowerCased(row->nameText());
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The headless view
+
+std::string databaseViewText(qxDatabase& database) {
+    // The title with its path is the window's caption on a desktop.
+    std::string text = std::string(database.queryText.text()) + "\r\n";
+    for (int i = 0; i < database.listing.count; ++i) {
+        const dbEntry* row = database.listing[i];
+        std::string line = row->nameText();
+        line += "  ";
+        line += lowerCased(typeCodeText(row->objectType));
+        if (row->description != nullptr) {
+            std::string further;
+            const std::string& d = *row->description;
+            for (std::size_t k = 0; k < d.size(); ++k) {
+                if (d[k] == ColumnCodeMark && k + 1 < d.size()) {
+                    further += "  ";
+                    ++k;
+                } else {
+                    further += d[k];
+                }
+            }
+            line += "  " + further;
+        }
+        text += line + "\r\n";
+    }
+    return text;
+}

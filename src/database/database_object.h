@@ -1,0 +1,201 @@
+// database_object.h - the open database: its object, its listing of rows and its queries.
+//
+// An open database is an object of its own, `qxDatabase` (type 32), held in
+// `openDatabases` while it exists, with a copy of its specification in
+// `openDatabaseSpecs` so that its alias resolves for every command. Its
+// rows (`dbEntry`, type 31) are the current listing: nothing at first ("No
+// Query"), then the result of All, an EasyQuery or an advanced query, each
+// run through the database library's selection (columns checked against
+// the known ones, the condition parsed by the library into a statement with
+// bound values). Rows are kept current when objects are stored into,
+// deleted from or renamed in the database without a new query; under a
+// condition the query text then reads "Out of date query".
+//
+// The object talks to the database through a stream on its own
+// specification, connected for the time of one operation, or for the
+// object's life when it was opened EXCLUSIVE.
+#pragma once
+
+#include "core/io_specification.h"
+#include "core/nobject.h"
+#include "core/ob_filter.h"
+#include "core/object_list.h"
+#include "core/settings.h"
+#include "core/vstring.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The type code of a record's type word; 45 for a word it does not know.
+int objectTypeCodeFromName(const std::string& word);
+
+// One row of a database listing.
+class dbEntry : public object {
+  public:
+    // Longest name kept inline; a longer one is kept whole beside it.
+    static constexpr int InlineNameLength = 19;
+
+    dbEntry(const char* name, int objectType, const char* description, int colourClass);
+    ~dbEntry() override = default;
+
+    int typeCode() const override { return TypeDbEntry; }
+    const char* nameText() const override;
+    vstring& name() const override;
+    // The name without a trailing "(...)" group into the buffer; the row's
+    // type code out; the description cut to the record's width when asked
+    // through a non-null record.
+    void formatListEntry(ListingRecord& record, int& typeOut, char* buffer,
+                         int bufferLength) const override;
+    // Class 1 red, 2 green, 3 blue, else the window-text colour (0x00BBGGRR).
+    std::uint32_t listColor() const override;
+
+    void setName(const char* name); // upper-cased
+    bool hasLongName() const { return inlineName_[0] == '\0' && inlineName_[1] == '-'; }
+
+    std::unique_ptr<std::string> description; // the further columns, or null
+    std::int32_t objectType = 0;
+    std::uint8_t colourClass = 0; // 0 plain, 1 invalid or reserved name, 2 alias, 3 shown alias
+
+  private:
+    char inlineName_[InlineNameLength + 1] = {};
+    std::unique_ptr<std::string> longName_;
+};
+
+// The colours of the classes.
+constexpr std::uint32_t DbEntryRed = 0x000000FF;
+constexpr std::uint32_t DbEntryGreen = 0x0000C000;
+constexpr std::uint32_t DbEntryBlue = 0x00FF0000;
+
+// The byte that, followed by a column code, separates further columns in a
+// row's description.
+constexpr char ColumnCodeMark = '\x01';
+
+// The record of the advanced query dialog ("AdvancedQuery").
+struct AdvQueryTransfer {
+    char select[257] = {};
+    char condition[3001] = {};
+    char order[65] = {};
+    std::int32_t ascending = 1;
+    std::int32_t descending = 0;
+};
+
+class qxDatabase : public obHolder {
+  public:
+    // Opens the database of a completed specification (see the file
+    // comment). A missing database leaves 801 pending; the caller destroys
+    // an object whose construction left an error.
+    qxDatabase(const DatabaseSpec& spec, bool exclusive);
+    ~qxDatabase() override;
+
+    int typeCode() const override { return TypeDatabase; }
+    const NobAttr& viewProcTable() const override;
+    int viewMenuIndex() const override { return isLink() ? 63 : 52; }
+    int procMenuIndex() const override { return isLink() ? 64 : 53; }
+    int objectMenuIndex() const override { return isLink() ? 62 : 60; }
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    void refreshContents() override;
+
+    // Creates the database file or link (DBCREATE, DB of a missing one);
+    // 1 on success, 0 with the error pending and nothing left behind.
+    int open(int linkKind, const vstring& connection, const vstring& password, const vstring& databank);
+    void getSpec(DatabaseSpec& out) const { out = spec_; }
+    const DatabaseSpec& spec() const { return spec_; }
+    int format() const { return spec_.type != 0 ? spec_.type : 1; }
+    bool isLink() const { return linkKind == 1 || linkKind == 2; }
+
+    // "format name: ALIAS - (path in lower case)".
+    vstring titleText() const;
+    // The listing changed: the window (when one shows the database) redraws.
+    void updateWindow();
+    // The library's summary of the database, or an empty text on failure.
+    std::string summaryText();
+    // "No errors were found in " and the path, or the errors the library found.
+    std::string checkText();
+
+    // Queries; each returns 1 when an error is pending afterwards (reported
+    // first when report is set), else 0.
+    int queryAll(int report);
+    int easyQuery(int report);
+    int advancedQuery(int report);
+    // The EasyQuery from the filter the dialog confirmed: its patterns and
+    // types give the condition, its display fields the further columns.
+    int applyEasyQuery(const ObFilter& chosen, int report);
+    // The advanced query from the dialog's record (its OK).
+    int applyAdvancedQuery(const AdvQueryTransfer& record, int report);
+    void buildQueryText();
+    void markQueryOutOfDate();
+
+    // Row upkeep.
+    dbEntry* makeEntry(const char* name, int objectType, const char* description);
+    void recordWritten(const char* name, int objectType, bool markOutOfDate);
+    void addListingEntry(const vstring& name);
+    // The rows whose names match the pattern ("*", "?", case ignored).
+    void matchEntries(std::vector<dbEntry*>& out, const vstring& pattern) const;
+    // Deletes in the database, then the matching rows.
+    void deleteObjects(const vstring& pattern);
+    // Removes the matching rows only (the records are already gone).
+    void dropEntries(const vstring& pattern);
+    void renameObject(const vstring& oldName, const vstring& newName);
+    // The file was renamed (DBRENAME): the object follows, and its alias
+    // becomes one made from the new base name.
+    void fileRenamed(const vstring& newPath);
+    // Lower-case names of the selected rows (all rows below 50 without a
+    // selection), separated by two blanks.
+    std::string selectedNamesText(std::size_t limit = 0x6000) const;
+
+    // The stream on the database, connected for reading or writing; null
+    // with the error pending.
+    DBIOSpecification* connectedStream(bool forWriting);
+    void closeStream();
+
+    ObjectList<dbEntry> listing{300, true};
+    ObFilter filter;
+    std::vector<dbEntry*> selection; // the window's selected rows
+    std::int32_t keepOpen = 0;
+    std::int32_t needsQuery = 0;
+    std::int32_t listingChanged = 0;
+    std::int32_t extraColumns = 0;
+    std::int32_t queryKind = 0;
+    std::int32_t linkKind = -1;
+    vstring queryText{"No Query"};
+    vstring columns{"name, type"};
+    vstring condition;
+    vstring order{"name"};
+    std::vector<int> columnCodes; // the widths of the further columns
+    int createFailure = 0;        // the library's number when creating failed
+
+  private:
+    void destroyRows();
+    void insertRow(dbEntry* row);
+    void readRow(const std::string& row);
+    DatabaseSpec spec_;
+    std::unique_ptr<DBIOSpecification> stream_;
+};
+
+// The open databases, in the order they were opened.
+std::vector<qxDatabase*>& openDatabases();
+// The open database of an alias or a path (letter case ignored); null when none.
+qxDatabase* findOpenDatabase(const vstring& text);
+// Destroys an open database (its window goes first); the pointer dies.
+void closeDatabase(qxDatabase* database);
+void closeAllDatabases();
+
+// The dialogs a database object runs; a test or the window layer sets
+// them. Each returns 1 on OK. Without one the query answers "not available".
+struct DatabaseDialogs {
+    int (*advancedQuery)(AdvQueryTransfer& record) = nullptr;
+    int (*easyQuery)(ObFilter& filter) = nullptr;
+};
+DatabaseDialogs& databaseDialogs();
+
+// The text a headless window shows of a database: the query text, then
+// one line per row (name, type and the further columns).
+std::string databaseViewText(qxDatabase& database);
+
+// Tests stand for the user's break through the hook, called at each
+// progress report of a listing, every so many seconds (0.5 by default).
+extern void (*databaseListingProgressHook)(qxDatabase& database, int rows);
+extern double databaseListingProgressSeconds;

@@ -1,0 +1,679 @@
+// var_impulse_se.cpp - analytic (delta-method) standard errors of impulse responses.
+//
+// The responses Theta_s = Phi_s P are differentiated with respect to the
+// lag coefficients alpha = vec(A_1, ..., A_p) of the reordered system and
+// to vech(Sigma):
+//   V_s = (P' (x) I) G_s Sigma_alpha G_s' (P (x) I)
+//       + (I (x) Phi_s) H_P Sigma_sigma H_P' (I (x) Phi_s)' / T,
+// with G_s = sum_{m < s} J (C')^{s-1-m} (x) Phi_m (C the companion matrix,
+// J its first n rows), Sigma_alpha / T = (X'X)^-1 over the lag regressors
+// (x) Sigma_o (zero blocks for lags not in the list), Sigma_sigma =
+// 2 D+ (Sigma_o (x) Sigma_o) D+' and H_P = d vec(P) / d vech(Sigma)'.
+//
+// Sigma_alpha is never formed: row (i, l) of (P' (x) I) G_s is the n p x n
+// matrix R with R[b][d] = sum_m (P' J C'^{s-1-m})[i][b] Phi_m[l][d], whose
+// variance is tr(R' V R Sigma_o) with V the lag block of (X'X)^-1. That
+// keeps the work per period at n^2 (n p)^2 n instead of (n^2 p)^2 n^2.
+// One standard deviation, generalised and Cholesky factorisations add the
+// covariance part; user-specified and unit factorisations have none.
+#include "var/var_impulse.h"
+#include "var/var.h"
+#include "var/var_data.h"
+#include "var/var_svar.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "numeric/matrix.h"
+#include "numeric/random.h"
+#include "platform/linalg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double& at(const Matrix& m, int row, int column) {
+    return *m.cellAddress(column, row);
+}
+
+// The vech position of (r, c), r >= c, of an n x n matrix.
+int vechIndex(int n, int r, int c) {
+    return c * n - c * (c - 1) / 2 + (r - c);
+}
+
+// a (n x n row-major) := a^-1 by LU; false with error 15 raised.
+bool invertGeneral(std::vector<double>& a, int n) {
+    if (n == 0) return true;
+    // Row-major a is the transpose in column-major; (A')^-1 = (A^-1)'.
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    std::vector<double> work(static_cast<std::size_t>(n));
+    double rcond = 0.0;
+    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
+    if (!(rcond >= std::ldexp(1.0, -53))) {
+        raiseError(err::NearSingularMatrix);
+        return false;
+    }
+    double det[2];
+    const int job = 1;
+    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
+    return true;
+}
+
+// H_P = d vec(P) / d vech(Sigma)' (N x a) of the factorisation and
+// Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+' (a x a); false with error 15.
+bool covarianceParts(int n, int factorization, const std::vector<double>& sigma,
+                      const Matrix& factor, std::vector<double>& hp, std::vector<double>& bsig) {
+    const int N = n * n;
+    const int na = n * (n + 1) / 2;
+    hp.assign(std::size_t(N) * na, 0.0);
+    if (factorization == 1) {
+        for (int i = 0; i < n; ++i)
+            hp[std::size_t(i * n + i) * na + vechIndex(n, i, i)] =
+                1.0 / (2.0 * std::sqrt(sigma[std::size_t(i) * n + i]));
+    } else if (factorization == 2) {
+        for (int i = 0; i < n; ++i) {
+            const double sii = sigma[std::size_t(i) * n + i];
+            const double c = 1.0 / std::sqrt(sii);
+            const int vi = vechIndex(n, i, i);
+            for (int r = 0; r < n; ++r) {
+                const std::size_t row = std::size_t(i * n + r);
+                if (r > i) hp[row * na + vi + (r - i)] = c;
+                if (r < i) hp[row * na + vechIndex(n, i, r)] = c;
+                hp[row * na + vi] +=
+                    r == i ? c / 2 : -c * sigma[std::size_t(r) * n + i] / (2 * sii);
+            }
+        }
+    } else {
+        // L (I + K)(C (x) I) L': entry ((q, r), (q', r')) is
+        // [q = q'] C[r][r'] + [r = q'] C[q][r'].
+        std::vector<double> m(std::size_t(na) * na, 0.0);
+        for (int c1 = 0; c1 < n; ++c1)
+            for (int r1 = c1; r1 < n; ++r1)
+                for (int c2 = 0; c2 < n; ++c2)
+                    for (int r2 = c2; r2 < n; ++r2) {
+                        double x = 0.0;
+                        if (r1 == r2) x += at(factor, c1, c2);
+                        if (c1 == r2) x += at(factor, r1, c2);
+                        m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
+                    }
+        if (!invertGeneral(m, na)) return false;
+        // The rows of L' pick vec (r, c), r >= c.
+        for (int c1 = 0; c1 < n; ++c1)
+            for (int r1 = c1; r1 < n; ++r1)
+                for (int z = 0; z < na; ++z)
+                    hp[std::size_t(c1 * n + r1) * na + z] =
+                        m[std::size_t(vechIndex(n, r1, c1)) * na + z];
+    }
+    // Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+': D+ row (r, c) is 1 at
+    // vec (c, c) when r = c, else 1/2 at vec (r, c) and vec (c, r).
+    struct Term {
+        int row, column;
+        double weight;
+    };
+    std::vector<std::vector<Term>> dplus(static_cast<std::size_t>(na));
+    for (int c = 0; c < n; ++c)
+        for (int r = c; r < n; ++r) {
+            auto& terms = dplus[std::size_t(vechIndex(n, r, c))];
+            if (r == c)
+                terms.push_back({r, c, 1.0});
+            else {
+                terms.push_back({r, c, 0.5});
+                terms.push_back({c, r, 0.5});
+            }
+        }
+    bsig.assign(std::size_t(na) * na, 0.0);
+    // (Sigma (x) Sigma) between vec (r1, c1) and vec (r2, c2) is
+    // Sigma[c1][c2] Sigma[r1][r2].
+    for (int z1 = 0; z1 < na; ++z1)
+        for (int z2 = 0; z2 < na; ++z2) {
+            double x = 0.0;
+            for (const Term& t1 : dplus[std::size_t(z1)])
+                for (const Term& t2 : dplus[std::size_t(z2)])
+                    x += t1.weight * t2.weight * sigma[std::size_t(t1.column) * n + t2.column] *
+                         sigma[std::size_t(t1.row) * n + t2.row];
+            bsig[std::size_t(z1) * na + z2] = 2 * x;
+        }
+    return true;
+}
+
+} // namespace
+
+std::int64_t VAR::impulseWorkEstimate() const {
+    if (impulseSettings == nullptr) return 0;
+    const ImpRsp& s = *impulseSettings;
+    const std::int64_t k = equationCount;
+    std::int64_t w = k * k * std::int64_t(regressorCount) * std::int64_t(s.periods);
+    if (s.seMethod == 0) w = 0;
+    if (s.seMethod == 2 || s.seMethod == 3) w = w * (std::int64_t(s.repetitions) / 10);
+    w /= 1800;
+    return std::min<std::int64_t>(w, 30000);
+}
+
+bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const Matrix& p,
+                        Matrix& se) const {
+    if (errorPending()) return false;
+    const VAR& v = *owner;
+    const int n = k();
+    const int H = periods;
+    const int N = n * n;
+    se.resize(N, H, 0.0, 0);
+    if (errorPending()) return false;
+    if (v.coefficients == nullptr || v.residualCovariance == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return false;
+    }
+    const std::vector<int> lags = v.expandLagList();
+    const int nL = int(lags.size());
+    const int pmax = nL > 0 ? *std::max_element(lags.begin(), lags.end()) : 0;
+    const int np = n * pmax;
+    const double T = v.observationCount;
+    if (v.impulseWorkEstimate() != 0)
+        setStatusLineText("Computing impulse response SE...    Hit F1 key to break.");
+
+    std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
+    if (inverse == nullptr) return false;
+    const Matrix& coef = *v.coefficients;
+    std::vector<double> sigma(static_cast<std::size_t>(N));
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            sigma[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    // V (np x np): the (X'X)^-1 block of the lag regressors, index
+    // (lag - 1) n + position, zero for lags not in the list.
+    std::vector<double> vlag(std::size_t(np) * np, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int b2 = 0; b2 < nL; ++b2)
+            for (int j = 0; j < n; ++j)
+                for (int j2 = 0; j2 < n; ++j2)
+                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
+                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
+                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
+                                              ord[std::size_t(j2)] * nL + b2);
+    // A_L in positions: a[(L - 1)][e][v].
+    std::vector<double> a(std::size_t(pmax) * N, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int e = 0; e < n; ++e)
+            for (int x = 0; x < n; ++x)
+                a[std::size_t(lags[std::size_t(b)] - 1) * N + std::size_t(e) * n + x] +=
+                    at(coef, ord[std::size_t(x)] * nL + b, ord[std::size_t(e)]);
+    // Phi_0 .. Phi_{H-1}, row-major.
+    std::vector<std::vector<double>> phi(std::size_t(H), std::vector<double>(std::size_t(N), 0.0));
+    for (int i = 0; i < n; ++i)
+        phi[0][std::size_t(i) * n + i] = 1.0;
+    for (int s = 1; s < H; ++s)
+        for (int L = 1; L <= std::min(s, pmax); ++L)
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < n; ++c) {
+                    double sum = 0.0;
+                    for (int x = 0; x < n; ++x)
+                        sum += a[std::size_t(L - 1) * N + std::size_t(r) * n + x] *
+                               phi[std::size_t(s - L)][std::size_t(x) * n + c];
+                    phi[std::size_t(s)][std::size_t(r) * n + c] += sum;
+                }
+    // PQ_j = P' J (C')^j (n x np) for j = 0 .. H - 2: J (C')^{j+1} =
+    // (J (C')^j) C', and (Q C')[x][c] = sum_b Q[x][b] C[c][b].
+    std::vector<std::vector<double>> pq(std::size_t(std::max(0, H - 1)));
+    std::vector<double> q(std::size_t(n) * np, 0.0), next(std::size_t(n) * np);
+    for (int x = 0; x < n && np > 0; ++x)
+        q[std::size_t(x) * np + x] = 1.0;
+    for (int j = 0; j + 1 < H && np > 0; ++j) {
+        auto& out = pq[std::size_t(j)];
+        out.assign(std::size_t(n) * np, 0.0);
+        for (int i = 0; i < n; ++i)
+            for (int b = 0; b < np; ++b) {
+                double sum = 0.0;
+                for (int x = 0; x < n; ++x)
+                    sum += at(p, x, i) * q[std::size_t(x) * np + b];
+                out[std::size_t(i) * np + b] = sum;
+            }
+        // C[c][b]: rows 0..n-1 hold [A_1 ... A_p]; row L n + i has 1 at
+        // column (L - 1) n + i.
+        for (int x = 0; x < n; ++x)
+            for (int c = 0; c < np; ++c) {
+                double sum = 0.0;
+                if (c < n) {
+                    for (int b = 0; b < np; ++b)
+                        sum += q[std::size_t(x) * np + b] *
+                               a[std::size_t(b / n) * N + std::size_t(c) * n + (b % n)];
+                } else {
+                    sum = q[std::size_t(x) * np + (c - n)];
+                }
+                next[std::size_t(x) * np + c] = sum;
+            }
+        q.swap(next);
+    }
+
+    // The covariance part: H_P (N x a) and Sigma_sigma (a x a).
+    const int na = n * (n + 1) / 2;
+    const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
+                                factorization == 2;
+    std::vector<double> hp, bsig;
+    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig))
+        return false;
+
+    // The accumulated forms sum the periods.
+    std::vector<double> phiAcc(std::size_t(N), 0.0);
+    std::vector<std::vector<double>> rAcc(std::size_t(N), std::vector<double>(std::size_t(np) * n, 0.0));
+    std::vector<double> rm(std::size_t(np) * n), y(std::size_t(np) * n), mrow(static_cast<std::size_t>(na));
+    bool negative = false;
+    for (int s = 0; s < H; ++s) {
+        if (pumpMessages() != 0 || errorPending()) return false;
+        if (accumulate)
+            for (int c = 0; c < N; ++c)
+                phiAcc[std::size_t(c)] += phi[std::size_t(s)][std::size_t(c)];
+        const std::vector<double>& phiS = accumulate ? phiAcc : phi[std::size_t(s)];
+        for (int i = 0; i < n; ++i)
+            for (int l = 0; l < n; ++l) {
+                // R[b][d] = sum_{m < s} PQ_{s-1-m}[i][b] Phi_m[l][d].
+                std::fill(rm.begin(), rm.end(), 0.0);
+                for (int m = 0; m < s; ++m) {
+                    const std::vector<double>& pqj = pq[std::size_t(s - 1 - m)];
+                    const std::vector<double>& ph = phi[std::size_t(m)];
+                    for (int b = 0; b < np; ++b) {
+                        const double w = pqj[std::size_t(i) * np + b];
+                        if (w == 0) continue;
+                        for (int d = 0; d < n; ++d)
+                            rm[std::size_t(b) * n + d] += w * ph[std::size_t(l) * n + d];
+                    }
+                }
+                std::vector<double>& r = rAcc[std::size_t(i) * n + l];
+                if (accumulate) {
+                    for (std::size_t c = 0; c < rm.size(); ++c)
+                        r[c] += rm[c];
+                } else {
+                    r = rm;
+                }
+                // tr(R' V R Sigma): Y = V R, then sum R'Y (x) Sigma.
+                double var = 0.0;
+                for (int b = 0; b < np; ++b)
+                    for (int d = 0; d < n; ++d) {
+                        double sum = 0.0;
+                        for (int b2 = 0; b2 < np; ++b2)
+                            sum += vlag[std::size_t(b) * np + b2] * r[std::size_t(b2) * n + d];
+                        y[std::size_t(b) * n + d] = sum;
+                    }
+                for (int d = 0; d < n; ++d)
+                    for (int d2 = 0; d2 < n; ++d2) {
+                        double ry = 0.0;
+                        for (int b = 0; b < np; ++b)
+                            ry += r[std::size_t(b) * n + d] * y[std::size_t(b) * n + d2];
+                        var += ry * sigma[std::size_t(d) * n + d2];
+                    }
+                if (covariancePart) {
+                    // Row (i, l) of (I (x) Phi_s) H_P.
+                    std::fill(mrow.begin(), mrow.end(), 0.0);
+                    for (int c = 0; c < n; ++c) {
+                        const double w = phiS[std::size_t(l) * n + c];
+                        if (w == 0) continue;
+                        for (int z = 0; z < na; ++z)
+                            mrow[std::size_t(z)] += w * hp[std::size_t(i * n + c) * na + z];
+                    }
+                    double b2 = 0.0;
+                    for (int z = 0; z < na; ++z)
+                        for (int z2 = 0; z2 < na; ++z2)
+                            b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
+                                  mrow[std::size_t(z2)];
+                    var += b2 / T;
+                }
+                double& cell = at(se, s, i * n + l);
+                if (isNA(var)) {
+                    cell = NA;
+                } else if (var < 0) {
+                    // Rounding can leave a tiny negative variance.
+                    cell = NA;
+                    negative = true;
+                } else {
+                    cell = std::sqrt(var);
+                }
+            }
+        if (negative) {
+            raiseError(err::SquareRootOfNegative);
+            return false;
+        }
+    }
+    return !errorPending();
+}
+
+// ---------------------------------------------------------------------------
+// Monte Carlo standard errors
+//
+// Each repetition draws Sigma* = (V'V / T)^-1 with V = Z U (Z: T x k
+// standard normals, U'U = Sigma_o^-1), then the lag coefficients around
+// the estimates with covariance Sigma* (x) (X'X)^-1 (restricted to the lag
+// rows), and recomputes the responses (or shares) from them. The standard
+// error is the standard deviation of the draws with divisor N. The draws
+// change working arrays only: the VAR's estimates stay as they are, also
+// after a break.
+
+namespace {
+
+// The lower Cholesky factor of the n x n row-major a in place (upper part
+// zeroed), pivots accepted as in the engine's factorisation; false with
+// error 15 raised.
+bool lowerCholesky(std::vector<double>& a, int n) {
+    for (int j = 0; j < n; ++j) {
+        const double stored = a[std::size_t(j) * n + j];
+        double d = stored;
+        for (int k = 0; k < j; ++k)
+            d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
+        if (!(stored > 0) || !(d / stored >= 1e-11)) {
+            raiseError(err::NearSingularMatrix);
+            return false;
+        }
+        const double l = std::sqrt(d);
+        a[std::size_t(j) * n + j] = l;
+        for (int i = j + 1; i < n; ++i) {
+            double s = a[std::size_t(i) * n + j];
+            for (int k = 0; k < j; ++k)
+                s -= a[std::size_t(i) * n + k] * a[std::size_t(j) * n + k];
+            a[std::size_t(i) * n + j] = s / l;
+        }
+        for (int i = 0; i < j; ++i)
+            a[std::size_t(i) * n + j] = 0.0;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& se) const {
+    if (errorPending()) return false;
+    const VAR& v = *owner;
+    const int n = k();
+    const int H = periods;
+    const int N = n * n;
+    const int reps = repetitions;
+    se.resize(N, H, 0.0, 0);
+    if (errorPending()) return false;
+    if (pumpMessages() != 0 || errorPending()) return false;
+    if (v.coefficients == nullptr || v.residualCovariance == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return false;
+    }
+    const std::vector<int> lags = v.expandLagList();
+    const int nL = int(lags.size());
+    const int m = v.regressorCount;
+    const int T = v.observationCount;
+    if (T < 1 || n * nL > m) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return false;
+    }
+    // G G' = (X'X)^-1 with the regressors in the order of the positions:
+    // simulation regressor x*nL + b is the VAR's ord[x]*nL + b.
+    std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
+    if (inverse == nullptr) return false;
+    auto varIndex = [&](int i) {
+        return i < n * nL ? ord[std::size_t(i / nL)] * nL + i % nL : i;
+    };
+    std::vector<double> g(std::size_t(m) * m);
+    for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b)
+            g[std::size_t(a) * m + b] = *inverse->cellAddress(varIndex(a), varIndex(b));
+    if (!lowerCholesky(g, m)) return false;
+    // U = L', L L' = Sigma_o^-1.
+    std::vector<double> u(static_cast<std::size_t>(N));
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            u[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    if (!invertGeneral(u, n) || !lowerCholesky(u, n)) return false;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < a; ++b)
+            std::swap(u[std::size_t(a) * n + b], u[std::size_t(b) * n + a]);
+    // The estimated lag coefficients in positions: est[b][e][x].
+    std::vector<double> est(std::size_t(nL) * N), drawn(std::size_t(nL) * N);
+    for (int b = 0; b < nL; ++b)
+        for (int e = 0; e < n; ++e)
+            for (int x = 0; x < n; ++x)
+                est[std::size_t(b) * N + std::size_t(e) * n + x] =
+                    at(*v.coefficients, ord[std::size_t(x)] * nL + b, ord[std::size_t(e)]);
+
+    const std::int64_t work = v.impulseWorkEstimate();
+    std::vector<double> z(std::size_t(T) * n), zz(static_cast<std::size_t>(N)), sig(static_cast<std::size_t>(N)),
+        c(static_cast<std::size_t>(N)), y(std::size_t(m) * n), w(std::size_t(m) * n), pd(static_cast<std::size_t>(N));
+    std::vector<double> sum(std::size_t(N) * H, 0.0), sumSq(std::size_t(N) * H, 0.0);
+    Matrix r(N, H);
+    if (errorPending()) return false;
+    for (int rep = 0; rep < reps; ++rep) {
+        if (pumpMessages() != 0 || errorPending()) return false;
+        const bool show = work > 8 || (work >= 4 && (rep % 2 == 0 || rep % 5 == 0)) ||
+                          (work >= 1 && work <= 3 && rep % 5 == 0);
+        if (show)
+            setStatusLineParts("Computing SE... Simulation ",
+                               std::to_string(std::max(rep, 1)) + ".     Hit F1 key to break.");
+        // Z column by column; Z'Z, then Sigma* = (U' Z'Z U / T)^-1.
+        for (int j = 0; j < n; ++j)
+            for (int t = 0; t < T; ++t)
+                z[std::size_t(j) * T + t] = drawStandardNormal();
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b <= a; ++b) {
+                const double* za = z.data() + std::size_t(a) * T;
+                const double* zb = z.data() + std::size_t(b) * T;
+                double s = 0.0;
+                for (int t = 0; t < T; ++t)
+                    s += za[t] * zb[t];
+                zz[std::size_t(a) * n + b] = zz[std::size_t(b) * n + a] = s;
+            }
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                double s = 0.0;
+                for (int x = 0; x < n; ++x)
+                    for (int q = 0; q < n; ++q)
+                        s += u[std::size_t(x) * n + a] * zz[std::size_t(x) * n + q] *
+                             u[std::size_t(q) * n + b];
+                sig[std::size_t(a) * n + b] = s / T;
+            }
+        if (!invertGeneral(sig, n)) return false;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < a; ++b)
+                sig[std::size_t(a) * n + b] = sig[std::size_t(b) * n + a] =
+                    0.5 * (sig[std::size_t(a) * n + b] + sig[std::size_t(b) * n + a]);
+        c = sig;
+        if (!lowerCholesky(c, n)) return false;
+        // Y column by column; W = G Y.
+        for (int j = 0; j < n; ++j)
+            for (int row = 0; row < m; ++row)
+                y[std::size_t(row) * n + j] = drawStandardNormal();
+        for (int row = 0; row < m; ++row)
+            for (int j = 0; j < n; ++j) {
+                double s = 0.0;
+                for (int q = 0; q <= row; ++q)
+                    s += g[std::size_t(row) * m + q] * y[std::size_t(q) * n + j];
+                w[std::size_t(row) * n + j] = s;
+            }
+        for (int b = 0; b < nL; ++b)
+            for (int e = 0; e < n; ++e)
+                for (int x = 0; x < n; ++x) {
+                    double delta = 0.0;
+                    for (int j = 0; j < n; ++j)
+                        delta += c[std::size_t(e) * n + j] * w[std::size_t(x * nL + b) * n + j];
+                    drawn[std::size_t(b) * N + std::size_t(e) * n + x] =
+                        est[std::size_t(b) * N + std::size_t(e) * n + x] + delta;
+                }
+        // P* of the draw (row l, column i: the impact on l of shock i).
+        std::fill(pd.begin(), pd.end(), 0.0);
+        switch (factorization) {
+        case 0:
+        case 6: {
+            const double scale = factorization == 6 ? std::sqrt(double(T - m) / T) : 1.0;
+            for (int a = 0; a < N; ++a)
+                pd[std::size_t(a)] = c[std::size_t(a)] * scale;
+            break;
+        }
+        case 1:
+            for (int i = 0; i < n; ++i)
+                pd[std::size_t(i) * n + i] = std::sqrt(sig[std::size_t(i) * n + i]);
+            break;
+        case 4:
+            for (int i = 0; i < n; ++i)
+                pd[std::size_t(i) * n + i] = 1.0;
+            break;
+        case 2:
+            for (int i = 0; i < n; ++i) {
+                const double d = std::sqrt(sig[std::size_t(i) * n + i]);
+                for (int l = 0; l < n; ++l)
+                    pd[std::size_t(l) * n + i] = sig[std::size_t(l) * n + i] / d;
+            }
+            break;
+        default:
+            for (int l = 0; l < n; ++l)
+                for (int i = 0; i < n; ++i)
+                    pd[std::size_t(l) * n + i] = at(p, l, i);
+            break;
+        }
+        // R* by the recursion of the responses.
+        for (int i = 0; i < n; ++i) {
+            for (int l = 0; l < n; ++l)
+                at(r, 0, i * n + l) = pd[std::size_t(l) * n + i];
+            for (int t = 1; t < H; ++t)
+                for (int l = 0; l < n; ++l) {
+                    double s = 0.0;
+                    for (int b = 0; b < nL; ++b) {
+                        const int lag = lags[std::size_t(b)];
+                        if (lag > t) continue;
+                        const double* row = &drawn[std::size_t(b) * N + std::size_t(l) * n];
+                        for (int j = 0; j < n; ++j)
+                            s += row[j] * at(r, t - lag, i * n + j);
+                    }
+                    at(r, t, i * n + l) = s;
+                }
+        }
+        if (viewKind == 1) {
+            decompose(r, nullptr, ord);
+        } else if (accumulate) {
+            for (int col = 0; col < N; ++col)
+                for (int t = 1; t < H; ++t)
+                    at(r, t, col) += at(r, t - 1, col);
+        }
+        for (int t = 0; t < H; ++t)
+            for (int col = 0; col < N; ++col) {
+                const double x = at(r, t, col);
+                sum[std::size_t(t) * N + col] += x;
+                sumSq[std::size_t(t) * N + col] += x * x;
+            }
+    }
+    for (int t = 0; t < H; ++t)
+        for (int col = 0; col < N; ++col) {
+            const double mean = sum[std::size_t(t) * N + col] / reps;
+            const double d = sumSq[std::size_t(t) * N + col] / reps - mean * mean;
+            at(se, t, col) = d >= 0 ? std::sqrt(d) : NA;
+        }
+    return !errorPending();
+}
+
+// ---------------------------------------------------------------------------
+// @LRRSPSE
+//
+// The long-run responses Lambda P, Lambda = (I - A_1 - ... - A_p)^-1 in the
+// positions of the ordering: d vec(Lambda) / d alpha' = [Lambda' (x)
+// Lambda ...] (one block per lag), so row (i, l) of (P' (x) I) times it is
+// the outer product of u = column i of Lambda P (repeated per lag) and
+// row l of Lambda, whose variance is (u' V u)(w' Sigma_o w). The
+// covariance part follows the impulse responses with Lambda for Phi_s.
+
+void ImpRsp::longRunResponseSEMember(Matrix& out) {
+    if (errorPending()) return;
+    const VAR& v = *owner;
+    const int n = k();
+    const int N = n * n;
+    out.resize(n, n, NA, 0);
+    if (errorPending()) return;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            at(out, r, c) = NA;
+    if (factorization == 5) {
+        // Long-run structural restrictions fix the long-run responses.
+        const SVARresults* s = v.svarResults.get();
+        if (s != nullptr && (s->restrictionType == 2 || s->restrictionType == 4)) return;
+        raiseErrorArgs(err::NotYetImplemented, vstring(),
+                       vstring(" for structural factorizations with short-run restrictions"));
+        return;
+    }
+    if (v.coefficients == nullptr || v.residualCovariance == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return;
+    }
+    std::vector<int> ord;
+    Matrix factor, p;
+    if (!orderedCholesky(ord, factor) || !impactMatrix(p, factor)) return;
+    const std::vector<int> lags = v.expandLagList();
+    const int nL = int(lags.size());
+    const int pmax = nL > 0 ? *std::max_element(lags.begin(), lags.end()) : 0;
+    const int np = n * pmax;
+    const double T = v.observationCount;
+    std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
+    if (inverse == nullptr) return;
+    std::vector<double> sigma(static_cast<std::size_t>(N));
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            sigma[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    std::vector<double> vlag(std::size_t(np) * np, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int b2 = 0; b2 < nL; ++b2)
+            for (int j = 0; j < n; ++j)
+                for (int j2 = 0; j2 < n; ++j2)
+                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
+                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
+                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
+                                              ord[std::size_t(j2)] * nL + b2);
+    // Lambda = (I - sum of the A_b)^-1 in positions.
+    std::vector<double> lam(static_cast<std::size_t>(N), 0.0);
+    for (int e = 0; e < n; ++e) {
+        lam[std::size_t(e) * n + e] = 1.0;
+        for (int b = 0; b < nL; ++b)
+            for (int x = 0; x < n; ++x)
+                lam[std::size_t(e) * n + x] -=
+                    at(*v.coefficients, ord[std::size_t(x)] * nL + b, ord[std::size_t(e)]);
+    }
+    if (!invertGeneral(lam, n)) return;
+    std::vector<double> lp(static_cast<std::size_t>(N), 0.0);
+    for (int b = 0; b < n; ++b)
+        for (int i = 0; i < n; ++i)
+            for (int m = 0; m < n; ++m)
+                lp[std::size_t(b) * n + i] += lam[std::size_t(b) * n + m] * at(p, m, i);
+    const int na = n * (n + 1) / 2;
+    const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
+                                factorization == 2;
+    std::vector<double> hp, bsig;
+    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig)) return;
+    std::vector<double> u(static_cast<std::size_t>(np)), mrow(static_cast<std::size_t>(na));
+    bool negative = false;
+    for (int i = 0; i < n; ++i)
+        for (int l = 0; l < n; ++l) {
+            for (int L = 0; L < pmax; ++L)
+                for (int b = 0; b < n; ++b)
+                    u[std::size_t(L) * n + b] = lp[std::size_t(b) * n + i];
+            double uvu = 0.0;
+            for (int x = 0; x < np; ++x)
+                for (int y = 0; y < np; ++y)
+                    uvu += u[std::size_t(x)] * vlag[std::size_t(x) * np + y] * u[std::size_t(y)];
+            double wsw = 0.0;
+            for (int d = 0; d < n; ++d)
+                for (int d2 = 0; d2 < n; ++d2)
+                    wsw += lam[std::size_t(l) * n + d] * sigma[std::size_t(d) * n + d2] *
+                           lam[std::size_t(l) * n + d2];
+            double var = uvu * wsw;
+            if (covariancePart) {
+                std::fill(mrow.begin(), mrow.end(), 0.0);
+                for (int c = 0; c < n; ++c)
+                    for (int z = 0; z < na; ++z)
+                        mrow[std::size_t(z)] +=
+                            lam[std::size_t(l) * n + c] * hp[std::size_t(i * n + c) * na + z];
+                double b2 = 0.0;
+                for (int z = 0; z < na; ++z)
+                    for (int z2 = 0; z2 < na; ++z2)
+                        b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
+                              mrow[std::size_t(z2)];
+                var += b2 / T;
+            }
+            if (var < 0) negative = true;
+            at(out, l, i) = var >= 0 ? std::sqrt(var) : NA;
+        }
+    if (negative) raiseError(err::SquareRootOfNegative);
+}

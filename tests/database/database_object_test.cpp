@@ -1,0 +1,298 @@
+// database_object_test.cpp - the open database object: commands that open it, its listing, queries and views.
+#include "command/command_interpreter.h"
+#include "command/line_runner.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "core/text_object.h"
+#include "database/database_object.h"
+#include "database/database_spec.h"
+#include "platform/database.h"
+#include "ui/headless_ui.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qx = platform::qxdb;
+
+namespace {
+
+class DatabaseObject : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::install(&ui_);
+        clearError();
+        resetErrorLog();
+        errorLog.maximum = 1;
+        commandInterpreter.setProgramRunning(true);
+        dir = std::filesystem::temp_directory_path() / ("qxdbobject-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "Macro.qdb").string();
+        ASSERT_EQ(run("WORKFILE Q 1990:1 1994:4"), 0);
+    }
+    void TearDown() override {
+        closeAllDatabases();
+        while (WorkfileList::count() > 0)
+            delete WorkfileList::at(0);
+        setCurrentWorkfile(nullptr);
+        commandInterpreter.setProgramRunning(false);
+        clearError();
+        resetErrorLog();
+        setDefaultDatabaseSpec(DBSpec());
+        databaseListingProgressHook = nullptr;
+        databaseListingProgressSeconds = 0.5;
+        qx::qx_dbase_cleanup();
+        std::filesystem::remove_all(dir);
+        ui::install(nullptr);
+    }
+    int run(const std::string& text) {
+        resetErrorLog();
+        executeTypedLine(vstring(text.c_str()));
+        return errorLog.stopCode;
+    }
+    // MACRO with series GDP, GDP_REAL, GDPX, M1 and a 25-character name.
+    qxDatabase* macro() {
+        EXPECT_EQ(run("DBCREATE \"" + path + "\" AS MACRO"), 0);
+        for (const char* line : {"SERIES GDP = @TREND", "SERIES GDP_REAL = 2", "SERIES GDPX = 3",
+                                 "SERIES M1 = 4", "STORE GDP GDP_REAL GDPX M1"})
+            EXPECT_EQ(run(line), 0) << line;
+        qxDatabase* d = findOpenDatabase(vstring("MACRO"));
+        EXPECT_NE(d, nullptr);
+        if (d != nullptr) {
+            DBIOSpecification* s = d->connectedStream(true);
+            EXPECT_NE(s, nullptr);
+            if (s != nullptr) EXPECT_EQ(qx::copy_record_by_name(s->handle(), "M1", "A_VERY_LONG_NAME_OF_25_CH", 0), 0);
+            d->closeStream();
+        }
+        return d;
+    }
+    std::vector<std::string> names(const qxDatabase& d) {
+        std::vector<std::string> out;
+        for (int i = 0; i < d.listing.count; ++i)
+            out.emplace_back(d.listing[i]->nameText());
+        return out;
+    }
+
+    ui::HeadlessUi ui_;
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(DatabaseObject, OpeningMakesOneObjectWithItsTitleAndAlias) {
+    ASSERT_EQ(run("DB \"" + path + "\" AS MACRO"), 0);
+    ASSERT_EQ(openDatabases().size(), 1u);
+    qxDatabase* d = openDatabases()[0];
+    EXPECT_EQ(d->typeCode(), 32);
+    EXPECT_STREQ(d->nameText(), "MACRO");
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(std::string(d->titleText().text()), "Quarix database: MACRO - (" + lower + ")");
+    EXPECT_STREQ(d->queryText.text(), "No Query");
+    EXPECT_STREQ(defaultDatabaseRecord().name.text(), "MACRO");
+
+    // A second DBOPEN, by path or alias, finds the same object.
+    EXPECT_EQ(run("DBOPEN \"" + path + "\""), 0);
+    EXPECT_EQ(run("DBOPEN MACRO"), 0);
+    EXPECT_EQ(openDatabases().size(), 1u);
+    // DBCREATE of it (483) still makes no second object.
+    run("DBCREATE \"" + path + "\"");
+    EXPECT_EQ(openDatabases().size(), 1u);
+
+    // OPEN of the file finds it too.
+    EXPECT_EQ(run("OPEN \"" + path + "\""), 0);
+    EXPECT_EQ(openDatabases().size(), 1u);
+}
+
+TEST_F(DatabaseObject, OpenOfADatabaseFileOpensIt) {
+    ASSERT_EQ(run("DBCREATE \"" + path + "\" AS MACRO"), 0);
+    closeAllDatabases();
+    ASSERT_TRUE(openDatabases().empty());
+    EXPECT_EQ(run("OPEN \"" + path + "\""), 0);
+    ASSERT_EQ(openDatabases().size(), 1u);
+    EXPECT_EQ(std::string(openDatabases()[0]->spec().path.text()), path);
+}
+
+TEST_F(DatabaseObject, RenamedFileTakesTheAliasAlong) {
+    ASSERT_EQ(run("DBCREATE \"" + path + "\" AS MACRO"), 0);
+    ASSERT_EQ(run("DBRENAME MACRO Money"), 0);
+    ASSERT_EQ(openDatabases().size(), 1u);
+    qxDatabase* d = openDatabases()[0];
+    EXPECT_STREQ(d->nameText(), "MONEY");
+    EXPECT_EQ(std::string(d->spec().path.text()), (dir / "Money.qdb").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Money.qdb"));
+    EXPECT_EQ(d->queryAll(0), 0);
+}
+
+TEST_F(DatabaseObject, AllListsEveryRowInNameOrderKeepingLongNames) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    nobject* view = d->makeView(10, 0);
+    EXPECT_EQ(view, d);
+    EXPECT_STREQ(d->queryText.text(), "Select name, type Order By name");
+    // The engine's name order ("_" before the letters).
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP", "GDP_REAL", "GDPX", "M1"}));
+    EXPECT_TRUE(d->listing.sorted);
+    EXPECT_TRUE(d->listing[0]->hasLongName());
+    EXPECT_EQ(d->listing.findByName("GDPX"), d->listing[3]);
+    for (int i = 0; i < d->listing.count; ++i)
+        EXPECT_EQ(d->listing[i]->objectType, 44);
+    EXPECT_STREQ(statusLineText(), "Query complete");
+}
+
+TEST_F(DatabaseObject, AdvancedSelectListPutsDescriptionAndLabelLast) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "label, freq, description, obs");
+    std::strcpy(q.condition, "name matches \"gdp*\"");
+    std::strcpy(q.order, "Name");
+    q.descending = 1;
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    EXPECT_STREQ(d->queryText.text(),
+                 "Select name, type, freq, obs, description, label Where name matches \"gdp*\" Order By name desc");
+    EXPECT_EQ(d->extraColumns, 1);
+    EXPECT_EQ(d->columnCodes, (std::vector<int>{4, 9}));
+    // The library's order, as asked: descending, letter case ignored.
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"GDPX", "GDP_REAL", "GDP"}));
+    // GDP: 20 observations, the stored description, no label; the frequency
+    // column is not yet filled by STORE (0).
+    ASSERT_NE(d->listing[2]->description, nullptr);
+    EXPECT_EQ(*d->listing[2]->description, std::string("0\x01\x04") + "20\x01\x09" + "name=\"GDP\",");
+}
+
+TEST_F(DatabaseObject, AColumnWithoutACodeFirstGivesNoCodes) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "name, type, *, label, freq");
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    EXPECT_STREQ(d->columns.text(), "name, type, freq, label");
+    d->columns = "name, type, label, freq";
+    d->needsQuery = 1;
+    d->refreshContents();
+    ASSERT_FALSE(errorPending());
+    EXPECT_TRUE(d->columnCodes.empty());
+    ASSERT_NE(d->listing[1]->description, nullptr);
+    EXPECT_EQ(*d->listing[1]->description, ", 0");
+}
+
+TEST_F(DatabaseObject, UnknownColumnsAndBadConditionsAreRefused) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->queryAll(0), 0);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "name; drop table objects");
+    EXPECT_EQ(d->applyAdvancedQuery(q, 0), 1);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseError);
+    clearError();
+    AdvQueryTransfer bad;
+    std::strcpy(bad.condition, "name matches \"x\" or 1=1");
+    EXPECT_EQ(d->applyAdvancedQuery(bad, 0), 1);
+    clearError();
+    // The database is whole: All lists everything again.
+    EXPECT_EQ(d->queryAll(0), 0);
+    EXPECT_EQ(d->listing.count, 5);
+}
+
+TEST_F(DatabaseObject, TypeConditionsTakeTypeWords) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    ObFilter f;
+    f.typeSelected.fill(0);
+    f.typeSelected[44] = 1;
+    f.matchesAll = 0;
+    f.namePatterns = "M*";
+    f.displayFields.fill(0);
+    f.displayFields[0] = 1; // freq
+    ASSERT_EQ(d->applyEasyQuery(f, 0), 0);
+    EXPECT_STREQ(d->queryText.text(), "Select name, type, freq Where name matches \"m*\" and type=series Order By name");
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"M1"}));
+    EXPECT_EQ(d->queryKind, 1);
+}
+
+TEST_F(DatabaseObject, DeletingRowsNeedsNoNewQueryAndMarksAConditionOutOfDate) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->queryAll(0), 0);
+    d->deleteObjects(vstring("GDP*"));
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "M1"}));
+    EXPECT_STREQ(d->queryText.text(), "Select name, type Order By name"); // no condition in force
+
+    AdvQueryTransfer q;
+    std::strcpy(q.condition, "name matches \"*\"");
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    EXPECT_EQ(run("DELETE MACRO::M1"), 0);
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH"}));
+    EXPECT_STREQ(d->queryText.text(), "Out of date query");
+
+    // A store adds its row, replacing a row of the same name.
+    EXPECT_EQ(run("STORE GDP"), 0);
+    EXPECT_EQ(run("STORE GDP"), 0);
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP"}));
+}
+
+TEST_F(DatabaseObject, ABreakKeepsTheRowsRead) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    databaseListingProgressSeconds = 0;
+    databaseListingProgressHook = [](qxDatabase&, int rows) {
+        if (rows == 2) raiseError(err::UserBreak);
+    };
+    EXPECT_EQ(d->queryAll(0), 0);
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP"}));
+    EXPECT_STREQ(statusLineText(), "Query aborted by user");
+}
+
+TEST_F(DatabaseObject, RowsColourAndTypeByClass) {
+    const struct {
+        const char* name;
+        std::uint32_t colour;
+    } cases[] = {{"GDP", SystemWindowTextColor}, {"C", DbEntryRed}, {"1X", DbEntryRed}, {"GDP(3)", SystemWindowTextColor}};
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    for (const auto& c : cases) {
+        dbEntry* row = d->makeEntry(c.name, 44, nullptr);
+        EXPECT_EQ(row->listColor(), c.colour) << c.name;
+        delete row;
+    }
+    EXPECT_EQ(dbEntry("x", 44, nullptr, 2).listColor(), DbEntryGreen);
+    EXPECT_EQ(dbEntry("x", 44, nullptr, 3).listColor(), DbEntryBlue);
+    EXPECT_EQ(objectTypeCodeFromName("statespace"), 13);
+    EXPECT_EQ(objectTypeCodeFromName("group"), 38);
+    EXPECT_EQ(objectTypeCodeFromName("widget"), 45);
+}
+
+TEST_F(DatabaseObject, ViewsPackCheckAndSummary) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    int code = 13;
+    EXPECT_EQ(d->runProc(code, nullptr, vstring()), 0);
+    EXPECT_EQ(code, 10);
+    nobject* check = d->makeView(14, 0);
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(check->typeCode(), TypeText);
+    EXPECT_EQ(std::string(static_cast<TextObject*>(check)->text()), "No errors were found in " + path);
+    delete check;
+    nobject* summary = d->makeView(25, 0);
+    ASSERT_NE(summary, nullptr);
+    const std::string text = static_cast<TextObject*>(summary)->text();
+    EXPECT_NE(text.find("Objects: 5\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Packable space: "), std::string::npos);
+    delete summary;
+    // A view that is not built answers the database with 400 reported.
+    EXPECT_EQ(d->makeView(26, 0), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
+}
+
+} // namespace
