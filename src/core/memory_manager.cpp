@@ -47,7 +47,7 @@ constexpr std::int64_t StringCapacity = 3072;
 // (the pools are one system allocation to the sanitizer, which sees no
 // edge between their cells). Release builds have no red zone.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::int64_t RedZone = 16;
+constexpr std::int64_t RedZone = QuarixObjectAllocator::RedZoneBytes;
 void poisonRedZone(void* p, std::int64_t n) {
     ASAN_POISON_MEMORY_REGION(static_cast<char*>(p) + n, RedZone);
 }

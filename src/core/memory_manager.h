@@ -49,6 +49,13 @@ class QuarixObjectAllocator : public Allocator {
     static constexpr std::int64_t SmallLimit = 128;
     static constexpr std::int64_t MediumLimit = 4096;
     static constexpr std::int64_t LargeLimit = 31744;
+    // The poisoned bytes after every object block in sanitized builds (0
+    // otherwise): see memory_manager.cpp.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::int64_t RedZoneBytes = 16;
+#else
+    static constexpr std::int64_t RedZoneBytes = 0;
+#endif
 
     // The three size classes on space. Their table capacities scale with
     // capacityReservation (memory::scaledCapacity); at or below the classic

@@ -67,10 +67,14 @@ TEST_F(ObjectClasses, ClassesHaveTheirBlockSizes) {
     EXPECT_STREQ(objects.mediumClass().allocatorName(), "Object Medium");
     EXPECT_STREQ(objects.largeClass().allocatorName(), "Object Large");
     EXPECT_STREQ(objects.allocatorName(), "Object");
-    // A 10-byte object takes a 24-byte cell (g = 8).
+    // A 10-byte object takes a 24-byte cell (g = 8); under AddressSanitizer
+    // its red zone comes on top.
     const std::int64_t top = objects.smallClass().blockAt(0).top();
     void* p = objects.allocate(10);
-    EXPECT_EQ(objects.smallClass().blockAt(0).top() - top, 24);
+    EXPECT_EQ(objects.smallClass().blockAt(0).top() - top,
+              objects.smallClass().cellSizeFor(10 + QuarixObjectAllocator::RedZoneBytes));
+    EXPECT_EQ(QuarixObjectAllocator::RedZoneBytes == 0 ? 24 : 40,
+              objects.smallClass().blockAt(0).top() - top);
     objects.release(p);
 }
 
