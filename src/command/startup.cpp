@@ -38,6 +38,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "statespace/state_space.h"
 #include "var/var.h"
 
 #include <string>
@@ -63,6 +64,7 @@ void installEngineServices() {
     installDatabaseServices();
     installVarServices();
     installCointServices();
+    installStateSpaceServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

@@ -2,7 +2,7 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < dist < database < var < coint < shell < command
+#   < stats < foreign < dist < database < var < coint < statespace < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
 # implementations (headless, Qt) belong to the program.
@@ -41,8 +41,9 @@ rank() {
     database) echo 17 ;;
     var) echo 18 ;;
     coint) echo 19 ;;
-    shell) echo 20 ;;
-    command) echo 21 ;;
+    statespace) echo 20 ;;
+    shell) echo 21 ;;
+    command) echo 22 ;;
     *) echo "" ;;
     esac
 }
