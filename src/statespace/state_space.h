@@ -80,6 +80,24 @@ class StateSpace : public RPNModel {
     // APPEND: the line is added to the specification and the estimates go.
     void appendSpecLine(const vstring& line);
 
+    // ---- the specification ----
+    // Clears the parse fields and reads the specification's lines into the
+    // name lists, counts and line table (sspace_parser.cpp); errors 84, 14,
+    // 701, 702, 713 as the pending error.
+    void parseSpecification();
+    void parseSpec();
+    // The 0-based position of the name among the words of `errorNames`; -1.
+    int errorIndex(const vstring& name) const;
+    // Reads "VAR(e)" or "COV(e1, e2)" into the positions of the errors:
+    // error 14 for another shape, 711 for an error never declared. The line
+    // text is the variance line in double quotes.
+    void parseVarianceTarget(const vstring& left, int& row, int& column, const vstring& lineText);
+    // The text line of the k-th recorded line of a kind; -1 when none.
+    int recordedLine(int kind, int k) const;
+    int stateLine(int k) const { return recordedLine(1, k); }
+    int signalLine(int k) const { return recordedLine(0, k); }
+    int varianceLine(int k) const { return recordedLine(2, k); }
+
     // Puts the estimates into the workfile's coefficient vectors; with save
     // the values they held are kept in `savedCoefs` first. Nothing without
     // estimates or coefficients. 1, or 0 with the error pending.
