@@ -3,6 +3,9 @@
 #include "statespace/state_space.h"
 
 #include "core/disk_buffer.h"
+#include "core/engine_clock.h"
+#include "core/text_utils.h"
+#include "estimation/equation_representations.h"
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
@@ -21,6 +24,7 @@
 #include "workfile/workfile_list.h"
 
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -339,6 +343,52 @@ void StateSpace::restoreSavedCoefs() {
     savedCoefs.reset();
 }
 
+StateSpace* StateSpace::makeFilter(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    if (estimated != 1) {
+        notValid();
+        return nullptr;
+    }
+    commitEdits();
+    installEstimatedCoefs(true);
+    if (errorPending()) return nullptr;
+    auto made = std::make_unique<StateSpace>();
+    const std::time_t now = static_cast<std::time_t>(engineTimeSeconds());
+    vstring head("' Created from Sspace ");
+    head.append(nameText());
+    head.append(" on ");
+    head.append(formatDate(now));
+    head.append(" at ");
+    head.append(formatTime(now));
+    made->appendLine(head);
+    // Each line with the current coefficient values in place of the
+    // coefficients; the PARAM lines go.
+    const int lines = indexLines();
+    for (int n = 0; n < lines && !errorPending(); ++n) {
+        const vstring* read = lineAt(n);
+        if (read == nullptr) break;
+        vstring line;
+        line.assignUpper(read->text());
+        vstring replaced = substituteCoefficients(line, coefficientNames, false);
+        trimTextBlanks(replaced);
+        const std::vector<std::string> first = blankSeparated(replaced.text());
+        if (first.empty() || first[0] == "PARAM" || first[0] == "@PARAM") continue;
+        made->appendLine(vstring());
+        made->appendLine(replaced);
+    }
+    made->sampleText = sampleText;
+    restoreSavedCoefs();
+    if (errorPending()) return nullptr;
+    StateSpace* result = made.release();
+    if (!newName.empty()) {
+        if (result->rename(newName, 1, 1)) return result;
+        // The naming failed: said at once, and the object shown untitled.
+        reportError();
+    }
+    result->show(0, 1);
+    return result;
+}
+
 // ---------------------------------------------------------------------------
 // Views and procedures
 
@@ -396,15 +446,18 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         if (options != nullptr)
             for (int i = 0; i < StateSpaceOptionCount; ++i)
                 estOptions[std::size_t(i)] = options[i];
+        // The specification is read and its errors reported; the filter
+        // that estimates it is not built yet.
+        parseSpecification();
+        if (errorPending()) return 0;
         raiseError(err::NotYetImplemented);
         return 0;
-    case 106:
-        if (estimated != 1) {
-            notValid();
-            return 0;
-        }
-        raiseError(err::NotYetImplemented);
-        return 0;
+    case 106: {
+        vstring name(arguments);
+        trimTextBlanks(name);
+        makeFilter(name);
+        return errorPending() ? 0 : 1;
+    }
     case 102:
     case 103:
     case 105:

@@ -98,6 +98,12 @@ class StateSpace : public RPNModel {
     int signalLine(int k) const { return recordedLine(0, k); }
     int varianceLine(int k) const { return recordedLine(2, k); }
 
+    // MAKEFILTER: a new object whose text is this one's with the estimates
+    // in place of the coefficients and no PARAM lines, under a comment line
+    // saying where it came from; named (and not shown) with a name, shown
+    // untitled otherwise. Error 635 without estimates.
+    StateSpace* makeFilter(const vstring& newName);
+
     // Puts the estimates into the workfile's coefficient vectors; with save
     // the values they held are kept in `savedCoefs` first. Nothing without
     // estimates or coefficients. 1, or 0 with the error pending.

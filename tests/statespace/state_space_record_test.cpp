@@ -326,3 +326,34 @@ TEST_F(StateSpaceRecordTest, DamagedRecordsAreRefusedOrReadWithinLimits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StateSpaceRecordTest, MakeFilterPutsTheEstimatesInPlaceOfTheCoefficients) {
+    StateSpace* ss = estimatedFixture("SS1");
+    auto* c = dynamic_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
+    ASSERT_NE(c, nullptr);
+    c->elements()[0] = 7;
+    StateSpace* made = ss->makeFilter(vstring("F1"));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->nameText(), "F1");
+    EXPECT_STREQ(made->sampleText.text(), "1951 2000");
+    EXPECT_EQ(made->estimated, 0);
+    // QUARIX_FIXED_TIME is 2000-01-01T12:00:00.
+    EXPECT_EQ(std::string(made->text(), made->textLength()),
+              "' Created from Sspace SS1 on 01/01/00 at 12:00\r\n"
+              "\r\n@SIGNAL Y = 0.5 + SV1 + [VAR = EXP(-1)]\r\n"
+              "\r\n@STATE SV1 = SV1(-1) + [ENAME = E1, VAR = EXP(2)]\r\n"
+              "\r\n@EVAR VAR(E1) = 1\r\n");
+    // The coefficient vector has its own value back.
+    EXPECT_EQ(c->elements()[0], 7);
+    EXPECT_EQ(ss->savedCoefs, nullptr);
+
+    StateSpace plain;
+    EXPECT_EQ(plain.makeFilter(vstring("F2")), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::EstimatesNotValid);
+    clearError();
+}
+
+} // namespace

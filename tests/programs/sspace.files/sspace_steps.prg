@@ -22,6 +22,15 @@ ss1.makeresids
 ss1.ml
 ss1.makestate sv
 
+' ML reads the specification first and reports what is wrong with it.
+sspace bad
+bad.append @state sv1 = sv1(-1)
+bad.append y = x [var = 1]
+bad.ml
+sspace nosignal
+nosignal.append @param c(1) 1
+nosignal.ml
+
 ' A name that holds another kind of object; a copy keeps the text.
 sspace y
 copy ss1 ss2
