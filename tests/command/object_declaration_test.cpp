@@ -167,7 +167,9 @@ TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
         EXPECT_EQ(made->typeCode(), TypeSspace);
     }
     // A name that holds another kind of object.
-    EXPECT_EQ(run("SSPACE V1"), err::ExistsWithWrongType);
+    EXPECT_EQ(run("SSPACE V1"), -1);
+    EXPECT_NE(out_.str().find("V1  already exists and is of the wrong type"), std::string::npos)
+        << out_.str();
 }
 
 TEST_F(ObjectDeclarationTest, NewAloneAsksInTheNewObjectDialog) {
