@@ -9,6 +9,8 @@
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "statespace/state_space.h"
+#include "ui/headless_ui.h"
+#include "ui/ui.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -354,6 +356,54 @@ TEST_F(StateSpaceRecordTest, MakeFilterPutsTheEstimatesInPlaceOfTheCoefficients)
     EXPECT_EQ(plain.makeFilter(vstring("F2")), nullptr);
     EXPECT_EQ(pendingErrorCode(), err::EstimatesNotValid);
     clearError();
+}
+
+} // namespace
+
+namespace {
+
+// An editor pane that holds edited text and hands it back when asked.
+class EditedPane : public TextPaneLink {
+  public:
+    explicit EditedPane(TextObject& text) : text_(text) {}
+    void commitText(bool) override { text_.storeEditedText("X = 1\r\n", 7); }
+    void appendLine(const vstring&) override {}
+    void insertText(const char*, std::uint32_t) override {}
+    void switchToEncrypted() override {}
+
+  private:
+    TextObject& text_;
+};
+
+// Edits of an estimated object are kept out until the question is answered
+// Yes; a save without that answer still writes the stored text.
+TEST_F(StateSpaceRecordTest, UnconfirmedEditsOfAnEstimatedObjectAreNotSaved) {
+    StateSpace* ss = estimatedFixture("SS1");
+    EditedPane pane(*ss);
+    ss->editorPane = &pane;
+    ui::headless().queueAnswer(ui::IdNo);
+    const Bytes a = saved("a.wf1");
+    ss->editorPane = nullptr;
+    EXPECT_EQ(ss->estimated, 1);
+    EXPECT_EQ(std::string(ss->text(), ss->textLength()), Spec);
+    const std::size_t at = recordOf(a, "SS1");
+    EXPECT_EQ(std::memcmp(&a[at + 622 + 36], Spec, std::strlen(Spec)), 0);
+    // APPEND refuses silently while the question is not answered Yes.
+    ss->editorPane = &pane;
+    ui::headless().queueAnswer(ui::IdCancel);
+    int code = 107;
+    EXPECT_EQ(ss->runProc(code, nullptr, vstring("@STATE SV2 = SV2(-1)")), 0);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
+    clearError();
+    ss->editorPane = nullptr;
+    EXPECT_EQ(ss->estimated, 1);
+    // Yes takes the edits and drops the estimates.
+    ss->editorPane = &pane;
+    ui::headless().queueAnswer(ui::IdYes);
+    EXPECT_EQ(ss->commitSpecEdits(), 1);
+    ss->editorPane = nullptr;
+    EXPECT_EQ(ss->estimated, 0);
+    EXPECT_EQ(std::string(ss->text(), ss->textLength()), "X = 1\r\n");
 }
 
 } // namespace
