@@ -107,7 +107,7 @@ forward=$(
         grep -rHE '^[[:space:]]*(class|struct)[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*;' \
             --include='*.h' --include='*.cpp' --include='*.inc' platform ui src |
             sed -E 's/^([^:]*):[[:space:]]*(class|struct)[[:space:]]+([A-Za-z0-9_]+).*/F \1 \3/'
-    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign dist database var coint shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
+    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign dist database var coint statespace shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
         function layer(f,  p) { sub(/^src\//, "", f); p = index(f, "/"); return substr(f, 1, p - 1) }
         function rankOf(f,  l) { l = layer(f); return (l in R) ? R[l] + 0 : -1 }
         BEGIN { n = split(ranks, a, " "); for (i = 1; i <= n; i++) { split(a[i], b, ":"); R[b[1]] = b[2] } }
