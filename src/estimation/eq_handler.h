@@ -201,6 +201,12 @@ class EqHandler : public BaseHandler {
     // are x's regressors then column 0.
     bool crossProductSolve(const std::vector<DataColumn>& x,
                            const std::vector<const DataColumn*>& columns, std::vector<double>& b);
+    // The regressors (indexes into `variables`, 1 to k, ascending) that the
+    // regressors before them explain but for a squared share below
+    // tolerance (|r_jj|^2 / ||x_j||^2 of the QR factor), over the prepared
+    // sample. Well-conditioned regressors pass a Cholesky test of their
+    // cross product first and are never folded.
+    std::vector<int> collinearRegressors(double tolerance);
     // covariance := R^-1 R^-T from rFactor.
     void inverseFromFactor();
     void computeFitStatistics();

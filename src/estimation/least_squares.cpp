@@ -691,6 +691,37 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     extendedResiduals = true;
 }
 
+std::vector<int> EqHandler::collinearRegressors(double tolerance) {
+    std::vector<int> out;
+    if (errorPending()) return out;
+    const int k = static_cast<int>(variables.size()) - 1;
+    if (k <= 0) return out;
+    std::vector<const DataColumn*> columns;
+    for (int j = 1; j <= k; ++j)
+        columns.push_back(&variables[static_cast<std::size_t>(j)]);
+    const DataColumn* w = hasWeights ? &weightSeries : nullptr;
+    // A pivot share of at least CrossProductCondition^2 in the Cholesky
+    // factor of the cross product bounds every share far above the
+    // tolerance: nothing is collinear.
+    if (tolerance < CrossProductCondition * CrossProductCondition) {
+        const std::vector<double> a = crossProductOfColumns(columns, sampleRuns, w);
+        TriangularMatrix crossProduct(k);
+        if (errorPending()) return out;
+        for (int j = 0; j < k; ++j)
+            for (int i = j; i < k; ++i)
+                *crossProduct.cellAddress(j, i) = a[static_cast<std::size_t>(j) * k + i];
+        const int failed =
+            crossProduct.choleskyFactor(0, CrossProductCondition * CrossProductCondition);
+        if (pendingErrorCode() == err::NearSingularMatrix) clearError();
+        if (errorPending()) return out;
+        if (failed < 0) return out;
+    }
+    const FoldResult fold = foldColumns(columns, sampleRuns, w);
+    for (int j = 0; j < k; ++j)
+        if (!(diagonalShare(fold, k, j) >= tolerance)) out.push_back(j + 1);
+    return out;
+}
+
 void EqHandler::inverseFromFactor() {
     TriangularMatrix* v = coefCovariance();
     if (errorPending() || v == nullptr) return;
