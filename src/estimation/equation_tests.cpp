@@ -708,38 +708,14 @@ std::string powerOperand(const std::string& term) {
     return "(" + term + ")";
 }
 
-// The terms of an auxiliary regression over the sample that are dropped as
-// collinear (indexes into
-// terms, the dependent being 0).
-std::vector<int> collinearTerms(const std::vector<std::string>& terms, const vstring& sampleText) {
-    std::vector<int> dropped;
-    if (errorPending()) return dropped;
-    Equation probe;
-    probe.clearAll();
-    probe.specText = vstring(joinedWords(terms).c_str());
-    probe.sampleText = sampleText;
-    probe.familyCode = MethodCode::LeastSquares;
-    probe.methodCode = MethodCode::LeastSquares;
-    probe.newEstimator(1, 0, 0);
-    if (!errorPending() && probe.handler != nullptr) {
-        EqHandler& h = *probe.handler;
-        h.prepareEstimation();
-        // Each plain term is one column of the handler's data. With fewer
-        // observations than regressors the estimation says so itself.
-        if (!errorPending() && h.variables.size() == terms.size() &&
-            h.obsCount >= static_cast<int>(terms.size()) - 1)
-            dropped = h.collinearRegressors(CollinearShare);
-    }
-    probe.releaseHandler();
-    return dropped;
-}
-
-// Estimates an auxiliary regression by least squares without options.
+// Estimates an auxiliary regression without options: least squares with
+// method code 11 (regressors collinear with the ones before them dropped)
+// or 1.
 bool estimateAuxiliary(TestEquation& test, const std::string& specification,
-                       const vstring& sampleText) {
+                       const vstring& sampleText, int method = MethodCode::LeastSquares) {
     if (errorPending()) return false;
     static const vstring noOptions[EquationOptionCount];
-    test.equation.setSpecificationAndEstimate(MethodCode::LeastSquares,
+    test.equation.setSpecificationAndEstimate(method,
                                               vstring(specification.c_str()), noOptions, nullptr,
                                               &sampleText, &test.scratch);
     return !errorPending() && test.equation.hasEstimates;
@@ -804,15 +780,21 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
     TestEquation test;
     {
         SavedCoefficients saved(eq);
-        const std::vector<int> collinear = collinearTerms(terms, sampleText);
-        for (auto it = collinear.rbegin(); it != collinear.rend(); ++it) {
-            if (dropped != nullptr) dropped->insert(dropped->begin(), terms[std::size_t(*it)]);
-            terms.erase(terms.begin() + *it);
-        }
-        estimateAuxiliary(test, joinedWords(terms), sampleText);
+        estimateAuxiliary(test, joinedWords(terms), sampleText, MethodCode::AuxiliaryRegression);
     }
     if (errorPending()) return nullptr;
     const Equation& a = test.equation;
+    if (dropped != nullptr && a.meanCoefficientNames != nullptr) {
+        // The terms the regression no longer names.
+        const std::vector<std::string> kept = textWords(a.meanCoefficientNames->text());
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < terms.size(); ++i) {
+            if (at < kept.size() && upperCased(kept[at]) == upperCased(terms[i]))
+                ++at;
+            else
+                dropped->push_back(terms[i]);
+        }
+    }
     TestStatistics made;
     made.n = truncated(testStatistic(a, Stat::Observations));
     made.k1 = truncated(testStatistic(a, Stat::CoefficientCount));
