@@ -119,7 +119,8 @@ void BM_BreuschGodfrey4(benchmark::State& state) {
 }
 
 void BM_WhiteNoCrossTerms(benchmark::State& state) {
-    runTest(state, whiteWithoutCrossTerms, "", "goal: with RESET, Chow and BG 4 <= 300 ms together");
+    runTest(state, whiteWithoutCrossTerms, "",
+            "goal: with RESET, Chow and BG 4 <= 300 ms together");
 }
 
 } // namespace

@@ -715,9 +715,8 @@ bool estimateAuxiliary(TestEquation& test, const std::string& specification,
                        const vstring& sampleText, int method = MethodCode::LeastSquares) {
     if (errorPending()) return false;
     static const vstring noOptions[EquationOptionCount];
-    test.equation.setSpecificationAndEstimate(method,
-                                              vstring(specification.c_str()), noOptions, nullptr,
-                                              &sampleText, &test.scratch);
+    test.equation.setSpecificationAndEstimate(method, vstring(specification.c_str()), noOptions,
+                                              nullptr, &sampleText, &test.scratch);
     return !errorPending() && test.equation.hasEstimates;
 }
 

@@ -711,7 +711,7 @@ void EqHandler::dropRegressors(const std::vector<int>& dropped) {
     auto withoutWords = [&](const vstring* text) {
         std::vector<std::string> words;
         std::string word;
-        for (const char* c = text->text(); ; ++c) {
+        for (const char* c = text->text();; ++c) {
             if (*c == ' ' || *c == '\0') {
                 if (!word.empty()) words.push_back(word);
                 word.clear();
