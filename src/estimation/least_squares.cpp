@@ -344,8 +344,6 @@ void EqHandler::estimate(series* given) {
         estimateBinary();
     else if (familyCode == MethodCode::CountFamily)
         estimateCount();
-    else if (arma != nullptr && familyCode == MethodCode::Gmm)
-        raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)
         estimateARMA();
     else if (familyCode == MethodCode::Gmm)

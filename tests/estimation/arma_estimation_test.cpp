@@ -298,10 +298,11 @@ TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
     estimate(explicitTerms, MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
-    // GMM with ARMA errors is not built.
+    // GMM with an AR term needs an instrument for each coefficient, the
+    // AR coefficient included.
     Equation gmm;
     estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::OrderConditionViolated);
     clearError();
 }
 
