@@ -5,8 +5,9 @@
 // are filtered through the AR polynomial into w and the MA polynomial is
 // inverted into the innovations e (with backcast presample innovations
 // unless the option Z is given); the estimates minimise the sum of e(t)^2
-// over the sample with the shared optimiser in its Marquardt
-// sum-of-squares mode.
+// over the sample (of w(t)e(t))^2 under weights) with the shared optimiser
+// in its Marquardt sum-of-squares mode. GMM minimises e'Z W Z'e in two
+// steps instead, W = (Z'Z)^-1 and then S^-1 of the first step's moments.
 //
 // The derivatives the optimiser steps with: a regression coefficient's
 // column is its regressor filtered through the AR polynomial (for TSLS the
@@ -156,10 +157,29 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
         if (failed && handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
         return;
     }
+    // Weighted least squares: each row times its squared weight (the rows
+    // are the sample's included observations in order).
+    std::vector<double> weighted;
+    if (handler->hasWeights) {
+        const sample& over = *handler->estimationSample;
+        std::vector<double> square;
+        square.reserve(static_cast<std::size_t>(n));
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) {
+                const double w = handler->weightSeries.at(t);
+                square.push_back(w * w);
+            }
+        weighted.resize(static_cast<std::size_t>(p) * n);
+        for (int c = 0; c < p; ++c)
+            for (int i = 0; i < n; ++i)
+                weighted[static_cast<std::size_t>(c) * n + i] =
+                    d[static_cast<std::size_t>(c) * n + i] * square[static_cast<std::size_t>(i)];
+    }
     // Four partial sums per product; an NA anywhere makes its sums NA.
     bool missing = false;
     for (int c = 0; c < p; ++c) {
-        const double* a = d + static_cast<std::size_t>(c) * n;
+        const double* a = weighted.empty() ? d + static_cast<std::size_t>(c) * n
+                                           : weighted.data() + static_cast<std::size_t>(c) * n;
         for (int r = c; r < p; ++r) {
             const double* b = d + static_cast<std::size_t>(r) * n;
             double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
@@ -247,9 +267,14 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
     } else {
         std::copy(w + over.first, w + over.last + 1, e + over.first);
     }
+    // Under weights the sum is that of the weighted innovations.
+    const DataColumn* weight = hasWeights ? &weightSeries : nullptr;
     double ssr = 0.0;
-    for (int t = over.first; t <= over.last; ++t)
-        if (over.isIncluded(t)) ssr += e[t] * e[t];
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double v = weight != nullptr ? weight->at(t) * e[t] : e[t];
+        ssr += v * v;
+    }
     // The coefficients these residuals belong to (when they are the run's).
     armaWork.evaluatedAt.clear();
     if (e == armaWork.e.data())
