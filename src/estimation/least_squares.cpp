@@ -346,8 +346,6 @@ void EqHandler::estimate(series* given) {
         estimateBinary();
     else if (familyCode == MethodCode::CountFamily)
         estimateCount();
-    else if (arma != nullptr && familyCode == MethodCode::Gmm)
-        raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)
         estimateARMA();
     else if (familyCode == MethodCode::Gmm)
@@ -1074,8 +1072,8 @@ double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
     const int n = resid->observationCount();
     if (arma != nullptr) {
         // With ARMA terms the residuals are the innovations: the structural
-        // residuals through the AR and MA filters (weighted ARMA estimation
-        // is not offered, so w is not used).
+        // residuals through the AR and MA filters, unweighted (the sum
+        // returned is weighted under weights).
         if (estimationSample == nullptr || estimationSample->last >= n) {
             raiseError(err::InternalError);
             return NA;
@@ -1283,7 +1281,16 @@ void EqHandler::computeFitStatistics() {
     if (hasWeights && !errorPending()) {
         delete results.unweightedStatistics;
         results.unweightedStatistics = new summary_stat();
-        summaryStatistics(*results.unweightedStatistics, residuals, nullptr, 0);
+        // ARMA residuals are the innovations already in the series: their
+        // own sum of squares (a list's linear pass would form others).
+        double unweightedSSR = 0.0;
+        if (arma != nullptr) {
+            const double* e = residuals->values();
+            for (int t = over.first; t <= over.last; ++t)
+                if (over.isIncluded(t)) unweightedSSR += e[t] * e[t];
+            if (!(unweightedSSR > 0)) unweightedSSR = 1e-300;
+        }
+        summaryStatistics(*results.unweightedStatistics, residuals, nullptr, unweightedSSR);
         results.unweightedStatistics->setValue(Stat::DroppedAtEnds, trimmed);
         results.unweightedStatistics->setValue(Stat::ExcludedInside, over.excludedCount);
     }
