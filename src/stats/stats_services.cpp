@@ -12,6 +12,7 @@
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
@@ -62,4 +63,5 @@ void installStatisticsServices() {
     installHpFilterViewBuilder();
     installSmoothViewBuilder();
     installResampleViewBuilder();
+    installPcompViewBuilder();
 }
