@@ -14,6 +14,7 @@
 #include "stats/hp_filter.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
+#include "stats/seasonal_driver.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
 
@@ -64,4 +65,5 @@ void installStatisticsServices() {
     installSmoothViewBuilder();
     installResampleViewBuilder();
     installPcompViewBuilder();
+    installSeasonalAdjustViewBuilder();
 }
