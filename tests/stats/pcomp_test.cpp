@@ -195,6 +195,9 @@ TEST_F(PcompTest, BadNamesAndShortGroupsStopBeforeTheComputation) {
         EXPECT_EQ(currentWorkfile()->findObject(c.notMade, 0, false), nullptr) << c.command;
     }
     EXPECT_EQ(find<Vector>("E1"), nullptr);
+    // Texts over the dialog's field limits: a 300-character name is no name.
+    EXPECT_EQ(run("g.pcomp " + std::string(300, 'P')), err::IllegalOrReservedName);
+    EXPECT_EQ(run("g.pcomp(eigval=" + std::string(30, 'L') + ")"), err::IllegalOrReservedName);
     ASSERT_EQ(run("group one x"), 0);
     EXPECT_EQ(run("one.pcomp"), err::ComponentsNeedTwoSeries);
     ASSERT_EQ(run("smpl 1 1"), 0);
