@@ -25,6 +25,7 @@
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/unitroot.h"
 #include "stats/xtab.h"
@@ -571,6 +572,19 @@ void bootStrapFields(Exchange& x) {
         x.disable(id, off);
 }
 
+// PCOMP's dialog edits the caller's record (stats/pcomp.h).
+void pcompFields(Exchange& x) {
+    auto* dialog = dynamic_cast<PrincipalComponentsDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    PcompRecord& r = dialog->record();
+    x.state(3601, r.correlation);
+    x.state(3602, r.covariance);
+    x.state(3603, r.dof);
+    x.text(3604, r.names);
+    x.text(3605, r.eigenvalueName);
+    x.text(3606, r.eigenvectorName);
+}
+
 void bootStrapNotify(int id) {
     if (BootStrapDialog* dialog = BootStrapDialog::active()) dialog->controlNotified(id);
 }
@@ -705,6 +719,7 @@ const Binding Bindings[] = {
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
+    {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},

@@ -1,15 +1,16 @@
-// equation_tests_bench.cpp - the RESET and Chow breakpoint tests of least squares on a constant
-// and 10 regressors at 1,000,000 observations.
+// equation_tests_bench.cpp - the RESET, Chow breakpoint, Breusch-Godfrey and White tests of
+// least squares on a constant and 10 regressors at 1,000,000 observations.
 //
 // The data are those of least_squares_bench.cpp: fixed-seed uniform
 // regressors on (-1, 1) and y a known combination of them plus a small
 // disturbance. Before timing, each test runs once and its result is checked
 // (RESET: the fitted powers add nothing, so F is small and its probability
-// not tiny; Chow: the subsamples fit, so the statistics are finite).
+// not tiny; Chow: the subsamples fit, so the statistics are finite; the
+// Breusch-Godfrey test with 4 lags and White's test without cross terms:
+// finite statistics over all observations).
 //
-// Goal (with the Breusch-Godfrey and White tests built elsewhere): the four
-// views together at most 300 ms in a release build; each test here prints
-// its own time beside that goal.
+// Goal: the four views together at most 300 ms in a release build; each
+// test here prints its own time beside that goal.
 #include "bench_check.h"
 #include "command/program_runner.h"
 #include "core/na.h"
@@ -104,7 +105,27 @@ void BM_ChowBreakpoint(benchmark::State& state) {
             "goal: with RESET, BG 4 and White <= 300 ms together");
 }
 
+ExtendedRegTable* breuschGodfrey(Equation& eq, const vstring& text, TestStatistics* values) {
+    return serialCorrelationTest(eq, text, values);
+}
+
+ExtendedRegTable* whiteWithoutCrossTerms(Equation& eq, const vstring& text,
+                                         TestStatistics* values) {
+    return heteroskedasticityTest(eq, 1, text, values);
+}
+
+void BM_BreuschGodfrey4(benchmark::State& state) {
+    runTest(state, breuschGodfrey, "4", "goal: with RESET, Chow and White <= 300 ms together");
+}
+
+void BM_WhiteNoCrossTerms(benchmark::State& state) {
+    runTest(state, whiteWithoutCrossTerms, "",
+            "goal: with RESET, Chow and BG 4 <= 300 ms together");
+}
+
 } // namespace
 
 BENCHMARK(BM_Reset2)->Arg(Observations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChowBreakpoint)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BreuschGodfrey4)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteNoCrossTerms)->Arg(Observations)->Unit(benchmark::kMillisecond);

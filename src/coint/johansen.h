@@ -80,6 +80,10 @@ struct RestrictedResult {
 // (statistic 0) test at level 5 or 1 for trend code 0 .. 4 and i = n - r - 1
 // below 11, in single precision; NA otherwise.
 float johansenCriticalValue(int trendCode, int i, int level, int statistic);
+// The stars of a rank-test statistic in the table: 2 above its 1% value, 1
+// above its 5% value, else 0. A statistic equal to a value gets no star
+// (the indicated rank still counts it as a rejection).
+int rejectionStars(double statistic, float fivePercent, float onePercent);
 
 // The "Trend assumption: " text of a trend code.
 const char* johansenTrendText(int trendCode);

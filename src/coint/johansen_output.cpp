@@ -28,6 +28,12 @@
 #include <ctime>
 #include <string>
 
+int rejectionStars(double statistic, float fivePercent, float onePercent) {
+    if (statistic > double(onePercent)) return 2;
+    if (statistic > double(fivePercent)) return 1;
+    return 0;
+}
+
 namespace {
 
 constexpr int Centred = 4;
@@ -105,8 +111,9 @@ void Johansen::writeRankTests(DenseTable& t, int& row, const std::vector<double>
             const float c1 = johansenCriticalValue(trendCase, i, 1, statistic);
             putText(t, 3, row, criticalText(c5), 2);
             putText(t, 4, row, criticalText(c1), 2);
-            if (s > double(c1)) label += " **";
-            else if (s > double(c5)) label += " *";
+            const int stars = rejectionStars(s, c5, c1);
+            if (stars == 2) label += " **";
+            else if (stars == 1) label += " *";
         }
         putText(t, 0, row++, label, Centred);
     }

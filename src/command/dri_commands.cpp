@@ -48,22 +48,6 @@ constexpr int AnswerCancel = 2;
 constexpr int AnswerNone = 7;
 constexpr int AnswerAll = 160;
 
-std::string trimmed(const std::string& text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
-        --e;
-    return text.substr(b, e - b);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The bytes of a whole binary file; false with a file error pending.
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
     FileSpecification file(vstring(path.c_str()));
@@ -108,7 +92,7 @@ class Citibase {
             while (static_cast<int>(lines_.size()) < MaxDirectoryLines) {
                 const int next = readTextLine(file, line, false);
                 if (errorPending()) break;
-                const std::string text = trimmed(line.text());
+                const std::string text = trimmedText(line.text());
                 if (text.empty()) break;
                 lines_.push_back(text);
                 if (next < 0) break;
@@ -139,7 +123,7 @@ class Citibase {
     }
 
     bool readHeader(const std::string& givenName, bool showRange) {
-        const std::string name = upper(givenName);
+        const std::string name = upperCased(givenName);
         if (!findGroup(name)) return false;
         std::vector<unsigned char> keys;
         if (!readWholeFile(stem_ + ".KEY", keys)) return false;
@@ -264,7 +248,7 @@ class Citibase {
     void fetchSeries(const std::string& word, bool copy, int method) {
         vstring base(word.c_str());
         toBaseName(base);
-        std::string name = upper(base.text());
+        std::string name = upperCased(base.text());
         if (!readHeader(name, true)) return;
         const std::string before = name;
         HelperWF* holding = readSeries(name);
@@ -298,7 +282,7 @@ class Citibase {
             for (std::size_t j = 0; (j + 1) * KeyRecord <= keys.size() && !errorPending(); ++j) {
                 pumpMessages();
                 if (errorPending()) break;
-                std::string name = upper(trimmed(std::string(
+                std::string name = upperCased(trimmedText(std::string(
                     reinterpret_cast<const char*>(keys.data() + j * KeyRecord), 8)));
                 if ((j + 1) * IndexRecord > index.size()) {
                     raiseErrorArgs(err::UnexpectedEndOfFile, vstring(), vstring((stem_ + ".IND").c_str()));

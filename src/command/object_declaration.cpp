@@ -21,6 +21,7 @@
 #include "command/program_window.h"
 #include "command/record_dialog.h"
 #include "command/series_commands.h"
+#include "command/sspace_commands.h"
 #include "command/var_commands.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
@@ -285,6 +286,10 @@ void CommandInterpreter::declareObject() {
         break;
     case ObjectType::Program:
         declareProgram(*this);
+        break;
+    case ObjectType::Sspace:
+        word = "SSPACE";
+        declareSspaceObject(*this);
         break;
     case ObjectType::Var:
         word = "VAR";

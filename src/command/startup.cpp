@@ -39,6 +39,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "statespace/state_space.h"
 #include "var/var.h"
 
 #include <string>
@@ -64,6 +65,7 @@ void installEngineServices() {
     installDatabaseServices();
     installVarServices();
     installCointServices();
+    installStateSpaceServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

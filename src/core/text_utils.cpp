@@ -598,6 +598,16 @@ std::string upperCased(std::string_view text) {
     return out;
 }
 
+std::string trimmedText(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
 std::string lowerCased(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -53,6 +53,9 @@ bool isParenthesizedGroup(const char* text);
 // A copy with the ASCII letters in upper (lower) case; other bytes, those of
 // the code page's accented letters among them, stay as they are.
 std::string upperCased(std::string_view text);
+// The text without the control characters and blanks (bytes up to 32) at
+// either end.
+std::string trimmedText(std::string_view text);
 std::string lowerCased(std::string_view text);
 
 // In place: trims, then takes off a trailing balanced "(...)" (NAME(3) -> NAME).

@@ -5,8 +5,9 @@
 // are filtered through the AR polynomial into w and the MA polynomial is
 // inverted into the innovations e (with backcast presample innovations
 // unless the option Z is given); the estimates minimise the sum of e(t)^2
-// over the sample with the shared optimiser in its Marquardt
-// sum-of-squares mode.
+// over the sample (of w(t)e(t))^2 under weights) with the shared optimiser
+// in its Marquardt sum-of-squares mode. GMM minimises e'Z W Z'e in two
+// steps instead, W = (Z'Z)^-1 and then S^-1 of the first step's moments.
 //
 // The derivatives the optimiser steps with: a regression coefficient's
 // column is its regressor filtered through the AR polynomial (for TSLS the
@@ -29,6 +30,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/maximizer.h"
+#include "platform/linalg.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -36,6 +38,52 @@
 #include <string>
 
 namespace {
+
+// GMM with ARMA errors: the moments Z'v of a column v (indexed by
+// observation, or by the sample's rows when `byRow`), then their quadratic
+// form under the weighting matrix W (q x q, column-major) of the handler's
+// `instrumentInverse`.
+void instrumentMoments(const EqHandler& handler, const double* v, bool byRow, double* g) {
+    const sample& over = *handler.estimationSample;
+    const int q = static_cast<int>(handler.instruments.size());
+    std::fill(g, g + q, 0.0);
+    int r = 0;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double x = byRow ? v[r++] : v[t];
+        for (int i = 0; i < q; ++i)
+            g[i] += handler.instruments[static_cast<std::size_t>(i)].at(t) * x;
+    }
+}
+
+double weightedForm(const std::vector<double>& w, const double* a, const double* b, int q) {
+    double sum = 0.0;
+    for (int j = 0; j < q; ++j) {
+        double inner = 0.0;
+        for (int i = 0; i < q; ++i)
+            inner += a[i] * w[static_cast<std::size_t>(j) * q + i];
+        sum += inner * b[j];
+    }
+    return sum;
+}
+
+// The inverse of the n x n column-major array in place; false when it is
+// singular.
+bool invertSquareArray(std::vector<double>& a, int n) {
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    std::vector<double> work(static_cast<std::size_t>(n));
+    double rcond = 0.0;
+    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
+    if (!(rcond > 1e-15)) return false;
+    double det[2];
+    const int job = 1;
+    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
+    return true;
+}
+
+bool armaGmmRun(const EqHandler& handler) {
+    return handler.familyCode == MethodCode::Gmm && !handler.instrumentInverse.empty();
+}
 
 double armaObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
@@ -46,6 +94,15 @@ double armaObjective(BaseHandler* base, double* criterion) {
         return NA;
     }
     *criterion = -ssr;
+    if (armaGmmRun(*handler)) {
+        // GMM: the criterion is e'Z W Z'e.
+        const int q = static_cast<int>(handler->instruments.size());
+        std::vector<double> g(static_cast<std::size_t>(q));
+        instrumentMoments(*handler, work.e.data(), false, g.data());
+        const double form = weightedForm(handler->instrumentInverse, g.data(), g.data(), q);
+        *criterion = isNA(form) ? NoCriterion : -form;
+        return ssr;
+    }
     if (handler->familyCode == MethodCode::TwoStage && !handler->instrumentFit.empty()) {
         // The second-stage sum of squares: the innovations with the fitted
         // regressors in place of the actual ones at t.
@@ -81,10 +138,48 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     const int n = work.rows;
     const double* d = work.derivatives.data();
     if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    if (armaGmmRun(*handler)) {
+        // GMM: G'WG with G = Z'[e d1 .. dk].
+        const int q = static_cast<int>(handler->instruments.size());
+        std::vector<double> g(static_cast<std::size_t>(q) * p);
+        for (int c = 0; c < p; ++c)
+            instrumentMoments(*handler, d + static_cast<std::size_t>(c) * n, true,
+                              g.data() + static_cast<std::size_t>(c) * q);
+        bool failed = false;
+        for (int c = 0; c < p; ++c)
+            for (int r = c; r < p; ++r) {
+                const double sum =
+                    weightedForm(handler->instrumentInverse, g.data() + static_cast<std::size_t>(c) * q,
+                                 g.data() + static_cast<std::size_t>(r) * q, q);
+                failed = failed || isNA(sum);
+                *m.cellAddress(c, r) = sum;
+            }
+        if (failed && handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
+        return;
+    }
+    // Weighted least squares: each row times its squared weight (the rows
+    // are the sample's included observations in order).
+    std::vector<double> weighted;
+    if (handler->hasWeights) {
+        const sample& over = *handler->estimationSample;
+        std::vector<double> square;
+        square.reserve(static_cast<std::size_t>(n));
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) {
+                const double w = handler->weightSeries.at(t);
+                square.push_back(w * w);
+            }
+        weighted.resize(static_cast<std::size_t>(p) * n);
+        for (int c = 0; c < p; ++c)
+            for (int i = 0; i < n; ++i)
+                weighted[static_cast<std::size_t>(c) * n + i] =
+                    d[static_cast<std::size_t>(c) * n + i] * square[static_cast<std::size_t>(i)];
+    }
     // Four partial sums per product; an NA anywhere makes its sums NA.
     bool missing = false;
     for (int c = 0; c < p; ++c) {
-        const double* a = d + static_cast<std::size_t>(c) * n;
+        const double* a = weighted.empty() ? d + static_cast<std::size_t>(c) * n
+                                           : weighted.data() + static_cast<std::size_t>(c) * n;
         for (int r = c; r < p; ++r) {
             const double* b = d + static_cast<std::size_t>(r) * n;
             double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
@@ -172,9 +267,14 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
     } else {
         std::copy(w + over.first, w + over.last + 1, e + over.first);
     }
+    // Under weights the sum is that of the weighted innovations.
+    const DataColumn* weight = hasWeights ? &weightSeries : nullptr;
     double ssr = 0.0;
-    for (int t = over.first; t <= over.last; ++t)
-        if (over.isIncluded(t)) ssr += e[t] * e[t];
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double v = weight != nullptr ? weight->at(t) * e[t] : e[t];
+        ssr += v * v;
+    }
     // The coefficients these residuals belong to (when they are the run's).
     armaWork.evaluatedAt.clear();
     if (e == armaWork.e.data())
@@ -384,12 +484,59 @@ void EqHandler::estimateARMA() {
     BaseHandler::coefficients = &coefficientCells;
     Matrix curvatureInverse(k, k);
     BaseHandler::covariance = &curvatureInverse;
+    const bool gmm = familyCode == MethodCode::Gmm;
+    const int q = static_cast<int>(instruments.size());
+    instrumentInverse.clear();
+    if (gmm) {
+        // GMM: the first step weights the moments by (Z'Z)^-1.
+        if (q < k) {
+            raiseError(err::OrderConditionViolated);
+            return;
+        }
+        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int i = 0; i < q; ++i)
+                for (int j = 0; j < q; ++j)
+                    zz[static_cast<std::size_t>(j) * q + i] +=
+                        instruments[static_cast<std::size_t>(i)].at(t) *
+                        instruments[static_cast<std::size_t>(j)].at(t);
+        }
+        if (!invertSquareArray(zz, q)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        instrumentInverse = std::move(zz);
+    }
     {
         Maximizer optimiser(this, armaObjective, armaCrossProducts);
-        optimiser.minimizeSSR(lambda, 0.0, 1.0, 0);
+        if (gmm)
+            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
+        else
+            optimiser.minimizeSSR(lambda, 0.0, 1.0, 0);
+    }
+    if (gmm && !errorPending()) {
+        // The second step: S^-1 of the first step's innovations, and the
+        // optimiser again from the first step's estimates.
+        armaResiduals(armaWork.e.data(), armaWork.u.data(), armaWork.w.data());
+        std::vector<double> first(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t))
+                first[static_cast<std::size_t>(t - over.first)] = armaWork.e[static_cast<std::size_t>(t)];
+        std::vector<double> weights;
+        if (!errorPending()) weights = gmmWeightingMatrix(first, readGmmWeighting(equation->options));
+        if (!errorPending() && !invertSquareArray(weights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending()) {
+            instrumentInverse = std::move(weights);
+            Maximizer optimiser(this, armaObjective, armaCrossProducts);
+            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
+        }
     }
     BaseHandler::covariance = nullptr;
-    if (errorPending()) return;
+    if (errorPending()) {
+        instrumentInverse.clear();
+        return;
+    }
 
     // The innovations and derivatives at the estimates.
     const double ssr = armaResiduals(armaWork.e.data(), armaWork.u.data(), armaWork.w.data());
@@ -423,11 +570,24 @@ void EqHandler::estimateARMA() {
     instrumentFit = std::move(gradient);
     regressorData = &instrumentFit;
     TriangularMatrix* v = coefCovariance();
-    if (errorPending() || v == nullptr) return;
+    if (errorPending() || v == nullptr) {
+        instrumentInverse.clear();
+        return;
+    }
     for (int c = 0; c < k; ++c)
         for (int r = c; r < k; ++r)
             *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
-    finishCovariance(1);
+    if (gmm) {
+        // The covariance is (D'Z S^-1 Z'D)^-1 itself; J = (1/n) e'Z S^-1 Z'e.
+        std::vector<double> g(static_cast<std::size_t>(q));
+        instrumentMoments(*this, armaWork.e.data(), false, g.data());
+        const double j = weightedForm(instrumentInverse, g.data(), g.data(), q);
+        instrumentInverse.clear();
+        equation->estimates->statistics->setValue(Stat::JStatistic,
+                                                  obsCount > 0 && !isNA(j) ? j / obsCount : NA);
+    } else {
+        finishCovariance(1);
+    }
     if (errorPending()) return;
     delete equation->estimates->auxiliaryMatrix;
     equation->estimates->auxiliaryMatrix = arma->invertedRoots(false).release();

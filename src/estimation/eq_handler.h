@@ -201,6 +201,10 @@ class EqHandler : public BaseHandler {
     // are x's regressors then column 0.
     bool crossProductSolve(const std::vector<DataColumn>& x,
                            const std::vector<const DataColumn*>& columns, std::vector<double>& b);
+    // Takes the regressors (indexes into `variables`, 1 to k, ascending) out
+    // of the fit of an auxiliary regression: their columns, coefficients and
+    // names; the estimates are made again for the others.
+    void dropRegressors(const std::vector<int>& dropped);
     // covariance := R^-1 R^-T from rFactor.
     void inverseFromFactor();
     void computeFitStatistics();

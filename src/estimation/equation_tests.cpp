@@ -12,6 +12,7 @@
 #include "estimation/equation_tests.h"
 
 #include "core/na.h"
+#include "core/names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -636,4 +637,294 @@ ExtendedRegTable* chowForecastTest(Equation& eq, const vstring& given, TestStati
     made.k0 = truncated(kC);
     if (values != nullptr) *values = made;
     return testStatisticsTable(c, made, true, &title, "Log likelihood ratio");
+}
+
+// ---------------------------------------------------------------------------
+// White, ARCH and serial correlation tests
+
+namespace {
+
+// Regressors that the ones before them explain but for a squared share
+// below this are dropped from an auxiliary regression.
+constexpr double CollinearShare = 1e-9;
+
+// The lag count of a test: the text, or the default for a text that reads
+// as 0 or is empty; from a window menu edited in the "LagSpec" prompt
+// first. At least 1; 0 for a cancelled prompt.
+int lagCount(const vstring& given, const char* defaultText) {
+    vstring text(given);
+    trimTextBlanks(text);
+    const double read = text.empty() ? NA : parseNumberWithCommas(text.text());
+    if (isNA(read) || static_cast<int>(read) == 0) text = vstring(defaultText);
+    if (isInteractiveMenuCall()) {
+        if (editOneLine("LagSpec", text, false) != 1) return 0;
+        trimTextBlanks(text);
+    }
+    const double v = parseNumberWithCommas(text.text());
+    if (isNA(v) || v < 1) return 1;
+    return v > 1e6 ? 1000000 : static_cast<int>(v);
+}
+
+// A series of the test under a name with a power ("RESID^2"), which no
+// user object can have, living for the test only; the workfile's modified
+// flag is kept.
+struct HiddenSeries {
+    HiddenSeries(const char* name, workfile& wf) : wf_(wf), wasModified_(wf.modifiedFlag) {
+        vstring held;
+        held.assignUpper(name);
+        made_ = std::make_unique<series>(held, 0, 0);
+        if (errorPending()) made_.reset();
+    }
+    ~HiddenSeries() {
+        made_.reset();
+        wf_.modifiedFlag = wasModified_;
+    }
+    HiddenSeries(const HiddenSeries&) = delete;
+    HiddenSeries& operator=(const HiddenSeries&) = delete;
+    double* values() const { return made_ ? made_->values() : nullptr; }
+    int count() const { return made_ ? made_->observationCount() : 0; }
+
+  private:
+    workfile& wf_;
+    int wasModified_;
+    std::unique_ptr<series> made_;
+};
+
+std::string joinedWords(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// The regressor terms of a list specification: its words after the
+// dependent variable, without the ARMA terms.
+std::vector<std::string> regressorTerms(const Equation& eq, std::string* armaText = nullptr) {
+    std::vector<std::string> words;
+    std::string arma;
+    splitArmaTerms(eq.specText, words, arma);
+    if (!words.empty()) words.erase(words.begin());
+    if (armaText != nullptr) *armaText = arma;
+    return words;
+}
+
+// A term in the form that takes a power or a product: put in parentheses
+// unless it is an object name, with or without a trailing group.
+std::string powerOperand(const std::string& term) {
+    vstring head(term.c_str());
+    removeTrailingArgs(head);
+    if (checkObjectName(head, false) == 0) return term;
+    return "(" + term + ")";
+}
+
+// Estimates an auxiliary regression without options: least squares with
+// method code 11 (regressors collinear with the ones before them dropped)
+// or 1.
+bool estimateAuxiliary(TestEquation& test, const std::string& specification,
+                       const vstring& sampleText, int method = MethodCode::LeastSquares) {
+    if (errorPending()) return false;
+    static const vstring noOptions[EquationOptionCount];
+    test.equation.setSpecificationAndEstimate(method, vstring(specification.c_str()), noOptions,
+                                              nullptr, &sampleText, &test.scratch);
+    return !errorPending() && test.equation.hasEstimates;
+}
+
+} // namespace
+
+ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& text,
+                                         TestStatistics* values,
+                                         std::vector<std::string>* dropped) {
+    if (errorPending()) return nullptr;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    // White's regressors are the terms of a list specification.
+    if (kind != 0 && findTopLevelEquals(eq.specText.text()) > 0) {
+        raiseError(err::NeedsListSpecification);
+        return nullptr;
+    }
+    const int p = kind == 0 ? lagCount(text, "1") : 0;
+    if (errorPending() || (kind == 0 && p == 0)) return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    bool standardized = eq.familyCode == MethodCode::Arch;
+    EquationResiduals data;
+    if (!computeEquationResiduals(eq, standardized, data)) return nullptr;
+    const std::string name = standardized ? "STD_RESID^2" : "RESID^2";
+    HiddenSeries squares(name.c_str(), *wf);
+    if (errorPending()) return nullptr;
+    {
+        const sample& over = *data.estimationSample;
+        double* v = squares.values();
+        const int count = std::min(squares.count(), static_cast<int>(data.residual.size()));
+        for (int t = std::max(0, over.first); t <= over.last && t < count; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double e = data.residual[std::size_t(t)];
+            if (!isNA(e)) v[t] = e * e;
+        }
+    }
+    std::vector<std::string> terms{name, "C"};
+    if (kind == 0) {
+        for (int i = 1; i <= p; ++i)
+            terms.push_back(name + "(-" + std::to_string(i) + ")");
+    } else {
+        std::vector<std::string> regressors;
+        for (const std::string& term : regressorTerms(eq))
+            if (upperCased(term) != "C") regressors.push_back(term);
+        for (std::size_t i = 0; i < regressors.size(); ++i) {
+            const std::string wi = powerOperand(regressors[i]);
+            terms.push_back(regressors[i]);
+            terms.push_back(wi + "^2");
+            if (kind == 2)
+                for (std::size_t j = i + 1; j < regressors.size(); ++j)
+                    terms.push_back(wi + "*" + powerOperand(regressors[j]));
+        }
+    }
+    const vstring sampleText = estimatedSampleText(eq);
+    TestEquation test;
+    {
+        SavedCoefficients saved(eq);
+        estimateAuxiliary(test, joinedWords(terms), sampleText, MethodCode::AuxiliaryRegression);
+    }
+    if (errorPending()) return nullptr;
+    const Equation& a = test.equation;
+    if (dropped != nullptr && a.meanCoefficientNames != nullptr) {
+        // The terms the regression no longer names.
+        const std::vector<std::string> kept = textWords(a.meanCoefficientNames->text());
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < terms.size(); ++i) {
+            if (at < kept.size() && upperCased(kept[at]) == upperCased(terms[i]))
+                ++at;
+            else
+                dropped->push_back(terms[i]);
+        }
+    }
+    TestStatistics made;
+    made.n = truncated(testStatistic(a, Stat::Observations));
+    made.k1 = truncated(testStatistic(a, Stat::CoefficientCount));
+    made.k0 = 1;
+    made.f = testStatistic(a, Stat::FStatistic);
+    const double r2 = testStatistic(a, Stat::R2);
+    made.statistic = isNA(r2) ? NA : made.n * r2;
+    if (values != nullptr) *values = made;
+    const vstring title(kind == 0 ? "ARCH Test:" : "White Heteroskedasticity Test:");
+    return testStatisticsTable(a, made, true, &title, "Obs*R-squared");
+}
+
+ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestStatistics* values) {
+    if (errorPending()) return nullptr;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    const bool isExplicit = findTopLevelEquals(eq.specText.text()) > 0;
+    if (isExplicit && std::string(eq.specText.text()).find('[') != std::string::npos) {
+        raiseError(err::NeedsListWithoutArma);
+        return nullptr;
+    }
+    std::string armaText;
+    std::vector<std::string> regressors = regressorTerms(eq, &armaText);
+    // The auxiliary regressions of explicit, two-stage and ARMA equations
+    // (derivatives, first-stage fits, the gradient form) are not built.
+    if (isExplicit || eq.familyCode == MethodCode::TwoStage || !armaText.empty()) {
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    const int p = lagCount(text, "2");
+    if (errorPending() || p == 0) return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    bool standardized = false;
+    EquationResiduals data;
+    if (!computeEquationResiduals(eq, standardized, data)) return nullptr;
+    const sample& over = *data.estimationSample;
+    // The dependent copy "RESID^0" holds the tested residuals over the
+    // sample; "RESID^m" holds them lagged m times, 0 where the lag falls
+    // before the sample or on a missing residual (also before the
+    // workfile's first observation, which no lag of a series reaches).
+    HiddenSeries dependent("RESID^0", *wf);
+    std::vector<std::unique_ptr<HiddenSeries>> lags;
+    for (int m = 1; m <= p && !errorPending(); ++m)
+        lags.push_back(std::make_unique<HiddenSeries>(("RESID^" + std::to_string(m)).c_str(), *wf));
+    if (errorPending()) return nullptr;
+    bool interiorMissing = false;
+    {
+        int count = std::min(dependent.count(), static_cast<int>(data.residual.size()));
+        for (const auto& l : lags)
+            count = std::min(count, l->count());
+        double* y = dependent.values();
+        const int first = std::max(0, over.first);
+        const int last = std::min(over.last, count - 1);
+        for (int t = first; t <= last; ++t)
+            y[t] = over.isIncluded(t) ? data.residual[std::size_t(t)] : NA;
+        for (int m = 1; m <= p; ++m) {
+            double* l = lags[std::size_t(m - 1)]->values();
+            for (int t = first; t <= last; ++t) {
+                if (!over.isIncluded(t) || isNA(y[t])) continue;
+                const int s = t - m;
+                if (s < first) {
+                    l[t] = 0.0;
+                } else if (isNA(y[s])) {
+                    l[t] = 0.0;
+                    interiorMissing = true;
+                } else {
+                    l[t] = y[s];
+                }
+            }
+        }
+    }
+    std::vector<std::string> terms{"RESID^0"};
+    terms.insert(terms.end(), regressors.begin(), regressors.end());
+    for (int m = 1; m <= p; ++m)
+        terms.push_back("RESID^" + std::to_string(m));
+    TestEquation test;
+    {
+        SavedCoefficients saved(eq);
+        estimateAuxiliary(test, joinedWords(terms), estimatedSampleText(eq));
+    }
+    if (errorPending()) return nullptr;
+    Equation& a = test.equation;
+    // The output names the residuals as they are known.
+    a.dependentText = std::make_unique<vstring>("RESID");
+    if (a.meanCoefficientNames != nullptr) {
+        std::vector<std::string> names = textWords(a.meanCoefficientNames->text());
+        for (std::string& word : names)
+            for (int m = 1; m <= p; ++m)
+                if (upperCased(word) == "RESID^" + std::to_string(m))
+                    word = "RESID(-" + std::to_string(m) + ")";
+        a.meanCoefficientNames = std::make_unique<vstring>(joinedWords(names).c_str());
+    }
+    vstring message(interiorMissing ? "Presample and interior" : "Presample");
+    message.appendText(" missing value lagged residuals set to zero.");
+    a.estimates->addMessage(message);
+
+    const double n = testStatistic(a, Stat::Observations);
+    const double k = testStatistic(a, Stat::CoefficientCount);
+    const double ssr2Tested = testStatistic(eq, Stat::FTestSsr);
+    const double ssr2Test = testStatistic(a, Stat::FTestSsr);
+    const double ssrTest = testStatistic(a, Stat::Ssr);
+    TestStatistics made;
+    made.n = truncated(n);
+    made.k1 = truncated(k);
+    made.k0 = made.k1 - p;
+    if (!isNA(ssr2Tested) && !isNA(ssr2Test) && !isNA(ssrTest) && !isNA(n) && !isNA(k)) {
+        const double f = ((n - k) * (ssr2Tested - ssr2Test)) / (p * ssrTest);
+        if (f > 0 && eq.familyCode != MethodCode::TwoStage) made.f = f;
+    }
+    const double r2 = testStatistic(a, Stat::R2);
+    made.statistic = !isNA(r2) && made.n * r2 > 0 ? made.n * r2 : 0.0;
+    if (values != nullptr) *values = made;
+    const vstring title("Breusch-Godfrey Serial Correlation LM Test:");
+    return testStatisticsTable(a, made, true, &title, "Obs*R-squared");
 }

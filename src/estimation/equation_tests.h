@@ -125,6 +125,23 @@ ExtendedRegTable* chowBreakpointTest(Equation& equation, const vstring& text,
 ExtendedRegTable* chowForecastTest(Equation& equation, const vstring& text,
                                    TestStatistics* values = nullptr);
 
+// The White test (kind 1 without, kind 2 with cross terms) and the ARCH LM
+// test (kind 0, text the lag count, default 1): n R^2 and F of a least
+// squares regression of the squared residuals (standardized for ARCH
+// equations, "STD_RESID^2") on a constant and the regressors with their
+// squares (and products), or on its own lags 1 to p. Regressors collinear
+// with the ones before them are dropped; dropped, when given, receives
+// their terms.
+ExtendedRegTable* heteroskedasticityTest(Equation& equation, int kind, const vstring& text,
+                                         TestStatistics* values = nullptr,
+                                         std::vector<std::string>* dropped = nullptr);
+// The Breusch-Godfrey serial correlation LM test with the lag count of the
+// text (default 2): the residuals regressed on the regressors and their own
+// lags 1 to p, lags before the sample or missing counting as 0; errors 53,
+// 77 (other than LS and TSLS) and 453 (explicit equation with ARMA terms).
+ExtendedRegTable* serialCorrelationTest(Equation& equation, const vstring& text,
+                                        TestStatistics* values = nullptr);
+
 // The count argument of a test word: the first option when it is a number
 // ("RESET(2)"), else the first word of the arguments when that is a number
 // (taken out of them), else "".

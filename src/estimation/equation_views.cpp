@@ -5,8 +5,8 @@
 // residual graphs (3 with actual and fitted values, 29 residuals only, 30
 // standardized; built by the graph layer through view_builders.h), the
 // coefficient covariance (4), the label view (80), the omitted and
-// redundant variables, RESET and Chow tests (7, 8, 9, 11, 12;
-// estimation/equation_tests.cpp); the coefficient update (33) makes no
+// redundant variables, RESET, Chow, serial correlation, ARCH and White
+// tests (7, 8, 9, 11 to 16; estimation/equation_tests.cpp); the coefficient update (33) makes no
 // view. The other tests, forecasts and gradient views are not part of this
 // build and answer error 400, which `finishView` reports
 // before it falls back to the representations. `Equation::runViewProc` turns a word's code into the
@@ -155,8 +155,9 @@ void heading(TextObject& text, const char* title, const vstring& body) {
 }
 
 // The omitted (7) and redundant (8) variables, RESET (9), Chow breakpoint
-// (11) and forecast (12) tests on the text typed after their word (empty
-// from a menu).
+// (11) and forecast (12), serial correlation (13), ARCH (14) and White
+// (15 without, 16 with cross terms) tests on the text typed after their
+// word (empty from a menu).
 nobject* specificationTest(Equation& eq, int view, const vstring& text) {
     switch (view) {
     case 7:
@@ -169,6 +170,14 @@ nobject* specificationTest(Equation& eq, int view, const vstring& text) {
         return chowBreakpointTest(eq, text);
     case 12:
         return chowForecastTest(eq, text);
+    case 13:
+        return serialCorrelationTest(eq, text);
+    case 14:
+        return heteroskedasticityTest(eq, 0, text);
+    case 15:
+        return heteroskedasticityTest(eq, 1, text);
+    case 16:
+        return heteroskedasticityTest(eq, 2, text);
     default:
         return nullptr;
     }
@@ -418,10 +427,7 @@ nobject* Equation::makeView(int n, int report) {
             raiseError(err::NotAvailableForMethod);
             return nullptr;
         }
-        if (n == 9 || n == 11 || n == 12)
-            view = specificationTest(*this, n, vstring());
-        else
-            raiseError(err::NotYetImplemented);
+        view = specificationTest(*this, n, vstring());
         break;
     case 7:
     case 8:
@@ -555,11 +561,12 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 8:
     case 17:
         if (withoutEstimates()) return 0;
-        if (code == 7 || code == 8 || code == 9 || code == 11 || code == 12) {
+        if ((code >= 7 && code <= 9) || (code >= 11 && code <= 15)) {
             vstring text(arguments);
             int test = code;
-            if (code == 9) text = numberArgument(options, text);
+            if (code == 9 || code == 13 || code == 14) text = numberArgument(options, text);
             if (code == 11 && options != nullptr && hasOptionWord("F", options)) test = 12;
+            if (code == 15 && options != nullptr && hasOptionWord("C", options)) test = 16;
             nobject* view = specificationTest(*this, test, text);
             if (view != nullptr) setProcedureView(view);
             return 0;

@@ -305,8 +305,8 @@ void EqHandler::prepareEstimation() {
         for (const vstring& option : equation->options) {
             if (optionLetter(option) != 'W') continue;
             const vstring value = optionValue(option);
-            if (!value.empty() && arma != nullptr) {
-                // The ARMA estimator has no weighted form.
+            if (!value.empty() && arma != nullptr && familyCode == MethodCode::TwoStage) {
+                // Weighted TSLS with ARMA terms is not built.
                 raiseError(err::NotYetImplemented);
                 return;
             }

@@ -683,12 +683,6 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (dynamic) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
         responseDepth = dependentLagDepth + arSpan;
-        if ((responseDepth != 0 || maSpan != 0) && !innovationVariance.empty()) {
-            // The conditional variance through ARMA or lagged dependent
-            // responses is not built.
-            raiseError(err::NotYetImplemented);
-            return;
-        }
         if (responseDepth != 0 || maSpan != 0) {
             dynamicVariance(withCoefficients);
             return;
@@ -756,6 +750,15 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
     int betaEnd = steps;
     int zeroRun = 0;
     double alphaSquares = 0.0;
+    // An ARCH equation: the innovation variance v(t - j) is the conditional
+    // variance forecast at each observation, so the innovation term is a sum
+    // over the weights too. It stops, as the coefficient term's, once the
+    // squared weights past the MA span stay below 1e-24.
+    const bool conditional = !innovationVariance.empty();
+    std::vector<double> alphaSquaresAt(conditional ? static_cast<std::size_t>(steps) : 0, 0.0);
+    const double* vAt = conditional ? innovationVariance.data() : nullptr;
+    int alphaEnd = steps;
+    int alphaZeroRun = 0;
     for (int h = 0; h < steps && !errorPending(); ++h) {
         const int t = first + h;
         if (!over.isIncluded(t)) continue;
@@ -785,6 +788,23 @@ void ForecastHandler::dynamicVariance(int withCoefficients) {
         }
         alphaSquares += al * al;
         double variance = alphaSquares * v;
+        if (conditional) {
+            alphaSquaresAt[static_cast<std::size_t>(h)] = al * al;
+            if (alphaEnd == steps && h > maSpan) {
+                alphaZeroRun = ah == 0.0 || ah * ah <= 1e-24 ? alphaZeroRun + 1 : 0;
+                if (alphaZeroRun >= std::max(1, responseDepth)) alphaEnd = h + 1 + transformLagDepth;
+            }
+            if (static_cast<std::size_t>(t) >= innovationVariance.size()) {
+                variance = NA;
+            } else {
+                const int upto = std::min(h, alphaEnd);
+                double sum = 0.0;
+                for (int j = 0; j <= upto; ++j)
+                    if (alphaSquaresAt[static_cast<std::size_t>(j)] != 0.0)
+                        sum += alphaSquaresAt[static_cast<std::size_t>(j)] * vAt[t - j];
+                variance = sum;
+            }
+        }
         if (withCoefficients) {
             // Four partial sums, so that the additions do not wait on each
             // other.

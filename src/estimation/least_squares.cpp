@@ -83,8 +83,10 @@ constexpr double SingularTolerance = 1e-16;
 // Below this share the factor has lost digits and the solution is refined.
 constexpr double RefineBelow = 1e-2;
 constexpr int RefinementSteps = 3;
-// First-stage instruments are dropped as collinear below this share.
+// First-stage instruments are dropped as collinear below this share, and so
+// are the regressors of an auxiliary regression.
 constexpr double InstrumentTolerance = 1e-9;
+constexpr double AuxiliaryTolerance = 1e-9;
 // The least reciprocal condition of the column-scaled regressors for which
 // the cross-product solve is used.
 constexpr double CrossProductCondition = 1e-2;
@@ -344,8 +346,6 @@ void EqHandler::estimate(series* given) {
         estimateBinary();
     else if (familyCode == MethodCode::CountFamily)
         estimateCount();
-    else if (arma != nullptr && familyCode == MethodCode::Gmm)
-        raiseError(err::NotYetImplemented); // GMM with ARMA errors is not built
     else if (arma != nullptr)
         estimateARMA();
     else if (familyCode == MethodCode::Gmm)
@@ -635,6 +635,20 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     columns.push_back(&x[0]);
     if (crossProductSolve(x, columns, b) || errorPending()) return;
     const FoldResult fold = foldColumns(columns, sampleRuns, w);
+    // An auxiliary regression drops the regressors that the ones before
+    // them explain but for a squared share below AuxiliaryTolerance, and
+    // fits the others.
+    if (familyCode == MethodCode::AuxiliaryRegression && &x == &variables && isListSpec &&
+        pdlLagCount == 0) {
+        std::vector<int> dropped;
+        for (int j = 0; j < k; ++j)
+            if (!(diagonalShare(fold, p, j) >= AuxiliaryTolerance)) dropped.push_back(j + 1);
+        if (!dropped.empty() && static_cast<int>(dropped.size()) < k) {
+            dropRegressors(dropped);
+            qrSolve(variables, b);
+            return;
+        }
+    }
     double smallest = 1.0;
     for (int j = 0; j < k; ++j) {
         const double share = diagonalShare(fold, p, j);
@@ -691,6 +705,47 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     extendedResiduals = true;
 }
 
+void EqHandler::dropRegressors(const std::vector<int>& dropped) {
+    auto withoutWords = [&](const vstring* text) {
+        std::vector<std::string> words;
+        std::string word;
+        for (const char* c = text->text();; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+                if (*c == '\0') break;
+            } else {
+                word += *c;
+            }
+        }
+        std::string out;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (std::find(dropped.begin(), dropped.end(), static_cast<int>(i) + 1) != dropped.end())
+                continue;
+            out += (out.empty() ? "" : " ") + words[i];
+        }
+        return std::make_unique<vstring>(out.c_str());
+    };
+    if (equation->meanCoefficientNames != nullptr)
+        equation->meanCoefficientNames = withoutWords(equation->meanCoefficientNames.get());
+    if (equation->coefficientNames != nullptr)
+        equation->coefficientNames = withoutWords(equation->coefficientNames.get());
+    const bool termsMatch = listTerms.size() == variables.size();
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+        const std::size_t j = static_cast<std::size_t>(*it);
+        variables.erase(variables.begin() + static_cast<std::ptrdiff_t>(j));
+        coefficients.erase(coefficients.begin() + static_cast<std::ptrdiff_t>(j - 1));
+        if (termsMatch) listTerms.erase(listTerms.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+    const int count = static_cast<int>(dropped.size());
+    coefCount -= count;
+    structuralCoefCount -= count;
+    meanCoefCount -= count;
+    parameterCount -= count;
+    // The estimates are made again for the regressors kept.
+    prepareResults();
+}
+
 void EqHandler::inverseFromFactor() {
     TriangularMatrix* v = coefCovariance();
     if (errorPending() || v == nullptr) return;
@@ -721,6 +776,12 @@ void EqHandler::linearLeastSquares() {
     std::vector<double> b;
     qrSolve(x, b);
     if (errorPending()) return;
+    // An auxiliary regression is least squares once its regressors are
+    // chosen.
+    if (familyCode == MethodCode::AuxiliaryRegression) {
+        familyCode = MethodCode::LeastSquares;
+        equation->familyCode = equation->methodCode = MethodCode::LeastSquares;
+    }
     for (int i = 0; i < coefCount; ++i) {
         double* cell = coefficients[static_cast<std::size_t>(i)].cell();
         if (cell == nullptr) {
@@ -1011,8 +1072,8 @@ double EqHandler::fillResiduals(series* resid, const DataColumn* w) {
     const int n = resid->observationCount();
     if (arma != nullptr) {
         // With ARMA terms the residuals are the innovations: the structural
-        // residuals through the AR and MA filters (weighted ARMA estimation
-        // is not offered, so w is not used).
+        // residuals through the AR and MA filters, unweighted (the sum
+        // returned is weighted under weights).
         if (estimationSample == nullptr || estimationSample->last >= n) {
             raiseError(err::InternalError);
             return NA;
@@ -1220,7 +1281,16 @@ void EqHandler::computeFitStatistics() {
     if (hasWeights && !errorPending()) {
         delete results.unweightedStatistics;
         results.unweightedStatistics = new summary_stat();
-        summaryStatistics(*results.unweightedStatistics, residuals, nullptr, 0);
+        // ARMA residuals are the innovations already in the series: their
+        // own sum of squares (a list's linear pass would form others).
+        double unweightedSSR = 0.0;
+        if (arma != nullptr) {
+            const double* e = residuals->values();
+            for (int t = over.first; t <= over.last; ++t)
+                if (over.isIncluded(t)) unweightedSSR += e[t] * e[t];
+            if (!(unweightedSSR > 0)) unweightedSSR = 1e-300;
+        }
+        summaryStatistics(*results.unweightedStatistics, residuals, nullptr, unweightedSSR);
         results.unweightedStatistics->setValue(Stat::DroppedAtEnds, trimmed);
         results.unweightedStatistics->setValue(Stat::ExcludedInside, over.excludedCount);
     }

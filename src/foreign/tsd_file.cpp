@@ -27,22 +27,6 @@ constexpr int FieldWidth = 15;
 constexpr int ValuesPerLine = 5;
 constexpr int MaxObservations = 4000000;
 
-std::string trimmed(const std::string& text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
-        --e;
-    return text.substr(b, e - b);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Columns from..to (1-based, inclusive) of a line, as far as it reaches.
 std::string columns(const std::string& line, std::size_t from, std::size_t to) {
     if (line.size() < from) return std::string();
@@ -61,7 +45,7 @@ bool readLine(FileSpecification& file, std::string& line, bool reportEnd) {
 }
 
 bool isBlank(const std::string& line) {
-    return trimmed(line).empty();
+    return trimmedText(line).empty();
 }
 
 void skipBlankLines(FileSpecification& file) {
@@ -122,7 +106,7 @@ class TSDValueReader {
         column_ += FieldWidth;
         if (column_ >= 75 || last) column_ = 1;
         double value = NA;
-        if (!parseDoubleOrNA(trimmed(field).c_str(), value)) return NA;
+        if (!parseDoubleOrNA(trimmedText(field).c_str(), value)) return NA;
         return isTSDMissing(value) ? NA : value;
     }
 
@@ -252,8 +236,8 @@ bool readTSDHeader(FileSpecification& file, TSDInfo& info) {
     std::string line1;
     std::string line2;
     if (!readLine(file, line1, true)) return false;
-    info.name = upper(trimmed(columns(line1, 1, 16)));
-    if (line1.size() > 16) info.description = trimmed(columns(line1, 17, 80));
+    info.name = upperCased(trimmedText(columns(line1, 1, 16)));
+    if (line1.size() > 16) info.description = trimmedText(columns(line1, 17, 80));
     if (!readLine(file, line2, true)) {
         raiseErrorIfNone(err::UnexpectedEndOfFile);
         return false;
@@ -262,10 +246,10 @@ bool readTSDHeader(FileSpecification& file, TSDInfo& info) {
         raiseError(err::IllFormedTsdHeader);
         return false;
     }
-    info.source = trimmed(columns(line2, 17, 32));
-    info.timeStamp = trimmed(columns(line2, 33, 40));
-    const std::string start = trimmed(columns(line2, 45, 52));
-    const std::string end = trimmed(columns(line2, 53, 60));
+    info.source = trimmedText(columns(line2, 17, 32));
+    info.timeStamp = trimmedText(columns(line2, 33, 40));
+    const std::string start = trimmedText(columns(line2, 45, 52));
+    const std::string end = trimmedText(columns(line2, 53, 60));
     const int frequency = tsdFrequencyOfLine(line2);
     if (frequency < 0) return false;
     info.frequency = frequency;
@@ -435,7 +419,7 @@ bool saveWorkfileTSD(const workfile& wf, std::string& out) {
     for (int i = 0; i < list->count && !errorPending(); ++i) {
         auto* s = dynamic_cast<const series*>(list->at(i));
         if (s == nullptr || s->isConstantSeries()) continue;
-        if (upper(s->nameText()) == "RESID") continue;
+        if (upperCased(s->nameText()) == "RESID") continue;
         writeTSDSeries(*s, wf, out);
     }
     return !errorPending();

@@ -28,6 +28,9 @@ constexpr int ReadProc = 101;
 constexpr int WriteProc = 102;
 constexpr int FillProc = 103;
 
+// MULTIPLE and MULT are not among the words: no matrix view answers them,
+// so they are refused with error 187 as every other word without a view
+// (a multiple graph is LINE(M) and its kin, or the window's Mult button).
 #define MATRIX_WORD(word, code)                                                                    \
     { word, code, code }
 const KeywordEntry MatrixViewWords[] = {
@@ -37,8 +40,8 @@ const KeywordEntry MatrixViewWords[] = {
     MATRIX_WORD("PLOT", 30),         MATRIX_WORD("BAR", 31),        MATRIX_WORD("SCAT", 32),
     MATRIX_WORD("XY", 33),           MATRIX_WORD("XYLINE", 33),     MATRIX_WORD("SPIKE", 34),
     MATRIX_WORD("HILO", 48),         MATRIX_WORD("ERRBAR", 38),     MATRIX_WORD("PIE", 39),
-    MATRIX_WORD("MULTIPLE", 37),     MATRIX_WORD("MULT", 37),       MATRIX_WORD("READ", ReadProc),
-    MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc), {nullptr, -1, -1},
+    MATRIX_WORD("READ", ReadProc),   MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc),
+    {nullptr, -1, -1},
 };
 #undef MATRIX_WORD
 

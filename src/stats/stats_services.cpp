@@ -13,7 +13,9 @@
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/pcomp.h"
 #include "stats/resample.h"
+#include "stats/seasonal_driver.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
 #include "stats/xtab.h"
@@ -67,4 +69,6 @@ void installStatisticsServices() {
     installTabulationViewBuilders();
     installCrossCorrelogramViewBuilder();
     installHypothesisTestViewBuilder();
+    installPcompViewBuilder();
+    installSeasonalAdjustViewBuilder();
 }

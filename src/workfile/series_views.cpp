@@ -115,9 +115,14 @@ int correlogramDifferenceByte(int oldByte, int order) {
 }
 
 void x11SeasonalOptions(const vstring* options, vstring* out) {
-    for (int i = 0; i < CommandOptionCount; ++i)
+    int slot = CommandOptionCount - 1;
+    for (int i = CommandOptionCount - 1; i >= 0; --i) {
         out[i] = options != nullptr ? options[i] : vstring();
-    out[4] = vstring("X");
+        if (out[i].empty()) slot = i;
+    }
+    // The first free slot, so that no option written is lost; with all
+    // twenty taken the last gives way.
+    out[slot] = vstring("X");
 }
 
 const vstring* graphTemplateOption(const vstring* options) {

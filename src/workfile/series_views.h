@@ -82,7 +82,8 @@ int parseDifferenceOption(const vstring* options);
 int correlogramDifferenceByte(int oldByte, int order);
 
 // The options X11 runs SEAS with: the given ones (null as all empty) with
-// the fifth replaced by "X". `out` has CommandOptionCount strings.
+// "X" in the first empty slot (the last when none is empty). `out` has
+// CommandOptionCount strings.
 void x11SeasonalOptions(const vstring* options, vstring* out);
 
 // The option of a LINE or BAR command applied as the graph's template: the

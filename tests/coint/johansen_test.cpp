@@ -281,6 +281,17 @@ TEST_F(JohansenTest, CriticalValuesComeFromTheTables) {
     EXPECT_TRUE(isNA(double(johansenCriticalValue(TrendC, 0, 10, 1))));
 }
 
+TEST_F(JohansenTest, StarsNeedAStatisticAboveTheValue) {
+    // Trace, case C, i = 0.
+    const float c5 = johansenCriticalValue(TrendC, 0, 5, 1);
+    const float c1 = johansenCriticalValue(TrendC, 0, 1, 1);
+    EXPECT_EQ(rejectionStars(double(c5), c5, c1), 0);
+    EXPECT_EQ(rejectionStars(std::nextafter(double(c5), 1e9), c5, c1), 1);
+    EXPECT_EQ(rejectionStars(double(c1), c5, c1), 1);
+    EXPECT_EQ(rejectionStars(std::nextafter(double(c1), 1e9), c5, c1), 2);
+    EXPECT_EQ(rejectionStars(NA, c5, c1), 0);
+}
+
 TEST_F(JohansenTest, AStatisticEqualToItsValueRejects) {
     auto v = unestimated("Y1 Y2");
     Johansen run(v.get(), 1);

@@ -10,6 +10,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "database/database_object.h"
 #include "ui/headless_ui.h"
 #include "workfile/earlier_workfiles.h"
 #include "workfile/series.h"
@@ -59,6 +60,8 @@ class DriTest : public ::testing::Test {
 
     void TearDown() override {
         clearError();
+        // A database a case opened or created is an open object now.
+        closeAllDatabases();
         WorkfileList::closeAll();
         quarixIni = savedSettings_;
         errorBoxSetting = savedErrorBox_;

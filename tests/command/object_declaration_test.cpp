@@ -150,16 +150,26 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
 TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
     EXPECT_EQ(run("MODEL M1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"MODEL M1", "NEW LOGL L1", "POOL P1", "SSPACE SS1", "STATESPACE S2",
-                             "SYSTEM SY1"}) {
+    for (const char* line : {"MODEL M1", "NEW LOGL L1", "POOL P1", "SYSTEM SY1"}) {
         EXPECT_EQ(run(line), err::NotYetImplemented) << line;
         const std::string text(line);
         EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
     }
-    // The VAR is part of this build.
+    // The VAR and the state space object are part of this build.
     EXPECT_EQ(run("VAR V1"), 0);
     ASSERT_NE(find("V1"), nullptr);
     EXPECT_EQ(find("V1")->typeCode(), TypeVar);
+    for (const char* line : {"SSPACE SS1", "STATESPACE S2", "NEW SSPACE S3"}) {
+        EXPECT_EQ(run(line), 0) << line;
+        const std::string text(line);
+        nobject* made = find(text.substr(text.rfind(' ') + 1).c_str());
+        ASSERT_NE(made, nullptr) << line;
+        EXPECT_EQ(made->typeCode(), TypeSspace);
+    }
+    // A name that holds another kind of object.
+    EXPECT_EQ(run("SSPACE V1"), -1);
+    EXPECT_NE(out_.str().find("V1  already exists and is of the wrong type"), std::string::npos)
+        << out_.str();
 }
 
 TEST_F(ObjectDeclarationTest, NewAloneAsksInTheNewObjectDialog) {

@@ -237,6 +237,7 @@ class ObjectViewsTest : public ::testing::Test {
             {"No object specified", err::NoObjectSpecified},
             {"is an illegal or reserved name", err::IllegalOrReservedName},
             {"Not yet implemented in this version", err::NotYetImplemented},
+            {"Seasonal adjustment is only available", err::SeasonalNeedsQuarterlyOrMonthly},
             {"is not defined", err::NotDefined},
             {"Insufficient number of observations", err::InsufficientObservations},
         };
@@ -267,11 +268,12 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
         {"do log(resid).cause", err::NotValidView, "CAUSE is not a valid view for LOG(RESID)\n"},
         // Series view commands put the series in front of their word; the
         // unit root test's equation refuses RESID itself (and a failed unit
-        // root view shows nothing in its place); the seasonal adjustment is
-        // not in this build.
+        // root view shows nothing in its place); the seasonal adjustment
+        // checks the workfile's frequency first.
         {"uroot(4) resid", err::ResidNotAllowed,
          "RESID not allowed. Generate another series equal to RESID.\n"},
-        {"seas(m) resid", err::NotYetImplemented, "Not yet implemented in this version\n"},
+        {"seas(m) resid", err::SeasonalNeedsQuarterlyOrMonthly,
+         "Seasonal adjustment is only available for quarterly and monthly data\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", err::NoEquationInMemory, "No equation in memory\n"},
         // Databases are not part of this version.

@@ -4,10 +4,12 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/views.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "numeric/matrix.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -187,6 +189,43 @@ TEST_F(ArchEstimation, ReleasedVariancesFollowTheBackcastAndTheRecursion) {
         for (int t = 1; t < 200; ++t)
             ASSERT_NEAR(h[t], b[1] + b[2] * e[t - 1] * e[t - 1] + b[3] * h[t - 1], 1e-12) << t;
     }
+}
+
+TEST_F(ArchEstimation, DynamicForecastVarianceRunsTheConditionalVarianceThroughTheArTerm) {
+    // With the coefficient covariance set to zero the forecast variance of
+    // an AR(1) mean at step h is the sum over j = 0 .. h of phi^2j times the
+    // conditional variance forecast j observations before.
+    makeData(200);
+    auto* eq = new Equation;
+    ASSERT_TRUE(eq->rename(vstring("EQ1"), 1, 1));
+    vstring words[EquationOptionCount];
+    eq->setSpecificationAndEstimate(MethodCode::Arch, vstring("Y C AR(1)"), words, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(eq->hasEstimates, 1);
+    const double phi = eq->estimates->elements()[1];
+    EXPECT_GT(std::fabs(phi), 0.001);
+    TriangularMatrix& v = *eq->estimates->covariance;
+    for (int c = 0; c < v.columnCount(); ++c)
+        for (int r = c; r < v.columnCount(); ++r)
+            *v.cellAddress(c, r) = 0.0;
+    wf_->currentSample()->setFromText(vstring("2027:3 2039:4"), 0);
+    vstring options[CommandOptionCount];
+    eq->forecast(150, options, vstring("YF SE V"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double* se = static_cast<series*>(wf_->findObject("SE", 0, false))->values();
+    const double* h = static_cast<series*>(wf_->findObject("V", 0, false))->values();
+    EXPECT_TRUE(isNA(se[149]));
+    for (int t = 150; t < 200; ++t) {
+        double expected = 0.0;
+        for (int j = 0; j <= t - 150; ++j)
+            expected += std::pow(phi, 2 * j) * h[t - j];
+        ASSERT_NEAR(se[t] * se[t], expected, 1e-12 * expected) << t;
+    }
+    // The variance forecast itself is no constant: the sum is not s^2 times
+    // the weights.
+    EXPECT_NE(h[150], h[199]);
+    delete eq;
 }
 
 TEST_F(ArchEstimation, BhhhStepsReachTheMarquardtEstimates) {

@@ -1,6 +1,7 @@
 // arma_estimation_test.cpp - least squares and TSLS of lists with ARMA errors: the fit against
 // an independent conditional least-squares computation (arma_reference.py beside this file),
-// the start values, the Marquardt factor, the derivative columns and the errors.
+// the start values, the Marquardt factor, the derivative columns and the errors; weighted
+// least squares with ARMA errors against arma_weighted_reference.py.
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -116,6 +117,47 @@ class ArmaEstimation : public ::testing::Test {
     }
     workfile* wf_ = nullptr;
 };
+
+TEST_F(ArmaEstimation, WeightedFitAgreesWithAnIndependentComputation) {
+    makeData(100);
+    auto* v = new series(vstring("V"), 1, 1);
+    for (int t = 0; t < 100; ++t)
+        v->values()[t] = 1 + 0.5 * std::cos(0.3 * t);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X AR(1) MA(1)", {"W=V", "C=1e-12"});
+    ASSERT_FALSE(errorPending());
+    // arma_weighted_reference.py: the weighted innovations as nonlinear least
+    // squares in scipy, polished by Gauss-Newton steps.
+    const double reference[4] = {0.502348745085, 2.082727147439, 0.428177938286,
+                                 0.617874078691};
+    const double se[4] = {0.4814290557, 0.1623497901, 0.1160017410, 0.1025357465};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(c(i), reference[i], 1e-8) << i;
+        EXPECT_NEAR(std::sqrt(*eq.estimates->covariance->cellAddress(i, i)), se[i], 1e-7) << i;
+    }
+    EXPECT_NEAR(eq.estimates->statistics->value(Stat::Ssr), 103.3035497763, 1e-7);
+    EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 99);
+    // The residual series holds the unweighted innovations.
+    ASSERT_NE(eq.estimates->unweightedStatistics, nullptr);
+    const series* resid = static_cast<series*>(wf_->findObject("RESID", 0, false));
+    ASSERT_NE(resid, nullptr);
+    double ssr = 0.0, weighted = 0.0, mean = 0.0;
+    for (int t = 1; t < 100; ++t)
+        mean += (1 + 0.5 * std::cos(0.3 * t)) / 99;
+    for (int t = 1; t < 100; ++t) {
+        const double e = resid->values()[t];
+        const double w = (1 + 0.5 * std::cos(0.3 * t)) / mean;
+        ssr += e * e;
+        weighted += w * w * e * e;
+    }
+    EXPECT_NEAR(weighted, 103.3035497763, 1e-7);
+    EXPECT_NEAR(eq.estimates->unweightedStatistics->value(Stat::Ssr), ssr, 1e-9);
+    // Weighted TSLS with ARMA terms is refused.
+    Equation tsls;
+    estimate(tsls, MethodCode::TwoStage, "Y C X AR(1)", {"W=V"}, "C Z");
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
+}
 
 TEST_F(ArmaEstimation, AgreesWithAnIndependentConditionalLeastSquaresFit) {
     makeData(100);
@@ -298,10 +340,11 @@ TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
     estimate(explicitTerms, MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
-    // GMM with ARMA errors is not built.
+    // GMM with an AR term needs an instrument for each coefficient, the
+    // AR coefficient included.
     Equation gmm;
     estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::OrderConditionViolated);
     clearError();
 }
 

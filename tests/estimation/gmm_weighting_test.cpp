@@ -1,6 +1,7 @@
 // gmm_weighting_test.cpp - the GMM weighting options (White, the Bartlett and
 // quadratic-spectral kernels, fixed, Andrews and variable Newey-West bandwidths,
-// VAR(1) prewhitening) against the independent computation of gmm_reference.py.
+// VAR(1) prewhitening) against the independent computation of gmm_reference.py;
+// GMM with an AR(1) error term against gmm_arma_reference.py.
 #include "core/pending_error.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
@@ -102,6 +103,51 @@ TEST_F(GmmWeighting, OptionSetsAgainstTheReference) {
             prewhitened = prewhitened ||
                           std::string(eq.estimates->messages[i].text()) == "VAR(1) prewhitening";
         EXPECT_EQ(prewhitened, k.options.size() == 3);
+    }
+}
+
+TEST_F(GmmWeighting, AutoregressiveErrorAgainstTheReference) {
+    // y2 = 1 + 2x + w with w(t) = 0.6 w(t-1) + u(t); the two-step GMM of
+    // y2 on C and X with an AR(1) term and the instruments C Z1 Z2 X(-1)
+    // Y2(-1) over observations 3..80 (the instruments too are read at the
+    // AR lag).
+    auto* y2 = new series(vstring("Y2"), 1, 1);
+    double w = 0.0;
+    for (int t = 0; t < 80; ++t) {
+        const double u = 0.5 * std::sin(1.7 * t) + std::cos(2.9 * t) + 0.3 * std::sin(0.9 * t);
+        w = t == 0 ? u : 0.6 * w + u;
+        y2->values()[t] = 1 + 2 * (std::sin(0.9 * t) + 0.02 * t) + w;
+    }
+    struct Case {
+        const char* option;
+        double b[3], se[3], j;
+    } cases[] = {
+        {"W",
+         {0.824764871605097, 2.25927492347993, -0.460444674803857},
+         {0.0512593357956971, 0.0449249272126189, 0.0763766091861001},
+         0.0525852818904456},
+        {"B=3",
+         {0.828457028735772, 2.25739963123273, -0.44945624796056},
+         {0.0489259714417821, 0.0388432907290682, 0.0657169475383889},
+         0.0630190450745434},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.option));
+        vstring words[EquationOptionCount];
+        words[0] = k.option;
+        words[1] = "C=1E-12";
+        const vstring instruments("C Z1 Z2 X(-1) Y2(-1)");
+        Equation eq;
+        eq.setSpecificationAndEstimate(MethodCode::Gmm, vstring("Y2 C X AR(1)"), words,
+                                       &instruments, nullptr, nullptr);
+        ASSERT_FALSE(errorPending());
+        ASSERT_NE(eq.estimates, nullptr);
+        EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 78);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(eq.estimates->elements()[i], k.b[i], 1e-8) << i;
+            EXPECT_NEAR(std::sqrt(*eq.estimates->covariance->cellAddress(i, i)), k.se[i], 1e-7) << i;
+        }
+        EXPECT_NEAR(eq.estimates->statistics->value(Stat::JStatistic), k.j, 1e-10);
     }
 }
 

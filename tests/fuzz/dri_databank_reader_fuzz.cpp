@@ -12,6 +12,7 @@
 #include "command/startup.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "database/database_object.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile_list.h"
 
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string create = "dbcreate \"" + (dir / "fuzz.qdb").string() + "\" as fuzz";
     runLine(create.c_str());
     runLine("driconvert fuzz");
+    closeAllDatabases();
     WorkfileList::closeAll();
     fs::remove(dir / "fuzz.qdb", ec);
     clearError();

@@ -6,24 +6,16 @@
 // own initial level and trend), an independent transcription of the
 // seasonal recursions there for the additive and multiplicative methods.
 #include "stats/exp_smoothing.h"
+#include "stats/procedure_test_fixture.h"
 
-#include "command/command_interpreter.h"
-#include "command/line_runner.h"
-#include "command/startup.h"
-#include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "table/table.h"
-#include "ui/headless_ui.h"
-#include "workfile/series.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,56 +158,19 @@ struct SmoothDialogUi : ui::HeadlessUi {
     }
 };
 
-class SmoothCommandTest : public ::testing::Test {
+class SmoothCommandTest : public ProcedureTest<SmoothDialogUi> {
   protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
     void SetUp() override {
-        clearError();
-        ui::install(&ui_);
-        commandInterpreter.setProgramRunning(false);
+        ProcedureTest::SetUp();
+        reported = {err::ErrorIn, err::IncompleteCommandInBatch, err::DivisionByZero,
+                    err::HoltWintersNeedsPositive, err::DestinationSameAsSource,
+                    err::InsufficientObservations};
         ASSERT_EQ(run("create q 1990 1994"), 0);
         ASSERT_EQ(run("series x = 0"), 0);
         for (std::size_t i = 0; i < X.size(); ++i)
             find("X")->values()[i] = X[i];
     }
-    void TearDown() override {
-        commandInterpreter.setProgramRunning(false);
-        clearError();
-        WorkfileList::closeAll();
-        setCurrentWorkfile(nullptr);
-        ui::install(nullptr);
-        clearError();
-    }
-    // The error the line left pending, or the one its view reported and
-    // cleared, found by its message in the output.
-    int run(const std::string& text, bool inProgram = true) {
-        out_.str("");
-        clearError();
-        commandInterpreter.setProgramRunning(inProgram);
-        executeTypedLine(vstring(text.c_str()));
-        commandInterpreter.setProgramRunning(false);
-        int code = pendingErrorCode();
-        clearError();
-        const std::string said = out_.str();
-        for (int reported :
-             {int(err::ErrorIn), int(err::IncompleteCommandInBatch), int(err::DivisionByZero),
-              int(err::HoltWintersNeedsPositive), int(err::DestinationSameAsSource),
-              int(err::InsufficientObservations)})
-            if (code == 0 && said.find(std::string(errorTableText(reported))) != std::string::npos)
-                code = reported;
-        return code;
-    }
-    static series* find(const char* name) {
-        return dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
-    }
-    static std::string lastHistory(series& s) {
-        nobLabel* label = labelRecord(s, false);
-        if (label == nullptr || label->history.count() == 0) return "";
-        return label->history.at(label->history.count() - 1).text();
-    }
-
-    std::ostringstream out_;
-    SmoothDialogUi ui_{&out_};
+    static std::string lastHistory(series& s) { return ProcedureTest::lastHistory(s); }
 };
 
 TEST_F(SmoothCommandTest, HistoryNamesTheGivenAndTheEstimatedParameters) {

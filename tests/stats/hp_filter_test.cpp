@@ -6,24 +6,16 @@
 // tests/stats/hp_filter_reference.py; the diagonals of the band against
 // K'K written out by hand.
 #include "stats/hp_filter.h"
+#include "stats/procedure_test_fixture.h"
 
-#include "command/command_interpreter.h"
-#include "command/line_runner.h"
-#include "command/startup.h"
-#include "core/labels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "ui/headless_ui.h"
-#include "workfile/series.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -137,38 +129,12 @@ struct HpDialogUi : ui::HeadlessUi {
     }
 };
 
-class HpfCommandTest : public ::testing::Test {
+class HpfCommandTest : public ProcedureTest<HpDialogUi> {
   protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
     void SetUp() override {
-        clearError();
-        ui::install(&ui_);
-        commandInterpreter.setProgramRunning(false);
-    }
-    void TearDown() override {
-        commandInterpreter.setProgramRunning(false);
-        clearError();
-        WorkfileList::closeAll();
-        setCurrentWorkfile(nullptr);
-        ui::install(nullptr);
-        clearError();
-    }
-    // The error the line left pending, or the one its view reported (the
-    // view reports and clears its own): found by its message in the output.
-    int run(const std::string& text, bool inProgram = true) {
-        out_.str("");
-        clearError();
-        commandInterpreter.setProgramRunning(inProgram);
-        executeTypedLine(vstring(text.c_str()));
-        commandInterpreter.setProgramRunning(false);
-        int code = pendingErrorCode();
-        clearError();
-        const std::string said = out_.str();
-        for (int reported : {int(err::InsufficientObservations), int(err::NeedsContinuousSample),
-                             int(err::DestinationSameAsSource)})
-            if (code == 0 && said.find(std::string(errorTableText(reported))) != std::string::npos)
-                code = reported;
-        return code;
+        ProcedureTest::SetUp();
+        reported = {err::InsufficientObservations, err::NeedsContinuousSample,
+                    err::DestinationSameAsSource};
     }
     void makeX(const std::vector<double>& values) {
         ASSERT_EQ(run("series x = 0"), 0);
@@ -177,17 +143,6 @@ class HpfCommandTest : public ::testing::Test {
         for (std::size_t i = 0; i < values.size(); ++i)
             x->values()[i] = values[i];
     }
-    static series* find(const char* name) {
-        return dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
-    }
-    static std::string lastHistory(series& s) {
-        nobLabel* label = labelRecord(s, false);
-        if (label == nullptr || label->history.count() == 0) return "";
-        return label->history.at(label->history.count() - 1).text();
-    }
-
-    std::ostringstream out_;
-    HpDialogUi ui_{&out_};
 };
 
 TEST_F(HpfCommandTest, ProgramNamesTrendsAndUsesTheQuarterlyDefault) {

@@ -6,6 +6,8 @@
 // them.
 #include "stats/resample.h"
 
+#include "stats/procedure_test_fixture.h"
+
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/startup.h"
@@ -41,12 +43,10 @@ struct ResampleUi : ui::HeadlessUi {
     }
 };
 
-class ResampleTest : public ::testing::Test {
+class ResampleTest : public ProcedureTest<ResampleUi> {
   protected:
-    static void SetUpTestSuite() { startEngine(nullptr); }
     void SetUp() override {
-        clearError();
-        ui::install(&ui_);
+        ProcedureTest::SetUp();
         ASSERT_EQ(run("create u 10"), 0);
         ASSERT_EQ(run("rndseed 99"), 0);
         ASSERT_EQ(run("series x = @trend + 1"), 0);      // 1 .. 10
@@ -54,44 +54,10 @@ class ResampleTest : public ::testing::Test {
         ASSERT_EQ(run("series b = 200 + @trend + 1"), 0); // 201 .. 210
         ASSERT_EQ(run("group g a b"), 0);
     }
-    void TearDown() override {
-        commandInterpreter.setProgramRunning(false);
-        clearError();
-        WorkfileList::closeAll();
-        setCurrentWorkfile(nullptr);
-        ui::install(nullptr);
-        clearError();
-    }
-    // 0 when the line ran; otherwise the error it left pending, or -1 when
-    // the line runner reported and cleared it.
-    int run(const std::string& text, bool inProgram = true) {
-        out_.str("");
-        clearError();
-        commandInterpreter.setProgramRunning(inProgram);
-        executeTypedLine(vstring(text.c_str()));
-        commandInterpreter.setProgramRunning(false);
-        int code = pendingErrorCode();
-        clearError();
-        if (code == 0 && out_.str().find(" in \"") != std::string::npos) code = -1;
-        return code;
-    }
-    bool fails(const std::string& text, const std::string& message) {
-        return run(text) != 0 && out_.str().find(message) != std::string::npos;
-    }
-    static std::vector<double> values(const char* name) {
-        auto* s = dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
-        if (s == nullptr) return {};
-        return std::vector<double>(s->values(), s->values() + s->observationCount());
-    }
     static std::string lastHistory(const char* name) {
-        auto* s = dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
-        nobLabel* label = s != nullptr ? labelRecord(*s, false) : nullptr;
-        if (label == nullptr || label->history.count() == 0) return "";
-        return label->history.at(label->history.count() - 1).text();
+        series* s = find(name);
+        return s != nullptr ? ProcedureTest::lastHistory(*s) : std::string();
     }
-
-    std::ostringstream out_;
-    ResampleUi ui_{&out_};
 };
 
 TEST_F(ResampleTest, DefaultDrawsFillTheSampleFromThePool) {

@@ -230,9 +230,10 @@ TEST_F(SeriesViewsTest, CorrelogramOptionsAreStoredWithoutAsking) {
     EXPECT_EQ(x_->displayOption(1), 255);
 }
 
-// X11 with M,H,T,S,Q runs the seasonal adjustment with M,H,T,S,X, with
-// dialogs permitted during the call and not afterwards.
-TEST_F(SeriesViewsTest, X11RunsSeasonalAdjustmentWithFifthOptionX) {
+// X11 with M,H,T,S,Q,R runs the seasonal adjustment with the same options
+// and X after them, losing none, with dialogs permitted during the call and
+// not afterwards.
+TEST_F(SeriesViewsTest, X11RunsSeasonalAdjustmentWithXInTheFirstFreeSlot) {
     BuilderSwap swap(ViewKind::SeasonalAdjust, recordingBuilder);
     interactiveCallFlag = 1;
     vstring options[CommandOptionCount];
@@ -241,7 +242,7 @@ TEST_F(SeriesViewsTest, X11RunsSeasonalAdjustmentWithFifthOptionX) {
     EXPECT_EQ(x_->runProc(code, options, vstring("XSA XSF")), 1);
     ASSERT_EQ(recorded.calls, 1);
     ASSERT_EQ(recorded.options.size(), std::size_t(CommandOptionCount));
-    const std::vector<std::string> expected = {"M", "H", "T", "S", "X", "R"};
+    const std::vector<std::string> expected = {"M", "H", "T", "S", "Q", "R", "X", ""};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(recorded.options[i], expected[i]) << i;
     EXPECT_EQ(recorded.arguments, "XSA XSF");
@@ -261,11 +262,18 @@ TEST_F(SeriesViewsTest, X11RunsSeasonalAdjustmentWithFifthOptionX) {
     delete takeProcedureView();
 }
 
-TEST(SeriesX11Options, WithoutOptionsOnlyTheFifthIsSet) {
+TEST(SeriesX11Options, XTakesTheFirstFreeSlot) {
     vstring out[CommandOptionCount];
     x11SeasonalOptions(nullptr, out);
     for (int i = 0; i < CommandOptionCount; ++i)
-        EXPECT_STREQ(out[i].text(), i == 4 ? "X" : "") << i;
+        EXPECT_STREQ(out[i].text(), i == 0 ? "X" : "") << i;
+    // All twenty taken: the last gives way.
+    vstring full[CommandOptionCount];
+    for (int i = 0; i < CommandOptionCount; ++i)
+        full[i] = vstring("M");
+    x11SeasonalOptions(full, out);
+    EXPECT_STREQ(out[CommandOptionCount - 2].text(), "M");
+    EXPECT_STREQ(out[CommandOptionCount - 1].text(), "X");
 }
 
 // A view whose builder is missing fails with 400; a view with a fallback

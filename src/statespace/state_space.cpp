@@ -1,0 +1,793 @@
+// state_space.cpp - the state space object's life, copies, record 49, data members and the
+// dispatch of its views and procedures.
+#include "statespace/state_space.h"
+
+#include "core/disk_buffer.h"
+#include "core/engine_clock.h"
+#include "core/text_utils.h"
+#include "estimation/equation_representations.h"
+#include "core/eval_value.h"
+#include "core/keyword_table.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/record_classes.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "core/views.h"
+#include "core/work_io_file.h"
+#include "expr/scalar_expression.h"
+#include "numeric/matrix.h"
+#include "numeric/scalar.h"
+#include "ui/ui.h"
+#include "workfile/member_list.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <cmath>
+#include <ctime>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+const KeywordEntry SspaceMembers[] = {
+    {"@EQNCOEF", 263, 15},   {"@EQNCOEFS", 263, 15},    {"@EQREGOBS", 263, 16},
+    {"@MEANDEP", 263, 1},    {"@SDDEP", 263, 3},        {"@SSR", 263, 6},
+    {"@AIC", 263, 30},       {"@COEF", 264, 20},        {"@COEFS", 264, 20},
+    {"@COEFCOV", 264, 21},   {"@COV", 264, 21},         {"@COVARIANCE", 264, 21},
+    {"@HQ", 263, 35},        {"@LOGL", 263, 32},        {"@NAME", 264, 1327},
+    {"@NCOEF", 263, 28},     {"@NCOEFS", 263, 28},      {"@NEQN", 263, 25},
+    {"@NEQNS", 263, 25},     {"@REGOBS", 263, 36},      {"@RESIDCOV", 264, 22},
+    {"@RESIDCOVA", 264, 22}, {"@SC", 263, 31},          {"@SCHWARZ", 263, 31},
+    {"@STDERR", 264, 23},    {"@STDERRS", 264, 23},     {"@TSTAT", 264, 24},
+    {"@TSTATS", 264, 24},    {"@TOTALOBS", 263, 37},
+    {"@PRED_SIGNAL", 264, 51},     {"@PRED_SIGNALCOV", 264, 51}, {"@PRED_SIGNALSE", 264, 51},
+    {"@PRED_ERRCOV", 264, 51},     {"@PRED_ERRCOVINV", 264, 51}, {"@PRED_ERR", 264, 51},
+    {"@PRED_ERRSE", 264, 51},      {"@PRED_ERRSTD", 264, 51},    {"@CURR_ERR", 264, 51},
+    {"@CURR_GAIN", 264, 51},       {"@PRED_STATEERR", 264, 51},  {"@CURR_STATE", 264, 51},
+    {"@CURR_STATECOV", 264, 51},   {"@CURR_STATESE", 264, 51},   {"@PRED_STATE", 264, 51},
+    {"@PRED_STATECOV", 264, 51},   {"@PRED_STATESE", 264, 51},   {"@SM_R", 264, 51},
+    {"@SM_E", 264, 51},            {"@SM_N", 264, 51},           {"@SM_D", 264, 51},
+    {"@SM_DERIV", 264, 51},        {"@SM_SIGNAL", 264, 51},      {"@SM_SIGNALCOV", 264, 51},
+    {"@SM_SIGNALSE", 264, 51},     {"@SM_SIGNALERR", 264, 51},   {"@SM_SIGNALERRCOV", 264, 51},
+    {"@SM_SIGNALERRSE", 264, 51},  {"@SM_SIGNALERRSTD", 264, 51}, {"@SM_STATE", 264, 51},
+    {"@SM_STATECOV", 264, 51},     {"@SM_STATESE", 264, 51},     {"@SM_STATEERR", 264, 51},
+    {"@SM_STATEERRCOV", 264, 51},  {"@SM_STATEERRSE", 264, 51},  {"@SM_STATEERRSTD", 264, 51},
+    {"@SM_CROSSERRCOV", 264, 51},
+    {nullptr, 0, -1}};
+
+const KeywordEntry SspaceKeywords[] = {
+    {"SPEC", 0, 0},           {"TEXT", 0, 0},           {"STATS", 1, 1},
+    {"RESULTS", 1, 1},        {"OUTPUT", 1, 1},         {"STRUCTURE", 2, 2},
+    {"COEFCOV", 6, 6},        {"WALD", 7, 7},           {"GRAD", 8, 8},
+    {"GRADS", 8, 8},          {"RESIDS", 10, 10},       {"RESIDCOR", 11, 11},
+    {"RESIDCOV", 12, 12},     {"ENDOG", 13, 13},        {"SIGNALGRAPH", 15, 15},
+    {"SIGNALGRAPHS", 15, 15}, {"STATEFINAL", 16, 16},   {"STATEINIT", 17, 17},
+    {"STATEGRAPH", 18, 18},   {"STATEGRAPHS", 18, 18},  {"UPDATECOEF", 33, 33},
+    {"UPDATECOEFS", 33, 33},  {"ML", 101, 101},         {"MLE", 101, 101},
+    {"MAKESIGNAL", 102, 102}, {"MAKESIGNALS", 102, 102}, {"MAKESTATE", 103, 103},
+    {"MAKESTATES", 103, 103}, {"MAKERESIDS", 104, 104}, {"MAKERESID", 104, 104},
+    {"MAKEENDOG", 105, 105},  {"MAKEFILTER", 106, 106}, {"APPEND", 107, 107},
+    {"ADD", 107, 107},        {"FORECAST", 108, 108},   {"FORC", 108, 108},
+    {"MAKEGRADS", 109, 109},  {"MAKEGRAD", 109, 109},   {"MAKEMODEL", 110, 110},
+    {"DEFAULT", 1, 1},        {nullptr, -1, -1}};
+
+template <class T> std::unique_ptr<T> copyOf(const std::unique_ptr<T>& m) {
+    if (!m) return nullptr;
+    return std::make_unique<T>(*static_cast<const nobject*>(m.get()));
+}
+
+template <class T> std::unique_ptr<T> takeAs(object* item) {
+    auto* typed = dynamic_cast<T*>(item);
+    if (typed == nullptr) delete item;
+    return std::unique_ptr<T>(typed);
+}
+
+void damaged() {
+    raiseErrorIfNone(err::NotWorkfileFormat);
+}
+
+void notValid() {
+    raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
+}
+
+EvalValue scalarValue(double x) {
+    auto* made = new Scalar(x);
+    if (errorPending()) {
+        delete made;
+        return {};
+    }
+    return {made, true};
+}
+
+// A count as its 16-bit field holds it: saturated at 32,767 (and at the
+// negative end), never wrapped.
+std::int16_t saturated(int value, bool& clipped) {
+    if (value > StateSpaceCountLimit) {
+        clipped = true;
+        return StateSpaceCountLimit;
+    }
+    if (value < -StateSpaceCountLimit - 1) {
+        clipped = true;
+        return static_cast<std::int16_t>(-StateSpaceCountLimit - 1);
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+std::vector<std::string> blankSeparated(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p == ' ' || *p == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The cell of the coefficient vector that a reference such as C(2) names;
+// null when the workfile holds no such coefficient element.
+double* coefficientCellOf(const std::string& reference) {
+    const std::size_t open = reference.find('(');
+    if (open == std::string::npos || reference.back() != ')') return nullptr;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) return nullptr;
+    const std::string name = reference.substr(0, open);
+    nobject* found = wf->findObject(name.c_str(), 0, false);
+    if (found == nullptr || found->typeCode() != TypeCoef) return nullptr;
+    auto* vector = static_cast<coefficient*>(found);
+    char* end = nullptr;
+    const std::string digits = reference.substr(open + 1, reference.size() - open - 2);
+    const long i = std::strtol(digits.c_str(), &end, 10);
+    if (end == digits.c_str() || *end != 0 || i < 1 || i > vector->length()) return nullptr;
+    return vector->elements() + (i - 1);
+}
+
+// A size that a count read back from the record must match: equal, or,
+// for a count saved saturated, at least as large.
+bool agrees(int count, int size) {
+    return count == size || (count == StateSpaceCountLimit && size > count);
+}
+
+} // namespace
+
+const KeywordEntry* stateSpaceMemberTable() {
+    return SspaceMembers;
+}
+const KeywordEntry* stateSpaceKeywordTable() {
+    return SspaceKeywords;
+}
+
+StateSpace::StateSpace() : RPNModel(0), logLikelihood(NA) {
+    windowOwned = 0;
+    setCurrentView(0);
+    reset();
+}
+
+StateSpace::~StateSpace() {
+    clearResults();
+    if (isNamed()) removeFromWorkfile();
+}
+
+void StateSpace::clearParse() {
+    specNames.clear();
+    signalDependents.clear();
+    stateNames.clear();
+    laggedStateNames.clear();
+    errorNames.clear();
+    priorMeanName.clear();
+    priorVarianceName.clear();
+    varianceLineCount = 0;
+    stateCount = 0;
+    signalCount = 0;
+    errorNameCount = 0;
+    inlineErrorCount = 0;
+    duplicateSignalDependents = 0;
+    signalDependentIsExpression = 0;
+    lineKinds.assign(1, -1);
+    lineNumbers.assign(1, -1);
+    lineKinds.reserve(100);
+    lineNumbers.reserve(100);
+}
+
+void StateSpace::clearResults() {
+    estimated = 0;
+    logLikelihood = NA;
+    coefficientCount = 0;
+    sampleObs = 0;
+    validObs = 0;
+    partialObs = 0;
+    diffuseCount = 0;
+    messageCount = 0;
+    for (vstring& m : messages)
+        m.clear();
+    coefs.reset();
+    coefCov.reset();
+    residCov.reset();
+    equationStats.reset();
+    initState.reset();
+    initStateCov.reset();
+    finalState.reset();
+    finalStateCov.reset();
+    savedCoefs.reset();
+}
+
+void StateSpace::reset() {
+    sampleText.clear();
+    coefficientNames.clear();
+    clearParse();
+    clearResults();
+}
+
+void StateSpace::copyFrom(StateSpace& source) {
+    source.commitSpecEdits();
+    setText(source.text(), source.textLength());
+    sampleText = source.sampleText;
+    specNames = source.specNames;
+    signalDependents = source.signalDependents;
+    stateNames = source.stateNames;
+    laggedStateNames = source.laggedStateNames;
+    coefficientNames = source.coefficientNames;
+    priorMeanName = source.priorMeanName;
+    priorVarianceName = source.priorVarianceName;
+    sampleObs = source.sampleObs;
+    validObs = source.validObs;
+    partialObs = source.partialObs;
+    coefficientCount = source.coefficientCount;
+    stateCount = source.stateCount;
+    signalCount = source.signalCount;
+    varianceLineCount = source.varianceLineCount;
+    diffuseCount = source.diffuseCount;
+    duplicateSignalDependents = source.duplicateSignalDependents;
+    signalDependentIsExpression = source.signalDependentIsExpression;
+    messages = source.messages;
+    messageCount = source.messageCount;
+    estOptions = source.estOptions;
+    estimated = source.estimated;
+    estimationTime = source.estimationTime;
+    logLikelihood = source.logLikelihood;
+    equationStats = copyOf(source.equationStats);
+    coefs = copyOf(source.coefs);
+    initState = copyOf(source.initState);
+    finalState = copyOf(source.finalState);
+    coefCov = copyOf(source.coefCov);
+    residCov = copyOf(source.residCov);
+    initStateCov = copyOf(source.initStateCov);
+    finalStateCov = copyOf(source.finalStateCov);
+    savedCoefs = copyOf(source.savedCoefs);
+}
+
+nobject* StateSpace::copy(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    auto* made = new StateSpace;
+    made->copyFrom(*this);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    if (made->estimated == 1) made->setCurrentView(1);
+    return storeNamedResult(this, made, newName);
+}
+
+int StateSpace::currentViewNumber() const {
+    const int n = currentView();
+    if (n >= 0 && n < 40) return n;
+    return estimated == 1 ? 1 : 0;
+}
+
+int StateSpace::commitSpecEdits() {
+    if (editorPane == nullptr || estimated != 1 || programRunning()) return commitEdits();
+    // The pane hands its text back only when it was modified; the stored
+    // text is kept until the question is answered.
+    const std::string stored(text(), textLength());
+    commitEdits();
+    if (std::string(text(), textLength()) == stored) return 1;
+    const int answer = askQuestion(
+        "YNCQuestion", vstring("Changes have been made to the Sspace object. Saving changes "
+                               "will invalidate estimates.\nSave changes?"));
+    if (answer != ui::IdYes) {
+        // No and Cancel keep the stored text and the estimates.
+        setText(stored.data(), static_cast<std::uint32_t>(stored.size()));
+        return 0;
+    }
+    clearResults();
+    return 1;
+}
+
+void StateSpace::appendSpecLine(const vstring& line) {
+    if (errorPending()) return;
+    if (editorPane != nullptr)
+        editorPane->appendLine(line);
+    else
+        appendLine(line);
+    if (errorPending()) return;
+    if (commitSpecEdits() == 0) {
+        raiseError(err::SilentStop);
+        return;
+    }
+    clearResults();
+    changed = 1;
+    markModified();
+}
+
+int StateSpace::installEstimatedCoefs(bool save) {
+    if (errorPending()) return 0;
+    if (estimated != 1 || coefs == nullptr) return 1;
+    const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+    const int k = std::min<int>(static_cast<int>(words.size()), coefs->length());
+    if (save) {
+        savedCoefs = std::make_unique<Vector>(k);
+        for (int j = 0; j < k; ++j) {
+            const double* cell = coefficientCellOf(words[std::size_t(j)]);
+            savedCoefs->elements()[j] = cell != nullptr ? *cell : NA;
+        }
+    }
+    for (int j = 0; j < k; ++j)
+        if (double* cell = coefficientCellOf(words[std::size_t(j)]))
+            *cell = coefs->elements()[j];
+    return 1;
+}
+
+void StateSpace::restoreSavedCoefs() {
+    if (savedCoefs == nullptr) return;
+    const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+    const int k = std::min<int>(static_cast<int>(words.size()), savedCoefs->length());
+    for (int j = 0; j < k; ++j)
+        if (double* cell = coefficientCellOf(words[std::size_t(j)]))
+            *cell = savedCoefs->elements()[j];
+    savedCoefs.reset();
+}
+
+StateSpace* StateSpace::makeFilter(const vstring& newName) {
+    if (errorPending()) return nullptr;
+    if (estimated != 1) {
+        notValid();
+        return nullptr;
+    }
+    commitEdits();
+    installEstimatedCoefs(true);
+    if (errorPending()) return nullptr;
+    auto made = std::make_unique<StateSpace>();
+    const std::time_t now = static_cast<std::time_t>(engineTimeSeconds());
+    vstring head("' Created from Sspace ");
+    head.append(nameText());
+    head.append(" on ");
+    head.append(formatDate(now));
+    head.append(" at ");
+    head.append(formatTime(now));
+    made->appendLine(head);
+    // Each line with the current coefficient values in place of the
+    // coefficients; the PARAM lines go.
+    const int lines = indexLines();
+    for (int n = 0; n < lines && !errorPending(); ++n) {
+        const vstring* read = lineAt(n);
+        if (read == nullptr) break;
+        vstring line;
+        line.assignUpper(read->text());
+        vstring replaced = substituteCoefficients(line, coefficientNames, false);
+        trimTextBlanks(replaced);
+        const std::vector<std::string> first = blankSeparated(replaced.text());
+        if (first.empty() || first[0] == "PARAM" || first[0] == "@PARAM") continue;
+        made->appendLine(vstring());
+        made->appendLine(replaced);
+    }
+    made->sampleText = sampleText;
+    restoreSavedCoefs();
+    if (errorPending()) return nullptr;
+    StateSpace* result = made.release();
+    if (!newName.empty()) {
+        if (result->rename(newName, 1, 1)) return result;
+        // The naming failed: said at once, and the object shown untitled.
+        reportError();
+    }
+    result->show(0, 1);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Views and procedures
+
+const NobAttr& StateSpace::viewProcTable() const {
+    static const NobAttr attributes(SspaceKeywords, nullptr, 810, nullptr, nullptr, nullptr);
+    return attributes;
+}
+
+const KeywordEntry* StateSpace::memberTable() const {
+    return SspaceMembers;
+}
+
+nobject* StateSpace::makeView(int n, int report) {
+    if (errorPending()) return nullptr;
+    // The fallback of a failed view is the specification: the estimation
+    // output is not built yet.
+    if (n < 0) n = 0;
+    if (n == 0 || n == LabelViewCode) {
+        // The specification, as a text of its own.
+        nobject* shown = nullptr;
+        if (n == 0) {
+            commitEdits();
+            auto* spec = new TextObject;
+            spec->setText(text(), textLength());
+            shown = spec;
+        }
+        return finishView(*this, n, shown, nullptr, report);
+    }
+    // Every other view shows estimates, the system matrices or the data;
+    // none of them is built yet.
+    if (n != 2 && n != 13 && estimated != 1) {
+        notValid();
+    } else {
+        raiseError(err::NotYetImplemented);
+    }
+    return finishView(*this, n, nullptr, nullptr, report);
+}
+
+int StateSpace::runProc(int& code, const vstring* options, const vstring& arguments) {
+    if (errorPending()) return 0;
+    if (code < 0) code = currentViewNumber();
+    switch (code) {
+    case 107:
+        appendSpecLine(arguments);
+        if (errorPending()) return 0;
+        code = 0;
+        return 1;
+    case 104:
+        return 1;
+    case 101:
+        if (commitSpecEdits() == 0) {
+            raiseError(err::SilentStop);
+            return 0;
+        }
+        if (options != nullptr)
+            for (int i = 0; i < StateSpaceOptionCount; ++i)
+                estOptions[std::size_t(i)] = options[i];
+        // The specification is read and its errors reported; the filter
+        // that estimates it is not built yet.
+        parseSpecification();
+        if (errorPending()) return 0;
+        raiseError(err::NotYetImplemented);
+        return 0;
+    case 106: {
+        vstring name(arguments);
+        trimTextBlanks(name);
+        makeFilter(name);
+        return errorPending() ? 0 : 1;
+    }
+    case 102:
+    case 103:
+    case 105:
+    case 108:
+    case 109:
+    case 110:
+        raiseError(err::NotYetImplemented);
+        return 0;
+    default:
+        // Views: the command layer builds them.
+        if (code < 100) return 1;
+        break;
+    }
+    return nobject::runProc(code, options, arguments);
+}
+
+// ---------------------------------------------------------------------------
+// Data members
+
+EvalValue StateSpace::evalMember(const vstring& word) {
+    if (errorPending()) return {};
+    vstring upper;
+    upper.assignUpper(word.text());
+    vstring bare(upper);
+    std::vector<vstring> groups;
+    member_list_detail::splitTrailingOptions(bare, groups, 20);
+    if (errorPending()) return {};
+    trimTextBlanks(bare);
+    const bool hasGroup = !groups.empty() && !groups[0].empty();
+    int index = -1;
+    if (hasGroup && isNumberText(groups[0].text())) {
+        index = evalIntegerExpression(groups[0]) - 1;
+        if (errorPending()) return {};
+    }
+    int value = -1;
+    if (lookupKeyword(SspaceMembers, bare, &value) == 0) value = -1;
+    if (value == 1327) return {new vstring(nameText()), true};
+    return memberOfEstimates(value, index, hasGroup, value == -1 ? upper : bare);
+}
+
+EvalValue StateSpace::memberOfEstimates(int code, int index, bool hasIndex, const vstring& name) {
+    if (estimated != 1) {
+        notValid();
+        return {};
+    }
+    const int k = coefficientCount;
+    const double L = logLikelihood;
+    const double T = validObs;
+    const bool criteria = !isNA(L) && T >= 1;
+    switch (code) {
+    case 1:
+    case 3:
+    case 6:
+    case 15:
+    case 16: {
+        if (equationStats == nullptr) {
+            notValid();
+            return {};
+        }
+        if (index < 0 || index >= signalCount || index >= equationStats->columnCount()) {
+            vstring in("in ");
+            in.append(name);
+            raiseErrorArgs(err::InvalidEquationNumber, vstring(), in);
+            return {};
+        }
+        if (code >= equationStats->rowCount()) return scalarValue(NA);
+        return scalarValue(*equationStats->cellAddress(index, code));
+    }
+    case 25: case 28: case 30: case 31: case 32: case 35: case 36: case 37: {
+        if (hasIndex) {
+            raiseErrorArgs(err::NoEquationIndexOrOption, name, vstring());
+            return {};
+        }
+        switch (code) {
+        case 25: return scalarValue(varianceLineCount + stateCount + signalCount);
+        case 28: return scalarValue(k);
+        case 30: return scalarValue(criteria ? (2.0 * k - 2 * L) / T : NA);
+        case 31: return scalarValue(criteria ? (-2 * L + k * std::log(T)) / T : NA);
+        case 32: return scalarValue(L);
+        case 35:
+            return scalarValue(criteria ? (-2 * L + 2.0 * k * std::log(std::log(T))) / T : NA);
+        case 36: return scalarValue(T);
+        default: {
+            if (equationStats == nullptr) {
+                notValid();
+                return {};
+            }
+            double sum = 0;
+            const int n = std::min(signalCount, equationStats->columnCount());
+            for (int i = 0; i < n && equationStats->rowCount() > 16; ++i)
+                sum += *equationStats->cellAddress(i, 16);
+            return scalarValue(sum);
+        }
+        }
+    }
+    case 20:
+    case 23:
+    case 24: {
+        if (coefs == nullptr || (code != 20 && coefCov == nullptr)) {
+            notValid();
+            return {};
+        }
+        const int n = coefs->length();
+        if (code == 20) return {new Vector(*static_cast<const nobject*>(coefs.get())), true};
+        auto* made = new Vector(n);
+        for (int j = 0; j < n; ++j) {
+            const double v = j < coefCov->rowCount() ? *coefCov->cellAddress(j, j) : NA;
+            double r = NA;
+            if (code == 23) {
+                if (!isNA(v) && v >= 0) r = std::sqrt(v);
+            } else if (!isNA(v) && v > 0) {
+                r = coefs->elements()[j] / std::sqrt(v);
+            } else {
+                raiseErrorIfNone(err::DivisionByZero);
+            }
+            made->elements()[j] = r;
+        }
+        return {made, true};
+    }
+    case 21:
+    case 22: {
+        const TriangularMatrix* m = code == 21 ? coefCov.get() : residCov.get();
+        if (m == nullptr) {
+            notValid();
+            return {};
+        }
+        return {new TriangularMatrix(*static_cast<const nobject*>(m)), true};
+    }
+    case 51:
+        // The stored filter and smoother moments come with the filter.
+        raiseError(err::NotYetImplemented);
+        return {};
+    default:
+        break;
+    }
+    if (std::strchr(name.text(), '(') != nullptr && coefs != nullptr) {
+        const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+        for (std::size_t j = 0; j < words.size(); ++j)
+            if (words[j] == name.text() && int(j) < coefs->length())
+                return scalarValue(coefs->elements()[j]);
+    }
+    raiseErrorArgs(err::NotMemberOrProcedure, name, vstring(nameText()));
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Record 49
+
+int StateSpace::save(workIOFile& file) {
+    if (errorPending()) return 0;
+    // The stored text is written whatever the answer to the question.
+    commitSpecEdits();
+    if (errorPending()) return 0;
+    DiskLink& target = file.saveTarget();
+    const int m = std::min(std::max(messageCount, 0), StateSpaceMessageLimit);
+    const std::uint32_t n = textLength();
+    diskBuffer record(file, RecordClassStateSpaceNew,
+                      StateSpaceRecordBaseSize + std::int64_t(RecordLinkSize) * m);
+    bool clipped = false;
+    record.putShort(static_cast<std::int16_t>(windowOwned != 0 ? 1 : 0));
+    record.putInt(static_cast<std::int32_t>(n));
+    record.putString(signalDependents, RecordClassCommandString);
+    record.putString(stateNames, RecordClassCommandString);
+    record.putString(sampleText, RecordClassCommandString);
+    record.putInt(sampleObs);
+    record.putShort(saturated(validObs, clipped));
+    record.putShort(saturated(partialObs, clipped));
+    record.putShort(saturated(signalCount, clipped));
+    record.putShort(saturated(stateCount, clipped));
+    record.putShort(static_cast<std::int16_t>(varianceLineCount));
+    record.putShort(static_cast<std::int16_t>(diffuseCount));
+    record.putShort(static_cast<std::int16_t>(duplicateSignalDependents));
+    record.putShort(static_cast<std::int16_t>(signalDependentIsExpression));
+    record.putShort(static_cast<std::int16_t>(estimated));
+    record.putInt(estimationTime);
+    record.putShort(static_cast<std::int16_t>(m));
+    record.putShort(StateSpaceOptionCount);
+    for (int i = 0; i < m; ++i)
+        record.putString(messages[std::size_t(i)]);
+    for (const vstring& option : estOptions)
+        record.putString(option);
+    record.putDouble(logLikelihood);
+    record.putObject(equationStats.get());
+    record.putObject(residCov.get());
+    record.putObject(initState.get());
+    record.putObject(initStateCov.get());
+    record.putObject(finalState.get());
+    record.putObject(finalStateCov.get());
+    record.putString(coefficientNames, RecordClassCommandString);
+    record.putShort(saturated(coefficientCount, clipped));
+    record.putObject(coefs.get());
+    record.putObject(coefCov.get());
+    if (errorPending()) return 0;
+    record.writeRecord(target, text(), std::int64_t(n) + 1);
+    lastSaveSaturated = clipped;
+    if (clipped) {
+        vstring note("Sspace ");
+        note.append(nameText());
+        note.append(": a count above 32767 was stored as 32767");
+        setStatusLine(note);
+    }
+    return errorPending() ? 0 : 1;
+}
+
+StateSpace::StateSpace(diskBuffer& record, workIOFile& file) : StateSpace() {
+    if (errorPending()) return;
+    if (record.recordClass() == RecordClassStateSpace &&
+        file.version() < FirstVersionWithCurrentSspace) {
+        // The old specification language is not read by this build.
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    readRecord(record, file);
+    if (!errorPending()) setCurrentView(estimated == 1 ? 1 : 0);
+}
+
+void StateSpace::readRecord(diskBuffer& record, workIOFile& file) {
+    if (record.size() < StateSpaceRecordBaseSize) {
+        damaged();
+        return;
+    }
+    record.setPosition(0);
+    record.getShort(); // a workfile's objects are never window-owned
+    windowOwned = 0;
+    const std::int32_t n = record.getInt();
+    signalDependents = record.getString();
+    stateNames = record.getString();
+    sampleText = record.getString();
+    sampleObs = record.getInt();
+    validObs = record.getShort();
+    partialObs = record.getShort();
+    signalCount = record.getShort();
+    stateCount = record.getShort();
+    varianceLineCount = record.getShort();
+    diffuseCount = record.getShort();
+    duplicateSignalDependents = record.getShort();
+    signalDependentIsExpression = record.getShort();
+    estimated = record.getShort();
+    estimationTime = record.getInt();
+    const int m = record.getShort();
+    const int c = record.getShort();
+    if (errorPending()) return;
+    // The fixed part holds m message links; more than the object keeps are
+    // skipped, a count that runs past the record is damage.
+    if (m < 0 || c < 0 || n < 0 ||
+        record.size() < StateSpaceRecordBaseSize + std::int64_t(RecordLinkSize) * m) {
+        damaged();
+        return;
+    }
+    messageCount = std::min(m, StateSpaceMessageLimit);
+    for (int i = 0; i < m && !errorPending(); ++i) {
+        if (i < StateSpaceMessageLimit)
+            messages[std::size_t(i)] = record.getString();
+        else
+            record.getLink();
+    }
+    const int kept = std::min(c, StateSpaceOptionCount);
+    for (int i = 0; i < StateSpaceOptionCount && !errorPending(); ++i) {
+        if (i < kept)
+            estOptions[std::size_t(i)] = record.getString();
+        else
+            record.getLink();
+    }
+    logLikelihood = record.getDouble();
+    equationStats = takeAs<Matrix>(record.getObject());
+    residCov = takeAs<TriangularMatrix>(record.getObject());
+    initState = takeAs<Vector>(record.getObject());
+    initStateCov = takeAs<TriangularMatrix>(record.getObject());
+    finalState = takeAs<Vector>(record.getObject());
+    finalStateCov = takeAs<TriangularMatrix>(record.getObject());
+    coefficientNames = record.getString();
+    coefficientCount = record.getShort();
+    coefs = takeAs<Vector>(record.getObject());
+    coefCov = takeAs<TriangularMatrix>(record.getObject());
+    if (errorPending()) return;
+
+    // Counts that the results contradict are damage: the members index the
+    // results by them.
+    const bool counts = validObs >= 0 && partialObs >= 0 && signalCount >= 0 && stateCount >= 0 &&
+                        varianceLineCount >= 0 && diffuseCount >= 0 && coefficientCount >= 0 &&
+                        sampleObs >= 0 && (estimated == 0 || estimated == 1);
+    bool shapes = counts;
+    if (shapes && coefs != nullptr)
+        shapes = agrees(coefficientCount, coefs->length()) &&
+                 (coefCov == nullptr || coefCov->rowCount() == coefs->length());
+    if (shapes && coefs == nullptr) shapes = coefCov == nullptr;
+    if (shapes && equationStats != nullptr)
+        shapes = agrees(signalCount, equationStats->columnCount()) &&
+                 equationStats->rowCount() == 20;
+    if (shapes && residCov != nullptr)
+        shapes = agrees(signalCount, residCov->rowCount());
+    for (const Vector* v : {initState.get(), finalState.get()})
+        if (shapes && v != nullptr) shapes = agrees(stateCount, v->length());
+    for (const TriangularMatrix* v : {initStateCov.get(), finalStateCov.get()})
+        if (shapes && v != nullptr) shapes = agrees(stateCount, v->rowCount());
+    if (!shapes) {
+        damaged();
+        return;
+    }
+    // A saturated count takes the size of the results back.
+    if (coefs != nullptr) coefficientCount = coefs->length();
+    if (equationStats != nullptr) signalCount = equationStats->columnCount();
+    if (initState != nullptr) stateCount = initState->length();
+
+    // The text is the trailing block: n bytes and a NUL.
+    const DiskLink& link = record.link();
+    if (std::int64_t(link.blockSize) != std::int64_t(n) + 1) {
+        damaged();
+        return;
+    }
+    std::string bytes(std::size_t(n) + 1, '\0');
+    if (!file.readAt(std::int64_t(link.position) + link.fixedSize(), std::int64_t(n) + 1,
+                     bytes.data())) {
+        damaged();
+        return;
+    }
+    setText(bytes.data(), static_cast<std::uint32_t>(std::strlen(bytes.c_str()) < std::size_t(n)
+                                                          ? std::strlen(bytes.c_str())
+                                                          : std::size_t(n)));
+    changed = 0;
+}
+
+void installStateSpaceServices() {
+    const RecordReader reader = [](diskBuffer& record, workIOFile& file, object*) -> object* {
+        if (errorPending()) return nullptr;
+        auto* made = new StateSpace(record, file);
+        if (!errorPending()) return made;
+        delete made;
+        return nullptr;
+    };
+    setRecordReader(RecordClassStateSpaceNew, reader);
+    setRecordReader(RecordClassStateSpace, reader);
+}

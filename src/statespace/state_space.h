@@ -1,0 +1,170 @@
+// state_space.h - the state space object: a specification of signal, state and variance
+// lines kept as text, the results of its last estimation, record 49 and its data members.
+//
+// A StateSpace is an RPNModel whose text is the specification. It keeps the
+// name lists and counts that reading the specification yields, the 20
+// option strings of the last ML command, and the results of the last
+// estimation (coefficients and their covariance, the statistics of each
+// signal, the initial and final state and their covariances). `estimated`
+// is 1 exactly while the results are valid; any committed change of the
+// text clears them.
+//
+// Record 49 holds a fixed part of 622 + 18 m bytes (m messages) and the
+// specification text with its NUL as trailing block. Seven counts are
+// stored as 16-bit numbers: a count that does not fit is written as 32,767
+// (never wrapped), and the status line says so when saving.
+#pragma once
+
+#include "expr/equation_text_object.h"
+
+#include "core/vstring.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Matrix;
+class TriangularMatrix;
+class Vector;
+class diskBuffer;
+class workIOFile;
+
+// The fixed part of record 49 without the message links.
+constexpr int StateSpaceRecordBaseSize = 622;
+// The messages an object keeps, and the option strings of the ML command.
+constexpr int StateSpaceMessageLimit = 10;
+constexpr int StateSpaceOptionCount = 20;
+// The largest count a 16-bit field of the record holds.
+constexpr int StateSpaceCountLimit = 32767;
+// Files older than this keep the old specification language (record 42).
+constexpr int FirstVersionWithCurrentSspace = 800022;
+
+class StateSpace : public RPNModel {
+  public:
+    StateSpace();
+    // Reads a record of class 49 (or 42 from a file of the current format);
+    // error 51 for a damaged record, with the object partly filled.
+    StateSpace(diskBuffer& record, workIOFile& file);
+    StateSpace(const StateSpace&) = delete;
+    StateSpace& operator=(const StateSpace&) = delete;
+    ~StateSpace() override;
+
+    int typeCode() const override { return TypeSspace; }
+    int save(workIOFile& file) override;
+    EvalValue evalMember(const vstring& word) override;
+    const KeywordEntry* memberTable() const override;
+    const NobAttr& viewProcTable() const override;
+    int viewMenuIndex() const override { return estimated == 1 ? 54 : 57; }
+    int procMenuIndex() const override { return estimated == 1 ? 55 : 58; }
+    int currentViewNumber() const override;
+    nobject* copy(const vstring& newName) override;
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    int queryClose() override { return commitSpecEdits(); }
+    void applyText() override {}
+
+    // Empties the parse fields and the results (the text stays).
+    void reset();
+    // The parse fields: name lists, prior names, counts, flags, line arrays.
+    void clearParse();
+    // Drops the estimates: `estimated` 0, counts 0, results destroyed.
+    void clearResults();
+    // Copies text, names, counts, messages, options and results of the source.
+    void copyFrom(StateSpace& source);
+    // Takes the editor's text back. When the object is estimated, an editor
+    // holds modified text and no program runs, asks first: Yes clears the
+    // results and takes the text (1), No shows the stored text again (0),
+    // Cancel leaves the editor (0). Every other case takes the text (1).
+    int commitSpecEdits();
+    // APPEND: the line is added to the specification and the estimates go.
+    void appendSpecLine(const vstring& line);
+
+    // ---- the specification ----
+    // Clears the parse fields and reads the specification's lines into the
+    // name lists, counts and line table (sspace_parser.cpp); errors 84, 14,
+    // 701, 702, 713 as the pending error.
+    void parseSpecification();
+    void parseSpec();
+    // The 0-based position of the name among the words of `errorNames`; -1.
+    int errorIndex(const vstring& name) const;
+    // Reads "VAR(e)" or "COV(e1, e2)" into the positions of the errors:
+    // error 14 for another shape, 711 for an error never declared. The line
+    // text is the variance line in double quotes.
+    void parseVarianceTarget(const vstring& left, int& row, int& column, const vstring& lineText);
+    // The text line of the k-th recorded line of a kind; -1 when none.
+    int recordedLine(int kind, int k) const;
+    int stateLine(int k) const { return recordedLine(1, k); }
+    int signalLine(int k) const { return recordedLine(0, k); }
+    int varianceLine(int k) const { return recordedLine(2, k); }
+
+    // MAKEFILTER: a new object whose text is this one's with the estimates
+    // in place of the coefficients and no PARAM lines, under a comment line
+    // saying where it came from; named (and not shown) with a name, shown
+    // untitled otherwise. Error 635 without estimates.
+    StateSpace* makeFilter(const vstring& newName);
+
+    // Puts the estimates into the workfile's coefficient vectors; with save
+    // the values they held are kept in `savedCoefs` first. Nothing without
+    // estimates or coefficients. 1, or 0 with the error pending.
+    int installEstimatedCoefs(bool save);
+    // Writes `savedCoefs` back into the coefficient vectors and drops it.
+    void restoreSavedCoefs();
+
+    // ---- fields ----
+    std::array<vstring, StateSpaceOptionCount> estOptions;
+    vstring sampleText;
+    vstring coefficientNames;
+    vstring specNames;
+    vstring signalDependents;
+    vstring stateNames;
+    vstring laggedStateNames;
+    vstring errorNames;
+    vstring priorMeanName;
+    vstring priorVarianceName;
+    int sampleObs = 0;
+    int validObs = 0;
+    int partialObs = 0;
+    int coefficientCount = 0;
+    int varianceLineCount = 0;
+    int stateCount = 0;
+    int signalCount = 0;
+    int diffuseCount = 0;
+    int errorNameCount = 0;
+    int inlineErrorCount = 0;
+    int useBHHH = 0;
+    int showOptions = 0;
+    int fastDerivs = 0;
+    int duplicateSignalDependents = 0;
+    int signalDependentIsExpression = 0;
+    int estimated = 0;
+    std::int32_t estimationTime = 0;
+    std::array<vstring, StateSpaceMessageLimit> messages;
+    int messageCount = 0;
+    double logLikelihood;
+    std::unique_ptr<Matrix> equationStats;   // 20 rows by signal
+    std::unique_ptr<Vector> coefs;           // k
+    std::unique_ptr<Vector> initState;       // states
+    std::unique_ptr<Vector> finalState;      // states
+    std::unique_ptr<TriangularMatrix> coefCov;
+    std::unique_ptr<TriangularMatrix> residCov;
+    std::unique_ptr<TriangularMatrix> initStateCov;
+    std::unique_ptr<TriangularMatrix> finalStateCov;
+    std::unique_ptr<Vector> savedCoefs;      // k, while the estimates are installed
+    std::vector<int> lineKinds;              // 0 signal, 1 state, 2 @EVAR, 3 @ENAME
+    std::vector<int> lineNumbers;
+
+    // Whether the last save saturated a count.
+    bool lastSaveSaturated = false;
+
+  private:
+    void readRecord(diskBuffer& record, workIOFile& file);
+    EvalValue memberOfEstimates(int code, int index, bool hasIndex, const vstring& upper);
+};
+
+// Every member word of a state space object, and the view and procedure words.
+const KeywordEntry* stateSpaceMemberTable();
+const KeywordEntry* stateSpaceKeywordTable();
+
+// Installs the readers of record classes 49 and 42.
+void installStateSpaceServices();

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Reference values of tests/estimation/lm_tests_test.cpp.
+
+The fixture is the one of equation_tests_reference.py (80 quarters of X, Z
+and Y, four decimals), with ZP = Z + 4 and DUM = 1 from 1990Q1 on. The
+White, ARCH and Breusch-Godfrey statistics come from statsmodels
+(het_white, het_arch, acorr_breusch_godfrey) where it computes the same
+regression, and from numpy least squares with scipy probabilities
+otherwise (White without cross terms, a dummy whose square is dropped);
+the numpy and statsmodels values agree where both exist.
+
+Run: python3 tests/estimation/lm_tests_reference.py
+"""
+import numpy as np
+from scipy import stats
+import statsmodels.api as sm
+from statsmodels.stats.diagnostic import het_white, het_arch, acorr_breusch_godfrey
+
+rng = np.random.default_rng(20261229)
+n = 80
+x = np.round(rng.normal(2.0, 1.0, n), 4)
+z = np.round(rng.normal(0.0, 1.5, n), 4)
+y = np.round(1.0 + 0.5 * x + 0.25 * z + 0.08 * x * x + rng.normal(0, 0.7, n), 4)
+y[40:] = np.round(y[40:] + 0.6, 4)
+zp = z + 4
+lz = np.log(zp)
+dum = (np.arange(n) >= 40).astype(float)
+one = np.ones(n)
+
+
+def aux(dep, cols):
+    """n R^2, its chi-square probability, F and its probability of dep on cols
+    (a constant first)."""
+    X = np.column_stack(cols)
+    b, *_ = np.linalg.lstsq(X, dep, rcond=None)
+    u = dep - X @ b
+    m, k = X.shape
+    tss = float(((dep - dep.mean()) ** 2).sum())
+    r2 = 1 - float(u @ u) / tss
+    f = (r2 / (k - 1)) / ((1 - r2) / (m - k))
+    return m * r2, stats.chi2.sf(m * r2, k - 1), f, stats.f.sf(f, k - 1, m - k), m, k
+
+
+def show(label, v):
+    print("%s: LM %.17g prob %.17g F %.17g prob %.17g n %d k %d" % ((label,) + tuple(v)))
+
+
+fit = sm.OLS(y, np.column_stack([one, x, lz])).fit()
+e = fit.resid
+e2 = e * e
+
+# White without cross terms on Y C X LOG(ZP)
+show("white", aux(e2, [one, x, x * x, lz, lz * lz]))
+# with cross terms
+w = aux(e2, [one, x, x * x, x * lz, lz, lz * lz])
+show("white cross", w)
+print("  statsmodels het_white", het_white(e, fit.model.exog))
+
+# A dummy regressor: DUM^2 repeats DUM and is dropped
+fd = sm.OLS(y, np.column_stack([one, x, dum])).fit()
+ed = fd.resid
+show("white dummy", aux(ed * ed, [one, x, x * x, dum]))
+
+# ARCH 4 on the residuals of Y C X LOG(ZP)
+lags = np.column_stack([e2[4 - i:n - i] for i in range(1, 5)])
+show("arch 4", aux(e2[4:], [np.ones(n - 4)] + [lags[:, i] for i in range(4)]))
+print("  statsmodels het_arch", het_arch(e, nlags=4))
+
+# Breusch-Godfrey with 2 and 3 lags: presample lags are 0, n stays 80
+for p in (2, 3):
+    L = np.column_stack([np.concatenate([np.zeros(i), e[:n - i]]) for i in range(1, p + 1)])
+    X = np.column_stack([one, x, lz, L])
+    b, *_ = np.linalg.lstsq(X, e, rcond=None)
+    u = e - X @ b
+    ssr_test = float(u @ u)
+    ssr_tested = float(e @ e)
+    k = X.shape[1]
+    f = ((n - k) * (ssr_tested - ssr_test)) / (p * ssr_test)
+    r2 = 1 - ssr_test / float(((e - e.mean()) ** 2).sum())
+    print("bg %d: LM %.17g prob %.17g F %.17g prob %.17g n %d k %d" %
+          (p, n * r2, stats.chi2.sf(n * r2, p), f, stats.f.sf(f, p, n - k), n, k))
+    print("  statsmodels acorr_breusch_godfrey", acorr_breusch_godfrey(fit, nlags=p))
+
+# Breusch-Godfrey 2 on Y X LOG(ZP) (no constant) over 1980Q1 1999Q4 with
+# Y(31) missing: the residual of 1987Q4 is missing, its lags count as 0.
+yg = y.copy()
+keep = np.ones(n, bool)
+keep[30] = False
+Xg = np.column_stack([x, lz])
+bg, *_ = np.linalg.lstsq(Xg[keep], yg[keep], rcond=None)
+eg = np.where(keep, yg - Xg @ bg, np.nan)
+p = 2
+L = np.column_stack([np.nan_to_num(np.concatenate([np.zeros(i), eg[:n - i]]), nan=0.0)
+                     for i in range(1, p + 1)])
+X = np.column_stack([Xg, L])[keep]
+dep = eg[keep]
+b, *_ = np.linalg.lstsq(X, dep, rcond=None)
+u = dep - X @ b
+m, k = X.shape
+ssr_test = float(u @ u)
+f = ((m - k) * (float(dep @ dep) - ssr_test)) / (p * ssr_test)
+r2 = 1 - ssr_test / float(((dep - dep.mean()) ** 2).sum())
+print("bg gap: LM %.17g prob %.17g F %.17g prob %.17g n %d k %d" %
+      (m * r2, stats.chi2.sf(m * r2, p), f, stats.f.sf(f, p, m - k), m, k))

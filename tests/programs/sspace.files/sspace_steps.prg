@@ -1,0 +1,45 @@
+create ssw a 1951 2000
+series y = sin(1.3*@trend) + 0.05*@trend
+
+' A new state space object takes its specification line by line.
+sspace ss1
+ss1.append @signal y = c(1) + sv1 + [var = exp(c(2))]
+ss1.append @state sv1 = sv1(-1) + [ename = e1, var = exp(c(3))]
+show ss1
+
+' The name needs no estimates; every other member does.
+= ss1.@name
+scalar v = ss1.@logl
+scalar m3 = ss1.@meandep(3)
+scalar k = ss1.@ncoef
+vector cf = ss1.@coefs
+scalar c2 = ss1.c(2)
+
+' Views and procedures that need estimates refuse; the rest are not built.
+show ss1.output
+ss1.makefilter f1
+ss1.makeresids
+ss1.ml
+ss1.makestate sv
+
+' ML reads the specification first and reports what is wrong with it.
+sspace bad
+bad.append @state sv1 = sv1(-1)
+bad.append y = x [var = 1]
+bad.ml
+sspace nosignal
+nosignal.append @param c(1) 1
+nosignal.ml
+
+' A name that holds another kind of object; a copy keeps the text.
+sspace y
+copy ss1 ss2
+show ss2.spec
+
+' Saved and read back, the text is kept.
+save sspace_check
+close ssw
+load sspace_check
+show ss1.text
+ss1.add @param c(1) 0.5 c(2) -1
+show ss1
