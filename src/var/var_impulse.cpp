@@ -362,7 +362,10 @@ bool ImpRsp::orderedCholesky(std::vector<int>& ord, Matrix& factor) const {
             return false;
         }
     }
+    // A matrix made or resized while an error is pending (a break the
+    // factorisation's message pump turned into one) has no cells to fill.
     TriangularMatrix work(n);
+    if (errorPending()) return false;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             *work.cellAddress(j, i) = *sigma->cellAddress(ord[std::size_t(j)], ord[std::size_t(i)]);
@@ -370,7 +373,9 @@ bool ImpRsp::orderedCholesky(std::vector<int>& ord, Matrix& factor) const {
         raiseErrorIfNone(err::NearSingularMatrix);
         return false;
     }
+    if (errorPending()) return false;
     factor.resize(n, n, 0.0, 0);
+    if (errorPending() || factor.rowCount() != n || factor.columnCount() != n) return false;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             at(factor, i, j) = *work.cellAddress(j, i);

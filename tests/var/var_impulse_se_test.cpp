@@ -293,4 +293,20 @@ TEST_F(VarImpulseSETest, BreakDuringMonteCarlo) {
             EXPECT_EQ(*v->coefficients->cellAddress(e, j), *before.cellAddress(e, j));
 }
 
+TEST_F(VarImpulseSETest, BreakThroughTheImpulseViewEndsWithoutAView) {
+    // The break taken while the factor is made: no view, the break error,
+    // and no write into a matrix that could not be made (the sanitized
+    // build's red zones see such a write).
+    auto v = estimated("1 2 W1 W2 W3 @ C");
+    vstring options[20];
+    options[0] = vstring("7");
+    options[1] = vstring("T");
+    options[2] = vstring("SE=MC");
+    ui::headless().raiseUserBreak();
+    std::unique_ptr<nobject> view(v->impulseView(vstring(), options, 0));
+    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak);
+    clearError();
+}
+
 } // namespace
