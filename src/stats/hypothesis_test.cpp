@@ -10,6 +10,7 @@
 // the sign and rank tests but still count in N (the scores, the summary).
 #include "stats/bystat.h"
 #include "stats/matrixviews.h"
+#include "stats/option_text.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -18,6 +19,7 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "expr/scalar_expression.h"
 #include "numeric/discrete_distributions.h"
 #include "numeric/distributions.h"
@@ -27,7 +29,6 @@
 #include "workfile/view_builders.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -50,33 +51,12 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string upper(const char* text) {
-    std::string u(text);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 // The value of a field: NA for an empty text or one that fails.
 double valueOf(const char* text) {
     if (text[0] == '\0') return NA;
-    const double v = evalScalarExpression(upper(text).c_str());
+    const double v = evalScalarExpression(upperCased(text).c_str());
     clearError();
     return v;
-}
-
-bool storeText(char* field, const std::string& text, const char* keyword) {
-    if (text.size() >= static_cast<std::size_t>(HypothesisTextSize)) {
-        if (!errorPending()) {
-            const std::string message = std::string("The value of ") + keyword +
-                                        " is longer than " +
-                                        std::to_string(HypothesisTextSize - 1) + " characters";
-            raiseErrorArgs(err::MessageInArgument, vstring(message.c_str()), vstring(""));
-        }
-        return false;
-    }
-    std::memcpy(field, text.data(), text.size());
-    field[text.size()] = '\0';
-    return true;
 }
 
 bool askWithDialog() {
@@ -97,7 +77,7 @@ vstring hypothesisText(const char* text, double value) {
     const std::string t = trimmed(text);
     if (!isNumberText(t.c_str())) {
         out.appendText(" (");
-        out.appendText(upper(t.c_str()).c_str());
+        out.appendText(upperCased(t.c_str()).c_str());
         out.appendText(")");
     }
     return out;
@@ -236,7 +216,7 @@ void parseHypothesisTestOptions(HypothesisTestOptions& record, const vstring* op
             if (eq == std::string::npos) continue;
             const std::string key = trimmed(text.substr(0, eq));
             const std::string value = trimmed(text.substr(eq + 1));
-            const double v = evalScalarExpression(upper(value.c_str()).c_str());
+            const double v = evalScalarExpression(upperCased(value.c_str()).c_str());
             // A value that fails ends the look at the options; it counts as NA.
             if (errorPending()) {
                 if (pendingErrorCode() != err::UserBreak) clearError();
@@ -248,7 +228,7 @@ void parseHypothesisTestOptions(HypothesisTestOptions& record, const vstring* op
             else if (key == "MED" || key == "MEDIAN") field = record.median;
             else if (key == "VAR" || key == "VARIANCE") field = record.variance;
             else if ((key == "STD" || key == "STDDEV") && v > 0) field = record.stdDev;
-            if (field != nullptr) storeText(field, value, key.c_str());
+            if (field != nullptr) storeOptionText(field, HypothesisTextSize, value, key.c_str());
         }
         if (errorPending()) return;
     }

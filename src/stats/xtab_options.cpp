@@ -9,15 +9,16 @@
 // 0 or NA. Only the parser leaves the error of a V or B value pending, which
 // ends the request.
 #include "stats/xtab.h"
+#include "stats/option_text.h"
 
 #include "core/na.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "expr/scalar_expression.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -33,38 +34,16 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string upper(const char* text) {
-    std::string u(text);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 int integerOf(const char* text) {
-    const int v = evalIntegerExpression(vstring(upper(text).c_str()));
+    const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
     clearError();
     return v;
 }
 
 double numberOf(const char* text) {
-    const double v = evalScalarExpression(upper(text).c_str());
+    const double v = evalScalarExpression(upperCased(text).c_str());
     clearError();
     return v;
-}
-
-// A value text into a 16-byte field; a longer one is refused by name.
-bool storeText(char* field, const std::string& text, const char* option) {
-    if (text.size() >= static_cast<std::size_t>(CrossTabNumberSize)) {
-        if (!errorPending()) {
-            const std::string message = std::string("The value of ") + option +
-                                        " is longer than " +
-                                        std::to_string(CrossTabNumberSize - 1) + " characters";
-            raiseErrorArgs(err::MessageInArgument, vstring(message.c_str()), vstring(""));
-        }
-        return false;
-    }
-    std::memcpy(field, text.data(), text.size());
-    field[text.size()] = '\0';
-    return true;
 }
 
 void setText(char* field, const char* text) {
@@ -77,18 +56,18 @@ bool parseValueOption(CrossTabOptions& r, const std::string& key, const std::str
     if (value.empty()) return false;
     if (key == "V" || key == "VAL") {
         const int v = evalIntegerExpression(vstring(value.c_str()));
-        if (!errorPending() && v > 0 && storeText(r.maxValues, value, "V")) r.limitValues = 1;
+        if (!errorPending() && v > 0 && storeOptionText(r.maxValues, CrossTabNumberSize, value, "V")) r.limitValues = 1;
         return true;
     }
     if (key == "A" || key == "AVG") {
         const double v = evalScalarExpression(value.c_str());
         clearError();
-        if (!isNA(v) && v > 0 && storeText(r.minAverage, value, "A")) r.limitAverage = 1;
+        if (!isNA(v) && v > 0 && storeOptionText(r.minAverage, CrossTabNumberSize, value, "A")) r.limitAverage = 1;
         return true;
     }
     if (key == "B" || key == "BINS") {
         const int v = evalIntegerExpression(vstring(value.c_str()));
-        if (!errorPending() && v > 0) storeText(r.maxBins, value, "B");
+        if (!errorPending() && v > 0) storeOptionText(r.maxBins, CrossTabNumberSize, value, "B");
         return true;
     }
     return false;

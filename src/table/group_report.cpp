@@ -544,7 +544,7 @@ Table* makeGroupReportView(nobject& object) {
     if (errorPending()) return nullptr;
     auto* group = dynamic_cast<var_list*>(&object);
     if (group == nullptr) {
-        raiseError(err::NotYetImplemented);
+        raiseError(err::InternalError);
         return nullptr;
     }
     auto* made = new GroupReport(group, currentWorkfile(), 0);

@@ -70,7 +70,9 @@ class DatabaseObject : public ::testing::Test {
         if (d != nullptr) {
             DBIOSpecification* s = d->connectedStream(true);
             EXPECT_NE(s, nullptr);
-            if (s != nullptr) EXPECT_EQ(qx::copy_record_by_name(s->handle(), "M1", "A_VERY_LONG_NAME_OF_25_CH", 0), 0);
+            if (s != nullptr) {
+                EXPECT_EQ(qx::copy_record_by_name(s->handle(), "M1", "A_VERY_LONG_NAME_OF_25_CH", 0), 0);
+            }
             d->closeStream();
         }
         return d;

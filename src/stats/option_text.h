@@ -1,0 +1,10 @@
+// option_text.h - option values kept in the fixed text fields of a view's settings record.
+#pragma once
+
+#include <string>
+
+// Copies the text into a field of `size` bytes, terminating null included.
+// A text that does not fit is refused with error 998 "The value of NAME is
+// longer than N characters" (N = size - 1; NAME the option's keyword) and
+// the field is left as it was.
+bool storeOptionText(char* field, int size, const std::string& text, const char* keyword);
