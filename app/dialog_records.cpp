@@ -24,6 +24,7 @@
 #include "stats/bystat.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
+#include "estimation/recursive_ls.h"
 #include "stats/hp_filter.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
@@ -535,6 +536,22 @@ void hpFilterFields(Exchange& x) {
     x.text(482, dialog->record().parameterText);
 }
 
+// RLS edits the caller's record (estimation/recursive_ls.h): the six graph
+// switches, the save switch and the coefficient display list.
+void rlsFields(Exchange& x) {
+    auto* dialog = dynamic_cast<RLSDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    RLSOptions& r = dialog->record();
+    x.state(830, r.residuals);
+    x.state(831, r.cusum);
+    x.state(832, r.cusumSquares);
+    x.state(833, r.oneStep);
+    x.state(834, r.nStep);
+    x.state(835, r.coefficients);
+    x.state(839, r.save);
+    x.text(836, r.displayList);
+}
+
 // Exponential smoothing edits the caller's record (stats/exp_smoothing.h);
 // the radios in the order of the method codes.
 void smoothFields(Exchange& x) {
@@ -718,6 +735,7 @@ const Binding Bindings[] = {
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
+    {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},

@@ -615,6 +615,22 @@ std::string lowerCased(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> blankSeparatedWords(std::string_view text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text) {
+        if (c == '\0') break;
+        if (isTextBlank(c)) {
+            if (!word.empty()) out.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    return out;
+}
+
 vstring& expandChainedEquals(const vstring& text) {
     const std::string whole = text.text();
     std::string out;

@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // Upper-case letters, digits, "_" and "$".
@@ -57,6 +58,8 @@ std::string upperCased(std::string_view text);
 // either end.
 std::string trimmedText(std::string_view text);
 std::string lowerCased(std::string_view text);
+// The words of a text, split at blanks (isTextBlank), empty words dropped.
+std::vector<std::string> blankSeparatedWords(std::string_view text);
 
 // In place: trims, then takes off a trailing balanced "(...)" (NAME(3) -> NAME).
 void removeTrailingArgs(vstring& text);

@@ -58,6 +58,8 @@ struct GmmWeighting;
 class summary_stat;
 class TriangularMatrix;
 class sample;
+class series_list;
+class nobject;
 class series;
 
 // One coefficient element the specification reads: its name ("C(2)") and
@@ -251,6 +253,22 @@ class EqHandler : public BaseHandler {
     // the dependent value at t; NA where the data are.
     double residualAt(int t);
     double dependentAt(int t);
+
+    // ---- recursive least squares (recursive_ls.cpp) ----
+    // RLS of a linear least-squares equation without ARMA terms (else
+    // error 402): the options (the first the graph letter, the second S to
+    // save the series; none asks with the dialog from a menu, else error
+    // 80), the recursion, the trimmed sample and the graph view (owned by
+    // the caller), or null.
+    nobject* recursiveEstimates(const vstring* options, const vstring& coefficientText);
+    // The recursion into the output group (residual mode: w and s; with
+    // coefficientMode: b_i and its standard error as members 2i, 2i + 1) at
+    // the observations after the first window; the estimation sample then
+    // starts after that window. s receives the last standard error. Error
+    // 15 when no window up to the sample's end factors.
+    void computeRecursive(series_list& output, int coefficientMode, double& s);
+    // The observations of the first window of the last recursion.
+    int recursiveWindowCount = 0;
 
     // ---- polynomial distributed lags (polynomial_lags.cpp) ----
     // Records the term and appends its regressors to the list terms and

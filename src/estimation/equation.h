@@ -129,6 +129,10 @@ class Equation : public nobject {
     TextObject* representationText(int byNumber) override;
 
     virtual void estimate(series* residuals, int keep);
+    // The RLS view or procedure (recursive_ls.cpp): the graph of the
+    // recursion the options ask for, or null (error pending, or a
+    // cancelled dialog).
+    nobject* recursiveLeastSquares(const vstring* options, const vstring& coefficientText);
     virtual void newEstimator(int parse, int check, int coefficientMode);
     // Moves the state into target (made when null) and returns it.
     virtual Equation* moveInto(Equation* target);

@@ -474,9 +474,12 @@ nobject* Equation::makeView(int n, int report) {
     case 36:
         view = goodnessOfFitView(nullptr);
         break;
+    case 17:
+        // RLS from a menu: the dialog asks for the graph.
+        view = recursiveLeastSquares(nullptr, vstring());
+        break;
     case 5:
     case 6:
-    case 17:
     case 23:
     case 34:
     case 35:
@@ -571,7 +574,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             if (view != nullptr) setProcedureView(view);
             return 0;
         }
-        raiseError(err::NotYetImplemented);
+        if (nobject* view = recursiveLeastSquares(options, arguments)) setProcedureView(view);
         return 0;
     case 10: {
         // WALD: the table of the restrictions typed after the word; no

@@ -19,6 +19,7 @@
 // options other than M for a page and S for a line or bar graph) raise 400
 // rather than being passed over.
 #include "graph/graph_views.h"
+#include "graph/rls_graph.h"
 
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -160,4 +161,5 @@ void installGraphViewBuilders() {
     installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);
     installViewBuilder(ViewKind::MultipleGraph, multipleGraphView);
     installViewBuilder(ViewKind::EquationResidualGraph, equationResidualGraphView);
+    installRecursiveGraphs();
 }

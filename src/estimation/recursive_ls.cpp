@@ -1,0 +1,395 @@
+// recursive_ls.cpp - recursive least squares: options, dialog, the recursion and its series.
+
+#include "estimation/recursive_ls.h"
+
+#include "core/error_codes.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "core/views.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/text_utils.h"
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/matrix.h"
+#include "ui/ui.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+RecursiveGraphBuilder graphBuilder = nullptr;
+
+// The pivot tolerance of the first window's Cholesky factor.
+constexpr double WindowTolerance = 1e-11;
+
+std::string upperWord(const char* text) {
+    return upperCased(text);
+}
+
+// The text in the case the "Dialog LowerCase" setting chooses.
+vstring inDialogCase(const std::string& text) {
+    return vstring((dialogLowerCase ? lowerCased(text) : text).c_str());
+}
+
+// The value of a regressor column at an observation the sample kept.
+inline double columnValue(const DataColumn& c, int t) {
+    return c.constant ? 1.0 : c.raw(t);
+}
+
+} // namespace
+
+char RLSOptions::graphLetter() const {
+    if (residuals) return 'R';
+    if (cusum) return 'Q';
+    if (cusumSquares) return 'V';
+    if (oneStep) return 'O';
+    if (nStep) return 'N';
+    if (coefficients) return 'C';
+    return 0;
+}
+
+RLSDialog::RLSDialog(RLSOptions& record) : ResourceDialog(ui::NoWindow, "RLS"), record_(record) {
+    title = "Recursive Estimation";
+}
+
+int RLSDialog::execute() {
+    setupWindow();
+    const int answer = ui::current().runDialog(resource().text());
+    // Exactly one graph switch: the first one set wins, none is the first.
+    const char letter = record_.graphLetter();
+    record_.residuals = letter == 'R' || letter == 0;
+    record_.cusum = letter == 'Q';
+    record_.cusumSquares = letter == 'V';
+    record_.oneStep = letter == 'O';
+    record_.nStep = letter == 'N';
+    record_.coefficients = letter == 'C';
+    if (record_.displayList.length() >= RlsDisplayListLimit)
+        record_.displayList = vstring(
+            std::string(record_.displayList.text()).substr(0, RlsDisplayListLimit - 1).c_str());
+    return answer;
+}
+
+void installRecursiveGraphBuilder(RecursiveGraphBuilder builder) {
+    graphBuilder = builder;
+}
+
+int recursiveCoefficientSkip(int n, int k) {
+    const int d = n - k;
+    if (d <= 1) return 0;
+    const int m = static_cast<int>(0.2 * std::sqrt(static_cast<double>(d)) + 0.05 * d + 2.0);
+    return std::max(0, std::min({m, 2 * k + m / 4, 100, d - 1}));
+}
+
+// ---------------------------------------------------------------------------
+// The equation's entry
+
+nobject* Equation::recursiveLeastSquares(const vstring* options, const vstring& coefficientText) {
+    if (errorPending()) return nullptr;
+    newEstimator(1, 0, 1);
+    nobject* view = nullptr;
+    if (!errorPending() && handler != nullptr)
+        view = handler->recursiveEstimates(options, coefficientText);
+    releaseHandler();
+    return view;
+}
+
+nobject* EqHandler::recursiveEstimates(const vstring* options, const vstring& coefficientText) {
+    if (errorPending() || equation == nullptr) return nullptr;
+    if (familyCode != MethodCode::LeastSquares || !isLinear || arma != nullptr ||
+        armaCount > 0) {
+        raiseError(err::RecursiveEstimatesOlsOnly);
+        return nullptr;
+    }
+    // The coefficient names the equation estimated, as many as it has.
+    std::vector<std::string> names = blankSeparatedWords(
+        equation->coefficientNames != nullptr ? equation->coefficientNames->text() : "");
+    const double estimatedCount =
+        equation->estimates != nullptr && equation->estimates->statistics != nullptr
+            ? equation->estimates->statistics->value(Stat::CoefficientCount)
+            : NA;
+    if (!isNA(estimatedCount) && estimatedCount >= 0 &&
+        names.size() > static_cast<std::size_t>(estimatedCount))
+        names.resize(static_cast<std::size_t>(estimatedCount));
+    auto allNames = [&names] {
+        std::string text;
+        for (const std::string& n : names)
+            text += n + " ";
+        return text;
+    };
+
+    RLSOptions o;
+    const std::string first = options != nullptr ? upperWord(options[0].text()) : std::string();
+    if (first.size() == 1 && std::string("RQVONC").find(first[0]) != std::string::npos) {
+        switch (first[0]) {
+        case 'R': o.residuals = 1; break;
+        case 'Q': o.cusum = 1; break;
+        case 'V': o.cusumSquares = 1; break;
+        case 'O': o.oneStep = 1; break;
+        case 'N': o.nStep = 1; break;
+        default:
+            o.coefficients = 1;
+            o.displayList = inDialogCase(coefficientText.empty() ? allNames()
+                                                                 : std::string(coefficientText.text()));
+            break;
+        }
+    }
+    if (options != nullptr && upperWord(options[1].text()) == "S") o.save = 1;
+    if (o.graphLetter() == 0) {
+        if (!isInteractiveMenuCall()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return nullptr;
+        }
+        o = RLSOptions();
+        o.residuals = 1;
+        o.displayList = inDialogCase(allNames());
+        if (runModalDialog(new RLSDialog(o), false) != ui::IdOk) return nullptr;
+        if (errorPending()) return nullptr;
+    }
+    const bool coefficientMode = o.coefficients != 0;
+    const int k = coefCount;
+
+    // The output group: unnamed series, or the named ones in the workfile.
+    auto group = std::make_unique<series_list>(30);
+    if (!o.save) {
+        group->addEmptySeries(coefficientMode ? 2 * k : 2);
+    } else if (!coefficientMode) {
+        group->addSeries(vstring("R_RES"), 0);
+        if (!errorPending()) group->addSeries(vstring("R_RESSE"), 0);
+    } else {
+        for (int i = 1; i <= k && !errorPending(); ++i) {
+            group->addSeries(vstring(("R_C" + std::to_string(i)).c_str()), 0);
+            if (!errorPending()) group->addSeries(vstring(("R_C" + std::to_string(i) + "SE").c_str()), 0);
+        }
+    }
+    if (errorPending()) return nullptr;
+
+    double lastStdError = NA;
+    computeRecursive(*group, coefficientMode ? 1 : 0, lastStdError);
+    if (errorPending()) return nullptr;
+
+    sample& over = *estimationSample;
+    if (coefficientMode) {
+        const int skip = recursiveCoefficientSkip(over.includedCount + recursiveWindowCount, k);
+        // The start moves forward by skip included observations when more
+        // than five observations remain after it.
+        int start = over.first;
+        for (int seen = 0, t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            if (seen == skip) {
+                start = t;
+                break;
+            }
+            ++seen;
+        }
+        if (over.last - start > 5)
+            for (int t = over.first; t < start; ++t)
+                over.flags()[t] = 0;
+    }
+    // The text follows the trimmed start, so the graphs span only it.
+    over.recount();
+    over.makeOutputHeader(nullptr);
+    over.recount();
+
+    RecursiveGraphRequest request;
+    request.output = group.get();
+    request.range = &over;
+    request.letter = o.graphLetter();
+    if (coefficientMode) {
+        for (const std::string& word : blankSeparatedWords(upperCased(o.displayList.text())))
+            for (std::size_t i = 0; i < names.size() && static_cast<int>(i) < k; ++i)
+                if (upperWord(names[i].c_str()) == word) {
+                    request.coefficients.push_back(static_cast<int>(i));
+                    request.names.push_back(word);
+                    break;
+                }
+    }
+    if (const summary_stat* stats = equation->estimates ? equation->estimates->statistics : nullptr) {
+        request.ssr = stats->value(Stat::Ssr);
+        request.observations = stats->value(Stat::Observations);
+        request.coefficientCount = stats->value(Stat::CoefficientCount);
+    }
+    nobject* view = nullptr;
+    if (!coefficientMode || !request.coefficients.empty()) {
+        if (graphBuilder == nullptr)
+            raiseError(err::NotYetImplemented);
+        else
+            view = graphBuilder(request);
+    }
+    if (errorPending()) {
+        delete view;
+        return nullptr;
+    }
+    if (o.save) {
+        refreshWorkfileWindow();
+        if (!programRunning()) {
+            group.release()->show(0, 1);
+        }
+    }
+    return view;
+}
+
+void EqHandler::computeRecursive(series_list& output, int coefficientMode, double& s) {
+    s = NA;
+    if (errorPending()) return;
+    // The regressors of the list, or of a linear explicit equation at zero
+    // coefficients (its dependent part in column 0); the user's coefficient
+    // values are put back afterwards.
+    std::vector<double> saved;
+    for (const EqCoefficient& c : coefficients)
+        saved.push_back(c.cell() != nullptr ? *c.cell() : NA);
+    auto restore = [&] {
+        for (std::size_t i = 0; i < coefficients.size() && i < saved.size(); ++i)
+            if (double* cell = coefficients[i].cell()) *cell = saved[i];
+    };
+    zeroCoefficients();
+    prepareEstimation();
+    restore();
+    if (errorPending() || estimationSample == nullptr) return;
+    const std::vector<DataColumn>& x = regressorsOrInstruments(false);
+    const int k = coefCount;
+    if (static_cast<int>(x.size()) < k + 1 || k <= 0) {
+        raiseErrorIfNone(err::InternalError);
+        return;
+    }
+    const DataColumn* weight = hasWeights ? &weightSeries : nullptr;
+    sample& over = *estimationSample;
+    std::vector<double*> out;
+    for (int i = 0; i < output.count(); ++i) {
+        auto* member = dynamic_cast<series*>(output.memberAt(i));
+        out.push_back(member != nullptr ? member->values() : nullptr);
+    }
+    const int wanted = coefficientMode ? 2 * k : 2;
+    if (static_cast<int>(out.size()) < wanted) {
+        raiseError(err::InternalError);
+        return;
+    }
+
+    // One row of the regression: y then x, times the weight.
+    std::vector<double> row(static_cast<std::size_t>(k) + 1);
+    auto loadRow = [&](int t) {
+        const double wt = weight != nullptr ? weight->at(t) : 1.0;
+        for (int j = 0; j <= k; ++j)
+            row[std::size_t(j)] = wt * columnValue(x[std::size_t(j)], t);
+    };
+
+    // The first window: the cross products of (y, X) grow one included
+    // observation at a time; from k observations on they are factored
+    // until the factor exists.
+    const int n1 = k + 1;
+    std::vector<double> moments(static_cast<std::size_t>(n1) * n1, 0.0); // lower triangle used
+    TriangularMatrix factor(n1);
+    if (errorPending()) return;
+    int count = 0;
+    int windowEnd = -1;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        loadRow(t);
+        for (int i = 0; i < n1; ++i)
+            for (int j = 0; j <= i; ++j)
+                moments[std::size_t(i) * n1 + std::size_t(j)] += row[std::size_t(i)] * row[std::size_t(j)];
+        if (++count < k) continue;
+        for (int i = 0; i < n1; ++i)
+            for (int j = 0; j <= i; ++j)
+                *factor.cellAddress(j, i) = moments[std::size_t(i) * n1 + std::size_t(j)];
+        clearError();
+        if (factor.choleskyFactor(1, WindowTolerance) < 0) {
+            windowEnd = t;
+            break;
+        }
+        if (pendingErrorCode() != err::NearSingularMatrix) return;
+    }
+    if (windowEnd < 0) {
+        raiseErrorIfNone(err::NearSingularMatrix);
+        return;
+    }
+    clearError();
+    recursiveWindowCount = count;
+
+    // b: the window's least-squares coefficients; P = (X'X)^-1.
+    Vector solution(k);
+    if (errorPending()) return;
+    factor.choleskySolve(solution, nullptr);
+    TriangularMatrix inverse(k);
+    if (errorPending()) return;
+    factor.choleskyInverse(inverse, 1);
+    if (errorPending()) return;
+    std::vector<double> b(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        b[std::size_t(i)] = solution.elements()[i];
+    std::vector<double> p(static_cast<std::size_t>(k) * k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            p[std::size_t(i) * k + std::size_t(j)] = *inverse.cellAddress(std::min(i, j), std::max(i, j));
+    double ssr = 0.0;
+    if (count > k) {
+        for (int t = over.first; t <= windowEnd; ++t) {
+            if (!over.isIncluded(t)) continue;
+            loadRow(t);
+            double e = row[0];
+            for (int j = 0; j < k; ++j)
+                e -= row[std::size_t(j) + 1] * b[std::size_t(j)];
+            ssr += e * e;
+        }
+    }
+
+    // The recursion over the rest of the sample. The gain P_t x = f P x is
+    // the new P times x (so one product per observation serves both), and
+    // P stays symmetric by updating the upper triangle and mirroring it.
+    std::vector<double> c(static_cast<std::size_t>(k));
+    for (int t = over.first; t <= windowEnd; ++t)
+        over.flags()[t] = 0;
+    over.recount();
+    for (int t = windowEnd + 1; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        if ((t & 0xFFFF) == 0 && pumpMessages() != 0) return;
+        loadRow(t);
+        const double* xt = row.data() + 1;
+        double q = 0.0;
+        for (int i = 0; i < k; ++i) {
+            const double* pi = p.data() + std::size_t(i) * k;
+            double v = 0.0;
+            for (int j = 0; j < k; ++j)
+                v += pi[j] * xt[j];
+            c[std::size_t(i)] = v;
+            q += xt[i] * v;
+        }
+        const double f = 1.0 / (1.0 + q);
+        for (int i = 0; i < k; ++i) {
+            double* pi = p.data() + std::size_t(i) * k;
+            const double ci = f * c[std::size_t(i)];
+            for (int j = i; j < k; ++j)
+                pi[j] -= ci * c[std::size_t(j)];
+            for (int j = i + 1; j < k; ++j)
+                p[std::size_t(j) * k + std::size_t(i)] = pi[j];
+        }
+        double e = row[0];
+        for (int j = 0; j < k; ++j)
+            e -= xt[j] * b[std::size_t(j)];
+        const double w = std::sqrt(f) * e;
+        ++count;
+        ssr += w * w;
+        s = std::sqrt(ssr / (count - k));
+        for (int i = 0; i < k; ++i)
+            b[std::size_t(i)] += e * f * c[std::size_t(i)];
+        if (!coefficientMode) {
+            out[0][t] = w;
+            out[1][t] = s;
+        } else {
+            for (int i = 0; i < k; ++i) {
+                out[std::size_t(2 * i)][t] = b[std::size_t(i)];
+                out[std::size_t(2 * i + 1)][t] = s * std::sqrt(p[std::size_t(i) * k + std::size_t(i)]);
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+// rls_graph.h - the graphs of recursive least squares.
+//
+// An RLSGraph is a line graph over the recursive part of an equation's
+// estimation sample, filled once from the output group of the recursion
+// (estimation/recursive_ls.h):
+//   R  the recursive residuals and their band of plus and minus two
+//      standard errors;
+//   Q  the CUSUM of the scaled residuals with its 5% significance lines,
+//      from +-0.948 sqrt(n) to +-3 (0.948 sqrt(n));
+//   V  the CUSUM of squares with its 5% lines r/n -+ c0;
+//   O, N  the one-step and N-step forecast test probabilities (those not
+//      above 0.15, on an inverted left axis) with the residuals and their
+//      band on the right axis;
+//   C  one coefficient's recursive estimate and its band.
+// Like every series graph it depends on the sample; it keeps copies of
+// what it shows.
+#pragma once
+
+#include "graph/graph_kinds.h"
+
+class Matrix;
+struct RecursiveGraphRequest;
+
+class RLSGraph : public SeriesGraph {
+  public:
+    // The graph of the request's switch (coefficient: the 0-based index in
+    // coefficient mode) under owner's root (null for a page of its own).
+    RLSGraph(const RecursiveGraphRequest& request, int coefficient, Graph* owner);
+    ~RLSGraph() override;
+
+    bool dependsOnSample() const override { return true; }
+    // The sum of the squared recursive residuals over the graph's sample
+    // (NA values skipped), taken while the graph is built.
+    double sumSquaredResiduals() const { return residualSquares_; }
+
+  private:
+    void buildRecursiveResiduals();
+    void buildCusum();
+    void buildCusumOfSquares();
+    void buildCoefficient(int index);
+    void buildForecastTest(bool nStep);
+    // Member i of the output group at graph observation j.
+    double output(int member, int j) const;
+    // Series count and columns of NA over the graph's observations.
+    void startSeries(int count);
+
+    const RecursiveGraphRequest* request_ = nullptr;
+    // The workfile observation of the graph's first.
+    int offset_ = 0;
+    std::unique_ptr<Matrix> work_;
+    double residualSquares_ = 0.0;
+};
+
+// The graph view of a recursion: one RLSGraph, or for two coefficients or
+// more a page of them; null without an error when no coefficient is named.
+nobject* buildRecursiveGraphs(const RecursiveGraphRequest& request);
+
+// Installs buildRecursiveGraphs in the estimation layer.
+void installRecursiveGraphs();

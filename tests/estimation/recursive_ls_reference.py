@@ -1,0 +1,81 @@
+"""Reference values of tests/estimation/recursive_ls_test.cpp.
+
+The recursive residuals are computed the direct way, not by the rank-one
+update the engine uses: for each t after the first window, b is the
+least-squares fit of the observations before t (numpy.linalg.lstsq), and
+w(t) = (y(t) - x(t)'b) / sqrt(1 + x(t)' (X'X)^-1 x(t)); s(t) is the root of
+the sum of squared residuals of the fit through t over (t - k). The
+recursive coefficients are the least-squares fits through t and their
+standard errors s(t) sqrt of the diagonal of (X'X)^-1. The forecast test
+probabilities follow the one-step and N-step F statistics, by scipy.
+
+Data (t = 0, 1, ... = @trend):
+  x = t^2 / 10 + sin(t),  z = 2 cos(0.7 t),
+  y = 1 + 0.5 x - 0.8 z + sin(3 t) + 3 (t >= 14)  (a break at t = 14)
+Run: python3 recursive_ls_reference.py
+"""
+import math
+import numpy as np
+from scipy import stats
+
+n = 20
+t = np.arange(n, dtype=float)
+x = np.array([v * v / 10 + math.sin(v) for v in t])
+z = np.array([2 * math.cos(0.7 * v) for v in t])
+y = np.array([1 + 0.5 * a - 0.8 * b + math.sin(3 * v) + (3.0 if v >= 14 else 0.0) for a, b, v in zip(x, z, t)])
+X = np.column_stack([np.ones(n), x, z])
+k = 3
+
+def fit(m):
+    b, *_ = np.linalg.lstsq(X[:m], y[:m], rcond=None)
+    e = y[:m] - X[:m] @ b
+    return b, float(e @ e), np.linalg.inv(X[:m].T @ X[:m])
+
+w = []
+s = []
+coef = []
+for m in range(k, n):
+    b, _, p = fit(m)
+    xt = X[m]
+    w.append((y[m] - xt @ b) / math.sqrt(1 + xt @ p @ xt))
+    b1, ssr1, p1 = fit(m + 1)
+    s.append(math.sqrt(ssr1 / (m + 1 - k)))
+    coef.append((b1, [s[-1] * math.sqrt(p1[i, i]) for i in range(k)]))
+
+print("w =", ", ".join(repr(v) for v in w))
+print("s =", ", ".join(repr(v) for v in s))
+for i in range(k):
+    print("b%d =" % (i + 1), ", ".join(repr(c[0][i]) for c in coef))
+    print("se%d =" % (i + 1), ", ".join(repr(c[1][i]) for c in coef))
+
+# Forecast tests over the recursive part (observations k .. n-1).
+ssr_total = fit(n)[1]
+h = ssr_total - sum(v * v for v in w)
+g = n - len(w)
+j = g - k
+one, nstep = [], []
+for wt in w:
+    p1 = stats.f.sf(j * wt * wt / h, 1, j) if (h > 1e-10 and j != 0) else float("nan")
+    h += wt * wt
+    g += 1
+    j += 1
+    pn = stats.f.sf(j * (ssr_total - h) / ((n - g) * h), n - g, j) if (g < n and j > 0) else float("nan")
+    one.append(p1)
+    nstep.append(pn)
+print("one-step p =", ", ".join(repr(v) for v in one))
+print("n-step p =", ", ".join(repr(v) for v in nstep))
+sigma = np.std(w, ddof=1)
+print("cusum =", ", ".join(repr(v) for v in np.cumsum(np.array(w) / sigma)))
+sq = np.cumsum(np.array(w) ** 2) / sum(v * v for v in w)
+print("cusumsq =", ", ".join(repr(v) for v in sq))
+
+# The first window widened by collinear rows: z is 1 (the constant's
+# column) at t = 0 .. 3, so the cross products factor first with t = 0 .. 4.
+zc = z.copy()
+zc[:4] = 1.0
+Xc = np.column_stack([np.ones(n), x, zc])
+b, *_ = np.linalg.lstsq(Xc[:5], y[:5], rcond=None)
+p = np.linalg.inv(Xc[:5].T @ Xc[:5])
+e5 = y[:5] - Xc[:5] @ b
+w5 = (y[5] - Xc[5] @ b) / math.sqrt(1 + Xc[5] @ p @ Xc[5])
+print("collinear: w(5) =", repr(w5), " s(5) =", repr(math.sqrt((e5 @ e5 + w5 * w5) / (6 - k))))
