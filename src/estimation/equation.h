@@ -108,6 +108,22 @@ class Equation : public nobject {
     // into the series named by the first word of the arguments (made when
     // missing; "RESID" and a number when no name is given).
     void makeResiduals(const vstring& arguments, const vstring* options);
+    // ---- result views and series (equation_result_views.cpp) ----
+    // The correlogram of the (standardized, when the equation has them)
+    // residuals, squared with view 23; the lag count is the equation's
+    // display option 1, or asked in the correlogram dialog from a menu.
+    // Null: error pending, or the dialog cancelled.
+    nobject* residualCorrelogramView(int squared);
+    // The histogram and statistics of the residuals.
+    nobject* residualHistogramView();
+    // ARCH only (else null): the conditional standard deviations as a line graph.
+    nobject* conditionalSDGraph();
+    // MAKEGARCH (ARCH only): the conditional variance series, named by the
+    // first word of names or GARCH01, GARCH02, ...
+    void makeConditionalVariance(const vstring& names);
+    // MAKEREGS: the group of the regressors that are series (not C),
+    // named by the first word of names.
+    void makeRegressorGroup(const vstring& names);
     // FORECAST (code 150) and FIT (151): the forecast procedure of
     // estimation/forecast_handler.cpp; the graph or evaluation table to
     // show (owned by the caller), or null.
@@ -221,6 +237,8 @@ struct EquationResiduals {
     std::unique_ptr<sample> estimationSample;
     std::vector<double> residual;
     std::vector<double> actual;
+    // The estimated ARMA terms (the correlogram's degrees of freedom).
+    int armaTerms = 0;
 };
 // Fills out from the equation's estimates; with standardized set the
 // residuals are divided by the standard error of the regression, and the

@@ -318,6 +318,7 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
             }
         }
         if (standardized && eq.familyCode == MethodCode::Arch) archStandardized = true;
+        out.armaTerms = h.armaCount;
     }
     if (limited) {
         Equation::restoreCoefficientList(list, saved);
@@ -439,13 +440,20 @@ nobject* Equation::makeView(int n, int report) {
             raiseError(err::NotAvailableForMethod);
             return nullptr;
         }
-        raiseError(err::NotYetImplemented);
-        if (n == 20) return nullptr;
+        if (n == 20) {
+            makeConditionalVariance(vstring());
+            return nullptr;
+        }
+        view = conditionalSDGraph();
         break;
     case 18:
+        makeRegressorGroup(vstring());
+        return nullptr;
     case 21:
+        makeResiduals(vstring(), nullptr);
+        return nullptr;
     case 22:
-        // Procedures that keep a result and show no view.
+        // MAKEMODEL needs the model object, which this build does not have.
         raiseError(err::NotYetImplemented);
         return nullptr;
     case 24:
@@ -479,11 +487,15 @@ nobject* Equation::makeView(int n, int report) {
         view = recursiveLeastSquares(nullptr, vstring());
         break;
     case 5:
-    case 6:
     case 23:
+        view = residualCorrelogramView(n == 23 ? 1 : 0);
+        break;
+    case 6:
+        view = residualHistogramView();
+        break;
     case 34:
     case 35:
-        // The residual, test and limit-point views are not part of this build.
+        // The limit points of ordered models are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
     case 37:
@@ -697,9 +709,16 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         if (view != nullptr) setProcedureView(view);
         return 0;
     }
+    case 157:
+        if (!hasEstimates) {
+            raiseError(err::EquationEstimatesNotValid);
+            return 0;
+        }
+        makeRegressorGroup(arguments);
+        code = -1;
+        return 0;
     case 154:
     case 156:
-    case 157:
         if (!hasEstimates) {
             raiseError(err::EquationEstimatesNotValid);
             return 0;
@@ -716,7 +735,8 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             raiseError(err::EquationEstimatesNotValid);
             return 0;
         }
-        raiseError(err::NotYetImplemented);
+        makeConditionalVariance(arguments);
+        code = -1;
         return 0;
     case EqView::UpdateCoefficientsProc: {
         std::vector<CoefMember>* list = nullptr;
@@ -747,6 +767,9 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     // and generalized (G) residuals of their likelihood.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
                               familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
+    // ARCH residuals: ordinary, or standardized by the conditional
+    // standard deviations.
+    const bool arch = familyCode == MethodCode::Arch;
     bool standardized = false;
     bool generalized = false;
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
@@ -760,7 +783,7 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
     const bool limitedFamily =
         familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily;
-    if ((!leastSquares && !limitedFamily) || (standardized && weighted) ||
+    if ((!leastSquares && !limitedFamily && !arch) || (standardized && weighted) ||
         (generalized && !limitedFamily)) {
         raiseError(err::NotYetImplemented);
         return;
@@ -798,6 +821,17 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
             handler->limitedResidualsAt(limitedValues, limitedKind);
         } else if (!errorPending()) {
             handler->fillResiduals(&scratch, nullptr);
+            if (arch && standardized && !errorPending()) {
+                const EqHandler& h = *handler;
+                double* v = scratch.values();
+                for (int t = 0; t < scratch.observationCount(); ++t) {
+                    const std::size_t i = static_cast<std::size_t>(t - h.varianceFirst);
+                    const double variance =
+                        t >= h.varianceFirst && i < h.varianceSeries.size() ? h.varianceSeries[i] : NA;
+                    v[t] = isNA(v[t]) || isNA(variance) || !(variance > 0) ? NA
+                                                                           : v[t] / std::sqrt(variance);
+                }
+            }
         }
         restoreCoefficientList(list, saved);
     }

@@ -87,6 +87,7 @@ nobject* seriesGraphView(const ViewRequest& request) {
     if (errorPending()) return nullptr;
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
     if (!errorPending() && !refuseEmptySample(*graph)) applyStackOption(*graph, request);
+    if (!errorPending() && (request.flags & GraphLegendShown) != 0) graph->setAttributeOption(13, 1);
     if (errorPending()) {
         delete graph;
         return nullptr;

@@ -161,7 +161,7 @@ std::unique_ptr<sample> withoutMissing(const series& x, const sample& s) {
 
 } // namespace
 
-HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, nullptr, nullptr) {
+HistGraph::HistGraph(const ::series& x, const sample* s, const char* shownName) : Graph(HistGraphKind, nullptr, nullptr) {
     if (errorPending()) return;
     if (s == nullptr) s = activeSample();
     if (s == nullptr) {
@@ -196,7 +196,7 @@ HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, 
     for (int t = used->first; t <= used->last; ++t)
         if (used->isIncluded(t)) bin[histogramBinOf(bins_, values[t])] += 1;
 
-    const vstring name(x.nameText());
+    const vstring name(shownName != nullptr ? shownName : x.nameText());
     setSeries(counts_.get(), &name, activeSample());
     if (errorPending()) return;
     setScaleType(0, ScaleLinearZero, 0);
@@ -212,7 +212,7 @@ HistGraph::HistGraph(const ::series& x, const sample* s) : Graph(HistGraphKind, 
 
     const std::string first = used->formatObs(used->first).text();
     const std::string last = used->formatObs(used->last).text();
-    statsText_ = histogramStatsText(x.nameText(), first.c_str(), last.c_str(), stats);
+    statsText_ = histogramStatsText(name.text(), first.c_str(), last.c_str(), stats);
     addTextAt(statsText_.c_str(), frameWidth() + StatsTextGap, 0, StatsTextPoints, true,
               StatsTextJustification, false);
 }
@@ -230,7 +230,9 @@ nobject* histogramView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    auto graph = std::make_unique<HistGraph>(*x, request.range);
+    // An equation's residuals come with the name they are shown under.
+    const char* shown = request.arguments != nullptr ? request.arguments->text() : nullptr;
+    auto graph = std::make_unique<HistGraph>(*x, request.range, shown);
     if (errorPending()) return nullptr;
     return graph.release();
 }

@@ -378,7 +378,7 @@ void IdentTable::build(series_list& shown, int requestedLags, const sample* s, i
 // ---------------------------------------------------------------------------
 // The views
 
-IdentTable* correlogramView(nobject& object, const sample* s) {
+IdentTable* correlogramView(nobject& object, const sample* s, int armaTerms) {
     if (errorPending()) return nullptr;
     auto* x = dynamic_cast<series*>(&object);
     auto* group = dynamic_cast<series_list*>(&object);
@@ -393,8 +393,8 @@ IdentTable* correlogramView(nobject& object, const sample* s) {
     }
     const int lags = object.displayOption(1);
     const int difference = object.displayOption(2) / 7;
-    IdentTable* table = x != nullptr ? new IdentTable(*x, lags, difference, s, 0)
-                                     : new IdentTable(*group, lags, difference, s, 0);
+    IdentTable* table = x != nullptr ? new IdentTable(*x, lags, difference, s, armaTerms)
+                                     : new IdentTable(*group, lags, difference, s, armaTerms);
     if (errorPending()) {
         delete table;
         return nullptr;
@@ -409,7 +409,8 @@ nobject* correlogramBuilder(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    return correlogramView(*request.object, request.range);
+    // An equation's residuals give the count of their ARMA terms as the type.
+    return correlogramView(*request.object, request.range, request.type);
 }
 
 } // namespace

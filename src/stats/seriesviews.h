@@ -71,7 +71,9 @@ class HistGraph : public Graph {
     // null). With an error pending (29 for fewer than two observations, 74
     // for a constant series) the graph is left unfinished and the caller
     // destroys it.
-    HistGraph(const ::series& x, const sample* s);
+    // shownName: the name the graph and its statistics text give the
+    // series (null: its own).
+    HistGraph(const ::series& x, const sample* s, const char* shownName = nullptr);
     ~HistGraph() override;
 
     bool dependsOnSample() const override { return true; }
@@ -153,7 +155,7 @@ class IdentTable : public DenseTable {
 // series::correlogramView and series_list::correlogramView: the "IdentSpec"
 // dialog first when dialogs may be shown (anything but OK: no view, no
 // error), then the table from display bytes 1 (lags) and 2 (order x 7).
-IdentTable* correlogramView(nobject& object, const sample* s);
+IdentTable* correlogramView(nobject& object, const sample* s, int armaTerms = 0);
 
 // Installs the correlogram of series and groups as their view builders.
 void installCorrelogramViewBuilder();

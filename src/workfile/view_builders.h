@@ -33,9 +33,10 @@ enum class ViewKind : int {
     SeriesGraph,
     // A DynamicMultipleGraph of the group, one graph per member.
     MultipleGraph,
-    Histogram,          // HistGraph of the series
+    Histogram,          // HistGraph of the series; `arguments` the name shown, if any
     StatsTable,         // groupStatsTable; `type` 1 for individual samples
-    Correlogram,        // IdentTable of the series or group (display bytes 1, 2)
+    Correlogram,        // IdentTable of the series or group (display bytes 1, 2); `type`
+                        // the ARMA terms of an equation's residuals
     UnitRoot,           // series unit root test view
     HpFilter,           // Hodrick-Prescott filter procedure
     CdfPlot,            // distribution graphs (series or group)
@@ -86,6 +87,8 @@ constexpr int GraphKeepsAttributes = 2;  // the graph takes its type from stored
 // to be applied with Graph::applyTemplateOption. Without it a graph's
 // options, when given, are a group's graph options for Graph::changeType.
 constexpr int GraphTemplateInFirstOption = 4;
+// A SeriesGraph with its legend switched on (option 13).
+constexpr int GraphLegendShown = 8;
 // Bits of ViewRequest::type for CovarianceTable.
 constexpr int CovarianceCorrelation = 1;
 constexpr int CovariancePairwise = 2;

@@ -308,7 +308,8 @@ TEST_F(EquationResults, ProcedureWordsChooseTheirViews) {
         {3, "G", 3, 0},
         {3, "", 3, 0},
         {99, "X", 1, 0},
-        {99, "Q", 17, err::NotYetImplemented},
+        // TEST(Q) runs recursive least squares, which finds no data for Y.
+        {99, "Q", 17, err::NotDefined},
         {99, "W", -1, 0}, // WALD without restrictions shows nothing
         {37, "", 41, 0},
         {37, "G", 38, 0},
