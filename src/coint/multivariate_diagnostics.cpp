@@ -10,12 +10,14 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
 #include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -388,4 +390,454 @@ void multivariateDiagnostics::serialCorrelationLMTest(const std::vector<const do
         const double ratio = du / de;
         cell(out, l - 1, 0) = ratio >= 0 ? c * std::log(ratio) : NA;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Normality
+
+namespace {
+
+// The general inverse of the row-major n x n a (error 15 when it is near
+// singular); false with the error pending.
+bool invertGeneral(std::vector<double>& a, int n) {
+    Matrix m(n, n);
+    if (errorPending()) return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            cell(m, i, j) = a[std::size_t(i) * n + j];
+    m.invertInPlace();
+    if (errorPending()) return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[std::size_t(i) * n + j] = cell(m, i, j);
+    return true;
+}
+
+// P = V diag(1 / sqrt(lambda)) V' of the symmetric row-major n x n m;
+// error 15 when an eigenvalue is not positive (relative to the largest).
+bool inverseSquareRootOf(const std::vector<double>& m, int n, std::vector<double>& p) {
+    Matrix a(n, n), vectors(n, n);
+    Vector values(n);
+    if (errorPending()) return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            cell(a, i, j) = m[std::size_t(i) * n + j];
+    Matrix::symmetricEigen(a, values, vectors);
+    if (errorPending()) return false;
+    std::vector<double> scale(static_cast<std::size_t>(n));
+    // Eigenvalues are ascending; one at or below the Cholesky tolerance of
+    // the largest is singular up to rounding.
+    const double largest = values.elements()[n - 1];
+    for (int k = 0; k < n; ++k) {
+        const double lambda = values.elements()[k];
+        if (!(lambda > CholeskyTolerance * largest) || !std::isfinite(lambda)) {
+            raiseError(err::NearSingularMatrix);
+            return false;
+        }
+        scale[std::size_t(k)] = 1.0 / std::sqrt(lambda);
+    }
+    p.assign(std::size_t(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0;
+            for (int k = 0; k < n; ++k)
+                s += cell(vectors, i, k) * scale[std::size_t(k)] * cell(vectors, j, k);
+            p[std::size_t(i) * n + j] = s;
+        }
+    return true;
+}
+
+void normalityTotals(Matrix& out, int K) {
+    double skew = 0, kurt = 0;
+    for (int i = 0; i < K; ++i) {
+        skew += cell(out, i, 1);
+        kurt += cell(out, i, 3);
+    }
+    cell(out, K, 1) = skew;
+    cell(out, K, 3) = kurt;
+    cell(out, K, 2) = NA;
+}
+
+} // namespace
+
+std::vector<double> multivariateDiagnostics::adjustedCovariance(double a) {
+    std::vector<double> sigma = zeroLag();
+    if (a > 0)
+        for (double& v : sigma)
+            v *= double(T) / (double(T) - a);
+    return sigma;
+}
+
+void multivariateDiagnostics::standardizedMoments(Matrix& out, const std::vector<double>& P,
+                                                  std::vector<double>& W) {
+    const int K = seriesCount();
+    W.assign(std::size_t(T) * K, 0.0);
+    std::vector<double> s(static_cast<std::size_t>(K), 0.0), k(static_cast<std::size_t>(K), 0.0);
+    std::size_t row = 0;
+    for (int t = 0; t < N; ++t) {
+        if (!included[std::size_t(t)]) continue;
+        double* w = W.data() + row * std::size_t(K);
+        for (int i = 0; i < K; ++i) {
+            double v = 0;
+            for (int j = 0; j < K; ++j)
+                v += P[std::size_t(i) * K + j] * u[std::size_t(j)][std::size_t(t)];
+            w[i] = v;
+            const double v2 = v * v;
+            s[std::size_t(i)] += v2 * v;
+            k[std::size_t(i)] += v2 * v2;
+        }
+        ++row;
+    }
+    for (int i = 0; i < K; ++i) {
+        cell(out, i, 0) = s[std::size_t(i)] / T;
+        cell(out, i, 2) = k[std::size_t(i)] / T;
+    }
+}
+
+void multivariateDiagnostics::normalityTestByFactor(Matrix& out, double a, const Matrix* factor) {
+    if (errorPending()) return;
+    const int K = seriesCount();
+    out.resize(4, K + 1, NA, 0);
+    if (errorPending()) return;
+    std::vector<double> P(static_cast<std::size_t>(K) * K, 0.0);
+    if (factor != nullptr) {
+        if (factor->columnCount() != K || factor->rowCount() != K) {
+            raiseError(err::MatrixSizeMismatch);
+            return;
+        }
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                P[std::size_t(i) * K + j] = *factor->cellAddress(j, i);
+    } else {
+        P = adjustedCovariance(a);
+        if (!choleskyInPlace(P, K)) return;
+        for (int i = 0; i < K; ++i)
+            for (int j = i + 1; j < K; ++j)
+                P[std::size_t(i) * K + j] = 0.0;
+    }
+    if (!invertGeneral(P, K)) return;
+    std::vector<double> W;
+    standardizedMoments(out, P, W);
+    for (int i = 0; i < K; ++i) {
+        const double s = cell(out, i, 0), k = cell(out, i, 2);
+        cell(out, i, 1) = T * s * s / 6.0;
+        cell(out, i, 3) = T * (k - 3.0) * (k - 3.0) / 24.0;
+    }
+    normalityTotals(out, K);
+    cell(out, K, 0) = NA;
+}
+
+void multivariateDiagnostics::normalityTestBySquareRoot(Matrix& out, double a, bool covariance) {
+    if (errorPending()) return;
+    const int K = seriesCount();
+    out.resize(4, K + 1, NA, 0);
+    if (errorPending()) return;
+    std::vector<double> sigma = adjustedCovariance(a);
+    std::vector<double> scale(static_cast<std::size_t>(K), 1.0);
+    if (!covariance) {
+        for (int i = 0; i < K; ++i) {
+            const double d = sigma[std::size_t(i) * K + i];
+            if (!(d > 0)) {
+                raiseError(err::NearSingularMatrix);
+                return;
+            }
+            scale[std::size_t(i)] = 1.0 / std::sqrt(d);
+        }
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                sigma[std::size_t(i) * K + j] *= scale[std::size_t(i)] * scale[std::size_t(j)];
+    }
+    std::vector<double> P;
+    if (!inverseSquareRootOf(sigma, K, P)) return;
+    if (!covariance)
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                P[std::size_t(i) * K + j] *= scale[std::size_t(j)];
+    std::vector<double> W;
+    standardizedMoments(out, P, W);
+    const double n = T;
+    if (covariance) {
+        // Small-sample corrected components.
+        const double mu = 3 * (n - 1) / (n + 1);
+        const double vs = 6 * (n - 2) / ((n + 1) * (n + 3));
+        const double vk = 24 * n * (n - 2) * (n - 3) / ((n + 1) * (n + 1) * (n + 3) * (n + 5));
+        for (int i = 0; i < K; ++i) {
+            const double s = cell(out, i, 0), k = cell(out, i, 2);
+            cell(out, i, 1) = s * s / vs;
+            cell(out, i, 3) = (k - mu) * (k - mu) / vk;
+        }
+        normalityTotals(out, K);
+        // The joint statistic from the marginal and cross moments of W.
+        auto w = [&](std::size_t row, int i) { return W[row * std::size_t(K) + std::size_t(i)]; };
+        auto m3 = [&](int a1, int b1, int c1) {
+            double sum = 0;
+            for (std::size_t r = 0; r < std::size_t(T); ++r)
+                sum += w(r, a1) * w(r, b1) * w(r, c1);
+            return sum / n;
+        };
+        auto m4 = [&](int a1, int b1, int c1, int d1) {
+            double sum = 0;
+            for (std::size_t r = 0; r < std::size_t(T); ++r)
+                sum += w(r, a1) * w(r, b1) * w(r, c1) * w(r, d1);
+            return sum / n;
+        };
+        double joint = 0;
+        for (int i = 0; i < K; ++i) {
+            const double s = cell(out, i, 0), k = cell(out, i, 2);
+            joint += s * s / 6.0 + (k - 3) * (k - 3) / 24.0;
+        }
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j) {
+                if (i == j) continue;
+                const double a3 = m3(i, i, j), a4 = m4(i, i, i, j);
+                joint += a3 * a3 / 2.0 + a4 * a4 / 6.0;
+            }
+        for (int i = 0; i < K; ++i)
+            for (int j = i + 1; j < K; ++j) {
+                const double b4 = m4(i, i, j, j) - 1.0;
+                joint += b4 * b4 / 4.0;
+                for (int l = j + 1; l < K; ++l) {
+                    const double c3 = m3(i, j, l);
+                    joint += c3 * c3;
+                    for (int r = l + 1; r < K; ++r) {
+                        const double d4 = m4(i, j, l, r);
+                        joint += d4 * d4;
+                    }
+                }
+            }
+        for (int i = 0; i < K; ++i)
+            for (int j = 0; j < K; ++j)
+                for (int l = j + 1; l < K; ++l) {
+                    if (j == i || l == i) continue;
+                    const double e4 = m4(i, i, j, l);
+                    joint += e4 * e4 / 2.0;
+                }
+        cell(out, K, 0) = n * joint;
+        return;
+    }
+    // The normalised skewness and kurtosis of the correlation choice.
+    const double beta = 3 * (n * n + 27 * n - 70) * (n + 1) * (n + 3) /
+                        ((n - 2) * (n + 5) * (n + 7) * (n + 9));
+    const double omega2 = std::sqrt(2 * (beta - 1)) - 1;
+    const double delta = 1 / std::sqrt(std::log(omega2) / 2);
+    const double lambda = std::sqrt((omega2 - 1) * (n + 1) * (n + 3) / (12 * (n - 2)));
+    const double dk = (n - 3) * (n + 1) * (n * n + 15 * n - 4);
+    const double ca = (n - 2) * (n + 5) * (n + 7) * (n * n + 27 * n - 70) / (6 * dk);
+    const double cc = (n - 7) * (n + 5) * (n + 7) * (n * n + 2 * n - 5) / (6 * dk);
+    const double kappa = (n + 5) * (n + 7) * (n * n * n + 37 * n * n + 11 * n - 313) / (12 * dk);
+    for (int i = 0; i < K; ++i) {
+        const double s = cell(out, i, 0), k = cell(out, i, 2);
+        const double y = lambda * s;
+        const double z1 = delta * std::log(y + std::sqrt(y * y + 1));
+        cell(out, i, 1) = z1 * z1;
+        const double alpha = ca + cc * s * s;
+        const double chi = 2 * kappa * (k - 1 - s * s);
+        // The real cube root, also of a negative ratio.
+        const double z2 = (std::cbrt(chi / (2 * alpha)) - 1 + 1 / (9 * alpha)) * 3 * std::sqrt(alpha);
+        cell(out, i, 3) = z2 * z2;
+    }
+    normalityTotals(out, K);
+    cell(out, K, 0) = NA;
+}
+
+// ---------------------------------------------------------------------------
+// White's test
+
+void multivariateDiagnostics::whiteTest(const std::vector<const double*>& regressors, Matrix& out,
+                                        std::string& names, bool crossTerms) {
+    names.clear();
+    if (errorPending()) return;
+    const int K = seriesCount();
+    const int G = K * (K + 1) / 2;
+    out.resize(5, G + 1, NA, 0);
+    if (errorPending()) return;
+
+    // The test's observations: the engine's less those where a regressor is NA.
+    std::vector<int> rows;
+    for (int t = 0; t < N; ++t) {
+        if (!included[std::size_t(t)]) continue;
+        bool ok = true;
+        for (const double* x : regressors)
+            ok = ok && x != nullptr && !isNA(x[t]);
+        if (ok) rows.push_back(t);
+    }
+    const int n = int(rows.size());
+    if (n < 1) {
+        raiseError(err::InsufficientObservations);
+        return;
+    }
+
+    // Columns over the test's rows, demeaned.
+    using Column = std::vector<double>;
+    auto demeaned = [n](Column c) {
+        double sum = 0;
+        for (double v : c)
+            sum += v;
+        const double mean = sum / n;
+        for (double& v : c)
+            v -= mean;
+        return c;
+    };
+    std::vector<Column> products;
+    auto product = [&](int i, int j) {
+        Column c(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const std::size_t t = std::size_t(rows[std::size_t(r)]);
+            c[std::size_t(r)] = u[std::size_t(i)][t] * u[std::size_t(j)][t];
+        }
+        products.push_back(demeaned(std::move(c)));
+    };
+    for (int i = 0; i < K; ++i) {
+        product(i, i);
+        names += (i == 0 ? "res" : " res") + std::to_string(i + 1) + "*res" + std::to_string(i + 1);
+    }
+    for (int i = 1; i < K; ++i)
+        for (int j = 0; j < i; ++j) {
+            product(i, j);
+            names += " res" + std::to_string(i + 1) + "*res" + std::to_string(j + 1);
+        }
+
+    // S_v^-1, the inverse moment matrix of the demeaned products.
+    std::vector<double> sv(static_cast<std::size_t>(G) * G);
+    for (int a = 0; a < G; ++a)
+        for (int b = 0; b <= a; ++b) {
+            double s = 0;
+            for (int r = 0; r < n; ++r)
+                s += products[std::size_t(a)][std::size_t(r)] * products[std::size_t(b)][std::size_t(r)];
+            sv[std::size_t(a) * G + b] = sv[std::size_t(b) * G + a] = s / n;
+        }
+    {
+        std::vector<double> factor = sv;
+        if (choleskyInPlace(factor, G)) {
+            std::vector<double> inverse(static_cast<std::size_t>(G) * G, 0.0);
+            for (int c = 0; c < G; ++c) {
+                double* e = inverse.data() + std::size_t(c) * G;
+                e[c] = 1.0;
+                choleskySolve(factor, G, e);
+            }
+            sv = std::move(inverse);
+        } else {
+            clearError();
+            if (!invertGeneral(sv, G)) return;
+        }
+    }
+
+    // The regressors: levels, squares, and the cross products, demeaned.
+    const int m = int(regressors.size());
+    std::vector<Column> w;
+    auto regressor = [&](int i, int j) {
+        Column c(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const int t = rows[std::size_t(r)];
+            c[std::size_t(r)] = j < 0 ? regressors[std::size_t(i)][t]
+                                      : regressors[std::size_t(i)][t] * regressors[std::size_t(j)][t];
+        }
+        w.push_back(demeaned(std::move(c)));
+    };
+    for (int i = 0; i < m; ++i)
+        regressor(i, -1);
+    for (int i = 0; i < m; ++i)
+        regressor(i, i);
+    if (crossTerms)
+        for (int i = 1; i < m; ++i)
+            for (int j = 0; j < i; ++j)
+                regressor(i, j);
+
+    // Q = W'W, factored with collinear regressors dropped: a column whose
+    // pivot fails against those kept before it goes.
+    std::vector<int> kept;
+    std::vector<double> q; // row-major over the kept columns, lower factor
+    for (int c = 0; c < int(w.size()); ++c) {
+        const int d = int(kept.size());
+        std::vector<double> row(static_cast<std::size_t>(d) + 1);
+        for (int k = 0; k < d; ++k) {
+            double s = 0;
+            const Column& a = w[std::size_t(kept[std::size_t(k)])];
+            for (int r = 0; r < n; ++r)
+                s += a[std::size_t(r)] * w[std::size_t(c)][std::size_t(r)];
+            row[std::size_t(k)] = s;
+        }
+        double diagonal = 0;
+        for (int r = 0; r < n; ++r)
+            diagonal += w[std::size_t(c)][std::size_t(r)] * w[std::size_t(c)][std::size_t(r)];
+        // The new row of L: solve L l = row, then the pivot.
+        double rest = diagonal;
+        for (int k = 0; k < d; ++k) {
+            double s = row[std::size_t(k)];
+            for (int j = 0; j < k; ++j)
+                s -= q[std::size_t(k) * (w.size()) + j] * row[std::size_t(j)];
+            row[std::size_t(k)] = s / q[std::size_t(k) * (w.size()) + k];
+            rest -= row[std::size_t(k)] * row[std::size_t(k)];
+        }
+        if (!(diagonal > 0) || !(rest / diagonal >= 1e-9)) continue;
+        q.resize(std::size_t(d + 1) * w.size(), 0.0);
+        for (int k = 0; k < d; ++k)
+            q[std::size_t(d) * w.size() + k] = row[std::size_t(k)];
+        q[std::size_t(d) * w.size() + d] = std::sqrt(rest);
+        kept.push_back(c);
+    }
+    const int d = int(kept.size());
+    const std::size_t stride = w.size();
+    const double l = double(n) - d - 1;
+    const bool meaningful = d > 0 && l > 0;
+
+    std::vector<Column> e(static_cast<std::size_t>(G));
+    for (int g = 0; g < G; ++g) {
+        const Column& v = products[std::size_t(g)];
+        std::vector<double> beta(static_cast<std::size_t>(d));
+        for (int k = 0; k < d; ++k) {
+            double s = 0;
+            const Column& a = w[std::size_t(kept[std::size_t(k)])];
+            for (int r = 0; r < n; ++r)
+                s += a[std::size_t(r)] * v[std::size_t(r)];
+            beta[std::size_t(k)] = s;
+        }
+        for (int k = 0; k < d; ++k) {
+            double s = beta[std::size_t(k)];
+            for (int j = 0; j < k; ++j)
+                s -= q[std::size_t(k) * stride + j] * beta[std::size_t(j)];
+            beta[std::size_t(k)] = s / q[std::size_t(k) * stride + k];
+        }
+        for (int k = d - 1; k >= 0; --k) {
+            double s = beta[std::size_t(k)];
+            for (int j = k + 1; j < d; ++j)
+                s -= q[std::size_t(j) * stride + k] * beta[std::size_t(j)];
+            beta[std::size_t(k)] = s / q[std::size_t(k) * stride + k];
+        }
+        Column& res = e[std::size_t(g)];
+        res = v;
+        for (int k = 0; k < d; ++k) {
+            const Column& a = w[std::size_t(kept[std::size_t(k)])];
+            const double b = beta[std::size_t(k)];
+            for (int r = 0; r < n; ++r)
+                res[std::size_t(r)] -= b * a[std::size_t(r)];
+        }
+        double tss = 0, rss = 0;
+        for (int r = 0; r < n; ++r) {
+            tss += v[std::size_t(r)] * v[std::size_t(r)];
+            rss += res[std::size_t(r)] * res[std::size_t(r)];
+        }
+        const double r2 = 1 - rss / tss;
+        const double f = (tss / rss - 1) * l / d;
+        cell(out, g, 0) = std::isfinite(r2) ? r2 : NA;
+        cell(out, g, 1) = meaningful && std::isfinite(f) ? f : NA;
+        cell(out, g, 2) = meaningful && std::isfinite(f) ? fDistUpperTail(f, d, l) : NA;
+        cell(out, g, 3) = std::isfinite(r2) ? n * r2 : NA;
+        cell(out, g, 4) = d > 0 && std::isfinite(r2) ? chisqUpperTail(n * r2, d) : NA;
+    }
+
+    // The joint statistic: T (G - tr(S_e S_v^-1)).
+    double trace = 0;
+    for (int a = 0; a < G; ++a)
+        for (int b = 0; b < G; ++b) {
+            double s = 0;
+            for (int r = 0; r < n; ++r)
+                s += e[std::size_t(a)][std::size_t(r)] * e[std::size_t(b)][std::size_t(r)];
+            trace += s / n * sv[std::size_t(b) * G + a];
+        }
+    cell(out, G, 0) = double(n) * (G - trace);
+    cell(out, G, 1) = double(G) * d;
+    cell(out, G, 2) = d;
+    cell(out, G, 3) = l;
+    cell(out, G, 4) = d;
 }

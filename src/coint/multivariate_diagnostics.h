@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Matrix;
@@ -69,8 +70,46 @@ class multivariateDiagnostics {
     // positive definite (pivot tolerance 1e-11).
     void serialCorrelationLMTest(const std::vector<const double*>& regressors, int H, Matrix& out);
 
+    // ---- normality (multivariate_diagnostics.cpp) ----
+    // The residuals are transformed, w_t = P u_t, and the skewness s_i and
+    // kurtosis k_i of each component compared with the normal's. out
+    // becomes 4 columns x (K + 1) rows: per component s_i, its statistic,
+    // k_i, its statistic; the last row the totals of columns 1 and 3 (and
+    // for the covariance square root the joint statistic in column 0).
+    // Sigma = C_0 T / (T - a) (a > 0). Error 15 when Sigma (or the factor)
+    // cannot be factored or inverted, or has an eigenvalue that is not
+    // positive.
+    // P = L^-1 (L the Cholesky factor of Sigma) with factor null, else
+    // P = factor^-1 (the structural factor; a is not used). Statistics
+    // T s^2 / 6 and T (k - 3)^2 / 24.
+    void normalityTestByFactor(Matrix& out, double a, const Matrix* factor);
+    // P = Sigma^-1/2 with the covariance flag (small-sample corrected
+    // components and the joint statistic with cross moments), else
+    // R^-1/2 D^-1/2 (R the correlation matrix; the normalised skewness
+    // and kurtosis transforms).
+    void normalityTestBySquareRoot(Matrix& out, double a, bool covariance);
+
+    // ---- White's test (multivariate_diagnostics.cpp) ----
+    // Each square and cross product of the residuals (G = K (K + 1) / 2 of
+    // them) regressed on the levels and squares (and with crossTerms the
+    // cross products) of the regressors (m columns of N values, NA where
+    // missing), all demeaned over the engine's sample less the regressors'
+    // NA observations (T' of them); collinear regressors are dropped (d
+    // left). out becomes 5 columns x (G + 1) rows: per product R^2, F, its
+    // probability, T' R^2, its chi-square probability (F and the
+    // probabilities NA when d = 0 or T' - d - 1 <= 0); the last row the
+    // joint statistic, G d, d, T' - d - 1, d. names receives the products'
+    // names ("res1*res1 res2*res2 res2*res1" for K = 2).
+    void whiteTest(const std::vector<const double*>& regressors, Matrix& out, std::string& names,
+                   bool crossTerms);
+
   private:
     const std::vector<double>& zeroLag();
+    // Sigma = C_0 T / (T - a) (row-major K x K).
+    std::vector<double> adjustedCovariance(double a);
+    // W = the transformed residuals (T rows of K, row-major) with the
+    // row-major K x K P; s_i, k_i into columns 0 and 2 of out.
+    void standardizedMoments(Matrix& out, const std::vector<double>& P, std::vector<double>& W);
     // sum_t u_i(t) u_j(t - h) / T into c (K x K row-major).
     void lagged(int h, std::vector<double>& c) const;
 
