@@ -8,6 +8,9 @@
 // 7) and the last lag + 1 (byte 3; 0 when the lag is negative or above 24,
 // which makes the next test take the workfile's default).
 #include "coint/johansen.h"
+#include "coint/multivariate_diagnostics.h"
+#include "core/na.h"
+#include "numeric/matrix.h"
 
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -23,6 +26,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -126,10 +130,48 @@ nobject* groupCointView(const ViewRequest& request) {
     return view;
 }
 
+// The residual tests of a VAR on the residual-test engine.
+bool varResidualEngine(VarResidualTest test, std::vector<std::vector<double>> residuals,
+                       const std::vector<std::vector<double>>& regressors, int lags,
+                       double adjustment, const Matrix* factor, Matrix& out, std::string& names) {
+    if (errorPending()) return false;
+    multivariateDiagnostics engine(std::move(residuals));
+    if (errorPending()) return false;
+    std::vector<const double*> x;
+    for (const std::vector<double>& column : regressors)
+        x.push_back(column.data());
+    switch (test) {
+    case VarResidualTest::Portmanteau:
+        out.resize(2, std::max(1, lags), NA, 0);
+        if (!errorPending()) engine.portmanteauTest(out);
+        break;
+    case VarResidualTest::SerialLM:
+        engine.serialCorrelationLMTest(x, lags, out);
+        break;
+    case VarResidualTest::NormalityCholesky:
+        engine.normalityTestByFactor(out, adjustment, nullptr);
+        break;
+    case VarResidualTest::NormalityStructural:
+        engine.normalityTestByFactor(out, adjustment, factor);
+        break;
+    case VarResidualTest::NormalityCovariance:
+    case VarResidualTest::NormalityCorrelation:
+        engine.normalityTestBySquareRoot(out, adjustment,
+                                         test == VarResidualTest::NormalityCovariance);
+        break;
+    case VarResidualTest::White:
+    case VarResidualTest::WhiteCross:
+        engine.whiteTest(x, out, names, test == VarResidualTest::WhiteCross);
+        break;
+    }
+    return !errorPending();
+}
+
 } // namespace
 
 void installCointServices() {
     installJohansenTest(varJohansenTest);
+    installVarResidualEngine(varResidualEngine);
     installViewBuilder(ViewKind::Cointegration, groupCointView);
     installVecCointegration();
 }

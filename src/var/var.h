@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DenseTable;
@@ -181,8 +182,24 @@ class VAR : public nobject {
     // The residuals of equation i at observation t (NA where data are
     // missing); built by the handler's data road.
     // With over given it receives a copy of the estimation sample.
+    // With regressors given it receives the regressors' values at the same
+    // observations (NA outside the estimation sample).
     bool residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
-                         std::unique_ptr<sample>* over = nullptr);
+                         std::unique_ptr<sample>* over = nullptr,
+                         std::vector<std::vector<double>>* regressors = nullptr);
+
+    // ---- residual tests (var_residual_tests.cpp) ----
+    // QSTATS (view 18): the portmanteau table; a number option sets the
+    // lags; SAVE= or NAME= keeps the statistics as a matrix.
+    nobject* portmanteauView(const vstring* options);
+    // ARLM (view 21): the serial correlation LM table.
+    nobject* serialLMView(const vstring* options);
+    // JBERA (view 19): the normality table; FACTOR= (or F=) CHOL, COV,
+    // COR or SVAR chooses the orthogonalisation.
+    nobject* normalityView(const vstring* options);
+    // WHITE (views 24 and 26): the heteroskedasticity table; C or CROSS
+    // (or view 26) adds the cross terms.
+    nobject* whiteHetView(const vstring* options, bool crossTerms);
 
     // ---- the fields ----
     int varType = 0;
@@ -271,3 +288,22 @@ void installVecCointegrationStage(VecCointegrationFunction stage);
 // coefficients.
 void writeVecRestrictionGuide(TextObject& text, bool restrictionsImposed, const vstring& names,
                               int n);
+
+// The residual tests' computations, installed by the layer above (the
+// residual-test engine); without it the views answer error 400.
+enum class VarResidualTest {
+    Portmanteau,        // out: 2 columns (Q, adjusted Q) x lags rows
+    SerialLM,           // out: 1 column x lags rows
+    NormalityCholesky,  // out: 4 columns x (K + 1) rows
+    NormalityCovariance,
+    NormalityCorrelation,
+    NormalityStructural, // with the factor
+    White,              // out: 5 columns x (G + 1) rows; names
+    WhiteCross,
+};
+using VarResidualEngine = bool (*)(VarResidualTest test,
+                                   std::vector<std::vector<double>> residuals,
+                                   const std::vector<std::vector<double>>& regressors, int lags,
+                                   double adjustment, const Matrix* factor, Matrix& out,
+                                   std::string& names);
+void installVarResidualEngine(VarResidualEngine engine);

@@ -227,8 +227,20 @@ nobject* VAR::makeView(int n, int report) {
     case 40:
         view = waldLagTestView(n == 29, nullptr);
         break;
-    case 11: case 13: case 14: case 16:
-    case 18: case 19: case 21: case 24: case 26: case 28:
+    case 18:
+        view = portmanteauView(nullptr);
+        break;
+    case 19:
+        view = normalityView(nullptr);
+        break;
+    case 21:
+        view = serialLMView(nullptr);
+        break;
+    case 24:
+    case 26:
+        view = whiteHetView(nullptr, n == 26);
+        break;
+    case 11: case 13: case 14: case 16: case 28:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -303,7 +315,17 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
-    case 18: case 19: case 21: case 24:
+    case 18:
+    case 19:
+    case 21:
+    case 24: {
+        nobject* made = code == 18   ? portmanteauView(options)
+                        : code == 19 ? normalityView(options)
+                        : code == 21 ? serialLMView(options)
+                                     : whiteHetView(options, false);
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
     case 113: case 116:
         raiseError(err::NotYetImplemented);
         return 0;
@@ -338,7 +360,8 @@ nobject* VAR::johansenTest(const vstring& arguments, const vstring* options,
 // Procedures
 
 bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
-                          std::unique_ptr<sample>* over) {
+                          std::unique_ptr<sample>* over,
+                          std::vector<std::vector<double>>* regressors) {
     if (errorPending()) return false;
     if (!estimated || coefficients == nullptr) {
         notValid("VAR");
@@ -376,6 +399,15 @@ bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int
                 r -= *coefficients->cellAddress(e, j) * data.regressors[std::size_t(j)].at(t);
             out[std::size_t(e)][std::size_t(t - first)] = r;
         }
+    }
+    if (regressors != nullptr) {
+        regressors->assign(std::size_t(k),
+                           std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
+        for (int t = first; t <= last; ++t)
+            if (used.isIncluded(t))
+                for (int j = 0; j < k; ++j)
+                    (*regressors)[std::size_t(j)][std::size_t(t - first)] =
+                        data.regressors[std::size_t(j)].at(t);
     }
     if (over != nullptr) {
         over->reset(new sample(used));
