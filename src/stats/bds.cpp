@@ -357,7 +357,8 @@ bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
     std::vector<std::int64_t> counts(static_cast<std::size_t>(m), 0);
     // Each block leaves the M - 1 rows before it in the ring.
     const std::int64_t block = std::max<std::int64_t>(capacity_ - (m - 1), 1);
-    std::clock_t last = std::clock();
+    // The first look at the messages comes with the first row.
+    std::clock_t last = std::clock() - CLOCKS_PER_SEC;
     int built = 0;
     for (int s = 0; s < n; ++s) {
         if (s == built) {

@@ -286,7 +286,8 @@ void RankCellAnova::mannWhitney(bool continuity, bool tieAdjust, double& z, doub
     const double u2 = n1 * n2 + n2 * (n2 + 1) / 2 - r2;
     const double u = u1 < u2 ? u1 : u2;
     double d = u - n1 * n2 / 2;
-    if (continuity) d = std::fabs(d) - 0.5;
+    // The correction never carries d past 0: z stays non-negative.
+    if (continuity) d = std::max(std::fabs(d) - 0.5, 0.0);
     const double ties = tieAdjust ? n1 * n2 * tieSum / (12 * n * (n - 1)) : 0;
     const double v = n1 * n2 * (n + 1) / 12 - ties;
     if (isNA(v) || !(v > 0)) return;
