@@ -34,7 +34,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -342,6 +341,22 @@ void BdsCounter::buildRows(int s0, int s1) {
     }
 }
 
+// counts[j] += the set bits of rows[0] & rows[1] & ... & rows[j], word by
+// word, for j = 1 .. k - 1. The processor's population count is chosen at
+// load time where it has one.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void andCounts(const std::uint64_t* const* rows, int k, std::int64_t words, std::int64_t* counts) {
+    for (std::int64_t i = 0; i < words; ++i) {
+        std::uint64_t a = rows[0][i];
+        for (int j = 1; j < k; ++j) {
+            a &= rows[j][i];
+            counts[j] += __builtin_popcountll(a);
+        }
+    }
+}
+
 bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
     const int n = n_, m = m_;
     firstCounts(out);
@@ -353,7 +368,7 @@ bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
         raiseError(err::OutOfMemory);
         return false;
     }
-    std::vector<std::uint64_t> acc(static_cast<std::size_t>(words_), 0);
+    std::vector<const std::uint64_t*> rows(static_cast<std::size_t>(m), nullptr);
     std::vector<std::int64_t> counts(static_cast<std::size_t>(m), 0);
     // Each block leaves the M - 1 rows before it in the ring.
     const std::int64_t block = std::max<std::int64_t>(capacity_ - (m - 1), 1);
@@ -373,17 +388,9 @@ bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
         const std::int64_t length = n - 1 - s;
         if (length <= 0) continue;
         const std::int64_t w = (length + 63) / 64;
-        const std::uint64_t* first = row(s);
-        std::copy(first, first + w, acc.begin());
-        for (int k = 1; k < m && s - k >= 0; ++k) {
-            const std::uint64_t* other = row(s - k);
-            std::int64_t bits = 0;
-            for (std::int64_t i = 0; i < w; ++i) {
-                acc[std::size_t(i)] &= other[i];
-                bits += std::popcount(acc[std::size_t(i)]);
-            }
-            counts[std::size_t(k)] += bits;
-        }
+        int k = 0;
+        for (; k < m && s - k >= 0; ++k) rows[std::size_t(k)] = row(s - k);
+        andCounts(rows.data(), k, w, counts.data());
     }
     for (int k = 1; k < m; ++k) out.r[std::size_t(k)] = double(counts[std::size_t(k)]);
     out.r[0] = out.r[std::size_t(m)];

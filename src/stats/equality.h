@@ -147,10 +147,15 @@ bool validateByStatTestOptions(ByStatTestOptions& record);
 nobject* equalityTestByView(series& x, const vstring& arguments, const vstring* options);
 nobject* equalityTestBetweenView(var_list& group, const vstring* options);
 
-// The families, over the prepared mesh or group and sample.
-nobject* meansByTest(const series& x, const LabeledMesh& mesh, const vstring& description);
-nobject* mediansByTest(const series& x, const LabeledMesh& mesh, const vstring& description);
-nobject* variancesByTest(const series& x, const LabeledMesh& mesh, const vstring& description);
+// The families, over the prepared mesh or group and sample. The header of
+// a TESTBY table shows the current sample without the series' NA values;
+// a caller that has made that sample passes it.
+nobject* meansByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                     const sample* header = nullptr);
+nobject* mediansByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                       const sample* header = nullptr);
+nobject* variancesByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                         const sample* header = nullptr);
 nobject* meansBetweenTest(const var_list& group, const sample& s);
 nobject* mediansBetweenTest(const var_list& group, const sample& s);
 nobject* variancesBetweenTest(const var_list& group, const sample& s);

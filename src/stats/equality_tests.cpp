@@ -55,12 +55,14 @@ void number(Table& t, int column, int row, double v, double format) {
     t.setCellNumberAligned(column, row, v, format, Right);
 }
 
-// The values of a series over the mesh's observations, padded with NA.
-std::vector<double> valuesOver(const series& x, int n) {
-    std::vector<double> v(static_cast<std::size_t>(std::max(n, 0)), NA);
+// The values of a series over the mesh's observations: the series' own
+// values, or a copy padded with NA in the store when it is shorter.
+const double* valuesOver(const series& x, int n, std::vector<double>& store) {
+    if (x.observationCount() >= n) return x.values();
+    store.assign(static_cast<std::size_t>(std::max(n, 0)), NA);
     const int m = std::min(n, x.observationCount());
-    if (m > 0) std::copy(x.values(), x.values() + m, v.begin());
-    return v;
+    if (m > 0) std::copy(x.values(), x.values() + m, store.begin());
+    return store.data();
 }
 
 std::vector<vstring> emptyLabels(int n) {
@@ -69,7 +71,8 @@ std::vector<vstring> emptyLabels(int n) {
 
 // The two title lines, the header of the series' sample without its NA
 // values and the rule row.
-int writeByTitles(Table& t, const series& x, const char* title, const vstring& description) {
+int writeByTitles(Table& t, const series& x, const char* title, const vstring& description,
+                  const sample* header) {
     int row = 0;
     vstring name(x.name());
     name.toOutputCase();
@@ -82,10 +85,12 @@ int writeByTitles(Table& t, const series& x, const char* title, const vstring& d
     t.writeWrappedText(row, vstring(second.c_str()));
     ++row;
     const sample* current = activeSample();
-    if (current != nullptr) {
-        sample header(*current);
-        header.excludeNAOfSeries(sampleMemberOf(x, 0));
-        t.writeSampleHeader(header, row, false);
+    if (header != nullptr) {
+        t.writeSampleHeader(*header, row, false);
+    } else if (current != nullptr) {
+        sample own(*current);
+        own.excludeNAOfSeries(sampleMemberOf(x, 0));
+        t.writeSampleHeader(own, row, false);
     }
     t.setLineCells(row, 0, 4);
     return row + 1;
@@ -283,17 +288,18 @@ nobject* meansBetweenTest(const var_list& group, const sample& s) {
     return t.release();
 }
 
-nobject* meansByTest(const series& x, const LabeledMesh& mesh, const vstring& description) {
+nobject* meansByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                     const sample* header) {
     if (errorPending()) return nullptr;
     CellAnova a(mesh.cellCount());
-    const std::vector<double> v = valuesOver(x, mesh.obsCount());
-    a.compute(v.data(), mesh, emptyLabels(mesh.cellCount()));
+    std::vector<double> store;
+    a.compute(valuesOver(x, mesh.obsCount(), store), mesh, emptyLabels(mesh.cellCount()));
     if (errorPending()) return nullptr;
     const MeshLayoutFormat f = listFormat(4);
     auto t = std::make_unique<DenseTable>(std::max(mesh.layoutColumns(f), 5),
                                           mesh.layoutRows(f) + 30 + SpareRows, 110, 0);
     if (errorPending()) return nullptr;
-    int row = writeByTitles(*t, x, "Test for Equality of Means of ", description);
+    int row = writeByTitles(*t, x, "Test for Equality of Means of ", description, header);
     row = writeTestHeader(*t, row);
     row = writeAnovaFRow(a, *t, row, "Anova F-statistic", true);
     row = writeAnovaTable(a, *t, row);
@@ -455,20 +461,24 @@ nobject* mediansBetweenTest(const var_list& group, const sample& s) {
     int row = writeBetweenTitles(*t, s, "Test for Equality of Medians Between Series");
     row = medianTests(stacked.values.data(), *t, row, mesh, stacked.names, true);
     t->hideRowsFrom(row);
-    if (errorPending() && pendingErrorCode() == err::UserBreak) return nullptr;
+    // A view is never handed over with an error pending.
+    if (errorPending()) return nullptr;
     return t.release();
 }
 
-nobject* mediansByTest(const series& x, const LabeledMesh& mesh, const vstring& description) {
+nobject* mediansByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                     const sample* header) {
     if (errorPending()) return nullptr;
     auto t = std::make_unique<DenseTable>(mesh.dimensionCount() + 5, mesh.cellCount() + 27 + SpareRows,
                                           110, 0);
     if (errorPending()) return nullptr;
-    const std::vector<double> v = valuesOver(x, mesh.obsCount());
-    int row = writeByTitles(*t, x, "Test for Equality of Medians of ", description);
-    row = medianTests(v.data(), *t, row, mesh, emptyLabels(mesh.cellCount()), false);
+    std::vector<double> store;
+    const double* v = valuesOver(x, mesh.obsCount(), store);
+    int row = writeByTitles(*t, x, "Test for Equality of Medians of ", description, header);
+    row = medianTests(v, *t, row, mesh, emptyLabels(mesh.cellCount()), false);
     t->hideRowsFrom(row);
-    if (errorPending() && pendingErrorCode() == err::UserBreak) return nullptr;
+    // A view is never handed over with an error pending.
+    if (errorPending()) return nullptr;
     return t.release();
 }
 
@@ -579,31 +589,33 @@ nobject* variancesBetweenTest(const var_list& group, const sample& s) {
     return t.release();
 }
 
-nobject* variancesByTest(const series& x, const LabeledMesh& mesh, const vstring& description) {
+nobject* variancesByTest(const series& x, const LabeledMesh& mesh, const vstring& description,
+                     const sample* header) {
     if (errorPending()) return nullptr;
     const int cells = mesh.cellCount();
-    const std::vector<double> values = valuesOver(x, mesh.obsCount());
+    std::vector<double> store;
+    const double* values = valuesOver(x, mesh.obsCount(), store);
     const std::vector<vstring> labels = emptyLabels(cells);
     VarianceAnalyses v(cells);
-    v.plain.compute(values.data(), mesh, labels);
+    v.plain.compute(values, mesh, labels);
     if (errorPending()) return nullptr;
-    std::vector<double> deviations(values.size(), NA);
-    absDeviationsByCell(values.data(), deviations.data(), mesh, 1);
+    std::vector<double> deviations(static_cast<std::size_t>(std::max(mesh.obsCount(), 0)), NA);
+    absDeviationsByCell(values, deviations.data(), mesh, 1);
     v.levene.compute(deviations.data(), mesh, labels);
     if (stopped()) return nullptr;
-    absDeviationsByCell(values.data(), deviations.data(), mesh, 2);
+    absDeviationsByCell(values, deviations.data(), mesh, 2);
     v.brown.compute(deviations.data(), mesh, labels);
     if (stopped()) return nullptr;
     v.twoCells = cells == 2;
     if (v.twoCells) {
-        v.siegel.computeRanks(values.data(), mesh, labels, 1);
+        v.siegel.computeRanks(values, mesh, labels, 1);
         if (stopped()) return nullptr;
     }
     const MeshLayoutFormat f = listFormat(v.twoCells ? 5 : 4);
     auto t = std::make_unique<DenseTable>(std::max(mesh.layoutColumns(f), 5),
                                           mesh.layoutRows(f) + 30 + SpareRows, 110, 0);
     if (errorPending()) return nullptr;
-    int row = writeByTitles(*t, x, "Test for Equality of Variances of ", description);
+    int row = writeByTitles(*t, x, "Test for Equality of Variances of ", description, header);
     row = writeVarianceTests(v, *t, row, &mesh);
     t->hideRowsFrom(row);
     if (errorPending()) return nullptr;

@@ -241,12 +241,14 @@ bool stackGroup(const var_list& group, const sample& s, StackedGroup& out) {
 
 namespace {
 
-// The values of a series over n observations, padded with NA.
-std::vector<double> valuesOver(const series& x, int n) {
-    std::vector<double> v(static_cast<std::size_t>(std::max(n, 0)), NA);
+// The values of a series over n observations: its own, or a copy padded
+// with NA in the store when it is shorter.
+const double* valuesOver(const series& x, int n, std::vector<double>& store) {
+    if (x.observationCount() >= n) return x.values();
+    store.assign(static_cast<std::size_t>(std::max(n, 0)), NA);
     const int m = std::min(n, x.observationCount());
-    if (m > 0) std::copy(x.values(), x.values() + m, v.begin());
-    return v;
+    if (m > 0) std::copy(x.values(), x.values() + m, store.begin());
+    return store.data();
 }
 
 } // namespace
@@ -286,8 +288,7 @@ nobject* equalityTestByView(series& x, const vstring& arguments, const vstring* 
             raiseError(err::InternalError);
             return nullptr;
         }
-        stores[i] = valuesOver(*member, n);
-        request.classifiers.push_back(stores[i].data());
+        request.classifiers.push_back(valuesOver(*member, n, stores[i]));
         const vstring name = group.memberName(i);
         request.names.push_back(name);
         if (!description.empty()) description += " and ";
@@ -304,9 +305,9 @@ nobject* equalityTestByView(series& x, const vstring& arguments, const vstring* 
     mesh.confirmCellCount(10000, 100000, "Categorization");
     if (errorPending()) return nullptr;
     const vstring text(description.c_str());
-    if (record.median != 0) return mediansByTest(x, mesh, text);
-    if (record.variance != 0) return variancesByTest(x, mesh, text);
-    return meansByTest(x, mesh, text);
+    if (record.median != 0) return mediansByTest(x, mesh, text, &used);
+    if (record.variance != 0) return variancesByTest(x, mesh, text, &used);
+    return meansByTest(x, mesh, text, &used);
 }
 
 nobject* equalityTestBetweenView(var_list& group, const vstring* options) {
