@@ -203,8 +203,9 @@ TEST(EqualityStatistics, MannWhitneyAtTheCentreIsZeroNotNegative) {
 
 TEST(EqualityStatistics, VarianceRatioFoldsTheLargerVarianceFirst) {
     clearError();
-    // Cells of 5 and 8, the second with the larger variance: F(7, 4),
-    // twice the upper tail (R var.test): 33.44387755, 0.004321559681.
+    // Cells of 5 and 8, the second with the larger variance: F(7, 4), twice
+    // the upper tail folded below 1 (equality_reference.py): 33.44387755 and
+    // 0.004321559681.
     const std::vector<double> x = {5, 6, 5, 7, 6, 1, 12, 3, 10, 2, 14, 8, 9};
     const Mesh mesh = meshOf({0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}, 2);
     CellAnova a(2);
