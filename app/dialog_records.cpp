@@ -21,7 +21,9 @@
 #include "estimation/sample_obs_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "stats/bds.h"
 #include "stats/bystat.h"
+#include "stats/equality.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
 #include "estimation/recursive_ls.h"
@@ -689,6 +691,60 @@ void urootFields(Exchange& x) {
     }
 }
 
+// The controls a form holds; the record's other fields keep their values.
+bool templateHas(const ResourceDialog& dialog, int id) {
+    const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(dialog.resource().text());
+    if (form == nullptr) return false;
+    for (const auto& c : form->controls)
+        if (c.id == id) return true;
+    return false;
+}
+
+template <std::size_t N> void textField(Exchange& x, int id, char (&field)[N]) {
+    if (x.toForm())
+        x.values().texts[id] = field;
+    else
+        copyText(field, x.values().text(id));
+}
+
+// TESTBY's "ByGroupTest" and TESTBTW's "BetweenSeriesTest" over the
+// request record; the check boxes 1524 and 1526 enable their edits.
+void byStatTestFields(Exchange& x) {
+    auto* dialog = dynamic_cast<ByStatTestDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    ByStatTestOptions& r = dialog->record();
+    auto has = [&](int id) { return templateHas(*dialog, id); };
+    if (has(1497)) x.state(1497, r.mean);
+    if (has(1498)) x.state(1498, r.median);
+    if (has(1499)) x.state(1499, r.variance);
+    if (has(1485)) textField(x, 1485, r.classifiers);
+    if (has(1523)) x.state(1523, r.keepNA);
+    if (has(1524)) x.state(1524, r.limitValues);
+    if (has(1525)) textField(x, 1525, r.maxValues);
+    if (has(1526)) x.state(1526, r.limitAverage);
+    if (has(1527)) textField(x, 1527, r.minAverage);
+    if (has(1528)) textField(x, 1528, r.maxBins);
+    if (has(1500)) x.state(1500, r.commonSample);
+    for (int id : {1525, 1527, 1528})
+        if (has(id)) x.disable(id, !ByStatTestDialog::editEnabled(r, id));
+}
+
+// BDSTEST's "BDSSpec": the repetitions only with the bootstrap box.
+void bdsFields(Exchange& x) {
+    auto* dialog = dynamic_cast<BDSDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    BDSOptions& r = dialog->record();
+    x.state(2530, r.pairsFraction);
+    x.state(2531, r.standardDeviations);
+    x.state(2532, r.rangeFraction);
+    x.state(2533, r.fixedValue);
+    textField(x, 2534, r.epsilonValue);
+    textField(x, 2535, r.maxDimension);
+    x.state(2537, r.bootstrap);
+    textField(x, 2536, r.repetitions);
+    x.disable(2536, !BDSDialog::repetitionsEnabled(r));
+}
+
 const Binding Bindings[] = {
     {"Forecast", forecastFields, noCaption, forecastNotify},
     {"ForecastNE", forecastFields, noCaption, forecastNotify},
@@ -741,6 +797,9 @@ const Binding Bindings[] = {
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
+    {"ByGroupTest", byStatTestFields, titleOfCurrent, [](int) {}},
+    {"BetweenSeriesTest", byStatTestFields, titleOfCurrent, [](int) {}},
+    {"BDSSpec", bdsFields, titleOfCurrent, [](int) {}},
 };
 
 bool sameName(std::string_view a, std::string_view b) {

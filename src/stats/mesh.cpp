@@ -367,6 +367,22 @@ void Mesh::addCategoryDimension(const int* categories, int n) {
         if (cells_[i] >= 0) cells_[i] += categories[i] * old;
 }
 
+void Mesh::addGroupDimension(const std::vector<int>& counts) {
+    if (errorPending()) return;
+    std::int64_t total = 0;
+    for (int c : counts) total += std::max(c, 0);
+    if (total != obsCount() || counts.size() >= std::size_t(INT_MAX)) {
+        raiseError(err::InternalError);
+        return;
+    }
+    std::vector<int> categories;
+    categories.reserve(static_cast<std::size_t>(total));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        categories.insert(categories.end(), static_cast<std::size_t>(std::max(counts[i], 0)),
+                          static_cast<int>(i) + 1);
+    addCategoryDimension(categories.data(), static_cast<int>(counts.size()) + 1);
+}
+
 // ---------------------------------------------------------------------------
 // Removing
 
@@ -838,6 +854,16 @@ void LabeledMesh::addBinnedClassifier(const double* x, int bins, const vstring& 
     for (int i = 0; i <= count; ++i)
         labels_.push_back(CategoryLabel{2, scale * ((start + i) * multiplier),
                                         scale * ((start + i + 1) * multiplier)});
+}
+
+void LabeledMesh::addGroupDimension(const std::vector<int>& counts, const vstring& name) {
+    if (errorPending()) return;
+    Mesh::addGroupDimension(counts);
+    if (errorPending()) return;
+    names_.push_back(name);
+    labels_.push_back(CategoryLabel{0, NA, NA});
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        labels_.push_back(CategoryLabel{0, double(i + 1), NA});
 }
 
 void LabeledMesh::removeLabelsOf(int d) {

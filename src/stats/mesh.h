@@ -75,6 +75,10 @@ class Mesh {
     void addEqualBins(const double* classifier, double start, double width, int count);
     void addQuantileClassifier(const double* classifier, int groups);
     void addCategoryDimension(const int* categories, int n);
+    // The stacked form of a group: consecutive runs of the counts become
+    // the categories 1, 2, ... (category 0, NA, stays empty). The counts
+    // must add up to obsCount.
+    void addGroupDimension(const std::vector<int>& counts);
     void removeDimension(int d);
     void removeCategory(int d, int k);
     void dropNACategory();
@@ -176,6 +180,8 @@ class LabeledMesh : public Mesh {
 
     void addClassifier(const double* classifier, const vstring& name);
     void addBinnedClassifier(const double* classifier, int bins, const vstring& name);
+    // The group dimension, its categories labelled 1, 2, ...
+    void addGroupDimension(const std::vector<int>& counts, const vstring& name);
     void removeDimension(int d);
     void removeCategory(int d, int k);
     void dropNACategory();

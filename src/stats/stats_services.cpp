@@ -9,7 +9,9 @@
 // the histogram and the correlogram of a series (seriesviews.h) and its
 // statistics by classification (bystat.h), the one-way and N-way
 // tabulations (xtab.h).
+#include "stats/bds.h"
 #include "stats/bystat.h"
+#include "stats/equality.h"
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
@@ -71,4 +73,6 @@ void installStatisticsServices() {
     installHypothesisTestViewBuilder();
     installPcompViewBuilder();
     installSeasonalAdjustViewBuilder();
+    installEqualityTestViewBuilders();
+    installBdsViewBuilder();
 }
