@@ -253,6 +253,90 @@ TEST_F(LmTests, StatisticsMatchTheReferenceAndLeaveTheWorkfileAlone) {
     }
 }
 
+// Two-stage, explicit and ARMA equations: the residuals on the columns of
+// the fit at the estimates (first-stage fits, derivatives of the right
+// side, the derivatives of the fitted value by every ARMA coefficient) and
+// their lags. The reference of the nonlinear and the AR(1) equation is
+// fitted by scipy from the same start: the estimates agree to the
+// optimiser's tolerance, the statistics to 1e-6.
+TEST_F(LmTests, FitFormsOfTwoStageExplicitAndArmaEquations) {
+    struct Case {
+        const char* name;
+        const char* spec;
+        int method;
+        const char* instruments;
+        Expected want;
+        double tolerance;
+        std::vector<const char*> shows;
+        std::vector<const char*> hides;
+    } cases[] = {
+        {"two-stage",
+         "Y C X",
+         MethodCode::TwoStage,
+         "C Z",
+         {2.0899143785239538, 0.35170687588669886, NA, NA, 80, 4},
+         1e-9,
+         {"Dependent Variable: RESID", " RESID(-2) ", "Method: Least Squares"},
+         {"F-statistic", "GRAD^"}},
+        {"explicit linear",
+         "Y = C(1) + C(2)*X + C(3)*LOG(ZP)",
+         MethodCode::LeastSquares,
+         nullptr,
+         {3.1942412760455774, 0.20247868889005266, 1.5595711811430939, 0.21696634644069082, 80, 5},
+         1e-9,
+         {" C(3) ", " CX(1) ", " CX(2) ", "Presample missing value lagged residuals set to zero."},
+         {"RESID(-1)", "GRAD^"}},
+        {"explicit nonlinear",
+         "Y = C(1)*EXP(C(2)*X) + C(3)*Z",
+         MethodCode::LeastSquares,
+         nullptr,
+         {3.7217648108391543, 0.15553532458387409, 1.8303220523172898, 0.167452329002311, 80, 5},
+         1e-6,
+         {" CX(2) "},
+         {}},
+        {"AR(1)",
+         "Y C X AR(1)",
+         MethodCode::LeastSquares,
+         nullptr,
+         {5.2510431982100227, 0.072401982374285995, 2.6344589369032816, 0.078481128130129793, 79,
+          5},
+         1e-6,
+         {" AR(1) ", " RESID(-2) ", "Included observations: 79"},
+         {"GRAD^", "interior"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Equation& eq = estimate(test.spec, test.method, test.instruments);
+        ASSERT_TRUE(eq.hasEstimates);
+        markCoefficients();
+        const std::vector<double> before = estimatesNow();
+        const std::vector<double> residuals = resid();
+        TestStatistics got;
+        std::unique_ptr<ExtendedRegTable> table(serialCorrelationTest(eq, vstring("2"), &got));
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        ASSERT_NE(table, nullptr);
+        EXPECT_NEAR(got.statistic, test.want.lm, test.tolerance * test.want.lm);
+        EXPECT_NEAR(got.statisticProbability(), test.want.lmProbability, test.tolerance);
+        if (isNA(test.want.f)) {
+            EXPECT_TRUE(isNA(got.f));
+        } else {
+            EXPECT_NEAR(got.f, test.want.f, test.tolerance * test.want.f);
+            EXPECT_NEAR(got.fProbability(), test.want.fProbability, test.tolerance);
+        }
+        EXPECT_EQ(got.n, test.want.n);
+        EXPECT_EQ(got.k1, test.want.k);
+        EXPECT_EQ(got.k0, test.want.k - 2);
+        expectUntouched(before, residuals);
+        for (const char* name : {"GRAD^1", "GRAD^2", "GRAD^3"})
+            EXPECT_EQ(wf_->findObject(name, 0, false), nullptr) << name;
+        const std::string text = tableText(table.get());
+        for (const char* shown : test.shows)
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        for (const char* hidden : test.hides)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << "\n" << text;
+    }
+}
+
 TEST_F(LmTests, TheDummysSquareIsReportedDropped) {
     Equation& eq = estimate("Y C X DUM");
     std::vector<std::string> dropped;
@@ -310,12 +394,9 @@ TEST_F(LmTests, RefusalsRaiseTheirErrorAndRestoreEverything) {
              return out;
          },
          err::NeedsListWithoutArma},
-        {"two-stage", "Y C X", MethodCode::TwoStage, "C Z",
+        {"GMM", "Y C X", MethodCode::Gmm, "C Z",
          [](Equation& e, TestStatistics* s) { return serialCorrelationTest(e, vstring(), s); },
-         err::NotYetImplemented},
-        {"ARMA", "Y C X AR(1)", MethodCode::LeastSquares, nullptr,
-         [](Equation& e, TestStatistics* s) { return serialCorrelationTest(e, vstring(), s); },
-         err::NotYetImplemented},
+         err::NotAvailableForMethod},
         {"White of an explicit equation", "Y = C(1) + C(2)*X", MethodCode::LeastSquares, nullptr,
          [](Equation& e, TestStatistics* s) { return heteroskedasticityTest(e, 1, vstring(), s); },
          err::NeedsListSpecification},

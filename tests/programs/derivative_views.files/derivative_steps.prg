@@ -60,7 +60,10 @@ el.derivs
 eq1.grads(g,t)
 equation eg.gmm y c x @ c x
 eg.grads
-' Equations with ARMA error terms have no gradient view in this build.
+' Equations with ARMA error terms: the gradients are those of the
+' innovations (the AR coefficient's included), the derivatives those of the
+' regression part, marked.
 series u = @sin(2.1*x)
 equation ea.ls u c ar(1)
 ea.grads
+ea.derivs
