@@ -444,6 +444,24 @@ TEST_F(DerivativeViews, GradientSeriesOverFourMillionObservations) {
         }
         EXPECT_LT(std::fabs(sum), 1e-9 * size) << name;
     }
+    // The ARMA form over the same observations at C = (1, 2, 0.5): the AR
+    // coefficient's term at t is -2 e(t) u(t-1).
+    Equation arma;
+    arma.setSpecificationAndCheck(MethodCode::LeastSquares, vstring("Y C X AR(1)"), nullptr,
+                                  nullptr, nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    c()[0] = 1;
+    c()[1] = 2;
+    c()[2] = 0.5;
+    makeDerivativeGroup(arma, true, vstring("A1 A2 A3"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_TRUE(isNA(values("A3")[0]));
+    for (int t : {1, 2, n / 2, n - 1}) {
+        const double* xv = x->values();
+        const double* yv = y->values();
+        const double u = yv[t] - 1 - 2 * xv[t], u1 = yv[t - 1] - 1 - 2 * xv[t - 1];
+        EXPECT_NEAR(values("A3")[t], -2 * (u - 0.5 * u1) * u1, 1e-12) << t;
+    }
 }
 
 } // namespace

@@ -96,11 +96,14 @@ class LmTests : public ::testing::Test {
         return s;
     }
     Equation& estimate(const char* spec, int method = MethodCode::LeastSquares,
-                       const char* instruments = nullptr, const char* sampleText = nullptr) {
+                       const char* instruments = nullptr, const char* sampleText = nullptr,
+                       const char* option = nullptr) {
         eq_ = std::make_unique<Equation>();
         const vstring extra(instruments != nullptr ? instruments : "");
         const vstring range(sampleText != nullptr ? sampleText : "");
-        eq_->setSpecificationAndEstimate(method, vstring(spec), nullptr,
+        vstring words[EquationOptionCount];
+        if (option != nullptr) words[0] = option;
+        eq_->setSpecificationAndEstimate(method, vstring(spec), words,
                                          instruments != nullptr ? &extra : nullptr,
                                          sampleText != nullptr ? &range : nullptr, nullptr);
         EXPECT_FALSE(errorPending()) << pendingErrorCode();
@@ -257,8 +260,9 @@ TEST_F(LmTests, StatisticsMatchTheReferenceAndLeaveTheWorkfileAlone) {
 // the fit at the estimates (first-stage fits, derivatives of the right
 // side, the derivatives of the fitted value by every ARMA coefficient) and
 // their lags. The reference of the nonlinear and the AR(1) equation is
-// fitted by scipy from the same start: the estimates agree to the
-// optimiser's tolerance, the statistics to 1e-6.
+// fitted by scipy; the equations are estimated with the convergence
+// criterion 1e-12 (the AR(1) estimates then agree to about 1e-9, its
+// statistics to 1e-8).
 TEST_F(LmTests, FitFormsOfTwoStageExplicitAndArmaEquations) {
     struct Case {
         const char* name;
@@ -291,7 +295,7 @@ TEST_F(LmTests, FitFormsOfTwoStageExplicitAndArmaEquations) {
          MethodCode::LeastSquares,
          nullptr,
          {3.7217648108391543, 0.15553532458387409, 1.8303220523172898, 0.167452329002311, 80, 5},
-         1e-6,
+         1e-9,
          {" CX(2) "},
          {}},
         {"AR(1)",
@@ -300,13 +304,19 @@ TEST_F(LmTests, FitFormsOfTwoStageExplicitAndArmaEquations) {
          nullptr,
          {5.2510431982100227, 0.072401982374285995, 2.6344589369032816, 0.078481128130129793, 79,
           5},
-         1e-6,
+         1e-8,
          {" AR(1) ", " RESID(-2) ", "Included observations: 79"},
          {"GRAD^", "interior"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        Equation& eq = estimate(test.spec, test.method, test.instruments);
+        // The nonlinear equation starts where scipy starts.
+        if (c() != nullptr && c()->length() >= 3) {
+            c()->elements()[0] = 1.0;
+            c()->elements()[1] = 0.2;
+            c()->elements()[2] = 0.1;
+        }
+        Equation& eq = estimate(test.spec, test.method, test.instruments, nullptr, "C=1e-12");
         ASSERT_TRUE(eq.hasEstimates);
         markCoefficients();
         const std::vector<double> before = estimatesNow();
@@ -483,6 +493,24 @@ TEST(LmTestsAtTheLimit, FourMillionObservations) {
         EXPECT_EQ(got.n, n);
         EXPECT_EQ(got.k1, 4);
         // Independent errors: no serial correlation to find.
+        EXPECT_GT(got.statisticProbability(), 1e-4);
+    }
+    {
+        // Two-stage least squares: the residuals on the first-stage fits.
+        auto* z = new series(vstring("Z"), 1, 1);
+        for (int t = 0; t < n; ++t)
+            z->values()[t] = x->values()[t] * x->values()[t] + 0.001 * (t % 7);
+        Equation eq;
+        const vstring instruments("C Z");
+        eq.setSpecificationAndEstimate(MethodCode::TwoStage, vstring("Y C X"), nullptr,
+                                       &instruments, nullptr, nullptr);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        TestStatistics got;
+        std::unique_ptr<ExtendedRegTable> bg(serialCorrelationTest(eq, vstring("2"), &got));
+        ASSERT_NE(bg, nullptr) << pendingErrorCode();
+        EXPECT_EQ(got.n, n);
+        EXPECT_EQ(got.k1, 4);
+        EXPECT_TRUE(isNA(got.f));
         EXPECT_GT(got.statisticProbability(), 1e-4);
     }
     WorkfileList::forget(wf);

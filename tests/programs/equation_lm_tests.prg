@@ -51,5 +51,5 @@ e4.auto
 '   Y C X AR(1):        F 2.634459 (0.078481), n R2 5.251043 (0.072402), n 79
 equation e5.tsls y c x @ c z
 e5.auto
-equation e6.ls y c x ar(1)
+equation e6.ls(c=1e-12) y c x ar(1)
 e6.auto(2)
