@@ -11,8 +11,6 @@
 // stage's sum for TSLS) and "Log likelihood".
 #include "estimation/equation_tests.h"
 
-#include "estimation/derivative_views.h"
-
 #include "core/na.h"
 #include "core/names.h"
 #include "core/pending_error.h"
