@@ -166,3 +166,28 @@ uar = y - a - bb * x
 ear = ar_resid(ar.x)
 m = n - 1
 bg_fit("bg ar1 2", ear, [np.full(m, 1 - phi), x[1:] - phi * x[:-1], uar[:-1]], 2)
+
+# Nonlinear TSLS of Y = C(1)*EXP(C(2)*X) + C(3)*Z with the instruments
+# C X X^2 Z: the estimates minimise e'P e (P the projection on the
+# instruments); the auxiliary regressors are the derivatives exp(c2 x),
+# c1 x exp(c2 x) and z projected on the instruments.
+Zi = np.column_stack([one, x, x * x, z])
+P = Zi @ np.linalg.solve(Zi.T @ Zi, Zi.T)
+
+
+def nt_resid(c):
+    return y - (c[0] * np.exp(c[1] * x) + c[2] * z)
+
+
+def nt_proj(c):
+    # e'P e as a sum of squares: the projected residuals in the instrument
+    # space's orthonormal basis.
+    return np.linalg.qr(Zi)[0].T @ nt_resid(c)
+
+
+nt = least_squares(nt_proj, [1.0, 0.2, 0.1], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+c = nt.x
+print("  nonlinear TSLS estimates %.17g %.17g %.17g" % tuple(c))
+ent = nt_resid(c)
+d = [np.exp(c[1] * x), c[0] * x * np.exp(c[1] * x), z]
+bg_fit("bg nonlinear tsls 2", ent, [P @ col for col in d], 2, show_f=False)
