@@ -171,17 +171,29 @@ void extendedResiduals(int m, int k, const double* const* x, const double* b, co
 void crossProductAdd(int n, int m, const double* const* columns, double* c, int ldc) {
     if (n <= 0 || m <= 0) return;
 #ifdef QUARIX_THIN_CROSS_PRODUCT
-    if (n <= ThinColumns && hasThinKernel()) {
+    // The kernel takes the columns four at a time against each one, for any
+    // number of columns: the caller's stretches of rows stay in the cache.
+    if (hasThinKernel()) {
         thinCrossProductOf(n, m, 1.0, columns, 1.0, c, ldc);
         return;
     }
 #endif
+    // Four partial sums per product, so that the additions overlap.
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-            double sum = 0.0;
-            for (int t = 0; t < m; ++t)
-                sum += columns[i][t] * columns[j][t];
-            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += sum;
+            const double* x = columns[i];
+            const double* y = columns[j];
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            int t = 0;
+            for (; t + 4 <= m; t += 4) {
+                s0 += x[t] * y[t];
+                s1 += x[t + 1] * y[t + 1];
+                s2 += x[t + 2] * y[t + 2];
+                s3 += x[t + 3] * y[t + 3];
+            }
+            for (; t < m; ++t)
+                s0 += x[t] * y[t];
+            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += (s0 + s1) + (s2 + s3);
         }
 }
 

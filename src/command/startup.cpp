@@ -1,5 +1,7 @@
 // startup.cpp - the engine's start-up and shutdown steps.
 #include "command/startup.h"
+
+#include "command/command_text.h"
 #include "database/database_object.h"
 #include "command/menu_commands.h"
 
@@ -82,6 +84,7 @@ void installEngineServices() {
     commandServices().runSmplOn = [](nobject& target, const vstring& arguments) {
         if (target.typeCode() == TypeSample) runSmpl(static_cast<sample*>(&target), arguments);
     };
+    commandServices().runParamLine = [](const vstring& line) { paramCommand(line); };
     // The matrix cell-by-cell appliers evaluate the built-in functions here.
     builtinFunctionServices() = {evalBuiltinNoArg, evalBuiltinOneArg, evalBuiltinTwoArgs,
                                  evalBuiltinThreeArgs, evalBuiltinFourArgs};

@@ -180,12 +180,12 @@ CommandServices& commandServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const CommandServices& s) {
-    static_assert(sizeof(CommandServices) == 11 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(CommandServices) == 12 * sizeof(void (*)()), "list every member below");
     const char* service = "CommandServices";
     return {MEMBER(forgetObject), MEMBER(scopeSync),       MEMBER(typedCommandLine),
             MEMBER(dataFolder),   MEMBER(extractWorkfile), MEMBER(executeLine),
             MEMBER(runWord),      MEMBER(runObjectWord),   MEMBER(resolveAlias),
-            MEMBER(runSmplOn),    MEMBER(runMenuCommand)};
+            MEMBER(runSmplOn),    MEMBER(runMenuCommand),  MEMBER(runParamLine)};
 }
 
 BuiltinFunctionServices& builtinFunctionServices() {

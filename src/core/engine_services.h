@@ -299,6 +299,9 @@ struct CommandServices {
     // dialog); the sample's SET procedure and its showing. An error stays
     // pending.
     void (*runSmplOn)(nobject& sampleObject, const vstring& arguments) = nullptr;
+    // The PARAM command on a line of name/value pairs (the word PARAM or
+    // @PARAM first, or not). An error stays pending.
+    void (*runParamLine)(const vstring& line) = nullptr;
 };
 CommandServices& commandServices();
 

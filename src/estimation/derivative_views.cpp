@@ -38,6 +38,7 @@
 #include "estimation/method_codes.h"
 #include "expr/equation_array.h"
 #include "expr/symbolic_services.h"
+#include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "table/spreadsheet.h"
@@ -166,23 +167,79 @@ struct Terms {
     }
 };
 
-// The families whose views are not built here, and the ARMA forms.
-bool refuseUnbuilt(const EqHandler& h) {
-    if (h.arma != nullptr || (h.familyCode == MethodCode::TwoStage && h.variables.empty())) {
-        // ARMA error terms and nonlinear TSLS take their derivatives from
-        // estimators whose forms these views do not have yet.
-        raiseError(err::NotYetImplemented);
-        return true;
+// The ARMA form of the fit: column 0 of the handler's ARMA derivative data
+// the innovations, column j + 1 the derivative of the fitted value by
+// coefficient j (the regression, AR and MA coefficients; for TSLS the
+// first-stage fit of a regressor at t), one row per included observation.
+bool armaColumns(EqHandler& h, std::vector<double>& e, Terms& x) {
+    const sample& over = *h.estimationSample;
+    workfile* wf = currentWorkfile();
+    const int length = wf != nullptr ? wf->observationCount() : 0;
+    if (length <= over.last) {
+        raiseError(err::InternalError);
+        return false;
     }
-    return false;
+    if (h.familyCode == MethodCode::TwoStage) h.buildInstruments(h.variables);
+    if (errorPending()) return false;
+    EqHandler::ArmaWork& work = h.armaWork;
+    work.u.assign(std::size_t(length), NA);
+    work.w.assign(std::size_t(length), NA);
+    work.e.assign(std::size_t(length), NA);
+    h.armaResiduals(work.e.data(), work.u.data(), work.w.data());
+    h.armaDerivatives(work.u.data(), work.w.data(), work.e.data());
+    if (errorPending()) return false;
+    const int k = h.coefCount;
+    const std::size_t n = std::size_t(work.rows);
+    if (work.derivatives.size() < std::size_t(k + 1) * n) {
+        raiseError(err::InternalError);
+        return false;
+    }
+    x.size(over, k);
+    e.assign(x.rows(), NA);
+    std::size_t r = 0;
+    for (int t = over.first; t <= over.last && r < n; ++t) {
+        if (!over.isIncluded(t)) continue;
+        e[std::size_t(t - over.first)] = work.derivatives[r];
+        for (int j = 0; j < k; ++j)
+            x.at(j, t) = work.derivatives[std::size_t(j + 1) * n + r];
+        ++r;
+    }
+    return true;
+}
+
+// Nonlinear TSLS: the derivative columns replaced by their fits on the
+// instruments (the objective e'P e has the gradient -2 (P d)'e).
+bool projectOnInstruments(EqHandler& h, Terms& x) {
+    const sample& over = *h.estimationSample;
+    std::vector<DataColumn> columns(std::size_t(x.columns) + 1);
+    columns[0].own(over.first, over.last);
+    for (int j = 0; j < x.columns; ++j) {
+        DataColumn& c = columns[std::size_t(j) + 1];
+        c.own(over.first, over.last);
+        for (int t = over.first; t <= over.last; ++t)
+            c.owned[std::size_t(t - over.first)] = x.at(j, t);
+    }
+    h.buildInstruments(columns);
+    if (errorPending()) return false;
+    if (h.instrumentFit.size() < columns.size()) {
+        raiseError(err::InternalError);
+        return false;
+    }
+    for (int j = 0; j < x.columns; ++j)
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t)) x.at(j, t) = h.instrumentFit[std::size_t(j) + 1].at(t);
+    return true;
 }
 
 // The least-squares columns of the fit over the sample: the residual e and
-// the k columns of regressors x (first-stage fits for TSLS unless raw) or
-// derivatives of the right side of a nonlinear equation.
+// the columns x of regressors (first-stage fits for TSLS unless raw) or
+// derivatives of the right side of a nonlinear equation (projected on the
+// instruments for TSLS unless raw); with ARMA terms and not raw the ARMA
+// form, one column per coefficient, e the innovations.
 bool leastSquaresColumns(EqHandler& h, bool raw, std::vector<double>& e, Terms& x) {
     const sample& over = *h.estimationSample;
-    const int k = h.variables.empty() ? h.structuralCoefCount : h.coefCount;
+    if (h.arma != nullptr && !raw && h.isExpression == 0) return armaColumns(h, e, x);
+    const int k = h.variables.empty() || h.arma != nullptr ? h.structuralCoefCount : h.coefCount;
     x.size(over, k);
     e.assign(x.rows(), NA);
     if (!h.variables.empty()) {
@@ -194,8 +251,10 @@ bool leastSquaresColumns(EqHandler& h, bool raw, std::vector<double>& e, Terms& 
         for (int t = over.first; t <= over.last && !errorPending(); ++t) {
             if (!over.isIncluded(t)) continue;
             e[std::size_t(t - over.first)] = h.residualAt(t);
-            for (int j = 0; j < k; ++j)
-                x.at(j, t) = data[std::size_t(j) + 1].at(t);
+            for (int j = 0; j < k; ++j) {
+                const DataColumn& c = data[std::size_t(j) + 1];
+                x.at(j, t) = c.constant ? 1.0 : c.at(t);
+            }
         }
         return !errorPending();
     }
@@ -209,11 +268,37 @@ bool leastSquaresColumns(EqHandler& h, bool raw, std::vector<double>& e, Terms& 
         for (int j = 0; j < k; ++j)
             x.at(j, t) = *d.cellAddress(j + 1, t - over.first);
     }
+    if (!raw && h.familyCode == MethodCode::TwoStage) return projectOnInstruments(h, x);
     return true;
 }
 
 double weightAt(const EqHandler& h, int t) {
     return h.hasWeights ? h.weightSeries.at(t) : 1.0;
+}
+
+// The score of the negative binomial's shape coefficient s (the last one)
+// at each observation: with a = exp(s), q = 1/a, m the mean and r the
+// generalized residual (y - m)/(1 + a m),
+//   -q (digamma(y + q) - digamma(q) - log(1 + a m)) + r,
+// after the log likelihood has filled the index and residual values.
+void negbinShapeScores(const EqHandler& h, Terms& out) {
+    const sample& over = *h.estimationSample;
+    const int k = h.coefCount;
+    if (k < 1 || h.coefficients.empty() || h.coefficients.back().cell() == nullptr) return;
+    const double a = std::exp(*h.coefficients.back().cell());
+    const double q = 1 / a;
+    const double digammaQ = digamma(q);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const std::size_t i = std::size_t(t);
+        if (i >= h.indexValues.size() || i >= h.familyValues.size()) break;
+        const double y = h.variables[0].at(t);
+        const double m = std::exp(h.indexValues[i]);
+        const double r = h.familyValues[i];
+        const double psi = digamma(y + q) - digammaQ - std::log1p(a * m);
+        const double score = -q * psi + r;
+        out.at(k - 1, t) = isNA(score) || !std::isfinite(score) ? NA : score;
+    }
 }
 
 // The per-observation gradient terms of the objective; x receives the
@@ -223,7 +308,6 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
     const sample& over = *h.estimationSample;
     const int k = h.coefCount;
     if (leastSquaresFamily(h.familyCode)) {
-        if (refuseUnbuilt(h)) return false;
         std::vector<double> e;
         Terms columns;
         if (!leastSquaresColumns(h, false, e, columns)) return false;
@@ -261,11 +345,6 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
     }
     if (h.familyCode == MethodCode::BinaryFamily || h.familyCode == MethodCode::CountFamily) {
         const bool binary = h.familyCode == MethodCode::BinaryFamily;
-        if (!binary && h.methodCode == MethodCode::CountNegBinomial) {
-            // The shape coefficient's score has no residual-factor form.
-            raiseError(err::NotYetImplemented);
-            return false;
-        }
         std::vector<double> residual;
         if (!h.limitedResidualsAt(residual, binary ? 2 : 0)) return false;
         const double scale = h.methodCode == MethodCode::CountNormal ? 1 / h.qmlParameter : 1.0;
@@ -278,6 +357,7 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
                 out.at(j, t) = isNA(r) || isNA(v) ? NA : r * v;
             }
         }
+        if (!binary && h.methodCode == MethodCode::CountNegBinomial) negbinShapeScores(h, out);
         return true;
     }
     raiseError(err::NotAvailableForMethod);
@@ -294,10 +374,6 @@ bool derivativeTerms(EqHandler& h, Terms& out) {
     }
     if (h.structuralCoefCount == 0) {
         raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
-        return false;
-    }
-    if (h.arma != nullptr) {
-        raiseError(err::NotYetImplemented);
         return false;
     }
     std::vector<double> e;
@@ -487,13 +563,6 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     }
     if (!leastSquares && !likelihoodFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
         raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    // Forms the table has no gradient for yet are refused, not shown as NA.
-    if (leastSquares && refuseUnbuilt(h)) return nullptr;
-    if (!leastSquares && h.methodCode == MethodCode::CountNegBinomial) {
-        // Its table would be whole, but not its series: both wait.
-        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     std::vector<double> g, direction;
@@ -699,6 +768,28 @@ series_list* newDerivativeGroup(EqHandler& h, bool gradients, const vstring& nam
 }
 
 } // namespace
+
+bool equationFitColumns(Equation& eq, FitColumns& out) {
+    if (errorPending()) return false;
+    ViewHandler prepared(eq);
+    EqHandler* h = prepared.get();
+    if (h == nullptr) return false;
+    if (!leastSquaresFamily(h->familyCode) || h->familyCode == MethodCode::Gmm) {
+        raiseError(err::NotAvailableForMethod);
+        return false;
+    }
+    // The fit is unweighted.
+    h->hasWeights = false;
+    std::vector<double> e;
+    Terms x;
+    if (!leastSquaresColumns(*h, false, e, x)) return false;
+    out.first = x.first;
+    out.last = x.last;
+    out.columns = x.columns;
+    out.e = std::move(e);
+    out.x = std::move(x.cells);
+    return true;
+}
 
 nobject* derivativeTableView(Equation& eq, bool gradients) {
     if (errorPending()) return nullptr;

@@ -10,6 +10,8 @@
 // ARCH.
 #pragma once
 
+#include <vector>
+
 class Equation;
 class nobject;
 class vstring;
@@ -25,3 +27,25 @@ nobject* derivativeGroupView(Equation& equation, bool gradients, bool sheet);
 // strings (null from the menu) N= names the group.
 void makeDerivativeGroup(Equation& equation, bool gradients, const vstring& names,
                          const vstring* options);
+
+// The columns of an equation's least-squares fit (LS and TSLS) at the
+// coefficients' current values, over the rows first..last of its
+// estimation sample (NA in the rows it excludes): the residual e (the
+// innovations with ARMA terms) and one column per coefficient: the
+// regressor (its first-stage fit for TSLS), the derivative of the right
+// side of an explicit equation (its fit on the instruments for TSLS), or
+// with ARMA terms the derivative of the fitted value by every coefficient.
+// Unweighted. False with the error pending.
+struct FitColumns {
+    int first = 0;
+    int last = -1;
+    int columns = 0;
+    std::vector<double> e;
+    // Column-major: column j, row t - first.
+    std::vector<double> x;
+    double at(int column, int t) const {
+        return x[static_cast<std::size_t>(column) * static_cast<std::size_t>(last - first + 1) +
+                 static_cast<std::size_t>(t - first)];
+    }
+};
+bool equationFitColumns(Equation& equation, FitColumns& out);

@@ -18,6 +18,7 @@
 #include "core/session.h"
 #include "core/shell_services.h"
 #include "core/text_utils.h"
+#include "estimation/derivative_views.h"
 #include "estimation/eq_handler.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
@@ -25,6 +26,7 @@
 #include "expr/compiled_code.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "table/dense_table.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -647,6 +649,8 @@ namespace {
 // Regressors that the ones before them explain but for a squared share
 // below this are dropped from an auxiliary regression.
 constexpr double CollinearShare = 1e-9;
+// Observations per chunk of the passes over a series.
+constexpr std::size_t SquareGrain = 65536;
 
 // The lag count of a test: the text, or the default for a text that reads
 // as 0 or is empty; from a window menu edited in the "LagSpec" prompt
@@ -689,6 +693,37 @@ struct HiddenSeries {
     int wasModified_;
     std::unique_ptr<series> made_;
 };
+
+// The square of a regressor that is a series named plainly (no lag, no
+// expression) as a series of the test named TERM^2, so that the auxiliary
+// regression takes the column as it stands instead of evaluating the power
+// observation by observation; null for other terms, which the regression
+// evaluates itself. Filled over the sample in chunks on the worker pool.
+std::unique_ptr<HiddenSeries> squaredSeries(const std::string& term, const sample& over,
+                                            workfile& wf) {
+    if (errorPending() || term.find_first_of("()") != std::string::npos) return nullptr;
+    if (checkObjectName(vstring(term.c_str()), false) != 0) return nullptr;
+    nobject* found = wf.findObject(upperCased(term).c_str(), 0, false);
+    if (found == nullptr || found->typeCode() != TypeSeries) return nullptr;
+    const auto* source = static_cast<const series*>(found);
+    auto made = std::make_unique<HiddenSeries>((term + "^2").c_str(), wf);
+    double* out = made->values();
+    if (errorPending() || out == nullptr) return nullptr;
+    const double* in = source->values();
+    const int count = std::min(made->count(), source->observationCount());
+    const int first = std::max(0, over.first);
+    const int last = std::min(over.last, count - 1);
+    if (last < first) return made;
+    platform::parallelFor(std::size_t(last - first + 1), SquareGrain,
+                          [&](std::size_t begin, std::size_t end) {
+                              for (std::size_t i = begin; i < end; ++i) {
+                                  const double v = in[std::size_t(first) + i];
+                                  const double square = v * v;
+                                  out[std::size_t(first) + i] = isNA(square) ? NA : square;
+                              }
+                          });
+    return made;
+}
 
 std::string joinedWords(const std::vector<std::string>& words) {
     std::string out;
@@ -768,6 +803,8 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
         }
     }
     std::vector<std::string> terms{name, "C"};
+    // The squares of plain series, which the regression then reads in place.
+    std::vector<std::unique_ptr<HiddenSeries>> regressorSquares;
     if (kind == 0) {
         for (int i = 1; i <= p; ++i)
             terms.push_back(name + "(-" + std::to_string(i) + ")");
@@ -775,10 +812,11 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
         std::vector<std::string> regressors;
         for (const std::string& term : regressorTerms(eq))
             if (upperCased(term) != "C") regressors.push_back(term);
-        for (std::size_t i = 0; i < regressors.size(); ++i) {
+        for (std::size_t i = 0; i < regressors.size() && !errorPending(); ++i) {
             const std::string wi = powerOperand(regressors[i]);
             terms.push_back(regressors[i]);
             terms.push_back(wi + "^2");
+            regressorSquares.push_back(squaredSeries(regressors[i], *data.estimationSample, *wf));
             if (kind == 2)
                 for (std::size_t j = i + 1; j < regressors.size(); ++j)
                     terms.push_back(wi + "*" + powerOperand(regressors[j]));
@@ -832,12 +870,6 @@ ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestS
     }
     std::string armaText;
     std::vector<std::string> regressors = regressorTerms(eq, &armaText);
-    // The auxiliary regressions of explicit, two-stage and ARMA equations
-    // (derivatives, first-stage fits, the gradient form) are not built.
-    if (isExplicit || eq.familyCode == MethodCode::TwoStage || !armaText.empty()) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
     const int p = lagCount(text, "2");
     if (errorPending() || p == 0) return nullptr;
     workfile* wf = currentWorkfile();
@@ -845,10 +877,48 @@ ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestS
         raiseError(err::NoWorkfile);
         return nullptr;
     }
+    // Explicit, two-stage and ARMA equations regress the residuals on the
+    // columns of their fit at the estimates: the derivatives of the right
+    // side, the first-stage fits, or with ARMA terms the derivatives of the
+    // fitted value by every coefficient (the gradient form).
+    const bool fitForm =
+        isExplicit || eq.familyCode == MethodCode::TwoStage || !armaText.empty();
+    FitColumns fit;
+    if (fitForm) {
+        SavedCoefficients saved(eq);
+        equationFitColumns(eq, fit);
+    }
+    if (errorPending()) return nullptr;
     bool standardized = false;
     EquationResiduals data;
     if (!computeEquationResiduals(eq, standardized, data)) return nullptr;
     const sample& over = *data.estimationSample;
+    std::vector<std::unique_ptr<HiddenSeries>> columns;
+    std::vector<std::string> columnNames;
+    if (fitForm) {
+        if (fit.first != over.first || fit.last != over.last) {
+            raiseError(err::InternalError);
+            return nullptr;
+        }
+        const bool listNames = !isExplicit && eq.meanCoefficientNames != nullptr;
+        columnNames = textWords(listNames ? eq.meanCoefficientNames->text()
+                                          : eq.coefficientNames != nullptr
+                                                ? eq.coefficientNames->text()
+                                                : "");
+        columnNames.resize(std::size_t(fit.columns));
+        regressors.clear();
+        for (int j = 1; j <= fit.columns && !errorPending(); ++j) {
+            const std::string name = "GRAD^" + std::to_string(j);
+            columns.push_back(std::make_unique<HiddenSeries>(name.c_str(), *wf));
+            regressors.push_back(name);
+            double* values = columns.back()->values();
+            if (values == nullptr) break;
+            const int last = std::min(over.last, columns.back()->count() - 1);
+            for (int t = std::max(0, over.first); t <= last; ++t)
+                values[t] = over.isIncluded(t) ? fit.at(j - 1, t) : NA;
+        }
+        if (errorPending()) return nullptr;
+    }
     // The dependent copy "RESID^0" holds the tested residuals over the
     // sample; "RESID^m" holds them lagged m times, 0 where the lag falls
     // before the sample or on a missing residual (also before the
@@ -898,11 +968,19 @@ ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestS
     // The output names the residuals as they are known.
     a.dependentText = std::make_unique<vstring>("RESID");
     if (a.meanCoefficientNames != nullptr) {
+        // An explicit equation's rows are its coefficients, the lagged
+        // residuals' coefficients CX(1) .. CX(p) after them.
+        const std::string lagName = fitForm && isExplicit ? "CX(" : "RESID(-";
         std::vector<std::string> names = textWords(a.meanCoefficientNames->text());
-        for (std::string& word : names)
+        for (std::string& word : names) {
             for (int m = 1; m <= p; ++m)
                 if (upperCased(word) == "RESID^" + std::to_string(m))
-                    word = "RESID(-" + std::to_string(m) + ")";
+                    word = lagName + std::to_string(m) + ")";
+            for (std::size_t j = 0; j < columnNames.size(); ++j)
+                if (upperCased(word) == "GRAD^" + std::to_string(j + 1) &&
+                    !columnNames[j].empty())
+                    word = columnNames[j];
+        }
         a.meanCoefficientNames = std::make_unique<vstring>(joinedWords(names).c_str());
     }
     vstring message(interiorMissing ? "Presample and interior" : "Presample");

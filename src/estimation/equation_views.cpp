@@ -277,8 +277,15 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     if (!errorPending() && eq.handler != nullptr) {
-        eq.handler->prepareEstimation();
+        // The cells are recorded before the preparation, which zeroes those
+        // of a linear explicit equation; the estimates go into them after.
         eq.coefficientList(1, list, saved);
+        eq.handler->prepareEstimation();
+        std::vector<CoefMember>* again = nullptr;
+        Vector* zeroed = nullptr;
+        eq.coefficientList(1, again, zeroed);
+        delete again;
+        delete zeroed;
     }
     // Binary and count models: the residuals of their likelihood (the
     // standardized ones are the Pearson residuals).

@@ -545,8 +545,10 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     // residuals need only the small difference to the corrected solution.
     const sample& over = *estimationSample;
     double* out = nullptr;
-    if (familyCode == MethodCode::LeastSquares && w == nullptr && &x == &variables &&
-        residuals != nullptr && residuals->values() != nullptr &&
+    if ((familyCode == MethodCode::LeastSquares ||
+         familyCode == MethodCode::AuxiliaryRegression) &&
+        w == nullptr && &x == &variables && residuals != nullptr &&
+        residuals->values() != nullptr &&
         residuals->observationCount() > over.last) {
         out = residuals->values();
         for (const DataColumn& c : variables)

@@ -3,6 +3,7 @@
 #include "expr/equation_text_object.h"
 
 #include "core/disk_buffer.h"
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/object.h"
 #include "core/pending_error.h"
@@ -219,6 +220,22 @@ bool RPNModel::declaresParameters() {
         if (word == "PARAM" || word == "@PARAM") return true;
     }
     return false;
+}
+
+void RPNModel::applyParamLines() {
+    if (errorPending()) return;
+    for (const vstring* line = firstLine(false); line != nullptr && !errorPending();
+         line = nextLine(false)) {
+        const std::string word = firstWordUpper(*line);
+        if (word != "PARAM" && word != "@PARAM") continue;
+        if (commandServices().runParamLine == nullptr) {
+            raiseError(err::NotYetImplemented);
+            return;
+        }
+        // The line is copied: the command may not write into the text.
+        const vstring text(*line);
+        commandServices().runParamLine(text);
+    }
 }
 
 void RPNModel::makeExpandedModel() {

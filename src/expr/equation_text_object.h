@@ -22,8 +22,8 @@
 // own (the protected `saveModelText` writes the text record under any
 // class), and `variablesAsGroup` when the object names its dependent
 // variables otherwise. What the owners do with "VARIABLE=" and "VARMINUS="
-// clauses and with PARAM lines is theirs. The record of a plain RPNModel is
-// the text object's record (reserved word, length, the two flag words, the
+// clauses is theirs; `applyParamLines` sets the values PARAM lines give.
+// The record of a plain RPNModel is the text object's record (reserved word, length, the two flag words, the
 // text and its NUL) under record class 43.
 //
 // The expanded model, when made, is a second RPNModel holding one line per
@@ -78,6 +78,12 @@ class RPNModel : public TextObject {
 
     // True when some line's first word, upper-cased, is "PARAM" or "@PARAM".
     bool declaresParameters();
+    // Runs every line whose first word is "PARAM" or "@PARAM" through the
+    // PARAM command, in order, stopping at the first error (88 for a
+    // malformed pair, 119 for an index out of range): the coefficients the
+    // lines name take the values written there. Not available (400) where
+    // the command language is not installed.
+    void applyParamLines();
 
     // Replaces the expanded model by a new one built from the compiled
     // equations (compile first); nothing while an error is pending.

@@ -235,6 +235,135 @@ TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
     EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
 }
 
+// Y C X AR(1) away from its estimates, at C = (1, 2, 0.5): the innovations
+// are e(t) = u(t) - 0.5 u(t-1) with u = y - 1 - 2x from the second
+// observation on, and the gradient terms -2 e d with d the derivatives of
+// the fitted value: 1 - 0.5, x(t) - 0.5 x(t-1) and u(t-1). The derivative
+// series stay those of the regression part (-1, -x), marked in the table.
+TEST_F(DerivativeViews, ArmaGradientsAreThoseOfTheInnovations) {
+    makeUndated(12);
+    std::vector<double> y(12);
+    for (int t = 0; t < 12; ++t)
+        y[std::size_t(t)] = 0.5 + 2.5 * X[std::size_t(t)] + 0.3 * std::sin(t);
+    makeSeries("X", X);
+    makeSeries("Y", y);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X AR(1)");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    c()[0] = 1;
+    c()[1] = 2;
+    c()[2] = 0.5;
+    makeDerivativeGroup(eq, true, vstring("G1 G2 G3"), nullptr);
+    makeDerivativeGroup(eq, false, vstring("D1 D2"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(c()[2], 0.5);
+    EXPECT_TRUE(isNA(values("G1")[0]));
+    double sum[3] = {0, 0, 0};
+    for (int t = 1; t < 12; ++t) {
+        const double x = X[std::size_t(t)], x1 = X[std::size_t(t) - 1];
+        const double u = y[std::size_t(t)] - 1 - 2 * x;
+        const double u1 = y[std::size_t(t) - 1] - 1 - 2 * x1;
+        const double e = u - 0.5 * u1;
+        const double want[3] = {-2 * e * 0.5, -2 * e * (x - 0.5 * x1), -2 * e * u1};
+        for (int j = 0; j < 3; ++j) {
+            const char* name = j == 0 ? "G1" : j == 1 ? "G2" : "G3";
+            EXPECT_NEAR(values(name)[t], want[j], 1e-12) << name << " " << t;
+            sum[j] += want[j];
+        }
+        EXPECT_EQ(values("D1")[t], -1.0) << t;
+        EXPECT_EQ(values("D2")[t], -x) << t;
+    }
+    std::unique_ptr<nobject> grads(derivativeTableView(eq, true));
+    auto* table = dynamic_cast<Table*>(grads.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    for (int j = 0; j < 3; ++j) {
+        const std::vector<double> row =
+            gradientRow(*table, j == 0 ? "C(1)" : j == 1 ? "C(2)" : "C(3)");
+        ASSERT_EQ(row.size(), 3u) << j;
+        EXPECT_NEAR(row[0], sum[j], 1e-5 * std::fabs(sum[j])) << j;
+        EXPECT_NEAR(row[1], sum[j] / 11, 1e-5 * std::fabs(sum[j] / 11)) << j;
+    }
+    std::unique_ptr<nobject> derivs(derivativeTableView(eq, false));
+    table = dynamic_cast<Table*>(derivs.get());
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_TRUE(hasLine(*table, " Derivative of Specification*"));
+    EXPECT_TRUE(hasLine(*table, "*Note: derivative expressions do not account for AR components"));
+}
+
+// At the estimates the gradient of the objective vanishes: ARMA(1,1)
+// innovations, nonlinear TSLS (the derivatives projected on the
+// instruments), and the negative binomial likelihood with its shape
+// coefficient; the Newton direction is nil with them.
+TEST_F(DerivativeViews, GradientsVanishAtTheEstimatesOfTheOtherForms) {
+    constexpr int n = 80;
+    makeUndated(n);
+    std::vector<double> x(n), z(n), y(n), count(n);
+    std::uint64_t seed = 5;
+    auto uniform = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (double(seed >> 11) + 0.5) / double(1ull << 53);
+    };
+    double previous = 0;
+    for (int t = 0; t < n; ++t) {
+        z[std::size_t(t)] = uniform() * 2;
+        x[std::size_t(t)] = z[std::size_t(t)] + 0.5 * uniform();
+        const double shock = uniform() - 0.5;
+        y[std::size_t(t)] = 1 + 0.8 * x[std::size_t(t)] + shock + 0.4 * previous;
+        previous = shock;
+        count[std::size_t(t)] = std::floor(std::exp(0.3 + 0.5 * x[std::size_t(t)]) * 4 * uniform());
+    }
+    makeSeries("X", x);
+    makeSeries("Z", z);
+    makeSeries("Y", y);
+    makeSeries("N", count);
+    struct Case {
+        const char* name;
+        int method;
+        const char* spec;
+        const char* instruments;
+        int k;
+        double tolerance;
+    } cases[] = {
+        {"ARMA(1,1)", MethodCode::LeastSquares, "Y C X AR(1) MA(1)", nullptr, 4, 1e-4},
+        {"nonlinear TSLS", MethodCode::TwoStage, "Y = C(1) + C(2)*X^C(3)", "C Z Z^2", 3, 1e-6},
+        {"negative binomial", MethodCode::CountNegBinomial, "N C X", nullptr, 3, 1e-6},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Equation eq;
+        estimate(eq, test.method, test.spec, {}, test.instruments);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        makeDerivativeGroup(eq, true, vstring(), nullptr);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (int j = 1; j <= test.k; ++j) {
+            const std::string name = "GRAD0" + std::to_string(j);
+            ASSERT_NE(values(name.c_str()), nullptr) << name;
+            double sum = 0, size = 0;
+            for (int t = 0; t < n; ++t) {
+                const double v = values(name.c_str())[t];
+                if (isNA(v)) continue;
+                sum += v;
+                size += std::fabs(v);
+            }
+            EXPECT_GT(size, 0) << name;
+            EXPECT_LT(std::fabs(sum), test.tolerance * size) << name;
+        }
+        EXPECT_EQ(values("GRAD05"), nullptr);
+        std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+        auto* table = dynamic_cast<Table*>(view.get());
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        for (int j = 1; j <= test.k; ++j) {
+            const std::string name = "C(" + std::to_string(j) + ")";
+            const std::vector<double> row = gradientRow(*table, name.c_str());
+            ASSERT_EQ(row.size(), 3u) << name;
+            EXPECT_FALSE(isNA(row[2])) << name;
+        }
+        for (int j = 1; j <= test.k; ++j)
+            wf_->deleteObject(("GRAD0" + std::to_string(j)).c_str(), 0, false);
+        clearError();
+    }
+}
+
 // A regressor that repeats the constant leaves the curvature singular: the
 // Newton direction is NA and no error is left; the equation has no
 // estimates, so the title says the parameters are the current ones.
@@ -314,6 +443,24 @@ TEST_F(DerivativeViews, GradientSeriesOverFourMillionObservations) {
             size += std::fabs(values(name)[t]);
         }
         EXPECT_LT(std::fabs(sum), 1e-9 * size) << name;
+    }
+    // The ARMA form over the same observations at C = (1, 2, 0.5): the AR
+    // coefficient's term at t is -2 e(t) u(t-1).
+    Equation arma;
+    arma.setSpecificationAndCheck(MethodCode::LeastSquares, vstring("Y C X AR(1)"), nullptr,
+                                  nullptr, nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    c()[0] = 1;
+    c()[1] = 2;
+    c()[2] = 0.5;
+    makeDerivativeGroup(arma, true, vstring("A1 A2 A3"), nullptr);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_TRUE(isNA(values("A3")[0]));
+    for (int t : {1, 2, n / 2, n - 1}) {
+        const double* xv = x->values();
+        const double* yv = y->values();
+        const double u = yv[t] - 1 - 2 * xv[t], u1 = yv[t - 1] - 1 - 2 * xv[t - 1];
+        EXPECT_NEAR(values("A3")[t], -2 * (u - 0.5 * u1) * u1, 1e-12) << t;
     }
 }
 

@@ -102,3 +102,92 @@ f = ((m - k) * (float(dep @ dep) - ssr_test)) / (p * ssr_test)
 r2 = 1 - ssr_test / float(((dep - dep.mean()) ** 2).sum())
 print("bg gap: LM %.17g prob %.17g F %.17g prob %.17g n %d k %d" %
       (m * r2, stats.chi2.sf(m * r2, p), f, stats.f.sf(f, p, m - k), m, k))
+
+# ---------------------------------------------------------------------------
+# Breusch-Godfrey on the fit columns of two-stage, explicit and ARMA
+# equations: the residuals regressed on the columns of the fit at the
+# estimates and their own lags (presample lags 0), n R^2 and F from the two
+# sums of squares (F is not shown for TSLS).
+from scipy.optimize import least_squares
+
+
+def bg_fit(label, e, cols, p, show_f=True):
+    m = len(e)
+    L = np.column_stack([np.concatenate([np.zeros(i), e[:m - i]]) for i in range(1, p + 1)])
+    X = np.column_stack(cols + [L])
+    b, *_ = np.linalg.lstsq(X, e, rcond=None)
+    u = e - X @ b
+    k = X.shape[1]
+    ssr_test = float(u @ u)
+    r2 = 1 - ssr_test / float(((e - e.mean()) ** 2).sum())
+    f = ((m - k) * (float(e @ e) - ssr_test)) / (p * ssr_test)
+    print("%s: LM %.17g prob %.17g F %.17g prob %.17g n %d k %d" %
+          (label, m * r2, stats.chi2.sf(m * r2, p), f if show_f else float("nan"),
+           stats.f.sf(f, p, m - k) if show_f else float("nan"), m, k))
+
+
+# TSLS of Y C X with the instruments C Z: the first-stage fit of X.
+Z = np.column_stack([one, z])
+Xs = np.column_stack([one, x])
+xhat = Z @ np.linalg.lstsq(Z, x, rcond=None)[0]
+Xh = np.column_stack([one, xhat])
+b2 = np.linalg.solve(Xh.T @ Xs, Xh.T @ y)
+e2s = y - Xs @ b2
+bg_fit("bg tsls 2", e2s, [one, xhat], 2, show_f=False)
+
+# The explicit linear equation Y = C(1) + C(2)*X + C(3)*LOG(ZP): the same
+# numbers as the list form Y C X LOG(ZP) (its derivatives are the regressors).
+bg_fit("bg explicit linear 2", e, [one, x, lz], 2)
+
+# The nonlinear Y = C(1)*EXP(C(2)*X) + C(3)*Z: derivatives exp(c2 x),
+# c1 x exp(c2 x) and z at the least-squares estimates.
+def nl_resid(c):
+    return y - (c[0] * np.exp(c[1] * x) + c[2] * z)
+
+
+nl = least_squares(nl_resid, [1.0, 0.2, 0.1], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+c = nl.x
+print("  nonlinear estimates %.17g %.17g %.17g" % tuple(c))
+enl = nl_resid(c)
+bg_fit("bg nonlinear 2", enl, [np.exp(c[1] * x), c[0] * x * np.exp(c[1] * x), z], 2)
+
+# Y C X AR(1): conditional least squares over 1980Q2 on; the innovations
+# e(t) = u(t) - phi u(t-1), u = y - a - b x; the derivatives of the fitted
+# value are 1 - phi, x(t) - phi x(t-1) and u(t-1).
+def ar_resid(c):
+    u = y - c[0] - c[1] * x
+    return u[1:] - c[2] * u[:-1]
+
+
+ar = least_squares(ar_resid, [1.0, 0.5, 0.0], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+a, bb, phi = ar.x
+print("  AR(1) estimates %.17g %.17g %.17g" % (a, bb, phi))
+uar = y - a - bb * x
+ear = ar_resid(ar.x)
+m = n - 1
+bg_fit("bg ar1 2", ear, [np.full(m, 1 - phi), x[1:] - phi * x[:-1], uar[:-1]], 2)
+
+# Nonlinear TSLS of Y = C(1)*EXP(C(2)*X) + C(3)*Z with the instruments
+# C X X^2 Z: the estimates minimise e'P e (P the projection on the
+# instruments); the auxiliary regressors are the derivatives exp(c2 x),
+# c1 x exp(c2 x) and z projected on the instruments.
+Zi = np.column_stack([one, x, x * x, z])
+P = Zi @ np.linalg.solve(Zi.T @ Zi, Zi.T)
+
+
+def nt_resid(c):
+    return y - (c[0] * np.exp(c[1] * x) + c[2] * z)
+
+
+def nt_proj(c):
+    # e'P e as a sum of squares: the projected residuals in the instrument
+    # space's orthonormal basis.
+    return np.linalg.qr(Zi)[0].T @ nt_resid(c)
+
+
+nt = least_squares(nt_proj, [1.0, 0.2, 0.1], xtol=1e-15, ftol=1e-15, gtol=1e-15)
+c = nt.x
+print("  nonlinear TSLS estimates %.17g %.17g %.17g" % tuple(c))
+ent = nt_resid(c)
+d = [np.exp(c[1] * x), c[0] * x * np.exp(c[1] * x), z]
+bg_fit("bg nonlinear tsls 2", ent, [P @ col for col in d], 2, show_f=False)

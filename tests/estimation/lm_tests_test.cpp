@@ -96,11 +96,14 @@ class LmTests : public ::testing::Test {
         return s;
     }
     Equation& estimate(const char* spec, int method = MethodCode::LeastSquares,
-                       const char* instruments = nullptr, const char* sampleText = nullptr) {
+                       const char* instruments = nullptr, const char* sampleText = nullptr,
+                       const char* option = nullptr) {
         eq_ = std::make_unique<Equation>();
         const vstring extra(instruments != nullptr ? instruments : "");
         const vstring range(sampleText != nullptr ? sampleText : "");
-        eq_->setSpecificationAndEstimate(method, vstring(spec), nullptr,
+        vstring words[EquationOptionCount];
+        if (option != nullptr) words[0] = option;
+        eq_->setSpecificationAndEstimate(method, vstring(spec), words,
                                          instruments != nullptr ? &extra : nullptr,
                                          sampleText != nullptr ? &range : nullptr, nullptr);
         EXPECT_FALSE(errorPending()) << pendingErrorCode();
@@ -253,6 +256,105 @@ TEST_F(LmTests, StatisticsMatchTheReferenceAndLeaveTheWorkfileAlone) {
     }
 }
 
+// Two-stage, explicit and ARMA equations: the residuals on the columns of
+// the fit at the estimates (first-stage fits, derivatives of the right
+// side, the derivatives of the fitted value by every ARMA coefficient) and
+// their lags. The reference of the nonlinear and the AR(1) equation is
+// fitted by scipy; the equations are estimated with the convergence
+// criterion 1e-12 (the AR(1) estimates then agree to about 1e-9, its
+// statistics to 1e-8).
+TEST_F(LmTests, FitFormsOfTwoStageExplicitAndArmaEquations) {
+    struct Case {
+        const char* name;
+        const char* spec;
+        int method;
+        const char* instruments;
+        Expected want;
+        double tolerance;
+        std::vector<const char*> shows;
+        std::vector<const char*> hides;
+    } cases[] = {
+        {"two-stage",
+         "Y C X",
+         MethodCode::TwoStage,
+         "C Z",
+         {2.0899143785239538, 0.35170687588669886, NA, NA, 80, 4},
+         1e-9,
+         {"Dependent Variable: RESID", " RESID(-2) ", "Method: Least Squares"},
+         {"F-statistic", "GRAD^"}},
+        {"explicit linear",
+         "Y = C(1) + C(2)*X + C(3)*LOG(ZP)",
+         MethodCode::LeastSquares,
+         nullptr,
+         {3.1942412760455774, 0.20247868889005266, 1.5595711811430939, 0.21696634644069082, 80, 5},
+         1e-9,
+         {" C(3) ", " CX(1) ", " CX(2) ", "Presample missing value lagged residuals set to zero."},
+         {"RESID(-1)", "GRAD^"}},
+        {"explicit nonlinear",
+         "Y = C(1)*EXP(C(2)*X) + C(3)*Z",
+         MethodCode::LeastSquares,
+         nullptr,
+         {3.7217648108391543, 0.15553532458387409, 1.8303220523172898, 0.167452329002311, 80, 5},
+         1e-9,
+         {" CX(2) "},
+         {}},
+        {"nonlinear two-stage",
+         "Y = C(1)*EXP(C(2)*X) + C(3)*Z",
+         MethodCode::TwoStage,
+         "C X X^2 Z",
+         {3.716537427923754, 0.15594237765695163, NA, NA, 80, 5},
+         1e-8,
+         {" CX(1) ", " C(3) "},
+         {"F-statistic"}},
+        {"AR(1)",
+         "Y C X AR(1)",
+         MethodCode::LeastSquares,
+         nullptr,
+         {5.2510431982100227, 0.072401982374285995, 2.6344589369032816, 0.078481128130129793, 79,
+          5},
+         1e-8,
+         {" AR(1) ", " RESID(-2) ", "Included observations: 79"},
+         {"GRAD^", "interior"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // The nonlinear equation starts where scipy starts.
+        if (c() != nullptr && c()->length() >= 3) {
+            c()->elements()[0] = 1.0;
+            c()->elements()[1] = 0.2;
+            c()->elements()[2] = 0.1;
+        }
+        Equation& eq = estimate(test.spec, test.method, test.instruments, nullptr, "C=1e-12");
+        ASSERT_TRUE(eq.hasEstimates);
+        markCoefficients();
+        const std::vector<double> before = estimatesNow();
+        const std::vector<double> residuals = resid();
+        TestStatistics got;
+        std::unique_ptr<ExtendedRegTable> table(serialCorrelationTest(eq, vstring("2"), &got));
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        ASSERT_NE(table, nullptr);
+        EXPECT_NEAR(got.statistic, test.want.lm, test.tolerance * test.want.lm);
+        EXPECT_NEAR(got.statisticProbability(), test.want.lmProbability, test.tolerance);
+        if (isNA(test.want.f)) {
+            EXPECT_TRUE(isNA(got.f));
+        } else {
+            EXPECT_NEAR(got.f, test.want.f, test.tolerance * test.want.f);
+            EXPECT_NEAR(got.fProbability(), test.want.fProbability, test.tolerance);
+        }
+        EXPECT_EQ(got.n, test.want.n);
+        EXPECT_EQ(got.k1, test.want.k);
+        EXPECT_EQ(got.k0, test.want.k - 2);
+        expectUntouched(before, residuals);
+        for (const char* name : {"GRAD^1", "GRAD^2", "GRAD^3"})
+            EXPECT_EQ(wf_->findObject(name, 0, false), nullptr) << name;
+        const std::string text = tableText(table.get());
+        for (const char* shown : test.shows)
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        for (const char* hidden : test.hides)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << "\n" << text;
+    }
+}
+
 TEST_F(LmTests, TheDummysSquareIsReportedDropped) {
     Equation& eq = estimate("Y C X DUM");
     std::vector<std::string> dropped;
@@ -310,12 +412,9 @@ TEST_F(LmTests, RefusalsRaiseTheirErrorAndRestoreEverything) {
              return out;
          },
          err::NeedsListWithoutArma},
-        {"two-stage", "Y C X", MethodCode::TwoStage, "C Z",
+        {"GMM", "Y C X", MethodCode::Gmm, "C Z",
          [](Equation& e, TestStatistics* s) { return serialCorrelationTest(e, vstring(), s); },
-         err::NotYetImplemented},
-        {"ARMA", "Y C X AR(1)", MethodCode::LeastSquares, nullptr,
-         [](Equation& e, TestStatistics* s) { return serialCorrelationTest(e, vstring(), s); },
-         err::NotYetImplemented},
+         err::NotAvailableForMethod},
         {"White of an explicit equation", "Y = C(1) + C(2)*X", MethodCode::LeastSquares, nullptr,
          [](Equation& e, TestStatistics* s) { return heteroskedasticityTest(e, 1, vstring(), s); },
          err::NeedsListSpecification},
@@ -402,6 +501,24 @@ TEST(LmTestsAtTheLimit, FourMillionObservations) {
         EXPECT_EQ(got.n, n);
         EXPECT_EQ(got.k1, 4);
         // Independent errors: no serial correlation to find.
+        EXPECT_GT(got.statisticProbability(), 1e-4);
+    }
+    {
+        // Two-stage least squares: the residuals on the first-stage fits.
+        auto* z = new series(vstring("Z"), 1, 1);
+        for (int t = 0; t < n; ++t)
+            z->values()[t] = x->values()[t] * x->values()[t] + 0.001 * (t % 7);
+        Equation eq;
+        const vstring instruments("C Z");
+        eq.setSpecificationAndEstimate(MethodCode::TwoStage, vstring("Y C X"), nullptr,
+                                       &instruments, nullptr, nullptr);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        TestStatistics got;
+        std::unique_ptr<ExtendedRegTable> bg(serialCorrelationTest(eq, vstring("2"), &got));
+        ASSERT_NE(bg, nullptr) << pendingErrorCode();
+        EXPECT_EQ(got.n, n);
+        EXPECT_EQ(got.k1, 4);
+        EXPECT_TRUE(isNA(got.f));
         EXPECT_GT(got.statisticProbability(), 1e-4);
     }
     WorkfileList::forget(wf);

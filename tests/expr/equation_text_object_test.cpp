@@ -12,6 +12,7 @@
 #include "core/record_classes.h"
 #include "core/work_io_file.h"
 #include "expr/expression_compiler.h"
+#include "numeric/matrix.h"
 #include "workfile/series_group.h"
 
 #include "quarterly_workfile_fixture.h"
@@ -198,6 +199,41 @@ TEST_F(EquationTextObjects, ParamLinesDeclareParametersAndAreNoEquations) {
     for (const char* text : {"Y1 = X\r\n", "PARAMS C(1) 1\r\n", "' @PARAM C(1) 1\r\n", ""}) {
         setText(logl, text);
         EXPECT_FALSE(logl.declaresParameters()) << text;
+    }
+}
+
+// The PARAM and @PARAM lines set the coefficients they name, in order, and
+// leave every other line alone; a bad pair stops the walk at its error.
+TEST_F(EquationTextObjects, ParamLinesSetTheCoefficientsTheyName) {
+    LikelihoodText logl;
+    auto* c = static_cast<BaseMatrix*>(wf_->findObject("C", TypeCoef, true));
+    ASSERT_NE(c, nullptr);
+    ASSERT_GE(c->cellCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        c->cells()[i] = -1;
+    setText(logl, "@LOGL LL\r\nLL = -0.5*(Y1 - C(1)*X)^2\r\n@PARAM C(1) 0.5 C(2) 1.5\r\n"
+                  "' PARAM C(3) 9\r\nparam 4 2.25\r\n");
+    logl.applyParamLines();
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(c->cells()[0], 0.5);
+    EXPECT_EQ(c->cells()[1], 1.5);
+    EXPECT_EQ(c->cells()[2], -1); // a comment line
+    EXPECT_EQ(c->cells()[3], 2.25);
+
+    struct Case {
+        const char* text;
+        int error;
+    } cases[] = {{"@PARAM C(1) 7 C(2)\r\nPARAM C(3) 8\r\n", err::ParamStatementError},
+                 {"@PARAM C(1) 7 C(0) 1\r\nPARAM C(3) 8\r\n", err::MatrixIndexOutOfRange}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        c->cells()[0] = c->cells()[2] = -1;
+        setText(logl, test.text);
+        logl.applyParamLines();
+        EXPECT_EQ(pendingErrorCode(), test.error);
+        clearError();
+        EXPECT_EQ(c->cells()[0], 7); // the pairs before the bad one
+        EXPECT_EQ(c->cells()[2], -1); // nothing after it
     }
 }
 

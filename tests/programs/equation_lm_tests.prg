@@ -42,3 +42,14 @@ e3.white
 ' of 1987Q4 is missing: its lags count as zero, and the note says so.
 equation e4.ls yg x log(zp)
 e4.auto
+
+' Breusch-Godfrey on a two-stage equation (the residuals on the first-stage
+' fits and their lags, no F row) and on Y C X AR(1) (the gradient form:
+' the innovations on the derivatives of the fitted value), which
+' lm_tests_reference.py gives as
+'   TSLS Y C X @ C Z:   n R2 2.089914 (prob 0.351707)
+'   Y C X AR(1):        F 2.634459 (0.078481), n R2 5.251043 (0.072402), n 79
+equation e5.tsls y c x @ c z
+e5.auto
+equation e6.ls(c=1e-12) y c x ar(1)
+e6.auto(2)

@@ -60,7 +60,15 @@ el.derivs
 eq1.grads(g,t)
 equation eg.gmm y c x @ c x
 eg.grads
-' Equations with ARMA error terms have no gradient view in this build.
+' Equations with ARMA error terms: the gradients are those of the
+' innovations (the AR coefficient's included), the derivatives those of the
+' regression part, marked; at C = (0.1, -0.5) the innovations are
+' e(t) = u(t) - 0.1 + 0.5 (u(t-1) - 0.1), and by hand the sums -2 sum e
+' times 1.5 and times u(t-1) - 0.1 are 0.536378 and -0.029926, the Newton
+' direction -0.017082 and -0.000825.
 series u = @sin(2.1*x)
 equation ea.ls u c ar(1)
+c(1) = 0.1
+c(2) = -0.5
 ea.grads
+ea.derivs
