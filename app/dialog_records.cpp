@@ -336,6 +336,29 @@ void groupStorageFields(Exchange& x) {
         x.state(DBStorageOptionsRecord::Controls[i], dbStorageOptionsRecord.flags[i]);
 }
 
+// The store and fetch dialogs: the target list's items and choice, the
+// captions the target sets, and the form closed by the engine's dialog
+// when Yes to All, No or Browse was pressed.
+void storeFetchFields(Exchange& x) {
+    StoreFetchRecord& r = storeFetchRecord;
+    if (x.toForm()) {
+        x.values().items[1163] = r.targets;
+        x.values().states[1163] = r.target;
+        if (r.closeForm != 0) x.values().close = 1;
+    } else {
+        r.target = x.values().state(1163);
+    }
+    x.text(1164, r.databaseCaption);
+    x.text(1161, r.database);
+    x.text(1165, r.namesCaption);
+    x.text(1160, r.names);
+    x.disable(1161, r.searchChosen != 0);
+}
+
+void storeFetchNotify(int id) {
+    if (StoreFetchDialog* dialog = StoreFetchDialog::active()) dialog->controlNotified(id);
+}
+
 void windowOptionFields(Exchange& x) {
     WindowOptionsRecord& r = windowOptionsRecord;
     // The warn and one-untitled flags alternate per kind in the record.
@@ -772,6 +795,9 @@ const Binding Bindings[] = {
     {"DBGroupStore", groupStorageFields, titleOfCurrent, nullptr},
     {"DBGroupFetch", groupStorageFields, titleOfCurrent, nullptr},
     {"DBDefaultOpt", groupStorageFields, titleOfCurrent, nullptr},
+    {"QXDBStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
+    {"QXDBSingleStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
+    {"QXDBFetch", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
     {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},

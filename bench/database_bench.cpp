@@ -12,6 +12,7 @@
 #include "bench/quiet_engine.h"
 
 #include "core/pending_error.h"
+#include "database/database_object.h"
 #include "workfile/series.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,8 @@ void BM_EngineStore(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
+        // DBCREATE opened the database as an object: it goes before its file.
+        closeAllDatabases();
         removeDatabase(f.path);
         if (!runLines("dbcreate \"" + f.path + "\" as benchdb")) {
             std::fprintf(stderr, "dbcreate failed\n");

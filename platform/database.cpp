@@ -90,7 +90,13 @@ struct Handle {
     bool blobWriting = false;
     int blobMode = 0;
     std::string blobName;
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> bytes; // a blob being written
+    // A blob being read: its bytes as the row's statement holds them, valid
+    // until that statement is reset when the blob closes (so a read costs no
+    // copy of the whole object before the caller's own).
+    sqlite3_stmt* reading = nullptr;
+    const unsigned char* view = nullptr;
+    std::int64_t viewSize = 0;
     std::int64_t position = 0;
     RecordInfo info;
     std::string lastWritten;
@@ -252,23 +258,21 @@ bool passwordMatches(const std::string& stored, const std::string& password) {
     return difference == 0;
 }
 
-std::string setting(Connection& c, const char* key) {
-    sqlite3_stmt* s = statement(c, "SELECT value FROM settings WHERE key = ?1");
-    if (s == nullptr) return {};
-    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-    std::string value;
-    if (sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(s, 0);
-        if (text != nullptr) value = reinterpret_cast<const char*>(text);
-    }
-    sqlite3_reset(s);
-    return value;
-}
-
 // 0 when the password gives the access asked for.
 int checkAccess(Connection& c, bool write, const std::string& password) {
-    const std::string readHash = setting(c, "read_password");
-    const std::string writeHash = setting(c, "write_password");
+    // Both hashes in one statement: one read of the settings a connection.
+    std::string readHash, writeHash;
+    if (sqlite3_stmt* s = statement(c, "SELECT key, value FROM settings"
+                                       " WHERE key IN ('read_password', 'write_password')")) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(s, 0);
+            const unsigned char* value = sqlite3_column_text(s, 1);
+            if (key == nullptr || value == nullptr) continue;
+            const std::string k = reinterpret_cast<const char*>(key);
+            (k == "read_password" ? readHash : writeHash) = reinterpret_cast<const char*>(value);
+        }
+        sqlite3_reset(s);
+    }
     const bool needsWrite = write && !writeHash.empty();
     const bool needsRead = !write && (!readHash.empty() || false);
     if (!needsWrite && !needsRead) return 0;
@@ -705,6 +709,56 @@ int loadRow(Connection& c, const std::string& name, RecordInfo& info,
     return 0;
 }
 
+// The row as loadRow reads it, its blob left in the statement for the
+// reader: the statement (one of its own, so that no other lookup resets
+// it) stays stepped until endRowView.
+int loadRowView(Handle& h, const std::string& name, std::string& storedName) {
+    Connection& c = *h.connection;
+    sqlite3_stmt* s = statement(c, "SELECT name, type, freq, start, end_, obs, description, label,"
+                                   " data FROM objects WHERE name = ?1 -- read in place");
+    if (s == nullptr) return lastErrno;
+    bindText(s, 1, name);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) {
+        sqlite3_reset(s);
+        return fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+    }
+    if (step != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return sqliteFailure(c, "cannot read object " + inQuotes(name));
+    }
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(s, i);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    storedName = text(0);
+    h.info.type = sqlite3_column_int(s, 1);
+    h.info.frequency = sqlite3_column_int(s, 2);
+    h.info.start = text(3);
+    h.info.end = text(4);
+    h.info.observations = sqlite3_column_int64(s, 5);
+    h.info.description = text(6);
+    h.info.label = text(7);
+    const void* data = sqlite3_column_blob(s, 8);
+    const int size = sqlite3_column_bytes(s, 8);
+    h.reading = s;
+    h.view = static_cast<const unsigned char*>(data);
+    h.viewSize = data != nullptr && size > 0 ? size : 0;
+    return 0;
+}
+
+void endRowView(Handle& h) {
+    if (h.reading != nullptr) sqlite3_reset(h.reading);
+    h.reading = nullptr;
+    h.view = nullptr;
+    h.viewSize = 0;
+}
+
+// The size of the open blob.
+std::int64_t blobSize(const Handle& h) {
+    return h.blobWriting ? static_cast<std::int64_t>(h.bytes.size()) : h.viewSize;
+}
+
 } // namespace
 
 // ---- start and end ----
@@ -798,12 +852,15 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
                                     " format is not available in this build: " + inQuotes(path));
     if (path.empty()) return fail(ErrDatabaseNotFound, "file '' not found");
     const std::string key = canonical(path);
-    if (!create && !fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+    // One look at the file: whether it is there, and which file it is.
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    if (!create && !(known && S_ISREG(st.st_mode)))
+        return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+    const dev_t device = known ? st.st_dev : 0;
+    const ino_t inode = known ? st.st_ino : 0;
 
     std::unique_ptr<Connection> c;
-    dev_t device = 0;
-    ino_t inode = 0;
-    const bool known = fileIdentity(path, device, inode);
     for (auto it = idle.begin(); it != idle.end();) {
         if ((*it)->path != key) {
             ++it;
@@ -844,6 +901,8 @@ int close_database(int handle) {
     if (it == handles.end()) return fail(ErrFailure, "no open database for handle " + std::to_string(handle));
     Handle& h = *it->second;
     closeSelection(h);
+    // A blob still open for reading holds a read transaction: it ends here.
+    endRowView(h);
     std::unique_ptr<Connection> c = std::move(h.connection);
     handles.erase(it);
     if (c && sqlite3_get_autocommit(c->db)) {
@@ -1140,13 +1199,14 @@ int open_blob_by_name(int handle, const std::string& name, int mode, int, int& w
     if (h->blobOpen) return fail(ErrFailure, "a blob is already open in " + inQuotes(h->connection->path));
     if (!validName(name)) return illegalName(name);
     h->bytes.clear();
+    endRowView(*h);
     h->position = 0;
     h->info = RecordInfo();
     h->blobName = name;
     h->blobMode = mode;
     if (mode == BlobRead) {
         std::string stored;
-        if (int r = loadRow(*h->connection, name, h->info, h->bytes, stored); r != 0) return r;
+        if (int r = loadRowView(*h, name, stored); r != 0) return r;
         h->blobName = stored;
         h->blobWriting = false;
     } else {
@@ -1162,7 +1222,7 @@ int open_blob_by_name(int handle, const std::string& name, int mode, int, int& w
         h->blobWriting = true;
     }
     h->blobOpen = true;
-    word = static_cast<int>(h->bytes.size());
+    word = static_cast<int>(blobSize(*h));
     return 0;
 }
 
@@ -1172,10 +1232,11 @@ int read_blob(int handle, void* buffer, std::int64_t count, std::int64_t& got) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
     if (!h->blobOpen) return fail(ErrFailure, "no open blob");
-    const std::int64_t size = static_cast<std::int64_t>(h->bytes.size());
+    const std::int64_t size = blobSize(*h);
     if (count < 0 || h->position < 0 || h->position > size || count > size - h->position)
         return fail(ErrFailure, "read past the end of object " + inQuotes(h->blobName));
-    if (count > 0) std::memcpy(buffer, h->bytes.data() + h->position, static_cast<std::size_t>(count));
+    const unsigned char* from = h->blobWriting ? h->bytes.data() : h->view;
+    if (count > 0) std::memcpy(buffer, from + h->position, static_cast<std::size_t>(count));
     h->position += count;
     got = count;
     return 0;
@@ -1202,7 +1263,7 @@ int seek_blob(int handle, std::int64_t offset, int origin) {
     if (!h->blobOpen) return fail(ErrFailure, "no open blob");
     std::int64_t base = 0;
     if (origin == 1) base = h->position;
-    if (origin == 2) base = static_cast<std::int64_t>(h->bytes.size());
+    if (origin == 2) base = blobSize(*h);
     if (base + offset < 0) return fail(ErrFailure, "seek before the start of object " + inQuotes(h->blobName));
     h->position = base + offset;
     return 0;
@@ -1237,6 +1298,7 @@ int close_blob(int handle) {
     h->blobWriting = false;
     h->bytes.clear();
     h->bytes.shrink_to_fit();
+    endRowView(*h);
     return result;
 }
 
@@ -1247,6 +1309,7 @@ int abandon_blob(int handle) {
     h->blobWriting = false;
     h->bytes.clear();
     h->bytes.shrink_to_fit();
+    endRowView(*h);
     return 0;
 }
 

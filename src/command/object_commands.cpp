@@ -17,8 +17,8 @@
 // database: DELETE removes stored objects (a pattern in one search), COPY
 // stores workfile objects into a database or fetches them out of one (or
 // out of an open workfile or a workfile file named before "::", converting
-// between frequencies). RENAME in a database and a COPY from one database
-// into another raise 400 in this build.
+// between frequencies), or copies records from one database into another;
+// RENAME renames records inside a database.
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 
@@ -73,6 +73,40 @@ void refreshWorkfileViews() {
 // plain name that matches nothing raises 6; a pattern is silent.
 void collectNamed(objectList& into, const vstring& pattern) {
     addMatchingObjects(into, pattern.text(), 0, false, !hasWildcardChars(pattern.text()));
+}
+
+// The token the arguments' reader has just returned, with its database
+// part before "::" as it was typed: the language upper-cases its arguments,
+// and a database path keeps its letter case when its file is opened. The
+// token as it is when the typed text does not hold it at that place.
+vstring typedDatabaseToken(const CommandInterpreter& ci, const vstring& token) {
+    const std::string upper = token.text();
+    const std::size_t sep = upper.find("::");
+    if (sep == std::string::npos || sep == 0) return token;
+    const std::string typed = ci.rawArgs.text();
+    const int at = ci.args.previous();
+    if (ci.rawArgs.length() != ci.args.length() || at < 0 ||
+        static_cast<std::size_t>(at) + upper.size() > typed.size())
+        return token;
+    const std::string piece = typed.substr(static_cast<std::size_t>(at), upper.size());
+    if (upperCased(piece) != upperCased(upper)) return token;
+    return vstring((piece.substr(0, sep) + upper.substr(sep)).c_str());
+}
+
+// The value of the option "D=" as typed (a path keeps its case).
+vstring typedDatabaseOption(const CommandInterpreter& ci) {
+    const vstring upper(ci.optionValue('D'));
+    if (upper.empty()) return upper;
+    for (const vstring& option : ci.rawOptions) {
+        const std::string o = option.text();
+        const std::size_t eq = o.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = o.substr(eq + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        if (upperCased(value) == upperCased(upper.text())) return vstring(value.c_str());
+    }
+    return upper;
 }
 
 // The name of the database a name addresses: its own "db::" part, or the
@@ -220,45 +254,37 @@ void copyWithinWorkfile(CommandInterpreter& ci, const vstring& source, const vst
     clearCopyReplaceMode();
 }
 
-// A source written "wf::name" whose part before "::" names an open workfile
-// or a workfile file: the database layer would be asked first, and is not in
-// this build, so the object comes straight from the workfile through a
-// holding workfile, converted to the active workfile's frequency by the
-// C= option or its own method word. An object that is not there is 182; any
-// other failure of the workfile source leaves the database layer's 400.
-void copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
+// A source written "wf::name" whose part before "::" names no database
+// file: an open workfile or a workfile file of that name, whose object comes
+// through a holding workfile, converted to the active workfile's frequency
+// by the C= option or its own method word. An object that is not there is
+// 182. False, with no error pending, when the source is no workfile
+// either (a pattern, a database destination, no such workfile): the
+// database's own error then stands.
+bool copyFromWorkfileSource(CommandInterpreter& ci, const vstring& source,
                             const vstring& destination) {
     vstring name;
     vstring database;
     splitDatabaseName(source, name, database);
-    if (name.empty() || database.empty() || hasWildcardChars(name.text())) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
-    if (!checkCopyDestination(destination)) return;
+    if (name.empty() || database.empty() || hasWildcardChars(name.text())) return false;
+    if (!checkCopyDestination(destination)) return true;
     vstring target(destination);
     if (hasWildcardChars(target.text())) target = vstring();
-    if (hasDatabasePart(target)) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
+    if (hasDatabasePart(target)) return false;
     const vstring letters(ci.optionValue('C'));
     const std::uint16_t word = letters.empty() ? 0 : parseConversionOptions(letters);
-    if (errorPending()) return;
+    if (errorPending()) return true;
     HelperWF* held = fetchFromWorkfile(name, database, target.empty() ? nullptr : &target);
     if (held == nullptr) {
-        if (pendingErrorCode() != err::WasNotFound) {
-            clearError();
-            raiseError(err::NotYetImplemented);
-        }
-        return;
+        if (pendingErrorCode() == err::WasNotFound) return true;
+        clearError();
+        return false;
     }
     HelperWF::moveIntoWorkfile(held, word, database);
     refreshWorkfileViews();
+    return true;
 }
 
-// The database halves: the source objects are collected (so that a name that
-// is not there is reported as such), the destination checked, then 400.
 // A "DB::NAME" source names a database, not an open workfile, when its
 // database text is the default database or names a database file that exists.
 bool sourceIsDatabase(const vstring& source) {
@@ -342,15 +368,15 @@ void renameInWorkfile(CommandInterpreter& ci, const vstring& oldPattern) {
 void CommandInterpreter::execDELETE() {
     int answer = ui::IdYes;
     bool reservedSkipped = false;
-    const vstring defaultDatabase(optionValue('D'));
+    const vstring defaultDatabase(typedDatabaseOption(*this));
     if (args.empty() && currentObject != nullptr && currentObject->typeCode() != TypeWorkfile)
         args = currentObject->isNamed() ? vstring(currentObject->nameText()) : vstring("Untitled");
     args.rewind();
     const int modalBefore = modalDialogUp;
     int inRow = 0;
-    vstring token(args.nextToken());
+    vstring token(typedDatabaseToken(*this, args.nextToken()));
     while (!token.empty() && !errorPending() && answer != ui::IdCancel) {
-        const vstring following(args.nextToken());
+        const vstring following(typedDatabaseToken(*this, args.nextToken()));
         // Up to 24 names in a row run with the refresh pass held back.
         if (!following.empty() && inRow < DeleteRefreshRun) {
             modalDialogUp = 1;
@@ -384,8 +410,8 @@ void CommandInterpreter::execDELETE() {
 void CommandInterpreter::execCOPY() {
     const bool overwrite = hasOption("O");
     args.rewind();
-    vstring source(args.nextToken());
-    vstring destination(args.nextToken());
+    vstring source(typedDatabaseToken(*this, args.nextToken()));
+    vstring destination(typedDatabaseToken(*this, args.nextToken()));
     const bool fromWindow = currentObject != nullptr && currentObject->typeCode() != TypeWorkfile &&
                             currentObject->typeCode() != TypeDatabase;
     if (!fromWindow) {
@@ -395,8 +421,8 @@ void CommandInterpreter::execCOPY() {
             if (programRunning()) return;
             if (promptArguments("Copy", 255, nullptr) != 1) return;
             args.rewind();
-            source = args.nextToken();
-            destination = args.nextToken();
+            source = typedDatabaseToken(*this, args.nextToken());
+            destination = typedDatabaseToken(*this, args.nextToken());
             if (source.empty() || destination.empty()) return;
         }
     }
@@ -409,27 +435,29 @@ void CommandInterpreter::execCOPY() {
         copyToDatabase(source, destination, overwrite);
     else if (!destinationInDatabase && sourceIsDatabase(source))
         copyFromDatabaseSource(*this, source, destination, overwrite);
-    else if (!destinationInDatabase)
-        copyFromWorkfileSource(*this, source, destination);
+    else if (!destinationInDatabase) {
+        // Not a database file: an open workfile or a workfile file, else
+        // the database's error.
+        if (!copyFromWorkfileSource(*this, source, destination))
+            copyFromDatabaseSource(*this, source, destination, overwrite);
+    }
     else
-        raiseError(err::NotYetImplemented);
+        copyBetweenDatabases(source, destination, overwrite);
     releaseTemporaryDatabases();
 }
 
 void CommandInterpreter::execRENAME() {
-    const vstring defaultDatabase(optionValue('D'));
+    const vstring defaultDatabase(typedDatabaseOption(*this));
     args.rewind();
-    for (vstring token(args.nextToken()); !token.empty() && !errorPending();
-         token = args.nextToken()) {
+    for (vstring token(typedDatabaseToken(*this, args.nextToken())); !token.empty() && !errorPending();
+         token = typedDatabaseToken(*this, args.nextToken())) {
         vstring name;
         const vstring database = databaseOf(token, name, defaultDatabase);
         if (database.empty() && !hasDatabasePart(token)) {
             renameInWorkfile(*this, name);
         } else {
-            // The new name is read (a database part on it does not count),
-            // then the database layer would be needed.
-            args.nextToken();
-            raiseError(err::NotYetImplemented);
+            const vstring newName(args.nextToken());
+            renameInDatabase(database, name, newName);
         }
     }
 }

@@ -94,7 +94,8 @@ int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const 
         break;
     }
     case qx::ErrNameInUse:
-        raiseErrorArgs(err::AlreadyExists, vstring(upperCased(quotedPart(text)).c_str()), vstring());
+        // The path as the database knows it: a path shown keeps its case.
+        raiseErrorArgs(err::AlreadyExists, vstring(quotedPart(text).c_str()), vstring());
         break;
     case qx::ErrIllegalName:
         raiseErrorArgs(err::IllegalNameForContainer, vstring(quotedPart(text).c_str()), vstring());

@@ -941,10 +941,20 @@ bool recordBytesInFile(const workIOFile& file, std::int64_t position, std::int64
 // the loop has no branch and no reload of NA, which lets it run at memory
 // speed.
 void storedCodesToNA(double* cells, std::int64_t n) {
-    const double na = NA;
+    // Compared as bit patterns (LegacyNA is a normal number, so equal bits
+    // and equal values are the same test), which the compiler runs several
+    // cells at a time.
+    std::uint64_t legacy = 0;
+    std::uint64_t na = 0;
+    const double legacyValue = LegacyNA;
+    const double naValue = NA;
+    std::memcpy(&legacy, &legacyValue, sizeof legacy);
+    std::memcpy(&na, &naValue, sizeof na);
     for (std::int64_t i = 0; i < n; ++i) {
-        const double v = cells[i];
-        cells[i] = v == LegacyNA ? na : v;
+        std::uint64_t bits;
+        std::memcpy(&bits, cells + i, sizeof bits);
+        bits = bits == legacy ? na : bits;
+        std::memcpy(cells + i, &bits, sizeof bits);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "core/io_specification.h"
 #include "core/na.h"
+#include "core/names.h"
 #include "core/nobject.h"
 #include "core/object.h"
 #include "core/object_list.h"
@@ -817,8 +818,16 @@ void runStoreCommand(const DatabaseCommand& c) {
     int answer = hasOptionWord("O", c.options) ? AnswerAll : AnswerMerge;
     const vstring database = storeFetchDatabaseOption(c);
     if (errorPending()) return;
+    // The answer of the store dialog: it is not shown again after Yes to
+    // All, nor in a program.
+    int dialogAnswer = 0;
+    // Where the plain names of the command go: where the last plain name
+    // went, as the dialog may have changed it.
+    bool plainKnown = false;
+    vstring plainDb;
+    std::string plainFolder;
     for (const std::string& word : wordsOf(c.rawArgs)) {
-        if (errorPending() || answer == AnswerCancel) break;
+        if (errorPending() || answer == AnswerCancel || dialogAnswer == AnswerCancel) break;
         vstring name, db;
         const bool hasSeparator = parseStoreFetchName(v(word), name, db);
         if (hasSeparator && db.empty()) db = databaseNameFor(vstring(DefaultDatabaseText), true);
@@ -834,6 +843,11 @@ void runStoreCommand(const DatabaseCommand& c) {
                 name = v(typed.substr(cut + 1));
             }
         }
+        const bool plain = !hasSeparator && word.find_first_of("/\\") == std::string::npos;
+        if (plain && plainKnown) {
+            db = plainDb;
+            folder = plainFolder;
+        }
         const std::string pattern = upperCased(name.text());
         objectList matches;
         wf->collectObjects(matches, pattern.c_str(), false, false);
@@ -845,18 +859,47 @@ void runStoreCommand(const DatabaseCommand& c) {
         for (int i = 0; i < matches.count && !errorPending() && answer != AnswerCancel; ++i) {
             nobject* o = static_cast<nobject*>(matches.at(i));
             if (o == nullptr) continue;
+            vstring targetDb = db;
+            std::string targetFolder = folder;
+            std::string targetName = o->nameText();
+            if (dialogAnswer != AnswerAll && !programRunning()) {
+                // The store dialog shows the target and may change it.
+                const vstring shown = targetDb.empty()
+                                          ? individualPath(targetFolder, targetName.c_str(), o->typeCode())
+                                          : v(std::string(targetDb.text()) + "::" + targetName);
+                vstring chosen;
+                bool search = false;
+                dialogAnswer = runStoreFetchDialog(chosen, targetDb, search, true, shown, o, false);
+                if (errorPending() || dialogAnswer == AnswerCancel) break;
+                if (dialogAnswer != AnswerOverwrite && dialogAnswer != AnswerAll) continue;
+                const std::vector<std::string> back = wordsOf(chosen);
+                if (back.empty()) continue;
+                if (targetDb.empty()) {
+                    const std::size_t cut = back[0].find_last_of("/\\");
+                    targetFolder = cut == std::string::npos ? std::string() : back[0].substr(0, cut + 1);
+                    targetName = back[0].substr(targetFolder.size());
+                } else {
+                    targetName = back[0];
+                }
+                targetName = upperCased(targetName);
+                if (plain) {
+                    plainKnown = true;
+                    plainDb = targetDb;
+                    plainFolder = targetFolder;
+                }
+            }
             setStatusLine(v(std::string("Storing ") + o->nameText()));
-            if (db.empty()) {
-                const vstring path = individualPath(folder, o->nameText(), o->typeCode());
+            if (targetDb.empty()) {
+                const vstring path = individualPath(targetFolder, targetName.c_str(), o->typeCode());
                 if (errorPending()) break;
                 if (o->typeCode() == TypeGroup)
                     answer = storeIndividualGroup(*o, path, answer);
                 else
                     answer = storeIndividualObject(*o, path, answer);
             } else if (o->typeCode() == TypeGroup)
-                answer = storeGroup(*o, db, answer, groupOption, single);
+                answer = storeGroup(*o, targetDb, answer, groupOption, single);
             else
-                answer = storeNamedObject(*o, db, vstring(o->nameText()), answer, single);
+                answer = storeNamedObject(*o, targetDb, v(targetName), answer, single);
             clearStatusLine();
             if (answer != AnswerAll && answer != AnswerMergeAll && answer != AnswerCancel) answer = AnswerMerge;
         }
@@ -877,15 +920,30 @@ void runFetchCommand(const DatabaseCommand& c, bool update) {
     const bool search = !individual && hasOptionWord("D", c.options);
     const int method = parseConversionOption(c.options);
     if (errorPending()) return;
-    if (wordsOf(c.rawArgs).empty()) {
-        raiseError(err::NoDatabaseSpecified);
+    vstring names(c.rawArgs);
+    vstring chosenDatabase(database);
+    bool searching = search;
+    bool databaseGiven = !typedOptionValue('D', c.rawOptions).empty();
+    // Outside a program the fetch dialog asks for what is missing, or for
+    // everything with "?".
+    if (!programRunning() && (wordsOf(names).empty() || (!update && hasOptionWord("?", c.options)))) {
+        vstring chosen;
+        if (runStoreFetchDialog(chosen, chosenDatabase, searching, false, names, nullptr, false) != ui::IdOk ||
+            errorPending()) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        names = chosen;
+        databaseGiven = !chosenDatabase.empty();
+    }
+    if (wordsOf(names).empty()) {
+        releaseTemporaryDatabases();
         return;
     }
     storeFetchAnswer = update ? AnswerUpdate : AnswerNo;
     const vstring suffix(typedOptionValue('F', c.rawOptions));
     vstring conversionText;
-    const bool databaseGiven = !typedOptionValue('D', c.rawOptions).empty();
-    fetchNamedObjects(c.rawArgs, method, conversionText, search ? vstring() : database, search, suffix,
+    fetchNamedObjects(names, method, conversionText, searching ? vstring() : chosenDatabase, searching, suffix,
                       databaseGiven);
     storeFetchAnswer = AnswerNo;
     releaseTemporaryDatabases();
@@ -1053,7 +1111,7 @@ void followDefaultDatabase(const DBSpec& spec, const std::string& newPath) {
 
 bool deleteDatabase(const DBSpec& spec, int type) {
     if (!programRunning()) {
-        const std::string question = "Delete the entire database: " + upperCased(spec.path.text());
+        const std::string question = "Delete the entire database: " + std::string(spec.path.text());
         if (askQuestion("YNQuestion", v(question)) != ui::IdYes) return false;
     }
     // An open database goes with its file.
@@ -1265,5 +1323,220 @@ void deleteFromDatabase(const vstring& database, const vstring& name) {
             }
         }
     }
+    releaseTemporaryDatabases();
+}
+
+// ---- records moved inside and between databases ----
+
+namespace {
+
+// The names of the records of the stream's database that match the
+// pattern, in name order. The pattern reaches the library as the quoted
+// word of a search condition, which it binds as a parameter.
+std::vector<std::string> matchingRecordNames(DBIOSpecification& stream, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (stream.connect(false) < 0) return names;
+    if (qx::select_record_by_search(stream.handle(), "name", "name matches \"" + pattern + "\"", "name") != 0) {
+        stream.reportLibraryError();
+        return names;
+    }
+    for (;;) {
+        std::string row;
+        int more = 0;
+        if (qx::read_record(stream.handle(), row, ",", more) != 0) {
+            stream.reportLibraryError();
+            names.clear();
+            return names;
+        }
+        if (!more) break;
+        names.push_back(upperCased(row));
+    }
+    return names;
+}
+
+// The target name of one record: the destination as given, the source
+// name when there is none, or the name built from the two patterns.
+bool copyTargetName(const std::string& name, const vstring& sourcePattern, const vstring& destination,
+                    bool pattern, std::string& target) {
+    if (destination.empty()) {
+        target = name;
+    } else if (pattern) {
+        vstring built;
+        if (!renameByPattern(v(name), built, sourcePattern, destination)) return false;
+        target = upperCased(built.text());
+    } else {
+        target = upperCased(destination.text());
+    }
+    // A trailing "(...)" group belongs to the source's naming, not the copy's.
+    if (!target.empty() && target.back() == ')') {
+        const std::size_t open = target.rfind('(');
+        if (open != std::string::npos && open > 0) target.erase(open);
+    }
+    return true;
+}
+
+// One record copied into the target database: copy_record_by_name inside
+// one database, transfer_record_by_name between two. True when the record
+// was written; `existed` tells that the target held the name and was kept.
+// Inside one database an existing name is error 802; between two databases
+// it raises nothing.
+bool copyOneRecord(DBIOSpecification& target, DBIOSpecification* source, const std::string& name,
+                   const std::string& targetName, bool overwrite, bool& existed) {
+    existed = false;
+    const int result = source == nullptr
+                           ? qx::copy_record_by_name(target.handle(), name, targetName, overwrite ? 1 : 0)
+                           : qx::transfer_record_by_name(source->handle(), name, target.handle(), targetName,
+                                                         overwrite ? 1 : 0);
+    if (result == 0) return true;
+    if (qx::get_errno() == qx::ErrObjectExists) {
+        existed = true;
+        if (source != nullptr) {
+            qx::clear_error();
+            return false;
+        }
+    }
+    if (source != nullptr && qx::get_errno() == qx::ErrObjectNotFound)
+        source->reportLibraryError();
+    else
+        target.reportLibraryError();
+    return false;
+}
+
+} // namespace
+
+void renameInDatabase(const vstring& database, const vstring& oldName, const vstring& newName) {
+    if (errorPending()) return;
+    const vstring alias = databaseNameFor(database.empty() ? vstring(DefaultDatabaseText) : database, true);
+    if (alias.empty() || oldName.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return;
+    }
+    // The new name may carry a database part of its own: it does not count.
+    vstring to, ignored;
+    splitDatabaseName(newName, to, ignored);
+    if (to.empty()) return;
+    const std::string from = upperCased(oldName.text());
+    const bool pattern = hasWildcardChars(from.c_str()) || hasWildcardChars(to.text());
+    std::vector<std::pair<std::string, std::string>> renames;
+    {
+        DBIOSpecification stream(alias);
+        if (errorPending() || stream.connect(true) < 0) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        std::vector<std::string> names;
+        if (hasWildcardChars(from.c_str())) {
+            names = matchingRecordNames(stream, from);
+            if (!errorPending() && names.empty()) raiseNotFoundIn(alias, v(from));
+        } else {
+            names.push_back(from);
+        }
+        for (const std::string& name : names) {
+            if (errorPending()) break;
+            std::string target;
+            if (!copyTargetName(name, v(from), to, pattern, target)) break;
+            vstring checked = v(target);
+            if (checkObjectName(checked, true) != 0) break;
+            if (qx::rename_record_by_name(stream.handle(), name, target) != 0) {
+                stream.reportLibraryError();
+                break;
+            }
+            renames.emplace_back(name, target);
+        }
+        // An open database object's listing follows the records renamed.
+        if (qxDatabase* open = findOpenDatabase(stream.spec().path)) {
+            GlobalErrorHolder hold;
+            for (const auto& [old, renamed] : renames) {
+                open->dropEntries(v(old));
+                open->addListingEntry(v(renamed));
+            }
+        }
+    }
+    releaseTemporaryDatabases();
+}
+
+void copyBetweenDatabases(const vstring& source, const vstring& destination, bool overwrite) {
+    if (errorPending()) return;
+    vstring sourceName, sourceDb, destName, destDb;
+    splitDatabaseName(source, sourceName, sourceDb);
+    splitDatabaseName(destination, destName, destDb);
+    const vstring fromAlias = databaseNameFor(sourceDb.empty() ? vstring(DefaultDatabaseText) : sourceDb, true);
+    const vstring toAlias = databaseNameFor(destDb.empty() ? vstring(DefaultDatabaseText) : destDb, true);
+    if (errorPending()) return;
+    if (fromAlias.empty() || toAlias.empty() || sourceName.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return;
+    }
+    const std::string pattern = upperCased(sourceName.text());
+    const bool patterned = hasWildcardChars(pattern.c_str()) || hasWildcardChars(destName.text());
+    fetchNotFound.begin();
+    {
+        DBIOSpecification target(toAlias);
+        if (errorPending() || target.connect(true) < 0) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        // Inside one database the library copies the record itself; from
+        // another one it is read there and written here.
+        auto from = std::make_unique<DBIOSpecification>(fromAlias);
+        if (errorPending()) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        if (std::string(from->spec().path.text()) == target.spec().path.text()) {
+            from.reset();
+        } else if (from->connect(false) < 0) {
+            releaseTemporaryDatabases();
+            return;
+        }
+        std::vector<std::string> names;
+        if (hasWildcardChars(pattern.c_str())) {
+            names = matchingRecordNames(from != nullptr ? *from : target, pattern);
+            if (!errorPending() && names.empty()) raiseNotFoundIn(fromAlias, v(pattern));
+        } else {
+            names.push_back(pattern);
+        }
+        vstring databaseTitle(target.spec().path);
+        toBaseName(databaseTitle);
+        int answer = overwrite ? AnswerAll : AnswerNo;
+        qxDatabase* open = findOpenDatabase(target.spec().path);
+        for (const std::string& name : names) {
+            if (errorPending() || answer == AnswerCancel) break;
+            std::string targetName;
+            if (!copyTargetName(name, v(pattern), destName, patterned, targetName)) break;
+            setStatusLine(v("Copying " + name));
+            bool existed = false;
+            bool written = copyOneRecord(target, from.get(), name, targetName, answer == AnswerAll, existed);
+            // An illegal target name is asked for again outside a program.
+            if (!written && pendingErrorCode() == err::IllegalNameForContainer && !programRunning()) {
+                clearError();
+                vstring typed = v(targetName);
+                if (editOneLine("BadDBObjName", typed, false) != ui::IdOk) {
+                    raiseErrorIfNone(err::SilentStop);
+                    break;
+                }
+                targetName = upperCased(typed.text());
+                written = copyOneRecord(target, from.get(), name, targetName, answer == AnswerAll, existed);
+            }
+            if (!written && existed && !programRunning()) {
+                clearError();
+                if (answer != AnswerAll) {
+                    answer = askQuestion("YANCQuestion",
+                                         v(std::string(databaseTitle.text()) + " already contains an object named " +
+                                           targetName + ". Overwrite?"));
+                }
+                if (answer == AnswerOverwrite || answer == AnswerAll)
+                    written = copyOneRecord(target, from.get(), name, targetName, true, existed);
+            }
+            fetchNotFound.collect();
+            if (written && open != nullptr) {
+                GlobalErrorHolder hold;
+                open->dropEntries(v(targetName));
+                open->addListingEntry(v(targetName));
+            }
+        }
+        clearStatusLine();
+    }
+    fetchNotFound.report();
     releaseTemporaryDatabases();
 }

@@ -24,6 +24,8 @@
 #include "core/vstring.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class nobject;
 
@@ -123,6 +125,67 @@ bool runGroupStorageDialog(int& mode, const char* resource);
 // in the "DBDefaultOpt" dialog, written to the settings file after OK.
 void editDefaultGroupStorage();
 
+// ---- the store and fetch dialogs ----
+
+// The record of "QXDBStore", "QXDBSingleStore" and "QXDBFetch": 1161 the
+// database alias or path, or the folder; 1160 the object names; 1163 the
+// target list (its items and the chosen one); 1164 and 1165 the captions
+// of the two fields.
+struct StoreFetchRecord {
+    static constexpr std::size_t DatabaseLength = 255; // 256 bytes with the NUL
+    static constexpr std::size_t NamesLength = 32243;  // 32244 bytes with the NUL
+    vstring database;
+    vstring names;
+    vstring databaseCaption;
+    vstring namesCaption;
+    std::vector<std::string> targets;
+    std::int32_t target = 0;       // "Database", ("Search Databases",) "Individual .DB? files"
+    std::int32_t searchChosen = 0; // 1161 is off while the search is chosen
+    std::int32_t pressed = 0;      // Yes to All (160), No (7) or Browse (1162) pressed
+    std::int32_t closeForm = 0;    // set with pressed: the form closes
+};
+extern StoreFetchRecord storeFetchRecord;
+// 1 when the last target chosen was a database or the search, 0 for
+// individual files.
+extern int storeFetchUseDatabase;
+
+class StoreFetchDialog : public ResourceDialog {
+  public:
+    // The store dialogs (single: one object) or the fetch dialog; the
+    // caption line above the names; search: the caller's search flag
+    // (fetch only).
+    StoreFetchDialog(bool store, bool single, const std::string& database, const std::string& folder,
+                     const std::string& caption, bool* search);
+    static StoreFetchDialog* active();
+    void setupWindow() override;
+    // Answers 1 (OK), 6 (Yes), 160 (Yes to All), 7 (No), 2 (Cancel) or
+    // 1162 (Browse).
+    int execute() override;
+    // A new target (1163) or a button (160, 7, 1162) while the form is up.
+    void controlNotified(int id);
+
+  private:
+    void onTargetChange();
+    int individualIndex() const;
+    bool store_;
+    std::string database_;
+    std::string folder_;
+    std::string caption_;
+    bool* search_;
+    int shown_ = -1;
+};
+
+// Asks where to store an object (store, with its target text as names)
+// or what to fetch: names out as the commands read them (for a database
+// each name and a blank, for individual files each folder and name in
+// double quotes and a blank), database
+// in and out (an alias; empty for individual files or the search), search
+// in and out. Returns the button: 1, 6 or 160 accept; 7 or 2 refuse (the
+// names come back empty). Error 476 when a database target is accepted
+// without a database.
+int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool store, const vstring& namesIn,
+                        const nobject* object, bool single);
+
 // Stores one object under the target "DATABASE::NAME" ("::NAME" or a
 // plain name: the default database) with the answer of the questions so
 // far (storeFetchAnswer's values); a group goes by the group storage mode.
@@ -134,6 +197,19 @@ enum StoreAnswer : int { StoreAnswerCancel = 2, StoreAnswerMerge = 102, StoreAns
 // with "*" or "?" is a pattern that deletes every match in one search; any
 // other name deletes that one object (182 when it is not there).
 void deleteFromDatabase(const vstring& database, const vstring& name);
+// RENAME DB::OLD NEW inside one database ("" the default database): the
+// record takes the new name, upper-cased (a database part on it does not
+// count); with "*" or "?" in either name every matching record is renamed
+// by the patterns. An open database object's listing follows.
+void renameInDatabase(const vstring& database, const vstring& oldName, const vstring& newName);
+// COPY DB1::X DB2::Y: records copied from one database into another (or
+// inside one), patterns allowed in both names; no destination name keeps
+// the source's. With overwrite every existing target is replaced. In a
+// program an existing target inside one database is error 802 and between
+// two databases is kept without an error; outside a program the question
+// "... already contains an object named ... Overwrite?" decides (All
+// replaces the rest without asking).
+void copyBetweenDatabases(const vstring& source, const vstring& destination, bool overwrite);
 // The conversion method of the command's options (parseConversionOption).
 std::uint16_t commandConversionMethod(const DatabaseCommand& command);
 

@@ -122,7 +122,7 @@ TEST_F(DatabaseSpecs, LibraryFailuresBecomeEngineErrors) {
     };
     const Case cases[] = {
         {104, "file 'x.qdb' not found", err::DatabaseNotFound, "", " The DB file 'x.qdb' not found"},
-        {106, "'new.qdb' already exists", err::AlreadyExists, "NEW.QDB", ""},
+        {106, "'new.qdb' already exists", err::AlreadyExists, "new.qdb", ""},
         {500, "object 'A B' has an illegal name", err::IllegalNameForContainer, "A B", ""},
         {501, "object 'GDP' was not found", err::WasNotFound, "MACRO::GDP", ""},
         {502, "object 'GDP' already exists", err::ObjectAlreadyExists, "", "in /d/macro.qdb"},

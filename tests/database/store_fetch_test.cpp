@@ -379,3 +379,168 @@ TEST(GroupStorageOption, LettersFixTheModeForOneCommand) {
     }
     EXPECT_EQ(groupStorageDepth, 0);
 }
+
+// Outside a program STORE asks for each object: No skips it, Yes to All
+// stores it and the rest without asking again, Cancel ends the command.
+TEST_F(StoreFetch, StoreDialogAnswersEachObject) {
+    ASSERT_EQ(run("SERIES A1 = 1"), 0);
+    ASSERT_EQ(run("SERIES A2 = 2"), 0);
+    ASSERT_EQ(run("SERIES A3 = 3"), 0);
+    commandInterpreter.setProgramRunning(false);
+    ui_.queueAnswer(ui::IdNo);
+    ui_.queueAnswer(ui::IdYesToAll);
+    EXPECT_EQ(run("STORE A*"), 0);
+    // The dialog showed the target with the database's path.
+    EXPECT_STREQ(storeFetchRecord.names.text(), "a2");
+    EXPECT_STREQ(storeFetchRecord.database.text(), path.c_str());
+    EXPECT_STREQ(storeFetchRecord.namesCaption.text(), "Store A2 as:");
+    ui_.queueAnswer(ui::IdCancel); // nothing more was asked
+    commandInterpreter.setProgramRunning(true);
+    ASSERT_EQ(run("DELETE A*"), 0);
+    run("FETCH A1");
+    EXPECT_EQ(find("A1"), nullptr);
+    EXPECT_EQ(run("FETCH A2 A3"), 0);
+    EXPECT_NE(find("A3"), nullptr);
+    // Cancel stores nothing and ends the command.
+    ui_.clearAnswers();
+    commandInterpreter.setProgramRunning(false);
+    ASSERT_EQ(run("SERIES B1 = 1"), 0);
+    EXPECT_EQ(run("STORE B1"), 0); // no answer queued: Cancel
+    commandInterpreter.setProgramRunning(true);
+    ASSERT_EQ(run("DELETE B1"), 0);
+    run("FETCH B1");
+    EXPECT_EQ(find("B1"), nullptr);
+}
+
+// Outside a program FETCH without names asks for them; the fetch dialog's
+// names are fetched from its database, and a database target accepted
+// without a database is error 476.
+TEST_F(StoreFetch, FetchDialogGivesTheNames) {
+    ASSERT_EQ(run("SERIES GDP = 4"), 0);
+    ASSERT_EQ(run("STORE GDP"), 0);
+    ASSERT_EQ(run("DELETE GDP"), 0);
+    commandInterpreter.setProgramRunning(false);
+    vstring names;
+    vstring database("ROUND");
+    bool search = false;
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(runStoreFetchDialog(names, database, search, false, vstring("gdp  cpi"), nullptr, false), ui::IdOk);
+    EXPECT_STREQ(names.text(), "gdp cpi");
+    EXPECT_STREQ(database.text(), "ROUND");
+    EXPECT_STREQ(storeFetchRecord.namesCaption.text(), "Objects to fetch");
+    ASSERT_EQ(storeFetchRecord.targets.size(), 3u);
+    EXPECT_EQ(storeFetchRecord.targets[1], "Search Databases");
+    // Cancel: no names.
+    EXPECT_EQ(runStoreFetchDialog(names, database, search, false, vstring("gdp"), nullptr, false), ui::IdCancel);
+    EXPECT_TRUE(names.empty());
+    // The search disables the database field and shows the search order.
+    search = true;
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(runStoreFetchDialog(names, database, search, false, vstring("gdp"), nullptr, false), ui::IdOk);
+    EXPECT_TRUE(search);
+    EXPECT_TRUE(database.empty());
+    EXPECT_STREQ(storeFetchRecord.database.text(), "Database registry search order");
+    EXPECT_EQ(storeFetchRecord.searchChosen, 1);
+    // More than 1500 names show as their count and come back whole.
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += "S" + std::to_string(i) + " ";
+    search = false;
+    database = vstring("ROUND");
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(runStoreFetchDialog(names, database, search, false, vstring(many.c_str()), nullptr, false),
+              ui::IdOk);
+    EXPECT_STREQ(storeFetchRecord.names.text(), "2000 objects");
+    EXPECT_EQ(std::string(names.text()).substr(0, 6), "S0 S1 ");
+    // FETCH without names runs the dialog with the default database.
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(run("FETCH"), 0); // the dialog's names field is empty: nothing
+    storeFetchUseDatabase = 1;
+    commandInterpreter.setProgramRunning(true);
+    EXPECT_EQ(run("FETCH"), 0); // in a program: nothing, no dialog
+    EXPECT_EQ(find("GDP"), nullptr);
+}
+
+// The individual-files target gives quoted paths in the folder, which ends
+// in a separator.
+TEST_F(StoreFetch, FetchDialogIndividualFiles) {
+    commandInterpreter.setProgramRunning(false);
+    vstring names;
+    vstring database;
+    bool search = false;
+    storeFetchUseDatabase = 0;
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(runStoreFetchDialog(names, database, search, false, vstring("GDP CPI"), nullptr, false), ui::IdOk);
+    const std::string folder = storeFetchRecord.database.text();
+    ASSERT_FALSE(folder.empty());
+    const std::string withSlash = folder.back() == '/' ? folder : folder + "/";
+    EXPECT_EQ(std::string(names.text()), "\"" + withSlash + "gdp\" \"" + withSlash + "cpi\"");
+    EXPECT_TRUE(database.empty());
+    storeFetchUseDatabase = 1;
+}
+
+// RENAME DB::OLD NEW renames the record, by pattern too; the old name is
+// gone and the new one fetches the object.
+TEST_F(StoreFetch, RenameInsideADatabase) {
+    ASSERT_EQ(run("SERIES X1 = 1"), 0);
+    ASSERT_EQ(run("SERIES X2 = 2"), 0);
+    ASSERT_EQ(run("STORE X1 X2"), 0);
+    ASSERT_EQ(run("RENAME ROUND::X1 Z1"), 0);
+    ASSERT_EQ(run("RENAME ROUND::X* W*"), 0); // X2 alone is left
+    ASSERT_EQ(run("DELETE X1 X2"), 0);
+    run("FETCH X1 X2");
+    EXPECT_EQ(find("X1"), nullptr);
+    EXPECT_EQ(find("X2"), nullptr);
+    ASSERT_EQ(run("FETCH Z1 W2"), 0);
+    EXPECT_EQ(static_cast<series*>(find("W2"))->values()[0], 2.0);
+    renameInDatabase(vstring("ROUND"), vstring("NONE"), vstring("Y"));
+    EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
+    EXPECT_STREQ(pendingError.argument1.text(), "ROUND::NONE");
+    clearError();
+    renameInDatabase(vstring("ROUND"), vstring("Z1"), vstring("W2"));
+    EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
+    clearError();
+}
+
+// COPY DB1::X DB2::Y between two databases and inside one: in a program an
+// existing target between two databases is kept without an error, inside
+// one it is error 802; outside a program the question decides.
+TEST_F(StoreFetch, CopyBetweenDatabases) {
+    const std::string other = (dir / "other.qdb").string();
+    ASSERT_EQ(run(("DBCREATE \"" + other + "\" AS OTHER").c_str()), 0);
+    ASSERT_EQ(run("SERIES Y = 10"), 0);
+    ASSERT_EQ(run("SERIES V = 5"), 0);
+    ASSERT_EQ(run("STORE(D=ROUND) Y V"), 0);
+    ASSERT_EQ(run("COPY ROUND::Y OTHER::"), 0);
+    ASSERT_EQ(run("COPY ROUND::V OTHER::V2"), 0);
+    ASSERT_EQ(run("COPY ROUND::Y ROUND::YY"), 0);
+    ASSERT_EQ(run("DELETE Y V"), 0);
+    ASSERT_EQ(run("FETCH(D=OTHER) Y V2"), 0);
+    EXPECT_EQ(static_cast<series*>(find("V2"))->values()[0], 5.0);
+    ASSERT_EQ(run("FETCH(D=ROUND) YY"), 0);
+    EXPECT_EQ(static_cast<series*>(find("YY"))->values()[0], 10.0);
+    // Between two databases an existing target stays.
+    ASSERT_EQ(run("Y = 99"), 0);
+    ASSERT_EQ(run("STORE(D=OTHER,O) Y"), 0);
+    EXPECT_EQ(run("COPY ROUND::Y OTHER::"), 0);
+    ASSERT_EQ(run("FETCH(D=OTHER) Y"), 0);
+    EXPECT_EQ(static_cast<series*>(find("Y"))->values()[0], 99.0);
+    // Inside one database it is an error.
+    copyBetweenDatabases(vstring("ROUND::Y"), vstring("ROUND::YY"), false);
+    EXPECT_EQ(pendingErrorCode(), err::ObjectAlreadyExists);
+    clearError();
+    // Outside a program: the question, Yes replaces it.
+    commandInterpreter.setProgramRunning(false);
+    ui_.queueAnswer(ui::IdYes);
+    EXPECT_EQ(run("COPY ROUND::Y OTHER::"), 0);
+    EXPECT_NE(ui_.lastMessage().find("already contains an object named Y. Overwrite?"), std::string::npos);
+    commandInterpreter.setProgramRunning(true);
+    ASSERT_EQ(run("FETCH(D=OTHER) Y"), 0);
+    EXPECT_EQ(static_cast<series*>(find("Y"))->values()[0], 10.0);
+    // With O the copy replaces without a question; a pattern renames.
+    ASSERT_EQ(run("COPY(O) ROUND::* OTHER::*_C"), 0);
+    ASSERT_EQ(run("FETCH(D=OTHER) YY_C"), 0);
+    copyBetweenDatabases(vstring("ROUND::NONE"), vstring("OTHER::"), false);
+    EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
+    clearError();
+}

@@ -101,6 +101,34 @@ TEST_F(DatabaseLibrary, BlobsRoundTripAndReplace) {
     qx::close_database(h);
 }
 
+// A blob read in pieces gives the stored bytes in order; a read left open
+// when its database closes ends there, so the pooled connection sees later
+// writes of other connections.
+TEST_F(DatabaseLibrary, BlobReadInPiecesAndLeftOpen) {
+    int h = openNew();
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    put(h, "BIG", bytes);
+    int word = 0;
+    ASSERT_EQ(qx::open_blob_by_name(h, "BIG", qx::BlobRead, 0, word), 0);
+    EXPECT_EQ(word, 100000);
+    std::string back(bytes.size(), '\0');
+    std::int64_t got = 0;
+    ASSERT_EQ(qx::read_blob(h, back.data(), 40000, got), 0);
+    ASSERT_EQ(qx::read_blob(h, back.data() + 40000, 60000, got), 0);
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(qx::read_blob(h, back.data(), 1, got), qx::ErrFailure); // past the end
+    qx::close_database(h); // the blob still open
+    int writer = openNew();
+    put(writer, "BIG", "changed");
+    qx::close_database(writer);
+    int reader = -1;
+    ASSERT_EQ(qx::open_database_ex(reader, 1, path, 0, 0, 3000, "", "", ""), 0);
+    EXPECT_EQ(get(reader, "BIG"), "changed");
+    qx::close_database(reader);
+}
+
 TEST_F(DatabaseLibrary, AbandonedWriteKeepsTheOldObject) {
     int h = openNew();
     put(h, "X", "old");

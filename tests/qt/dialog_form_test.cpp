@@ -19,6 +19,7 @@
 #include "foreign/transfer_dialogs.h"
 #include "numeric/matrix.h"
 #include "table/table.h"
+#include "platform/database.h"
 #include "ui/qt/dialog_form.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/series.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +37,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace desktoptest {
 namespace {
@@ -441,6 +447,64 @@ TEST_F(DialogFormTest, PredictAsksForTheCutoffUntilItIsAProbability) {
     typeLine("e1.predict");
     EXPECT_EQ(answerer.pending(), 0);
     EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+// STORE outside a program asks for each object: a name typed in the form
+// stores the object under it, Yes to All stores the rest without a form.
+// The fetch form's target list chooses the search, which greys the field.
+TEST_F(DialogFormTest, StoreAndFetchFormsChooseTargetsAndNames) {
+    const std::string dbPath =
+        (std::filesystem::temp_directory_path() / ("qxstoreform-" + std::to_string(::getpid()) + ".qdb"))
+            .string();
+    std::filesystem::remove(dbPath);
+    typeLine("create u 5");
+    typeLine(("dbcreate \"" + dbPath + "\" as formdb").c_str());
+    typeLine("series a1 = 1");
+    typeLine("series a2 = 2");
+    typeLine("series a3 = 3");
+    QuestionAnswerer answerer;
+    QString caption;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            caption = textOf(d, 1165);
+            setText(d, 1160, "renamed");
+        },
+        ui::IdOk);
+    answerer.answerForm([&](QDialog& d) { click(d, 160); }, ui::IdOk);
+    typeLine("store a*");
+    EXPECT_EQ(answerer.formsSeen().size(), 2);
+    EXPECT_EQ(caption, "Store A1 as:");
+    EXPECT_EQ(answerer.pending(), 0);
+    int h = -1;
+    ASSERT_EQ(platform::qxdb::open_database_ex(h, 1, dbPath, 0, 0, 3000, "", "", ""), 0);
+    for (const char* name : {"RENAMED", "A2", "A3"}) {
+        int word = 0;
+        EXPECT_EQ(platform::qxdb::open_blob_by_name(h, name, platform::qxdb::BlobRead, 0, word), 0) << name;
+        platform::qxdb::close_blob(h);
+    }
+    int word = 0;
+    EXPECT_NE(platform::qxdb::open_blob_by_name(h, "A1", platform::qxdb::BlobRead, 0, word), 0);
+    platform::qxdb::clear_error();
+    platform::qxdb::close_database(h);
+
+    bool greyed = false;
+    QString shown;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* list = control<QComboBox>(d, 1163);
+            ASSERT_NE(list, nullptr);
+            list->setCurrentIndex(1); // Search Databases
+            auto* field = control<QLineEdit>(d, 1161);
+            ASSERT_NE(field, nullptr);
+            greyed = !field->isEnabled();
+            shown = field->text();
+        },
+        ui::IdCancel);
+    typeLine("fetch");
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(shown, "Database registry search order");
+    closeEverything();
+    std::filesystem::remove(dbPath);
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {
