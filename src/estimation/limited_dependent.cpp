@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -93,6 +94,25 @@ void storeSymmetric(TriangularMatrix& target, const std::vector<double>& a, int 
     for (int c = 0; c < k; ++c)
         for (int r = c; r < k; ++r)
             *target.cellAddress(c, r) = a[static_cast<std::size_t>(c) * k + r];
+}
+
+bool storeInformation(TriangularMatrix& target, const std::vector<double>& info, int k) {
+    if (target.columnCount() != k + 1) target.resizePacked(k + 1, 0.0, 0);
+    if (errorPending()) return false;
+    const std::size_t kk = static_cast<std::size_t>(k);
+    bool missing = false;
+    *target.cellAddress(0, 0) = info[0];
+    for (int j = 0; j < k; ++j) {
+        const double g = info[1 + static_cast<std::size_t>(j)];
+        missing = missing || isNA(g);
+        *target.cellAddress(0, j + 1) = g;
+        for (int l = j; l < k; ++l) {
+            const double v = info[1 + kk + static_cast<std::size_t>(j) * kk + static_cast<std::size_t>(l)];
+            missing = missing || isNA(v);
+            *target.cellAddress(j + 1, l + 1) = v;
+        }
+    }
+    return missing;
 }
 
 std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& b, int k) {
@@ -183,16 +203,20 @@ double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, 
 
 namespace {
 
+// The optimiser asks for the derivatives at the point it evaluated last:
+// each evaluation forms the information in the same pass over the
+// observations, and the derivatives take it when the point is the same.
 double limitedObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
-    const double value = handler->limitedLogLikelihood();
+    const double value = handler->limitedLikelihoodAndInformation(handler->hasOptionWord("B") ? 0 : 1);
     *criterion = errorPending() || isNA(value) ? NoCriterion : value;
     return value;
 }
 
 void limitedDerivatives(BaseHandler* base, TriangularMatrix& m) {
     auto* handler = static_cast<EqHandler*>(base);
-    handler->limitedInformation(m, handler->hasOptionWord("B") ? 0 : 1);
+    const int useHessian = handler->hasOptionWord("B") ? 0 : 1;
+    if (!handler->takeFusedInformation(m, useHessian)) handler->limitedInformation(m, useHessian);
 }
 
 bool isShowOptions(const std::string& name) {
@@ -220,12 +244,7 @@ void EqHandler::checkLimitedOptionWords() {
                     (letter == 'S' && !isShowOptions(w.name)) || (count && w.name == "V");
         } else {
             known = w.name == "B" || w.name == "R" || w.name == "H" || w.name == "G" ||
-                    w.name == "S" || w.name == "P" || w.name == "Q";
-            if (isShowOptions(w.name)) {
-                // The settings messages of these estimators are not built.
-                raiseError(err::NotYetImplemented);
-                return;
-            }
+                    w.name == "S" || w.name == "P" || w.name == "Q" || isShowOptions(w.name);
         }
         if (known) continue;
         vstring word(option);
@@ -248,10 +267,16 @@ void EqHandler::classifyDependent() {
         return;
     }
     const DataColumn& y = variables[0];
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(obsCount));
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
+    // The distinct values with their counts, kept sorted while they are
+    // few (a dependent of a handful of categories, the usual case, takes
+    // one pass); past FewValues distinct values the rest are sorted.
+    constexpr std::size_t FewValues = 64;
+    categoryValues.clear();
+    categoryCounts.clear();
+    std::vector<double> rest;
+    std::size_t last = 0;
+    for (const auto& [first, end] : sampleRuns)
+        for (int t = first; t <= end; ++t) {
             const double v = y.raw(t);
             if (isNA(v)) continue;
             if (std::floor(v) != v) {
@@ -259,18 +284,36 @@ void EqHandler::classifyDependent() {
                                estimationSample->formatObs(t));
                 return;
             }
-            values.push_back(v);
+            if (last < categoryValues.size() && categoryValues[last] == v) {
+                ++categoryCounts[last];
+                continue;
+            }
+            const auto at = std::lower_bound(categoryValues.begin(), categoryValues.end(), v);
+            last = static_cast<std::size_t>(at - categoryValues.begin());
+            if (at != categoryValues.end() && *at == v) {
+                ++categoryCounts[last];
+            } else if (categoryValues.size() < FewValues) {
+                categoryValues.insert(at, v);
+                categoryCounts.insert(categoryCounts.begin() + static_cast<std::ptrdiff_t>(last), 1);
+            } else {
+                rest.push_back(v);
+                last = categoryValues.size();
+            }
         }
-    std::sort(values.begin(), values.end());
-    categoryValues.clear();
-    categoryCounts.clear();
-    for (std::size_t i = 0; i < values.size();) {
-        std::size_t j = i;
-        while (j < values.size() && values[j] == values[i])
-            ++j;
-        categoryValues.push_back(values[i]);
-        categoryCounts.push_back(static_cast<int>(j - i));
-        i = j;
+    if (!rest.empty()) {
+        for (std::size_t i = 0; i < categoryValues.size(); ++i)
+            rest.insert(rest.end(), static_cast<std::size_t>(categoryCounts[i]), categoryValues[i]);
+        std::sort(rest.begin(), rest.end());
+        categoryValues.clear();
+        categoryCounts.clear();
+        for (std::size_t i = 0; i < rest.size();) {
+            std::size_t j = i;
+            while (j < rest.size() && rest[j] == rest[i])
+                ++j;
+            categoryValues.push_back(rest[i]);
+            categoryCounts.push_back(static_cast<int>(j - i));
+            i = j;
+        }
     }
     categoryCount = static_cast<int>(categoryValues.size());
     if (categoryCount < 2) raiseError(err::DependentHasNoVariance);
@@ -387,6 +430,40 @@ int EqHandler::likelihoodStatistics(int restrictions, double restrictedLogL) {
     return next;
 }
 
+namespace {
+
+// A number as the settings messages write it: general form in width 8,
+// without the leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The messages of SHOWOPTS: the tolerance, the (analytic) derivatives and
+// the start values the optimiser climbs from.
+void reportLimitedSettings(EqHandler& handler) {
+    if (errorPending()) return;
+    {
+        const EqOpTransfer record(handler.equation);
+        if (errorPending() || !record.showSettings) return;
+    }
+    EqEstimates& results = *handler.equation->estimates;
+    results.addMessage(vstring(
+        ("Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=analytic")
+            .c_str()));
+    std::string values = "Initial Values: ";
+    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
+        const double* cell = handler.coefficients[i].cell();
+        if (i > 0) values += ", ";
+        values += std::string(handler.coefficients[i].name.text()) + "=" +
+                  settingText(cell != nullptr ? *cell : NA);
+    }
+    results.addMessage(vstring(values.c_str()));
+}
+
+} // namespace
+
 bool EqHandler::runLimitedOptimiser() {
     if (errorPending()) return false;
     const int k = coefCount;
@@ -399,6 +476,8 @@ bool EqHandler::runLimitedOptimiser() {
         }
         coefficientCells.cells.push_back(cell);
     }
+    reportLimitedSettings(*this);
+    if (errorPending()) return false;
     parameterCount = k;
     BaseHandler::coefficients = &coefficientCells;
     Matrix inverse(k, k);
@@ -425,7 +504,37 @@ bool EqHandler::runLimitedOptimiser() {
 }
 
 double EqHandler::limitedLogLikelihood() {
+    fusedAt.clear();
     return familyCode == MethodCode::BinaryFamily ? binaryLogLikelihood() : countLogLikelihood();
+}
+
+double EqHandler::limitedLikelihoodAndInformation(int useHessian) {
+    fusedAt.clear();
+    const double value = familyCode == MethodCode::BinaryFamily
+                             ? binaryPass(&fusedInformation, useHessian)
+                             : countPass(&fusedInformation, useHessian);
+    if (errorPending() || isNA(value)) return value;
+    fusedHessian = useHessian;
+    for (const EqCoefficient& c : coefficients) {
+        const double* cell = c.cell();
+        fusedAt.push_back(cell != nullptr ? *cell : NA);
+    }
+    return value;
+}
+
+bool EqHandler::takeFusedInformation(TriangularMatrix& m, int useHessian) {
+    if (errorPending() || fusedAt.size() != coefficients.size() || fusedHessian != useHessian)
+        return false;
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        const double* cell = coefficients[i].cell();
+        // Bit for bit: the point the information was formed at.
+        if (cell == nullptr || std::memcmp(cell, &fusedAt[i], sizeof(double)) != 0) return false;
+    }
+    const bool missing = limited::storeInformation(m, fusedInformation, coefCount);
+    if (errorPending()) return true;
+    if (missing && familyCode == MethodCode::CountFamily && maximizer != nullptr)
+        maximizer->derivativesFailed = 1;
+    return true;
 }
 
 void EqHandler::limitedInformation(TriangularMatrix& m, int useHessian) {
