@@ -179,41 +179,82 @@ void EqHandler::prepareBinary() {
 
 namespace {
 
-// The information terms of one observation added to acc: acc[0] the
-// count, then the gradient (k), then the block (k x k by rows, each from
-// its diagonal on), then k elements of scratch.
-inline void addInformation(double* acc, const IndexColumns& c, int t, bool one,
+// Observations whose curvature terms are added to the block together.
+constexpr int InformationBlock = 4;
+
+// One partial of a pass: the log likelihood, the first observation
+// without a positive likelihood, and, when wanted, the information terms:
+// acc[0] the count, then the gradient (k), then the block (k x k by rows,
+// each from its diagonal on). The block takes the terms of
+// InformationBlock observations at a time (w x and x of each kept in rows
+// and xs until then), so that each of its cells is read and written once
+// for all of them; flushInformation adds the rest.
+struct BinaryPartial {
+    double sum = 0.0;
+    int failed = -1;
+    int pending = 0;
+    std::vector<double> acc, rows, xs;
+
+    void prepare(int k) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        acc.assign(1 + kk + kk * kk, 0.0);
+        rows.assign(InformationBlock * kk, 0.0);
+        xs.assign(InformationBlock * kk, 0.0);
+    }
+};
+
+void flushInformation(BinaryPartial& p, int k) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    double* block = p.acc.data() + 1 + kk;
+    const double* r = p.rows.data();
+    const double* x = p.xs.data();
+    if (p.pending == InformationBlock) {
+        const double *r0 = r, *r1 = r + kk, *r2 = r + 2 * kk, *r3 = r + 3 * kk;
+        const double *x0 = x, *x1 = x + kk, *x2 = x + 2 * kk, *x3 = x + 3 * kk;
+        for (std::size_t j = 0; j < kk; ++j) {
+            const double a0 = x0[j], a1 = x1[j], a2 = x2[j], a3 = x3[j];
+            double* into = block + j * kk;
+            for (std::size_t l = j; l < kk; ++l)
+                // In observation order, as one observation at a time would
+                // add them, so that the sums do not depend on the blocking.
+                into[l] = (((into[l] + r0[l] * a0) + r1[l] * a1) + r2[l] * a2) + r3[l] * a3;
+        }
+    } else {
+        for (int i = 0; i < p.pending; ++i) {
+            const double* ri = r + static_cast<std::size_t>(i) * kk;
+            const double* xi = x + static_cast<std::size_t>(i) * kk;
+            for (std::size_t j = 0; j < kk; ++j) {
+                double* into = block + j * kk;
+                for (std::size_t l = j; l < kk; ++l)
+                    into[l] += ri[l] * xi[j];
+            }
+        }
+    }
+    p.pending = 0;
+}
+
+// The information terms of one observation.
+inline void addInformation(BinaryPartial& p, const IndexColumns& c, int t, bool one,
                            const LinkValues& v, int useHessian) {
     const int k = c.k;
     const double sign = one ? 1.0 : -1.0;
     const double lambda = sign * v.density / v.likelihood;
     double w = lambda * lambda;
     if (useHessian) w += sign * v.slope / v.likelihood;
-    acc[0] += 1;
-    double* gradient = acc + 1;
-    double* block = gradient + k;
-    double* row = block + static_cast<std::size_t>(k) * k;
+    p.acc[0] += 1;
+    double* gradient = p.acc.data() + 1;
+    const std::size_t at = static_cast<std::size_t>(p.pending) * static_cast<std::size_t>(k);
+    double* row = p.rows.data() + at;
+    double* xs = p.xs.data() + at;
     const double* const* x = c.x.data();
     for (int j = 0; j < k; ++j) {
         const double xj = x[j][t];
         gradient[j] += lambda * xj;
         row[j] = w * xj;
+        xs[j] = xj;
     }
-    for (int j = 0; j < k; ++j) {
-        const double xj = x[j][t];
-        double* into = block + static_cast<std::size_t>(j) * k;
-        for (int l = j; l < k; ++l)
-            into[l] += row[l] * xj;
-    }
+    if (++p.pending == InformationBlock) flushInformation(p, k);
 }
-
-// One partial of a pass: the log likelihood, the first observation
-// without a positive likelihood, and the information terms when wanted.
-struct BinaryPartial {
-    double sum = 0.0;
-    int failed = -1;
-    std::vector<double> acc;
-};
 
 } // namespace
 
@@ -229,10 +270,10 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     const int k = coefCount;
     const std::size_t size = 1 + static_cast<std::size_t>(k) + static_cast<std::size_t>(k) * k;
     BinaryPartial init;
-    if (information != nullptr) init.acc.assign(size + static_cast<std::size_t>(k), 0.0);
+    if (information != nullptr) init.prepare(k);
     double* index = indexValues.data();
     double* fitted = familyValues.data();
-    const std::vector<BinaryPartial> parts = linkPass(
+    std::vector<BinaryPartial> parts = linkPass(
         *this, init,
         [&](BinaryPartial& p, int t, double xb, bool one, const LinkValues& v,
             const IndexColumns& c) {
@@ -245,21 +286,22 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
                 return false;
             }
             p.sum += std::log(v.likelihood);
-            if (information != nullptr) addInformation(p.acc.data(), c, t, one, v, useHessian);
+            if (information != nullptr) addInformation(p, c, t, one, v, useHessian);
             return true;
         });
     if (errorPending()) return NA;
     double sum = 0.0;
     if (information != nullptr) information->assign(size, 0.0);
-    for (const BinaryPartial& p : parts) {
+    for (BinaryPartial& p : parts) {
         if (p.failed >= 0) {
             raiseNonPositive(*this, p.failed);
             return NA;
         }
         sum += p.sum;
-        if (information != nullptr)
-            for (std::size_t i = 0; i < size; ++i)
-                (*information)[i] += p.acc[i];
+        if (information == nullptr) continue;
+        flushInformation(p, k);
+        for (std::size_t i = 0; i < size; ++i)
+            (*information)[i] += p.acc[i];
     }
     return sum;
 }
@@ -273,8 +315,8 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
     const int k = coefCount;
     const std::size_t size = 1 + static_cast<std::size_t>(k) + static_cast<std::size_t>(k) * k;
     BinaryPartial init;
-    init.acc.assign(size + static_cast<std::size_t>(k), 0.0);
-    const std::vector<BinaryPartial> parts = linkPass(
+    init.prepare(k);
+    std::vector<BinaryPartial> parts = linkPass(
         *this, init,
         [&](BinaryPartial& q, int t, double, bool one, const LinkValues& v, const IndexColumns& c) {
             if (q.failed >= 0) return false;
@@ -282,16 +324,17 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
                 q.failed = t;
                 return false;
             }
-            addInformation(q.acc.data(), c, t, one, v, useHessian);
+            addInformation(q, c, t, one, v, useHessian);
             return true;
         });
     if (errorPending()) return;
     std::vector<double> total(size, 0.0);
-    for (const BinaryPartial& q : parts) {
+    for (BinaryPartial& q : parts) {
         if (q.failed >= 0) {
             raiseNonPositive(*this, q.failed);
             return;
         }
+        flushInformation(q, k);
         for (std::size_t i = 0; i < size; ++i)
             total[i] += q.acc[i];
     }

@@ -123,13 +123,13 @@ struct CountCurvature {
     // Adds the observation's terms to acc: acc[0] the count, then the
     // gradient (k), the block (k x k by rows from the diagonal on) and k
     // elements of scratch for the scores.
-    void add(double* acc, const IndexData& d, int t, double xb, double residual) const {
+    // mean is exp(xb).
+    void add(double* acc, const IndexData& d, int t, double mean, double residual) const {
         const std::size_t kk = static_cast<std::size_t>(k);
         double* gradient = acc + 1;
         double* block = gradient + kk;
         double* score = block + kk * kk;
         const double y = d.y[t];
-        const double mean = std::exp(xb);
         const double r = residual * scale;
         acc[0] += 1;
         for (int j = 0; j < regressors; ++j)
@@ -209,7 +209,7 @@ CountCurvature curvatureOf(const EqHandler& h, int useHessian) {
 // below meets a bad argument), and log y! by observation for the Poisson
 // likelihood; both once a run.
 void EqHandler::checkCountData() {
-    if (countDataChecked || errorPending()) return;
+    if (countDataChecked || errorPending() || residuals == nullptr) return;
     const double* y = variables[0].base + variables[0].shift;
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     bool nonNegative = true;
@@ -304,7 +304,7 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
                 }
                 family[t] = r;
                 part.sum += l;
-                if (information != nullptr) curvature.add(part.acc.data(), d, t, xb, r);
+                if (information != nullptr) curvature.add(part.acc.data(), d, t, m, r);
             }
         });
     if (errorPending()) return NA;
@@ -338,7 +338,7 @@ void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
         *this, countDataNonNegative, std::vector<double>(size + kk, 0.0),
         [&](std::vector<double>& acc, int lo, int hi) {
             for (int t = lo; t <= hi; ++t)
-                curvature.add(acc.data(), d, t, indexes[t], family[t]);
+                curvature.add(acc.data(), d, t, std::exp(indexes[t]), family[t]);
         });
     if (errorPending()) return;
     std::vector<double> total(size, 0.0);
@@ -364,25 +364,41 @@ double EqHandler::negbinShapeStart() {
 
 void EqHandler::countStartValues() {
     if (errorPending()) return;
+    checkCountData();
+    if (errorPending()) return;
     const double s0 = startValueScale(equation->options);
     if (isNA(s0) || s0 < 0) return;
     const IndexData d(*this);
     const int k = d.regressors;
     if (s0 > 0) {
         // Least squares of log(y + .5) on the regressors.
-        std::vector<double> xx(static_cast<std::size_t>(k) * k, 0.0),
-            xy(static_cast<std::size_t>(k));
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t) {
-                const double z = std::log(d.y[t] + 0.5);
-                for (int j = 0; j < k; ++j) {
-                    const double xj = d.x[static_cast<std::size_t>(j)][t];
-                    xy[static_cast<std::size_t>(j)] += xj * z;
-                    for (int l = 0; l < k; ++l)
-                        xx[static_cast<std::size_t>(l) * k + j] +=
-                            xj * d.x[static_cast<std::size_t>(l)][t];
+        // The moments by chunk: X'z (k) then X'X (k x k); log of a count
+        // above -0.5 raises no error, so the chunks may run on the pool.
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const std::vector<std::vector<double>> parts = countChunks(
+            *this, countDataNonNegative, std::vector<double>(kk + kk * kk, 0.0),
+            [&](std::vector<double>& sums, int lo, int hi) {
+                double* xz = sums.data();
+                double* cross = xz + kk;
+                for (int t = lo; t <= hi; ++t) {
+                    const double z = std::log(d.y[t] + 0.5);
+                    for (int j = 0; j < k; ++j) {
+                        const double xj = d.x[static_cast<std::size_t>(j)][t];
+                        xz[j] += xj * z;
+                        for (int l = 0; l < k; ++l)
+                            cross[static_cast<std::size_t>(l) * kk + static_cast<std::size_t>(j)] +=
+                                xj * d.x[static_cast<std::size_t>(l)][t];
+                    }
                 }
-            }
+            });
+        if (errorPending()) return;
+        std::vector<double> xx(kk * kk, 0.0), xy(kk, 0.0);
+        for (const std::vector<double>& sums : parts) {
+            for (std::size_t i = 0; i < kk; ++i)
+                xy[i] += sums[i];
+            for (std::size_t i = 0; i < kk * kk; ++i)
+                xx[i] += sums[kk + i];
+        }
         if (!limited::solvePositiveDefinite(xx, xy, k, 1e-11)) {
             raiseError(err::NearSingularMatrix);
             return;
@@ -436,6 +452,8 @@ void EqHandler::countStatistics() {
                 const double yt = y[t];
                 switch (methodCode) {
                 case MethodCode::CountPoisson:
+                    sum += yt * logMean - countLogFactorials[static_cast<std::size_t>(t)];
+                    break;
                 case MethodCode::CountNegBinomial:
                     sum += yt * logMean - logFactorial(yt);
                     break;

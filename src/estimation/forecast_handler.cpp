@@ -1129,10 +1129,23 @@ nobject* ForecastHandler::makeGraph() {
         }
         evaluationWanted = 0;
     }
+    // An ARCH equation's variance forecast goes under the forecast.
+    bool withVariance = false;
+    if (!innovationVariance.empty() && !errorPending()) {
+        series* variance = series::makeUnnamed(n, NA);
+        if (variance != nullptr && !errorPending()) {
+            const std::size_t count = std::min(innovationVariance.size(), static_cast<std::size_t>(n));
+            std::copy(innovationVariance.begin(), innovationVariance.begin() + count, variance->values());
+            vstring label("Variance");
+            group->addMember(variance, 0, 1, AtListEnd, 1, &label);
+            withVariance = !errorPending();
+        }
+    }
     nobject* graph = nullptr;
     if (!errorPending()) {
         ViewRequest request;
         request.object = group;
+        request.type = withVariance ? ForecastWithVariance : 0;
         request.range = &over;
         const vstring boxText(box.c_str());
         request.arguments = box.empty() ? nullptr : &boxText;

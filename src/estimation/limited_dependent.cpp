@@ -270,10 +270,14 @@ void EqHandler::classifyDependent() {
     // The distinct values with their counts, kept sorted while they are
     // few (a dependent of a handful of categories, the usual case, takes
     // one pass); past FewValues distinct values the rest are sorted.
+    // Small counts 0 .. SmallValues - 1, the usual dependent, are counted
+    // in a table.
     constexpr std::size_t FewValues = 64;
+    constexpr int SmallValues = 1024;
     categoryValues.clear();
     categoryCounts.clear();
     std::vector<double> rest;
+    std::vector<int> small(SmallValues, 0);
     std::size_t last = 0;
     for (const auto& [first, end] : sampleRuns)
         for (int t = first; t <= end; ++t) {
@@ -283,6 +287,10 @@ void EqHandler::classifyDependent() {
                 raiseErrorArgs(err::DependentMustBeInteger, vstring(),
                                estimationSample->formatObs(t));
                 return;
+            }
+            if (v >= 0 && v < SmallValues) {
+                ++small[static_cast<std::size_t>(v)];
+                continue;
             }
             if (last < categoryValues.size() && categoryValues[last] == v) {
                 ++categoryCounts[last];
@@ -315,6 +323,22 @@ void EqHandler::classifyDependent() {
             i = j;
         }
     }
+    // The small counts come before every other value at least SmallValues
+    // and after the negative ones.
+    std::size_t negatives = 0;
+    while (negatives < categoryValues.size() && categoryValues[negatives] < 0)
+        ++negatives;
+    std::vector<double> values(categoryValues.begin(), categoryValues.begin() + static_cast<std::ptrdiff_t>(negatives));
+    std::vector<int> counts(categoryCounts.begin(), categoryCounts.begin() + static_cast<std::ptrdiff_t>(negatives));
+    for (int v = 0; v < SmallValues; ++v)
+        if (small[static_cast<std::size_t>(v)] > 0) {
+            values.push_back(v);
+            counts.push_back(small[static_cast<std::size_t>(v)]);
+        }
+    values.insert(values.end(), categoryValues.begin() + static_cast<std::ptrdiff_t>(negatives), categoryValues.end());
+    counts.insert(counts.end(), categoryCounts.begin() + static_cast<std::ptrdiff_t>(negatives), categoryCounts.end());
+    categoryValues = std::move(values);
+    categoryCounts = std::move(counts);
     categoryCount = static_cast<int>(categoryValues.size());
     if (categoryCount < 2) raiseError(err::DependentHasNoVariance);
 }
@@ -341,51 +365,73 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
             *m->cellAddress(c, 0) = NA;
     }
     if (countsOnly) return m;
-    // The category of each observation of the sample, by its position.
+    // Sums and sums of squared deviations by regressor and category (the
+    // last of each regressor's n + 1 cells for all observations), by chunk
+    // on the worker pool and folded in chunk order.
     const DataColumn& y = variables[0];
-    std::vector<int> category;
-    category.reserve(static_cast<std::size_t>(obsCount));
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            const auto at =
-                std::lower_bound(categoryValues.begin(), categoryValues.end(), y.raw(t));
-            category.push_back(static_cast<int>(at - categoryValues.begin()));
-        }
-    std::vector<double> sums(static_cast<std::size_t>(n) + 1), squares(sums.size());
+    const double* dependent = y.base + y.shift;
+    std::vector<const double*> data;
     for (int i = 1; i <= regressors; ++i) {
         const DataColumn& x = variables[static_cast<std::size_t>(i)];
-        std::fill(sums.begin(), sums.end(), 0.0);
-        std::fill(squares.begin(), squares.end(), 0.0);
-        std::size_t r = 0;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t, ++r) {
-                const double v = x.raw(t);
-                sums[static_cast<std::size_t>(category[r])] += v;
-                sums[static_cast<std::size_t>(n)] += v;
-            }
-        std::vector<double> means(sums.size());
-        for (int j = 0; j <= n; ++j) {
-            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
-            means[static_cast<std::size_t>(j)] = c > 0 ? sums[static_cast<std::size_t>(j)] / c : NA;
-            *m->cellAddress(j, i) = means[static_cast<std::size_t>(j)];
-        }
-        if (meansOnly) continue;
-        r = 0;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t, ++r) {
-                const double v = x.raw(t);
-                const std::size_t j = static_cast<std::size_t>(category[r]);
-                const double d = v - means[j];
-                const double e = v - means[static_cast<std::size_t>(n)];
-                squares[j] += d * d;
-                squares[static_cast<std::size_t>(n)] += e * e;
-            }
-        for (int j = 0; j <= n; ++j) {
-            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
-            *m->cellAddress(n + 1 + j, i) =
-                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(j)] / (c - 1));
-        }
+        data.push_back(x.base + x.shift);
     }
+    const std::size_t width = static_cast<std::size_t>(n) + 1;
+    const std::size_t cells = width * static_cast<std::size_t>(regressors);
+    const std::vector<double>& values = categoryValues;
+    auto categoryAt = [&values, dependent](int t) {
+        return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), dependent[t]) -
+                                        values.begin());
+    };
+    auto fold = [cells](const std::vector<std::vector<double>>& parts) {
+        std::vector<double> total(cells, 0.0);
+        for (const std::vector<double>& part : parts)
+            for (std::size_t c = 0; c < cells; ++c)
+                total[c] += part[c];
+        return total;
+    };
+    const std::vector<double> sums = fold(limited::chunkedPass(
+        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            for (int i = 0; i < regressors; ++i) {
+                const double* x = data[static_cast<std::size_t>(i)];
+                double* into = part.data() + static_cast<std::size_t>(i) * width;
+                for (int t = lo; t <= hi; ++t) {
+                    const double v = x[t];
+                    into[categoryAt(t)] += v;
+                    into[n] += v;
+                }
+            }
+        }));
+    std::vector<double> means(cells);
+    for (int i = 0; i < regressors; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            const std::size_t at = static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j);
+            means[at] = c > 0 ? sums[at] / c : NA;
+            *m->cellAddress(j, i + 1) = means[at];
+        }
+    if (meansOnly) return m;
+    const std::vector<double> squares = fold(limited::chunkedPass(
+        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            for (int i = 0; i < regressors; ++i) {
+                const double* x = data[static_cast<std::size_t>(i)];
+                const double* mean = means.data() + static_cast<std::size_t>(i) * width;
+                double* into = part.data() + static_cast<std::size_t>(i) * width;
+                for (int t = lo; t <= hi; ++t) {
+                    const double v = x[t];
+                    const std::size_t j = categoryAt(t);
+                    const double d = v - mean[j];
+                    const double e = v - mean[n];
+                    into[j] += d * d;
+                    into[n] += e * e;
+                }
+            }
+        }));
+    for (int i = 0; i < regressors; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            *m->cellAddress(n + 1 + j, i + 1) =
+                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j)] / (c - 1));
+        }
     return m;
 }
 

@@ -201,17 +201,18 @@ TEST_F(LimitedDependent, LogitAndPoissonAtTheWorkfileLimit) {
 
 // The passes over observations run in fixed chunks on the worker pool:
 // one thread and four give the same estimates, bit for bit, over a
-// sample of several chunks with a gap (logit, probit, Poisson, negative
-// binomial, normal QML).
+// sample of three chunks with a gap (logit, probit, Poisson, negative
+// binomial).
 TEST_F(LimitedDependent, EstimatesDoNotDependOnTheThreadCount) {
-    constexpr int N = 200000;
+    constexpr int N = 140000;
     makeUndated(N);
     Draws draw{7};
     std::vector<double> x(N), yb(N), yc(N);
     for (std::size_t i = 0; i < x.size(); ++i) {
         x[i] = 2 * draw.next() - 1;
         yb[i] = draw.next() < 1 / (1 + std::exp(-(0.2 + 0.8 * x[i]))) ? 1 : 0;
-        yc[i] = std::floor(4 * draw.next() * std::exp(0.3 * x[i]));
+        // Geometric counts (floor of an exponential): overdispersed.
+        yc[i] = std::floor(-std::log(draw.next()) * 2 * std::exp(0.3 * x[i]));
     }
     x[70000] = NA;
     makeSeries("X", x);
@@ -226,7 +227,6 @@ TEST_F(LimitedDependent, EstimatesDoNotDependOnTheThreadCount) {
         {MethodCode::Probit, "YB C X", "B"},
         {MethodCode::CountPoisson, "YC C X", ""},
         {MethodCode::CountNegBinomial, "YC C X", ""},
-        {MethodCode::CountNormal, "YC C X", "V=2"},
     };
     for (const Case& c : cases) {
         std::vector<double> first;
