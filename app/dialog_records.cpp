@@ -320,6 +320,18 @@ void binaryPredictFields(Exchange& x) {
     x.text(645, binaryPredictTransfer.cutoff);
 }
 
+void binaryChiSquareFields(Exchange& x) {
+    BinaryChiSquareTransfer& r = binaryChiSquareTransfer;
+    x.state(646, r.riskGrouping);
+    x.state(647, r.seriesGrouping);
+    x.text(648, r.seriesText);
+    x.state(649, r.quantileCells);
+    x.state(652, r.distinctCells);
+    x.state(651, r.randomizeTies);
+    x.text(650, r.quantileCount);
+    x.text(653, r.maxCells);
+}
+
 void sampleObsFields(Exchange& x) {
     x.text(SampleObsEditControl, sampleObsTransfer.text);
 }
@@ -799,6 +811,7 @@ const Binding Bindings[] = {
     {"QXDBSingleStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBFetch", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
+    {"EqBinaryChiSquare", binaryChiSquareFields, titleOfCurrent, nullptr},
     {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},
     {"Genr", genrFields, [] { return std::string(GenrDialog::caption()); }, nullptr},
     {"Sample", sampleFields, sampleCaption, nullptr},

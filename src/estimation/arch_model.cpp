@@ -397,11 +397,6 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
 
 void ForecastHandler::forecastVariance() {
     if (errorPending()) return;
-    if (graphWanted) {
-        // The multiple graph of the forecast and its variance is not built.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     workfile* wf = currentWorkfile();
     if (wf == nullptr || forecastSample == nullptr) {
         raiseError(err::NoWorkfile);

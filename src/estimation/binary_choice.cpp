@@ -177,7 +177,88 @@ void EqHandler::prepareBinary() {
     classifyDependent();
 }
 
-double EqHandler::binaryLogLikelihood() {
+namespace {
+
+// Observations whose curvature terms are added to the block together.
+constexpr int InformationBlock = 4;
+
+// One partial of a pass: the log likelihood, the first observation
+// without a positive likelihood, and, when wanted, the information terms:
+// acc[0] the count, then the gradient (k), then the block (k x k by rows,
+// each from its diagonal on). The block takes the terms of
+// InformationBlock observations at a time (w x and x of each kept in rows
+// and xs until then), so that each of its cells is read and written once
+// for all of them; flushInformation adds the rest.
+struct BinaryPartial {
+    double sum = 0.0;
+    int failed = -1;
+    int pending = 0;
+    std::vector<double> acc, rows, xs;
+
+    void prepare(int k) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        acc.assign(1 + kk + kk * kk, 0.0);
+        rows.assign(InformationBlock * kk, 0.0);
+        xs.assign(InformationBlock * kk, 0.0);
+    }
+};
+
+void flushInformation(BinaryPartial& p, int k) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    double* block = p.acc.data() + 1 + kk;
+    const double* r = p.rows.data();
+    const double* x = p.xs.data();
+    if (p.pending == InformationBlock) {
+        const double *r0 = r, *r1 = r + kk, *r2 = r + 2 * kk, *r3 = r + 3 * kk;
+        const double *x0 = x, *x1 = x + kk, *x2 = x + 2 * kk, *x3 = x + 3 * kk;
+        for (std::size_t j = 0; j < kk; ++j) {
+            const double a0 = x0[j], a1 = x1[j], a2 = x2[j], a3 = x3[j];
+            double* into = block + j * kk;
+            for (std::size_t l = j; l < kk; ++l)
+                // In observation order, as one observation at a time would
+                // add them, so that the sums do not depend on the blocking.
+                into[l] = (((into[l] + r0[l] * a0) + r1[l] * a1) + r2[l] * a2) + r3[l] * a3;
+        }
+    } else {
+        for (int i = 0; i < p.pending; ++i) {
+            const double* ri = r + static_cast<std::size_t>(i) * kk;
+            const double* xi = x + static_cast<std::size_t>(i) * kk;
+            for (std::size_t j = 0; j < kk; ++j) {
+                double* into = block + j * kk;
+                for (std::size_t l = j; l < kk; ++l)
+                    into[l] += ri[l] * xi[j];
+            }
+        }
+    }
+    p.pending = 0;
+}
+
+// The information terms of one observation.
+inline void addInformation(BinaryPartial& p, const IndexColumns& c, int t, bool one,
+                           const LinkValues& v, int useHessian) {
+    const int k = c.k;
+    const double sign = one ? 1.0 : -1.0;
+    const double lambda = sign * v.density / v.likelihood;
+    double w = lambda * lambda;
+    if (useHessian) w += sign * v.slope / v.likelihood;
+    p.acc[0] += 1;
+    double* gradient = p.acc.data() + 1;
+    const std::size_t at = static_cast<std::size_t>(p.pending) * static_cast<std::size_t>(k);
+    double* row = p.rows.data() + at;
+    double* xs = p.xs.data() + at;
+    const double* const* x = c.x.data();
+    for (int j = 0; j < k; ++j) {
+        const double xj = x[j][t];
+        gradient[j] += lambda * xj;
+        row[j] = w * xj;
+        xs[j] = xj;
+    }
+    if (++p.pending == InformationBlock) flushInformation(p, k);
+}
+
+} // namespace
+
+double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     if (errorPending() || residuals == nullptr) return NA;
     double* e = residuals->values();
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
@@ -186,15 +267,16 @@ double EqHandler::binaryLogLikelihood() {
         indexValues.assign(length, NA);
         familyValues.assign(length, NA);
     }
-    struct Partial {
-        double sum = 0.0;
-        int failed = -1; // the first observation without a positive likelihood
-    };
+    const int k = coefCount;
+    const std::size_t size = 1 + static_cast<std::size_t>(k) + static_cast<std::size_t>(k) * k;
+    BinaryPartial init;
+    if (information != nullptr) init.prepare(k);
     double* index = indexValues.data();
     double* fitted = familyValues.data();
-    const std::vector<Partial> parts = linkPass(
-        *this, Partial{},
-        [&](Partial& p, int t, double xb, bool, const LinkValues& v, const IndexColumns& c) {
+    std::vector<BinaryPartial> parts = linkPass(
+        *this, init,
+        [&](BinaryPartial& p, int t, double xb, bool one, const LinkValues& v,
+            const IndexColumns& c) {
             if (p.failed >= 0) return false;
             index[t] = xb;
             fitted[t] = v.p;
@@ -204,82 +286,59 @@ double EqHandler::binaryLogLikelihood() {
                 return false;
             }
             p.sum += std::log(v.likelihood);
+            if (information != nullptr) addInformation(p, c, t, one, v, useHessian);
             return true;
         });
     if (errorPending()) return NA;
     double sum = 0.0;
-    for (const Partial& p : parts) {
+    if (information != nullptr) information->assign(size, 0.0);
+    for (BinaryPartial& p : parts) {
         if (p.failed >= 0) {
             raiseNonPositive(*this, p.failed);
             return NA;
         }
         sum += p.sum;
+        if (information == nullptr) continue;
+        flushInformation(p, k);
+        for (std::size_t i = 0; i < size; ++i)
+            (*information)[i] += p.acc[i];
     }
     return sum;
+}
+
+double EqHandler::binaryLogLikelihood() {
+    return binaryPass(nullptr, 0);
 }
 
 void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
     if (errorPending()) return;
     const int k = coefCount;
-    const int p = k + 1;
-    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
-    if (errorPending()) return;
-    struct Partial {
-        double count = 0;
-        int failed = -1;
-        std::vector<double> gradient, block, row;
-    };
-    Partial init;
-    init.gradient.assign(static_cast<std::size_t>(k), 0.0);
-    init.block.assign(static_cast<std::size_t>(k) * k, 0.0);
-    init.row.assign(static_cast<std::size_t>(k), 0.0);
-    const std::vector<Partial> parts = linkPass(
+    const std::size_t size = 1 + static_cast<std::size_t>(k) + static_cast<std::size_t>(k) * k;
+    BinaryPartial init;
+    init.prepare(k);
+    std::vector<BinaryPartial> parts = linkPass(
         *this, init,
-        [&](Partial& q, int t, double, bool one, const LinkValues& v, const IndexColumns& c) {
+        [&](BinaryPartial& q, int t, double, bool one, const LinkValues& v, const IndexColumns& c) {
             if (q.failed >= 0) return false;
             if (isNA(v.likelihood) || !(v.likelihood > 0)) {
                 q.failed = t;
                 return false;
             }
-            const double sign = one ? 1.0 : -1.0;
-            const double lambda = sign * v.density / v.likelihood;
-            double w = lambda * lambda;
-            if (useHessian) w += sign * v.slope / v.likelihood;
-            q.count += 1;
-            for (int j = 0; j < k; ++j) {
-                const double xj = c.x[static_cast<std::size_t>(j)][t];
-                q.gradient[static_cast<std::size_t>(j)] += lambda * xj;
-                q.row[static_cast<std::size_t>(j)] = w * xj;
-            }
-            for (int j = 0; j < k; ++j) {
-                const double xj = c.x[static_cast<std::size_t>(j)][t];
-                double* into = q.block.data() + static_cast<std::size_t>(j) * k;
-                for (int l = j; l < k; ++l)
-                    into[l] += q.row[static_cast<std::size_t>(l)] * xj;
-            }
+            addInformation(q, c, t, one, v, useHessian);
             return true;
         });
     if (errorPending()) return;
-    double count = 0;
-    std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
-    std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
-    for (const Partial& q : parts) {
+    std::vector<double> total(size, 0.0);
+    for (BinaryPartial& q : parts) {
         if (q.failed >= 0) {
             raiseNonPositive(*this, q.failed);
             return;
         }
-        count += q.count;
-        for (std::size_t i = 0; i < gradient.size(); ++i)
-            gradient[i] += q.gradient[i];
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] += q.block[i];
+        flushInformation(q, k);
+        for (std::size_t i = 0; i < size; ++i)
+            total[i] += q.acc[i];
     }
-    *m.cellAddress(0, 0) = count;
-    for (int j = 0; j < k; ++j) {
-        *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];
-        for (int l = j; l < k; ++l)
-            *m.cellAddress(j + 1, l + 1) = block[static_cast<std::size_t>(j) * k + l];
-    }
+    limited::storeInformation(m, total, k);
 }
 
 void EqHandler::checkPerfectPrediction() {
@@ -287,15 +346,35 @@ void EqHandler::checkPerfectPrediction() {
     const int k = coefCount;
     if (k < 1 || (k == 1 && hasConstantRegressor())) return;
     const double* y = variables[0].base + variables[0].shift;
+    // The smallest and largest value of each regressor among the zeros and
+    // among the ones: per regressor low0, low1, high0, high1.
+    std::vector<const double*> columns;
     for (int j = 1; j <= k; ++j) {
         const DataColumn& x = variables[static_cast<std::size_t>(j)];
+        columns.push_back(x.base + x.shift);
+    }
+    const std::vector<std::vector<double>> parts = limited::chunkedPass(
+        sampleRuns, std::vector<double>(4 * static_cast<std::size_t>(k), NA),
+        [&](std::vector<double>& bounds, int lo, int hi) {
+            for (int j = 0; j < k; ++j) {
+                const double* x = columns[static_cast<std::size_t>(j)];
+                double* low = bounds.data() + 4 * static_cast<std::size_t>(j);
+                double* high = low + 2;
+                for (int t = lo; t <= hi; ++t) {
+                    const int g = y[t] == 1.0 ? 1 : 0;
+                    const double v = x[t];
+                    if (isNA(low[g]) || v < low[g]) low[g] = v;
+                    if (isNA(high[g]) || v > high[g]) high[g] = v;
+                }
+            }
+        });
+    for (int j = 1; j <= k; ++j) {
         double low[2] = {NA, NA}, high[2] = {NA, NA};
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t) {
-                const int g = y[t] == 1.0 ? 1 : 0;
-                const double v = x.raw(t);
-                if (isNA(low[g]) || v < low[g]) low[g] = v;
-                if (isNA(high[g]) || v > high[g]) high[g] = v;
+        for (const std::vector<double>& bounds : parts)
+            for (int g = 0; g < 2; ++g) {
+                const double* b = bounds.data() + 4 * static_cast<std::size_t>(j - 1);
+                if (!isNA(b[g]) && (isNA(low[g]) || b[g] < low[g])) low[g] = b[g];
+                if (!isNA(b[2 + g]) && (isNA(high[g]) || b[2 + g] > high[g])) high[g] = b[2 + g];
             }
         if (isNA(low[0]) || isNA(low[1])) continue;
         const char* response = nullptr;
@@ -326,15 +405,24 @@ void EqHandler::probitStartValues(const Matrix& means) {
         const DataColumn& c = variables[static_cast<std::size_t>(j) + 1];
         x[static_cast<std::size_t>(j)] = c.base + c.shift;
     }
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            std::vector<double>& a = y[t] == 0.0 ? a0 : a1;
-            for (int j = 0; j < k; ++j) {
-                const double xj = x[static_cast<std::size_t>(j)][t];
-                for (int l = j; l < k; ++l)
-                    a[static_cast<std::size_t>(j) * k + l] +=
-                        xj * x[static_cast<std::size_t>(l)][t];
+    // The cross products of the zeros (first k*k) and the others, by chunk.
+    const std::size_t kk = static_cast<std::size_t>(k) * k;
+    const std::vector<std::vector<double>> parts = limited::chunkedPass(
+        sampleRuns, std::vector<double>(2 * kk, 0.0), [&](std::vector<double>& a, int lo, int hi) {
+            for (int t = lo; t <= hi; ++t) {
+                double* into = a.data() + (y[t] == 0.0 ? 0 : kk);
+                for (int j = 0; j < k; ++j) {
+                    const double xj = x[static_cast<std::size_t>(j)][t];
+                    double* row = into + static_cast<std::size_t>(j) * k;
+                    for (int l = j; l < k; ++l)
+                        row[l] += xj * x[static_cast<std::size_t>(l)][t];
+                }
             }
+        });
+    for (const std::vector<double>& a : parts)
+        for (std::size_t i = 0; i < kk; ++i) {
+            a0[i] += a[i];
+            a1[i] += a[kk + i];
         }
     const double n0 = *means.cellAddress(0, 0);
     const double n1 = *means.cellAddress(1, 0);

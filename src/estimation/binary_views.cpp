@@ -369,6 +369,27 @@ struct GoodnessOfFitSpec {
     // The options chose the grouping (S= or H).
     bool groupingGiven = false;
 
+    BinaryChiSquareTransfer record() const {
+        BinaryChiSquareTransfer r;
+        r.riskGrouping = riskGrouping ? 1 : 0;
+        r.seriesGrouping = riskGrouping ? 0 : 1;
+        r.seriesText = seriesText.c_str();
+        r.quantileCells = quantileCells ? 1 : 0;
+        r.distinctCells = quantileCells ? 0 : 1;
+        r.randomizeTies = randomizeTies ? 1 : 0;
+        r.quantileCount = quantileCount.c_str();
+        r.maxCells = maxCells.c_str();
+        return r;
+    }
+    void take(const BinaryChiSquareTransfer& r) {
+        riskGrouping = r.riskGrouping != 0 || r.seriesGrouping == 0;
+        seriesText = r.seriesText.text();
+        quantileCells = r.quantileCells != 0 || r.distinctCells == 0;
+        randomizeTies = r.randomizeTies != 0;
+        quantileCount = r.quantileCount.text();
+        maxCells = r.maxCells.text();
+    }
+
     void readOptions(const vstring* options) {
         for (int i = 0; options != nullptr && i < EquationOptionCount; ++i) {
             vstring word(options[i]);
@@ -407,6 +428,31 @@ struct GoodnessOfFitSpec {
     }
 };
 
+// Whether the dialog's entries can be used; a quantile count that is no
+// positive integer becomes "10" again, and the series text is upper-cased.
+bool isValidGrouping(BinaryChiSquareTransfer& record) {
+    if (record.quantileCells) {
+        const std::string upper = upperCased(record.quantileCount.text());
+        const int v = upper.empty() ? 0 : evalIntegerExpression(vstring(upper.c_str()));
+        if (errorPending()) clearError();
+        if (v < 1) {
+            setStatusLineText("Invalid number of groups");
+            record.quantileCount = "10";
+            return false;
+        }
+    }
+    if (record.seriesGrouping) {
+        record.seriesText = upperCased(record.seriesText.text()).c_str();
+        vstring trimmed(record.seriesText);
+        trimTextBlanks(trimmed);
+        if (trimmed.empty()) {
+            setStatusLineText("Please enter valid series name");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string chiSquareLabel(int df) {
     return "Prob. Chi-Sq(" + std::to_string(df) + ")";
 }
@@ -426,9 +472,17 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
     GoodnessOfFitSpec spec;
     spec.readOptions(options);
     if (!spec.groupingGiven && isInteractiveMenuCall()) {
-        // The settings dialog of the desktop is not built.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
+        BinaryChiSquareTransfer record = spec.record();
+        for (;;) {
+            if (runModalDialog(new BinaryChiSquareDialog(record), false) != ui::IdOk) {
+                raiseErrorIfNone(err::SilentStop);
+                return nullptr;
+            }
+            record = binaryChiSquareTransfer;
+            if (isValidGrouping(record)) break;
+        }
+        setStatusLineText("");
+        spec.take(record);
     }
     int groups = evalIntegerExpression(vstring(upperCased(spec.quantileCount.c_str()).c_str()));
     if (errorPending()) clearError();
@@ -674,5 +728,52 @@ int BinaryPredictDialog::execute() {
         cut.assignPart(binaryPredictTransfer.cutoff, 0, BinaryPredictTransfer::TextLimit);
         binaryPredictTransfer.cutoff = cut;
     }
+    return result;
+}
+
+BinaryChiSquareTransfer binaryChiSquareTransfer;
+
+namespace {
+
+// The integer value of a count text, 0 when it has none.
+int countOf(const vstring& text) {
+    const std::string upper = upperCased(text.text());
+    if (upper.empty()) return 0;
+    const int v = evalIntegerExpression(vstring(upper.c_str()));
+    if (errorPending()) clearError();
+    return v;
+}
+
+void cutTo(vstring& text, int limit) {
+    if (text.length() <= limit) return;
+    vstring cut;
+    cut.assignPart(text, 0, limit);
+    text = cut;
+}
+
+} // namespace
+
+BinaryChiSquareDialog::BinaryChiSquareDialog(const BinaryChiSquareTransfer& record)
+    : ResourceDialog(ui::NoWindow, "EqBinaryChiSquare") {
+    title = "Goodness-of-Fit Tests";
+    binaryChiSquareTransfer = record;
+    BinaryChiSquareTransfer& r = binaryChiSquareTransfer;
+    if (countOf(r.quantileCount) < 1) r.quantileCount = "10";
+    if (countOf(r.maxCells) < 1) r.maxCells = "100";
+    if (r.riskGrouping)
+        r.seriesText = "";
+    else
+        r.seriesText.toDialogCase();
+}
+
+int BinaryChiSquareDialog::execute() {
+    const BinaryChiSquareTransfer before = binaryChiSquareTransfer;
+    setupWindow();
+    const int result = ui::current().runDialog(resource_.text());
+    if (result != ui::IdOk) binaryChiSquareTransfer = before;
+    BinaryChiSquareTransfer& r = binaryChiSquareTransfer;
+    cutTo(r.seriesText, BinaryChiSquareTransfer::SeriesLimit);
+    cutTo(r.quantileCount, BinaryChiSquareTransfer::CountLimit);
+    cutTo(r.maxCells, BinaryChiSquareTransfer::CountLimit);
     return result;
 }

@@ -61,11 +61,37 @@ bool isCountMethod(int method) {
     return method >= MethodCode::CountPoisson && method <= MethodCode::CountNegBinomialQml;
 }
 
+// body(partial, first, last) over the sample in the chunks of
+// limited::chunkedPass: on the worker pool when `parallel`, otherwise on
+// this thread, chunk after chunk (a body that may raise an error must run
+// here). The partials come back in chunk order either way, so both roads
+// give the same sums.
+template <class Partial, class Body>
+std::vector<Partial> countChunks(const EqHandler& h, bool parallel, const Partial& init, Body&& body) {
+    if (parallel) return limited::chunkedPass(h.sampleRuns, init, body);
+    std::vector<Partial> parts;
+    const auto& runs = h.sampleRuns;
+    if (runs.empty()) return parts;
+    const int first = runs.front().first;
+    const int grain = limited::PassGrain;
+    auto run = runs.begin();
+    for (int lo = first; lo <= runs.back().second && !errorPending(); lo += grain) {
+        const int hi = std::min(runs.back().second, lo + grain - 1);
+        parts.push_back(init);
+        while (run != runs.end() && run->second < lo)
+            ++run;
+        for (auto r = run; r != runs.end() && r->first <= hi; ++r)
+            body(parts.back(), std::max(r->first, lo), std::min(r->second, hi));
+    }
+    return parts;
+}
+
 } // namespace
 
 void EqHandler::prepareCount() {
     if (errorPending()) return;
     qmlParameter = 1.0;
+    countDataChecked = false;
     if (methodCode == MethodCode::CountNormal || methodCode == MethodCode::CountNegBinomialQml) {
         for (const vstring& option : equation->options) {
             const SplitOption w = splitOptionWord(option, true);
@@ -81,12 +107,138 @@ void EqHandler::prepareCount() {
     if (pendingErrorCode() == err::DependentHasNoVariance) clearError();
 }
 
+namespace {
+
+// What the information of an observation needs besides its data: the
+// method, the dispersion e (fixed, or exp of the shape) and the gamma
+// functions at 1/e, and the scale of the generalized residual.
+struct CountCurvature {
+    int method = 0;
+    int k = 0;
+    int regressors = 0;
+    bool negbin = false;
+    int useHessian = 1;
+    double e = 1, q = 1, digammaQ = 0, trigammaQ = 0, scale = 1;
+
+    // Adds the observation's terms to acc: acc[0] the count, then the
+    // gradient (k), the block (k x k by rows from the diagonal on) and k
+    // elements of scratch for the scores.
+    // mean is exp(xb).
+    void add(double* acc, const IndexData& d, int t, double mean, double residual) const {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        double* gradient = acc + 1;
+        double* block = gradient + kk;
+        double* score = block + kk * kk;
+        const double y = d.y[t];
+        const double r = residual * scale;
+        acc[0] += 1;
+        for (int j = 0; j < regressors; ++j)
+            score[j] = r * d.x[static_cast<std::size_t>(j)][t];
+        double w = r * r;
+        double cross = 0, shapeCurvature = 0;
+        if (negbin) {
+            const double big = 1 + e * mean;
+            const double logBig = std::log1p(e * mean);
+            const double psi = digamma(y + q) - digammaQ - logBig;
+            score[k - 1] = -q * psi + r;
+            if (useHessian) {
+                w = mean * (e * y + 1) / (big * big);
+                cross = mean * e * (y - mean) / (big * big);
+                shapeCurvature = cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) - mean / big;
+            }
+        } else if (useHessian) {
+            switch (method) {
+            case MethodCode::CountPoisson:
+                w = mean;
+                break;
+            case MethodCode::CountExponential:
+                w = y / mean;
+                break;
+            case MethodCode::CountNormal:
+                w = mean * (2 * mean - y) * scale;
+                break;
+            default: { // QML negative binomial
+                const double big = 1 + e * mean;
+                w = mean * (e * y + 1) / (big * big);
+                break;
+            }
+            }
+        }
+        for (int j = 0; j < k; ++j)
+            gradient[j] += score[j];
+        if (useHessian) {
+            for (int j = 0; j < regressors; ++j) {
+                const double xj = d.x[static_cast<std::size_t>(j)][t];
+                double* into = block + static_cast<std::size_t>(j) * k;
+                for (int l = j; l < regressors; ++l)
+                    into[l] += w * xj * d.x[static_cast<std::size_t>(l)][t];
+                if (negbin) into[k - 1] += xj * cross;
+            }
+            if (negbin) block[kk * kk - 1] += shapeCurvature;
+        } else {
+            for (int j = 0; j < k; ++j) {
+                const double sj = score[j];
+                double* into = block + static_cast<std::size_t>(j) * k;
+                for (int l = j; l < k; ++l)
+                    into[l] += sj * score[l];
+            }
+        }
+    }
+};
+
+CountCurvature curvatureOf(const EqHandler& h, int useHessian) {
+    CountCurvature c;
+    c.method = h.methodCode;
+    c.k = h.coefCount;
+    c.regressors = static_cast<int>(h.variables.size()) - 1;
+    c.negbin = c.method == MethodCode::CountNegBinomial;
+    c.useHessian = useHessian;
+    c.e = c.negbin ? std::exp(*h.coefficients.back().cell()) : h.qmlParameter;
+    c.q = 1 / c.e;
+    c.digammaQ = c.negbin ? digamma(c.q) : 0.0;
+    c.trigammaQ = c.negbin && useHessian ? trigamma(c.q) : 0.0;
+    // The normal quasi-likelihood's generalized residual is its score
+    // times v; the information takes the score itself.
+    c.scale = c.method == MethodCode::CountNormal ? 1 / h.qmlParameter : 1.0;
+    return c;
+}
+
+} // namespace
+
+// Whether every count of the sample is at least 0 (then no gamma function
+// below meets a bad argument), and log y! by observation for the Poisson
+// likelihood; both once a run.
+void EqHandler::checkCountData() {
+    if (countDataChecked || errorPending() || residuals == nullptr) return;
+    const double* y = variables[0].base + variables[0].shift;
+    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
+    bool nonNegative = true;
+    for (const auto& [first, last] : sampleRuns)
+        for (int t = first; t <= last; ++t)
+            nonNegative = nonNegative && y[t] >= 0;
+    if (methodCode == MethodCode::CountPoisson) {
+        countLogFactorials.assign(length, NA);
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last && !errorPending(); ++t)
+                countLogFactorials[static_cast<std::size_t>(t)] = logFactorial(y[t]);
+        if (errorPending()) return;
+    }
+    countDataNonNegative = nonNegative;
+    countDataChecked = true;
+}
+
 double EqHandler::countLogLikelihood() {
+    return countPass(nullptr, 0);
+}
+
+double EqHandler::countPass(std::vector<double>* information, int useHessian) {
     if (errorPending() || residuals == nullptr) return NA;
     if (!isCountMethod(methodCode)) {
         raiseError(err::InternalError);
         return NA;
     }
+    checkCountData();
+    if (errorPending()) return NA;
     double* e = residuals->values();
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     std::fill(e, e + length, NA);
@@ -102,43 +254,69 @@ double EqHandler::countLogLikelihood() {
     const double v = qmlParameter;
     const double logV = std::log(v) / 2;
     const double logGammaQ = logGamma(q);
+    if (errorPending()) return NA;
     const bool gammaTerms = method == MethodCode::CountNegBinomial || dispersion != 1.0;
+    const CountCurvature curvature =
+        information != nullptr ? curvatureOf(*this, useHessian) : CountCurvature{};
+    if (errorPending()) return NA;
+    const std::size_t kk = static_cast<std::size_t>(coefCount);
+    const std::size_t size = 1 + kk + kk * kk;
+    struct Partial {
+        double sum = 0.0;
+        std::vector<double> acc;
+    };
+    Partial init;
+    if (information != nullptr) init.acc.assign(size + kk, 0.0);
+    double* index = indexValues.data();
+    double* family = familyValues.data();
+    const double* logFactorials = countLogFactorials.data();
+    const std::vector<Partial> parts =
+        countChunks(*this, countDataNonNegative, init, [&](Partial& part, int lo, int hi) {
+            for (int t = lo; t <= hi; ++t) {
+                const double y = d.y[t];
+                const double xb = d.index(t);
+                const double m = std::exp(xb);
+                const double u = y - m;
+                index[t] = xb;
+                e[t] = u;
+                double r = u;
+                double l = 0.0;
+                switch (method) {
+                case MethodCode::CountPoisson:
+                    l = y * xb - m - logFactorials[t];
+                    break;
+                case MethodCode::CountNegBinomial:
+                case MethodCode::CountNegBinomialQml: {
+                    const double em = dispersion * m;
+                    r = u / (1 + em);
+                    l = y * std::log(em) - (y + q) * std::log1p(em);
+                    if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
+                    break;
+                }
+                case MethodCode::CountExponential:
+                    r = u / m;
+                    l = -xb - y / m;
+                    break;
+                default: // normal
+                    r = u * m;
+                    l = -logV - HalfLogTwoPi - u * u / (2 * v);
+                    break;
+                }
+                family[t] = r;
+                part.sum += l;
+                if (information != nullptr) curvature.add(part.acc.data(), d, t, m, r);
+            }
+        });
+    if (errorPending()) return NA;
     double sum = 0.0;
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            const double y = d.y[t];
-            const double xb = d.index(t);
-            const double m = std::exp(xb);
-            const double u = y - m;
-            indexValues[static_cast<std::size_t>(t)] = xb;
-            e[t] = u;
-            double r = u;
-            double l = 0.0;
-            switch (method) {
-            case MethodCode::CountPoisson:
-                l = y * xb - m - logFactorial(y);
-                break;
-            case MethodCode::CountNegBinomial:
-            case MethodCode::CountNegBinomialQml: {
-                const double em = dispersion * m;
-                r = u / (1 + em);
-                l = y * std::log(em) - (y + q) * std::log1p(em);
-                if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
-                break;
-            }
-            case MethodCode::CountExponential:
-                r = u / m;
-                l = -xb - y / m;
-                break;
-            default: // normal
-                r = u * m;
-                l = -logV - HalfLogTwoPi - u * u / (2 * v);
-                break;
-            }
-            familyValues[static_cast<std::size_t>(t)] = r;
-            sum += l;
-        }
-    return errorPending() ? NA : sum;
+    if (information != nullptr) information->assign(size, 0.0);
+    for (const Partial& p : parts) {
+        sum += p.sum;
+        if (information != nullptr)
+            for (std::size_t i = 0; i < size; ++i)
+                (*information)[i] += p.acc[i];
+    }
+    return sum;
 }
 
 void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
@@ -148,98 +326,27 @@ void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
         return;
     }
     const int k = coefCount;
-    const int p = k + 1;
-    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    const CountCurvature curvature = curvatureOf(*this, useHessian);
+    checkCountData();
     if (errorPending()) return;
     const IndexData d(*this);
-    const int regressors = d.regressors;
-    const int method = methodCode;
-    const bool negbin = method == MethodCode::CountNegBinomial;
-    const double e = negbin ? std::exp(*coefficients.back().cell()) : qmlParameter;
-    const double q = 1 / e;
-    const double digammaQ = negbin ? digamma(q) : 0.0;
-    const double trigammaQ = negbin && useHessian ? trigamma(q) : 0.0;
-    // The normal quasi-likelihood's generalized residual is its score
-    // times v; the information takes the score itself.
-    const double scale = method == MethodCode::CountNormal ? 1 / qmlParameter : 1.0;
-    std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
-    std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
-    std::vector<double> score(static_cast<std::size_t>(k));
-    double count = 0;
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            const double y = d.y[t];
-            const double xb = indexValues[static_cast<std::size_t>(t)];
-            const double mean = std::exp(xb);
-            const double r = familyValues[static_cast<std::size_t>(t)] * scale;
-            count += 1;
-            for (int j = 0; j < regressors; ++j)
-                score[static_cast<std::size_t>(j)] = r * d.x[static_cast<std::size_t>(j)][t];
-            double w = r * r;
-            double shapeScore = 0, cross = 0, shapeCurvature = 0;
-            if (negbin) {
-                const double big = 1 + e * mean;
-                const double logBig = std::log1p(e * mean);
-                const double psi = digamma(y + q) - digammaQ - logBig;
-                shapeScore = -q * psi + r;
-                score[static_cast<std::size_t>(k) - 1] = shapeScore;
-                if (useHessian) {
-                    w = mean * (e * y + 1) / (big * big);
-                    cross = mean * e * (y - mean) / (big * big);
-                    shapeCurvature =
-                        cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) - mean / big;
-                }
-            } else if (useHessian) {
-                switch (method) {
-                case MethodCode::CountPoisson:
-                    w = mean;
-                    break;
-                case MethodCode::CountExponential:
-                    w = y / mean;
-                    break;
-                case MethodCode::CountNormal:
-                    w = mean * (2 * mean - y) * scale;
-                    break;
-                default: { // QML negative binomial
-                    const double big = 1 + e * mean;
-                    w = mean * (e * y + 1) / (big * big);
-                    break;
-                }
-                }
-            }
-            for (int j = 0; j < k; ++j)
-                gradient[static_cast<std::size_t>(j)] += score[static_cast<std::size_t>(j)];
-            if (useHessian) {
-                for (int j = 0; j < regressors; ++j) {
-                    const double xj = d.x[static_cast<std::size_t>(j)][t];
-                    double* into = block.data() + static_cast<std::size_t>(j) * k;
-                    for (int l = j; l < regressors; ++l)
-                        into[l] += w * xj * d.x[static_cast<std::size_t>(l)][t];
-                    if (negbin) into[k - 1] += xj * cross;
-                }
-                if (negbin) block[static_cast<std::size_t>(k) * k - 1] += shapeCurvature;
-            } else {
-                for (int j = 0; j < k; ++j) {
-                    const double sj = score[static_cast<std::size_t>(j)];
-                    double* into = block.data() + static_cast<std::size_t>(j) * k;
-                    for (int l = j; l < k; ++l)
-                        into[l] += sj * score[static_cast<std::size_t>(l)];
-                }
-            }
-        }
+    const std::size_t kk = static_cast<std::size_t>(k);
+    const std::size_t size = 1 + kk + kk * kk;
+    const double* indexes = indexValues.data();
+    const double* family = familyValues.data();
+    const std::vector<std::vector<double>> parts = countChunks(
+        *this, countDataNonNegative, std::vector<double>(size + kk, 0.0),
+        [&](std::vector<double>& acc, int lo, int hi) {
+            for (int t = lo; t <= hi; ++t)
+                curvature.add(acc.data(), d, t, std::exp(indexes[t]), family[t]);
+        });
     if (errorPending()) return;
-    bool missing = false;
-    *m.cellAddress(0, 0) = count;
-    for (int j = 0; j < k; ++j) {
-        *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];
-        missing = missing || isNA(gradient[static_cast<std::size_t>(j)]);
-        for (int l = j; l < k; ++l) {
-            const double v = block[static_cast<std::size_t>(j) * k + l];
-            missing = missing || isNA(v);
-            *m.cellAddress(j + 1, l + 1) = v;
-        }
-    }
-    if (missing && maximizer != nullptr) maximizer->derivativesFailed = 1;
+    std::vector<double> total(size, 0.0);
+    for (const std::vector<double>& part : parts)
+        for (std::size_t i = 0; i < size; ++i)
+            total[i] += part[i];
+    if (limited::storeInformation(m, total, k) && maximizer != nullptr)
+        maximizer->derivativesFailed = 1;
 }
 
 double EqHandler::negbinShapeStart() {
@@ -257,25 +364,41 @@ double EqHandler::negbinShapeStart() {
 
 void EqHandler::countStartValues() {
     if (errorPending()) return;
+    checkCountData();
+    if (errorPending()) return;
     const double s0 = startValueScale(equation->options);
     if (isNA(s0) || s0 < 0) return;
     const IndexData d(*this);
     const int k = d.regressors;
     if (s0 > 0) {
         // Least squares of log(y + .5) on the regressors.
-        std::vector<double> xx(static_cast<std::size_t>(k) * k, 0.0),
-            xy(static_cast<std::size_t>(k));
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t) {
-                const double z = std::log(d.y[t] + 0.5);
-                for (int j = 0; j < k; ++j) {
-                    const double xj = d.x[static_cast<std::size_t>(j)][t];
-                    xy[static_cast<std::size_t>(j)] += xj * z;
-                    for (int l = 0; l < k; ++l)
-                        xx[static_cast<std::size_t>(l) * k + j] +=
-                            xj * d.x[static_cast<std::size_t>(l)][t];
+        // The moments by chunk: X'z (k) then X'X (k x k); log of a count
+        // above -0.5 raises no error, so the chunks may run on the pool.
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const std::vector<std::vector<double>> parts = countChunks(
+            *this, countDataNonNegative, std::vector<double>(kk + kk * kk, 0.0),
+            [&](std::vector<double>& sums, int lo, int hi) {
+                double* xz = sums.data();
+                double* cross = xz + kk;
+                for (int t = lo; t <= hi; ++t) {
+                    const double z = std::log(d.y[t] + 0.5);
+                    for (int j = 0; j < k; ++j) {
+                        const double xj = d.x[static_cast<std::size_t>(j)][t];
+                        xz[j] += xj * z;
+                        for (int l = 0; l < k; ++l)
+                            cross[static_cast<std::size_t>(l) * kk + static_cast<std::size_t>(j)] +=
+                                xj * d.x[static_cast<std::size_t>(l)][t];
+                    }
                 }
-            }
+            });
+        if (errorPending()) return;
+        std::vector<double> xx(kk * kk, 0.0), xy(kk, 0.0);
+        for (const std::vector<double>& sums : parts) {
+            for (std::size_t i = 0; i < kk; ++i)
+                xy[i] += sums[i];
+            for (std::size_t i = 0; i < kk * kk; ++i)
+                xx[i] += sums[kk + i];
+        }
         if (!limited::solvePositiveDefinite(xx, xy, k, 1e-11)) {
             raiseError(err::NearSingularMatrix);
             return;
@@ -329,6 +452,8 @@ void EqHandler::countStatistics() {
                 const double yt = y[t];
                 switch (methodCode) {
                 case MethodCode::CountPoisson:
+                    sum += yt * logMean - countLogFactorials[static_cast<std::size_t>(t)];
+                    break;
                 case MethodCode::CountNegBinomial:
                     sum += yt * logMean - logFactorial(yt);
                     break;

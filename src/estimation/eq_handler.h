@@ -411,6 +411,18 @@ class EqHandler : public BaseHandler {
     // product of the scores.
     void limitedInformation(TriangularMatrix& m, int useHessian);
     double limitedLogLikelihood();
+    // The log likelihood with the information of the same point, formed in
+    // one pass and kept for takeFusedInformation, which fills m from it
+    // (true) when the coefficients are still those of that pass.
+    double limitedLikelihoodAndInformation(int useHessian);
+    bool takeFusedInformation(TriangularMatrix& m, int useHessian);
+    // One pass of the likelihood; with `information`, its terms too
+    // (count, gradient, the block by rows) as useHessian chooses.
+    double binaryPass(std::vector<double>* information, int useHessian);
+    double countPass(std::vector<double>* information, int useHessian);
+    std::vector<double> fusedInformation;
+    std::vector<double> fusedAt;
+    int fusedHessian = -1;
     // Residuals of the kind (0 ordinary, 1 standardized, 2 generalized) into
     // out (indexed by observation) over the sample; their sum of squares.
     double limitedResiduals(double* out, int kind);
@@ -425,6 +437,7 @@ class EqHandler : public BaseHandler {
     void countStartValues();
     double negbinShapeStart();
     void countStatistics();
+    void checkCountData();
     // Runs the optimiser from the current coefficients; false on failure.
     bool runLimitedOptimiser();
     // The option words of the binary and count commands: 1014 for a word
@@ -442,6 +455,12 @@ class EqHandler : public BaseHandler {
     // (binary) or the generalized residual (count).
     std::vector<double> indexValues;
     std::vector<double> familyValues;
+    // log y! by observation for the Poisson likelihood, filled once a run;
+    // countDataChecked: every count is at least 0, so the passes over
+    // observations can run on the worker pool (no argument error can arise).
+    std::vector<double> countLogFactorials;
+    bool countDataChecked = false;
+    bool countDataNonNegative = false;
 
     // The run's covariance: the estimates' matrix.
     TriangularMatrix* coefCovariance() const;

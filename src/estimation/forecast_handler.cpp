@@ -91,6 +91,40 @@ bool optionIs(const std::string& option, const char* word) {
 
 } // namespace
 
+namespace {
+
+// The forecasting equation of the index of a binary or count equation:
+// its right side is the argument of the link (1-@LOGIT(-(x'b)) gives
+// (x'b), @EXP(x'b) gives x'b), up to a comma at the argument's level.
+vstring indexSpecification(const vstring& spec, int family) {
+    const std::string whole(spec.text());
+    const std::size_t equals = findAssignment(whole);
+    const std::string right = rightSideText(spec);
+    const std::size_t open = right.find('(');
+    std::string inside;
+    if (open != std::string::npos) {
+        int depth = 0;
+        for (std::size_t i = open + 1; i < right.size(); ++i) {
+            const char c = right[i];
+            if (c == '(') ++depth;
+            if (c == ')' && depth-- == 0) break;
+            if (c == ',' && depth == 0) break;
+            inside += c;
+        }
+    }
+    vstring argument(inside.c_str());
+    trimTextBlanks(argument);
+    std::string text(argument.text());
+    if (family == MethodCode::BinaryFamily && !text.empty()) text.erase(0, 1);
+    if (equals == std::string::npos || text.empty()) {
+        raiseError(err::InternalError);
+        return spec;
+    }
+    return vstring((whole.substr(0, equals + 1) + text).c_str());
+}
+
+} // namespace
+
 bool specificationHasArmaTerms(const vstring& text) {
     const std::string whole = upperCased(text.text());
     if (whole.find('[') != std::string::npos) return true;
@@ -176,7 +210,10 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
         else if (optionIs(option, "D"))
             forecastExpression = 1;
         else if (optionIs(option, "I"))
-            ; // the index forecast belongs to the limited dependent families
+            indexForecast = familyCode == MethodCode::BinaryFamily ||
+                                    familyCode == MethodCode::CountFamily
+                                ? 1
+                                : 0;
         else if (option.rfind("F=", 0) == 0 && (option.size() > 2) &&
                  (option[2] == 'A' || option[2] == 'N'))
             insertActuals = option[2] == 'A' ? 1 : 0;
@@ -223,7 +260,15 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
     hasDynamics = dependentForm != 2 && probe.maxLagOfDependent() > 0 ? 1 : 0;
     if (!hasArmaTerms && !hasDynamics) dynamic = 0;
 
-    if (!forecastName.empty() && !forecastSampleText.empty()) return;
+    const bool named = !forecastName.empty() && !forecastSampleText.empty();
+    if (familyCode == MethodCode::BinaryFamily) {
+        // A probability has no forecast standard error here.
+        if (named && !seName.empty())
+            setStatusLineText("Forecast SE is not available with this specification");
+        seName = vstring();
+        seAllowed = 0;
+    }
+    if (named) return;
     graphWanted = 1;
     evaluationWanted = objectsCreated ? 0 : 1;
     if (!isInteractiveMenuCall()) {
@@ -256,7 +301,7 @@ void ForecastHandler::prepareOutputs() {
             raiseError(err::ForecastNameSameAsDependent);
             return;
         }
-    } else if (graphWanted) {
+    } else if (graphWanted && seAllowed) {
         // A scratch standard error series for the graph's band, named so
         // that the band's formula can read it.
         vstring base("SE");
@@ -264,6 +309,8 @@ void ForecastHandler::prepareOutputs() {
         seSeries = outputSeries(seName);
         ownsSeSeries = seSeries != nullptr;
     }
+    if (errorPending()) return;
+    if (indexForecast) forecastSpec = indexSpecification(forecastSpec, familyCode);
     if (errorPending()) return;
     if (dependentForm == 2) {
         vstring spec(forecastName);
@@ -486,6 +533,7 @@ void ForecastHandler::recordHistory() {
     line += insertActuals ? "f=actual" : "f=na";
     if (hasArmaTerms && structural) line += ",s";
     if (forecastExpression) line += ",d";
+    if (indexForecast) line += ",i";
     line += ") ";
     std::string name(forecastName.text());
     for (char& ch : name)
@@ -545,7 +593,10 @@ void ForecastHandler::coefficientVariance() {
     const int k = r + termCount;
     TriangularMatrix& v = *equation->estimates->covariance;
     // An ARCH equation's variance coefficients follow the mean ones.
-    const bool leading = familyCode == MethodCode::Arch && v.rowCount() > k;
+    // So do a negative binomial's shape and an ARCH equation's variance
+    // coefficients.
+    const bool leading = (familyCode == MethodCode::Arch || familyCode == MethodCode::CountFamily) &&
+                         v.rowCount() > k;
     if (k <= 0 || (v.rowCount() != k && !leading)) {
         raiseError(err::InternalError);
         return;
@@ -622,6 +673,7 @@ void ForecastHandler::coefficientVariance() {
     };
     std::vector<double> x(static_cast<std::size_t>(k));
     double* se = seSeries->values();
+    const bool countMean = familyCode == MethodCode::CountFamily && !indexForecast;
     for (int t = seFirst; t <= over.last && !errorPending(); ++t) {
         if (!over.isIncluded(t)) continue;
         bool missing = false;
@@ -674,13 +726,19 @@ void ForecastHandler::coefficientVariance() {
                 s += row[j] * x[static_cast<std::size_t>(j)];
             c += x[static_cast<std::size_t>(i)] * s;
         }
+        // The expected count exp(x'b) moves with b by exp(x'b) x.
+        if (countMean) c *= forecastSeries->values()[t] * forecastSeries->values()[t];
         se[t] = c;
     }
 }
 
 void ForecastHandler::addInnovationVariance(int withCoefficients) {
     if (errorPending()) return;
-    if (dynamic) {
+    // A count model's forecast is no linear recursion in its own lags: its
+    // variance is that of each observation's forecast, and the index
+    // forecast carries the coefficient uncertainty alone.
+    const bool count = familyCode == MethodCode::CountFamily;
+    if (dynamic && !count) {
         dependentLagDepth = forecastCode->maxLagOfDependent();
         responseDepth = dependentLagDepth + arSpan;
         if (responseDepth != 0 || maSpan != 0) {
@@ -696,6 +754,7 @@ void ForecastHandler::addInnovationVariance(int withCoefficients) {
     for (int t = seFirst; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         if (!withCoefficients) se[t] = 0.0;
+        if (count && indexForecast) continue;
         if (!isNA(se[t])) se[t] += conditional ? innovationVariance[static_cast<std::size_t>(t)] : s2;
     }
 }
@@ -1070,10 +1129,23 @@ nobject* ForecastHandler::makeGraph() {
         }
         evaluationWanted = 0;
     }
+    // An ARCH equation's variance forecast goes under the forecast.
+    bool withVariance = false;
+    if (!innovationVariance.empty() && !errorPending()) {
+        series* variance = series::makeUnnamed(n, NA);
+        if (variance != nullptr && !errorPending()) {
+            const std::size_t count = std::min(innovationVariance.size(), static_cast<std::size_t>(n));
+            std::copy(innovationVariance.begin(), innovationVariance.begin() + count, variance->values());
+            vstring label("Variance");
+            group->addMember(variance, 0, 1, AtListEnd, 1, &label);
+            withVariance = !errorPending();
+        }
+    }
     nobject* graph = nullptr;
     if (!errorPending()) {
         ViewRequest request;
         request.object = group;
+        request.type = withVariance ? ForecastWithVariance : 0;
         request.range = &over;
         const vstring boxText(box.c_str());
         request.arguments = box.empty() ? nullptr : &boxText;
@@ -1135,13 +1207,13 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
         raiseError(err::OrderedForecastNotSupported);
         return nullptr;
     }
-    // The forecasts of the limited dependent families are not part of this
-    // build.
-    const bool leastSquares = familyCode == MethodCode::LeastSquares ||
-                              familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
-                              familyCode == MethodCode::Arch;
-    // Nor is the forecast of an ARCH in-mean term.
-    if (!leastSquares || (familyCode == MethodCode::Arch && archHasInMeanTerm(*this))) {
+    // The censored family's forecasts are not part of this build, nor is
+    // the forecast of an ARCH in-mean term.
+    const bool built = familyCode == MethodCode::LeastSquares ||
+                       familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
+                       familyCode == MethodCode::Arch || familyCode == MethodCode::BinaryFamily ||
+                       familyCode == MethodCode::CountFamily;
+    if (!built || (familyCode == MethodCode::Arch && archHasInMeanTerm(*this))) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

@@ -114,6 +114,9 @@ class ForecastHandler : public EqHandler {
     std::vector<double> seResiduals;
     std::vector<double> seInnovations;
     int seAllowed = 1;
+    // Option I of a binary or count equation: the index x'b is forecast
+    // instead of the probability or the expected count.
+    int indexForecast = 0;
     int dependentForm = 0;
     vstring dependentText;
     vstring forecastForm;

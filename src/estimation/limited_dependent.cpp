@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -93,6 +94,25 @@ void storeSymmetric(TriangularMatrix& target, const std::vector<double>& a, int 
     for (int c = 0; c < k; ++c)
         for (int r = c; r < k; ++r)
             *target.cellAddress(c, r) = a[static_cast<std::size_t>(c) * k + r];
+}
+
+bool storeInformation(TriangularMatrix& target, const std::vector<double>& info, int k) {
+    if (target.columnCount() != k + 1) target.resizePacked(k + 1, 0.0, 0);
+    if (errorPending()) return false;
+    const std::size_t kk = static_cast<std::size_t>(k);
+    bool missing = false;
+    *target.cellAddress(0, 0) = info[0];
+    for (int j = 0; j < k; ++j) {
+        const double g = info[1 + static_cast<std::size_t>(j)];
+        missing = missing || isNA(g);
+        *target.cellAddress(0, j + 1) = g;
+        for (int l = j; l < k; ++l) {
+            const double v = info[1 + kk + static_cast<std::size_t>(j) * kk + static_cast<std::size_t>(l)];
+            missing = missing || isNA(v);
+            *target.cellAddress(j + 1, l + 1) = v;
+        }
+    }
+    return missing;
 }
 
 std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& b, int k) {
@@ -183,16 +203,20 @@ double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, 
 
 namespace {
 
+// The optimiser asks for the derivatives at the point it evaluated last:
+// each evaluation forms the information in the same pass over the
+// observations, and the derivatives take it when the point is the same.
 double limitedObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
-    const double value = handler->limitedLogLikelihood();
+    const double value = handler->limitedLikelihoodAndInformation(handler->hasOptionWord("B") ? 0 : 1);
     *criterion = errorPending() || isNA(value) ? NoCriterion : value;
     return value;
 }
 
 void limitedDerivatives(BaseHandler* base, TriangularMatrix& m) {
     auto* handler = static_cast<EqHandler*>(base);
-    handler->limitedInformation(m, handler->hasOptionWord("B") ? 0 : 1);
+    const int useHessian = handler->hasOptionWord("B") ? 0 : 1;
+    if (!handler->takeFusedInformation(m, useHessian)) handler->limitedInformation(m, useHessian);
 }
 
 bool isShowOptions(const std::string& name) {
@@ -220,12 +244,7 @@ void EqHandler::checkLimitedOptionWords() {
                     (letter == 'S' && !isShowOptions(w.name)) || (count && w.name == "V");
         } else {
             known = w.name == "B" || w.name == "R" || w.name == "H" || w.name == "G" ||
-                    w.name == "S" || w.name == "P" || w.name == "Q";
-            if (isShowOptions(w.name)) {
-                // The settings messages of these estimators are not built.
-                raiseError(err::NotYetImplemented);
-                return;
-            }
+                    w.name == "S" || w.name == "P" || w.name == "Q" || isShowOptions(w.name);
         }
         if (known) continue;
         vstring word(option);
@@ -248,10 +267,20 @@ void EqHandler::classifyDependent() {
         return;
     }
     const DataColumn& y = variables[0];
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(obsCount));
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
+    // The distinct values with their counts, kept sorted while they are
+    // few (a dependent of a handful of categories, the usual case, takes
+    // one pass); past FewValues distinct values the rest are sorted.
+    // Small counts 0 .. SmallValues - 1, the usual dependent, are counted
+    // in a table.
+    constexpr std::size_t FewValues = 64;
+    constexpr int SmallValues = 1024;
+    categoryValues.clear();
+    categoryCounts.clear();
+    std::vector<double> rest;
+    std::vector<int> small(SmallValues, 0);
+    std::size_t last = 0;
+    for (const auto& [first, end] : sampleRuns)
+        for (int t = first; t <= end; ++t) {
             const double v = y.raw(t);
             if (isNA(v)) continue;
             if (std::floor(v) != v) {
@@ -259,19 +288,57 @@ void EqHandler::classifyDependent() {
                                estimationSample->formatObs(t));
                 return;
             }
-            values.push_back(v);
+            if (v >= 0 && v < SmallValues) {
+                ++small[static_cast<std::size_t>(v)];
+                continue;
+            }
+            if (last < categoryValues.size() && categoryValues[last] == v) {
+                ++categoryCounts[last];
+                continue;
+            }
+            const auto at = std::lower_bound(categoryValues.begin(), categoryValues.end(), v);
+            last = static_cast<std::size_t>(at - categoryValues.begin());
+            if (at != categoryValues.end() && *at == v) {
+                ++categoryCounts[last];
+            } else if (categoryValues.size() < FewValues) {
+                categoryValues.insert(at, v);
+                categoryCounts.insert(categoryCounts.begin() + static_cast<std::ptrdiff_t>(last), 1);
+            } else {
+                rest.push_back(v);
+                last = categoryValues.size();
+            }
         }
-    std::sort(values.begin(), values.end());
-    categoryValues.clear();
-    categoryCounts.clear();
-    for (std::size_t i = 0; i < values.size();) {
-        std::size_t j = i;
-        while (j < values.size() && values[j] == values[i])
-            ++j;
-        categoryValues.push_back(values[i]);
-        categoryCounts.push_back(static_cast<int>(j - i));
-        i = j;
+    if (!rest.empty()) {
+        for (std::size_t i = 0; i < categoryValues.size(); ++i)
+            rest.insert(rest.end(), static_cast<std::size_t>(categoryCounts[i]), categoryValues[i]);
+        std::sort(rest.begin(), rest.end());
+        categoryValues.clear();
+        categoryCounts.clear();
+        for (std::size_t i = 0; i < rest.size();) {
+            std::size_t j = i;
+            while (j < rest.size() && rest[j] == rest[i])
+                ++j;
+            categoryValues.push_back(rest[i]);
+            categoryCounts.push_back(static_cast<int>(j - i));
+            i = j;
+        }
     }
+    // The small counts come before every other value at least SmallValues
+    // and after the negative ones.
+    std::size_t negatives = 0;
+    while (negatives < categoryValues.size() && categoryValues[negatives] < 0)
+        ++negatives;
+    std::vector<double> values(categoryValues.begin(), categoryValues.begin() + static_cast<std::ptrdiff_t>(negatives));
+    std::vector<int> counts(categoryCounts.begin(), categoryCounts.begin() + static_cast<std::ptrdiff_t>(negatives));
+    for (int v = 0; v < SmallValues; ++v)
+        if (small[static_cast<std::size_t>(v)] > 0) {
+            values.push_back(v);
+            counts.push_back(small[static_cast<std::size_t>(v)]);
+        }
+    values.insert(values.end(), categoryValues.begin() + static_cast<std::ptrdiff_t>(negatives), categoryValues.end());
+    counts.insert(counts.end(), categoryCounts.begin() + static_cast<std::ptrdiff_t>(negatives), categoryCounts.end());
+    categoryValues = std::move(values);
+    categoryCounts = std::move(counts);
     categoryCount = static_cast<int>(categoryValues.size());
     if (categoryCount < 2) raiseError(err::DependentHasNoVariance);
 }
@@ -298,51 +365,73 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
             *m->cellAddress(c, 0) = NA;
     }
     if (countsOnly) return m;
-    // The category of each observation of the sample, by its position.
+    // Sums and sums of squared deviations by regressor and category (the
+    // last of each regressor's n + 1 cells for all observations), by chunk
+    // on the worker pool and folded in chunk order.
     const DataColumn& y = variables[0];
-    std::vector<int> category;
-    category.reserve(static_cast<std::size_t>(obsCount));
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t) {
-            const auto at =
-                std::lower_bound(categoryValues.begin(), categoryValues.end(), y.raw(t));
-            category.push_back(static_cast<int>(at - categoryValues.begin()));
-        }
-    std::vector<double> sums(static_cast<std::size_t>(n) + 1), squares(sums.size());
+    const double* dependent = y.base + y.shift;
+    std::vector<const double*> data;
     for (int i = 1; i <= regressors; ++i) {
         const DataColumn& x = variables[static_cast<std::size_t>(i)];
-        std::fill(sums.begin(), sums.end(), 0.0);
-        std::fill(squares.begin(), squares.end(), 0.0);
-        std::size_t r = 0;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t, ++r) {
-                const double v = x.raw(t);
-                sums[static_cast<std::size_t>(category[r])] += v;
-                sums[static_cast<std::size_t>(n)] += v;
-            }
-        std::vector<double> means(sums.size());
-        for (int j = 0; j <= n; ++j) {
-            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
-            means[static_cast<std::size_t>(j)] = c > 0 ? sums[static_cast<std::size_t>(j)] / c : NA;
-            *m->cellAddress(j, i) = means[static_cast<std::size_t>(j)];
-        }
-        if (meansOnly) continue;
-        r = 0;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t, ++r) {
-                const double v = x.raw(t);
-                const std::size_t j = static_cast<std::size_t>(category[r]);
-                const double d = v - means[j];
-                const double e = v - means[static_cast<std::size_t>(n)];
-                squares[j] += d * d;
-                squares[static_cast<std::size_t>(n)] += e * e;
-            }
-        for (int j = 0; j <= n; ++j) {
-            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
-            *m->cellAddress(n + 1 + j, i) =
-                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(j)] / (c - 1));
-        }
+        data.push_back(x.base + x.shift);
     }
+    const std::size_t width = static_cast<std::size_t>(n) + 1;
+    const std::size_t cells = width * static_cast<std::size_t>(regressors);
+    const std::vector<double>& values = categoryValues;
+    auto categoryAt = [&values, dependent](int t) {
+        return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), dependent[t]) -
+                                        values.begin());
+    };
+    auto fold = [cells](const std::vector<std::vector<double>>& parts) {
+        std::vector<double> total(cells, 0.0);
+        for (const std::vector<double>& part : parts)
+            for (std::size_t c = 0; c < cells; ++c)
+                total[c] += part[c];
+        return total;
+    };
+    const std::vector<double> sums = fold(limited::chunkedPass(
+        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            for (int i = 0; i < regressors; ++i) {
+                const double* x = data[static_cast<std::size_t>(i)];
+                double* into = part.data() + static_cast<std::size_t>(i) * width;
+                for (int t = lo; t <= hi; ++t) {
+                    const double v = x[t];
+                    into[categoryAt(t)] += v;
+                    into[n] += v;
+                }
+            }
+        }));
+    std::vector<double> means(cells);
+    for (int i = 0; i < regressors; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            const std::size_t at = static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j);
+            means[at] = c > 0 ? sums[at] / c : NA;
+            *m->cellAddress(j, i + 1) = means[at];
+        }
+    if (meansOnly) return m;
+    const std::vector<double> squares = fold(limited::chunkedPass(
+        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            for (int i = 0; i < regressors; ++i) {
+                const double* x = data[static_cast<std::size_t>(i)];
+                const double* mean = means.data() + static_cast<std::size_t>(i) * width;
+                double* into = part.data() + static_cast<std::size_t>(i) * width;
+                for (int t = lo; t <= hi; ++t) {
+                    const double v = x[t];
+                    const std::size_t j = categoryAt(t);
+                    const double d = v - mean[j];
+                    const double e = v - mean[n];
+                    into[j] += d * d;
+                    into[n] += e * e;
+                }
+            }
+        }));
+    for (int i = 0; i < regressors; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
+            *m->cellAddress(n + 1 + j, i + 1) =
+                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j)] / (c - 1));
+        }
     return m;
 }
 
@@ -387,6 +476,40 @@ int EqHandler::likelihoodStatistics(int restrictions, double restrictedLogL) {
     return next;
 }
 
+namespace {
+
+// A number as the settings messages write it: general form in width 8,
+// without the leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The messages of SHOWOPTS: the tolerance, the (analytic) derivatives and
+// the start values the optimiser climbs from.
+void reportLimitedSettings(EqHandler& handler) {
+    if (errorPending()) return;
+    {
+        const EqOpTransfer record(handler.equation);
+        if (errorPending() || !record.showSettings) return;
+    }
+    EqEstimates& results = *handler.equation->estimates;
+    results.addMessage(vstring(
+        ("Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=analytic")
+            .c_str()));
+    std::string values = "Initial Values: ";
+    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
+        const double* cell = handler.coefficients[i].cell();
+        if (i > 0) values += ", ";
+        values += std::string(handler.coefficients[i].name.text()) + "=" +
+                  settingText(cell != nullptr ? *cell : NA);
+    }
+    results.addMessage(vstring(values.c_str()));
+}
+
+} // namespace
+
 bool EqHandler::runLimitedOptimiser() {
     if (errorPending()) return false;
     const int k = coefCount;
@@ -399,6 +522,8 @@ bool EqHandler::runLimitedOptimiser() {
         }
         coefficientCells.cells.push_back(cell);
     }
+    reportLimitedSettings(*this);
+    if (errorPending()) return false;
     parameterCount = k;
     BaseHandler::coefficients = &coefficientCells;
     Matrix inverse(k, k);
@@ -425,7 +550,37 @@ bool EqHandler::runLimitedOptimiser() {
 }
 
 double EqHandler::limitedLogLikelihood() {
+    fusedAt.clear();
     return familyCode == MethodCode::BinaryFamily ? binaryLogLikelihood() : countLogLikelihood();
+}
+
+double EqHandler::limitedLikelihoodAndInformation(int useHessian) {
+    fusedAt.clear();
+    const double value = familyCode == MethodCode::BinaryFamily
+                             ? binaryPass(&fusedInformation, useHessian)
+                             : countPass(&fusedInformation, useHessian);
+    if (errorPending() || isNA(value)) return value;
+    fusedHessian = useHessian;
+    for (const EqCoefficient& c : coefficients) {
+        const double* cell = c.cell();
+        fusedAt.push_back(cell != nullptr ? *cell : NA);
+    }
+    return value;
+}
+
+bool EqHandler::takeFusedInformation(TriangularMatrix& m, int useHessian) {
+    if (errorPending() || fusedAt.size() != coefficients.size() || fusedHessian != useHessian)
+        return false;
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        const double* cell = coefficients[i].cell();
+        // Bit for bit: the point the information was formed at.
+        if (cell == nullptr || std::memcmp(cell, &fusedAt[i], sizeof(double)) != 0) return false;
+    }
+    const bool missing = limited::storeInformation(m, fusedInformation, coefCount);
+    if (errorPending()) return true;
+    if (missing && familyCode == MethodCode::CountFamily && maximizer != nullptr)
+        maximizer->derivativesFailed = 1;
+    return true;
 }
 
 void EqHandler::limitedInformation(TriangularMatrix& m, int useHessian) {

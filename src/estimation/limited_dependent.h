@@ -29,6 +29,10 @@ bool invertSymmetric(std::vector<double>& a, int k);
 // full column-major matrix, and back into a k x k packed matrix.
 std::vector<double> blockOf(const TriangularMatrix& m, int k);
 void storeSymmetric(TriangularMatrix& target, const std::vector<double>& a, int k);
+// The bordered information of order k + 1 from its terms: info[0] the
+// count, then the gradient (k), then the k x k block by rows from the
+// diagonal on; true when an entry is NA.
+bool storeInformation(TriangularMatrix& target, const std::vector<double>& info, int k);
 // A B A for k x k full matrices.
 std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& b, int k);
 

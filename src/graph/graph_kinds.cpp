@@ -23,6 +23,7 @@
 #include "estimation/equation.h"
 #include "estimation/method_codes.h"
 #include "graph/draw_object.h"
+#include "graph/graph_options.h"
 #include "graph/graph_records.h"
 #include "graph/graph_text.h"
 #include "numeric/conversions.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -530,6 +532,39 @@ void MultipleGraph::buildFromGroup(const series_list& group, int type, const sam
         }
         addMember(std::move(member));
     }
+}
+
+ArchForecastGraph::ArchForecastGraph(const series_list& list, const sample& forecastSample,
+                                     const char* evaluation)
+    : MultipleGraph(nullptr) {
+    const int n = list.count();
+    if (n < 2) {
+        raiseError(err::InternalError);
+        return;
+    }
+    series_list forecast(n);
+    for (int i = 0; i + 1 < n && !errorPending(); ++i)
+        forecast.addMemberFrom(list, i);
+    if (errorPending()) return;
+    auto first = std::make_unique<ForecastGraph>(forecast, forecastSample, this);
+    if (errorPending()) return;
+    if (evaluation != nullptr && evaluation[0] != '\0') {
+        first->setAttributeOption(GraphOptionLabelBothAxes, 0);
+        first->addTextAt(evaluation, first->frameWidth() + 1800, 0, 12, false, 0, true);
+    }
+    if (errorPending()) return;
+    addMember(std::move(first));
+    series_list variance(2);
+    variance.addMemberFrom(list, n - 1);
+    if (errorPending()) return;
+    auto second = std::make_unique<ForecastGraph>(variance, forecastSample, this);
+    if (errorPending()) return;
+    second->setAttributeOption(GraphOptionLabelBothAxes, 0);
+    second->setAttributeOption(GraphOptionLegend, 1);
+    second->addText("Forecast of Variance", titlePoints(2), false, false);
+    if (errorPending()) return;
+    addMember(std::move(second));
+    alignMembers(1, 120, 120);
 }
 
 DynamicMultipleGraph::DynamicMultipleGraph(series_list* group, int type, GrAttributes* templ,

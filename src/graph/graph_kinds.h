@@ -116,6 +116,18 @@ class MultipleGraph : public Graph {
     void finishPage(int type);
 };
 
+// The forecast of an ARCH equation: a page of the forecast graph (the
+// forecast and its bands) over the line graph of the variance forecast,
+// titled "Forecast of Variance", in one column.
+class ArchForecastGraph : public MultipleGraph {
+  public:
+    // The forecast members of the list and, as its last member, the
+    // variance; evaluation lines (empty for none) stand beside the
+    // forecast graph.
+    ArchForecastGraph(const series_list& list, const sample& forecastSample,
+                      const char* evaluation);
+};
+
 class DynamicMultipleGraph : public MultipleGraph {
   public:
     // A page of the group's series; the group is kept (and deleted with the

@@ -142,6 +142,20 @@ nobject* forecastGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
+    if (request.type == ForecastWithVariance) {
+        auto* list = dynamic_cast<series_list*>(group);
+        if (list == nullptr) {
+            raiseError(err::InternalError);
+            return nullptr;
+        }
+        auto* page = new ArchForecastGraph(
+            *list, *request.range, request.arguments != nullptr ? request.arguments->text() : "");
+        if (errorPending()) {
+            delete page;
+            return nullptr;
+        }
+        return page;
+    }
     auto* graph = new ForecastGraph(*group, *request.range, nullptr);
     if (!errorPending() && request.arguments != nullptr && !request.arguments->empty()) {
         graph->setAttributeOption(14, 0);

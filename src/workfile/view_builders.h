@@ -76,9 +76,14 @@ enum class ViewKind : int {
     // forecast and, with standard errors, its upper and lower bands;
     // `range` the forecast sample; `arguments`, when given, the text of the
     // evaluation box (lines separated by CR LF) shown beside the graph.
+    // With `type` ForecastWithVariance the group's last member is the
+    // variance forecast of an ARCH equation, drawn under the forecast.
     ForecastGraph,
     Count
 };
+
+// ViewRequest::type of a ForecastGraph with the variance forecast.
+constexpr int ForecastWithVariance = 1;
 
 // Bits of ViewRequest::flags.
 constexpr int ViewAsksDialog = 1;        // the procedure may ask with its dialog

@@ -10,6 +10,7 @@
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
 #include "numeric/distributions.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -195,6 +197,60 @@ TEST_F(LimitedDependent, LogitAndPoissonAtTheWorkfileLimit) {
                 1e-9 * std::fabs(static_cast<double>(pl)));
     EXPECT_LT(std::fabs(static_cast<double>(s0)), 0.02);
     EXPECT_LT(std::fabs(static_cast<double>(s1)), 0.02);
+}
+
+// The passes over observations run in fixed chunks on the worker pool:
+// one thread and four give the same estimates, bit for bit, over a
+// sample of three chunks with a gap (logit, probit, Poisson, negative
+// binomial).
+TEST_F(LimitedDependent, EstimatesDoNotDependOnTheThreadCount) {
+    constexpr int N = 140000;
+    makeUndated(N);
+    Draws draw{7};
+    std::vector<double> x(N), yb(N), yc(N);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = 2 * draw.next() - 1;
+        yb[i] = draw.next() < 1 / (1 + std::exp(-(0.2 + 0.8 * x[i]))) ? 1 : 0;
+        // Geometric counts (floor of an exponential): overdispersed.
+        yc[i] = std::floor(-std::log(draw.next()) * 2 * std::exp(0.3 * x[i]));
+    }
+    x[70000] = NA;
+    makeSeries("X", x);
+    makeSeries("YB", yb);
+    makeSeries("YC", yc);
+    struct Case {
+        int method;
+        const char* spec;
+        const char* option;
+    } cases[] = {
+        {MethodCode::Logit, "YB C X", ""},
+        {MethodCode::Probit, "YB C X", "B"},
+        {MethodCode::CountPoisson, "YC C X", ""},
+        {MethodCode::CountNegBinomial, "YC C X", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> first;
+        for (std::size_t threads : {1u, 4u}) {
+            platform::setWorkerCount(threads);
+            Equation eq;
+            estimate(eq, c.method, c.spec, {c.option});
+            ASSERT_FALSE(errorPending()) << c.method << " " << pendingErrorCode();
+            std::vector<double> got;
+            const int k = eq.estimates->covariance->columnCount();
+            for (int i = 0; i < k; ++i) {
+                got.push_back(coef(eq, i));
+                got.push_back(*eq.estimates->covariance->cellAddress(i, i));
+            }
+            got.push_back(stat(eq, Stat::LogLikelihood));
+            if (first.empty())
+                first = got;
+            else
+                for (std::size_t i = 0; i < got.size(); ++i)
+                    EXPECT_EQ(std::memcmp(&first[i], &got[i], sizeof(double)), 0)
+                        << c.method << " value " << i << ": " << first[i] << " " << got[i];
+        }
+    }
+    platform::setWorkerCount(0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
+#include "estimation/binary_dialogs.h"
 #include "foreign/file_info.h"
 #include "foreign/transfer_dialogs.h"
 #include "numeric/matrix.h"
@@ -505,6 +506,60 @@ TEST_F(DialogFormTest, StoreAndFetchFormsChooseTargetsAndNames) {
     EXPECT_EQ(shown, "Database registry search order");
     closeEverything();
     std::filesystem::remove(dbPath);
+}
+
+// TESTFIT typed without a grouping asks for one: the form starts at the
+// predicted risk with 10 quantiles and a limit of 100 cells; a series
+// grouping without a series asks again; Cancel ends the view silently.
+TEST_F(DialogFormTest, TestfitAsksForTheGroupingUntilItIsUsable) {
+    typeLine("create u 40");
+    typeLine("series x = @sin(@trend)");
+    typeLine("series y = @mod(@trend, 3) = 0");
+    typeLine("equation e1.logit y c x");
+    QuestionAnswerer answerer;
+    bool riskFirst = false, quantilesFirst = false, randomFirst = false;
+    QString groups, cells;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            riskFirst = checked(d, 646);
+            quantilesFirst = checked(d, 649);
+            randomFirst = checked(d, 651);
+            groups = textOf(d, 650);
+            cells = textOf(d, 653);
+            click(d, 647);
+        },
+        ui::IdOk);
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 647);
+            setText(d, 648, "x");
+            setText(d, 650, "4");
+            click(d, 651);
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QUARIX_SCREENSHOT_DIR "/binary_testfit_form.png"));
+        },
+        ui::IdOk);
+    typeLine("e1.testfit");
+    EXPECT_EQ(answerer.formsSeen(), QStringList({"EqBinaryChiSquare: Goodness-of-Fit Tests",
+                                                 "EqBinaryChiSquare: Goodness-of-Fit Tests"}));
+    EXPECT_TRUE(riskFirst);
+    EXPECT_TRUE(quantilesFirst);
+    EXPECT_TRUE(randomFirst);
+    EXPECT_EQ(groups, "10");
+    EXPECT_EQ(cells, "100");
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(binaryChiSquareTransfer.seriesGrouping, 1);
+    EXPECT_STREQ(binaryChiSquareTransfer.seriesText.text(), "x");
+    EXPECT_STREQ(binaryChiSquareTransfer.quantileCount.text(), "4");
+    EXPECT_EQ(binaryChiSquareTransfer.randomizeTies, 0);
+    // A grouping given with the command asks nothing.
+    typeLine("e1.testfit(h)");
+    EXPECT_EQ(answerer.formsSeen().size(), 2);
+    answerer.answerForm({}, ui::IdCancel);
+    typeLine("e1.testfit");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(pendingErrorCode(), 0);
 }
 
 TEST_F(DialogFormTest, FormScreenshot) {

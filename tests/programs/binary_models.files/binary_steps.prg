@@ -49,3 +49,11 @@ e1.predict(1.5)
 equation c1.count y c x
 c1.means
 c1.predict
+' SHOWOPTS: the tolerance, the analytic derivatives and the start values;
+' with S the coefficients as they stand, with S=0 zeros.
+c(1) = 0.5
+c(2) = -0.25
+equation e9.logit(showopts,s) y c x
+show e9
+equation c2.count(showopts,s=0) y c x
+show c2
