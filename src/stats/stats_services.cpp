@@ -13,6 +13,7 @@
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/matrixviews.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/seasonal_driver.h"
@@ -71,4 +72,5 @@ void installStatisticsServices() {
     installHypothesisTestViewBuilder();
     installPcompViewBuilder();
     installSeasonalAdjustViewBuilder();
+    installMatrixViewServices();
 }
