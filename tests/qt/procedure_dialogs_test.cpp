@@ -7,7 +7,10 @@
 // folder (hpfilter_dialog.png, smooth_dialog.png, bootstrap_dialog.png).
 #include "tests/qt/desktop_fixture.h"
 
+#include "core/session.h"
 #include "stats/hp_filter.h"
+#include "workfile/group_views.h"
+#include "workfile/series_group.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -83,17 +86,17 @@ TEST_F(ProcedureDialogsTest, HpFilterFormCancelledMakesNothing) {
     EXPECT_EQ(find("HPTREND01"), nullptr);
 }
 
-// The smoothing form: the method chosen and the parameters typed reach the
+// The smoothing form opens on "Holt-Winters - No seasonal"; the method chosen and the parameters typed reach the
 // run, which gives the same series as the command with those options.
 TEST_F(ProcedureDialogsTest, SmoothFormChoicesReachTheRun) {
     typeLine("create u 30");
     typeLine("series x = 10 + @sin(@trend / 3) + @trend / 10");
     QuestionAnswerer answers;
-    bool single = false;
+    bool holtWinters = false;
     answers.answerForm(
         [&](QDialog& d) {
-            ASSERT_NE(control<QRadioButton>(d, 460), nullptr);
-            single = control<QRadioButton>(d, 460)->isChecked();
+            ASSERT_NE(control<QRadioButton>(d, 462), nullptr);
+            holtWinters = control<QRadioButton>(d, 462)->isChecked();
             control<QRadioButton>(d, 461)->setChecked(true);
             control<QLineEdit>(d, 465)->setText("0.3");
             control<QLineEdit>(d, 469)->setText("xsm");
@@ -103,7 +106,7 @@ TEST_F(ProcedureDialogsTest, SmoothFormChoicesReachTheRun) {
     typeLine("x.smooth");
     EXPECT_EQ(answers.pending(), 0);
     ASSERT_EQ(answers.formsSeen(), QStringList({"Smooth: Exponential Smoothing"}));
-    EXPECT_TRUE(single);
+    EXPECT_TRUE(holtWinters);
     typeLine("x.smooth(d,0.3) xcheck");
     series* smoothed = find("XSM");
     series* check = find("XCHECK");
@@ -146,7 +149,16 @@ TEST_F(ProcedureDialogsTest, BootStrapFormWithoutReplacementDisablesTheDrawOptio
             QApplication::processEvents();
         },
         ui::IdOk);
-    typeLine("g.resample");
+    // The group window's Procs menu asks with the form (a typed RESAMPLE
+    // takes its options from the command line).
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    auto* g = dynamic_cast<series_list*>(wf->findObject("G", 0, false));
+    ASSERT_NE(g, nullptr);
+    interactiveCallFlag = 1;
+    nobject* view = g->makeView(GroupView::ResampleMenu, 1);
+    interactiveCallFlag = 0;
+    if (view != nullptr && view != g) view->discard();
     EXPECT_EQ(answers.pending(), 0);
     ASSERT_EQ(answers.formsSeen(), QStringList({"BootStrapGroup: Resample"}));
     EXPECT_TRUE(enabledBefore);
