@@ -1,9 +1,9 @@
 // matrix_views_test.cpp - the statistics, covariance and graph views of matrices, cell by cell.
 //
-// M is 5 x 3 with columns 1 2 3 4 10, 2 NA 5 1 3 and 0.5 -1 2 2 7. The
+// M is 5 x 3 with columns 1 2 3 4 10, 2 NA 5 1 3 and 0.5 -1 2 2 7. Its
 // reference numbers come from numpy and scipy (matrix_views_reference.py
 // beside this file); the covariance and correlation drop row 2, the one
-// with an NA.
+// with an NA. The symmetric matrix and the row vector are worked by hand.
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
