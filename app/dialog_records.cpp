@@ -6,6 +6,7 @@
 // answers, as the Range dialog's frequency buttons).
 #include "app/dialog_records.h"
 
+#include "coint/coint_group.h"
 #include "command/matrix_declarations.h"
 #include "command/run_command.h"
 #include "command/series_commands.h"
@@ -651,6 +652,26 @@ template <std::size_t N> void copyText(char (&field)[N], const std::string& text
     field[n] = '\0';
 }
 
+// The cointegration test of a list edits its dialog's record
+// (coint/coint_group.h).
+void cointFields(Exchange& x) {
+    COINTDialog* dialog = COINTDialog::active();
+    if (dialog == nullptr) return;
+    CointDialogRecord& r = dialog->record();
+    FormValues& v = x.values();
+    if (x.toForm()) {
+        for (int c = 0; c < 6; ++c)
+            v.states[CointCaseRadio[c]] = r.caseRadio[c] != 0 ? 1 : 0;
+        v.texts[CointLagEdit] = r.lagText;
+        v.texts[CointExogenousEdit] = r.exogenousText;
+        return;
+    }
+    for (int c = 0; c < 6; ++c)
+        r.caseRadio[c] = v.state(CointCaseRadio[c]);
+    copyText(r.lagText, v.text(CointLagEdit));
+    copyText(r.exogenousText, v.text(CointExogenousEdit));
+}
+
 void urootFields(Exchange& x) {
     UnitRootDialogRecord& r = unitRootDialogWorking();
     FormValues& v = x.values();
@@ -833,6 +854,7 @@ const Binding Bindings[] = {
     {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
+    {"Johansen", cointFields, titleOfCurrent, nullptr},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},

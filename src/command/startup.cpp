@@ -32,6 +32,7 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
+#include "shell/matrix_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
@@ -71,6 +72,7 @@ void installEngineServices() {
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();
+    installMatrixWindow();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();

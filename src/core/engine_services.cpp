@@ -97,6 +97,17 @@ std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s) {
     return {MEMBER(readWrite)};
 }
 
+MatrixViewServices& matrixViewServices() {
+    static MatrixViewServices services;
+    return services;
+}
+
+std::vector<ServiceMember> serviceMembers(const MatrixViewServices& s) {
+    static_assert(sizeof(MatrixViewServices) == 3 * sizeof(void (*)()), "list every member below");
+    const char* service = "MatrixViewServices";
+    return {MEMBER(columnStats), MEMBER(covarianceTable), MEMBER(graph)};
+}
+
 DatabaseServices& databaseServices() {
     static DatabaseServices services;
     return services;
@@ -152,7 +163,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 18 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 19 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -171,7 +182,8 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(objectGoing),
             MEMBER(makeGraphWindow),
             MEMBER(makeSeriesWindow),
-            MEMBER(makeGroupWindow)};
+            MEMBER(makeGroupWindow),
+            MEMBER(makeMatrixWindow)};
 }
 
 CommandServices& commandServices() {
@@ -221,7 +233,8 @@ std::vector<ServiceMember> everyServiceMember() {
           serviceMembers(workfileServices()), serviceMembers(seriesServices()),
           serviceMembers(conversionServices()), serviceMembers(expressionServices()),
           serviceMembers(tableServices()), serviceMembers(graphAttributeServices()),
-          serviceMembers(foreignFileServices()), serviceMembers(databaseServices()),
+          serviceMembers(foreignFileServices()), serviceMembers(matrixViewServices()),
+          serviceMembers(databaseServices()),
           serviceMembers(windowServices()), serviceMembers(commandServices()),
           serviceMembers(builtinFunctionServices()), serviceMembers(programServices())})
         all.insert(all.end(), members.begin(), members.end());

@@ -206,6 +206,25 @@ struct ForeignFileServices {
 };
 ForeignFileServices& foreignFileServices();
 
+// ---- matrix views ----
+
+// The views of matrices, vectors and coefficients that the layers above the
+// numeric one build (BaseMatrix::makeView asks; the stats layer installs
+// the tables, the graph layer the graphs). Each answers a new view the
+// caller owns, or null with the error pending.
+struct MatrixViewServices {
+    // Descriptive statistics by column (view 4).
+    nobject* (*columnStats)(nobject& matrix) = nullptr;
+    // The correlation (flag set, view 5) or covariance (view 6) matrix of
+    // the columns.
+    nobject* (*covarianceTable)(nobject& matrix, int correlation) = nullptr;
+    // A graph of the columns by view number: 30 to 34, 38, 39 and 48 to 50
+    // one graph, 40 to 44 a page of one graph per column. Options are null
+    // or CommandOptionCount strings, M among them already applied.
+    nobject* (*graph)(nobject& matrix, int view, const vstring* options) = nullptr;
+};
+MatrixViewServices& matrixViewServices();
+
 // ---- databases ----
 
 struct DatabaseSpec;
@@ -263,6 +282,8 @@ struct WindowServices {
     // created); null when the object is not of that class.
     TBaseWindow* (*makeSeriesWindow)(nobject& shown) = nullptr;
     TBaseWindow* (*makeGroupWindow)(nobject& shown) = nullptr;
+    // The matrix window of a matrix, vector or coefficient (not yet created).
+    TBaseWindow* (*makeMatrixWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 
@@ -358,6 +379,7 @@ std::vector<ServiceMember> serviceMembers(const ExpressionServices& s);
 std::vector<ServiceMember> serviceMembers(const TableServices& s);
 std::vector<ServiceMember> serviceMembers(const GraphAttributeServices& s);
 std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s);
+std::vector<ServiceMember> serviceMembers(const MatrixViewServices& s);
 std::vector<ServiceMember> serviceMembers(const DatabaseServices& s);
 std::vector<ServiceMember> serviceMembers(const WindowServices& s);
 std::vector<ServiceMember> serviceMembers(const CommandServices& s);

@@ -21,11 +21,13 @@
 #include "graph/graph_views.h"
 #include "graph/rls_graph.h"
 
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "estimation/equation.h"
 #include "graph/graph_kinds.h"
 #include "graph/graph_options.h"
+#include "workfile/graph_types.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
 
@@ -169,9 +171,63 @@ nobject* forecastGraphView(const ViewRequest& request) {
     return graph;
 }
 
+// The graph type of a matrix's graph view (a page's views 40 to 44 take
+// the type of view n - 10); 0 for a number that is no graph view.
+int matrixGraphType(int view) {
+    if (view >= 40 && view <= 44) view -= 10;
+    switch (view) {
+    case 30: return GraphTypeLine;
+    case 31: return GraphTypeBar;
+    case 32: return GraphTypeScatter;
+    case 33: return GraphTypeXYLine;
+    case 34: return GraphTypeSpike;
+    case 38: return GraphTypeErrorBar;
+    case 39: return GraphTypePie;
+    case 48: return GraphTypeHighLow;
+    case 49: return GraphTypeScatterPairs;
+    case 50: return GraphTypeXYPairs;
+    default: return 0;
+    }
+}
+
+// A graph of a matrix's columns against their row numbers, or a page of
+// one graph per column (views 40 to 44), synchronised with its template.
+nobject* matrixGraphView(nobject& object, int view, const vstring* options) {
+    auto* data = dynamic_cast<nvMatrix*>(&object);
+    const int type = matrixGraphType(view);
+    if (data == nullptr || type == 0) {
+        raiseError(err::InternalError);
+        return nullptr;
+    }
+    const bool multiple = view >= 40 && view <= 44;
+    ViewRequest request;
+    request.options = options;
+    request.type = type;
+    // M chose the page already; on error bars, pies and high-low graphs,
+    // which have none, it does nothing.
+    if (hasGraphOptions(request, true)) {
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    Graph* graph = nullptr;
+    if (multiple) {
+        graph = new MultipleGraph(*data, type, 1);
+    } else {
+        graph = new MatrixGraph(data, type, nullptr);
+    }
+    if (!errorPending()) applyStackOption(*graph, request);
+    if (!errorPending()) graph->syncWithTemplate(0);
+    if (errorPending()) {
+        delete graph;
+        return nullptr;
+    }
+    return graph;
+}
+
 } // namespace
 
 void installGraphViewBuilders() {
+    matrixViewServices().graph = matrixGraphView;
     installViewBuilder(ViewKind::ForecastGraph, forecastGraphView);
     installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);
     installViewBuilder(ViewKind::MultipleGraph, multipleGraphView);

@@ -43,6 +43,8 @@ class BaseMatrix : public nvMatrix {
     const NobAttr& viewProcTable() const override;
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The matrix window (windowServices().makeMatrixWindow); null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
 
     int viewMenuIndex() const override { return 23; }    // spreadsheet, graph, statistics
     int procMenuIndex() const override { return 49; }    // data import and export

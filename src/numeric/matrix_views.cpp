@@ -9,13 +9,17 @@
 // the layout.
 //
 // The column statistics, the covariance and correlation tables and the
-// graphs of the columns are not part of this build: their words are known
-// and answer error 400.
+// graphs of the columns are built by the layers above (the stats and graph
+// layers) through matrixViewServices(); a build without them answers error
+// 400. The matrix window comes from the shell (windowServices()).
 #include "numeric/matrix.h"
 
+#include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+
+#include <cstring>
 
 namespace {
 
@@ -45,9 +49,36 @@ const KeywordEntry MatrixViewWords[] = {
 };
 #undef MATRIX_WORD
 
+constexpr int FirstMultipleGraph = 40;
+constexpr int LastMultipleGraph = 44;
+constexpr int ErrorBarGraph = 38;
+
+bool isSingleGraphView(int n) {
+    return (n >= 30 && n <= 34) || n == ErrorBarGraph || n == 39 || (n >= 48 && n <= 50);
+}
+
 bool isGraphView(int n) {
-    return (n >= 30 && n <= 34) || n == 38 || n == 39 || (n >= 40 && n <= 44) ||
-           (n >= 48 && n <= 50);
+    return isSingleGraphView(n) || (n >= FirstMultipleGraph && n <= LastMultipleGraph);
+}
+
+bool hasOptionWord(const vstring* options, const char* word) {
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i)
+        if (std::strcmp(options[i].text(), word) == 0) return true;
+    return false;
+}
+
+// The view a service builds; 400 when the layer that builds it is absent.
+template <class F, class... A> nobject* serviceView(F* service, nobject& object, A... arguments) {
+    if (service == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return nullptr;
+    }
+    nobject* view = service(object, arguments...);
+    if (errorPending() && view != nullptr) {
+        view->discard();
+        return nullptr;
+    }
+    return view;
 }
 
 // The FILL options as one comma-separated text.
@@ -78,17 +109,27 @@ nobject* BaseMatrix::makeView(int n, int report) {
         if (n == ImportView && !errorPending()) markModified();
         return nullptr;
     case StatsView:
+        return finishView(*this, n, serviceView(matrixViewServices().columnStats, *this), nullptr,
+                          report);
     case CorrelationView:
     case CovarianceView:
-        raiseError(err::NotYetImplemented);
-        return finishView(*this, n, nullptr, nullptr, report);
+        return finishView(*this, n,
+                          serviceView(matrixViewServices().covarianceTable, *this,
+                                      n == CorrelationView ? 1 : 0),
+                          nullptr, report);
     default:
-        if (isGraphView(n)) {
-            raiseError(err::NotYetImplemented);
-            return finishView(*this, n, nullptr, nullptr, report);
-        }
+        if (isGraphView(n))
+            return finishView(*this, n,
+                              serviceView(matrixViewServices().graph, *this, n,
+                                          static_cast<const vstring*>(nullptr)),
+                              nullptr, report);
         return nvMatrix::makeView(n, report);
     }
+}
+
+TBaseWindow* BaseMatrix::makeWindow(TBaseWindow*) {
+    auto* make = windowServices().makeMatrixWindow;
+    return make != nullptr ? make(*this) : nullptr;
 }
 
 int BaseMatrix::runProc(int& code, const vstring* options, const vstring& arguments) {
@@ -108,6 +149,18 @@ int BaseMatrix::runProc(int& code, const vstring* options, const vstring& argume
         code = 0;
         return errorPending() ? 0 : 1;
     default:
+        if (isGraphView(code)) {
+            // LINE(M) and its kin ask for a page of one graph per column;
+            // error bars, pies and high-low graphs have no page.
+            bool multiple = code >= FirstMultipleGraph && code <= LastMultipleGraph;
+            if (multiple) code -= 10;
+            if (code < ErrorBarGraph && hasOptionWord(options, "M")) multiple = true;
+            if (multiple) code += 10;
+            nobject* graph = serviceView(matrixViewServices().graph, *this, code, options);
+            if (errorPending()) return 0;
+            if (graph != nullptr) setProcedureView(graph);
+            return 1;
+        }
         if (code < FirstProcedureCode) return errorPending() ? 0 : 1;
         return nobject::runProc(code, options, arguments);
     }

@@ -28,9 +28,15 @@
 // pending (the value operations return NA).
 #pragma once
 
+#include "table/spreadsheet.h"
+
 #include <cstdint>
 
+class BaseMatrix;
 class Index;
+class Table;
+class nvMatrix;
+class workfile;
 class Matrix;
 class TriangularMatrix;
 class sample;
@@ -117,3 +123,32 @@ double columnQuantileOver(const TriangularMatrix& m, double p, int method, const
 // The upper tail of the chi-square distribution with 2 degrees of freedom
 // at the record's Jarque-Bera statistic: the probability the views show.
 double jarqueBeraProbability(const DescriptiveStats& record);
+
+// ---- the views of matrices, vectors and coefficients ----
+
+// Descriptive statistics by column (a matrix's view 4), titled with the
+// matrix's name: the labels C1, C2, ... over the columns and, by row, mean,
+// median, maximum, minimum, standard deviation, skewness, kurtosis,
+// Jarque-Bera with its probability, sum, sum of squared deviations and the
+// count of non-NA values. NA values are skipped; a matrix without rows
+// shows the labels alone; a symmetric matrix is read as its full square.
+// Null with the error pending.
+Table* columnStatsView(const BaseMatrix& m);
+
+// The covariance (divisor n) or, with the flag, correlation matrix of a
+// matrix's columns (views 6 and 5), headed along the top and down the left
+// by the source's column labels. The table owns the matrix it computed; the
+// source is read again only for its labels.
+class MatrixCovaTable : public SpreadSheet {
+  public:
+    MatrixCovaTable(nvMatrix& source, int correlation, workfile* wf);
+
+    cell* cellAt(int column, int row) override;
+    bool dependsOnSample() const override { return false; }
+    int setCellTextC(int, int, const char*) override { return 0; }
+
+    nvMatrix* sourceMatrix = nullptr; // not owned
+};
+
+// Installs the two builders above as matrixViewServices().
+void installMatrixViewServices();

@@ -15,6 +15,7 @@
 #include "stats/groupviews.h"
 #include "stats/exp_smoothing.h"
 #include "stats/hp_filter.h"
+#include "stats/matrixviews.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/seasonal_driver.h"
@@ -75,4 +76,5 @@ void installStatisticsServices() {
     installSeasonalAdjustViewBuilder();
     installEqualityTestViewBuilders();
     installBdsViewBuilder();
+    installMatrixViewServices();
 }

@@ -10,6 +10,8 @@
 #include "command/menu_commands.h"
 #include "core/text_object.h"
 #include "table/dense_table.h"
+#include "numeric/matrix.h"
+#include "shell/matrix_window.h"
 
 #include "core/engine_services.h"
 #include <unistd.h>
@@ -496,6 +498,25 @@ TEST_F(ObjectWindowTest, FilePrintAsksForThePrintOptionsFirst) {
     EXPECT_FALSE(errorPending());
     tableServices().runPrintSetup = savedSetup;
     tableServices().viewOutputText = windowtest::renderTestView;
+}
+
+} // namespace
+
+namespace {
+
+// A matrix makes a window of its own class, 66 digit widths wide (series
+// and group windows take 70).
+TEST_F(ObjectWindowTest, AMatrixMakesItsMatrixWindow) {
+    openWorkfile("W");
+    Matrix m(2, 3);
+    m.addRef();
+    TBaseWindow* window = m.makeWindow(nullptr);
+    ASSERT_NE(window, nullptr) << pendingErrorCode();
+    EXPECT_NE(dynamic_cast<TMatrixWindow*>(window), nullptr);
+    EXPECT_EQ(window->wantedWidth(), 66);
+    EXPECT_EQ(window->documentObject(), &m);
+    delete window;
+    m.dropRef();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <string>
@@ -101,6 +102,74 @@ TEST(HpTrend, LineIsItsOwnTrendAtTheWorkfileLimit) {
     for (int t = 0; t < n; ++t)
         worst = std::fmax(worst, std::fabs(y[std::size_t(t)] - (2.5 + 1e-6 * t)));
     EXPECT_LT(worst, 1e-6);
+}
+
+// The factor keeps only the columns before its recursion settles and the
+// last two; its trend must equal, bit for bit, the plain recursion that
+// keeps every column: L D L' column by column from the band, then the two
+// substitutions.
+std::vector<double> plainRecursion(std::vector<double> y, double lambda) {
+    const int n = int(y.size());
+    std::vector<double> band, l1(y.size()), l2(y.size()), d(y.size());
+    hpFillBandMatrix(n, lambda, band);
+    for (int j = 0; j < n; ++j) {
+        const double* column = band.data() + 3 * j;
+        double pivot = column[2], a2 = 0, a1 = 0;
+        if (j >= 2) {
+            a2 = column[0] / d[j - 2];
+            pivot -= a2 * a2 * d[j - 2];
+        }
+        if (j >= 1) {
+            double b = column[1];
+            if (j >= 2) b -= a2 * l1[j - 1] * d[j - 2];
+            a1 = b / d[j - 1];
+            pivot -= a1 * a1 * d[j - 1];
+        }
+        l2[j] = a2;
+        l1[j] = a1;
+        d[j] = pivot;
+        if (j >= 1) y[j] -= a1 * y[j - 1];
+        if (j >= 2) y[j] -= a2 * y[j - 2];
+    }
+    y[n - 1] /= d[n - 1];
+    for (int j = n - 2; j >= 0; --j) {
+        y[j] = y[j] / d[j] - l1[j + 1] * y[j + 1];
+        if (j + 2 < n) y[j] -= l2[j + 2] * y[j + 2];
+    }
+    return y;
+}
+
+TEST(HpBandFactor, SettledFactorEqualsThePlainRecursionBitForBit) {
+    struct Case {
+        int n;
+        double lambda;
+    } cases[] = {{4, 1600},   {5, 1600},   {9, 100},     {10, 0},      {11, 1},
+                 {12, 100},   {50, 14400}, {3000, 1600}, {20000, 1e9}, {20001, 6.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.lambda));
+        std::vector<double> y(static_cast<std::size_t>(c.n));
+        std::uint64_t seed = 11;
+        for (int t = 0; t < c.n; ++t) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            y[std::size_t(t)] = 0.01 * t + double(seed >> 11) / double(1ull << 53);
+        }
+        const std::vector<double> expected = plainRecursion(y, c.lambda);
+        HpBandFactor factor;
+        ASSERT_TRUE(factor.factor(c.n, c.lambda));
+        factor.solve(y.data());
+        for (int t = 0; t < c.n; ++t)
+            ASSERT_EQ(y[std::size_t(t)], expected[std::size_t(t)]) << t;
+    }
+}
+
+// At the workfile's limit the settled factor keeps a few hundred columns
+// for the quarterly parameter, not four million.
+TEST(HpBandFactor, KeepsFewColumnsOnceSettled) {
+    HpBandFactor factor;
+    ASSERT_TRUE(factor.factor(4000000, 1600));
+    EXPECT_LT(factor.keptColumns(), 10000);
+    HpBandFactor negative;
+    EXPECT_FALSE(negative.factor(100, -1));
 }
 
 TEST(HpLambda, DefaultsByFrequency) {
