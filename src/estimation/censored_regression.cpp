@@ -188,6 +188,7 @@ void EqHandler::prepareCensored() {
         raiseError(err::IllegalErrorDistribution);
         return;
     }
+    if (equation->hasEstimates) return;
     const vstring* old = equation->estimationSpec();
     const std::string oldText = old != nullptr ? old->text() : "";
     const std::size_t equals = oldText.find('=');
@@ -772,10 +773,9 @@ void EqHandler::censoredStatistics() {
     if (errorPending()) return;
     const double ll = censoredLogLikelihood();
     if (errorPending()) return;
-    if (indicatorLimits) {
-        setStatusLineText("RESID contains the generalized residuals");
-        presetSSR = !isNA(ssr) && ssr > 0 ? ssr : 1e-300;
-    }
+    if (indicatorLimits) setStatusLineText("RESID contains the generalized residuals");
+    // The statistics of the residuals in RESID (the scale is no regressor).
+    presetSSR = !isNA(ssr) && ssr > 0 ? ssr : 1e-300;
     computeFitStatistics();
     presetSSR = 0.0;
     if (errorPending()) return;

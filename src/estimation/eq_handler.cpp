@@ -248,7 +248,25 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         // The scale of a censored model's error follows the regressors.
         if (familyCode == MethodCode::CensoredFamily && !listTerms.empty())
             parts.varianceLabels.push_back("SCALE:");
+        // An estimated ordered or censored equation keeps the texts its data
+        // made (the limit points' labels, the probability or expected-value
+        // representation) while a later handler parses it again.
+        const bool dataTexts = (familyCode == MethodCode::OrderedFamily ||
+                                familyCode == MethodCode::CensoredFamily) &&
+                               equation->hasEstimates && equation->coefficientNames != nullptr &&
+                               equation->estimationSpec() != nullptr;
+        const vstring keptNames = dataTexts ? *equation->coefficientNames : vstring();
+        const vstring keptSpec = dataTexts ? *equation->estimationSpec() : vstring();
+        const bool keptExtra = dataTexts && equation->varianceCoefficientNames != nullptr;
+        const vstring keptExtraNames = keptExtra ? *equation->varianceCoefficientNames : vstring();
         storeListRepresentations(parts);
+        if (dataTexts && listTextsStored && !errorPending()) {
+            equation->coefficientNames = std::make_unique<vstring>(keptNames);
+            if (keptExtra)
+                equation->varianceCoefficientNames = std::make_unique<vstring>(keptExtraNames);
+            equation->setEstimationSpec(keptSpec);
+            equation->setRepresentationSpecToEstimationSpec();
+        }
         if (familyCode == MethodCode::OrderedFamily && listTerms.size() == 1)
             explicitText = vstring((regressors + " = 0").c_str());
         else

@@ -516,8 +516,9 @@ double EqHandler::limitedResiduals(double* out, int kind) {
     if (errorPending()) return NA;
     if (familyCode == MethodCode::CensoredFamily) return censoredResiduals(out, kind);
     if (familyCode == MethodCode::OrderedFamily) {
-        // Only the generalized residuals belong to an ordered model.
-        if (kind != 2) {
+        // The residuals of an ordered model are its generalized ones; it
+        // has no standardized kind.
+        if (kind == 1) {
             raiseError(err::NotAvailableForMethod);
             return NA;
         }

@@ -222,12 +222,13 @@ void EqHandler::prepareOrdered() {
         equation->meanCoefficientNames = std::make_unique<vstring>("");
 
     // The representation: the index, then the probability of each
-    // category.
+    // category (an estimated equation has it already).
     const char* g = distributionText(methodCode);
     if (g == nullptr) {
         raiseError(err::IllegalErrorDistribution);
         return;
     }
+    if (equation->hasEstimates) return;
     const vstring* old = equation->estimationSpec();
     const std::string oldText = old != nullptr ? old->text() : "";
     const std::size_t equals = oldText.find('=');

@@ -9,8 +9,9 @@
 # distribution); censored and truncated models maximise their likelihood
 # with scipy.optimize to a gradient below 1e-10. Standard errors are the
 # inverse of minus the Hessian (Richardson-extrapolated differences of the
-# log likelihood) or, for B, of the outer product of the per-observation
-# scores (central differences). Run offline with /usr/bin/python3 (numpy,
+# log likelihood), for B the inverse of the outer product of the
+# per-observation scores (central differences), for H the sandwich of the
+# two. Run offline with /usr/bin/python3 (numpy,
 # scipy, statsmodels); the tests never run it.
 import os
 import numpy as np
@@ -113,7 +114,7 @@ def ordered_obs(y, cdf):
     return f, J
 
 
-def ordered_fit(eq, y, distr, code, opg=False):
+def ordered_fit(eq, y, distr, code, opg=False, qml=False):
     fobs, J = ordered_obs(y, cdfs[code])
     m = OrderedModel(y, Xo, distr=distr)
     r = m.fit(method="bfgs", maxiter=5000, gtol=1e-12, disp=0)
@@ -127,9 +128,13 @@ def ordered_fit(eq, y, distr, code, opg=False):
     if opg:
         S = scores(fobs, p)
         record(eq + "b", p, np.sqrt(np.diag(np.linalg.inv(S.T @ S))), fobs(p).sum())
+    if qml:
+        S = scores(fobs, p)
+        A = np.linalg.inv(-H)
+        record(eq + "h", p, np.sqrt(np.diag(A @ (S.T @ S) @ A)), fobs(p).sum())
 
 
-ordered_fit("eqoprobit", y3, "probit", "n", opg=True)
+ordered_fit("eqoprobit", y3, "probit", "n", qml=True)
 ordered_fit("eqologit", y4, "logit", "l")
 ordered_fit("eqoextreme", y3, stats.gumbel_l, "x")
 
@@ -190,7 +195,7 @@ censored_fit("eqtrunc", yc, stats.norm, 0.0, None, truncated=True, rows=yc > 0)
 
 commands = [
     ("eqoprobit", "ordered(c=1e-13) y3 c x1 x2"),
-    ("eqoprobitb", "ordered(b,c=1e-13,m=1000) y3 x1 x2"),
+    ("eqoprobith", "ordered(h,c=1e-13) y3 x1 x2"),
     ("eqologit", "ordered(d=l,c=1e-13) y4 x1 x2"),
     ("eqoextreme", "ordered(d=x,c=1e-13) y3 x1 x2"),
     ("eqtobit", "censored(c=1e-13) yc c x1 x2"),
@@ -211,7 +216,7 @@ lines = [
     "' estimation/ordered_censored_reference.py writes this program): a failure",
     "' is counted when an estimate, standard error or log likelihood is not",
     "' within 1e-7 of the reference (relative when above 1). B: the inverse",
-    "' outer product of the scores.",
+    "' outer product of the scores; H: the QML sandwich.",
     "create u 1 200",
 ]
 body = (fill("x1", x1, "%.6f") + fill("x2", x2, "%.6f") + fill("y3", y3, "%d") +
