@@ -7,8 +7,9 @@ x.fill 0.3, 1.2, -0.4, 0.8, 0.1, 2.0, -1.1, 0.2, 0.5, -0.3, 1.5, 0.9
 equation o1.ordered y c x
 show o1
 show o1.spec
+' Without a name the default name is made unique.
 o1.makelimits
-show limits
+show limits01
 o1.makelimits(v) vl
 show vl
 o1.makelimits(q)
@@ -16,8 +17,12 @@ o1.predict
 o1.depfreq
 o1.makeresid(g) rg
 show rg
-' Only the generalized residuals belong to an ordered model.
+' The residuals of an ordered model are its generalized ones; it has no
+' standardized kind.
 o1.makeresid r0
+scalar same0 = @max(@abs(r0 - rg)) = 0
+show same0
+o1.makeresid(s) r00
 ' Without regressors: limit points Q(4/12) and Q(8/12), the log
 ' likelihood 12 log(1/3), and no restricted log likelihood.
 equation o0.ordered y
@@ -70,18 +75,22 @@ scalar n3 = c3.@regobs
 show n3
 ' Indicators: 1 censors at the observation's own value; RESID holds the
 ' generalized residuals; ordinary and standardized residuals give 615.
-series d = yc = 0
-equation c4.censored(l=d,i) yc c x
+series dl = yc = 0
+equation c4.censored(l=dl,i) yc c x
 show c4
+' Indicators of the observations at 0 make the model censored at 0.
+scalar same4 = @abs(c4.@logl - c1.@logl) < 1e-9 and @abs(c4.@coefs(2) - c1.@coefs(2)) < 1e-7
+show same4
 c4.makeresid r4
 c4.makeresid(s) r5
 ' I and T together, truncation, a right limit series.
-equation c5.censored(l=d,i,t) yc c x
+equation c5.censored(l=dl,i,t) yc c x
 equation c6.censored(t) yc c x
 show c6
 c6.means
 series top = 2.2
-equation c7.censored(l=0,r=top,d=l) yc c x
+series yr = (yc > 2.2)*2.2 + (yc <= 2.2)*yc
+equation c7.censored(l=0,r=top,d=l) yr c x
 show c7
 c7.means
 ' The limits' errors carry the observation: a value below the left limit
@@ -91,7 +100,7 @@ equation c8.censored(l=0.5) yc c x
 equation c9.censored(l=1,r=1) yc c x
 series one = 1
 equation c10.censored(l=one,r=one,i) yc c x
-series two = 2*d
+series two = 2*dl
 equation c11.censored(l=two,i) yc c x
 ' MEANS of a censored model only.
 o1.means
