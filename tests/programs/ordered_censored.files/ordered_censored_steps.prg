@@ -104,3 +104,8 @@ series two = 2*dl
 equation c11.censored(l=two,i) yc c x
 ' MEANS of a censored model only.
 o1.means
+' 800 categories and one regressor are more than 750 coefficients.
+create u 1 800
+series big = @trend
+series xb = @trend / 7
+equation ob.ordered big xb
