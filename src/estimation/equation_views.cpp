@@ -696,10 +696,6 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 154: {
         // MAKELIMITS: the option V asks for the covariance of the limit
         // points.
-        if (familyCode != MethodCode::OrderedFamily) {
-            raiseError(err::NotAvailableForMethod);
-            return 0;
-        }
         if (!hasEstimates) {
             raiseError(err::EquationEstimatesNotValid);
             return 0;
