@@ -43,6 +43,8 @@ constexpr double NoLimit = DBL_MAX;
 constexpr double FailureValue = -DBL_MAX;
 constexpr double LogisticScale = 0.55132889542; // sqrt(3) / pi
 constexpr int MostWidenings = 100;
+// Below this logarithm a density is 0 in doubles.
+constexpr double LogSmallestDensity = -745.13321910194122;
 
 // The data of a pass: regressors, coefficients, scale, limits and classes.
 struct CensoredData {
@@ -114,6 +116,19 @@ double contribution(const CensoredData& d, int t, double xb) {
     default:
         return Dist::pdf((d.y[t] - xb) / d.s) / d.s;
     }
+}
+
+// The logarithm of that likelihood; NA where the likelihood is not above 0
+// (an uncensored observation's density is taken in logarithms, and fails
+// where the density itself would be 0).
+template <class Dist>
+double logContribution(const CensoredData& d, int t, double xb, double logScale) {
+    if (d.cls[t] == 1) {
+        const double l = Dist::logPdf((d.y[t] - xb) / d.s);
+        return isNA(l) || !(l > LogSmallestDensity) ? NA : l - logScale;
+    }
+    const double c = contribution<Dist>(d, t, xb);
+    return isNA(c) || !(c > 0) ? NA : std::log(c);
 }
 
 // The probability of the open interval between the limits.
@@ -345,18 +360,19 @@ double EqHandler::censoredLogLikelihood() {
         int failed = -1;
     };
     double* index = indexValues.data();
+    const double logScale = std::log(d.s);
     const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
         using Dist = decltype(dist);
         return limited::chunkedPass(sampleRuns, Partial{}, [&](Partial& q, int lo, int hi) {
             for (int t = lo; t <= hi && q.failed < 0; ++t) {
                 const double xb = d.index(t);
                 index[t] = xb;
-                const double c = contribution<Dist>(d, t, xb);
-                if (isNA(c) || !(c > 0)) {
+                const double c = logContribution<Dist>(d, t, xb, logScale);
+                if (isNA(c)) {
                     q.failed = t;
                     break;
                 }
-                q.sum += std::log(c);
+                q.sum += c;
                 if (d.truncated) {
                     const double p = intervalProbability<Dist>(d, t, xb);
                     if (isNA(p) || !(p > 0)) {
@@ -407,7 +423,13 @@ void EqHandler::censoredInformation(TriangularMatrix& m, int useHessian) {
         return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
             double* g = q.gradient.data();
             double* h = q.block.data();
-            for (int t = lo; t <= hi && q.failed < 0; ++t) {
+            // The observations' weights a block at a time, then the block's
+            // cross products column by column (runs over observations).
+            constexpr int Block = 256;
+            double wxxs[Block], wxss[Block], gbs[Block];
+            for (int from = lo; from <= hi && q.failed < 0; from += Block) {
+            const int to = std::min(hi, from + Block - 1);
+            for (int t = from; t <= to && q.failed < 0; ++t) {
                 const double xb = d.index(t);
                 double z, lambda, kappa, u = 0.0;
                 switch (d.cls[t]) {
@@ -481,17 +503,32 @@ void EqHandler::censoredInformation(TriangularMatrix& m, int useHessian) {
                     wss = gs * gs;
                 }
                 q.count += 1;
-                for (int i = 0; i < r; ++i) {
-                    const double xi = d.x[static_cast<std::size_t>(i)][t];
-                    g[i] += xi * gb;
-                    double* column = h + static_cast<std::size_t>(i) * k;
-                    const double wi = wxx * xi;
-                    for (int i2 = i; i2 < r; ++i2)
-                        column[i2] += wi * d.x[static_cast<std::size_t>(i2)][t];
-                    column[r] += xi * wxs;
-                }
+                wxxs[t - from] = wxx;
+                wxss[t - from] = wxs;
+                gbs[t - from] = gb;
                 g[r] += gs;
                 h[static_cast<std::size_t>(r) * k + r] += wss;
+            }
+            if (q.failed >= 0) break;
+            const int n = to - from + 1;
+            for (int i = 0; i < r; ++i) {
+                const double* xi = d.x[static_cast<std::size_t>(i)] + from;
+                double* column = h + static_cast<std::size_t>(i) * k;
+                double sg = 0.0, sxs = 0.0;
+                for (int j = 0; j < n; ++j) {
+                    sg += xi[j] * gbs[j];
+                    sxs += xi[j] * wxss[j];
+                }
+                g[i] += sg;
+                column[r] += sxs;
+                for (int i2 = i; i2 < r; ++i2) {
+                    const double* x2 = d.x[static_cast<std::size_t>(i2)] + from;
+                    double sum = 0.0;
+                    for (int j = 0; j < n; ++j)
+                        sum += xi[j] * x2[j] * wxxs[j];
+                    column[i2] += sum;
+                }
+            }
             }
         });
     });

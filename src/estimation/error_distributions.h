@@ -3,7 +3,7 @@
 // Each is a set of static functions the likelihood passes are templated on
 // (no call through a pointer per observation): the distribution function,
 // its upper tail, the density, the density's first derivative, the ratios
-// f'/f and f''/f in closed form (so an uncensored observation far in a tail
+// f'/f and f''/f in closed form, the log density (so an uncensored observation far in a tail
 // keeps its score), the quantile, and the partial moments
 // M1(z) = integral of t f(t) and M2(z) = integral of t^2 f(t) over
 // (-infinity, z], with their values over the whole line.
@@ -25,6 +25,7 @@ struct NormalError {
     static double cdf(double z) { return normalCdf(z); }
     static double sf(double z) { return normalUpperTail(z); }
     static double pdf(double z) { return normalDensity(z); }
+    static double logPdf(double z) { return -0.5 * z * z - 0.91893853320467274178; }
     static double slope(double z) { return normalDensityDeriv(z); }
     static double slopeRatio(double z) { return -z; }
     static double curvatureRatio(double z) { return z * z - 1; }
@@ -40,6 +41,10 @@ struct LogisticError {
     static double cdf(double z) { return logisticCdf(z); }
     static double sf(double z) { return logisticUpperTail(z); }
     static double pdf(double z) { return logisticDensity(z); }
+    static double logPdf(double z) {
+        const double a = std::fabs(z);
+        return -a - 2 * std::log1p(std::exp(-a));
+    }
     static double slope(double z) { return logisticDensityDeriv(z); }
     static double slopeRatio(double z) { return 1 - 2 * logisticCdf(z); }
     static double curvatureRatio(double z) {
@@ -76,6 +81,7 @@ struct ExtremeError {
     static double cdf(double z) { return extremeValueCdf(z); }
     static double sf(double z) { return expNegExp(z); }
     static double pdf(double z) { return extremeValueDensity(z); }
+    static double logPdf(double z) { return z - std::exp(z); }
     static double slope(double z) { return extremeValueDensityDeriv(z); }
     static double slopeRatio(double z) { return 1 - std::exp(z); }
     static double curvatureRatio(double z) {

@@ -99,7 +99,11 @@ void checkPartialMoments(double lowest, double highest) {
                 1e-8);
     EXPECT_NEAR(Dist::FullSecondMoment,
                 simpson([](double t) { return t * t * Dist::pdf(t); }, lowest, highest), 1e-7);
-    // The ratios f'/f and f''/f of the closed forms, against the density.
+    // The ratios f'/f and f''/f and the log density of the closed forms,
+    // against the density.
+    for (double z : {-8.0, -1.5, 0.3, 1.1, 3.0}) {
+        EXPECT_NEAR(Dist::logPdf(z), std::log(Dist::pdf(z)), 1e-11 * (1 + std::fabs(z * z))) << z;
+    }
     for (double z : {-1.5, 0.3, 1.1}) {
         const double h = 1e-4;
         const double f = Dist::pdf(z);
