@@ -109,11 +109,6 @@ nobject* Equation::dependentFrequencyView() {
         raiseError(err::NotAvailableForMethod);
         return nullptr;
     }
-    if (familyCode == MethodCode::OrderedFamily) {
-        // Ordered models are not estimated by this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
     PreparedHandler prepared(*this);
     if (prepared.handler == nullptr) return nullptr;
     const EqHandler& h = *prepared.handler;

@@ -221,6 +221,10 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
                 if (errorPending()) return;
                 continue;
             }
+            // Ordered models have no constant: the limit points take its place.
+            if (!listTerms.empty() && familyCode == MethodCode::OrderedFamily &&
+                upperText(word.c_str()) == "C")
+                continue;
             if (!listTerms.empty() && upperText(word.c_str()) != "C" && readsCoefficients(word)) {
                 raiseErrorArgs(err::ListContainsCoefficients, vstring(),
                                vstring(upperText(word.c_str()).c_str()));
@@ -241,8 +245,32 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         // The negative binomial's log dispersion follows the regressors.
         if (methodCode == MethodCode::CountNegBinomial && !listTerms.empty())
             parts.varianceLabels.push_back("SHAPE:");
+        // The scale of a censored model's error follows the regressors.
+        if (familyCode == MethodCode::CensoredFamily && !listTerms.empty())
+            parts.varianceLabels.push_back("SCALE:");
+        // An estimated ordered or censored equation keeps the texts its data
+        // made (the limit points' labels, the probability or expected-value
+        // representation) while a later handler parses it again.
+        const bool dataTexts = (familyCode == MethodCode::OrderedFamily ||
+                                familyCode == MethodCode::CensoredFamily) &&
+                               equation->hasEstimates && equation->coefficientNames != nullptr &&
+                               equation->estimationSpec() != nullptr;
+        const vstring keptNames = dataTexts ? *equation->coefficientNames : vstring();
+        const vstring keptSpec = dataTexts ? *equation->estimationSpec() : vstring();
+        const bool keptExtra = dataTexts && equation->varianceCoefficientNames != nullptr;
+        const vstring keptExtraNames = keptExtra ? *equation->varianceCoefficientNames : vstring();
         storeListRepresentations(parts);
-        explicitText = explicitFormOfList(vstring(regressors.c_str()), inMean ? 2 : 1);
+        if (dataTexts && listTextsStored && !errorPending()) {
+            equation->coefficientNames = std::make_unique<vstring>(keptNames);
+            if (keptExtra)
+                equation->varianceCoefficientNames = std::make_unique<vstring>(keptExtraNames);
+            equation->setEstimationSpec(keptSpec);
+            equation->setRepresentationSpecToEstimationSpec();
+        }
+        if (familyCode == MethodCode::OrderedFamily && listTerms.size() == 1)
+            explicitText = vstring((regressors + " = 0").c_str());
+        else
+            explicitText = explicitFormOfList(vstring(regressors.c_str()), inMean ? 2 : 1);
     } else {
         explicitText = spec;
     }
@@ -340,8 +368,11 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         coefCount = static_cast<int>(coefficients.size());
         parameterCount = coefCount;
     }
-    if (methodCode == MethodCode::CountNegBinomial && isListSpec) {
-        // The shape coefficient: the next element of the coefficient vector.
+    if ((methodCode == MethodCode::CountNegBinomial ||
+         familyCode == MethodCode::CensoredFamily) &&
+        isListSpec) {
+        // The shape (or scale) coefficient: the next element of the
+        // coefficient vector.
         nobject* vector = coefficients.empty() ? nullptr : coefficients[0].object;
         if (vector == nullptr || vector->typeCode() != TypeCoef) {
             raiseError(err::NoCoefficientsSpecified);

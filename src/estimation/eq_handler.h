@@ -446,6 +446,67 @@ class EqHandler : public BaseHandler {
     // The constant "C" is a regressor.
     bool hasConstantRegressor() const;
 
+    // ---- ordered choice (ordered_choice.cpp) ----
+    // After the sample is made: the categories of the dependent, the limit
+    // points as coefficients after the regression coefficients (error 631
+    // above 750 together), their labels and the representation with the
+    // category probabilities. Runs once per handler.
+    void prepareOrdered();
+    void estimateOrdered();
+    void orderedStartValues();
+    // The log likelihood at the current coefficients (the index and the
+    // probability of the observed category into the work arrays); the
+    // failure value -1.797...e308 for limit points not ascending, NA with
+    // error 612 for a probability not above 0.
+    double orderedLogLikelihood();
+    void orderedInformation(TriangularMatrix& m, int useHessian);
+    // The generalized residuals (f(z_u) - f(z_l)) / P into out (indexed by
+    // observation) after a likelihood pass; their sum of squares.
+    double orderedGeneralizedResiduals(double* out);
+    void orderedStatistics();
+    // Column j per category: row 0 the sum of predicted probabilities, row 1
+    // the number of observations whose highest probability is in j (ties to
+    // the lower category). Two rows of categoryCount columns, row-major.
+    std::vector<double> orderedPredictionCounts();
+    // The probability of category j (0-based) at index xb.
+    double orderedProbability(int j, double xb) const;
+    // The number of regression coefficients (the limit points follow).
+    int orderedRegressorCount = 0;
+    // The 0-based category of each observation of the sample (by
+    // observation; -1 outside the sample).
+    std::vector<int> orderedCategory;
+    bool orderedPrepared = false;
+
+    // ---- censored and truncated regression (censored_regression.cpp) ----
+    void prepareCensored();
+    void checkCensoringLimits();
+    void estimateCensored();
+    void reportCensoring();
+    void censoredStartValues();
+    // The log likelihood; -1.797...e308 for a scale not above 0; NA with
+    // error 612 for a contribution not above 0.
+    double censoredLogLikelihood();
+    void censoredInformation(TriangularMatrix& m, int useHessian);
+    // Residuals of the kind (0 ordinary, 1 standardized, 2 generalized) into
+    // out (indexed by observation); their sum of squares. 615 for kinds 0
+    // and 1 with indicator limits.
+    double censoredResiduals(double* out, int kind);
+    void censoredStatistics();
+    // Eight columns (left, inside, right, all; then their standard
+    // deviations), row 0 the counts, row m + 1 member m of the list.
+    Matrix* censoringClassStatistics(int countsOnly);
+    int indicatorLimits = 0;
+    int truncatedSample = 0;
+    vstring leftLimitText, rightLimitText;
+    // The limits by observation (empty when the side has none), and the
+    // class of each observation: 0 at or below the left limit, 2 at or above
+    // the right one, 1 between.
+    std::vector<double> leftLimits, rightLimits;
+    std::vector<signed char> censorClass;
+    // The conditional variance of y (standardized residuals).
+    std::vector<double> censoredVariance;
+    bool censoredPrepared = false;
+
     int categoryCount = 0;
     std::vector<double> categoryValues;
     std::vector<int> categoryCounts;

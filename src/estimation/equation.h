@@ -101,6 +101,15 @@ class Equation : public nobject {
     // TESTFIT: the Andrews and Hosmer-Lemeshow tests over quantile or
     // distinct-value cells of the fitted probability or of a series (S=).
     nobject* goodnessOfFitView(const vstring* options);
+    // The views and procedures of ordered and censored equations
+    // (ordered_censored_views.cpp): MAKELIMITS (kind 0 the limit points as a
+    // coefficient vector, default name "Limits"; kind 1 their covariance as
+    // a symmetric matrix, "vLimits"; error 600 for another kind), the
+    // prediction table of an ordered model and the MEANS view of a
+    // censored one (error 77 for another family).
+    void makeLimits(const vstring& name, int kind);
+    nobject* orderedPredictionTable();
+    nobject* censoredMeansView();
     // The residual graph in its mode (ResidGraph: 0 with actual and fitted
     // values, 1 residuals only, 2 standardized), from the graph layer.
     nobject* residualGraphView(int mode);

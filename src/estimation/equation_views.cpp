@@ -19,6 +19,7 @@
 #include "core/na.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
@@ -290,7 +291,8 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
     // Binary and count models: the residuals of their likelihood (the
     // standardized ones are the Pearson residuals).
     const bool limited =
-        eq.familyCode == MethodCode::BinaryFamily || eq.familyCode == MethodCode::CountFamily;
+        eq.familyCode == MethodCode::BinaryFamily || eq.familyCode == MethodCode::CountFamily ||
+        eq.familyCode == MethodCode::OrderedFamily || eq.familyCode == MethodCode::CensoredFamily;
     std::vector<double> limitedResiduals;
     if (limited && !errorPending() && eq.handler != nullptr)
         eq.handler->limitedResidualsAt(limitedResiduals, standardized ? 1 : 0);
@@ -466,18 +468,14 @@ nobject* Equation::makeView(int n, int report) {
     case 24:
         if (familyCode == MethodCode::BinaryFamily)
             view = binaryRegressorStatsView();
-        else if (familyCode != MethodCode::CensoredFamily)
-            raiseError(err::NotAvailableForMethod);
         else
-            raiseError(err::NotYetImplemented);
+            view = censoredMeansView();
         break;
     case 27:
         if (familyCode == MethodCode::BinaryFamily)
             view = expectationPredictionView(nullptr);
-        else if (familyCode != MethodCode::OrderedFamily)
-            raiseError(err::NotAvailableForMethod);
         else
-            raiseError(err::NotYetImplemented);
+            view = orderedPredictionTable();
         break;
     case 28:
         view = dependentFrequencyView();
@@ -611,7 +609,8 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     case 29: {
         // PREDICT: the expectation-prediction table for the cutoff option.
         if (withoutEstimates()) return 0;
-        nobject* view = expectationPredictionView(options);
+        nobject* view = familyCode == MethodCode::OrderedFamily ? orderedPredictionTable()
+                                                                : expectationPredictionView(options);
         if (view != nullptr) setProcedureView(view);
         return 0;
     }
@@ -724,7 +723,23 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         makeRegressorGroup(arguments);
         code = -1;
         return 0;
-    case 154:
+    case 154: {
+        // MAKELIMITS: the option V asks for the covariance of the limit
+        // points.
+        if (!hasEstimates) {
+            raiseError(err::EquationEstimatesNotValid);
+            return 0;
+        }
+        int kind = 0;
+        for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+            vstring word(options[i]);
+            trimTextBlanks(word);
+            if (word.empty()) continue;
+            kind = upperCased(word.text()) == "V" ? 1 : 2;
+        }
+        makeLimits(arguments, kind);
+        return 0;
+    }
     case 156:
         if (!hasEstimates) {
             raiseError(err::EquationEstimatesNotValid);
@@ -789,7 +804,8 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     const int limitedKind = generalized ? 2 : standardized ? 1 : 0;
     const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
     const bool limitedFamily =
-        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily;
+        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily ||
+        familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily;
     if ((!leastSquares && !limitedFamily && !arch) || (standardized && weighted) ||
         (generalized && !limitedFamily)) {
         raiseError(err::NotYetImplemented);

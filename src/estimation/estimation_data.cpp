@@ -325,4 +325,9 @@ void EqHandler::prepareEstimation() {
             ++t;
         sampleRuns.emplace_back(start, t - 1);
     }
+    // The families whose data shape their coefficients.
+    if (familyCode == MethodCode::OrderedFamily)
+        prepareOrdered();
+    else if (familyCode == MethodCode::CensoredFamily)
+        prepareCensored();
 }

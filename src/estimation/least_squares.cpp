@@ -301,15 +301,12 @@ void EqHandler::estimate(series* given) {
         break;
     case MethodCode::CountFamily:
     case MethodCode::BinaryFamily:
+    case MethodCode::CensoredFamily:
+    case MethodCode::OrderedFamily:
         checkLimitedOptionWords();
         break;
     case MethodCode::Arch:
         break;
-    case MethodCode::CensoredFamily:
-    case MethodCode::OrderedFamily:
-        // Estimators of their own, not part of this build.
-        raiseError(err::NotYetImplemented);
-        return;
     default:
         raiseError(err::NotSupportedInVersion);
         return;
@@ -346,6 +343,10 @@ void EqHandler::estimate(series* given) {
         estimateBinary();
     else if (familyCode == MethodCode::CountFamily)
         estimateCount();
+    else if (familyCode == MethodCode::OrderedFamily)
+        estimateOrdered();
+    else if (familyCode == MethodCode::CensoredFamily)
+        estimateCensored();
     else if (arma != nullptr)
         estimateARMA();
     else if (familyCode == MethodCode::Gmm)

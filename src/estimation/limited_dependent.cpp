@@ -234,6 +234,10 @@ bool EqHandler::hasConstantRegressor() const {
 void EqHandler::checkLimitedOptionWords() {
     if (errorPending() || equation == nullptr) return;
     const bool count = familyCode == MethodCode::CountFamily;
+    const bool censored = familyCode == MethodCode::CensoredFamily;
+    // The covariance of the GLM variance factor belongs to binary and count
+    // models.
+    const bool glm = familyCode == MethodCode::CountFamily || familyCode == MethodCode::BinaryFamily;
     for (const vstring& option : equation->options) {
         const SplitOption w = splitOptionWord(option, true);
         if (w.name.empty() && !w.hasValue) continue;
@@ -241,10 +245,23 @@ void EqHandler::checkLimitedOptionWords() {
         if (w.hasValue) {
             const char letter = w.name.empty() ? '\0' : w.name[0];
             known = w.name == "D" || ((letter == 'M' || letter == 'C') && !w.value.empty()) ||
-                    (letter == 'S' && !isShowOptions(w.name)) || (count && w.name == "V");
+                    (letter == 'S' && !isShowOptions(w.name)) || (count && w.name == "V") ||
+                    (censored && (letter == 'L' || letter == 'R') && !w.value.empty());
         } else {
-            known = w.name == "B" || w.name == "R" || w.name == "H" || w.name == "G" ||
-                    w.name == "S" || w.name == "P" || w.name == "Q" || isShowOptions(w.name);
+            const char letter = w.name.empty() ? '\0' : w.name[0];
+            known = w.name == "B" || w.name == "R" || w.name == "H" || (glm && w.name == "G") ||
+                    w.name == "S" || w.name == "P" || w.name == "Q" ||
+                    (censored && (letter == 'I' || letter == 'T'));
+            if (isShowOptions(w.name)) {
+                // The settings messages of ordered and censored models are
+                // not built; binary and count models show theirs.
+                if (familyCode == MethodCode::OrderedFamily ||
+                    familyCode == MethodCode::CensoredFamily) {
+                    raiseError(err::NotYetImplemented);
+                    return;
+                }
+                known = true;
+            }
         }
         if (known) continue;
         vstring word(option);
@@ -256,7 +273,7 @@ void EqHandler::checkLimitedOptionWords() {
 
 void EqHandler::classifyDependent() {
     if (errorPending()) return;
-    if (coefCount == 0) {
+    if (coefCount == 0 && familyCode != MethodCode::OrderedFamily) {
         raiseError(err::NoCoefficientsSpecified);
         return;
     }
@@ -551,10 +568,23 @@ bool EqHandler::runLimitedOptimiser() {
 
 double EqHandler::limitedLogLikelihood() {
     fusedAt.clear();
-    return familyCode == MethodCode::BinaryFamily ? binaryLogLikelihood() : countLogLikelihood();
+    switch (familyCode) {
+    case MethodCode::BinaryFamily:
+        return binaryLogLikelihood();
+    case MethodCode::OrderedFamily:
+        return orderedLogLikelihood();
+    case MethodCode::CensoredFamily:
+        return censoredLogLikelihood();
+    default:
+        return countLogLikelihood();
+    }
 }
 
 double EqHandler::limitedLikelihoodAndInformation(int useHessian) {
+    // Ordered and censored models form their information in a pass of
+    // their own (limitedInformation).
+    if (familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily)
+        return limitedLogLikelihood();
     fusedAt.clear();
     const double value = familyCode == MethodCode::BinaryFamily
                              ? binaryPass(&fusedInformation, useHessian)
@@ -584,10 +614,20 @@ bool EqHandler::takeFusedInformation(TriangularMatrix& m, int useHessian) {
 }
 
 void EqHandler::limitedInformation(TriangularMatrix& m, int useHessian) {
-    if (familyCode == MethodCode::BinaryFamily)
+    switch (familyCode) {
+    case MethodCode::BinaryFamily:
         binaryInformation(m, useHessian);
-    else
+        break;
+    case MethodCode::OrderedFamily:
+        orderedInformation(m, useHessian);
+        break;
+    case MethodCode::CensoredFamily:
+        censoredInformation(m, useHessian);
+        break;
+    default:
         countInformation(m, useHessian);
+        break;
+    }
 }
 
 void EqHandler::chooseCovariance() {
@@ -643,6 +683,16 @@ void EqHandler::glmCovariance() {
 
 double EqHandler::limitedResiduals(double* out, int kind) {
     if (errorPending()) return NA;
+    if (familyCode == MethodCode::CensoredFamily) return censoredResiduals(out, kind);
+    if (familyCode == MethodCode::OrderedFamily) {
+        // The residuals of an ordered model are its generalized ones; it
+        // has no standardized kind.
+        if (kind == 1) {
+            raiseError(err::NotAvailableForMethod);
+            return NA;
+        }
+        return orderedGeneralizedResiduals(out);
+    }
     limitedLogLikelihood();
     if (errorPending() || residuals == nullptr) return NA;
     const bool binary = familyCode == MethodCode::BinaryFamily;
@@ -716,6 +766,8 @@ void EqHandler::prepareLimited() {
         prepareBinary();
     else if (familyCode == MethodCode::CountFamily)
         prepareCount();
+    // Ordered and censored models prepare with the sample
+    // (prepareEstimation).
 }
 
 bool EqHandler::limitedResidualsAt(std::vector<double>& out, int kind) {

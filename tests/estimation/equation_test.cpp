@@ -263,9 +263,11 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     giveEstimates(eq, 2.5);
     vstring options[EquationOptionCount];
     options[0] = "D=L";
+    // The family's code is no ordered method: its error distribution is
+    // refused (614).
     eq.runEstimationProc(MethodCode::OrderedFamily, vstring("Y C"), options, nullptr, nullptr,
                          nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalErrorDistribution);
     clearError();
     EXPECT_EQ(eq.methodCode, 1);
     EXPECT_STREQ(eq.specText.text(), "Y C X");
@@ -279,7 +281,7 @@ TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {
     Equation fresh;
     fresh.runEstimationProc(MethodCode::OrderedFamily, vstring("Y C"), options, nullptr, nullptr,
                             nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::IllegalErrorDistribution);
     clearError();
     EXPECT_EQ(fresh.methodCode, MethodCode::OrderedFamily);
     EXPECT_STREQ(fresh.specText.text(), "Y C");

@@ -1,0 +1,303 @@
+// ordered_censored_views.cpp - the views and procedures of ordered and censored equations: the
+// limit points as objects (MAKELIMITS), the prediction table of an ordered model (PREDICT) and
+// the regressors by censoring class (MEANS).
+//
+// Each builds a handler of its own for the equation's estimates, prepares
+// the data as the estimation did (the same sample, categories and limits),
+// reads what it needs at the estimated coefficients and releases the
+// handler before it returns.
+#include "estimation/equation.h"
+
+#include "core/engine_services.h"
+#include "core/labels.h"
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/session.h"
+#include "core/text_utils.h"
+#include "estimation/eq_handler.h"
+#include "estimation/estimation_output.h"
+#include "estimation/estimation_results.h"
+#include "estimation/method_codes.h"
+#include "numeric/matrix.h"
+#include "table/dense_table.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Left = 0;
+constexpr int Right = 2;
+constexpr int Centred = 4;
+
+void rule(Table& table, int& row) {
+    if (!table.checkIndexForWrite(0, row, 0)) return;
+    table.setRowLine(row);
+    ++row;
+}
+
+// The equation's handler with the data prepared and the coefficients at
+// the estimates until it goes.
+struct EstimatesHandler {
+    Equation& eq;
+    std::vector<CoefMember>* list = nullptr;
+    Vector* saved = nullptr;
+    EqHandler* handler = nullptr;
+    explicit EstimatesHandler(Equation& equation) : eq(equation) {
+        eq.newEstimator(1, 0, 1);
+        if (errorPending() || eq.handler == nullptr) return;
+        eq.handler->prepareEstimation();
+        eq.coefficientList(1, list, saved);
+        if (!errorPending()) handler = eq.handler;
+    }
+    ~EstimatesHandler() {
+        Equation::restoreCoefficientList(list, saved);
+        eq.releaseHandler();
+    }
+    EstimatesHandler(const EstimatesHandler&) = delete;
+    EstimatesHandler& operator=(const EstimatesHandler&) = delete;
+};
+
+DenseTable* finished(DenseTable* table) {
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+// The words of the regression terms up to a "*" or "@" word.
+std::vector<std::string> termWords(const Equation& eq) {
+    std::vector<std::string> out;
+    const vstring* names = eq.meanCoefficientNames.get();
+    if (names == nullptr) return out;
+    std::string word;
+    for (const char* p = names->text();; ++p) {
+        if (*p == '\0' || isTextBlank(*p)) {
+            if (word == "*" || word == "@") break;
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else {
+            word += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void Equation::makeLimits(const vstring& givenName, int kind) {
+    if (errorPending()) return;
+    if (familyCode != MethodCode::OrderedFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return;
+    }
+    if (kind != 0 && kind != 1) {
+        raiseError(err::InvalidObjectTypeForFunction);
+        return;
+    }
+    if (!hasEstimates || estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return;
+    }
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    int k = 0, first = 0;
+    {
+        EstimatesHandler prepared(*this);
+        if (prepared.handler == nullptr) return;
+        k = prepared.handler->coefCount;
+        first = prepared.handler->orderedRegressorCount;
+    }
+    if (errorPending()) return;
+    const int limits = k - first;
+    if (limits < 1 || k > estimates->length()) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const TriangularMatrix* v = estimates->covariance;
+    if (kind == 1 && (v == nullptr || v->columnCount() < k)) return;
+    vstring name(givenName);
+    trimTextBlanks(name);
+    if (name.empty()) {
+        vstring base(kind == 0 ? "Limits" : "vLimits");
+        name = wf->newUniqueName(base, nullptr);
+    }
+    nobject* existing = wf->findObject(name.text(), 0, false);
+    const int type = kind == 0 ? TypeCoef : TypeSym;
+    if (existing != nullptr && existing->typeCode() != type) {
+        raiseErrorArgs(err::ExistsWithDifferentType, name, vstring());
+        return;
+    }
+    BaseMatrix* target = nullptr;
+    if (existing != nullptr) {
+        target = static_cast<BaseMatrix*>(existing);
+        if (target->rowCount() != limits || target->columnCount() != (kind == 0 ? 1 : limits)) {
+            raiseError(err::MatrixSizeMismatch);
+            return;
+        }
+    } else if (kind == 0) {
+        target = new coefficient(name, limits, 1, 1);
+    } else {
+        auto* made = new TriangularMatrix(limits);
+        if (!errorPending() && !made->rename(name, 1, 1)) {
+            delete made;
+            return;
+        }
+        target = made;
+    }
+    if (errorPending()) return;
+    if (kind == 0) {
+        for (int j = 0; j < limits; ++j)
+            *target->cellAddress(0, j) = estimates->elements()[first + j];
+    } else {
+        for (int c = 0; c < limits; ++c)
+            for (int r = c; r < limits; ++r)
+                *target->cellAddress(c, r) = *v->cellAddress(first + c, first + r);
+    }
+    target->markModified();
+    std::string history = lowerCased(nameText()) + ".makelimits";
+    if (kind == 1) history += "(v)";
+    appendLabelHistory(*target, vstring(history.c_str()));
+    if (!programRunning() && windowServices().showObject != nullptr)
+        windowServices().showObject(*target, 1, 1);
+}
+
+nobject* Equation::orderedPredictionTable() {
+    if (errorPending()) return nullptr;
+    if (familyCode != MethodCode::OrderedFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (!hasEstimates || estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    EstimatesHandler prepared(*this);
+    if (prepared.handler == nullptr) return nullptr;
+    EqHandler& h = *prepared.handler;
+    const std::vector<double> counts = h.orderedPredictionCounts();
+    if (errorPending()) return nullptr;
+    const int J = h.categoryCount;
+    auto* table = new DenseTable(7, J + 12, 80, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, 50);
+    table->setColumnWidth(2, 130);
+    table->setColumnWidth(4, 130);
+    table->setColumnWidth(6, 20);
+    int row = 0;
+    writeOutputHeader(*this, *table, row);
+    table->setCellTextAlignedC(0, row++, "Prediction table for ordered dependent variable ", Left);
+    rule(*table, row);
+    table->setCellTextAlignedC(2, row, "Count of obs", Right);
+    table->setCellTextAlignedC(4, row++, "Sum of all  ", Right);
+    const char* heads[] = {"Value", "Count", "with Max Prob", "Error", "Probabilities", "Error"};
+    for (int c = 0; c < 6; ++c)
+        table->setCellTextAlignedC(c, row, heads[c], Right);
+    ++row;
+    rule(*table, row);
+    for (int j = 0; j < J; ++j) {
+        const double observed = h.categoryCounts[static_cast<std::size_t>(j)];
+        const double sum = counts[static_cast<std::size_t>(j)];
+        const double best = counts[static_cast<std::size_t>(J + j)];
+        table->setCellNumberAligned(0, row, h.categoryValues[static_cast<std::size_t>(j)], 7, Right);
+        table->setCellNumberAligned(1, row, observed, 7, Right);
+        table->setCellNumberAligned(2, row, best, 7, Right);
+        table->setCellNumberAligned(3, row, observed - best, 7, Right);
+        table->setCellNumberAligned(4, row, sum, 7.3, Right);
+        table->setCellNumberAligned(5, row, observed - sum, 7.3, Right);
+        ++row;
+    }
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
+
+nobject* Equation::censoredMeansView() {
+    if (errorPending()) return nullptr;
+    if (familyCode != MethodCode::CensoredFamily) {
+        raiseError(err::NotAvailableForMethod);
+        return nullptr;
+    }
+    if (!hasEstimates || estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return nullptr;
+    }
+    EstimatesHandler prepared(*this);
+    if (prepared.handler == nullptr) return nullptr;
+    EqHandler& h = *prepared.handler;
+    std::unique_ptr<Matrix> stats(h.censoringClassStatistics(0));
+    if (errorPending() || stats == nullptr) return nullptr;
+    const int members = static_cast<int>(h.variables.size());
+    const double cL = *stats->cellAddress(0, 0);
+    const double cU = *stats->cellAddress(1, 0);
+    const double cR = *stats->cellAddress(2, 0);
+    const int a = (cR > 0 ? 1 : 0) + (cL > 0 ? 1 : 0);
+    auto* table = new DenseTable(a + 3, 2 * members + 20, 130 - 10 * a, 0);
+    if (errorPending()) return finished(table);
+    table->setColumnWidth(0, a < 2 ? 200 : 170);
+    int row = 0;
+    writeOutputHeader(*this, *table, row);
+    table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
+    rule(*table, row);
+    // The classes present, in order, and their headings.
+    std::vector<int> classes;
+    std::vector<std::string> heads{"Variable"};
+    if (cL > 0) {
+        classes.push_back(0);
+        if (!h.truncatedSample) heads.emplace_back("Dep=L");
+    }
+    if (cU != 0) {
+        classes.push_back(1);
+        heads.push_back(std::string(cL > 0 ? "L<" : "") + "Dep" + (cR > 0 ? "<R" : ""));
+    }
+    if (cR > 0) {
+        classes.push_back(2);
+        if (!h.truncatedSample) heads.emplace_back("Dep=R");
+    }
+    classes.push_back(3);
+    heads.emplace_back("All");
+    std::vector<std::string> labels;
+    labels.emplace_back(dependentText != nullptr ? dependentText->text() : "");
+    for (const std::string& w : termWords(*this))
+        labels.push_back(w);
+    auto block = [&](const char* title, int offset) {
+        table->setCellTextAlignedC(a == 0 ? 1 : 2, row++, title, Centred);
+        for (std::size_t c = 0; c < heads.size(); ++c)
+            table->setCellTextAlignedC(static_cast<int>(c), row, heads[c].c_str(), Centred);
+        ++row;
+        rule(*table, row);
+        for (int m = 0; m < members && m < static_cast<int>(labels.size()); ++m) {
+            vstring label(labels[static_cast<std::size_t>(m)].c_str());
+            label.toOutputCase();
+            table->setCellTextAligned(0, row, label, Centred);
+            for (std::size_t c = 0; c < classes.size(); ++c)
+                table->setCellNumberAligned(static_cast<int>(c) + 1, row,
+                                            *stats->cellAddress(offset + classes[c], m + 1), -9,
+                                            Centred);
+            ++row;
+        }
+    };
+    block("Mean", 0);
+    rule(*table, row);
+    block("Standard Deviation", 4);
+    rule(*table, row);
+    table->setCellTextAlignedC(0, row, "Observations", Centred);
+    for (std::size_t c = 0; c < classes.size(); ++c)
+        table->setCellNumberAligned(static_cast<int>(c) + 1, row,
+                                    *stats->cellAddress(classes[c], 0), 9.0, Centred);
+    ++row;
+    rule(*table, row);
+    table->hideRowsFrom(row);
+    return finished(table);
+}
