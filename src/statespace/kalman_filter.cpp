@@ -328,8 +328,7 @@ void kalman_filter::setInitialState(const Vector& mean, const TriangularMatrix& 
                 const std::string detail = "in initial state covariance element (" +
                                            std::to_string(i + 1) + "," + std::to_string(j + 1) +
                                            ")";
-                raiseErrorArgs(err::MissingOrNegativeVariance, vstring(),
-                               vstring(detail.c_str()));
+                raiseErrorArgs(err::MissingOrNegativeVariance, vstring(), vstring(detail.c_str()));
                 break;
             }
         }
@@ -714,15 +713,27 @@ double kalman_filter::logLikelihoodAt(int t, int useStored, bool& failed) {
 int kalman_filter::rowWidth(std::uint32_t bit) const {
     const int m = m_, p = p_;
     switch (bit) {
-    case 0x1: case 0x4: case 0x8: case 0x40: case 0x80: case 0x800:
+    case 0x1:
+    case 0x4:
+    case 0x8:
+    case 0x40:
+    case 0x80:
+    case 0x800:
         return p;
-    case 0x2: case 0x10: case 0x20:
+    case 0x2:
+    case 0x10:
+    case 0x20:
         return p * (p + 1) / 2;
     case 0x100:
         return m * p;
-    case 0x200: case 0x400: case 0x2000: case 0x4000: case 0x10000:
+    case 0x200:
+    case 0x400:
+    case 0x2000:
+    case 0x4000:
+    case 0x10000:
         return m;
-    case 0x1000: case 0x8000:
+    case 0x1000:
+    case 0x8000:
         return m * (m + 1) / 2;
     default:
         return 0;
@@ -789,8 +800,8 @@ void kalman_filter::storeRoots(std::uint32_t bit, int t, const double* full, int
 
 void kalman_filter::storeVector(std::uint32_t bit, int t, const double* source) {
     if (errorPending()) return;
-    constexpr std::uint32_t vectors = 0x1 | 0x4 | 0x8 | 0x40 | 0x80 | 0x200 | 0x400 | 0x800 |
-                                      0x2000 | 0x4000 | 0x10000;
+    constexpr std::uint32_t vectors =
+        0x1 | 0x4 | 0x8 | 0x40 | 0x80 | 0x200 | 0x400 | 0x800 | 0x2000 | 0x4000 | 0x10000;
     if ((bit & vectors) == 0 || bitIndex(bit) < 0) {
         raiseError(err::InternalError);
         return;
@@ -851,8 +862,7 @@ void kalman_filter::writeMappedRow(std::uint32_t bit, int t, double* out, int wi
     }
 }
 
-void kalman_filter::copyRow(Matrix& matrix, int t, const double* source, int width,
-                            int rowOffset) {
+void kalman_filter::copyRow(Matrix& matrix, int t, const double* source, int width, int rowOffset) {
     if (errorPending()) return;
     const int r = t + rowOffset;
     const int rows = matrix.rowCount();

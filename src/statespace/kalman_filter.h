@@ -46,24 +46,24 @@ class ss_spec;
 class var_list;
 
 namespace KalmanBit {
-constexpr std::uint32_t PredSignal = 0x1;        // @PRED_SIGNAL     c + Z a(t), p
-constexpr std::uint32_t PredSignalCov = 0x2;     // @PRED_SIGNALCOV  Z P Z' + H, symmetric p
-constexpr std::uint32_t PredSignalSe = 0x4;      // @PRED_SIGNALSE   p
-constexpr std::uint32_t PredErr = 0x8;           // @PRED_ERR        v(t), k
-constexpr std::uint32_t PredErrCov = 0x10;       // @PRED_ERRCOV     F(t), symmetric k
-constexpr std::uint32_t PredErrCovInv = 0x20;    // @PRED_ERRCOVINV  F(t)^-1, symmetric k
-constexpr std::uint32_t PredErrSe = 0x40;        // @PRED_ERRSE      k
-constexpr std::uint32_t PredErrStd = 0x80;       // @PRED_ERRSTD     k
-constexpr std::uint32_t CurrGain = 0x100;        // @CURR_GAIN       K(t), m x k
-constexpr std::uint32_t PredStateErr = 0x200;    // @PRED_STATEERR   P Z' F^-1 v, m
-constexpr std::uint32_t CurrState = 0x400;       // @CURR_STATE      m
-constexpr std::uint32_t CurrErr = 0x800;         // @CURR_ERR        p
-constexpr std::uint32_t CurrStateCov = 0x1000;   // @CURR_STATECOV   symmetric m
-constexpr std::uint32_t CurrStateSe = 0x2000;    // @CURR_STATESE    m
-constexpr std::uint32_t PredState = 0x4000;      // @PRED_STATE      m, n + 1 rows
-constexpr std::uint32_t PredStateCov = 0x8000;   // @PRED_STATECOV   symmetric m, n + 1 rows
-constexpr std::uint32_t PredStateSe = 0x10000;   // @PRED_STATESE    m, n + 1 rows
-constexpr std::uint32_t UpdateOnly = 0x20000;    // no moment: the update step runs
+constexpr std::uint32_t PredSignal = 0x1;      // @PRED_SIGNAL     c + Z a(t), p
+constexpr std::uint32_t PredSignalCov = 0x2;   // @PRED_SIGNALCOV  Z P Z' + H, symmetric p
+constexpr std::uint32_t PredSignalSe = 0x4;    // @PRED_SIGNALSE   p
+constexpr std::uint32_t PredErr = 0x8;         // @PRED_ERR        v(t), k
+constexpr std::uint32_t PredErrCov = 0x10;     // @PRED_ERRCOV     F(t), symmetric k
+constexpr std::uint32_t PredErrCovInv = 0x20;  // @PRED_ERRCOVINV  F(t)^-1, symmetric k
+constexpr std::uint32_t PredErrSe = 0x40;      // @PRED_ERRSE      k
+constexpr std::uint32_t PredErrStd = 0x80;     // @PRED_ERRSTD     k
+constexpr std::uint32_t CurrGain = 0x100;      // @CURR_GAIN       K(t), m x k
+constexpr std::uint32_t PredStateErr = 0x200;  // @PRED_STATEERR   P Z' F^-1 v, m
+constexpr std::uint32_t CurrState = 0x400;     // @CURR_STATE      m
+constexpr std::uint32_t CurrErr = 0x800;       // @CURR_ERR        p
+constexpr std::uint32_t CurrStateCov = 0x1000; // @CURR_STATECOV   symmetric m
+constexpr std::uint32_t CurrStateSe = 0x2000;  // @CURR_STATESE    m
+constexpr std::uint32_t PredState = 0x4000;    // @PRED_STATE      m, n + 1 rows
+constexpr std::uint32_t PredStateCov = 0x8000; // @PRED_STATECOV   symmetric m, n + 1 rows
+constexpr std::uint32_t PredStateSe = 0x10000; // @PRED_STATESE    m, n + 1 rows
+constexpr std::uint32_t UpdateOnly = 0x20000;  // no moment: the update step runs
 constexpr int MomentBits = 17;
 } // namespace KalmanBit
 
@@ -133,8 +133,7 @@ class kalman_filter {
     void copyMomentToGroup(std::uint32_t bit, var_list& group, int offset);
     // The plain row writers (the filter's and the smoother's).
     static void copyRow(Matrix& matrix, int t, const double* source, int width, int rowOffset);
-    static void copyRowToGroup(var_list& group, int t, const double* source, int width,
-                               int offset);
+    static void copyRowToGroup(var_list& group, int t, const double* source, int width, int offset);
     // Width of a bit's row in a copy (over all signals); 0 for no moment.
     int rowWidth(std::uint32_t bit) const;
     // The stored row of observation t (0 .. n, n only for the three n + 1
@@ -155,7 +154,7 @@ class kalman_filter {
     int observedCount = 0;
     std::vector<int> observedSignals;
 
-    Vector initialState;                  // a(0), m
+    Vector initialState;                   // a(0), m
     TriangularMatrix initialStateVariance; // P(0), m
     // a(t) and P(t) (full m x m, column-major) while observation t runs;
     // a(t + 1) and P(t + 1) after it, a(n) and P(n) after a whole run.
@@ -193,25 +192,25 @@ class kalman_filter {
     int p_ = 0;
     int n_ = 0;
     std::uint64_t runCount_ = 0;
-    bool invariant_ = false;  // no system value changes from one observation to the next
+    bool invariant_ = false;    // no system value changes from one observation to the next
     bool checkedClean_ = false; // the last check of the system values raised nothing
     std::vector<int> missingCounts;
     std::array<MomentList, KalmanBit::MomentBits> moments_;
 
     // Work storage (full matrices column-major), sized once.
-    std::vector<double> a_, P_;                 // a(t), P(t)
-    std::vector<double> predictedSignal_;       // p
-    std::vector<double> v_;                     // k
-    std::vector<double> PZt_;                   // P Z', m x p
-    std::vector<double> Ffull_;                 // p x p
-    std::vector<double> F_, Finv_;              // k x k
-    std::vector<double> updateGain_, gain_;     // m x k
+    std::vector<double> a_, P_;             // a(t), P(t)
+    std::vector<double> predictedSignal_;   // p
+    std::vector<double> v_;                 // k
+    std::vector<double> PZt_;               // P Z', m x p
+    std::vector<double> Ffull_;             // p x p
+    std::vector<double> F_, Finv_;          // k x k
+    std::vector<double> updateGain_, gain_; // m x k
     std::vector<double> filteredState_, filteredResidual_, filteredVariance_;
-    std::vector<double> aNext_, TP_, Pnext_;    // m, m x m, m x m
-    std::vector<double> u_, work_;              // m, m x p
-    std::vector<double> packed_, roots_;        // one stored row
-    std::vector<double> chol_;                  // 2 p x p
-    std::vector<char> diffuse_;                 // m
+    std::vector<double> aNext_, TP_, Pnext_; // m, m x m, m x m
+    std::vector<double> u_, work_;           // m, m x p
+    std::vector<double> packed_, roots_;     // one stored row
+    std::vector<double> chol_;               // 2 p x p
+    std::vector<char> diffuse_;              // m
 };
 
 // Shared small kernels of the filter and the smoother (kalman_filter.cpp).

@@ -321,8 +321,7 @@ void kalman_smoother::backwardStep(int t) {
                 M[h + (m + s) * w] = M[(m + s) + h * w] = -NK[h + s * m];
             }
             for (int u = 0; u < p; ++u) {
-                Om[(m + s) + (m + u) * w] =
-                    H[s >= u ? packedIndex(s, u, p) : packedIndex(u, s, p)];
+                Om[(m + s) + (m + u) * w] = H[s >= u ? packedIndex(s, u, p) : packedIndex(u, s, p)];
                 M[(m + s) + (m + u) * w] = D[s + u * p];
             }
         }
@@ -452,9 +451,9 @@ void kalman_smoother::smoothMeans(std::uint32_t mask) {
     }
     requestOutputs(StateBits);
     forwardRecursion(x0);
-    releaseOutputs((SmoothBit::Signal | SmoothBit::SignalErr | SmoothBit::State |
-                    SmoothBit::StateErr) &
-                   ~mask);
+    releaseOutputs(
+        (SmoothBit::Signal | SmoothBit::SignalErr | SmoothBit::State | SmoothBit::StateErr) &
+        ~mask);
     clearStatusLine();
 }
 
@@ -485,13 +484,27 @@ void kalman_smoother::forwardRecursion(const double* x0) {
 int kalman_smoother::rowWidth(std::uint32_t bit) const {
     const int m = m_, p = p_, w = m + p;
     switch (bit) {
-    case 0x1: case 0x1000: case 0x4000: case 0x8000: case 0x20000: case 0x40000:
+    case 0x1:
+    case 0x1000:
+    case 0x4000:
+    case 0x8000:
+    case 0x20000:
+    case 0x40000:
         return m;
-    case 0x2: case 0x20: case 0x80: case 0x100: case 0x400: case 0x800:
+    case 0x2:
+    case 0x20:
+    case 0x80:
+    case 0x100:
+    case 0x400:
+    case 0x800:
         return p;
-    case 0x4: case 0x2000: case 0x10000:
+    case 0x4:
+    case 0x2000:
+    case 0x10000:
         return m * (m + 1) / 2;
-    case 0x8: case 0x40: case 0x200:
+    case 0x8:
+    case 0x40:
+    case 0x200:
         return p * (p + 1) / 2;
     case 0x10:
         return w * (w + 1) / 2;

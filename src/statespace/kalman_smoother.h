@@ -33,26 +33,26 @@
 #include <vector>
 
 namespace SmoothBit {
-constexpr std::uint32_t StateCumulant = 0x1;          // @SM_R            m
-constexpr std::uint32_t SignalCumulant = 0x2;         // @SM_E            p
-constexpr std::uint32_t StateCumulantVar = 0x4;       // @SM_N            symmetric m
-constexpr std::uint32_t SignalCumulantVar = 0x8;      // @SM_D            symmetric p
-constexpr std::uint32_t Derivative = 0x10;            // @SM_DERIV        zeros
-constexpr std::uint32_t Signal = 0x20;                // @SM_SIGNAL       p
-constexpr std::uint32_t SignalCov = 0x40;             // @SM_SIGNALCOV    symmetric p
-constexpr std::uint32_t SignalSe = 0x80;              // @SM_SIGNALSE     p
-constexpr std::uint32_t SignalErr = 0x100;            // @SM_SIGNALERR    p
-constexpr std::uint32_t SignalErrCov = 0x200;         // @SM_SIGNALERRCOV symmetric p
-constexpr std::uint32_t SignalErrSe = 0x400;          // @SM_SIGNALERRSE  p
-constexpr std::uint32_t SignalErrStd = 0x800;         // @SM_SIGNALERRSTD p
-constexpr std::uint32_t State = 0x1000;               // @SM_STATE        m, n + 1 rows
-constexpr std::uint32_t StateCov = 0x2000;            // @SM_STATECOV     symmetric m, n + 1
-constexpr std::uint32_t StateSe = 0x4000;             // @SM_STATESE      m, n + 1 rows
-constexpr std::uint32_t StateErr = 0x8000;            // @SM_STATEERR     m
-constexpr std::uint32_t StateErrCov = 0x10000;        // @SM_STATEERRCOV  symmetric m
-constexpr std::uint32_t StateErrSe = 0x20000;         // @SM_STATEERRSE   m
-constexpr std::uint32_t StateErrStd = 0x40000;        // @SM_STATEERRSTD  m
-constexpr std::uint32_t CrossErrCov = 0x80000;        // @SM_CROSSERRCOV  m x p
+constexpr std::uint32_t StateCumulant = 0x1;     // @SM_R            m
+constexpr std::uint32_t SignalCumulant = 0x2;    // @SM_E            p
+constexpr std::uint32_t StateCumulantVar = 0x4;  // @SM_N            symmetric m
+constexpr std::uint32_t SignalCumulantVar = 0x8; // @SM_D            symmetric p
+constexpr std::uint32_t Derivative = 0x10;       // @SM_DERIV        zeros
+constexpr std::uint32_t Signal = 0x20;           // @SM_SIGNAL       p
+constexpr std::uint32_t SignalCov = 0x40;        // @SM_SIGNALCOV    symmetric p
+constexpr std::uint32_t SignalSe = 0x80;         // @SM_SIGNALSE     p
+constexpr std::uint32_t SignalErr = 0x100;       // @SM_SIGNALERR    p
+constexpr std::uint32_t SignalErrCov = 0x200;    // @SM_SIGNALERRCOV symmetric p
+constexpr std::uint32_t SignalErrSe = 0x400;     // @SM_SIGNALERRSE  p
+constexpr std::uint32_t SignalErrStd = 0x800;    // @SM_SIGNALERRSTD p
+constexpr std::uint32_t State = 0x1000;          // @SM_STATE        m, n + 1 rows
+constexpr std::uint32_t StateCov = 0x2000;       // @SM_STATECOV     symmetric m, n + 1
+constexpr std::uint32_t StateSe = 0x4000;        // @SM_STATESE      m, n + 1 rows
+constexpr std::uint32_t StateErr = 0x8000;       // @SM_STATEERR     m
+constexpr std::uint32_t StateErrCov = 0x10000;   // @SM_STATEERRCOV  symmetric m
+constexpr std::uint32_t StateErrSe = 0x20000;    // @SM_STATEERRSE   m
+constexpr std::uint32_t StateErrStd = 0x40000;   // @SM_STATEERRSTD  m
+constexpr std::uint32_t CrossErrCov = 0x80000;   // @SM_CROSSERRCOV  m x p
 constexpr std::uint32_t VarianceMask = 0x4 | 0x8 | 0x40 | 0x80 | 0x200 | 0x400 | 0x800 | 0x2000 |
                                        0x4000 | 0x10000 | 0x20000 | 0x40000 | 0x80000;
 constexpr int MomentBits = 20;
@@ -117,15 +117,15 @@ class kalman_smoother {
     std::array<MomentList, SmoothBit::MomentBits> moments_;
 
     // Work storage (full matrices column-major), sized once.
-    std::vector<double> r_, rNext_, e_;           // m, m, p
-    std::vector<double> N_, Nnext_;               // m x m
-    std::vector<double> r0_, N0_;                 // m, m x m
-    std::vector<double> K_, v_, Finv_;            // m x p, p, p x p
-    std::vector<double> NK_, D_, L_, NL_;         // m x p, p x p, m x m, m x m
-    std::vector<double> Omega_, M_, OM_, S_;      // (m + p)^2 each
-    std::vector<double> stateErr_, signalErr_;    // m, p
+    std::vector<double> r_, rNext_, e_;            // m, m, p
+    std::vector<double> N_, Nnext_;                // m x m
+    std::vector<double> r0_, N0_;                  // m, m x m
+    std::vector<double> K_, v_, Finv_;             // m x p, p, p x p
+    std::vector<double> NK_, D_, L_, NL_;          // m x p, p x p, m x m, m x m
+    std::vector<double> Omega_, M_, OM_, S_;       // (m + p)^2 each
+    std::vector<double> stateErr_, signalErr_;     // m, p
     std::vector<double> a_, P_, PN_, V_, x_, sig_; // m, m x m, m x m, m x m, m, p
-    std::vector<double> ZV_, ZVZ_;                // p x m, p x p
-    std::vector<double> rowBuffer_;               // one row of the widest bit
-    std::vector<double> scratch_;                 // max(m, p)
+    std::vector<double> ZV_, ZVZ_;                 // p x m, p x p
+    std::vector<double> rowBuffer_;                // one row of the widest bit
+    std::vector<double> scratch_;                  // max(m, p)
 };

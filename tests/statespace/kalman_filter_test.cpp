@@ -131,6 +131,8 @@ TEST(KalmanFilterTest, APartlyMissingSignalVectorByHand) {
     EXPECT_NEAR(at(state, 2, 0), 19.0 / 12, 1e-15);
     EXPECT_EQ(at(state, 3, 0), 0.0); // n rows copied, the row after the sample untouched
     EXPECT_NEAR(f.storedRow(KalmanBit::PredState, 3)[0], 19.0 / 12, 1e-15);
+    f.run(KalmanBit::PredStateCov);
+    ASSERT_NE(f.storedRow(KalmanBit::PredStateCov, 3), nullptr);
     EXPECT_NEAR(f.storedRow(KalmanBit::PredStateCov, 3)[0], 31.0 / 12, 1e-15);
 
     Vector terms(4);
@@ -275,11 +277,17 @@ TEST(KalmanFilterTest, AMissingInitialValueIsNamedByItsPlace) {
         const char* text;
     };
     const Case cases[] = {
-        {{0, 0}, {1, NA, NA, 1}, err::MissingOrNegativeVariance,
+        {{0, 0},
+         {1, NA, NA, 1},
+         err::MissingOrNegativeVariance,
          "Missing or negative variance found in initial state covariance element (2,1)"},
-        {{0, 0}, {1, 0, 0, -1}, err::MissingOrNegativeVariance,
+        {{0, 0},
+         {1, 0, 0, -1},
+         err::MissingOrNegativeVariance,
          "Missing or negative variance found in initial state covariance element (2,2)"},
-        {{0, NA}, {1, 0, 0, 1}, err::MissingValueFound,
+        {{0, NA},
+         {1, 0, 0, 1},
+         err::MissingValueFound,
          "Missing value found in initial state element2"},
     };
     for (const Case& c : cases) {
@@ -294,8 +302,7 @@ TEST(KalmanFilterTest, AMissingInitialValueIsNamedByItsPlace) {
     auto spec = makeSpec({3, 1, {1, 0, 0}, {}, {1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {}, {}, {}});
     auto data = makeData({1}, 1);
     kalman_filter f(*data, *spec);
-    f.setInitialState(*vectorOf({0, 0, NA}), *symmetricOf({NA, 0, 0, 0, NA, 0, 0, 0, NA}, 3),
-                      1);
+    f.setInitialState(*vectorOf({0, 0, NA}), *symmetricOf({NA, 0, 0, 0, NA, 0, 0, 0, NA}, 3), 1);
     EXPECT_EQ(message(), "Missing value found in initial state element3");
     clearError();
 }
@@ -318,17 +325,59 @@ struct Fixture {
 const std::vector<Fixture>& fixtures() {
     using namespace kalmanref;
     static const std::vector<Fixture> all = {
-        {"ar1", {1, 1, {1}, {}, {0.5}, {0.7}, {}, {1.2}, {}}, {0}, {1.2 / (1 - 0.49)},
-         &ar1_data, &ar1_llf, &ar1_pred_state, &ar1_pred_statecov, &ar1_curr_state,
-         &ar1_curr_statecov, &ar1_pred_signal},
-        {"level", {1, 1, {1}, {}, {2.5}, {1}, {}, {0.8}, {}}, {0}, {NA}, &level_data,
-         &level_llf, &level_pred_state, &level_pred_statecov, &level_curr_state,
-         &level_curr_statecov, &level_pred_signal},
+        {"ar1",
+         {1, 1, {1}, {}, {0.5}, {0.7}, {}, {1.2}, {}},
+         {0},
+         {1.2 / (1 - 0.49)},
+         &ar1_data,
+         &ar1_llf,
+         &ar1_pred_state,
+         &ar1_pred_statecov,
+         &ar1_curr_state,
+         &ar1_curr_statecov,
+         &ar1_pred_signal},
+        {"level",
+         {1, 1, {1}, {}, {2.5}, {1}, {}, {0.8}, {}},
+         {0},
+         {NA},
+         &level_data,
+         &level_llf,
+         &level_pred_state,
+         &level_pred_statecov,
+         &level_curr_state,
+         &level_curr_statecov,
+         &level_pred_signal},
         {"pair",
-         {2, 2, {1, 1, 0.5, 0}, {0.2, -0.1}, {1, 0.3, 0.3, 0.8}, {1, 0, 0, 0.5}, {0.1, 0},
-          {0.4, 0, 0, 0.9}, {}},
-         {1, 0}, {2, 0.5, 0.5, 1}, &pair_data, &pair_llf, &pair_pred_state,
-         &pair_pred_statecov, &pair_curr_state, &pair_curr_statecov, &pair_pred_signal},
+         {2,
+          2,
+          {1, 1, 0.5, 0},
+          {0.2, -0.1},
+          {1, 0.3, 0.3, 0.8},
+          {1, 0, 0, 0.5},
+          {0.1, 0},
+          {0.4, 0, 0, 0.9},
+          {}},
+         {1, 0},
+         {2, 0.5, 0.5, 1},
+         &pair_data,
+         &pair_llf,
+         &pair_pred_state,
+         &pair_pred_statecov,
+         &pair_curr_state,
+         &pair_curr_statecov,
+         &pair_pred_signal},
+        // A covariance between the state and signal disturbances.
+        {"cross",
+         {2, 1, {1, 1}, {0.1}, {1}, {1, 0, 0, 0.6}, {0.05, 0}, {0.5, 0, 0, 0.8}, {0.3, -0.2}},
+         {0, 0},
+         {4, 0, 0, 1.25},
+         &cross_data,
+         &cross_llf,
+         &cross_pred_state,
+         &cross_pred_statecov,
+         nullptr,
+         nullptr,
+         nullptr},
     };
     return all;
 }
@@ -363,6 +412,7 @@ TEST(KalmanFilterTest, TheFilterAgreesWithStatsmodels) {
         expectRows(f, KalmanBit::PredState, *x.predState, n + 1, m, "predicted state");
         expectRows(f, KalmanBit::PredStateCov, *x.predStateCov, n + 1, m * (m + 1) / 2,
                    "predicted variance");
+        if (x.currState == nullptr) continue;
         expectRows(f, KalmanBit::CurrState, *x.currState, n, m, "filtered state");
         expectRows(f, KalmanBit::CurrStateCov, *x.currStateCov, n, m * (m + 1) / 2,
                    "filtered variance");

@@ -17,6 +17,11 @@ Three fixtures, their data written out with the values:
           signal constants, correlated signal disturbances, a known start;
           the second signal missing at t = 5, the first at t = 12, both at
           t = 20.
+  cross   one signal on a level and an AR(1) with a covariance G between
+          the state disturbances and the signal disturbance; statsmodels
+          has no such term, so it runs the equivalent model without it
+          (equivalent_without_cross below): likelihood, predicted and
+          smoothed states and variances only.
 
 Timing of the initial state: statsmodels' initialize_known(a, P) gives the
 prediction for the first observation, a(1|0) = a and P(1|0) = P, with no
@@ -82,12 +87,37 @@ def pair_fixture():
                 P0=np.array([[2.0, 0.5], [0.5, 1.0]]))
 
 
+def cross_fixture():
+    n = 40
+    y = np.array([0.5 + 0.03 * t + math.sin(0.8 * t) for t in range(n)]).reshape(n, 1)
+    return dict(name="cross", y=y, Z=np.array([[1.0, 1.0]]), c=np.array([0.1]),
+                H=np.array([[1.0]]), T=np.array([[1.0, 0.0], [0.0, 0.6]]),
+                d=np.array([0.05, 0.0]), Q=np.array([[0.5, 0.0], [0.0, 0.8]]),
+                G=np.array([[0.3], [-0.2]]), a0=np.array([0.0, 0.0]),
+                P0=np.array([[4.0, 0.0], [0.0, 1.25]]))
+
+
+def equivalent_without_cross(f):
+    """The same filter without G: u(t) = G H^-1 e(t) + w(t), w independent
+    of e with variance Q - G H^-1 G', so a(t+1) = (T - G H^-1 Z) a(t) + d +
+    G H^-1 (y(t) - c) + w(t): a state constant that moves with the data.
+    The predicted states, their variances, the likelihood and the smoothed
+    states are those of the model with G."""
+    g = f["G"] @ np.linalg.inv(f["H"])
+    n = f["y"].shape[0]
+    g2 = dict(f)
+    g2["T"] = f["T"] - g @ f["Z"]
+    g2["Q"] = f["Q"] - g @ f["G"].T
+    g2["d"] = np.array([f["d"] + g @ (f["y"][t, :] - f["c"]) for t in range(n)]).T
+    return g2
+
+
 def packed(s):
     q = s.shape[0]
     return [s[i, j] for j in range(q) for i in range(j, q)]
 
 
-def run(f):
+def run(f, full=True):
     n, p = f["y"].shape
     m = f["T"].shape[0]
     ks = KalmanSmoother(k_endog=p, k_states=m, k_posdef=m)
@@ -110,12 +140,33 @@ def run(f):
     out["pred_signal"] = [x for t in range(n) for x in r.forecasts[:, t]]
     out["sm_state"] = [x for t in range(n) for x in r.smoothed_state[:, t]]
     out["sm_statecov"] = [x for t in range(n) for x in packed(r.smoothed_state_cov[:, :, t])]
+    if not full:
+        out["data"] = [x for t in range(n) for x in f["y"][t, :]]
+        return {k: out[k] for k in ("llf", "pred_state", "pred_statecov", "sm_state",
+                                    "sm_statecov", "data")}
     out["sm_stateerr"] = [x for t in range(n) for x in r.smoothed_state_disturbance[:, t]]
-    out["sm_signalerr"] = [x for t in range(n) for x in r.smoothed_measurement_disturbance[:, t]]
     out["sm_stateerrcov"] = [x for t in range(n) for x in
                              packed(f["Q"] - r.smoothed_state_disturbance_cov[:, :, t])]
-    out["sm_signalerrcov"] = [x for t in range(n) for x in
-                              packed(f["H"] - r.smoothed_measurement_disturbance_cov[:, :, t])]
+    signal_err, signal_err_cov = [], []
+    for t in range(n):
+        eps = r.smoothed_measurement_disturbance[:, t].copy()
+        cov = f["H"] - r.smoothed_measurement_disturbance_cov[:, :, t]
+        o = ~np.isnan(f["y"][t, :])
+        if 0 < o.sum() < p:
+            # statsmodels leaves a missing signal's disturbance at 0; the
+            # smoother under test gives H e over all signals (e zero at the
+            # missing ones), its regression on the observed disturbances:
+            # eps(m) = H(m,o) H(o,o)^-1 eps(o), and the variance H(:,o) D
+            # H(o,:) with D = H(o,o)^-1 (H(o,o) - cov(o,o)) H(o,o)^-1.
+            H = f["H"]
+            Hoo_inv = np.linalg.inv(H[np.ix_(o, o)])
+            eps = H[:, o] @ Hoo_inv @ eps[o]
+            D = Hoo_inv @ cov[np.ix_(o, o)] @ Hoo_inv
+            cov = H[:, o] @ D @ H[o, :]
+        signal_err.extend(eps)
+        signal_err_cov.extend(packed(cov))
+    out["sm_signalerr"] = signal_err
+    out["sm_signalerrcov"] = signal_err_cov
     sse = r.scaled_smoothed_estimator
     out["sm_r"] = [x for t in range(n) for x in sse[:, t]]
     # The alignment of r: smoothed state(t) = a(t) + P(t) r(t + 1) and r
@@ -144,6 +195,9 @@ def main():
         out = run(f)
         for key, values in out.items():
             emit("%s_%s" % (f["name"], key), values)
+    f = cross_fixture()
+    for key, values in run(equivalent_without_cross(f), full=False).items():
+        emit("%s_%s" % (f["name"], key), values)
     print("} // namespace kalmanref")
 
 

@@ -92,18 +92,67 @@ struct Fixture {
 const std::vector<Fixture>& fixtures() {
     using namespace kalmanref;
     static const std::vector<Fixture> all = {
-        {"ar1", {1, 1, {1}, {}, {0.5}, {0.7}, {}, {1.2}, {}}, {0}, {1.2 / (1 - 0.49)},
-         &ar1_data, &ar1_sm_state, &ar1_sm_statecov, &ar1_sm_stateerr, &ar1_sm_signalerr,
-         &ar1_sm_stateerrcov, &ar1_sm_signalerrcov, &ar1_sm_r, &ar1_pred_state},
-        {"level", {1, 1, {1}, {}, {2.5}, {1}, {}, {0.8}, {}}, {0}, {NA}, &level_data,
-         &level_sm_state, &level_sm_statecov, &level_sm_stateerr, &level_sm_signalerr,
-         &level_sm_stateerrcov, &level_sm_signalerrcov, &level_sm_r, &level_pred_state},
+        {"ar1",
+         {1, 1, {1}, {}, {0.5}, {0.7}, {}, {1.2}, {}},
+         {0},
+         {1.2 / (1 - 0.49)},
+         &ar1_data,
+         &ar1_sm_state,
+         &ar1_sm_statecov,
+         &ar1_sm_stateerr,
+         &ar1_sm_signalerr,
+         &ar1_sm_stateerrcov,
+         &ar1_sm_signalerrcov,
+         &ar1_sm_r,
+         &ar1_pred_state},
+        {"level",
+         {1, 1, {1}, {}, {2.5}, {1}, {}, {0.8}, {}},
+         {0},
+         {NA},
+         &level_data,
+         &level_sm_state,
+         &level_sm_statecov,
+         &level_sm_stateerr,
+         &level_sm_signalerr,
+         &level_sm_stateerrcov,
+         &level_sm_signalerrcov,
+         &level_sm_r,
+         &level_pred_state},
         {"pair",
-         {2, 2, {1, 1, 0.5, 0}, {0.2, -0.1}, {1, 0.3, 0.3, 0.8}, {1, 0, 0, 0.5}, {0.1, 0},
-          {0.4, 0, 0, 0.9}, {}},
-         {1, 0}, {2, 0.5, 0.5, 1}, &pair_data, &pair_sm_state, &pair_sm_statecov,
-         &pair_sm_stateerr, &pair_sm_signalerr, &pair_sm_stateerrcov, &pair_sm_signalerrcov,
-         &pair_sm_r, &pair_pred_state},
+         {2,
+          2,
+          {1, 1, 0.5, 0},
+          {0.2, -0.1},
+          {1, 0.3, 0.3, 0.8},
+          {1, 0, 0, 0.5},
+          {0.1, 0},
+          {0.4, 0, 0, 0.9},
+          {}},
+         {1, 0},
+         {2, 0.5, 0.5, 1},
+         &pair_data,
+         &pair_sm_state,
+         &pair_sm_statecov,
+         &pair_sm_stateerr,
+         &pair_sm_signalerr,
+         &pair_sm_stateerrcov,
+         &pair_sm_signalerrcov,
+         &pair_sm_r,
+         &pair_pred_state},
+        // A covariance between the state and signal disturbances: states only.
+        {"cross",
+         {2, 1, {1, 1}, {0.1}, {1}, {1, 0, 0, 0.6}, {0.05, 0}, {0.5, 0, 0, 0.8}, {0.3, -0.2}},
+         {0, 0},
+         {4, 0, 0, 1.25},
+         &cross_data,
+         &cross_sm_state,
+         &cross_sm_statecov,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         &cross_pred_state},
     };
     return all;
 }
@@ -133,13 +182,15 @@ TEST(KalmanSmootherTest, TheSmootherAgreesWithStatsmodels) {
         ASSERT_EQ(pendingErrorCode(), 0);
         expectRows(s, SmoothBit::State, *x.state, n, m, "smoothed state");
         expectRows(s, SmoothBit::StateCov, *x.stateCov, n, m * (m + 1) / 2, "state variance");
-        expectRows(s, SmoothBit::StateErr, *x.stateErr, n, m, "state disturbance");
-        expectRows(s, SmoothBit::SignalErr, *x.signalErr, n, p, "signal disturbance");
-        expectRows(s, SmoothBit::StateErrCov, *x.stateErrCov, n, m * (m + 1) / 2,
-                   "state disturbance variance");
-        expectRows(s, SmoothBit::SignalErrCov, *x.signalErrCov, n, p * (p + 1) / 2,
-                   "signal disturbance variance");
-        expectRows(s, SmoothBit::StateCumulant, *x.cumulant, n, m, "cumulant");
+        if (x.stateErr != nullptr) {
+            expectRows(s, SmoothBit::StateErr, *x.stateErr, n, m, "state disturbance");
+            expectRows(s, SmoothBit::SignalErr, *x.signalErr, n, p, "signal disturbance");
+            expectRows(s, SmoothBit::StateErrCov, *x.stateErrCov, n, m * (m + 1) / 2,
+                       "state disturbance variance");
+            expectRows(s, SmoothBit::SignalErrCov, *x.signalErrCov, n, p * (p + 1) / 2,
+                       "signal disturbance variance");
+            expectRows(s, SmoothBit::StateCumulant, *x.cumulant, n, m, "cumulant");
+        }
         // Row n of the smoothed states: the prediction after the sample.
         for (int j = 0; j < m; ++j)
             EXPECT_TRUE(close(s.storedRow(SmoothBit::State, n)[j],
@@ -169,8 +220,8 @@ TEST(KalmanSmootherTest, TheMeanRouteEqualsTheVarianceRoute) {
                 EXPECT_TRUE(close(*signal.cellAddress(j, t), *signalFull.cellAddress(j, t), 1e-10))
                     << t;
             for (int j = 0; j < m; ++j)
-                EXPECT_TRUE(close(*state.cellAddress(j, t), (*x.state)[std::size_t(t * m + j)],
-                                  1e-9))
+                EXPECT_TRUE(
+                    close(*state.cellAddress(j, t), (*x.state)[std::size_t(t * m + j)], 1e-9))
                     << t;
         }
     }

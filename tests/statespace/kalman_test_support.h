@@ -27,7 +27,8 @@ inline std::unique_ptr<ss_spec> makeSpec(const System& s) {
         if (v.empty()) return;
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j)
-                if (v[std::size_t(i * cols + j)] != 0) x.setCellValue(v[std::size_t(i * cols + j)], i, j);
+                if (v[std::size_t(i * cols + j)] != 0)
+                    x.setCellValue(v[std::size_t(i * cols + j)], i, j);
     };
     const auto putSym = [](UpdateTriangularMatrix& x, const std::vector<double>& v, int n) {
         if (v.empty()) return;
