@@ -9,6 +9,10 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "workfile/series.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,43 @@ TEST(KalmanFilterTest, TheMiddleOfThreeMissingFillsThePackedPositionsOfTheOthers
     const double expected[] = {2, NA, 1, NA, NA, 2};
     for (int j = 0; j < 6; ++j)
         EXPECT_TRUE(close(*cov.cellAddress(j, 0), expected[j], 1e-15)) << j;
+}
+
+TEST(KalmanFilterTest, ACopyIntoAGroupShiftsFillAndValuesAlike) {
+    // The two-signal case above into the series A and B of an annual
+    // workfile, the run's observation t at workfile observation t + 10.
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    ASSERT_EQ(wf->create(FreqAnnual, vstring("1990"), vstring("2009")), 1);
+    auto* a = new series(vstring("A"), 1, 1);
+    auto* b = new series(vstring("B"), 1, 1);
+    for (int t = 0; t < 20; ++t)
+        a->values()[t] = b->values()[t] = -1;
+    auto* group = new series_list(30);
+    group->addNames(vstring("A B"), 0, 0, 1, 1, 0);
+    ASSERT_FALSE(errorPending());
+    {
+        auto spec = makeSpec({1, 2, {1, 1}, {}, {1, 0, 0, 2}, {1}, {}, {1}, {}});
+        auto data = makeData({1, 3, 2, NA, NA, NA}, 2);
+        kalman_filter f(*data, *spec);
+        f.setInitialState(*vectorOf({0}), *symmetricOf({1}, 1), 1);
+        f.copyMomentToGroup(KalmanBit::PredErr, *group, 10);
+        ASSERT_EQ(pendingErrorCode(), 0);
+    }
+    EXPECT_EQ(a->values()[9], -1.0);
+    EXPECT_EQ(a->values()[10], 1.0);
+    EXPECT_EQ(b->values()[10], 3.0);
+    EXPECT_NEAR(a->values()[11], 1.0, 1e-15);
+    EXPECT_TRUE(isNA(b->values()[11]));
+    EXPECT_TRUE(isNA(a->values()[12]));
+    EXPECT_TRUE(isNA(b->values()[12]));
+    EXPECT_EQ(b->values()[13], -1.0);
+    delete group;
+    WorkfileList::forget(wf);
+    delete wf;
+    setCurrentWorkfile(nullptr);
+    clearError();
 }
 
 TEST(KalmanFilterTest, ACopyKeepsToItsDestination) {
