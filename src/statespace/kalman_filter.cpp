@@ -18,6 +18,7 @@
 #include "workfile/member_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -39,9 +40,7 @@ constexpr std::uint32_t ExtendedBits = 0x4000 | 0x8000 | 0x10000;
 
 int bitIndex(std::uint32_t bit) {
     if (bit == 0 || (bit & (bit - 1)) != 0) return -1;
-    int i = 0;
-    while ((bit >> i) != 1)
-        ++i;
+    const int i = std::countr_zero(bit);
     return i < KalmanBit::MomentBits ? i : -1;
 }
 
@@ -419,6 +418,22 @@ int kalman_filter::observedAt(int t) const {
 }
 
 void kalman_filter::step(int t) {
+    if (p_ == 1) {
+        switch (m_) {
+        case 1:
+            stepOneSignal<1>(t);
+            return;
+        case 2:
+            stepOneSignal<2>(t);
+            return;
+        case 3:
+            stepOneSignal<3>(t);
+            return;
+        default:
+            stepOneSignal<0>(t);
+            return;
+        }
+    }
     prepareObservation(t);
     if (errorPending()) return;
     const int m = m_, p = p_, k = observedCount;
@@ -617,6 +632,142 @@ void kalman_filter::step(int t) {
     store(KalmanBit::PredState, t + 1, a_.data(), m);
     storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
     storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+}
+
+// The step of one signal: k is 1 (F, its inverse and the gains are
+// scalars and vectors), and with M > 0 the state loops have fixed lengths.
+template <int M> void kalman_filter::stepOneSignal(int t) {
+    prepareObservation(t);
+    if (errorPending()) return;
+    const int m = M > 0 ? M : m_;
+    const bool allMissing = missingCounts[std::size_t(t)] == 1;
+    const double* Z = spec.signalLoading.values.cells(); // 1 x m
+    const double c = spec.signalConstant.values.cells()[0];
+    const double H = spec.signalVariance.values.cells()[0];
+    const double* T = spec.transition.values.cells();
+    const double* d = spec.stateConstant.values.cells();
+    const double* Q = spec.stateVariance.values.cells();
+    const double* G = spec.crossCovariance.values.cells(); // m x 1
+    const double y = data.cells()[t];
+    double* a = a_.data();
+    double* P = P_.data();
+    double* PZt = PZt_.data();
+    double* UG = updateGain_.data();
+    double* K = gain_.data();
+    const std::uint32_t mask = outputMask;
+
+    double yhat = c;
+    for (int j = 0; j < m; ++j)
+        yhat += Z[j] * a[j];
+    const double v = allMissing ? 0.0 : y - yhat;
+    double Ff = H;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += P[h + l * m] * Z[l];
+        PZt[h] = x;
+        Ff += Z[h] * x;
+    }
+    double F = 0.0, Fi = 0.0;
+    if (allMissing) {
+        for (int h = 0; h < m; ++h)
+            UG[h] = 0.0;
+    } else {
+        F = Ff;
+        if (isNA(F) || F == 0.0) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        Fi = 1.0 / F;
+        for (int h = 0; h < m; ++h)
+            UG[h] = PZt[h] * Fi;
+    }
+    v_[0] = v;
+    Ffull_[0] = Ff;
+    F_[0] = F;
+    Finv_[0] = Fi;
+    predictedSignal_[0] = yhat;
+    if (mask & 0xff) {
+        store(KalmanBit::PredSignal, t, &yhat, 1);
+        store(KalmanBit::PredSignalCov, t, &Ff, 1);
+        storeRoots(KalmanBit::PredSignalSe, t, &Ff, 1);
+        store(KalmanBit::PredErr, t, &v, 1);
+        store(KalmanBit::PredErrCov, t, &F, 1);
+        store(KalmanBit::PredErrCovInv, t, &Fi, 1);
+        if (mask & (KalmanBit::PredErrSe | KalmanBit::PredErrStd)) {
+            double sd;
+            kalmankernel::diagonalRoots(&F, 1, &sd);
+            store(KalmanBit::PredErrSe, t, &sd, 1);
+            const double z = isNA(sd) || !(sd > 0.0) ? NA : v / sd;
+            store(KalmanBit::PredErrStd, t, &z, 1);
+        }
+    }
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * UG[l];
+        K[h] = spec.hasCrossCovariance ? x + G[h] * Fi : x;
+    }
+    store(KalmanBit::CurrGain, t, K, m);
+
+    if (mask & UpdateBits) {
+        double* u = u_.data();
+        double* fs = filteredState_.data();
+        for (int h = 0; h < m; ++h) {
+            u[h] = UG[h] * v;
+            fs[h] = a[h] + u[h];
+        }
+        store(KalmanBit::PredStateErr, t, u, m);
+        store(KalmanBit::CurrState, t, fs, m);
+        if (mask & ResidualBits) {
+            double x = c;
+            for (int j = 0; j < m; ++j)
+                x += Z[j] * fs[j];
+            filteredResidual_[0] = isNA(y) ? NA : y - x;
+            store(KalmanBit::CurrErr, t, filteredResidual_.data(), 1);
+        }
+        if (mask & FilteredVarianceBits) {
+            double* FV = filteredVariance_.data();
+            for (int j = 0; j < m; ++j)
+                for (int i = j; i < m; ++i)
+                    FV[i + j * m] = FV[j + i * m] = P[i + j * m] - UG[i] * F * UG[j];
+            storePacked(KalmanBit::CurrStateCov, t, FV, m);
+            storeRoots(KalmanBit::CurrStateSe, t, FV, m);
+        }
+    }
+
+    double* an = aNext_.data();
+    for (int h = 0; h < m; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * a[l];
+        an[h] = x + K[h] * v;
+    }
+    double* TP = TP_.data();
+    for (int l = 0; l < m; ++l)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < m; ++j)
+                x += T[h + j * m] * P[j + l * m];
+            TP[h + l * m] = x;
+        }
+    double* Pn = Pnext_.data();
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += TP[i + l * m] * T[j + l * m];
+            x += Q[packedIndex(i, j, m)];
+            x -= K[i] * F * K[j];
+            Pn[i + j * m] = Pn[j + i * m] = x;
+        }
+    a_.swap(aNext_);
+    P_.swap(Pnext_);
+    if (mask & ExtendedBits) {
+        store(KalmanBit::PredState, t + 1, a_.data(), m);
+        storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
+        storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+    }
 }
 
 void kalman_filter::predictSignal(const double* state, double* out) const {

@@ -178,6 +178,7 @@ class kalman_filter {
     void allocate();
     void start(int first);
     void step(int t);
+    template <int M> void stepOneSignal(int t);
     // NA with failed set when the term cannot be formed (an error of the
     // step, cleared, or a determinant that is not positive).
     double logLikelihoodAt(int t, int useStored, bool& failed);
