@@ -364,6 +364,10 @@ void kalman_filter::runObservations(int first, int last) {
     if (!errorPending()) {
         stale = 0;
         ++runCount_;
+    } else {
+        // The moments of a run broken off are incomplete: the next request
+        // runs again whatever its bits.
+        stale = 1;
     }
 }
 

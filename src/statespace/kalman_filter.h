@@ -27,10 +27,10 @@
 // all p signals. 0x4000, 0x8000 and 0x10000 have n + 1 rows, the last the
 // prediction for the observation after the sample.
 //
-// The filter is stale after every change of its initial state: the next run
-// recomputes every observation. `runCount` advances at every change of the
-// initial state and at every completed run, so that a smoother can tell
-// moments of an earlier run from current ones.
+// The filter is stale after every change of its initial state and after a
+// run that an error broke off: the next run recomputes every observation. `runCount` advances at
+// every change of the initial state and at every completed run, so that a smoother can tell moments
+// of an earlier run from current ones.
 //
 // Work storage is sized once at construction: a run allocates nothing per
 // observation. Every operation returns at once while an error is pending.

@@ -114,6 +114,9 @@ void kalman_smoother::run(std::uint32_t mask) {
     if (errorPending()) return;
     requestOutputs(mask);
     if (errorPending()) return;
+    // A pass broken off leaves a mix of old and new moments: the next
+    // request recomputes.
+    passed_ = false;
     setStatusLineText("Running Kalman smoother...");
 
     const int m = m_;

@@ -4,11 +4,13 @@
 // fixtures (tests/statespace/kalman_reference_values.py) and a run at the workfile's limit.
 #include "statespace/kalman_filter.h"
 
+#include "expr/quarterly_workfile_fixture.h"
 #include "kalman_reference_values.h"
 #include "kalman_test_support.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "expr/symbolic_services.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -265,6 +267,64 @@ TEST(KalmanFilterTest, AnEmptySampleHasALikelihoodOfZero) {
     kalman_filter f(data, *spec);
     f.setInitialState(*vectorOf({0}), *symmetricOf({1}, 1), 1);
     EXPECT_EQ(f.logLikelihood(nullptr), 0.0);
+    EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+// ---- system values that move with the observation ----
+
+// A quarterly workfile with X = 1, 2, NA, 1 and a local level whose signal
+// variance is the series X (Q = 1, a(0) = 0, P(0) = 1).
+class MovingVariance : public QuarterlyWorkfileTest {
+  protected:
+    void SetUp() override {
+        QuarterlyWorkfileTest::SetUp();
+        if (HasFatalFailure()) return;
+        makeSeries("X", {1, 2, NA, 1, 1, 1, 1, 1});
+        spec_ = std::make_unique<ss_spec>(1, 1);
+        spec_->signalLoading.setCellValue(1, 0, 0);
+        spec_->transition.setCellValue(1, 0, 0);
+        spec_->stateVariance.setCellValue(1, 0, 0);
+        spec_->signalVariance.setCellText(vstring("X"), 0, 0, table_, 0);
+        spec_->finishSetUp();
+        ASSERT_FALSE(errorPending());
+    }
+    void TearDown() override {
+        spec_.reset();
+        QuarterlyWorkfileTest::TearDown();
+    }
+    std::unique_ptr<kalman_filter> filterOf(const std::vector<double>& y) {
+        data_ = makeData(y, 1);
+        auto f = std::make_unique<kalman_filter>(*data_, *spec_);
+        f->setInitialState(*vectorOf({0}), *symmetricOf({1}, 1), 1);
+        return f;
+    }
+    MathSymTable table_{0};
+    std::unique_ptr<ss_spec> spec_;
+    std::unique_ptr<Matrix> data_;
+};
+
+TEST_F(MovingVariance, EachObservationRunsWithItsOwnSystemValues) {
+    // y = 1, 2, NA, 4 with H = 1, 2, NA, 1. By hand:
+    //   t0: F = 2, a1 = 1/2, P1 = 3/2
+    //   t1: F = 7/2, v = 3/2, K = 3/7, a2 = 8/7, P2 = 5/2 - 9/49 7/2 = 13/7
+    //   t2: y and H missing: a3 = 8/7, P3 = 20/7
+    //   t3: F = 27/7
+    auto f = filterOf({1, 2, NA, 4});
+    f->run(KalmanBit::PredStateCov | KalmanBit::PredErrCov);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_NEAR(f->storedRow(KalmanBit::PredStateCov, 2)[0], 13.0 / 7, 1e-14);
+    EXPECT_NEAR(f->storedRow(KalmanBit::PredStateCov, 3)[0], 20.0 / 7, 1e-14);
+    EXPECT_NEAR(f->storedRow(KalmanBit::PredErrCov, 1)[0], 3.5, 1e-14);
+    EXPECT_NEAR(f->storedRow(KalmanBit::PredErrCov, 3)[0], 27.0 / 7, 1e-14);
+}
+
+TEST_F(MovingVariance, AMissingSystemValueStopsARunOnlyWhereTheSignalIsObserved) {
+    auto f = filterOf({1, 2, 3, 4});
+    f->run(KalmanBit::PredErr);
+    EXPECT_EQ(pendingErrorCode(), err::MissingValueFound);
+    EXPECT_EQ(f->stale, 1);
+    clearError();
+    EXPECT_EQ(f->logLikelihood(nullptr), -DBL_MAX);
     EXPECT_EQ(pendingErrorCode(), 0);
 }
 
