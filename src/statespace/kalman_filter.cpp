@@ -351,7 +351,8 @@ void kalman_filter::runRange(std::uint32_t mask, int first, int last) {
 }
 
 void kalman_filter::runObservations(int first, int last) {
-    if (errorPending()) return;
+    // A filter whose construction failed has no system to run.
+    if (errorPending() || m_ < 1) return;
     first = std::clamp(first, 0, n_);
     last = std::clamp(last, first, n_);
     start(first);
@@ -800,7 +801,7 @@ void kalman_filter::predictState(const double* state, double* out) const {
 // Log likelihood
 
 double kalman_filter::logLikelihood(Vector* contributions) {
-    if (errorPending()) return NA;
+    if (errorPending() || m_ < 1) return NA;
     double* terms = nullptr;
     if (contributions != nullptr) {
         if (contributions->cellCount() < n_ + 1) {

@@ -106,7 +106,7 @@ void kalman_smoother::smooth(std::uint32_t mask) {
 }
 
 void kalman_smoother::run(std::uint32_t mask) {
-    if (errorPending() || !needsPass(mask)) return;
+    if (errorPending() || m_ < 1 || !needsPass(mask)) return;
     const std::uint32_t wanted = mask | outputMask;
     std::uint32_t filterMask = FilterBits;
     if (wanted & (SmoothBit::VarianceMask | StateBits)) filterMask |= FilterStateBits;

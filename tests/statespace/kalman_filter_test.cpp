@@ -3,6 +3,7 @@
 // the likelihood rules, the initial state and its errors, statsmodels' filter on three
 // fixtures (tests/statespace/kalman_reference_values.py) and a run at the workfile's limit.
 #include "statespace/kalman_filter.h"
+#include "statespace/kalman_smoother.h"
 
 #include "expr/quarterly_workfile_fixture.h"
 #include "kalman_reference_values.h"
@@ -258,6 +259,19 @@ TEST(KalmanFilterTest, ALikelihoodThatCannotBeFormedIsTheLowestNumber) {
     EXPECT_EQ(pendingErrorCode(), err::NearSingularMatrix);
     clearError();
     EXPECT_EQ(g.logLikelihood(nullptr), -DBL_MAX);
+    EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+TEST(KalmanFilterTest, DataOfAnotherWidthIsRefusedAndTheFilterStaysInert) {
+    auto spec = makeSpec({1, 2, {1, 1}, {}, {1, 0, 0, 1}, {1}, {}, {1}, {}});
+    auto data = makeData({1, 2, 3}, 1);
+    kalman_filter f(*data, *spec);
+    EXPECT_EQ(pendingErrorCode(), err::MatrixSizeMismatch);
+    clearError();
+    kalman_smoother s(f);
+    f.run(KalmanBit::PredErr);
+    s.smooth(SmoothBit::State | SmoothBit::StateCov);
+    EXPECT_TRUE(isNA(f.logLikelihood(nullptr)));
     EXPECT_EQ(pendingErrorCode(), 0);
 }
 
