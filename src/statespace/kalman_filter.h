@@ -112,7 +112,8 @@ class kalman_filter {
     // its state diffuse: variance 1e6 s (s the larger of 1 and the largest
     // diagonal element of Q and H, with scaleByVariances) and no covariance
     // with other states. Errors 704 (an NA mean) and 705 (an NA or negative
-    // variance of non-diffuse states). Makes the filter stale.
+    // variance of non-diffuse states); 19 for a mean of fewer than m
+    // elements or a variance of another order. Makes the filter stale.
     void setInitialState(const Vector& mean, const TriangularMatrix& variance,
                          int scaleByVariances);
 
