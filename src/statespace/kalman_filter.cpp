@@ -1,0 +1,1074 @@
+// kalman_filter.cpp - the forward recursion, the log likelihood, the initial state and the
+// stored filter moments.
+//
+// The step works on the system values in place (the holders of ss_spec),
+// with full column-major work matrices sized once; the observed signals of
+// an observation are addressed through `observedSignals`, so a partly
+// missing observation selects rows of Z and columns of G without copying
+// them. When no system value changes from one observation to the next and
+// the last check raised nothing, the evaluation and the check are done at
+// the first observation only.
+#include "statespace/kalman_filter.h"
+
+#include "statespace/ss_spec.h"
+
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "core/shell_services.h"
+#include "workfile/member_list.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr double DiffuseFactor = 1e6;
+constexpr double CholeskyTolerance = 1e-11;
+// ln 2 pi as ln pi + ln 2.
+const double Log2Pi = 1.1447298858494002 + 0.6931471805599453;
+
+constexpr std::uint32_t UpdateBits = 0x23e00;
+constexpr std::uint32_t ResidualBits = 0x20800;
+constexpr std::uint32_t FilteredVarianceBits = 0x23000;
+constexpr std::uint32_t SignalVectorBits = 0x8 | 0x40 | 0x80;
+constexpr std::uint32_t SignalSymmetricBits = 0x10 | 0x20;
+constexpr std::uint32_t ExtendedBits = 0x4000 | 0x8000 | 0x10000;
+
+int bitIndex(std::uint32_t bit) {
+    if (bit == 0 || (bit & (bit - 1)) != 0) return -1;
+    const int i = std::countr_zero(bit);
+    return i < KalmanBit::MomentBits ? i : -1;
+}
+
+// Cholesky factor of the full q x q symmetric a into the lower triangle of
+// l (full); false when a pivot is NA, not positive or relatively below the
+// tolerance (against the diagonal as given).
+bool choleskyFull(const double* a, int q, double* l) {
+    for (int j = 0; j < q; ++j)
+        for (int i = j; i < q; ++i)
+            l[i + j * q] = a[i + j * q];
+    for (int c = 0; c < q; ++c) {
+        const double d = a[c + c * q];
+        double h = l[c + c * q];
+        for (int k = 0; k < c; ++k)
+            h -= l[c + k * q] * l[c + k * q];
+        if (isNA(d) || !(d > 0.0) || !(h / d >= CholeskyTolerance)) return false;
+        const double pivot = std::sqrt(h);
+        l[c + c * q] = pivot;
+        for (int i = c + 1; i < q; ++i) {
+            double s = l[i + c * q];
+            for (int k = 0; k < c; ++k)
+                s -= l[i + k * q] * l[c + k * q];
+            l[i + c * q] = s / pivot;
+        }
+    }
+    return true;
+}
+
+// out := the inverse of the full symmetric f of order q: closed forms for
+// orders 1 and 2, else through the Cholesky factor (work: 2 q x q). Error
+// 15 when f is singular.
+void invertSymmetric(const double* f, int q, double* out, double* work) {
+    if (q == 1) {
+        if (isNA(f[0]) || f[0] == 0.0) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        out[0] = 1.0 / f[0];
+        return;
+    }
+    if (q == 2) {
+        const double a = f[0], b = f[1], d = f[3];
+        const double det = a * d - b * b;
+        if (isNA(det) || det == 0.0) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        out[0] = d / det;
+        out[1] = out[2] = -b / det;
+        out[3] = a / det;
+        return;
+    }
+    double* l = work;
+    double* li = work + q * q;
+    if (!choleskyFull(f, q, l)) {
+        raiseError(err::NearSingularMatrix);
+        return;
+    }
+    // li := L^-1 (lower), then out := L^-T L^-1.
+    for (int j = 0; j < q; ++j) {
+        for (int i = 0; i < q; ++i)
+            li[i + j * q] = 0.0;
+        li[j + j * q] = 1.0 / l[j + j * q];
+        for (int i = j + 1; i < q; ++i) {
+            double s = 0.0;
+            for (int k = j; k < i; ++k)
+                s += l[i + k * q] * li[k + j * q];
+            li[i + j * q] = -s / l[i + i * q];
+        }
+    }
+    for (int j = 0; j < q; ++j)
+        for (int i = j; i < q; ++i) {
+            double s = 0.0;
+            for (int k = i; k < q; ++k)
+                s += li[k + i * q] * li[k + j * q];
+            out[i + j * q] = out[j + i * q] = s;
+        }
+}
+
+// The determinant of the packed symmetric s of order q; 0 when it is not
+// positive definite (work: q x q twice).
+double determinantPacked(const double* s, int q, double* work) {
+    if (q == 1) return s[0];
+    if (q == 2) return s[0] > 0.0 ? s[0] * s[2] - s[1] * s[1] : 0.0;
+    double* full = work;
+    double* l = work + q * q;
+    kalmankernel::unpack(s, q, full);
+    if (!choleskyFull(full, q, l)) return 0.0;
+    double det = 1.0;
+    for (int i = 0; i < q; ++i)
+        det *= l[i + i * q] * l[i + i * q];
+    return det;
+}
+
+// x' S x for the packed symmetric s of order q.
+double quadPacked(const double* s, const double* x, int q) {
+    double diagonal = 0.0, off = 0.0;
+    for (int j = 0; j < q; ++j) {
+        const double* column = s + kalmankernel::packedIndex(j, j, q);
+        diagonal += column[0] * x[j] * x[j];
+        for (int i = j + 1; i < q; ++i)
+            off += column[i - j] * x[i] * x[j];
+    }
+    return diagonal + 2.0 * off;
+}
+
+} // namespace
+
+namespace kalmankernel {
+
+void pack(const double* full, int q, double* out) {
+    int k = 0;
+    for (int j = 0; j < q; ++j)
+        for (int i = j; i < q; ++i)
+            out[k++] = full[i + j * q];
+}
+
+void unpack(const double* packed, int q, double* full) {
+    int k = 0;
+    for (int j = 0; j < q; ++j)
+        for (int i = j; i < q; ++i) {
+            full[i + j * q] = packed[k];
+            full[j + i * q] = packed[k];
+            ++k;
+        }
+}
+
+void diagonalRoots(const double* full, int q, double* out) {
+    for (int i = 0; i < q; ++i) {
+        const double x = full[i + i * q];
+        out[i] = isNA(x) ? NA : std::sqrt(std::max(x, 0.0));
+    }
+}
+
+} // namespace kalmankernel
+
+using kalmankernel::packedIndex;
+
+// ---------------------------------------------------------------------------
+// Construction and allocation
+
+kalman_filter::kalman_filter(const Matrix& dataMatrix, ss_spec& system)
+    : data(dataMatrix), spec(system) {
+    if (errorPending()) return;
+    m_ = spec.nStates;
+    p_ = spec.nSignals;
+    n_ = data.rowCount();
+    if (m_ < 1 || p_ < 1 || data.columnCount() != p_) {
+        raiseError(err::MatrixSizeMismatch);
+        m_ = p_ = n_ = 0;
+        return;
+    }
+    allocate();
+    if (errorPending()) return;
+    invariant_ = spec.transition.isTimeInvariant() && spec.stateConstant.isTimeInvariant() &&
+                 spec.stateVariance.isTimeInvariant() && spec.signalLoading.isTimeInvariant() &&
+                 spec.signalConstant.isTimeInvariant() && spec.signalVariance.isTimeInvariant() &&
+                 spec.crossCovariance.isTimeInvariant();
+    double s = 1.0;
+    for (int i = 0; i < m_; ++i) {
+        const double q = spec.stateVariance.value(i, i);
+        if (!isNA(q)) s = std::max(s, q);
+    }
+    for (int j = 0; j < p_; ++j) {
+        const double h = spec.signalVariance.value(j, j);
+        if (!isNA(h)) s = std::max(s, h);
+    }
+    initialState.fill(0.0);
+    initialStateVariance.fill(0.0);
+    for (int i = 0; i < m_; ++i)
+        initialStateVariance.cells()[packedIndex(i, i, m_)] = DiffuseFactor * s;
+    diffuseCount = m_;
+}
+
+kalman_filter::~kalman_filter() {
+    GlobalErrorHolder holder;
+    clearOutputs();
+}
+
+void kalman_filter::allocate() {
+    clearOutputs();
+    const std::size_t m = std::size_t(m_), p = std::size_t(p_);
+    try {
+        a_.assign(m, 0.0);
+        P_.assign(m * m, 0.0);
+        aNext_.assign(m, 0.0);
+        TP_.assign(m * m, 0.0);
+        Pnext_.assign(m * m, 0.0);
+        u_.assign(m, 0.0);
+        work_.assign(m * p, 0.0);
+        predictedSignal_.assign(p, 0.0);
+        v_.assign(p, 0.0);
+        PZt_.assign(m * p, 0.0);
+        Ffull_.assign(p * p, 0.0);
+        F_.assign(p * p, 0.0);
+        Finv_.assign(p * p, 0.0);
+        updateGain_.assign(m * p, 0.0);
+        gain_.assign(m * p, 0.0);
+        filteredState_.assign(m, 0.0);
+        filteredResidual_.assign(p, 0.0);
+        filteredVariance_.assign(m * m, 0.0);
+        const std::size_t widest = std::max({m * p, m * (m + 1) / 2, p * (p + 1) / 2, m, p});
+        packed_.assign(widest, 0.0);
+        roots_.assign(std::max(m, p), 0.0);
+        chol_.assign(2 * p * p, 0.0);
+        diffuse_.assign(m, 0);
+        missingCounts.assign(std::size_t(n_), 0);
+        observedSignals.resize(p);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return;
+    }
+    initialState.resize(1, m_, 0.0, 0);
+    initialStateVariance.resizePacked(m_, 0.0, 0);
+    if (errorPending()) return;
+
+    validObs = 0;
+    partialObs = 0;
+    const double* y = data.cells();
+    for (int t = 0; t < n_; ++t) {
+        int count = 0;
+        for (int s = 0; s < p_; ++s)
+            if (isNA(y[std::size_t(s) * std::size_t(n_) + std::size_t(t)])) ++count;
+        missingCounts[std::size_t(t)] = count;
+        if (count < p_) ++validObs;
+        if (count > 0 && count < p_) ++partialObs;
+    }
+    for (int s = 0; s < p_; ++s)
+        observedSignals[std::size_t(s)] = s;
+    observedCount = p_;
+    spec.prepareInitialState(1);
+}
+
+// ---------------------------------------------------------------------------
+// Initial state
+
+void kalman_filter::setInitialState(const Vector& mean, const TriangularMatrix& variance,
+                                    int scaleByVariances) {
+    if (errorPending()) return;
+    stale = 1;
+    ++runCount_;
+    const int m = m_;
+    if (mean.cellCount() < m || variance.rowCount() != m) {
+        raiseError(err::MatrixSizeError);
+        return;
+    }
+    double* a0 = initialState.cells();
+    for (int i = 0; i < m; ++i)
+        a0[i] = mean.cells()[i];
+    double s = 1.0;
+    if (scaleByVariances == 1) {
+        for (int i = 0; i < m; ++i) {
+            const double q = spec.stateVariance.value(i, i);
+            if (!isNA(q)) s = std::max(s, q);
+        }
+        for (int j = 0; j < p_; ++j) {
+            const double h = spec.signalVariance.value(j, j);
+            if (!isNA(h)) s = std::max(s, h);
+        }
+    }
+    const double* given = variance.cells();
+    diffuseCount = 0;
+    for (int i = 0; i < m; ++i) {
+        diffuse_[std::size_t(i)] = isNA(given[packedIndex(i, i, m)]) ? 1 : 0;
+        diffuseCount += diffuse_[std::size_t(i)];
+    }
+    double* p0 = initialStateVariance.cells();
+    for (int i = 0; i < m; ++i) {
+        const bool di = diffuse_[std::size_t(i)] != 0;
+        p0[packedIndex(i, i, m)] = di ? DiffuseFactor * s : given[packedIndex(i, i, m)];
+        for (int j = 0; j < i; ++j)
+            p0[packedIndex(i, j, m)] =
+                di || diffuse_[std::size_t(j)] ? 0.0 : given[packedIndex(i, j, m)];
+    }
+    for (int i = 0; i < m && !errorPending(); ++i) {
+        if (isNA(a0[i])) {
+            const std::string detail = "in initial state element" + std::to_string(i + 1);
+            raiseErrorArgs(err::MissingValueFound, vstring(), vstring(detail.c_str()));
+            break;
+        }
+        for (int j = 0; j <= i; ++j) {
+            const double x = p0[packedIndex(i, j, m)];
+            if (isNA(x) || (j == i && x < 0)) {
+                const std::string detail = "in initial state covariance element (" +
+                                           std::to_string(i + 1) + "," + std::to_string(j + 1) +
+                                           ")";
+                raiseErrorArgs(err::MissingOrNegativeVariance, vstring(), vstring(detail.c_str()));
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The recursion
+
+void kalman_filter::run(std::uint32_t mask) {
+    if (errorPending()) return;
+    if ((mask & ~outputMask) == 0 && stale == 0) return;
+    setStatusLineText("Running Kalman filter...");
+    runRange(mask, 0, n_);
+}
+
+void kalman_filter::runRange(std::uint32_t mask, int first, int last) {
+    if (errorPending()) return;
+    requestOutputs(mask, n_);
+    runObservations(first, last);
+}
+
+void kalman_filter::runObservations(int first, int last) {
+    // A filter whose construction failed has no system to run.
+    if (errorPending() || m_ < 1) return;
+    first = std::clamp(first, 0, n_);
+    last = std::clamp(last, first, n_);
+    start(first);
+    const int interval = 10000 / m_;
+    for (int t = first; t < last && !errorPending(); ++t) {
+        if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
+        step(t);
+    }
+    clearStatusLine();
+    if (!errorPending()) {
+        stale = 0;
+        ++runCount_;
+    } else {
+        // The moments of a run broken off are incomplete: the next request
+        // runs again whatever its bits.
+        stale = 1;
+    }
+}
+
+void kalman_filter::start(int first) {
+    const int m = m_;
+    std::copy_n(initialState.cells(), m, a_.data());
+    kalmankernel::unpack(initialStateVariance.cells(), m, P_.data());
+    store(KalmanBit::PredState, first, a_.data(), m);
+    storePacked(KalmanBit::PredStateCov, first, P_.data(), m);
+    storeRoots(KalmanBit::PredStateSe, first, P_.data(), m);
+}
+
+void kalman_filter::prepareSystem(int t, bool clearAlways) {
+    if (errorPending()) return;
+    if (t != 0 && invariant_ && checkedClean_) return;
+    spec.evaluateFormulasAt(t);
+    spec.checkValues(t == 0 ? 1 : 0);
+    checkedClean_ = !errorPending();
+    const int code = pendingErrorCode();
+    if ((code == err::MissingValueFound || code == err::MissingOrNegativeVariance) &&
+        (clearAlways || missingCounts[std::size_t(t)] > 0))
+        clearError();
+}
+
+void kalman_filter::prepareObservation(int t) {
+    if (errorPending()) return;
+    prepareSystem(t, false);
+    if (!errorPending() && partialObs > 0) mapObservedSignals(t);
+}
+
+void kalman_filter::mapObservedSignals(int t) {
+    if (errorPending() || t < 0 || t >= n_) return;
+    const int missing = missingCounts[std::size_t(t)];
+    if (missing > 0 && missing < p_) {
+        const double* y = data.cells() + t;
+        int k = 0;
+        for (int s = 0; s < p_; ++s)
+            if (!isNA(y[std::size_t(s) * std::size_t(n_)])) observedSignals[std::size_t(k++)] = s;
+        observedCount = k;
+        for (int i = k; i < p_; ++i)
+            observedSignals[std::size_t(i)] = -1;
+    } else {
+        for (int s = 0; s < p_; ++s)
+            observedSignals[std::size_t(s)] = s;
+        observedCount = p_;
+    }
+}
+
+int kalman_filter::observedAt(int t) const {
+    const int missing = missingCounts[std::size_t(t)];
+    return missing > 0 && missing < p_ ? p_ - missing : p_;
+}
+
+void kalman_filter::step(int t) {
+    if (p_ == 1) {
+        switch (m_) {
+        case 1:
+            stepOneSignal<1>(t);
+            return;
+        case 2:
+            stepOneSignal<2>(t);
+            return;
+        case 3:
+            stepOneSignal<3>(t);
+            return;
+        default:
+            stepOneSignal<0>(t);
+            return;
+        }
+    }
+    prepareObservation(t);
+    if (errorPending()) return;
+    const int m = m_, p = p_, k = observedCount;
+    const std::size_t n = std::size_t(n_);
+    const bool allMissing = missingCounts[std::size_t(t)] == p;
+    const double* Z = spec.signalLoading.values.cells();   // p x m
+    const double* c = spec.signalConstant.values.cells();  // p
+    const double* H = spec.signalVariance.values.cells();  // packed p
+    const double* T = spec.transition.values.cells();      // m x m
+    const double* d = spec.stateConstant.values.cells();   // m
+    const double* Q = spec.stateVariance.values.cells();   // packed m
+    const double* G = spec.crossCovariance.values.cells(); // m x p
+    const int* obs = observedSignals.data();
+    const double* y = data.cells() + t;
+    double* a = a_.data();
+    double* P = P_.data();
+    double* yhat = predictedSignal_.data();
+    double* v = v_.data();
+    double* PZt = PZt_.data();
+    double* Ff = Ffull_.data();
+    double* F = F_.data();
+    double* Fi = Finv_.data();
+    double* UG = updateGain_.data();
+    double* K = gain_.data();
+
+    // Innovation.
+    for (int s = 0; s < p; ++s) {
+        double x = c[s];
+        for (int j = 0; j < m; ++j)
+            x += Z[s + j * p] * a[j];
+        yhat[s] = x;
+    }
+    store(KalmanBit::PredSignal, t, yhat, p);
+    if (allMissing) {
+        std::fill_n(v, p, 0.0);
+    } else {
+        for (int i = 0; i < k; ++i)
+            v[i] = y[std::size_t(obs[i]) * n] - yhat[obs[i]];
+    }
+    store(KalmanBit::PredErr, t, v, k);
+
+    for (int s = 0; s < p; ++s)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += P[h + l * m] * Z[s + l * p];
+            PZt[h + s * m] = x;
+        }
+    for (int u = 0; u < p; ++u)
+        for (int s = u; s < p; ++s) {
+            double x = 0.0;
+            for (int h = 0; h < m; ++h)
+                x += Z[s + h * p] * PZt[h + u * m];
+            x += H[packedIndex(s, u, p)];
+            Ff[s + u * p] = Ff[u + s * p] = x;
+        }
+    if (allMissing) {
+        std::fill_n(F, k * k, 0.0);
+        std::fill_n(Fi, k * k, 0.0);
+        std::fill_n(UG, m * k, 0.0);
+    } else {
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i)
+                F[i + j * k] = Ff[obs[i] + obs[j] * p];
+        invertSymmetric(F, k, Fi, chol_.data());
+        if (errorPending()) return;
+        for (int i = 0; i < k; ++i)
+            for (int h = 0; h < m; ++h) {
+                double x = 0.0;
+                for (int j = 0; j < k; ++j)
+                    x += PZt[h + obs[j] * m] * Fi[j + i * k];
+                UG[h + i * m] = x;
+            }
+    }
+    storePacked(KalmanBit::PredSignalCov, t, Ff, p);
+    storeRoots(KalmanBit::PredSignalSe, t, Ff, p);
+    storePacked(KalmanBit::PredErrCov, t, F, k);
+    storePacked(KalmanBit::PredErrCovInv, t, Fi, k);
+    if (outputMask & (KalmanBit::PredErrSe | KalmanBit::PredErrStd)) {
+        double* sd = roots_.data();
+        kalmankernel::diagonalRoots(F, k, sd);
+        store(KalmanBit::PredErrSe, t, sd, k);
+        if (outputMask & KalmanBit::PredErrStd) {
+            double* z = packed_.data();
+            for (int i = 0; i < k; ++i)
+                z[i] = isNA(sd[i]) || !(sd[i] > 0.0) ? NA : v[i] / sd[i];
+            store(KalmanBit::PredErrStd, t, z, k);
+        }
+    }
+    for (int i = 0; i < k; ++i)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += T[h + l * m] * UG[l + i * m];
+            K[h + i * m] = x;
+        }
+    if (spec.hasCrossCovariance)
+        for (int i = 0; i < k; ++i)
+            for (int h = 0; h < m; ++h) {
+                double x = 0.0;
+                for (int j = 0; j < k; ++j)
+                    x += G[h + obs[j] * m] * Fi[j + i * k];
+                K[h + i * m] += x;
+            }
+    store(KalmanBit::CurrGain, t, K, m * k);
+
+    // Update.
+    if (outputMask & UpdateBits) {
+        double* u = u_.data();
+        double* fs = filteredState_.data();
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int i = 0; i < k; ++i)
+                x += UG[h + i * m] * v[i];
+            u[h] = x;
+            fs[h] = a[h] + x;
+        }
+        store(KalmanBit::PredStateErr, t, u, m);
+        store(KalmanBit::CurrState, t, fs, m);
+        if (outputMask & ResidualBits) {
+            double* fr = filteredResidual_.data();
+            for (int s = 0; s < p; ++s) {
+                const double ys = y[std::size_t(s) * n];
+                if (isNA(ys)) {
+                    fr[s] = NA;
+                    continue;
+                }
+                double x = c[s];
+                for (int j = 0; j < m; ++j)
+                    x += Z[s + j * p] * fs[j];
+                fr[s] = ys - x;
+            }
+            store(KalmanBit::CurrErr, t, fr, p);
+        }
+        if (outputMask & FilteredVarianceBits) {
+            double* UF = work_.data(); // UG F, m x k
+            for (int i = 0; i < k; ++i)
+                for (int h = 0; h < m; ++h) {
+                    double x = 0.0;
+                    for (int j = 0; j < k; ++j)
+                        x += UG[h + j * m] * F[j + i * k];
+                    UF[h + i * m] = x;
+                }
+            double* FV = filteredVariance_.data();
+            for (int j = 0; j < m; ++j)
+                for (int i = j; i < m; ++i) {
+                    double x = P[i + j * m];
+                    for (int l = 0; l < k; ++l)
+                        x -= UF[i + l * m] * UG[j + l * m];
+                    FV[i + j * m] = FV[j + i * m] = x;
+                }
+            storePacked(KalmanBit::CurrStateCov, t, FV, m);
+            storeRoots(KalmanBit::CurrStateSe, t, FV, m);
+        }
+    }
+
+    // Prediction.
+    double* an = aNext_.data();
+    for (int h = 0; h < m; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * a[l];
+        for (int i = 0; i < k; ++i)
+            x += K[h + i * m] * v[i];
+        an[h] = x;
+    }
+    double* TP = TP_.data();
+    for (int l = 0; l < m; ++l)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < m; ++j)
+                x += T[h + j * m] * P[j + l * m];
+            TP[h + l * m] = x;
+        }
+    double* KF = work_.data(); // K F, m x k
+    for (int i = 0; i < k; ++i)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < k; ++j)
+                x += K[h + j * m] * F[j + i * k];
+            KF[h + i * m] = x;
+        }
+    double* Pn = Pnext_.data();
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += TP[i + l * m] * T[j + l * m];
+            x += Q[packedIndex(i, j, m)];
+            for (int l = 0; l < k; ++l)
+                x -= KF[i + l * m] * K[j + l * m];
+            Pn[i + j * m] = Pn[j + i * m] = x;
+        }
+    a_.swap(aNext_);
+    P_.swap(Pnext_);
+    store(KalmanBit::PredState, t + 1, a_.data(), m);
+    storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
+    storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+}
+
+// The step of one signal: k is 1 (F, its inverse and the gains are
+// scalars and vectors), and with M > 0 the state loops have fixed lengths.
+template <int M> void kalman_filter::stepOneSignal(int t) {
+    prepareObservation(t);
+    if (errorPending()) return;
+    const int m = M > 0 ? M : m_;
+    const bool allMissing = missingCounts[std::size_t(t)] == 1;
+    const double* Z = spec.signalLoading.values.cells(); // 1 x m
+    const double c = spec.signalConstant.values.cells()[0];
+    const double H = spec.signalVariance.values.cells()[0];
+    const double* T = spec.transition.values.cells();
+    const double* d = spec.stateConstant.values.cells();
+    const double* Q = spec.stateVariance.values.cells();
+    const double* G = spec.crossCovariance.values.cells(); // m x 1
+    const double y = data.cells()[t];
+    double* a = a_.data();
+    double* P = P_.data();
+    double* PZt = PZt_.data();
+    double* UG = updateGain_.data();
+    double* K = gain_.data();
+    const std::uint32_t mask = outputMask;
+
+    double yhat = c;
+    for (int j = 0; j < m; ++j)
+        yhat += Z[j] * a[j];
+    const double v = allMissing ? 0.0 : y - yhat;
+    double Ff = H;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += P[h + l * m] * Z[l];
+        PZt[h] = x;
+        Ff += Z[h] * x;
+    }
+    double F = 0.0, Fi = 0.0;
+    if (allMissing) {
+        for (int h = 0; h < m; ++h)
+            UG[h] = 0.0;
+    } else {
+        F = Ff;
+        if (isNA(F) || F == 0.0) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
+        Fi = 1.0 / F;
+        for (int h = 0; h < m; ++h)
+            UG[h] = PZt[h] * Fi;
+    }
+    v_[0] = v;
+    Ffull_[0] = Ff;
+    F_[0] = F;
+    Finv_[0] = Fi;
+    predictedSignal_[0] = yhat;
+    if (mask & 0xff) {
+        store(KalmanBit::PredSignal, t, &yhat, 1);
+        store(KalmanBit::PredSignalCov, t, &Ff, 1);
+        storeRoots(KalmanBit::PredSignalSe, t, &Ff, 1);
+        store(KalmanBit::PredErr, t, &v, 1);
+        store(KalmanBit::PredErrCov, t, &F, 1);
+        store(KalmanBit::PredErrCovInv, t, &Fi, 1);
+        if (mask & (KalmanBit::PredErrSe | KalmanBit::PredErrStd)) {
+            double sd;
+            kalmankernel::diagonalRoots(&F, 1, &sd);
+            store(KalmanBit::PredErrSe, t, &sd, 1);
+            const double z = isNA(sd) || !(sd > 0.0) ? NA : v / sd;
+            store(KalmanBit::PredErrStd, t, &z, 1);
+        }
+    }
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * UG[l];
+        K[h] = spec.hasCrossCovariance ? x + G[h] * Fi : x;
+    }
+    store(KalmanBit::CurrGain, t, K, m);
+
+    if (mask & UpdateBits) {
+        double* u = u_.data();
+        double* fs = filteredState_.data();
+        for (int h = 0; h < m; ++h) {
+            u[h] = UG[h] * v;
+            fs[h] = a[h] + u[h];
+        }
+        store(KalmanBit::PredStateErr, t, u, m);
+        store(KalmanBit::CurrState, t, fs, m);
+        if (mask & ResidualBits) {
+            double x = c;
+            for (int j = 0; j < m; ++j)
+                x += Z[j] * fs[j];
+            filteredResidual_[0] = isNA(y) ? NA : y - x;
+            store(KalmanBit::CurrErr, t, filteredResidual_.data(), 1);
+        }
+        if (mask & FilteredVarianceBits) {
+            double* FV = filteredVariance_.data();
+            for (int j = 0; j < m; ++j)
+                for (int i = j; i < m; ++i)
+                    FV[i + j * m] = FV[j + i * m] = P[i + j * m] - UG[i] * F * UG[j];
+            storePacked(KalmanBit::CurrStateCov, t, FV, m);
+            storeRoots(KalmanBit::CurrStateSe, t, FV, m);
+        }
+    }
+
+    double* an = aNext_.data();
+    for (int h = 0; h < m; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * a[l];
+        an[h] = x + K[h] * v;
+    }
+    double* TP = TP_.data();
+    for (int l = 0; l < m; ++l)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < m; ++j)
+                x += T[h + j * m] * P[j + l * m];
+            TP[h + l * m] = x;
+        }
+    double* Pn = Pnext_.data();
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += TP[i + l * m] * T[j + l * m];
+            x += Q[packedIndex(i, j, m)];
+            x -= K[i] * F * K[j];
+            Pn[i + j * m] = Pn[j + i * m] = x;
+        }
+    a_.swap(aNext_);
+    P_.swap(Pnext_);
+    if (mask & ExtendedBits) {
+        store(KalmanBit::PredState, t + 1, a_.data(), m);
+        storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
+        storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+    }
+}
+
+void kalman_filter::predictSignal(const double* state, double* out) const {
+    const double* Z = spec.signalLoading.values.cells();
+    const double* c = spec.signalConstant.values.cells();
+    for (int s = 0; s < p_; ++s) {
+        double x = c[s];
+        for (int j = 0; j < m_; ++j)
+            x += Z[s + j * p_] * state[j];
+        out[s] = x;
+    }
+}
+
+void kalman_filter::predictState(const double* state, double* out) const {
+    const double* T = spec.transition.values.cells();
+    const double* d = spec.stateConstant.values.cells();
+    for (int h = 0; h < m_; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m_; ++l)
+            x += T[h + l * m_] * state[l];
+        out[h] = x;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Log likelihood
+
+double kalman_filter::logLikelihood(Vector* contributions) {
+    if (errorPending() || m_ < 1) return NA;
+    double* terms = nullptr;
+    if (contributions != nullptr) {
+        if (contributions->cellCount() < n_ + 1) {
+            raiseError(err::MatrixSizeMismatch);
+            return NA;
+        }
+        terms = contributions->cells();
+        std::fill_n(terms, n_ + 1, NA);
+        terms[0] = 0.0;
+    }
+    const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
+    const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
+    if (useStored == 0) start(0);
+    const int interval = 1000 / (m_ * m_);
+    double sum = 0.0;
+    for (int t = 0; t < n_ && !errorPending(); ++t) {
+        if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
+        bool failed = false;
+        const double term = logLikelihoodAt(t, useStored, failed);
+        if (errorPending()) break;
+        if (terms != nullptr) terms[t + 1] = term;
+        if (failed)
+            sum = NA;
+        else if (missingCounts[std::size_t(t)] < p_)
+            sum += term;
+    }
+    // A break stops the sum part way: no likelihood then.
+    if (errorPending()) return NA;
+    return isNA(sum) ? -DBL_MAX : sum;
+}
+
+double kalman_filter::logLikelihoodAt(int t, int useStored, bool& failed) {
+    if (useStored == 0) {
+        step(t);
+        if (errorPending()) {
+            clearError();
+            failed = true;
+            return NA;
+        }
+    }
+    const int k = useStored == 0 ? observedCount : observedAt(t);
+    if (missingCounts[std::size_t(t)] == p_) return NA;
+    const double* fi;
+    const double* v;
+    if (useStored == 1) {
+        fi = storedRow(KalmanBit::PredErrCovInv, t);
+        v = storedRow(KalmanBit::PredErr, t);
+    } else {
+        kalmankernel::pack(Finv_.data(), k, packed_.data());
+        fi = packed_.data();
+        v = v_.data();
+    }
+    const double det = determinantPacked(fi, k, chol_.data());
+    if (isNA(det) || !(det > 0.0)) {
+        failed = true;
+        return NA;
+    }
+    const double q = quadPacked(fi, v, k);
+    return (std::log(det) - k * Log2Pi - q) * 0.5;
+}
+
+// ---------------------------------------------------------------------------
+// Stored moments
+
+int kalman_filter::rowWidth(std::uint32_t bit) const {
+    const int m = m_, p = p_;
+    switch (bit) {
+    case 0x1:
+    case 0x4:
+    case 0x8:
+    case 0x40:
+    case 0x80:
+    case 0x800:
+        return p;
+    case 0x2:
+    case 0x10:
+    case 0x20:
+        return p * (p + 1) / 2;
+    case 0x100:
+        return m * p;
+    case 0x200:
+    case 0x400:
+    case 0x2000:
+    case 0x4000:
+    case 0x10000:
+        return m;
+    case 0x1000:
+    case 0x8000:
+        return m * (m + 1) / 2;
+    default:
+        return 0;
+    }
+}
+
+void kalman_filter::requestOutputs(std::uint32_t mask, int count) {
+    if (errorPending() || mask == 0) return;
+    const std::uint32_t added = mask & ~outputMask;
+    outputMask |= mask;
+    if (added == 0) return;
+    for (int b = 0; b < KalmanBit::MomentBits && !errorPending(); ++b) {
+        const std::uint32_t bit = 1u << b;
+        if ((added & bit) == 0) continue;
+        MomentList& list = moments_[std::size_t(b)];
+        list.width = rowWidth(bit);
+        list.rows = count + ((bit & ExtendedBits) ? 1 : 0);
+        try {
+            list.values.assign(std::size_t(list.rows) * std::size_t(list.width), 0.0);
+        } catch (const std::bad_alloc&) {
+            list.rows = 0;
+            outputMask &= ~bit;
+            raiseError(err::OutOfMemory);
+        }
+    }
+}
+
+void kalman_filter::clearOutputs() {
+    for (MomentList& list : moments_) {
+        std::vector<double>().swap(list.values);
+        list.rows = 0;
+        list.width = 0;
+    }
+    outputMask = 0;
+}
+
+double* kalman_filter::row(std::uint32_t bit, int t) {
+    const int b = bitIndex(bit);
+    if (b < 0) return nullptr;
+    MomentList& list = moments_[std::size_t(b)];
+    if (t < 0 || t >= list.rows) return nullptr;
+    return list.values.data() + std::size_t(t) * std::size_t(list.width);
+}
+
+const double* kalman_filter::storedRow(std::uint32_t bit, int t) const {
+    if ((outputMask & bit) == 0) return nullptr;
+    return const_cast<kalman_filter*>(this)->row(bit, t);
+}
+
+void kalman_filter::store(std::uint32_t bit, int t, const double* source, int count) {
+    if ((outputMask & bit) == 0 || errorPending()) return;
+    if (double* r = row(bit, t)) std::copy_n(source, count, r);
+}
+
+void kalman_filter::storePacked(std::uint32_t bit, int t, const double* full, int order) {
+    if ((outputMask & bit) == 0 || errorPending()) return;
+    if (double* r = row(bit, t)) kalmankernel::pack(full, order, r);
+}
+
+void kalman_filter::storeRoots(std::uint32_t bit, int t, const double* full, int order) {
+    if ((outputMask & bit) == 0 || errorPending()) return;
+    if (double* r = row(bit, t)) kalmankernel::diagonalRoots(full, order, r);
+}
+
+void kalman_filter::storeVector(std::uint32_t bit, int t, const double* source) {
+    if (errorPending()) return;
+    constexpr std::uint32_t vectors =
+        0x1 | 0x4 | 0x8 | 0x40 | 0x80 | 0x200 | 0x400 | 0x800 | 0x2000 | 0x4000 | 0x10000;
+    if ((bit & vectors) == 0 || bitIndex(bit) < 0) {
+        raiseError(err::InternalError);
+        return;
+    }
+    store(bit, t, source, (bit & SignalVectorBits) ? observedCount : rowWidth(bit));
+}
+
+void kalman_filter::storeSymmetric(std::uint32_t bit, int t, const double* source) {
+    if (errorPending()) return;
+    constexpr std::uint32_t symmetric = 0x2 | 0x10 | 0x20 | 0x1000 | 0x8000;
+    if ((bit & symmetric) == 0 || bitIndex(bit) < 0) {
+        raiseError(err::InternalError);
+        return;
+    }
+    const int k = observedCount;
+    store(bit, t, source, (bit & SignalSymmetricBits) ? k * (k + 1) / 2 : rowWidth(bit));
+}
+
+void kalman_filter::storeGain(std::uint32_t bit, int t, const double* source) {
+    if (errorPending()) return;
+    if (bit != KalmanBit::CurrGain) {
+        raiseError(err::InternalError);
+        return;
+    }
+    store(bit, t, source, m_ * observedCount);
+}
+
+void kalman_filter::writeMappedRow(std::uint32_t bit, int t, double* out, int width) {
+    const double* stored = storedRow(bit, t);
+    if (stored == nullptr) {
+        std::fill_n(out, width, NA);
+        return;
+    }
+    if ((bit & (SignalVectorBits | SignalSymmetricBits | KalmanBit::CurrGain)) == 0) {
+        std::copy_n(stored, width, out);
+        return;
+    }
+    const int p = p_, m = m_;
+    const bool allMissing = missingCounts[std::size_t(t)] == p;
+    mapObservedSignals(t);
+    const int k = observedCount;
+    const int* obs = observedSignals.data();
+    if (bit & SignalVectorBits) {
+        std::fill_n(out, width, NA);
+        if (allMissing) return;
+        for (int i = 0; i < k; ++i)
+            out[obs[i]] = stored[i];
+    } else if (bit & SignalSymmetricBits) {
+        std::fill_n(out, width, NA);
+        for (int j = 0; j < k; ++j)
+            for (int i = j; i < k; ++i)
+                out[packedIndex(obs[i], obs[j], p)] = stored[packedIndex(i, j, k)];
+    } else {
+        std::fill_n(out, width, 0.0);
+        for (int i = 0; i < k; ++i)
+            for (int h = 0; h < m; ++h)
+                out[obs[i] * m + h] = stored[h + i * m];
+    }
+}
+
+void kalman_filter::copyRow(Matrix& matrix, int t, const double* source, int width, int rowOffset) {
+    if (errorPending()) return;
+    const int r = t + rowOffset;
+    const int rows = matrix.rowCount();
+    if (r < 0 || r >= rows) return;
+    const int columns = std::min(width, matrix.columnCount());
+    double* cells = matrix.cells();
+    for (int j = 0; j < columns; ++j)
+        cells[std::size_t(j) * std::size_t(rows) + std::size_t(r)] = source[j];
+}
+
+void kalman_filter::copyRowToGroup(var_list& group, int t, const double* source, int width,
+                                   int offset) {
+    if (errorPending()) return;
+    const int columns = std::min(width, group.count());
+    for (int j = 0; j < columns; ++j)
+        if (double* cell = group.cellAddress(j, t + offset)) *cell = source[j];
+}
+
+void kalman_filter::copyMoment(std::uint32_t bit, Matrix& matrix, int rowOffset) {
+    if (errorPending()) return;
+    const int width = rowWidth(bit);
+    if (width == 0) {
+        raiseError(err::InternalError);
+        return;
+    }
+    run(bit);
+    if (errorPending() || pumpMessages() != 0) return;
+    if (rowOffset < 0 || matrix.rowCount() < n_ + rowOffset) {
+        raiseError(err::MatrixSizeMismatch);
+        return;
+    }
+    std::vector<double>& buffer = packed_;
+    for (int t = 0; t < n_ && !errorPending(); ++t) {
+        writeMappedRow(bit, t, buffer.data(), width);
+        copyRow(matrix, t, buffer.data(), width, rowOffset);
+    }
+}
+
+void kalman_filter::copyMomentToGroup(std::uint32_t bit, var_list& group, int offset) {
+    if (errorPending()) return;
+    const int width = rowWidth(bit);
+    if (width == 0) {
+        raiseError(err::InternalError);
+        return;
+    }
+    run(bit);
+    if (errorPending() || pumpMessages() != 0) return;
+    std::vector<double>& buffer = packed_;
+    for (int t = 0; t < n_ && !errorPending(); ++t) {
+        writeMappedRow(bit, t, buffer.data(), width);
+        copyRowToGroup(group, t, buffer.data(), width, offset);
+    }
+}
