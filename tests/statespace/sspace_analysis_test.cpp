@@ -298,3 +298,22 @@ TEST_F(SspaceAnalysisTest, OneNonzeroVarianceIsEnough) {
 }
 
 } // namespace
+
+namespace {
+
+// The class callback of the analysis' symbol table asks the workfile,
+// without regard to case; a declared name takes precedence.
+TEST_F(SspaceAnalysisTest, NamesAreClassedByTheWorkfile) {
+    EXPECT_EQ(symbolClassOrUndefined("c"), TypeCoef);
+    EXPECT_EQ(symbolClassOrUndefined("y"), TypeSeries);
+    EXPECT_EQ(symbolClassOrUndefined("@Year"), TypeSeries);
+    EXPECT_EQ(symbolClassOrUndefined("SV1"), platform::symbolic::ClassUndefined);
+    MathSymTable table(0);
+    table.declare("sv1", TypeSeries);
+    const MathExpr e(table, "c(2)*sv1(-1)");
+    const MathExpr series(platform::symbolic::mathexpr_symlist(e.get(), 1));
+    EXPECT_EQ(platform::symbolic::mathexpr_text(series.get()), "{SV1(-1)}");
+    EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+} // namespace
