@@ -503,7 +503,8 @@ void SspaceAnalysis::buildCombinedVariance() {
     combinedVariance.resize(std::size_t(n) * std::size_t(n + 1) / 2);
     combinedText.assign(combinedVariance.size(), "0");
     // The nonzero loadings of each row, and which variance cells are zero.
-    std::vector<std::vector<std::pair<int, const std::string*>>> loadings(static_cast<std::size_t>(n));
+    std::vector<std::vector<std::pair<int, const std::string*>>> loadings(
+        static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         for (int a = 0; a < q; ++a) {
             const std::string& t = errorLoadings.at(i, a);
@@ -697,7 +698,8 @@ void SspaceAnalysis::checkSignalRightSide(const MathExpr& e, const std::string& 
     if (errorPending()) return;
     int lo = 0, hi = 0;
     if (occurs(e, signalSeriesSet, lo, hi) && hi >= 0) {
-        fail(err::NotAllowed, "Current and future signal variables", "in signal equation " + context);
+        fail(err::NotAllowed, "Current and future signal variables",
+             "in signal equation " + context);
         return;
     }
     if (occurs(e, stateSet, lo, hi) && (lo != 0 || hi != 0)) {
@@ -735,7 +737,7 @@ void SspaceAnalysis::checkVarianceExpression(const MathExpr& e, const std::strin
     if (errorPending()) return;
     if (occurs(e, signalSeriesSet) || occurs(e, stateSet))
         fail(err::NotAllowed, "State and signal variables",
-              "in variance specification for equation " + context);
+             "in variance specification for equation " + context);
 }
 
 void SspaceAnalysis::checkVarianceCells() {
@@ -754,7 +756,8 @@ void SspaceAnalysis::checkVarianceCells() {
                 e = &reparsed;
             }
             if (e->isError()) {
-                fail(err::SyntaxError, "", "in covariance specification " + quoted(combinedText[k]));
+                fail(err::SyntaxError, "",
+                     "in covariance specification " + quoted(combinedText[k]));
                 return;
             }
             const std::vector<std::string> here = symbolTexts(*e);

@@ -106,9 +106,9 @@ class SspaceAnalysis {
   private:
     // A recorded line of the specification, read once.
     struct Line {
-        int kind = -1;      // 0 signal, 1 state, 2 variance, 3 error name
-        std::string text;   // upper case, trimmed
-        std::string body;   // without its keyword
+        int kind = -1;    // 0 signal, 1 state, 2 variance, 3 error name
+        std::string text; // upper case, trimmed
+        std::string body; // without its keyword
         vstring lhs, rhs, term, list;
     };
     // A symmetric or general matrix of cell texts; "" is unset.
@@ -136,8 +136,8 @@ class SspaceAnalysis {
     void loadEquations(ss_spec& spec, int firstObs, bool states);
 
     StateSpace& space;
-    std::vector<Line> lines;          // every recorded line, in text order
-    std::vector<int> signalLines;     // positions in `lines` of each kind
+    std::vector<Line> lines;      // every recorded line, in text order
+    std::vector<int> signalLines; // positions in `lines` of each kind
     std::vector<int> stateLines;
     std::vector<int> varianceLines;
     std::vector<std::string> stateWords;

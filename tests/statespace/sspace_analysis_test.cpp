@@ -81,8 +81,7 @@ TEST_F(SspaceAnalysisTest, EachRuleHasItsMessage) {
         {"@state sv1 = sv1(-1)\r\ny = sv1 + * 2 + [var = 1]\r\n", err::SyntaxError,
          "Syntax error in equation \"Y = SV1 + * 2 + [VAR = 1]\""},
         {"@ename e1\r\n@state sv1 = sv1(-1)\r\ny = sv1 + e1 + [var = 1]\r\n",
-         err::IllegalSpecification,
-         "Illegal specification  contains both named and inline errors"},
+         err::IllegalSpecification, "Illegal specification  contains both named and inline errors"},
         {"@ename e1\r\n@state sv1 = sv1(-1) + e1\r\ny = sv1 + [var = 1]\r\n"
          "@evar var(e1) = 1\r\n@evar var(e1) = 2\r\n",
          err::InvalidOrDuplicateSpecification,
@@ -144,8 +143,7 @@ TEST_F(SspaceAnalysisTest, EachRuleHasItsMessage) {
          err::IsNonlinear,
          "Equation \"@STATE SV1 = SV1(-1)*SV2(-1) + [VAR = 1]\" is nonlinear in the lagged "
          "state variables"},
-        {"@ename e1\r\n@state sv1 = sv1(-1) + exp(e1)\r\ny = sv1 + [var = 1]\r\n",
-         err::IsNonlinear,
+        {"@ename e1\r\n@state sv1 = sv1(-1) + exp(e1)\r\ny = sv1 + [var = 1]\r\n", err::IsNonlinear,
          "Equation \"@STATE SV1 = SV1(-1) + EXP(E1)\" is nonlinear in the named errors"},
         {"@state sv1 = sv1(-1)\r\ny = sv1 + [var = sv1^2]\r\n", err::NotAllowed,
          "State and signal variables not allowed in variance specification for equation "
@@ -153,8 +151,7 @@ TEST_F(SspaceAnalysisTest, EachRuleHasItsMessage) {
         {"@state sv1 = sv1(-1)\r\nx = sv1 + [var = y]\r\ny = sv1\r\n", err::NotAllowed,
          "State and signal variables not allowed in variance specification for equation "
          "\"X = SV1 + [VAR = Y]\""},
-        {"@state sv1 = sv1(-1)\r\ny = na*sv1 + [var = 1]\r\n",
-         err::InvalidOrDuplicateSpecification,
+        {"@state sv1 = sv1(-1)\r\ny = na*sv1 + [var = 1]\r\n", err::InvalidOrDuplicateSpecification,
          "Invalid or duplicate specification in equation \"Y = NA*SV1 + [VAR = 1]\""},
         {"@state sv1 = sv1(-1) + [var = 0]\r\ny = sv1 + [var = 0]\r\n",
          err::NoNonzeroErrorVariances, "System contains no nonzero error variances"},
