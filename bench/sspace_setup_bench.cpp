@@ -1,16 +1,20 @@
 // sspace_setup_bench.cpp - the set-up of a 20-state, 5-signal state space model: the parse
-// of its specification and the system matrices with the stationary initial state.
+// of its specification, its analysis into the system matrices and the stationary initial
+// state.
 //
 // Twenty AR(1) states whose transitions are coefficients, T(i, i) = C(i) and
 // T(i, i-1) = 0.1, with unit variances, and five signals that each load on
-// four states. The timed loop parses the text into its lists and line table,
-// builds the system matrices at C(i) = 0.5 and solves the stationary state
-// variance (a 400 x 400 system, about 21 million operations). Goal: under
-// 20 ms. The analysis of the equations into the matrices is not part of the
-// figure yet (it fills T, d and Q here directly).
+// four states with variances EXP(C(21)) to EXP(C(25)). The timed loop parses
+// the text into its lists and line table, analyses it (states, errors,
+// signal dependents, the rules of every right side, L V L', coefficient and
+// regressor lists), writes it into the system matrices, evaluates them at
+// C(i) = 0.5 and solves the stationary state variance (a 400 x 400 system,
+// about 21 million operations). Goal: under 20 ms.
 #include "bench_check.h"
 #include "core/pending_error.h"
+#include "numeric/matrix.h"
 #include "statespace/ss_spec.h"
+#include "statespace/sspace_analysis.h"
 #include "statespace/state_space.h"
 
 #include "quiet_engine.h"
@@ -45,29 +49,31 @@ std::string specification() {
 
 void BM_SspaceSetup(benchmark::State& state) {
     startQuietEngine();
+    std::string lines = "create u 1 100\r\n";
+    for (int k = 0; k < Signals; ++k)
+        lines += "series y" + std::to_string(k + 1) + " = nrnd\r\n";
+    check(runLines(lines), "workfile");
+    auto* c = static_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
+    check(c != nullptr && c->length() > States + Signals, "coefficients");
+    for (int i = 0; i < States + Signals; ++i)
+        c->elements()[i] = i < States ? 0.5 : 0;
     const std::string text = specification();
     StateSpace ss;
     ss.setText(text.c_str(), static_cast<std::uint32_t>(text.size()));
     for (auto _ : state) {
-        ss.parseSpecification();
+        SspaceAnalysis analysis(ss);
+        analysis.analyse();
         check(pendingErrorCode() == 0 && ss.stateCount == States && ss.signalCount == Signals,
-              "parse");
-        ss_spec spec(ss.stateCount, ss.signalCount);
-        for (int i = 0; i < States; ++i) {
-            spec.transition.setCellValue(0.5, i, i);
-            if (i > 0) spec.transition.setCellValue(0.1, i, i - 1);
-            spec.stateVariance.setCellValue(1, i, i);
-        }
-        for (int k = 0; k < Signals; ++k) {
-            for (int j = 0; j < 4; ++j)
-                spec.signalLoading.setCellValue(1, k, 4 * k + j);
-            spec.signalVariance.setCellValue(1, k, k);
-        }
-        spec.finishSetUp();
-        spec.prepareInitialState(1);
-        check(pendingErrorCode() == 0 && spec.initialVariance.value(0, 0) > 1.3, "steady state");
-        benchmark::DoNotOptimize(spec.initialVariance.value(States - 1, States - 1));
+              "analysis");
+        const std::unique_ptr<ss_spec> spec = analysis.makeSystem(0);
+        check(spec != nullptr && spec->transition.cellKind(1, 1) == 3, "system");
+        spec->prepareInitialState(1);
+        check(pendingErrorCode() == 0 && spec->initialVariance.value(0, 0) > 1.333 &&
+                  spec->initialVariance.value(0, 0) < 1.334,
+              "steady state");
+        benchmark::DoNotOptimize(spec->initialVariance.value(States - 1, States - 1));
     }
+    closeWorkfiles();
 }
 BENCHMARK(BM_SspaceSetup)->Unit(benchmark::kMillisecond);
 

@@ -34,15 +34,27 @@ int symbolClassOf(const std::string& upperCaseName, int flag) {
     return found != nullptr ? found->typeCode() : unknown;
 }
 
+int symbolClassOrUndefined(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return symbolClassOf(upper, 0);
+}
+
 MathSymTable::MathSymTable(int flag)
     : table_(sym::mathsymtable_create(
           [flag](const std::string& name) {
+              if (flag == 0) return symbolClassOrUndefined(name);
               std::string upper = name;
               for (char& c : upper)
                   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
               return symbolClassOf(upper, flag);
           },
           flag)) {}
+
+void MathSymTable::declare(const std::string& name, int symbolClass) {
+    sym::mathsymtable_add(table_, name, symbolClass);
+}
 
 MathSymTable::~MathSymTable() {
     sym::mathsymtable_destroy(table_);

@@ -30,6 +30,9 @@ class MathSymTable {
     MathSymTable(const MathSymTable&) = delete;
     MathSymTable& operator=(const MathSymTable&) = delete;
     platform::symbolic::mathsymtable* get() const { return table_; }
+    // Declares a name with a class; it takes precedence over the workfile's
+    // answer (a state of a state space model is a series to the analysis).
+    void declare(const std::string& name, int symbolClass);
 
   private:
     platform::symbolic::mathsymtable* table_;
@@ -56,6 +59,11 @@ class MathExpr {
 
 // The class the workfile-name resolver gives an upper-case name.
 int symbolClassOf(const std::string& upperCaseName, int flag);
+// The class of the workfile object of that name (read without regard to
+// case): 43 a coefficient vector, 44 a series, another object's type code,
+// 45 when there is none; @YEAR, @MONTH, @QUARTER and @DAY are series. The
+// class callback of the tables made with flag 0.
+int symbolClassOrUndefined(const std::string& name);
 
 // The right side of an equation text: the text after its top-level "=",
 // without the comment and the " @ " tail; the whole text without "=".

@@ -2,6 +2,8 @@
 // dispatch of its views and procedures.
 #include "statespace/state_space.h"
 
+#include "statespace/sspace_analysis.h"
+
 #include "core/disk_buffer.h"
 #include "core/engine_clock.h"
 #include "core/text_utils.h"
@@ -446,10 +448,34 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         if (options != nullptr)
             for (int i = 0; i < StateSpaceOptionCount; ++i)
                 estOptions[std::size_t(i)] = options[i];
-        // The specification is read and its errors reported; the filter
-        // that estimates it is not built yet.
-        parseSpecification();
-        if (errorPending()) return 0;
+        // The specification is read, analysed and written into its system
+        // matrices, and its errors reported; the filter that estimates it
+        // is not built yet.
+        if (setUpStateSpaceSystem(*this) == 0) return 0;
+        raiseError(err::NotYetImplemented);
+        return 0;
+    case 102:
+    case 103:
+    case 108:
+        // Series of the filter and smoother, and forecasts: they need
+        // estimates, then the system of the specification.
+        if (estimated != 1) {
+            notValid();
+            return 0;
+        }
+        if (setUpStateSpaceSystem(*this) == 0) return 0;
+        raiseError(err::NotYetImplemented);
+        return 0;
+    case 109:
+        if (coefficientCount == 0) {
+            if (estimated == 1)
+                raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring("in state space"));
+            else
+                raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"),
+                               vstring(". Please initialize sspace."));
+            return 0;
+        }
+        if (setUpStateSpaceSystem(*this) == 0) return 0;
         raiseError(err::NotYetImplemented);
         return 0;
     case 106: {
@@ -458,11 +484,7 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         makeFilter(name);
         return errorPending() ? 0 : 1;
     }
-    case 102:
-    case 103:
     case 105:
-    case 108:
-    case 109:
     case 110:
         raiseError(err::NotYetImplemented);
         return 0;
