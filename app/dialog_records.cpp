@@ -27,6 +27,7 @@
 #include "stats/equality.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
+#include "estimation/make_resid_dialog.h"
 #include "estimation/recursive_ls.h"
 #include "stats/hp_filter.h"
 #include "stats/pcomp.h"
@@ -574,6 +575,21 @@ void hpFilterFields(Exchange& x) {
     x.text(482, dialog->record().parameterText);
 }
 
+// MAKERESID's dialog edits the caller's record (estimation/make_resid_dialog.h);
+// the kinds the equation's family does not offer are greyed.
+void makeResidFields(Exchange& x) {
+    auto* dialog = dynamic_cast<MResidDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    MakeResidRecord& r = dialog->record();
+    x.state(1330, r.ordinary);
+    x.state(1331, r.standardized);
+    x.state(1332, r.generalized);
+    x.text(1333, r.name);
+    x.disable(1330, (r.mask & ResidMaskOrdinary) != 0);
+    x.disable(1331, (r.mask & ResidMaskStandardized) != 0);
+    x.disable(1332, (r.mask & ResidMaskGeneralized) != 0);
+}
+
 // RLS edits the caller's record (estimation/recursive_ls.h): the six graph
 // switches, the save switch and the coefficient display list.
 void rlsFields(Exchange& x) {
@@ -852,6 +868,7 @@ const Binding Bindings[] = {
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
+    {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},

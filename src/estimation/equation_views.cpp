@@ -14,13 +14,16 @@
 // procedure (UPDATECOEF, MAKERESID, FORECAST and FIT; the others answer 400
 // once they have checked the estimates).
 #include "estimation/equation_views.h"
+#include "estimation/make_resid_dialog.h"
 
 #include "core/keyword_table.h"
+#include "core/labels.h"
 #include "core/na.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "core/sample.h"
+#include "core/session.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "core/views.h"
@@ -792,25 +795,16 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     // ARCH residuals: ordinary, or standardized by the conditional
     // standard deviations.
     const bool arch = familyCode == MethodCode::Arch;
-    bool standardized = false;
-    bool generalized = false;
+    // The kind asked for: G generalized, S standardized (S wins when both
+    // are given); a kind the family does not offer becomes the one it does.
+    int kind = ResidOrdinary;
     for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
         const char* word = options[i].text();
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-        if (letter == 'S' && word[1] == '\0') standardized = true;
-        if (letter == 'G' && word[1] == '\0') generalized = true;
+        if (letter == 'G' && word[1] == '\0' && kind == ResidOrdinary) kind = ResidGeneralized;
+        if (letter == 'S' && word[1] == '\0') kind = ResidStandardizedKind;
     }
-    // Binary and count models make all three kinds from their likelihood.
-    const int limitedKind = generalized ? 2 : standardized ? 1 : 0;
-    const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
-    const bool limitedFamily =
-        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily ||
-        familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily;
-    if ((!leastSquares && !limitedFamily && !arch) || (standardized && weighted) ||
-        (generalized && !limitedFamily)) {
-        raiseError(err::NotYetImplemented);
-        return;
-    }
+    kind = offeredResidualKind(*this, kind);
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
         raiseError(err::NoWorkfile);
@@ -819,9 +813,39 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     std::string name;
     for (const char* p = arguments.text(); *p != '\0' && !isTextBlank(*p); ++p)
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    if (name.empty()) {
+    const bool generated = name.empty();
+    if (generated) {
         vstring base("RESID");
         name = wf->newUniqueName(base, nullptr).text();
+    }
+    // A generated name is offered in the dialog from a menu, with the kinds
+    // the family offers.
+    if (generated && isInteractiveMenuCall()) {
+        MakeResidRecord record;
+        record.mask = residualKindMask(*this);
+        record.ordinary = kind == ResidOrdinary;
+        record.standardized = kind == ResidStandardizedKind;
+        record.generalized = kind == ResidGeneralized;
+        vstring shown(name.c_str());
+        char buffer[MakeResidNameLimit + 8] = {};
+        shown.copyToDialogCase(buffer);
+        record.name = vstring(buffer);
+        if (runModalDialog(new MResidDialog(record), false) != ui::IdOk || errorPending()) return;
+        name = upperCased(trimmedText(record.name.text()));
+        if (name.empty()) return;
+        kind = record.kind();
+    }
+    const bool standardized = kind == ResidStandardizedKind;
+    const int limitedKind = kind;
+    const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
+    const bool limitedFamily =
+        familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily ||
+        familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily;
+    // The standardized residuals of a weighted least-squares estimation are
+    // not part of this build.
+    if ((!leastSquares && !limitedFamily && !arch) || (standardized && weighted && !limitedFamily)) {
+        raiseError(err::NotYetImplemented);
+        return;
     }
     nobject* existing = wf->findObject(name.c_str(), 0, false);
     if (existing != nullptr && existing->typeCode() != TypeSeries) {
@@ -872,6 +896,15 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
         const double* from = limited ? limitedValues.data() : scratch.values();
         for (int t = over->first; t <= over->last && t < count; ++t)
             if (over->isIncluded(t)) target->values()[t] = from[t];
+        target->markModified();
+        // The history line: "eq1.makeresid", "(g)" or "(s)" for those kinds.
+        std::string line = isNamed() ? lowerCased(nameText()) + ".makeresid" : "makeresid";
+        if (kind == ResidGeneralized) line += "(g)";
+        if (kind == ResidStandardizedKind) line += "(s)";
+        appendLabelHistory(*target, vstring(line.c_str()), over);
     }
     releaseHandler();
+    if (errorPending() || target == nullptr) return;
+    refreshWorkfileWindow();
+    if (!programRunning()) target->show(0, 1);
 }

@@ -102,6 +102,13 @@ TEST_F(ResultViewsTest, ConditionalVarianceFollowsTheVarianceEquation) {
                                            beta * v[std::size_t(t - 1)],
                     1e-10 * v[std::size_t(t)]) << t;
 
+    // Standardized ARCH residuals are the residuals over the conditional
+    // standard deviations.
+    ASSERT_EQ(run("eg.makeresid(s) rs"), 0);
+    const std::vector<double> rs = values("RS");
+    for (int t = 0; t < 400; t += 37)
+        EXPECT_NEAR(rs[std::size_t(t)], r[std::size_t(t)] / std::sqrt(v[std::size_t(t)]), 1e-12) << t;
+
     std::unique_ptr<nobject> view(equation("EG")->conditionalSDGraph());
     auto* graph = dynamic_cast<Graph*>(view.get());
     ASSERT_NE(graph, nullptr) << pendingErrorCode();
@@ -133,6 +140,28 @@ TEST_F(ResultViewsTest, RegressorGroupKeepsSeriesWithoutTheConstant) {
     ASSERT_EQ(run("e.makeregs g"), 0);
     EXPECT_EQ(g->count(), 2);
     EXPECT_EQ(std::string(g->memberName(1).text()), "Z");
+}
+
+// MAKERESID's kinds by family: least squares without weights makes only
+// ordinary residuals, whatever is asked; names are generated in a program
+// without a dialog; the history line names the kind made.
+TEST_F(ResultViewsTest, MakeResidualsKindsAndNames) {
+    ASSERT_EQ(run("e.makeresid"), 0);
+    ASSERT_EQ(run("e.makeresid"), 0);
+    EXPECT_NE(find("RESID01"), nullptr);
+    EXPECT_NE(find("RESID02"), nullptr);
+    ASSERT_EQ(run("e.makeresid(g, s) r"), 0);
+    const std::vector<double> r = values("R"), first = values("RESID01");
+    for (int t = 0; t < 20; ++t)
+        EXPECT_EQ(r[std::size_t(t)], first[std::size_t(t)]) << t;
+    EXPECT_NE(lastHistory(*find("R")).find("e.makeresid"), std::string::npos)
+        << lastHistory(*find("R"));
+    EXPECT_EQ(lastHistory(*find("R")).find("(s)"), std::string::npos);
+    // The ordinary residuals: y less the fit, with a mean of zero.
+    double sum = 0;
+    for (double e : r)
+        sum += e;
+    EXPECT_NEAR(sum, 0, 1e-12);
 }
 
 } // namespace
