@@ -20,6 +20,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <random>
 #include <vector>
@@ -194,8 +196,48 @@ void knuthRanfStart(long seed) {
         knuthState[j - LL] = u[j];
 }
 
+namespace {
+
+// One batch of the generator for the draw buffer: the first 100 values of
+// knuthRanfArray(buffer, 1009) into out, and the state advanced past the
+// 1009. The values are multiples of 2^-52 below 1, so the batch runs on
+// their 52-bit integer numerators, where (x + y) mod 1 is an add and a
+// mask, four lanes at a time; the results are the same bits as the
+// floating-point form's.
+void knuthDeliveredBatch(double* out) {
+    using Lanes = std::uint64_t __attribute__((vector_size(32)));
+    constexpr double Scale = 4503599627370496.0; // 2^52
+    constexpr std::uint64_t Mask = (std::uint64_t(1) << 52) - 1;
+    std::uint64_t a[KnuthBatch];
+    for (int j = 0; j < KK; ++j) {
+        out[j] = knuthState[j];
+        a[j] = static_cast<std::uint64_t>(knuthState[j] * Scale);
+    }
+    int j = KK;
+    // a[j] needs a[j - 37] at the nearest, so four lanes never overlap.
+    for (; j + 4 <= KnuthBatch; j += 4) {
+        Lanes x, y;
+        std::memcpy(&x, a + j - KK, sizeof x);
+        std::memcpy(&y, a + j - LL, sizeof y);
+        const Lanes r = (x + y) & Mask;
+        std::memcpy(a + j, &r, sizeof r);
+    }
+    for (; j < KnuthBatch; ++j)
+        a[j] = (a[j - KK] + a[j - LL]) & Mask;
+    std::uint64_t next[KK];
+    int i = 0;
+    for (; i < LL; ++i, ++j)
+        next[i] = (a[j - KK] + a[j - LL]) & Mask;
+    for (; i < KK; ++i, ++j)
+        next[i] = (a[j - KK] + next[i - LL]) & Mask;
+    for (i = 0; i < KK; ++i)
+        knuthState[i] = static_cast<double>(next[i]) / Scale;
+}
+
+} // namespace
+
 double knuthRanfCycle() {
-    knuthRanfArray(knuthBuffer, KnuthBatch);
+    knuthDeliveredBatch(knuthBuffer);
     knuthBuffer[KnuthDelivered] = -1.0;
     knuthRead = knuthBuffer + 1;
     return knuthBuffer[0];

@@ -163,6 +163,28 @@ TEST_F(RandomTest, KnuthStreamAfterSeedingStartsAtItsTwoHundredFiftyFourthValue)
               expected);
 }
 
+TEST_F(RandomTest, KnuthStreamFollowsThePublishedBatchesOverManyRefills) {
+    // The draw buffer is refilled by its own batch routine; over 300 batches
+    // and two seeds (one above 2^30) its values stay those of ranf_array.
+    for (long seed : {123456789L, (1L << 30) + 77}) {
+        knuthRanfStart(seed);
+        std::vector<double> expected;
+        std::vector<double> batch(KnuthBatch);
+        for (int b = 0; b < 300; ++b) {
+            knuthRanfArray(batch.data(), KnuthBatch);
+            expected.insert(expected.end(), batch.begin(), batch.begin() + 100);
+        }
+        knuthRanfStart(seed);
+        std::vector<double> stream;
+        for (int b = 0; b < 300; ++b) {
+            stream.push_back(knuthRanfCycle());
+            for (int i = 1; i < 100; ++i)
+                stream.push_back(knuthRanfNext());
+        }
+        EXPECT_EQ(stream, expected) << "seed " << seed;
+    }
+}
+
 TEST_F(RandomTest, KnuthSeedEntersUnmaskedAbove30Bits) {
     // 2^30 + 5 and 5 agree in their low 30 bits; unmasked they are different
     // seeds with different states.
