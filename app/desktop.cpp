@@ -315,8 +315,18 @@ DesktopSession::DesktopSession(const char* executablePath) {
         std::vector<ui::PopupItem> items;
         const std::vector<ObjectMenuItem> entries =
             currentObjectMenuItems(static_cast<ObjectPopup>(which));
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            items.push_back({static_cast<int>(i) + 1, entries[i].caption, true});
+        // The popup is one level: an item of a submenu shows under the
+        // submenu's caption.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::string caption = entries[i].caption;
+            if (!entries[i].submenu.empty()) {
+                std::string outer;
+                for (char c : entries[i].submenu)
+                    if (c != '&') outer += c;
+                caption = outer + " - " + caption;
+            }
+            items.push_back({static_cast<int>(i) + 1, caption, true});
+        }
         return items;
     };
     handlers.objectMenuChosen = [](int which, int id) {

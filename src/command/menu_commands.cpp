@@ -399,6 +399,11 @@ void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
         return;
     case ObjectPopup::Procs:
         clearStatusLine();
+        // An item without a word sends its menu command (the VAR's menus).
+        if (item.word.empty()) {
+            handleMenuCommand(item.code);
+            return;
+        }
         runObjectWord(item.word.c_str(), window);
         reportError();
         return;

@@ -33,6 +33,7 @@
 #include "platform/signals.h"
 #include "shell/base_window.h"
 #include "shell/matrix_window.h"
+#include "shell/var_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
@@ -73,6 +74,7 @@ void installEngineServices() {
     installWindowHooks();
     installSeriesAndGroupWindows();
     installMatrixWindow();
+    installVARWindow();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();

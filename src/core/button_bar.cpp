@@ -139,6 +139,8 @@ ButtonBar* buttonBarForType(int typeCode) {
         return standardButtonBar(856);
     case TypeEquation:
         return standardButtonBar(858);
+    case TypeVar:
+        return standardButtonBar(859);
     case TypeText:
         return standardButtonBar(865);
     default:

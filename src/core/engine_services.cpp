@@ -163,7 +163,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 19 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 20 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -183,7 +183,8 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(makeGraphWindow),
             MEMBER(makeSeriesWindow),
             MEMBER(makeGroupWindow),
-            MEMBER(makeMatrixWindow)};
+            MEMBER(makeMatrixWindow),
+            MEMBER(makeVARWindow)};
 }
 
 CommandServices& commandServices() {

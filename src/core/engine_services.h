@@ -284,6 +284,8 @@ struct WindowServices {
     TBaseWindow* (*makeGroupWindow)(nobject& shown) = nullptr;
     // The matrix window of a matrix, vector or coefficient (not yet created).
     TBaseWindow* (*makeMatrixWindow)(nobject& shown) = nullptr;
+    // The window of a vector autoregression (not yet created).
+    TBaseWindow* (*makeVARWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 

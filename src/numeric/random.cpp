@@ -16,11 +16,15 @@
 #include "numeric/random.h"
 
 #include "core/engine_clock.h"
+#include "platform/worker_pool.h"
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -41,10 +45,12 @@ constinit const double* knuthRead = &knuthUnseededCell;
 constexpr long KnuthDefaultSeed = 4357;
 constinit bool knuthSeeded = false;
 
-// (x + y) mod 1 for x, y in [0, 1).
+// (x + y) mod 1 for x, y in [0, 1). The sum is exact and below 2, so
+// subtracting 1 when it reaches 1 is the same as subtracting its integer
+// part; the select form lets the batch loop run in vector registers.
 inline double modSum(double x, double y) {
     const double s = x + y;
-    return s - static_cast<int>(s);
+    return s >= 1.0 ? s - 1.0 : s;
 }
 
 // ---- Mersenne Twister ----
@@ -190,8 +196,48 @@ void knuthRanfStart(long seed) {
         knuthState[j - LL] = u[j];
 }
 
+namespace {
+
+// One batch of the generator for the draw buffer: the first 100 values of
+// knuthRanfArray(buffer, 1009) into out, and the state advanced past the
+// 1009. The values are multiples of 2^-52 below 1, so the batch runs on
+// their 52-bit integer numerators, where (x + y) mod 1 is an add and a
+// mask, four lanes at a time; the results are the same bits as the
+// floating-point form's.
+void knuthDeliveredBatch(double* out) {
+    using Lanes = std::uint64_t __attribute__((vector_size(32)));
+    constexpr double Scale = 4503599627370496.0; // 2^52
+    constexpr std::uint64_t Mask = (std::uint64_t(1) << 52) - 1;
+    std::uint64_t a[KnuthBatch];
+    for (int j = 0; j < KK; ++j) {
+        out[j] = knuthState[j];
+        a[j] = static_cast<std::uint64_t>(knuthState[j] * Scale);
+    }
+    int j = KK;
+    // a[j] needs a[j - 37] at the nearest, so four lanes never overlap.
+    for (; j + 4 <= KnuthBatch; j += 4) {
+        Lanes x, y;
+        std::memcpy(&x, a + j - KK, sizeof x);
+        std::memcpy(&y, a + j - LL, sizeof y);
+        const Lanes r = (x + y) & Mask;
+        std::memcpy(a + j, &r, sizeof r);
+    }
+    for (; j < KnuthBatch; ++j)
+        a[j] = (a[j - KK] + a[j - LL]) & Mask;
+    std::uint64_t next[KK];
+    int i = 0;
+    for (; i < LL; ++i, ++j)
+        next[i] = (a[j - KK] + a[j - LL]) & Mask;
+    for (; i < KK; ++i, ++j)
+        next[i] = (a[j - KK] + next[i - LL]) & Mask;
+    for (i = 0; i < KK; ++i)
+        knuthState[i] = static_cast<double>(next[i]) / Scale;
+}
+
+} // namespace
+
 double knuthRanfCycle() {
-    knuthRanfArray(knuthBuffer, KnuthBatch);
+    knuthDeliveredBatch(knuthBuffer);
     knuthBuffer[KnuthDelivered] = -1.0;
     knuthRead = knuthBuffer + 1;
     return knuthBuffer[0];
@@ -376,4 +422,70 @@ double drawStandardNormal() {
     const double f = std::sqrt(-2.0 * std::log(r) / r);
     cachedNormal = q * f;
     return p * f;
+}
+
+// ---------------------------------------------------------------------------
+// Many normal deviates at once
+
+namespace {
+
+// The accept-reject half of the polar method, run in sequence on the
+// generator: pair i leaves p in out[2i], q in out[2i + 1] and r in
+// radius[i]. `draw` is the current generator's draw.
+template <class Draw>
+void polarCandidates(double* out, double* radius, std::size_t pairs, Draw draw) {
+    for (std::size_t i = 0; i < pairs; ++i) {
+        double p = 0.0;
+        double q = 0.0;
+        double r = 0.0;
+        do {
+            p = 2.0 * draw() - 1.0;
+            q = 2.0 * draw() - 1.0;
+            r = p * p + q * q;
+        } while (r >= 1.0 || r == 0.0);
+        out[2 * i] = p;
+        out[2 * i + 1] = q;
+        radius[i] = r;
+    }
+}
+
+} // namespace
+
+void drawStandardNormals(double* out, std::size_t count) {
+    std::size_t i = 0;
+    if (count > 0 && noCachedNormal == 0) {
+        noCachedNormal = 1;
+        out[i++] = cachedNormal;
+    }
+    const std::size_t pairs = (count - i) / 2;
+    if (pairs > 0) {
+        static std::vector<double> radius;
+        if (radius.size() < pairs) radius.resize(pairs);
+        double* o = out + i;
+        if (currentDraw == knuthRanfNext) {
+            polarCandidates(o, radius.data(), pairs, [] {
+                const double u = *knuthRead;
+                if (u >= 0.0) {
+                    ++knuthRead;
+                    return u;
+                }
+                return knuthRanfNext();
+            });
+        } else {
+            polarCandidates(o, radius.data(), pairs, [] { return currentDraw(); });
+        }
+        // The scaling touches each pair alone, so the chunks may run on any
+        // thread without changing a bit.
+        const double* rad = radius.data();
+        platform::parallelFor(pairs, 16384, [o, rad](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const double r = rad[k];
+                const double f = std::sqrt(-2.0 * std::log(r) / r);
+                o[2 * k] *= f;
+                o[2 * k + 1] *= f;
+            }
+        });
+        i += 2 * pairs;
+    }
+    if (i < count) out[i] = drawStandardNormal();
 }

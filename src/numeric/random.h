@@ -15,6 +15,7 @@
 // thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One draw of the current generator, a double in [0, 1) (MRG32k5a: (0, 1)).
@@ -23,6 +24,11 @@ double uniformDraw();
 // computes a new pair and returns its first element, the next call returns
 // the second.
 double drawStandardNormal();
+// Fills out[0..count-1] with the deviates `count` calls of
+// drawStandardNormal would return, in that order and bit for bit (a pair
+// left half used stays cached for the next call); the logarithms of long
+// runs are taken on the worker pool.
+void drawStandardNormals(double* out, std::size_t count);
 // 1: the Mersenne Twister; 2: MRG32k5a; any other value: Knuth's generator.
 // Does not seed.
 void selectRandomGenerator(int type);

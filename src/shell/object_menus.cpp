@@ -3,7 +3,9 @@
 
 #include "core/keyword_table.h"
 #include "core/nobject.h"
+#include "core/object.h"
 #include "core/vstring.h"
+#include "shell/var_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,9 +38,11 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     std::vector<ObjectMenuItem> items;
     if (popup == ObjectPopup::Objects) {
         for (const SharedItem& item : ObjectItems)
-            items.push_back({item.caption, std::string(), item.id});
+            items.push_back({item.caption, std::string(), item.id, std::string(), false});
         return items;
     }
+    if (object.typeCode() == TypeVar)
+        return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
     const bool views = popup == ObjectPopup::View;
     for (const KeywordEntry* row = table; row != nullptr && row->word != nullptr; ++row) {
@@ -47,13 +51,13 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
         const bool seen = std::any_of(items.begin(), items.end(),
                                       [code](const ObjectMenuItem& item) { return item.code == code; });
         if (seen) continue;
-        items.push_back({captionOf(row->word), row->word, code});
+        items.push_back({captionOf(row->word), row->word, code, std::string(), false});
     }
     if (!views) return items;
     // The object's own view 0 (a table shows itself), when the table lists none.
     const bool hasFirst = std::any_of(items.begin(), items.end(),
                                       [](const ObjectMenuItem& item) { return item.code == 0; });
-    if (!hasFirst) items.insert(items.begin(), {captionOf(object.typeName().text()), std::string(), 0});
-    items.push_back({"&Label", "LABEL", LabelViewCode});
+    if (!hasFirst) items.insert(items.begin(), {captionOf(object.typeName().text()), std::string(), 0, std::string(), false});
+    items.push_back({"&Label", "LABEL", LabelViewCode, std::string(), false});
     return items;
 }

@@ -24,9 +24,13 @@ struct ObjectMenuItem {
     std::string caption; // the word with its first letter upper case, "&" before it
     std::string word;    // the command word (upper case); empty for a menu id
     int code = 0;        // the view or procedure code; the menu id for the Objects popup
+    std::string submenu; // the caption of the submenu that holds the item (empty: none)
+    bool separatorBefore = false; // a separator line precedes the item
 };
 
 enum class ObjectPopup { View = 0, Procs = 1, Objects = 2 };
 
 // The items of the popup for the object (empty when its class lists none).
+// A VAR has menus of its own (varMenuItems, shell/var_window.h): its
+// procedure items carry the menu command they send and no word.
 std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup popup);

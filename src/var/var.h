@@ -68,6 +68,8 @@ class VAR : public nobject {
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
     EvalValue evalMember(const vstring& word) override;
+    // The VAR window (windowServices().makeVARWindow); null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
 
     // ---- life cycle ----
     void clearResults();

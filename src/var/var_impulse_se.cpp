@@ -26,6 +26,7 @@
 #include "core/shell_services.h"
 #include "numeric/matrix.h"
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 #include "platform/linalg.h"
 
 #include <algorithm>
@@ -437,6 +438,14 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
     std::vector<double> z(std::size_t(T) * n), zz(static_cast<std::size_t>(N)), sig(static_cast<std::size_t>(N)),
         c(static_cast<std::size_t>(N)), y(std::size_t(m) * n), w(std::size_t(m) * n), pd(static_cast<std::size_t>(N));
     std::vector<double> sum(std::size_t(N) * H, 0.0), sumSq(std::size_t(N) * H, 0.0);
+    std::vector<double> ydraws(std::size_t(m) * n);
+    std::vector<int> pairA, pairB;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b <= a; ++b) {
+            pairA.push_back(a);
+            pairB.push_back(b);
+        }
+    const std::size_t pairCount = pairA.size();
     Matrix r(N, H);
     if (errorPending()) return false;
     for (int rep = 0; rep < reps; ++rep) {
@@ -447,11 +456,13 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
             setStatusLineParts("Computing SE... Simulation ",
                                std::to_string(std::max(rep, 1)) + ".     Hit F1 key to break.");
         // Z column by column; Z'Z, then Sigma* = (U' Z'Z U / T)^-1.
-        for (int j = 0; j < n; ++j)
-            for (int t = 0; t < T; ++t)
-                z[std::size_t(j) * T + t] = drawStandardNormal();
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b <= a; ++b) {
+        // The draws fill Z in the order of the columns; each cross product
+        // sums over t in order, one product per chunk of the pool.
+        drawStandardNormals(z.data(), z.size());
+        platform::parallelFor(pairCount, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t pr = begin; pr < end; ++pr) {
+                const int a = pairA[pr];
+                const int b = pairB[pr];
                 const double* za = z.data() + std::size_t(a) * T;
                 const double* zb = z.data() + std::size_t(b) * T;
                 double s = 0.0;
@@ -459,6 +470,7 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
                     s += za[t] * zb[t];
                 zz[std::size_t(a) * n + b] = zz[std::size_t(b) * n + a] = s;
             }
+        });
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b) {
                 double s = 0.0;
@@ -476,9 +488,10 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
         c = sig;
         if (!lowerCholesky(c, n)) return false;
         // Y column by column; W = G Y.
+        drawStandardNormals(ydraws.data(), ydraws.size());
         for (int j = 0; j < n; ++j)
             for (int row = 0; row < m; ++row)
-                y[std::size_t(row) * n + j] = drawStandardNormal();
+                y[std::size_t(row) * n + j] = ydraws[std::size_t(j) * m + row];
         for (int row = 0; row < m; ++row)
             for (int j = 0; j < n; ++j) {
                 double s = 0.0;

@@ -16,6 +16,7 @@
 #include "var/var_johansen_spec.h"
 #include "var/var_svar.h"
 
+#include "core/engine_services.h"
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
@@ -229,6 +230,11 @@ double VAR::equationStdError(int index) const {
     const int df = observationCount - regressorCount;
     if (df <= 0) return NA;
     return std::sqrt(*equationSums->cellAddress(index, 2) / df);
+}
+
+TBaseWindow* VAR::makeWindow(TBaseWindow*) {
+    auto* make = windowServices().makeVARWindow;
+    return make != nullptr ? make(*this) : nullptr;
 }
 
 int VAR::viewMenuIndex() const {

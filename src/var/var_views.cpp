@@ -17,6 +17,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/button_bar.h"
 #include "core/session.h"
 #include "core/text_object.h"
 #include "core/views.h"
@@ -33,6 +34,7 @@
 #include "workfile/workfile_list.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -107,7 +109,12 @@ const KeywordEntry* varMemberTable() {
 }
 
 const NobAttr& VAR::viewProcTable() const {
-    static const NobAttr attributes(VarKeywords, nullptr, 810, nullptr, nullptr, nullptr);
+    // The window's strip: View, Procs, Objects, Print, Name, Freeze,
+    // Estimate (Specify/Estimate), Stats, Impulse and Resids (views 1, 4, 3).
+    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                           ButtonSeparatorId, 204, 1001, 1004, 1003, 0};
+    static const NobAttr attributes(VarKeywords, new ButtonBar(buttons, 859), 810, nullptr,
+                                    nullptr, nullptr);
     return attributes;
 }
 

@@ -9,6 +9,7 @@
 // MRG32k5a against its seeding sequence and recursions worked out in exact
 // integer arithmetic from the constants of L'Ecuyer's 1999 paper.
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -159,6 +161,28 @@ TEST_F(RandomTest, KnuthStreamAfterSeedingStartsAtItsTwoHundredFiftyFourthValue)
 
     EXPECT_EQ(seededDraws(RandomGenerator::Knuth, 4711, static_cast<int>(expected.size())),
               expected);
+}
+
+TEST_F(RandomTest, KnuthStreamFollowsThePublishedBatchesOverManyRefills) {
+    // The draw buffer is refilled by its own batch routine; over 300 batches
+    // and two seeds (one above 2^30) its values stay those of ranf_array.
+    for (long seed : {123456789L, (1L << 30) + 77}) {
+        knuthRanfStart(seed);
+        std::vector<double> expected;
+        std::vector<double> batch(KnuthBatch);
+        for (int b = 0; b < 300; ++b) {
+            knuthRanfArray(batch.data(), KnuthBatch);
+            expected.insert(expected.end(), batch.begin(), batch.begin() + 100);
+        }
+        knuthRanfStart(seed);
+        std::vector<double> stream;
+        for (int b = 0; b < 300; ++b) {
+            stream.push_back(knuthRanfCycle());
+            for (int i = 1; i < 100; ++i)
+                stream.push_back(knuthRanfNext());
+        }
+        EXPECT_EQ(stream, expected) << "seed " << seed;
+    }
 }
 
 TEST_F(RandomTest, KnuthSeedEntersUnmaskedAbove30Bits) {
@@ -380,6 +404,41 @@ TEST_F(RandomTest, UniformMeanOverAMillionDraws) {
             sum += uniformDraw();
         EXPECT_LT(std::fabs(sum / N - 0.5), 4 * std::sqrt(1.0 / 12 / N)) << "generator " << type;
     }
+}
+
+TEST_F(RandomTest, BulkNormalsRepeatTheSingleDrawsBitForBit) {
+    // Odd and even counts, a run that starts on a cached deviate, and runs
+    // long enough to be scaled on several threads; one thread and many give
+    // the same deviates.
+    struct Case {
+        std::size_t count;
+        bool startHalfUsed;
+    };
+    const Case cases[] = {{1, false}, {2, false}, {7, true}, {1000, true}, {100001, false}};
+    for (std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+        platform::setWorkerCount(threads);
+        for (int type : AllGenerators)
+            for (const Case& c : cases) {
+                selectRandomGenerator(type);
+                seedRandom(12345);
+                if (c.startHalfUsed) drawStandardNormal();
+                std::vector<double> single(c.count + 1);
+                for (double& v : single)
+                    v = drawStandardNormal();
+                seedRandom(12345);
+                if (c.startHalfUsed) drawStandardNormal();
+                std::vector<double> bulk(c.count + 1);
+                drawStandardNormals(bulk.data(), c.count);
+                // The draw after the run continues the same stream (the
+                // half of a pair the run left cached comes first).
+                bulk[c.count] = drawStandardNormal();
+                for (std::size_t i = 0; i < single.size(); ++i)
+                    ASSERT_EQ(std::memcmp(&single[i], &bulk[i], sizeof(double)), 0)
+                        << "generator " << type << ", count " << c.count << ", deviate " << i
+                        << ", threads " << threads;
+            }
+    }
+    platform::setWorkerCount(0);
 }
 
 } // namespace

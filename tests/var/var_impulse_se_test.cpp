@@ -6,6 +6,7 @@
 #include "core/shell_services.h"
 #include "numeric/random.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "table/dense_table.h"
 #include "var/var.h"
 #include "var/var_impulse.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +248,24 @@ TEST_F(VarImpulseSETest, MonteCarloRepeatsWithTheSeedAndNearsTheAnalytic) {
     for (int i = 0; i < 3; ++i)
         for (int l = 0; l < i; ++l)
             EXPECT_EQ(*chol.cellAddress(i * 3 + l, 0), 0.0) << i << "," << l;
+}
+
+TEST_F(VarImpulseSETest, MonteCarloIsTheSameOnOneThreadAndOnMany) {
+    // The draws are scaled and crossed on the worker pool; the standard
+    // errors may not depend on the number of threads, to the last bit.
+    auto v = estimated("1 2 W1 W2 W3 @ C");
+    Matrix one, many;
+    platform::setWorkerCount(1);
+    seedRandom(5);
+    monteCarlo(*v, 0, 20, one);
+    platform::setWorkerCount(4);
+    seedRandom(5);
+    monteCarlo(*v, 0, 20, many);
+    platform::setWorkerCount(0);
+    for (int s = 0; s < 5; ++s)
+        for (int j = 0; j < 9; ++j)
+            EXPECT_EQ(std::memcmp(one.cellAddress(j, s), many.cellAddress(j, s), sizeof(double)), 0)
+                << s << "," << j;
 }
 
 TEST_F(VarImpulseSETest, MonteCarloFooter) {
