@@ -15,6 +15,7 @@
 #include "core/dialogs.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
+#include "database/database_object.h"
 #include "database/store_fetch.h"
 #include "dist/edf_view.h"
 #include "estimation/binary_dialogs.h"
@@ -370,6 +371,28 @@ void storeFetchFields(Exchange& x) {
 
 void storeFetchNotify(int id) {
     if (StoreFetchDialog* dialog = StoreFetchDialog::active()) dialog->controlNotified(id);
+}
+
+// The object display of a database row: its heading and text, read only.
+void objectDisplayFields(Exchange& x) {
+    x.text(1801, objectDisplayRecord.heading);
+    x.text(1800, objectDisplayRecord.text);
+}
+
+// The export of database rows: the open workfiles and "New Workfile".
+void databaseExportFields(Exchange& x) {
+    DatabaseExportRecord& r = databaseExportRecord;
+    if (x.toForm()) {
+        x.values().items[1163] = r.workfiles;
+        x.values().states[1163] = r.position;
+    } else {
+        r.position = x.values().state(1163);
+    }
+}
+
+void databaseExportNotify(int id) {
+    if (id != 1163) return;
+    if (QXDBexportDialog* dialog = QXDBexportDialog::active()) dialog->workfileSelectionChanged(1);
 }
 
 void windowOptionFields(Exchange& x) {
@@ -831,6 +854,8 @@ const Binding Bindings[] = {
     {"QXDBStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBSingleStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBFetch", storeFetchFields, titleOfCurrent, storeFetchNotify},
+    {"ObjTextDisplay", objectDisplayFields, titleOfCurrent, nullptr},
+    {"DBExport", databaseExportFields, titleOfCurrent, databaseExportNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
     {"EqBinaryChiSquare", binaryChiSquareFields, titleOfCurrent, nullptr},
     {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},

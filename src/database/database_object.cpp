@@ -402,6 +402,12 @@ nobject* qxDatabase::makeView(int n, int report) {
         if (!errorPending()) return textView(text);
         break;
     }
+    case 20:
+        exportSelected();
+        return errorPending() ? nullptr : result;
+    case 22:
+        displayObjectInfo();
+        return errorPending() ? nullptr : result;
     case 21:
         if (DBIOSpecification* s = connectedStream(true)) {
             if (qx::repair_all(s->handle()) != 0) s->reportLibraryError();
@@ -414,8 +420,7 @@ nobject* qxDatabase::makeView(int n, int report) {
         return textView(text);
     }
     default:
-        // Rename and copy asking for a name, export, object information,
-        // the alias map and the dialogs of links and the registry.
+        // Rename and copy asking for a name, the alias map and the dialogs of links and the registry.
         notAvailable();
         break;
     }

@@ -16,6 +16,7 @@
 // object's life when it was opened EXCLUSIVE.
 #pragma once
 
+#include "core/dialogs.h"
 #include "core/io_specification.h"
 #include "core/nobject.h"
 #include "core/ob_filter.h"
@@ -142,6 +143,16 @@ class qxDatabase : public obHolder {
     // The file was renamed (DBRENAME): the object follows, and its alias
     // becomes one made from the new base name.
     void fileRenamed(const vstring& newPath);
+    // The stored information of the first selected row in the object
+    // display dialog (view 22); its Export button exports the selection.
+    void displayObjectInfo();
+    // Brings the selected rows into an open workfile or a new one (view 20).
+    void exportSelected();
+    // The CREATE command that proposes a workfile spanning the selected
+    // series and groups; empty with the error pending.
+    std::string workfileProposal();
+    // Runs the proposal; the new current workfile, or null when none was made.
+    nobject* createWorkfileFor();
     // Lower-case names of the selected rows (all rows below 50 without a
     // selection), separated by two blanks.
     std::string selectedNamesText(std::size_t limit = 0x6000) const;
@@ -173,6 +184,47 @@ class qxDatabase : public obHolder {
     void readRow(const std::string& row);
     DatabaseSpec spec_;
     std::unique_ptr<DBIOSpecification> stream_;
+};
+
+// The object display dialog ("ObjTextDisplay"): the heading (the
+// database's path) over the stored information. Its Export to WF button
+// answers 1, Exit 2.
+struct ObjectDisplayRecord {
+    vstring heading;
+    vstring text;
+};
+extern ObjectDisplayRecord objectDisplayRecord;
+
+class QXDBobjDisplayDialog : public ResourceDialog {
+  public:
+    QXDBobjDisplayDialog(const qxDatabase& database, const std::string& text);
+    void setupWindow() override;
+    const std::string& heading() const { return heading_; }
+
+  private:
+    std::string heading_;
+    std::string text_;
+};
+
+// The export dialog ("DBExport"): the open workfiles, then "New Workfile";
+// the position is the caller's, read and written by the dialog.
+struct DatabaseExportRecord {
+    std::vector<std::string> workfiles;
+    std::int32_t position = 0;
+};
+extern DatabaseExportRecord databaseExportRecord;
+
+class QXDBexportDialog : public ResourceDialog {
+  public:
+    explicit QXDBexportDialog(int* position);
+    static QXDBexportDialog* active();
+    void setupWindow() override;
+    int execute() override;
+    // A new choice in the list (notification 1): the position follows.
+    void workfileSelectionChanged(int notification);
+
+  private:
+    int* position_;
 };
 
 // The open databases, in the order they were opened.
