@@ -82,6 +82,20 @@ struct AdvQueryTransfer {
     std::int32_t descending = 0;
 };
 
+// The advanced query dialog's record while the dialog is up.
+extern AdvQueryTransfer advQueryRecord;
+
+// The advanced query dialog ("AdvancedQuery"): the select list, the
+// condition, the order column and its direction; OK gives the record back.
+class AdvQueryDialog : public ResourceDialog {
+  public:
+    explicit AdvQueryDialog(AdvQueryTransfer& record);
+    int execute() override;
+
+  private:
+    AdvQueryTransfer& record_;
+};
+
 class qxDatabase : public obHolder {
   public:
     // Opens the database of a completed specification (see the file
@@ -235,8 +249,10 @@ qxDatabase* findOpenDatabase(const vstring& text);
 void closeDatabase(qxDatabase* database);
 void closeAllDatabases();
 
-// The dialogs a database object runs; a test or the window layer sets
-// them. Each returns 1 on OK. Without one the query answers "not available".
+// The dialogs a database object runs; each returns 1 on OK. The advanced
+// query runs its own dialog when none is set; the EasyQuery is the object
+// filter dialog, which the window layer sets; without it the EasyQuery
+// answers "not available".
 struct DatabaseDialogs {
     int (*advancedQuery)(AdvQueryTransfer& record) = nullptr;
     int (*easyQuery)(ObFilter& filter) = nullptr;

@@ -170,6 +170,36 @@ TEST_F(DatabaseObject, AdvancedSelectListPutsDescriptionAndLabelLast) {
     EXPECT_EQ(*d->listing[2]->description, std::string("Q\x01\x04") + "20\x01\x09" + "name=\"GDP\",");
 }
 
+// The advanced query dialog comes prefilled from the current query: the
+// select list, the condition, the first word of the order and its
+// direction; Cancel keeps the listing, OK runs the query it shows.
+TEST_F(DatabaseObject, AdvancedQueryDialogIsPrefilledFromTheQuery) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "obs");
+    std::strcpy(q.condition, "name matches \"gdp*\"");
+    std::strcpy(q.order, "name");
+    q.descending = 1;
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    const std::string shown = d->queryText.text();
+    ui_.queueAnswer(ui::IdCancel);
+    EXPECT_EQ(d->makeView(12, 1), d);
+    EXPECT_STREQ(advQueryRecord.select, "name, type, obs");
+    EXPECT_STREQ(advQueryRecord.condition, "name matches \"gdp*\"");
+    EXPECT_STREQ(advQueryRecord.order, "name");
+    EXPECT_EQ(advQueryRecord.descending, 1);
+    EXPECT_EQ(advQueryRecord.ascending, 0);
+    EXPECT_EQ(d->queryText.text(), shown);
+    d->queryAll(0);
+    ASSERT_EQ(names(*d).size(), 5u);
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(d->makeView(12, 1), d);
+    EXPECT_EQ(d->queryKind, 2);
+    EXPECT_STREQ(d->queryText.text(), "Select name, type Order By name");
+    EXPECT_EQ(names(*d).size(), 5u);
+}
+
 // STORE lists a series with the frequency of its workfile and the first
 // and last dates it was written over; an object without dates lists none.
 TEST_F(DatabaseObject, StoreListsFrequencyAndDates) {
