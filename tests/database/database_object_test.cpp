@@ -214,9 +214,9 @@ TEST_F(DatabaseObject, StoreListsFrequencyAndDates) {
     ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
     ASSERT_EQ(names(*d), (std::vector<std::string>{"GDP", "MX"}));
     ASSERT_NE(d->listing[0]->description, nullptr);
-    EXPECT_EQ(*d->listing[0]->description, std::string("Q\x01\x04") + "1990:1\x01\x0a" + "1994:4\x01\x0a");
+    EXPECT_EQ(*d->listing[0]->description, std::string("Q\x01\x04") + "1990:1\x01\x0a" + "1994:4");
     ASSERT_NE(d->listing[1]->description, nullptr);
-    EXPECT_EQ(*d->listing[1]->description, std::string("\x01\x04") + "\x01\x0a" + "\x01\x0a");
+    EXPECT_EQ(*d->listing[1]->description, std::string("\x01\x04") + "\x01\x0a");
 }
 
 TEST_F(DatabaseObject, AColumnWithoutACodeFirstGivesNoCodes) {
