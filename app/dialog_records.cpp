@@ -15,6 +15,7 @@
 #include "core/dialogs.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
+#include "database/database_object.h"
 #include "database/store_fetch.h"
 #include "dist/edf_view.h"
 #include "estimation/binary_dialogs.h"
@@ -371,6 +372,48 @@ void storeFetchFields(Exchange& x) {
 
 void storeFetchNotify(int id) {
     if (StoreFetchDialog* dialog = StoreFetchDialog::active()) dialog->controlNotified(id);
+}
+
+// A text field of a fixed-size record: copied whole into the form, cut to
+// the field's size on the way back.
+template <std::size_t N> void fixedText(Exchange& x, int id, char (&field)[N]) {
+    vstring text(field);
+    x.text(id, text);
+    if (x.toForm()) return;
+    std::strncpy(field, text.text(), N - 1);
+    field[N - 1] = '\0';
+}
+
+// The advanced query of a database listing.
+void advancedQueryFields(Exchange& x) {
+    AdvQueryTransfer& r = advQueryRecord;
+    fixedText(x, 1170, r.select);
+    fixedText(x, 1171, r.condition);
+    fixedText(x, 1172, r.order);
+    x.pair(1174, 1173, r.descending);
+    if (!x.toForm()) r.ascending = r.descending != 0 ? 0 : 1;
+}
+
+// The object display of a database row: its heading and text, read only.
+void objectDisplayFields(Exchange& x) {
+    x.text(1801, objectDisplayRecord.heading);
+    x.text(1800, objectDisplayRecord.text);
+}
+
+// The export of database rows: the open workfiles and "New Workfile".
+void databaseExportFields(Exchange& x) {
+    DatabaseExportRecord& r = databaseExportRecord;
+    if (x.toForm()) {
+        x.values().items[1163] = r.workfiles;
+        x.values().states[1163] = r.position;
+    } else {
+        r.position = x.values().state(1163);
+    }
+}
+
+void databaseExportNotify(int id) {
+    if (id != 1163) return;
+    if (QXDBexportDialog* dialog = QXDBexportDialog::active()) dialog->workfileSelectionChanged(1);
 }
 
 void windowOptionFields(Exchange& x) {
@@ -847,6 +890,9 @@ const Binding Bindings[] = {
     {"QXDBStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBSingleStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBFetch", storeFetchFields, titleOfCurrent, storeFetchNotify},
+    {"AdvancedQuery", advancedQueryFields, titleOfCurrent, nullptr},
+    {"ObjTextDisplay", objectDisplayFields, titleOfCurrent, nullptr},
+    {"DBExport", databaseExportFields, titleOfCurrent, databaseExportNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
     {"EqBinaryChiSquare", binaryChiSquareFields, titleOfCurrent, nullptr},
     {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},

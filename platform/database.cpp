@@ -627,6 +627,15 @@ bool recordExists(Connection& c, const std::string& name, int& result) {
 
 // Writes one row in its own transaction: every field and the bytes, or,
 // with onlyRename, nothing. Returns 0 or the failure.
+// The frequency letter of a column; 0 for an empty field or one that holds
+// no letter (a number written by an older build).
+int frequencyOfColumn(sqlite3_stmt* s, int column) {
+    if (sqlite3_column_type(s, column) != SQLITE_TEXT) return 0;
+    const unsigned char* t = sqlite3_column_text(s, column);
+    if (t == nullptr || t[0] == 0 || std::isalnum(t[0]) == 0 || t[1] != 0) return 0;
+    return t[0];
+}
+
 int storeRow(Connection& c, const std::string& name, const RecordInfo& info,
              const unsigned char* bytes, std::size_t count, bool replace) {
     if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
@@ -649,7 +658,14 @@ int storeRow(Connection& c, const std::string& name, const RecordInfo& info,
     }
     bindText(s, 1, name);
     sqlite3_bind_int(s, 2, info.type);
-    sqlite3_bind_int(s, 3, info.frequency);
+    // The frequency is kept as its letter, so that a listing shows it as
+    // typed; a record without one leaves the field empty.
+    if (info.frequency > 0 && info.frequency < 128) {
+        const char letter[2] = {static_cast<char>(info.frequency), '\0'};
+        sqlite3_bind_text(s, 3, letter, 1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(s, 3);
+    }
     bindText(s, 4, info.start);
     bindText(s, 5, info.end);
     sqlite3_bind_int64(s, 6, info.observations);
@@ -695,7 +711,7 @@ int loadRow(Connection& c, const std::string& name, RecordInfo& info,
     };
     storedName = text(0);
     info.type = sqlite3_column_int(s, 1);
-    info.frequency = sqlite3_column_int(s, 2);
+    info.frequency = frequencyOfColumn(s, 2);
     info.start = text(3);
     info.end = text(4);
     info.observations = sqlite3_column_int64(s, 5);
@@ -733,7 +749,7 @@ int loadRowView(Handle& h, const std::string& name, std::string& storedName) {
     };
     storedName = text(0);
     h.info.type = sqlite3_column_int(s, 1);
-    h.info.frequency = sqlite3_column_int(s, 2);
+    h.info.frequency = frequencyOfColumn(s, 2);
     h.info.start = text(3);
     h.info.end = text(4);
     h.info.observations = sqlite3_column_int64(s, 5);
@@ -1032,7 +1048,7 @@ int rebuild_from(int handle, const std::string& sourcePath, const std::string&) 
             const std::string name = text(0);
             RecordInfo info;
             info.type = sqlite3_column_int(s, 1);
-            info.frequency = sqlite3_column_int(s, 2);
+            info.frequency = frequencyOfColumn(s, 2);
             info.start = text(3);
             info.end = text(4);
             info.observations = sqlite3_column_int64(s, 5);
@@ -1412,6 +1428,37 @@ int get_record_info_by_name(int handle, const std::string& name, std::string& te
     if (!info.description.empty()) text += "Description: " + info.description + lineEnd;
     if (!info.label.empty()) text += "Label: " + info.label + lineEnd;
     text += "Bytes: " + std::to_string(bytes.size());
+    return 0;
+}
+
+int select_record_by_name(int handle, const std::string& columns, const std::string& name,
+                          std::string& row, const std::string& separator) {
+    row.clear();
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (!validName(name)) return illegalName(name);
+    std::string sql;
+    int count = 0;
+    if (!columnList(columns, sql, count)) return fail(ErrFailure, "unknown column in " + inQuotes(columns));
+    Connection& c = *h->connection;
+    sqlite3_stmt* s = statement(c, "SELECT " + sql + " FROM objects WHERE name = ?1");
+    if (s == nullptr) return lastErrno;
+    bindText(s, 1, name);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) {
+        sqlite3_reset(s);
+        return fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+    }
+    if (step != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return sqliteFailure(c, "cannot read object " + inQuotes(name));
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) row += separator;
+        const unsigned char* t = sqlite3_column_text(s, i);
+        if (t != nullptr) row += reinterpret_cast<const char*>(t);
+    }
+    sqlite3_reset(s);
     return 0;
 }
 

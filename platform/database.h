@@ -142,7 +142,7 @@ int get_record_file_stats(int handle, std::int32_t stats[3]);
 // The listing fields kept beside an object's bytes.
 struct RecordInfo {
     int type = 0;
-    int frequency = 0;
+    int frequency = 0; // the frequency letter (A, S, Q, M, W, D, 7, U); 0 for none
     std::string start;
     std::string end;
     std::int64_t observations = 0;
@@ -179,6 +179,10 @@ int get_record_info_by_name(int handle, const std::string& name, std::string& te
 // words, each optionally followed by asc or desc, or empty.
 int select_record_by_search(int handle, const std::string& columns, const std::string& condition,
                             const std::string& order);
+// The columns (as for a search) of the one record of the name, joined by
+// the separator.
+int select_record_by_name(int handle, const std::string& columns, const std::string& name,
+                          std::string& row, const std::string& separator);
 // One comma-separated row; more = 0 after the last.
 int read_record(int handle, std::string& row, const std::string& separator, int& more);
 int abort_selection(int handle);

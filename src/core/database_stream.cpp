@@ -264,6 +264,42 @@ std::int64_t DBIOSpecification::tell() {
     return position;
 }
 
+namespace {
+
+// The letter a listing shows for a frequency; 0 for none.
+int listedFrequencyLetter(int code) {
+    switch (code) {
+    case FreqAnnual: return 'A';
+    case FreqQuarterly: return 'Q';
+    case FreqMonthly: return 'M';
+    case FreqWeekly: return 'W';
+    case FreqDaily5: return 'D';
+    case FreqDaily7: return '7';
+    case FreqUndated: return 'U';
+    case FreqSemiannual: return 'S';
+    default: return 0;
+    }
+}
+
+// The frequency and the first and last dates of a stored series or group:
+// those of the date range the record layer wrote into the header (the
+// range the object was written over). A header the record layer did not
+// fill leaves the fields empty.
+void listDates(const unsigned char* header_, qx::RecordInfo& info) {
+    basedate base;
+    {
+        GlobalErrorHolder hold;
+        const bool swapped = header_[32] != 0;
+        if (!decodeDateRange(header_ + 122, swapped, base)) return;
+    }
+    info.frequency = listedFrequencyLetter(base.frequency);
+    if (info.frequency == 0 || info.observations <= 0 || info.observations > 0x7fffffff) return;
+    info.start = base.formatObs(0, 0, 0, 0).text();
+    info.end = base.formatObs(static_cast<int>(info.observations - 1), 0, 0, 0).text();
+}
+
+} // namespace
+
 void DBIOSpecification::finish() {
     if (errorPending() || !blobOpen_ || !writingBlob_) return;
     qx::RecordInfo info;
@@ -271,6 +307,7 @@ void DBIOSpecification::finish() {
     if (haveHeader_) {
         info.type = filebytes::load16(header_ + 46);
         info.observations = filebytes::load32(header_ + 140);
+        if (info.type == TypeSeries || info.type == TypeGroup) listDates(header_, info);
     }
     if (listedType_ != 0) info.type = listedType_;
     qx::set_blob_info(handle_, info);

@@ -402,6 +402,12 @@ nobject* qxDatabase::makeView(int n, int report) {
         if (!errorPending()) return textView(text);
         break;
     }
+    case 20:
+        exportSelected();
+        return errorPending() ? nullptr : result;
+    case 22:
+        displayObjectInfo();
+        return errorPending() ? nullptr : result;
     case 21:
         if (DBIOSpecification* s = connectedStream(true)) {
             if (qx::repair_all(s->handle()) != 0) s->reportLibraryError();
@@ -414,8 +420,7 @@ nobject* qxDatabase::makeView(int n, int report) {
         return textView(text);
     }
     default:
-        // Rename and copy asking for a name, export, object information,
-        // the alias map and the dialogs of links and the registry.
+        // Rename and copy asking for a name, the alias map and the dialogs of links and the registry.
         notAvailable();
         break;
     }
@@ -441,6 +446,27 @@ int qxDatabase::runProc(int& code, const vstring*, const vstring&) {
 }
 
 // ---- queries ----
+
+AdvQueryTransfer advQueryRecord;
+
+AdvQueryDialog::AdvQueryDialog(AdvQueryTransfer& record)
+    : ResourceDialog(ui::NoWindow, "AdvancedQuery"), record_(record) {
+    title = "Advanced Query";
+}
+
+int AdvQueryDialog::execute() {
+    setupWindow();
+    advQueryRecord = record_;
+    const int answer = ui::current().runDialog(resource_.text());
+    if (answer == ui::IdOk) {
+        // Texts end within their fields whatever the form wrote.
+        advQueryRecord.select[sizeof advQueryRecord.select - 1] = '\0';
+        advQueryRecord.condition[sizeof advQueryRecord.condition - 1] = '\0';
+        advQueryRecord.order[sizeof advQueryRecord.order - 1] = '\0';
+        record_ = advQueryRecord;
+    }
+    return answer;
+}
 
 namespace {
 
@@ -498,10 +524,6 @@ int qxDatabase::applyEasyQuery(const ObFilter& chosen, int report) {
 
 int qxDatabase::advancedQuery(int report) {
     if (errorPending()) return 1;
-    if (databaseDialogs().advancedQuery == nullptr) {
-        notAvailable();
-        return afterQuery(report);
-    }
     AdvQueryTransfer record;
     std::strncpy(record.select, columns.text(), sizeof record.select - 1);
     std::strncpy(record.condition, condition.text(), sizeof record.condition - 1);
@@ -510,7 +532,10 @@ int qxDatabase::advancedQuery(int report) {
     const bool descending = orderWords.size() > 1 && lowerCased(orderWords[1]) == "desc";
     record.descending = descending ? 1 : 0;
     record.ascending = descending ? 0 : 1;
-    if (databaseDialogs().advancedQuery(record) != 1) return 0;
+    const int answer = databaseDialogs().advancedQuery != nullptr
+                           ? databaseDialogs().advancedQuery(record)
+                           : runModalDialog(new AdvQueryDialog(record), false);
+    if (answer != 1) return 0;
     return applyAdvancedQuery(record, report);
 }
 

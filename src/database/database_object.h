@@ -16,6 +16,7 @@
 // object's life when it was opened EXCLUSIVE.
 #pragma once
 
+#include "core/dialogs.h"
 #include "core/io_specification.h"
 #include "core/nobject.h"
 #include "core/ob_filter.h"
@@ -81,6 +82,20 @@ struct AdvQueryTransfer {
     std::int32_t descending = 0;
 };
 
+// The advanced query dialog's record while the dialog is up.
+extern AdvQueryTransfer advQueryRecord;
+
+// The advanced query dialog ("AdvancedQuery"): the select list, the
+// condition, the order column and its direction; OK gives the record back.
+class AdvQueryDialog : public ResourceDialog {
+  public:
+    explicit AdvQueryDialog(AdvQueryTransfer& record);
+    int execute() override;
+
+  private:
+    AdvQueryTransfer& record_;
+};
+
 class qxDatabase : public obHolder {
   public:
     // Opens the database of a completed specification (see the file
@@ -142,6 +157,16 @@ class qxDatabase : public obHolder {
     // The file was renamed (DBRENAME): the object follows, and its alias
     // becomes one made from the new base name.
     void fileRenamed(const vstring& newPath);
+    // The stored information of the first selected row in the object
+    // display dialog (view 22); its Export button exports the selection.
+    void displayObjectInfo();
+    // Brings the selected rows into an open workfile or a new one (view 20).
+    void exportSelected();
+    // The CREATE command that proposes a workfile spanning the selected
+    // series and groups; empty with the error pending.
+    std::string workfileProposal();
+    // Runs the proposal; the new current workfile, or null when none was made.
+    nobject* createWorkfileFor();
     // Lower-case names of the selected rows (all rows below 50 without a
     // selection), separated by two blanks.
     std::string selectedNamesText(std::size_t limit = 0x6000) const;
@@ -175,6 +200,47 @@ class qxDatabase : public obHolder {
     std::unique_ptr<DBIOSpecification> stream_;
 };
 
+// The object display dialog ("ObjTextDisplay"): the heading (the
+// database's path) over the stored information. Its Export to WF button
+// answers 1, Exit 2.
+struct ObjectDisplayRecord {
+    vstring heading;
+    vstring text;
+};
+extern ObjectDisplayRecord objectDisplayRecord;
+
+class QXDBobjDisplayDialog : public ResourceDialog {
+  public:
+    QXDBobjDisplayDialog(const qxDatabase& database, const std::string& text);
+    void setupWindow() override;
+    const std::string& heading() const { return heading_; }
+
+  private:
+    std::string heading_;
+    std::string text_;
+};
+
+// The export dialog ("DBExport"): the open workfiles, then "New Workfile";
+// the position is the caller's, read and written by the dialog.
+struct DatabaseExportRecord {
+    std::vector<std::string> workfiles;
+    std::int32_t position = 0;
+};
+extern DatabaseExportRecord databaseExportRecord;
+
+class QXDBexportDialog : public ResourceDialog {
+  public:
+    explicit QXDBexportDialog(int* position);
+    static QXDBexportDialog* active();
+    void setupWindow() override;
+    int execute() override;
+    // A new choice in the list (notification 1): the position follows.
+    void workfileSelectionChanged(int notification);
+
+  private:
+    int* position_;
+};
+
 // The open databases, in the order they were opened.
 std::vector<qxDatabase*>& openDatabases();
 // The open database of an alias or a path (letter case ignored); null when none.
@@ -183,8 +249,10 @@ qxDatabase* findOpenDatabase(const vstring& text);
 void closeDatabase(qxDatabase* database);
 void closeAllDatabases();
 
-// The dialogs a database object runs; a test or the window layer sets
-// them. Each returns 1 on OK. Without one the query answers "not available".
+// The dialogs a database object runs; each returns 1 on OK. The advanced
+// query runs its own dialog when none is set; the EasyQuery is the object
+// filter dialog, which the window layer sets; without it the EasyQuery
+// answers "not available".
 struct DatabaseDialogs {
     int (*advancedQuery)(AdvQueryTransfer& record) = nullptr;
     int (*easyQuery)(ObFilter& filter) = nullptr;

@@ -707,6 +707,35 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
 
 } // namespace
 
+// ---- fetching a list of stored names ----
+
+void fetchListedObjects(const std::vector<std::string>& names, const vstring& database) {
+    if (errorPending()) return;
+    if (currentWorkfile() == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    // A name the fetch would read as several names or as a pattern is left
+    // alone: fetching it needs a lookup by the exact name, not built yet.
+    bool skipped = false;
+    fetchNotFound.begin();
+    storeFetchAnswer = AnswerNo;
+    for (const std::string& name : names) {
+        if (errorPending() || storeFetchAnswer == AnswerCancel) break;
+        if (name.empty() || name.find_first_of(" \t\"") != std::string::npos || hasWildcardChars(name.c_str()) ||
+            name.find("::") != std::string::npos) {
+            skipped = true;
+            continue;
+        }
+        fetchFromDatabase(v(upperCased(name)), database, 0, vstring(), nullptr, false);
+        fetchNotFound.collect();
+    }
+    storeFetchAnswer = AnswerNo;
+    fetchNotFound.report();
+    releaseTemporaryDatabases();
+    if (skipped) raiseErrorIfNone(err::NotYetImplemented);
+}
+
 // ---- common services ----
 
 std::uint16_t parseConversionOption(const vstring* options) {

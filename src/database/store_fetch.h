@@ -213,6 +213,9 @@ void copyBetweenDatabases(const vstring& source, const vstring& destination, boo
 // The conversion method of the command's options (parseConversionOption).
 std::uint16_t commandConversionMethod(const DatabaseCommand& command);
 
+// Fetches each of the stored names (one record name each, never a pattern)
+// from the database into the current workfile, as FETCH does.
+void fetchListedObjects(const std::vector<std::string>& names, const vstring& database);
 void runStoreCommand(const DatabaseCommand& command);
 void runFetchCommand(const DatabaseCommand& command, bool update);
 void runUpdateCommand(const DatabaseCommand& command);

@@ -23,6 +23,7 @@
 #include "core/sample.h"
 #include "core/settings.h"
 #include "core/views.h"
+#include "database/database_object.h"
 #include "shell/object_window.h"
 #include "shell/table_window.h"
 #include "shell/text_window.h"
@@ -781,6 +782,8 @@ void installWindowHooks() {
     windowServices().objectGoing = forgetInHolderSelections;
     windowServices().makeGraphWindow = makeGraphWindowService;
     installTablePaneServices();
+    // A database's EasyQuery is the object filter dialog under its own name.
+    databaseDialogs().easyQuery = [](ObFilter& filter) { return editFilterInDialog(filter, "EasyQuery"); };
 }
 
 void applyPaneSettings() {

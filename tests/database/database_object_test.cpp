@@ -165,10 +165,58 @@ TEST_F(DatabaseObject, AdvancedSelectListPutsDescriptionAndLabelLast) {
     EXPECT_EQ(d->columnCodes, (std::vector<int>{4, 9}));
     // The library's order, as asked: descending, letter case ignored.
     EXPECT_EQ(names(*d), (std::vector<std::string>{"GDPX", "GDP_REAL", "GDP"}));
-    // GDP: 20 observations, the stored description, no label; the frequency
-    // column is not yet filled by STORE (0).
+    // GDP: quarterly, 20 observations, the stored description, no label.
     ASSERT_NE(d->listing[2]->description, nullptr);
-    EXPECT_EQ(*d->listing[2]->description, std::string("0\x01\x04") + "20\x01\x09" + "name=\"GDP\",");
+    EXPECT_EQ(*d->listing[2]->description, std::string("Q\x01\x04") + "20\x01\x09" + "name=\"GDP\",");
+}
+
+// The advanced query dialog comes prefilled from the current query: the
+// select list, the condition, the first word of the order and its
+// direction; Cancel keeps the listing, OK runs the query it shows.
+TEST_F(DatabaseObject, AdvancedQueryDialogIsPrefilledFromTheQuery) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "obs");
+    std::strcpy(q.condition, "name matches \"gdp*\"");
+    std::strcpy(q.order, "name");
+    q.descending = 1;
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    const std::string shown = d->queryText.text();
+    ui_.queueAnswer(ui::IdCancel);
+    EXPECT_EQ(d->makeView(12, 1), d);
+    EXPECT_STREQ(advQueryRecord.select, "name, type, obs");
+    EXPECT_STREQ(advQueryRecord.condition, "name matches \"gdp*\"");
+    EXPECT_STREQ(advQueryRecord.order, "name");
+    EXPECT_EQ(advQueryRecord.descending, 1);
+    EXPECT_EQ(advQueryRecord.ascending, 0);
+    EXPECT_EQ(d->queryText.text(), shown);
+    d->queryAll(0);
+    ASSERT_EQ(names(*d).size(), 5u);
+    ui_.queueAnswer(ui::IdOk);
+    EXPECT_EQ(d->makeView(12, 1), d);
+    EXPECT_EQ(d->queryKind, 2);
+    EXPECT_STREQ(d->queryText.text(), "Select name, type Order By name");
+    EXPECT_EQ(names(*d).size(), 5u);
+}
+
+// STORE lists a series with the frequency of its workfile and the first
+// and last dates it was written over; an object without dates lists none.
+TEST_F(DatabaseObject, StoreListsFrequencyAndDates) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(run("MATRIX(2,2) MX"), 0);
+    ASSERT_EQ(run("STORE MX"), 0);
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "freq, start, end");
+    std::strcpy(q.condition, "name matches \"gdp\" or name matches \"mx\"");
+    std::strcpy(q.order, "name");
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    ASSERT_EQ(names(*d), (std::vector<std::string>{"GDP", "MX"}));
+    ASSERT_NE(d->listing[0]->description, nullptr);
+    EXPECT_EQ(*d->listing[0]->description, std::string("Q\x01\x04") + "1990:1\x01\x0a" + "1994:4");
+    ASSERT_NE(d->listing[1]->description, nullptr);
+    EXPECT_EQ(*d->listing[1]->description, std::string("\x01\x04") + "\x01\x0a");
 }
 
 TEST_F(DatabaseObject, AColumnWithoutACodeFirstGivesNoCodes) {
@@ -184,7 +232,7 @@ TEST_F(DatabaseObject, AColumnWithoutACodeFirstGivesNoCodes) {
     ASSERT_FALSE(errorPending());
     EXPECT_TRUE(d->columnCodes.empty());
     ASSERT_NE(d->listing[1]->description, nullptr);
-    EXPECT_EQ(*d->listing[1]->description, ", 0");
+    EXPECT_EQ(*d->listing[1]->description, ", Q");
 }
 
 TEST_F(DatabaseObject, UnknownColumnsAndBadConditionsAreRefused) {
@@ -295,6 +343,96 @@ TEST_F(DatabaseObject, ViewsPackCheckAndSummary) {
     EXPECT_EQ(d->makeView(26, 0), nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
+}
+
+// ---- object display and export into a workfile ----
+
+// Selects the listed rows of the names (after All).
+void selectRows(qxDatabase& d, const std::vector<std::string>& wanted) {
+    d.selection.clear();
+    for (int i = 0; i < d.listing.count; ++i)
+        if (std::find(wanted.begin(), wanted.end(), d.listing[i]->nameText()) != wanted.end())
+            d.selection.push_back(d.listing[i]);
+}
+
+// The lowest frequency present wins and the years span every dated row; a
+// selection without series or groups proposes the bare command.
+TEST_F(DatabaseObject, ExportProposesAWorkfileSpanningTheSelection) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    for (const char* line : {"WORKFILE Q 1990:1 2004:4", "SERIES QX = 1", "STORE QX", "WORKFILE A 1985 1999",
+                             "SERIES AX = 2", "STORE AX", "MATRIX(2,2) MX", "STORE MX", "GROUP GX AX",
+                             "STORE GX"})
+        ASSERT_EQ(run(line), 0) << line;
+    ASSERT_EQ(d->queryAll(0), 0);
+    struct Case {
+        std::vector<std::string> rows;
+        const char* proposal;
+    } cases[] = {
+        {{"QX", "AX"}, "CREATE(?) A 1985 2004"},
+        {{"QX"}, "CREATE(?) Q 1990 2004"},
+        {{"QX", "GDP"}, "CREATE(?) Q 1990 2004"},
+        {{"MX"}, "CREATE(?) "},
+        {{"MX", "GX"}, "CREATE(?) A 1985 1999"},
+    };
+    for (const Case& c : cases) {
+        selectRows(*d, c.rows);
+        ASSERT_EQ(d->selection.size(), c.rows.size());
+        EXPECT_EQ(d->workfileProposal(), c.proposal) << c.rows[0];
+        EXPECT_FALSE(errorPending());
+    }
+    d->selection.clear();
+    EXPECT_EQ(d->workfileProposal(), "");
+    EXPECT_EQ(pendingErrorCode(), err::NoObjectSelected);
+    clearError();
+}
+
+// The heading puts "Database: " before a path of up to 34 characters only.
+TEST_F(DatabaseObject, DisplayHeadingShowsLongPathsAlone) {
+    for (std::size_t length : {std::size_t{30}, std::size_t{34}, std::size_t{35}, std::size_t{40}}) {
+        std::string file = (dir / "").string();
+        ASSERT_LT(file.size() + 5, length);
+        file += std::string(length - file.size() - 4, 'd') + ".qdb";
+        ASSERT_EQ(file.size(), length);
+        ASSERT_EQ(run("DBCREATE \"" + file + "\" AS L" + std::to_string(length)), 0);
+        qxDatabase* d = findOpenDatabase(vstring(("L" + std::to_string(length)).c_str()));
+        ASSERT_NE(d, nullptr);
+        QXDBobjDisplayDialog dialog(*d, "text");
+        EXPECT_EQ(dialog.heading(), length <= 34 ? "Database: " + file : file);
+    }
+}
+
+// View 22 shows the first selected row's stored information; its Export
+// button asks for the workfile (the open ones, then New Workfile, the
+// current one chosen) and fetches the selected rows into it.
+TEST_F(DatabaseObject, DisplayThenExportFetchesTheSelection) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(run("DELETE GDP GDPX"), 0);
+    ASSERT_EQ(d->queryAll(0), 0);
+    selectRows(*d, {"GDP", "GDPX"});
+    ui_.queueAnswer(ui::IdOk); // Export to WF
+    ui_.queueAnswer(ui::IdOk); // the current workfile
+    EXPECT_EQ(d->makeView(22, 1), d);
+    EXPECT_FALSE(errorPending());
+    EXPECT_NE(std::string(objectDisplayRecord.text.text()).find("Name: GDP\r\n"), std::string::npos) << objectDisplayRecord.text.text();
+    EXPECT_EQ(databaseExportRecord.workfiles, (std::vector<std::string>{"UNTITLED", "New Workfile"}));
+    EXPECT_EQ(databaseExportRecord.position, 0);
+    EXPECT_NE(currentWorkfile()->findObject("GDP", 0, false), nullptr);
+    EXPECT_NE(currentWorkfile()->findObject("GDPX", 0, false), nullptr);
+    // Exit fetches nothing.
+    ASSERT_EQ(run("DELETE GDP GDPX"), 0);
+    ui_.queueAnswer(ui::IdCancel);
+    EXPECT_EQ(d->makeView(22, 1), d);
+    EXPECT_EQ(currentWorkfile()->findObject("GDP", 0, false), nullptr);
+    // Cancel in the export dialog: nothing happens, no error.
+    EXPECT_EQ(d->makeView(20, 1), d);
+    EXPECT_EQ(currentWorkfile()->findObject("GDP", 0, false), nullptr);
+    // Without a selection: 70, reported.
+    d->selection.clear();
+    EXPECT_EQ(d->makeView(20, 1), d);
+    EXPECT_FALSE(errorPending());
+    EXPECT_NE(ui_.lastMessage().find("No object is selected"), std::string::npos) << ui_.lastMessage();
 }
 
 } // namespace
