@@ -10,9 +10,12 @@
 // needs about 9 ms here. The VEC benchmark times the EC procedure (lags 1
 // to 2, case C, rank 1): the cointegration stage, the relation series and
 // the least squares of the four short-run equations. Goal: under 5 ms;
-// statsmodels VECM(...).fit() needs about 1.9 s here.
+// statsmodels VECM(...).fit() needs about 1.9 s here. The summary
+// benchmark times COINT(S, 2) of the same data: the five trend models with
+// their criteria by rank and the summary table. Goal: under 10 ms.
 #include "bench_check.h"
 #include "coint/johansen.h"
+#include "coint/johansen_summary.h"
 #include "core/pending_error.h"
 #include "table/dense_table.h"
 #include "var/var.h"
@@ -103,7 +106,34 @@ void BM_VecRankOne(benchmark::State& state) {
     clearError();
 }
 
+void BM_JohansenSummary(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    makeData();
+    VAR v;
+    v.setSpecification(vstring("Y1 Y2 Y3 Y4"), vstring("1 2"), 0, nullptr, 0, 1, nullptr);
+    std::vector<vstring> options(20);
+    options[0] = "S";
+    options[1] = "2";
+    {
+        std::unique_ptr<nobject> view(v.johansenTest(vstring(), options.data(), 1));
+        auto* table = dynamic_cast<DenseTable*>(view.get());
+        check(!errorPending() && table != nullptr &&
+                  std::string(table->title().text()) == "Johansen Cointegration Test Summary",
+              "summary");
+    }
+    for (auto _ : state) {
+        std::unique_ptr<nobject> view(v.johansenTest(vstring(), options.data(), 1));
+        benchmark::DoNotOptimize(view.get());
+    }
+    check(!errorPending(), "last summary");
+    state.SetLabel("goal < 10 ms; statsmodels about 9 ms for one model");
+    closeWorkfiles();
+    clearError();
+}
+
 } // namespace
 
+BENCHMARK(BM_JohansenSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JohansenTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VecRankOne)->Unit(benchmark::kMillisecond);

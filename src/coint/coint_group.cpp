@@ -2,6 +2,7 @@
 #include "coint/coint_group.h"
 
 #include "coint/johansen.h"
+#include "coint/johansen_summary.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -160,11 +161,7 @@ DenseTable* cointTestForGroup(series_list& list, const vstring& text, const vstr
     temporary.setSpecification(names, request.lagText, 2, &request.exogenousText,
                                request.trendCase, 1, &sampleText);
     if (errorPending()) return nullptr;
-    if (request.trendCase == TrendSummary) {
-        // The summary of the five trend cases is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
+    if (request.trendCase == TrendSummary) return johansenLRTables(temporary);
     Johansen run(&temporary, 0);
     run.trendCase = request.trendCase;
     run.lagText = request.lagText;

@@ -7,6 +7,7 @@
 // VAR of its members and remembers the trend case (display byte 2, modulo
 // 7) and the last lag + 1 (byte 3; 0 when the lag is negative or above 24,
 // which makes the next test take the workfile's default).
+#include "coint/coint_group.h"
 #include "coint/johansen.h"
 #include "coint/multivariate_diagnostics.h"
 #include "core/na.h"
@@ -27,6 +28,7 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -44,9 +46,20 @@ bool blankText(const TextObject* text) {
 nobject* runTest(Johansen& run) {
     if (errorPending()) return nullptr;
     if (run.trendCase == TrendSummary) {
-        // The summary of the five trend cases is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
+        // The summary of the five trend cases: the group test of the VAR's
+        // series with the option F.
+        if (run.var == nullptr) {
+            raiseError(err::InternalError);
+            return nullptr;
+        }
+        std::string text(run.lagText.text());
+        text += " @ ";
+        text += run.exogenousText.text();
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        vstring options[20];
+        options[0] = "F";
+        return run.var->runCointTest(vstring(text.c_str()), options);
     }
     TextObject* restrictions = nullptr;
     if (run.restrict != 0) {
@@ -171,6 +184,8 @@ bool varResidualEngine(VarResidualTest test, std::vector<std::vector<double>> re
 
 void installCointServices() {
     installJohansenTest(varJohansenTest);
+    installCointGroupTest(cointTestForGroup);
+    installCointSeriesMaker(makeCointSeriesForVAR);
     installVarResidualEngine(varResidualEngine);
     installViewBuilder(ViewKind::Cointegration, groupCointView);
     installVecCointegration();

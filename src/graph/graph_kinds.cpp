@@ -578,6 +578,28 @@ DynamicMultipleGraph::~DynamicMultipleGraph() {
     if (ownsGroup_) delete group_;
 }
 
+MultipleCointGraph::MultipleCointGraph(const series_list& group, const sample* s,
+                                       const vstring& title)
+    : MultipleGraph(nullptr) {
+    buildFromGroup(group, GraphTypeLine, s, 0);
+    if (errorPending()) return;
+    int i = 0;
+    for (int k = 0; k < children().count() && !errorPending(); ++k) {
+        Graph* m = children().at(k) ? children().at(k)->asGraph() : nullptr;
+        if (!m) continue;
+        ++i;
+        setLegendText(*m, 0, vstring(("Cointegrating relation " + std::to_string(i)).c_str()));
+        setOption(*m, OptionLegend, 1);
+        m->setZeroLine(0, true);
+    }
+    if (errorPending()) return;
+    if (!title.empty()) addText(title.text(), i == 1 ? 16 : 18, false, true);
+    finishPage(GraphTypeLine);
+    if (!errorPending() && i > 0 && i < 4) alignMembers(i, 100, 100);
+}
+
+MultipleCointGraph::~MultipleCointGraph() = default;
+
 MultipleResidGraph::MultipleResidGraph(const series_list& group, const vstring& names,
                                        const Vector* bands, const sample* s, double band)
     : MultipleGraph(nullptr) {

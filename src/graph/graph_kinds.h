@@ -144,6 +144,17 @@ class DynamicMultipleGraph : public MultipleGraph {
     bool ownsGroup_ = false;
 };
 
+// A page of line graphs of the cointegrating relations of a VAR, one per
+// series of the group: member i (from 1) has the legend "Cointegrating
+// relation i" shown and a zero line; a title that is not empty stands on
+// the page (16 points for one relation, 18 otherwise). Up to three
+// relations stand in one row.
+class MultipleCointGraph : public MultipleGraph {
+  public:
+    MultipleCointGraph(const series_list& group, const sample* s, const vstring& title);
+    ~MultipleCointGraph() override;
+};
+
 class MultipleResidGraph : public MultipleGraph {
   public:
     // A page of line graphs of the residual series of the group, member i

@@ -159,6 +159,28 @@ class VAR : public nobject {
     // The view of the test, null with the error pending or after a
     // cancelled dialog.
     nobject* johansenTest(const vstring& arguments, const vstring* options, int restrictionsAllowed);
+    // The group test of the VAR's endogenous series (the summary of the
+    // five trend cases with the option "F"): a temporary list of the series
+    // with the VAR's display settings 2 and 3, the sample of the VAR's
+    // sample text; the text, when empty, becomes the lag text + " @ " + the
+    // exogenous text. The settings come back from the list. The table, or
+    // null with the error pending.
+    DenseTable* runCointTest(const vstring& text, const vstring* options);
+    // COINTGRAPH: one line graph per relation of the VAR's relations.
+    nobject* cointGraphView();
+    // MAKECOINT: the relations of a VEC as new series "COINTEQnn" and a
+    // group of them, named when the name is not empty.
+    void makeCoint(const vstring& name);
+
+    // ---- the system of the VAR (var_system.cpp) ----
+    // One equation per endogenous series with numbered coefficients C(1),
+    // C(2), ... running on across the equations, each line followed by an
+    // empty one; regressors ordered by variable or by lag; error-correction
+    // terms written as their relations, the constant as the bare
+    // coefficient. A new text, or null with an error pending.
+    TextObject* systemText(bool byVariable) const;
+    // MAKESYSTEM: options N=name and BYLAG; the text goes to a new system.
+    void makeSystem(const vstring* options, bool byVariable);
 
     // ---- the structural factorisation (var_svar.cpp) ----
     // The SVAR procedure: options (20 strings) or none (the stored
@@ -275,6 +297,26 @@ void installVarServices();
 using JohansenTestFunction = nobject* (*)(VAR& var, const vstring& arguments,
                                           const vstring* options, int restrictionsAllowed);
 void installJohansenTest(JohansenTestFunction test);
+
+// The Johansen test of a list through a temporary VAR (the coint layer's
+// group test): the list, the lag text followed by "@ " and the exogenous
+// list, the option strings and the sample; the table or null with the error
+// pending. Without it the summary of the trend cases answers not available.
+using CointGroupTestFunction = DenseTable* (*)(series_list& list, const vstring& text,
+                                               const vstring* options, const sample& over);
+void installCointGroupTest(CointGroupTestFunction test);
+
+// The relations of the VAR as series (the coint layer): count series into
+// the group over the test sample (named: new workfile series "COINTEQnn");
+// false with the error pending.
+using CointSeriesFunction = bool (*)(VAR& var, series_list& group, sample& over, int count,
+                                     bool named);
+void installCointSeriesMaker(CointSeriesFunction maker);
+
+// The regressor names of a VAR with n series and lagCount lags, ordered by
+// variable, reordered by lag: the leading "CointEq" names, then for each
+// lag every series, then the rest unchanged; blank-separated.
+vstring regressorNamesByLag(const vstring& names, int n, int lagCount);
 
 // The cointegration stage of a VEC estimation (the coint layer), on the
 // handler of the estimation (which it runs the Johansen analysis on): the

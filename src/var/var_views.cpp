@@ -247,7 +247,14 @@ nobject* VAR::makeView(int n, int report) {
     case 26:
         view = whiteHetView(nullptr, n == 26);
         break;
-    case 11: case 13: case 14: case 16: case 28:
+    case 28:
+        view = cointGraphView();
+        break;
+    case 13:
+    case 14:
+        makeSystem(nullptr, n == 13);
+        return nullptr;
+    case 11: case 16:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
@@ -333,9 +340,17 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made != nullptr) setProcedureView(made);
         return errorPending() ? 0 : 1;
     }
-    case 113: case 116:
-        raiseError(err::NotYetImplemented);
-        return 0;
+    case 28: {
+        nobject* made = cointGraphView();
+        if (made != nullptr) setProcedureView(made);
+        return errorPending() ? 0 : 1;
+    }
+    case 116:
+        makeCoint(arguments);
+        return errorPending() ? 0 : 1;
+    case 113:
+        makeSystem(options, true);
+        return errorPending() ? 0 : 1;
     default:
         if (code < 100) return 1;
         return nobject::runProc(code, options, arguments);

@@ -7,6 +7,7 @@
 // is statsmodels' (tests/coint/johansen_reference_values.py).
 #include "coint/coint_group.h"
 #include "coint/johansen.h"
+#include "coint/johansen_summary.h"
 
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -188,7 +189,20 @@ TEST_F(CointGroupTest, DialogStoresCaseLagAndExogenousBack) {
     }
 }
 
-TEST_F(CointGroupTest, SingleCaseTableAndTheSummaryNotYetBuilt) {
+// The text of a table cell.
+std::string cellText(DenseTable& t, int column, int row) {
+    vstring out;
+    t.getCellText(column, row, 0, out);
+    return out.text();
+}
+
+int rowStarting(DenseTable& t, const std::string& start, int column = 0) {
+    for (int r = 0; r < t.rowCount; ++r)
+        if (cellText(t, column, r).rfind(start, 0) == 0) return r;
+    return -1;
+}
+
+TEST_F(CointGroupTest, SingleCaseTable) {
     const std::vector<vstring> c = options({"C"});
     std::unique_ptr<DenseTable> table(
         cointTestForGroup(*group_, vstring("1 2"), c.data(), *activeSample()));
@@ -196,17 +210,221 @@ TEST_F(CointGroupTest, SingleCaseTableAndTheSummaryNotYetBuilt) {
     ASSERT_NE(table, nullptr);
     bool found = false;
     for (int r = 0; r < table->rowCount && !found; ++r)
-        for (int k = 0; k < table->columnCount && !found; ++k) {
-            vstring out;
-            table->getCellText(k, r, 0, out);
-            found = std::string(out.text()).find("86.02833") != std::string::npos;
-        }
+        for (int k = 0; k < table->columnCount && !found; ++k)
+            found = cellText(*table, k, r).find("86.02833") != std::string::npos;
     EXPECT_TRUE(found) << "the trace statistic of no relation";
-    // The temporary VAR leaves the list's stored settings alone.
+}
+
+// LL, AIC and SC by rank 0 .. 3 of Y1 Y2 Y3, lags 1 2, by trend code, from
+// tests/coint/johansen_summary_reference_values.py.
+struct SummaryReference {
+    int code;
+    int T;
+    double ll[4], aic[4], sc[4];
+};
+const SummaryReference SummaryReferences[] = {
+    {0, 97, {-240.51218566366552, -201.31889584712272, -197.5998687751704, -197.49802044794043},
+     {5.392003828116813, 4.707606099940672, 4.75463646959114, 4.8762478442874295},
+     {5.949415483256721, 5.424278227977696, 5.63056907052528, 5.911440918118687}},
+    {1, 97, {-240.51218566366552, -201.22313433619826, -196.59753225704102, -193.0651702217758},
+     {5.392003828116813, 4.726250192498932, 4.775206850660639, 4.846704540655169},
+     {5.949415483256721, 5.469465732685475, 5.704226275893818, 5.961527850934985}},
+    {2, 97, {-236.49271716798933, -197.20452624418462, -193.08682267304945, -193.06517022177545},
+     {5.370983859133799, 4.684629407096589, 4.723439642743287, 4.846704540655162},
+     {6.008025750722265, 5.4809317715821715, 5.679002480125986, 5.961527850934978}},
+    {3, 97, {-243.09046509661442, -204.09831125049257, -201.69046542703896, -200.76131199755605},
+     {5.383308558693079, 4.70305796392768, 4.777122998495647, 4.8816765360320815},
+     {5.861089977384429, 5.340099855516146, 5.57342536298123, 5.83723937341478}},
+    {4, 97, {-243.09046509661442, -203.83178520573236, -199.87507239876996, -197.4980204479386},
+     {5.383308558693079, 4.718181138262521, 4.780929327809689, 4.876247844287392},
+     {5.861089977384429, 5.381766442000506, 5.6303185165943095, 5.911440918118649}},
+};
+
+class CointSummaryTest : public CointGroupTest {
+  protected:
+    std::unique_ptr<VAR> temporary(const char* names, const char* lags = "1 2") {
+        auto v = std::make_unique<VAR>();
+        const vstring none;
+        const vstring sampleText(activeSample()->text);
+        v->setSpecification(vstring(names), vstring(lags), 2, &none, TrendSummary, 1,
+                            &sampleText);
+        return v;
+    }
+    // A workfile of m drifting series S1 .. Sm made from fixed formulas.
+    void manySeries(int m) {
+        for (int i = 0; i < m; ++i) {
+            auto* s = new series(vstring(("S" + std::to_string(i + 1)).c_str()), 1, 1);
+            double level = 0;
+            for (int t = 0; t < 100; ++t) {
+                level += std::sin((1.1 + 0.37 * i) * t + i) * std::cos(0.13 * (i + 1) * t * t);
+                s->values()[t] = level + 0.2 * std::sin(0.7 * t * (i + 2));
+            }
+        }
+    }
+};
+
+TEST_F(CointSummaryTest, CriteriaOfEveryModelAndRankMatchTheReference) {
+    auto v = temporary("Y1 Y2 Y3");
+    JohansenSummaryValues values;
+    ASSERT_TRUE(computeJohansenSummary(*v, values)) << errorMessageText().text();
+    EXPECT_EQ(values.seriesCount, 3);
+    EXPECT_EQ(values.lagCount, 2);
+    for (const SummaryReference& ref : SummaryReferences) {
+        SCOPED_TRACE(ref.code);
+        EXPECT_EQ(values.observationCount, ref.T);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_NEAR(values.logLikelihood[ref.code][std::size_t(j)], ref.ll[j], 1e-9);
+            EXPECT_NEAR(values.akaike[ref.code][std::size_t(j)], ref.aic[j], 1e-11);
+            EXPECT_NEAR(values.schwarz[ref.code][std::size_t(j)], ref.sc[j], 1e-11);
+        }
+    }
+    EXPECT_EQ(v->trendCase, 4) << "left at the last code run";
+}
+
+TEST_F(CointSummaryTest, EachModelEqualsItsSingleCaseTest) {
+    auto v = temporary("Y1 Y2 Y3");
+    JohansenSummaryValues values;
+    ASSERT_TRUE(computeJohansenSummary(*v, values));
+    for (int code = 0; code < 5; ++code) {
+        SCOPED_TRACE(code);
+        auto single = temporary("Y1 Y2 Y3");
+        Johansen run(single.get(), 0);
+        run.trendCase = code;
+        run.lagText = "1 2";
+        run.prepareData();
+        run.solveEigenproblem();
+        ASSERT_EQ(pendingErrorCode(), 0);
+        std::vector<double> z;
+        run.computeStatistics(z);
+        // Z(i, 2) is the log likelihood of rank 3 - i, Z(3, 2) of rank 0.
+        for (int j = 0; j <= 3; ++j)
+            EXPECT_NEAR(values.logLikelihood[code][std::size_t(j)], z[2 * 4 + std::size_t(3 - j)],
+                        1e-9);
+        EXPECT_EQ(values.traceRank[code], run.indicatedRank(z, 5, 1));
+        EXPECT_EQ(values.maxEigenRank[code], run.indicatedRank(z, 5, 0));
+    }
+}
+
+TEST_F(CointSummaryTest, OneSeriesHasRanksZeroAndOneAndOneStatistic) {
+    auto v = temporary("Y1");
+    JohansenSummaryValues values;
+    ASSERT_TRUE(computeJohansenSummary(*v, values)) << errorMessageText().text();
+    for (int code = 0; code < 5; ++code) {
+        EXPECT_EQ(values.logLikelihood[code].size(), 2u);
+        // One series: the trace and the maximum-eigenvalue statistic are the
+        // same number, so both select the same rank.
+        EXPECT_EQ(values.traceRank[code], values.maxEigenRank[code]);
+    }
+}
+
+TEST_F(CointSummaryTest, TableThroughTheGroupTest) {
     const std::vector<vstring> f = options({"F"});
-    table.reset(cointTestForGroup(*group_, vstring("1 2 @ X Z"), f.data(), *activeSample()));
-    EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    std::unique_ptr<DenseTable> table(
+        cointTestForGroup(*group_, vstring("1 2"), f.data(), *activeSample()));
+    ASSERT_EQ(pendingErrorCode(), 0) << errorMessageText().text();
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->title().text(), "Johansen Cointegration Test Summary");
+    EXPECT_GE(rowStarting(*table, "Series: Y1 Y2 Y3"), 0);
+    EXPECT_GE(rowStarting(*table, "Lags interval: 1 to 2"), 0);
+    const int trace = rowStarting(*table, "Trace");
+    ASSERT_GE(trace, 0);
+    EXPECT_EQ(cellText(*table, 0, trace + 1), "Max-Eig");
+    EXPECT_EQ(cellText(*table, 1, trace - 3), "None");
+    EXPECT_EQ(cellText(*table, 5, trace - 3), "Quadratic");
+    // The smallest AIC over every model and rank is case E at rank 1
+    // (4.684629...), the smallest SC case A at rank 1 (5.340099...): one
+    // star each.
+    const int aic = rowStarting(*table, " Akaike", 1);
+    const int sc = rowStarting(*table, " Schwarz", 1);
+    ASSERT_GE(aic, 0);
+    ASSERT_GE(sc, 0);
+    int aicStars = 0, scStars = 0;
+    for (int r = aic; r < sc; ++r)
+        for (int c = 1; c <= 5; ++c)
+            if (cellText(*table, c, r).find('*') != std::string::npos) {
+                ++aicStars;
+                EXPECT_EQ(r, aic + 3) << "rank 1";
+                EXPECT_EQ(c, 5) << "model E";
+                EXPECT_NE(cellText(*table, c, r).find("4.684629*"), std::string::npos)
+                    << cellText(*table, c, r);
+            }
+    for (int r = sc; r < table->rowCount; ++r)
+        for (int c = 1; c <= 5; ++c)
+            if (cellText(*table, c, r).find('*') != std::string::npos) {
+                ++scStars;
+                EXPECT_EQ(r, sc + 3);
+                EXPECT_EQ(c, 1) << "model A";
+                EXPECT_NE(cellText(*table, c, r).find("5.340100*"), std::string::npos)
+                    << cellText(*table, c, r);
+            }
+    EXPECT_EQ(aicStars, 1);
+    EXPECT_EQ(scStars, 1);
+    // Exogenous series add the warning.
+    table.reset(cointTestForGroup(*group_, vstring("1 2 @ X"), f.data(), *activeSample()));
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    EXPECT_GE(rowStarting(*table, "Exogenous series: X"), 0);
+    EXPECT_GE(rowStarting(*table,
+                          "Warning: Rank Test critical values derived assuming no exogenous series"),
+              0);
+}
+
+TEST_F(CointSummaryTest, TiedCriteriaAreAllStarred) {
+    // Two series without lags: at rank 0 models A and B are the same model
+    // (the restricted constant stands in no relation), so a smallest value
+    // there is a tie of two cells.
+    manySeries(2);
+    group_ = std::make_unique<series_list>(4);
+    group_->addNames(vstring("S1 S2"), 0, 1, 1, 0, 0);
+    const std::vector<vstring> f = options({"F"});
+    std::unique_ptr<DenseTable> table(
+        cointTestForGroup(*group_, vstring("0 0"), f.data(), *activeSample()));
+    ASSERT_NE(table, nullptr) << errorMessageText().text();
+    const int sc = rowStarting(*table, " Schwarz", 1);
+    ASSERT_GE(sc, 0);
+    std::vector<std::string> starred;
+    for (int r = sc; r < table->rowCount; ++r)
+        for (int c = 1; c <= 5; ++c)
+            if (cellText(*table, c, r).find('*') != std::string::npos)
+                starred.push_back(cellText(*table, 0, r) + ":" + std::to_string(c) + ":" +
+                                  cellText(*table, c, r));
+    ASSERT_EQ(starred.size(), 2u) << (starred.empty() ? "" : starred[0]);
+    EXPECT_EQ(starred[0].substr(0, 4), "0:1:");
+    EXPECT_EQ(starred[1].substr(0, 4), "0:2:");
+    EXPECT_EQ(starred[0].substr(4), starred[1].substr(4));
+}
+
+TEST_F(CointSummaryTest, RankBlockUpToElevenSeriesThenTheWarning) {
+    manySeries(12);
+    const std::vector<vstring> f = options({"F"});
+    for (int m : {11, 12}) {
+        SCOPED_TRACE(m);
+        std::string names;
+        for (int i = 1; i <= m; ++i)
+            names += "S" + std::to_string(i) + " ";
+        series_list list(m);
+        list.addNames(vstring(names.c_str()), 0, 1, 1, 0, 0);
+        std::unique_ptr<DenseTable> table(
+            cointTestForGroup(list, vstring("1 1"), f.data(), *activeSample()));
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        const int warning = rowStarting(
+            *table,
+            "Warning: Rank test critical values not available for more than 11 endogenous series");
+        const int block = rowStarting(*table, " Selected (5% level)");
+        EXPECT_EQ(warning >= 0, m == 12);
+        EXPECT_EQ(block >= 0, m == 11);
+        EXPECT_GE(rowStarting(*table, " Schwarz", 1), 0) << "criteria are always shown";
+    }
+}
+
+TEST_F(CointSummaryTest, TooFewObservationsEndTheSummary) {
+    JohansenSummaryValues values;
+    auto v = temporary("Y1 Y2 Y3", "1 30");
+    EXPECT_FALSE(computeJohansenSummary(*v, values));
+    EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
+    clearError();
+    const std::vector<vstring> f = options({"F"});
+    EXPECT_EQ(cointTestForGroup(*group_, vstring("1 30"), f.data(), *activeSample()), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
     clearError();
 }
 

@@ -405,9 +405,12 @@ TEST_F(JohansenTest, AVecKeepsItsSettingsAndRestrictionsNeedAText) {
     EXPECT_EQ(restricted, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NoRestriction);
     clearError();
+    // The summary of the five cases leaves the VEC's settings alone too.
     std::unique_ptr<nobject> summary(v->johansenTest(vstring(), options({"S"}).data(), 1));
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
+    ASSERT_NE(summary, nullptr) << errorMessageText().text();
+    EXPECT_STREQ(static_cast<DenseTable*>(summary.get())->title().text(),
+                 "Johansen Cointegration Test Summary");
+    EXPECT_EQ(v->johansenSpec->trendCase, TrendE);
 }
 
 TEST_F(JohansenTest, TwelveSeriesWarnAndShowNoIndication) {

@@ -1,7 +1,7 @@
 ' The Johansen cointegration test from the command line: COINT of a VAR
 ' and of a group in several trend cases, the settings it needs and those
-' it refuses (no trend, the five-case summary, restrictions without a
-' text), SAVE=, and the VAR's restriction texts (CLEARTEXT, APPEND); the
+' it refuses (no trend, restrictions without a text), the five-case
+' summary, SAVE=, and the VAR's restriction texts (CLEARTEXT, APPEND); the
 ' run goes on under RUN's error limit.
 ' exit status 1: errors are reported on the way, though the run goes on
 cd ../../work

@@ -19,8 +19,8 @@ var v.ls 1 2 y1 y2 y3
 v.coint(c, 2, save=jstats)
 show jstats
 
-' The settings a COINT needs and those this build refuses: no trend case,
-' the five-case summary, restrictions without a restriction text.
+' The settings a COINT needs: no trend case is refused; S gives the summary
+' of the five trend cases; restrictions need a restriction text.
 v.coint(2)
 v.coint(s, 2)
 v.coint(c, 2, r)

@@ -1,0 +1,107 @@
+// var_system.cpp - the system text of a VAR and MAKESYSTEM.
+//
+// A line reads, for two series with lags 1 and 2 and a constant,
+//   Y1 = C(1)*Y1(-1) + C(2)*Y1(-2) + C(3)*Y2(-1) + C(4)*Y2(-2) + C(5)
+// (ordered by variable; by lag the regressors come Y1(-1), Y2(-1), Y1(-2),
+// Y2(-2)). No system object exists in this build: MAKESYSTEM makes the
+// text and then answers not available.
+#include "var/var.h"
+
+#include "core/pending_error.h"
+#include "core/text_object.h"
+#include "core/text_utils.h"
+#include "var/lag_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool isCointEqName(const std::string& name) {
+    return name.compare(0, 7, "CointEq") == 0;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+} // namespace
+
+vstring regressorNamesByLag(const vstring& names, int n, int lagCount) {
+    const std::vector<std::string> words = blankWords(names.text());
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < words.size() && isCointEqName(words[i]))
+        out.push_back(words[i++]);
+    const std::size_t block = std::size_t(std::max(0, n)) * std::size_t(std::max(0, lagCount));
+    if (i + block <= words.size()) {
+        for (int l = 0; l < lagCount; ++l)
+            for (int v = 0; v < n; ++v)
+                out.push_back(words[i + std::size_t(v) * lagCount + l]);
+        i += block;
+    }
+    for (; i < words.size(); ++i)
+        out.push_back(words[i]);
+    return vstring(joined(out).c_str());
+}
+
+TextObject* VAR::systemText(bool byVariable) const {
+    if (errorPending()) return nullptr;
+    auto* text = new TextObject();
+    const std::vector<std::string> equations = blankWords(endogenousNames.text());
+    const vstring ordered =
+        byVariable ? regressorNames : regressorNamesByLag(regressorNames, equationCount, lagCount);
+    const std::vector<std::string> regressors = blankWords(ordered.text());
+    int c = 0;
+    for (int i = 0; i < equationCount && !errorPending(); ++i) {
+        std::string line =
+            (std::size_t(i) < equations.size() ? equations[std::size_t(i)] : std::string()) +
+            " = ";
+        for (int j = 0; j < regressorCount; ++j) {
+            ++c;
+            if (j > 0) line += " + ";
+            line += "C(" + std::to_string(c) + ")";
+            vstring name(std::size_t(j) < regressors.size() ? regressors[std::size_t(j)].c_str()
+                                                             : "");
+            if (isCointEqName(name.text())) {
+                name = relationText(name);
+            } else {
+                parenthesizeExpression(name);
+            }
+            if (std::string(name.text()) != "C") {
+                line += "*";
+                line += name.text();
+            }
+        }
+        text->appendLine(vstring(line.c_str()));
+        text->appendLine(vstring());
+    }
+    if (errorPending()) {
+        delete text;
+        return nullptr;
+    }
+    return text;
+}
+
+void VAR::makeSystem(const vstring* options, bool byVariable) {
+    if (errorPending()) return;
+    if (options != nullptr)
+        for (int i = 0; i < 20; ++i) {
+            std::string o(options[i].text());
+            for (char& ch : o)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (o == "BYLAG") byVariable = false;
+        }
+    TextObject* text = systemText(byVariable);
+    if (text == nullptr) return;
+    delete text;
+    // Systems are not part of this build.
+    raiseError(err::NotYetImplemented);
+}
