@@ -53,7 +53,8 @@ struct Page {
 };
 
 struct Options {
-    Options(std::initializer_list<const char*> given) {
+    Options(std::initializer_list<const char*> given) : Options(std::vector<const char*>(given)) {}
+    explicit Options(const std::vector<const char*>& given) {
         int i = 0;
         for (const char* o : given)
             slots[i++] = vstring(o);
@@ -83,7 +84,7 @@ class GraphProcsTest : public ::testing::Test {
 TEST_F(GraphProcsTest, TypeWordsAndVariants) {
     struct Case {
         const char* word;
-        std::initializer_list<const char*> options;
+        std::vector<const char*> options;
         int type;
         int stacked;
     };
@@ -129,14 +130,14 @@ TEST_F(GraphProcsTest, ATypeWordWithoutSKeepsTheStackedFlag) {
 TEST_F(GraphProcsTest, TypeWordScaleLetters) {
     Plot d;
     run(d.graph, "LINE", {"D"}, "");
-    EXPECT_EQ(d.a().seriesAttr(0, 0)->axis, AxisLeft);
-    EXPECT_EQ(d.a().seriesAttr(1, 0)->axis, AxisRight);
-    EXPECT_EQ(d.a().seriesAttr(2, 0)->axis, AxisRight);
+    EXPECT_EQ(d.a().seriesAttr(0, 0)->requestedAxis, AxisLeft);
+    EXPECT_EQ(d.a().seriesAttr(1, 0)->requestedAxis, AxisRight);
+    EXPECT_EQ(d.a().seriesAttr(2, 0)->requestedAxis, AxisRight);
     Plot n;
-    n.a().seriesAttr(1, 0)->axis = AxisRight;
+    n.a().seriesAttr(1, 0)->requestedAxis = AxisRight;
     run(n.graph, "LINE", {"N"}, "");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(n.a().seriesAttr(i, 0)->axis, AxisLeft) << i;
+        EXPECT_EQ(n.a().seriesAttr(i, 0)->requestedAxis, AxisLeft) << i;
     EXPECT_EQ(n.a().axes[AxisLeft].scaleKind, 3);
     EXPECT_EQ(n.a().axes[AxisLeft].inverted, 0);
 }
@@ -180,7 +181,9 @@ TEST_F(GraphProcsTest, AddTextPlacementAndFont) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->above, 1);
     EXPECT_EQ(t->freeLayout, 0);
-    if (t->ownFont()) EXPECT_EQ(t->ownFont()->height, defaultHeight); // 200 is out of range
+    if (t->ownFont()) {
+        EXPECT_EQ(t->ownFont()->height, defaultHeight); // 200 is out of range
+    }
 
     run(p.graph, "ADDTEXT", {"B", "F=12"}, "Y");
     t = dynamic_cast<GrTextObject*>(p.graph.children().at(before + 3));

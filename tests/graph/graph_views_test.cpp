@@ -116,8 +116,8 @@ TEST_F(GraphViewsTest, ViewOptionsAreTheTypeWordsOptions) {
 TEST_F(GraphViewsTest, UnknownViewOptionsAreRefused) {
     vstring options[CommandOptionCount];
     options[0] = vstring("Q");
-    int code = viewCode(*x_, vstring("LINE"));
-    EXPECT_EQ(x_->runProc(code, options, vstring()), 0);
+    int code = viewCode(*g_, vstring("LINE"));
+    EXPECT_EQ(g_->runProc(code, options, vstring()), 0);
     EXPECT_EQ(pendingErrorCode(), err::InvalidGraphOption);
     EXPECT_EQ(takeProcedureView(), nullptr);
 }

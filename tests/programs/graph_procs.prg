@@ -51,6 +51,7 @@ gr1.name(9) x
 show gr1
 
 ' A page: shading and type words reach every member; ALIGN spaces them.
+gr4.line
 graph gr3.merge gr1 gr4
 gr3.shade(s,b) 1990:3 1991:1
 gr3.align(2, 0.25, -1)
@@ -66,4 +67,4 @@ g.bar(l)
 
 ' METAFILE needs a file name.
 gr1.metafile
-' exit status 1
+' exit status 1: errors are reported on the way, though the run goes on
