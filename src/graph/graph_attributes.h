@@ -227,6 +227,9 @@ class GrAttributes : public BaseGrAttributes {
     // A numbered option (graph_options.h, graph_options.cpp): 1 when set, 0
     // when the code or the value is rejected.
     int setOption(int code, int value);
+    // A type word of the command language (30 LINE ... 50 XYPAIR) with its
+    // variant letters S, L and B; the stacked flag is never cleared here.
+    void setTypeFromCommand(int code, const vstring* options);
     bool isGraphType(int code) const;
     int graphType() const;
     void setGroupMask(std::uint32_t bits, bool on);

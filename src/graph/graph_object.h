@@ -383,6 +383,19 @@ class Graph : public viewObject, public GraphObject {
     void legendCommand(const vstring& text, const vstring* options);
     void elemCommand(const vstring& text, const vstring& seriesNumber);
     void typeCommand(const vstring& word, const vstring& option);
+    // ---- procedures (graph_procs.cpp) ----
+    // A type word (30 to 50) with its variant, template and scale letters,
+    // on every member of a page and on the page itself.
+    void changeType(int code, const vstring* options);
+    // The first of the first ten options that begins with T or O and names
+    // a graph applies it as template (its texts too for T).
+    void applyTemplateOption(const vstring* options);
+    void applyTemplate(const vstring& name, bool copyTexts, bool refresh);
+    void addTextCommand(const vstring& text, const vstring* options);
+    void nameSeriesCommand(const vstring& text, const vstring* options);
+    void shadeCommand(const vstring& text, const vstring* options);
+    void alignCommand(const vstring* options);
+    void metafileCommand(const vstring& text, const vstring* options);
     void setScaleType(int axis, int kind, int inverted);
     void setTickMode(int axis, int mode);
     void setAxisLabels(int axis, bool show);

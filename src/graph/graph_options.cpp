@@ -908,16 +908,26 @@ int Graph::runProc(int& code, const vstring* options, const vstring& arguments) 
         datesCommand(arguments, options);
         break;
     case GraphProcTemplate:
+        applyTemplate(arguments, std::strcmp(optionAt(options, 0).text(), "T") == 0, true);
+        break;
     case GraphProcMetafile:
+        metafileCommand(arguments, options);
+        break;
     case GraphProcAddText:
+        addTextCommand(arguments, options);
+        break;
     case GraphProcName:
+        nameSeriesCommand(arguments, options);
+        break;
     case GraphProcShade:
+        shadeCommand(arguments, options);
+        break;
     case GraphProcAlign:
-        raiseError(err::NotYetImplemented);
+        alignCommand(options);
         break;
     default:
-        if (code >= 130 && code <= 150) {
-            raiseError(err::NotYetImplemented);
+        if ((code >= 130 && code <= 139) || (code >= 148 && code <= 150)) {
+            changeType(code - 100, options);
             break;
         }
         return nobject::runProc(code, options, arguments);

@@ -39,31 +39,64 @@ GrAttributes* attributesFor(nobject& object, int flags) {
     return object.graphAttributes(1, (flags & GraphKeepsAttributes) != 0 ? 1 : 0);
 }
 
-// True when an option is given that the graph does not apply: any but M
-// (which chose the multiple page, so a single graph that still has it is
-// of a kind without pages) and S (stacked, for line and bar graphs only).
-bool hasGraphOptions(const ViewRequest& request, bool multiple) {
+// The type word of a view's graph type (0 for a type without one).
+int typeWordCode(int type) {
+    switch (type & ~GraphStackedBit) {
+    case GraphTypeLine:
+        return 30;
+    case GraphTypeBar:
+        return 31;
+    case GraphTypeScatter:
+        return 32;
+    case GraphTypeXYLine:
+    case GraphTypeAnyXY:
+        return 33;
+    case GraphTypeSpike:
+        return 34;
+    case GraphTypeErrorBar:
+        return 38;
+    case GraphTypePie:
+        return 39;
+    case GraphTypeHighLow:
+        return 48;
+    case GraphTypeScatterPairs:
+        return 49;
+    case GraphTypeXYPairs:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
+// Error 831 for an option the view does not take: the type variants S, L
+// and B, the scale letters D, X, N and A, a template T= or O=, and M
+// (which chose the page, so a single graph that still has it is of a kind
+// without pages).
+bool refuseGraphOptions(const ViewRequest& request, bool multiple) {
     if (request.options == nullptr) return false;
-    const bool stacks = request.type == 16 || request.type == 32;
     for (int i = 0; i < CommandOptionCount; ++i) {
         const vstring& option = request.options[i];
         if (option.empty()) continue;
-        if (multiple && std::strcmp(option.text(), "M") == 0) continue;
-        if (stacks && std::strcmp(option.text(), "S") == 0) continue;
+        const char* text = option.text();
+        if (multiple && std::strcmp(text, "M") == 0) continue;
+        if (text[1] == '\0' && std::strchr("SLBDXNA", text[0]) != nullptr) continue;
+        if ((text[0] == 'T' || text[0] == 'O') && text[1] == '=') continue;
+        raiseErrorArgs(err::InvalidGraphOption, option, vstring());
         return true;
     }
     return false;
 }
 
-// The option S stacks the series of a line or bar graph (and of every
-// member of a page).
-void applyStackOption(Graph& graph, const ViewRequest& request) {
+// The view's options as the type word of its graph type takes them.
+void applyViewOptions(Graph& graph, const ViewRequest& request) {
     if (request.options == nullptr) return;
+    bool any = false;
     for (int i = 0; i < CommandOptionCount; ++i)
-        if (std::strcmp(request.options[i].text(), "S") == 0) {
-            graph.setAttributeOption(GraphOptionStacked, 1);
-            return;
-        }
+        if (!request.options[i].empty() && std::strcmp(request.options[i].text(), "M") != 0)
+            any = true;
+    const int code = typeWordCode(request.type);
+    if (!any || code == 0) return;
+    graph.changeType(code, request.options);
 }
 
 // Error 29 when the graph has no observation to draw (an empty sample);
@@ -81,14 +114,11 @@ nobject* seriesGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    if (hasGraphOptions(request, false)) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
+    if (refuseGraphOptions(request, false)) return nullptr;
     GrAttributes* templ = attributesFor(*request.object, request.flags);
     if (errorPending()) return nullptr;
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
-    if (!errorPending() && !refuseEmptySample(*graph)) applyStackOption(*graph, request);
+    if (!errorPending() && !refuseEmptySample(*graph)) applyViewOptions(*graph, request);
     if (!errorPending() && (request.flags & GraphLegendShown) != 0) graph->setAttributeOption(13, 1);
     if (errorPending()) {
         delete graph;
@@ -103,15 +133,12 @@ nobject* multipleGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    if (hasGraphOptions(request, true)) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
+    if (refuseGraphOptions(request, true)) return nullptr;
     GrAttributes* templ = attributesFor(*request.object, request.flags);
     if (errorPending()) return nullptr;
     // The page follows the group, which keeps it (own 0).
     auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, 0);
-    if (!errorPending() && !refuseEmptySample(*page)) applyStackOption(*page, request);
+    if (!errorPending() && !refuseEmptySample(*page)) applyViewOptions(*page, request);
     if (errorPending()) {
         delete page;
         return nullptr;
@@ -205,17 +232,14 @@ nobject* matrixGraphView(nobject& object, int view, const vstring* options) {
     request.type = type;
     // M chose the page already; on error bars, pies and high-low graphs,
     // which have none, it does nothing.
-    if (hasGraphOptions(request, true)) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
+    if (refuseGraphOptions(request, true)) return nullptr;
     Graph* graph = nullptr;
     if (multiple) {
         graph = new MultipleGraph(*data, type, 1);
     } else {
         graph = new MatrixGraph(data, type, nullptr);
     }
-    if (!errorPending()) applyStackOption(*graph, request);
+    if (!errorPending()) applyViewOptions(*graph, request);
     if (!errorPending()) graph->syncWithTemplate(0);
     if (errorPending()) {
         delete graph;

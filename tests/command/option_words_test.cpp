@@ -207,10 +207,12 @@ TEST_F(OptionWords, FilesSamplesAndGraphs) {
         {"LINE(S) X Y", 0, "stacked line graph of 2 series", ""},
         {"BAR(S) X Y", 0, "stacked bar graph of 2 series", ""},
         {"LINE(M) X Y", 0, "multiple graph of 2 graphs", ""},
-        {"SCAT(S) X Y", err::NotYetImplemented, nullptr, ""},
-        {"PIE(M) X Y", err::NotYetImplemented, nullptr, ""},
-        {"XY(S) X Y", err::NotYetImplemented, nullptr, ""},
-        {"LINE(Q) X Y", err::NotYetImplemented, nullptr, ""},
+        // S on a scatter is the type word's scale letter (one axis, stacked
+        // option); a pie has no page of graphs.
+        {"SCAT(S) X Y", 0, "scatter graph of 2 series", ""},
+        {"PIE(M) X Y", err::InvalidGraphOption, "M Invalid graph option", ""},
+        {"XY(S) X Y", 0, "XY line graph of 2 series", ""},
+        {"LINE(Q) X Y", err::InvalidGraphOption, nullptr, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

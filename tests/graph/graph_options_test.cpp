@@ -734,9 +734,9 @@ TEST_F(GraphOptionsTest, ProceduresReachTheirParsers) {
     EXPECT_EQ(p.series(1).widthIndex, 8 /* 4 points */);
     EXPECT_EQ(p.a().typeCode, GraphTypeBarLines);
     EXPECT_EQ(p.a().obsAxisSettings[0], 4);
-    // The procedures of other tasks of the graph class are not available yet.
-    int code = viewCode(p.graph, vstring("ADDTEXT"));
-    EXPECT_EQ(p.graph.runProc(code, Options{}, vstring("hello")), 0);
+    // Writing a metafile is not available yet.
+    int code = viewCode(p.graph, vstring("METAFILE"));
+    EXPECT_EQ(p.graph.runProc(code, Options{}, vstring("out.emf")), 0);
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
 }
 

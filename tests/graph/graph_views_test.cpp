@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class GraphViewsTest : public ::testing::Test {
@@ -88,18 +90,36 @@ TEST_F(GraphViewsTest, GroupGraphsSingleAndMultiple) {
     delete page;
 }
 
-TEST_F(GraphViewsTest, OptionsTheGraphCannotApplyAreRefused) {
+TEST_F(GraphViewsTest, ViewOptionsAreTheTypeWordsOptions) {
+    struct Case {
+        const char* option;
+        int type;
+        int stacked;
+    };
+    // On the group's bar view: L bars with lines; S stacked; a template
+    // that names no graph changes nothing.
+    const std::vector<Case> cases = {
+        {"L", GraphTypeBarLines, 0}, {"S", GraphTypeBar, 1}, {"O=GR1", GraphTypeBar, 0}};
+    for (const Case& c : cases) {
+        vstring options[CommandOptionCount];
+        options[0] = vstring(c.option);
+        int code = viewCode(*g_, vstring("BAR"));
+        ASSERT_EQ(g_->runProc(code, options, vstring()), 1) << c.option;
+        auto* graph = dynamic_cast<Graph*>(takeProcedureView());
+        ASSERT_NE(graph, nullptr) << c.option;
+        EXPECT_EQ(graph->attributes().typeCode, c.type) << c.option;
+        EXPECT_EQ(graph->attributes().stacked, c.stacked) << c.option;
+        graph->discard();
+    }
+}
+
+TEST_F(GraphViewsTest, UnknownViewOptionsAreRefused) {
     vstring options[CommandOptionCount];
-    options[0] = vstring("T=OLD");
-    int code = viewCode(*x_, vstring("LINE"));
-    EXPECT_EQ(x_->runProc(code, options, vstring()), 0);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    EXPECT_EQ(takeProcedureView(), nullptr);
-    clearError();
-    options[0] = vstring("L");
-    code = viewCode(*g_, vstring("LINE"));
+    options[0] = vstring("Q");
+    int code = viewCode(*g_, vstring("LINE"));
     EXPECT_EQ(g_->runProc(code, options, vstring()), 0);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::InvalidGraphOption);
+    EXPECT_EQ(takeProcedureView(), nullptr);
 }
 
 TEST_F(GraphViewsTest, StackOptionStacksTheGroupsGraph) {

@@ -17,6 +17,6 @@ g.line
 g.scat
 g.bar(m)
 
-' A template option.
+' A template option that names no graph changes nothing.
 x.line(t=old)
 statusline never shown
