@@ -42,6 +42,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "var/var.h"
 
@@ -69,6 +70,7 @@ void installEngineServices() {
     installVarServices();
     installCointServices();
     installStateSpaceServices();
+    installLoglServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();
