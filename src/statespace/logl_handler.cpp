@@ -223,9 +223,17 @@ void MLEobjHandler::setUpSample() {
     observations.clear();
     for (int t = 0; t < estSample->obsCount; ++t)
         if (estSample->isIncluded(t)) observations.push_back(t);
+    // The @LOGL values start missing, so that an observation whose
+    // evaluation fails is reported as missing.
+    double* v = loglSeries->values();
+    const int count = loglSeries->observationCount();
+    for (const int t : observations)
+        if (t < count) v[t] = NA;
     logl.equations.setRangeCheck(1);
     logl.equations.evaluateOverSample(*estSample, byEquation);
-    if (errorPending()) return;
+    // An evaluation failure leaves NA where it happened; a user break stops.
+    if (pendingErrorCode() == err::UserBreak) return;
+    if (errorPending()) clearError();
     std::vector<double> values;
     loglValues(values);
     for (std::size_t j = 0; j < values.size(); ++j)
@@ -379,7 +387,12 @@ double MLEobjHandler::logLikelihood() {
     if (errorPending()) return LoglFailedValue;
     logl.equations.evaluateOverSample(*estSample, byEquation);
     if (pendingErrorCode() == err::UserBreak) return LoglFailedValue;
-    if (errorPending()) clearError();
+    if (errorPending()) {
+        // A failed evaluation leaves the series partly computed: the trial
+        // point fails as a whole.
+        clearError();
+        return LoglFailedValue;
+    }
     const double* v = loglSeries->values();
     const int n = loglSeries->observationCount();
     double sum = 0;
@@ -432,6 +445,11 @@ void MLEobjHandler::fillGradients() {
     if (errorPending()) return;
     const int k = parameterCount;
     const std::size_t n = observations.size();
+    // The last evaluation may have been a rejected trial point: the
+    // derivative series and the base of the numeric derivatives must belong
+    // to the current coefficients.
+    logLikelihood();
+    if (errorPending()) return;
     gradients.assign(n * std::size_t(k), 0.0);
     bool numeric = false;
     for (int i = 0; i < k && !errorPending(); ++i) {

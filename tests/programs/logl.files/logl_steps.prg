@@ -95,7 +95,7 @@ e7.append @logl ll
 e7.append ll = -(y - 1)^2
 e7.ml
 ' the record
-wfsave lw
-wfopen lw
-= ll1.@logl - (-21.495809809693) < 1e-6
+save lw
+open lw
+= @abs(ll1.@logl - (-21.495809809693)) < 1e-6
 = ll1.@ncoef
