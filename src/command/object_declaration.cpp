@@ -21,6 +21,7 @@
 #include "command/program_window.h"
 #include "command/record_dialog.h"
 #include "command/series_commands.h"
+#include "command/logl_commands.h"
 #include "command/sspace_commands.h"
 #include "command/var_commands.h"
 #include "core/file_names.h"
@@ -286,6 +287,10 @@ void CommandInterpreter::declareObject() {
         break;
     case ObjectType::Program:
         declareProgram(*this);
+        break;
+    case ObjectType::LogL:
+        word = "LOGL";
+        declareLoglObject(*this);
         break;
     case ObjectType::Sspace:
         word = "SSPACE";

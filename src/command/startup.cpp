@@ -43,6 +43,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "var/var.h"
 
@@ -70,6 +71,7 @@ void installEngineServices() {
     installVarServices();
     installCointServices();
     installStateSpaceServices();
+    installLoglServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

@@ -150,12 +150,15 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
 TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
     EXPECT_EQ(run("MODEL M1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"MODEL M1", "NEW LOGL L1", "POOL P1", "SYSTEM SY1"}) {
+    for (const char* line : {"MODEL M1", "POOL P1", "SYSTEM SY1"}) {
         EXPECT_EQ(run(line), err::NotYetImplemented) << line;
         const std::string text(line);
         EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
     }
-    // The VAR and the state space object are part of this build.
+    // The VAR, the likelihood and the state space object are part of this build.
+    EXPECT_EQ(run("NEW LOGL L1"), 0);
+    ASSERT_NE(find("L1"), nullptr);
+    EXPECT_EQ(find("L1")->typeCode(), TypeLogl);
     EXPECT_EQ(run("VAR V1"), 0);
     ASSERT_NE(find("V1"), nullptr);
     EXPECT_EQ(find("V1")->typeCode(), TypeVar);

@@ -1,0 +1,103 @@
+// logl_object.h - the likelihood object: a log likelihood written as statements, estimated by
+// maximum likelihood, its record 44 and its data members.
+//
+// An MLEobject is an RPNModel whose text holds assignment statements that
+// compute each observation's contribution to the log likelihood, and the
+// keyword statements @LOGL, @BYEQN, @BYOBS, @TEMP, @DERIV and @DERIVSTEP
+// (logl_handler.h reads them). It keeps the 20 option strings of the last
+// ML command, the estimation messages and the results of the last
+// estimation; `estimated` is 1 exactly while the results are valid.
+//
+// Record 44 holds a fixed part of 478 + 18 m bytes (m messages) and the
+// text with its NUL as trailing block. The observation and coefficient
+// counts are 16-bit fields: a count that does not fit is written as 32,767
+// (never wrapped) and the status line says so.
+#pragma once
+
+#include "expr/equation_text_object.h"
+
+#include "core/vstring.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TriangularMatrix;
+class Vector;
+class diskBuffer;
+class workIOFile;
+class MLEobjHandler;
+
+constexpr int LoglRecordBaseSize = 478;
+constexpr int LoglMessageLimit = 10;
+constexpr int LoglOptionCount = 20;
+constexpr int LoglCountLimit = 32767;
+
+class MLEobject : public RPNModel {
+  public:
+    MLEobject();
+    // Reads a record of class 44; error 51 for a damaged record.
+    MLEobject(diskBuffer& record, workIOFile& file);
+    MLEobject(const MLEobject&) = delete;
+    MLEobject& operator=(const MLEobject&) = delete;
+    ~MLEobject() override;
+
+    int typeCode() const override { return TypeLogl; }
+    int save(workIOFile& file) override;
+    EvalValue evalMember(const vstring& word) override;
+    const KeywordEntry* memberTable() const override;
+    const NobAttr& viewProcTable() const override;
+    int viewMenuIndex() const override { return estimated == 1 ? 78 : 80; }
+    int procMenuIndex() const override { return estimated == 1 ? 79 : 81; }
+    int currentViewNumber() const override;
+    nobject* copy(const vstring& newName) override;
+    nobject* makeView(int n, int report) override;
+    int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    int queryClose() override { return commitSpecEdits(); }
+    void applyText() override {}
+
+    // Drops the results; the sample text, options, names and time stay.
+    void clearResults();
+    // Takes the editor's text back; with an estimated object, modified text
+    // in the editor and no program running, asks first (Yes clears the
+    // results and takes the text: 1; No shows the stored text again and
+    // Cancel leaves the editor: 0). Every other case takes the text (1).
+    int commitSpecEdits();
+    // APPEND: the line joins the text and the estimates go.
+    void appendSpecLine(const vstring& line);
+    // The ML procedure: the options replace `estOptions`, the sample is the
+    // workfile's current one, and the results are stored on success.
+    void estimate(const vstring* options);
+    // useBHHH, showOptions, fastDerivs and the shared iteration settings
+    // from `estOptions` and the settings' defaults.
+    void applyEstimationOptions();
+
+    vstring sampleText;
+    std::array<vstring, LoglOptionCount> estOptions;
+    std::array<vstring, LoglMessageLimit> messages;
+    int messageCount = 0;
+    int estimated = 0;
+    std::int32_t estimationTime = 0;
+    vstring loglSeriesName;
+    vstring coefficientNames;
+    double logLikelihood;
+    int obsCount = 0;
+    int coefficientCount = 0;
+    std::unique_ptr<Vector> coefs;
+    std::unique_ptr<TriangularMatrix> coefCov;
+    int useBHHH = 0;
+    int showOptions = 0;
+    int fastDerivs = 0;
+
+    // Whether the last save saturated a count.
+    bool lastSaveSaturated = false;
+
+  private:
+    void readRecord(diskBuffer& record, workIOFile& file);
+};
+
+const KeywordEntry* loglMemberTable();
+const KeywordEntry* loglKeywordTable();
+
+// Installs the reader of record class 44.
+void installLoglServices();
