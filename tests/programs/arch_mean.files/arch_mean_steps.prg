@@ -16,11 +16,15 @@ series dr = resid - (y - b(1) - b(2)*x^b(3))
 scalar residok = @max(@abs(dr)) < 1e-12
 show residok
 
-' An explicit mean equation linear in its coefficients gives the estimates
-' of its list form.
-equation e2.arch y = c(1) + c(2)*x
+' An explicit mean equation linear in its coefficients starts from the
+' least-squares fit as its list form does (SHOWOPTS shows both start
+' values: those of e3 below) and gives the same estimates.
+equation e2.arch(showopts) y = c(1) + c(2)*x
 show e2
-equation e3.arch y c x
+equation e3.arch(showopts) y c x
+show e3
+equation e3ls.ls y c x
+show e3ls
 scalar sameok = @max(@abs(e2.@coefs - e3.@coefs)) < 1e-6
 show sameok
 
