@@ -33,6 +33,7 @@
 #include "core/number_format.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "expr/stack_evaluator.h"
 #include "numeric/maximizer.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -101,6 +102,50 @@ void archCrossProducts(BaseHandler* base, TriangularMatrix& m) {
         }
     }
     if (missing && h->maximizer != nullptr) h->maximizer->derivativesFailed = 1;
+}
+
+// The least-squares fit of an explicit mean equation that gives its start
+// values: the sum of squared residuals and the cross products of the
+// residual and its derivatives with respect to the mean coefficients.
+double archMeanObjective(BaseHandler* base, double* criterion) {
+    auto* h = static_cast<EqHandler*>(base);
+    const double ssr = h->nonlinearResiduals();
+    if (errorPending() || isNA(ssr)) {
+        *criterion = NoCriterion;
+        return NA;
+    }
+    *criterion = -ssr;
+    return ssr;
+}
+
+void archMeanCrossProducts(BaseHandler* base, TriangularMatrix& m) {
+    auto* h = static_cast<EqHandler*>(base);
+    h->derivativeMatrix(1);
+    if (errorPending()) return;
+    const sample& over = *h->derivativeSample();
+    const Matrix& d = *h->derivatives;
+    const int p = h->structuralCoefCount + 1;
+    std::vector<double> sums(static_cast<std::size_t>(p) * p, 0.0);
+    std::vector<double> row(static_cast<std::size_t>(p));
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        for (int j = 0; j < p; ++j) {
+            const double v = *d.cellAddress(j, t - over.first);
+            if (isNA(v)) {
+                if (h->maximizer != nullptr) h->maximizer->derivativesFailed = 1;
+                return;
+            }
+            row[static_cast<std::size_t>(j)] = v;
+        }
+        for (int c = 0; c < p; ++c)
+            for (int r = c; r < p; ++r)
+                sums[static_cast<std::size_t>(c) * p + r] +=
+                    row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
+    }
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    for (int c = 0; c < p; ++c)
+        for (int r = c; r < p; ++r)
+            *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
 }
 
 // The option words of ARCH: the orders (whole numbers in the first two
@@ -305,7 +350,7 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     if (problemOut != nullptr) *problemOut = 1;
     if (errorPending() || pumpMessages() != 0) return arch::Unusable;
     series* into = resid != nullptr ? resid : residuals;
-    if (estimationSample == nullptr || into == nullptr || variables.empty()) {
+    if (estimationSample == nullptr || into == nullptr || (isListSpec && variables.empty())) {
         raiseError(err::InternalError);
         return arch::Unusable;
     }
@@ -329,6 +374,8 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
             armaWork.u.resize(length, NA);
             armaWork.w.resize(length, NA);
             ssr = armaResiduals(e, armaWork.u.data(), armaWork.w.data());
+        } else if (!isListSpec) {
+            ssr = explicitMeanResiduals(e);
         } else {
             const int k = structuralCoefCount;
             coefficientSnapshot.resize(static_cast<std::size_t>(k));
@@ -598,6 +645,92 @@ void EqHandler::archStartingValuesList() {
     archVarianceStartingValues(backcastValue);
 }
 
+double EqHandler::explicitMeanResiduals(double* e) {
+    const sample& over = *estimationSample;
+    dependentCode->bindData();
+    residualCode->bindData();
+    double ssr = 0.0;
+    for (int t = over.first; t <= over.last && !errorPending(); ++t) {
+        const double y = evaluateAt(*dependentCode, t);
+        const double f = evaluateAt(*residualCode, t);
+        const double v = isNA(y) || isNA(f) ? NA : y - f;
+        e[t] = v;
+        ssr += isNA(v) ? 0.0 : v * v;
+    }
+    return ssr;
+}
+
+void EqHandler::archStartingValues() {
+    if (errorPending()) return;
+    if (startValueScale(equation->options) < 0) return;
+    if (isLinear)
+        archMeanStartLinear();
+    else
+        archMeanStartNonlinear();
+    if (errorPending()) return;
+    const sample& over = *estimationSample;
+    std::vector<double> e(static_cast<std::size_t>(residuals->observationCount()), NA);
+    const double ssr = explicitMeanResiduals(e.data());
+    if (errorPending()) return;
+    backcastValue = ssr / over.includedCount;
+    archVarianceStartingValues(backcastValue);
+}
+
+void EqHandler::archMeanStartLinear() {
+    // The mean equation is linear in its coefficients: its residual at 0
+    // and the derivatives (the regressors) give the least-squares solution
+    // in one solve.
+    const int held = coefCount;
+    coefCount = structuralCoefCount;
+    for (int j = 0; j < structuralCoefCount; ++j)
+        *coefficients[static_cast<std::size_t>(j)].cell() = 0.0;
+    derivativeMatrix(1);
+    coefCount = held;
+    if (errorPending()) return;
+    const sample& over = *derivativeSample();
+    const Matrix& d = *derivatives;
+    const int k = structuralCoefCount;
+    std::vector<DataColumn> x(static_cast<std::size_t>(k) + 1);
+    const int from = over.first;
+    for (int j = 0; j <= k; ++j) {
+        DataColumn& column = x[static_cast<std::size_t>(j)];
+        column.own(from, over.last);
+        for (int t = from; t <= over.last; ++t)
+            column.owned[static_cast<std::size_t>(t - from)] = *d.cellAddress(j, t - from);
+    }
+    std::vector<double> b;
+    coefCount = k;
+    qrSolve(x, b);
+    coefCount = held;
+    if (errorPending()) return;
+    for (int j = 0; j < k; ++j)
+        *coefficients[static_cast<std::size_t>(j)].cell() = b[static_cast<std::size_t>(j)];
+}
+
+void EqHandler::archMeanStartNonlinear() {
+    const int held = coefCount;
+    coefCount = structuralCoefCount;
+    parameterCount = structuralCoefCount;
+    CoefficientCells cells;
+    for (int j = 0; j < structuralCoefCount; ++j)
+        cells.cells.push_back(coefficients[static_cast<std::size_t>(j)].cell());
+    BaseHandler::coefficients = &cells;
+    Matrix curvatureInverse(structuralCoefCount, structuralCoefCount);
+    BaseHandler::covariance = &curvatureInverse;
+    {
+        Maximizer optimiser(this, archMeanObjective, archMeanCrossProducts);
+        optimiser.minimizeSSR(1.0, 0.001, 0.001, 0);
+    }
+    BaseHandler::coefficients = nullptr;
+    BaseHandler::covariance = nullptr;
+    maximizer = nullptr;
+    coefCount = held;
+    if (errorPending()) return;
+    EqEstimates& results = *equation->estimates;
+    if (results.messageCount > FirstEstimationMessage)
+        results.messages[results.messageCount - 1].appendText(" (for starting values)");
+}
+
 // ---------------------------------------------------------------------------
 // Numeric scores
 
@@ -858,8 +991,8 @@ void EqHandler::estimateARCH() {
     }
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
-    if (!isListSpec) {
-        // Explicit mean equations are not built.
+    if (!isListSpec && archInMean != 0) {
+        // An in-mean term beside an explicit mean equation is not built.
         raiseError(err::NotYetImplemented);
         return;
     }
@@ -880,7 +1013,10 @@ void EqHandler::estimateARCH() {
     armaWork.u.assign(length, NA);
     armaWork.w.assign(length, NA);
     backcastValue = NA;
-    archStartingValuesList();
+    if (isListSpec)
+        archStartingValuesList();
+    else
+        archStartingValues();
     if (arma != nullptr) arma->expandCoefficients();
     reportArchSettings(*this);
     if (errorPending()) return;

@@ -21,6 +21,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/forecast_handler.h"
+#include "expr/stack_evaluator.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 #include "workfile/series.h"
@@ -317,7 +318,10 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
         raiseError(err::InternalError);
         return;
     }
-    const double h0 = presampleVariance(e, f, std::min(end, l), 0.7);
+    // With an in-mean term the estimation started the recursion from the
+    // mean squared residual; the fitted variances stay those.
+    const double h0 =
+        archInMean != 0 ? backcastValue : presampleVariance(e, f, std::min(end, l), 0.7);
     const double q0 = presampleVariance(e, f, std::min(end, l), 0.8);
     if (isNA(h0) || !(h0 == h0)) {
         raiseError(err::ArchMissingObservations);
@@ -336,6 +340,14 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
             armaResiduals(e, armaWork.u.data(), armaWork.w.data());
             estimationSample = std::move(kept);
             if (errorPending()) return;
+        } else if (!isListSpec) {
+            dependentCode->bindData();
+            residualCode->bindData();
+            for (int t = l + 1; t <= lastActual; ++t) {
+                const double y = evaluateAt(*dependentCode, t);
+                const double fitted = evaluateAt(*residualCode, t);
+                e[t] = isNA(y) || isNA(fitted) ? NA : y - fitted;
+            }
         } else {
             for (int t = l + 1; t <= lastActual; ++t) {
                 double v = variables[0].at(t);
@@ -416,14 +428,16 @@ void ForecastHandler::forecastVariance() {
         else if (representation != nullptr)
             equation->setRepresentationSpec(kept);
         if (errorPending()) return;
-        if (work.archInMean != 0) {
-            // In-mean terms are not built.
-            raiseError(err::NotYetImplemented);
-            return;
-        }
         work.residuals = scratch.get();
         work.prepareEstimation();
         if (errorPending()) return;
+        if (work.archInMean != 0 && work.estimationSample != nullptr &&
+            forecastSample->first > work.estimationSample->last + 1) {
+            // The residuals between the estimation sample and the start
+            // would need the in-mean term's own recursion: not built.
+            raiseError(err::NotYetImplemented);
+            return;
+        }
         work.backcastValue = equation->statistic(Stat::ArchBackcast, false);
         work.archVarianceForecast(*forecastSample);
         if (errorPending()) return;
@@ -432,6 +446,16 @@ void ForecastHandler::forecastVariance() {
             const std::size_t t = static_cast<std::size_t>(work.varianceFirst) + i;
             if (t < innovationVariance.size()) innovationVariance[t] = work.varianceSeries[i];
         }
+    }
+    if (inMeanSeries != nullptr) {
+        // The in-mean regressor's variance; the forecasting equation takes
+        // its square root for the standard-deviation form.
+        double* g = inMeanSeries->values();
+        const int count = inMeanSeries->observationCount();
+        std::fill(g, g + count, NA);
+        std::copy(innovationVariance.begin(),
+                  innovationVariance.begin() + std::min(length, count), g);
+        inMeanSeries->markModified();
     }
     if (varianceName.empty()) return;
     series* out = outputSeries(varianceName);

@@ -351,6 +351,16 @@ class EqHandler : public BaseHandler {
     double archScores();
     void archDerivativeSteps(std::vector<double>& steps) const;
     void archStartingValuesList();
+    // Start values of an explicit mean equation: its coefficients from a
+    // least-squares fit (one solve when it is linear in them, else the
+    // optimiser), then the variance coefficients from the mean squared
+    // residual.
+    void archStartingValues();
+    void archMeanStartLinear();
+    void archMeanStartNonlinear();
+    // The residuals of an explicit mean equation over the estimation
+    // sample into e (indexed by observation); their sum of squares.
+    double explicitMeanResiduals(double* e);
     void archVarianceStartingValues(double sigma2);
     void archRobustOption();
     void bollerslevWooldridge();

@@ -123,6 +123,29 @@ vstring indexSpecification(const vstring& spec, int family) {
     return vstring((whole.substr(0, equals + 1) + text).c_str());
 }
 
+// The text with every whole word `word` (not part of a longer name)
+// replaced by `by`.
+std::string replacedWord(const std::string& text, const std::string& word, const std::string& by) {
+    auto nameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '$' ||
+               c == '!';
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = text.find(word, i);
+        if (at == std::string::npos) break;
+        const std::size_t after = at + word.size();
+        const bool whole =
+            (at == 0 || !nameChar(text[at - 1])) && (after >= text.size() || !nameChar(text[after]));
+        out.append(text, i, at - i);
+        out.append(whole ? by : word);
+        i = after;
+    }
+    out.append(text, i, std::string::npos);
+    return out;
+}
+
 } // namespace
 
 bool specificationHasArmaTerms(const vstring& text) {
@@ -143,6 +166,17 @@ ForecastHandler::ForecastHandler(Equation& owner, int parse, int check)
         prefixText = vstring(text.substr(0, blank).c_str());
         text = text.substr(blank + 4);
     }
+    if (familyCode == MethodCode::Arch && archHasInMeanTerm(owner)) {
+        // The in-mean term reads the conditional variance as GARCH: a
+        // series of the handler's own holds it, the fitted variances over
+        // the estimation sample and their forecast after.
+        if (workfile* wf = currentWorkfile()) {
+            vstring base("GARCH");
+            inMeanName = wf->newUniqueName(base, nullptr);
+            if (!errorPending()) inMeanSeries = outputSeries(inMeanName);
+            if (inMeanSeries != nullptr) text = replacedWord(text, "GARCH", inMeanName.text());
+        }
+    }
     forecastSpec = vstring(text.c_str());
     const std::size_t equals = findAssignment(text);
     dependentText = vstring(text.substr(0, equals == std::string::npos ? text.size() : equals).c_str());
@@ -156,6 +190,7 @@ ForecastHandler::~ForecastHandler() {
     // The handler's own series go; a pending error must not stop that.
     const GlobalErrorHolder held;
     if (ownsSeSeries && seSeries != nullptr) wf->deleteObject(seSeries->nameText(), TypeSeries, false);
+    if (inMeanSeries != nullptr) wf->deleteObject(inMeanSeries->nameText(), TypeSeries, false);
     if (!createdDependent_.empty()) wf->deleteObject(createdDependent_.text(), TypeSeries, false);
     clearError();
 }
@@ -1207,13 +1242,12 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
         raiseError(err::OrderedForecastNotSupported);
         return nullptr;
     }
-    // The censored family's forecasts are not part of this build, nor is
-    // the forecast of an ARCH in-mean term.
+    // The censored family's forecasts are not part of this build.
     const bool built = familyCode == MethodCode::LeastSquares ||
                        familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
                        familyCode == MethodCode::Arch || familyCode == MethodCode::BinaryFamily ||
                        familyCode == MethodCode::CountFamily;
-    if (!built || (familyCode == MethodCode::Arch && archHasInMeanTerm(*this))) {
+    if (!built) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

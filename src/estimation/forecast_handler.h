@@ -130,6 +130,10 @@ class ForecastHandler : public EqHandler {
     std::unique_ptr<RPNequation> forecastCode;
     // The standard error series is a temporary of the handler's.
     bool ownsSeSeries = false;
+    // The conditional variance an ARCH in-mean term reads, a temporary of
+    // the handler's named in the forecasting equation in place of GARCH.
+    vstring inMeanName;
+    series* inMeanSeries = nullptr;
     // The first observation of the standard errors (the later of the
     // forecast sample's first and the largest lag of the list).
     int seFirst = 0;

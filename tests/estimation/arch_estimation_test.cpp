@@ -245,4 +245,58 @@ TEST_F(ArchEstimation, BhhhStepsReachTheMarquardtEstimates) {
                 marquardt.estimates->statistics->value(Stat::LogLikelihood), 1e-8);
 }
 
+// An explicit mean equation over the workfile's limit of observations: the
+// residuals y - (c1 + c2 x^c3) go into the residual series, and the log
+// likelihood is that of the GARCH(1,1) recursion on them from h0 = s2 (no
+// backcast), summed here by hand.
+TEST_F(ArchEstimation, ExplicitMeanResidualsOverFourMillionObservations) {
+    clearError();
+    constexpr int n = 4000000;
+    wf_ = new workfile;
+    WorkfileList::add(wf_, nullptr);
+    setCurrentWorkfile(wf_);
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    for (int t = 0; t < n; ++t) {
+        x->values()[t] = 1.0 + (t % 7) * 0.25;
+        y->values()[t] = 0.5 + 1.2 * std::pow(x->values()[t], 0.7) + ((t % 5) - 2) * 0.3;
+    }
+    Equation eq;
+    setUp(eq, "Y = C(1) + C(2)*X^C(3)", {"Z"});
+    const double b[6] = {0.4, 1.1, 0.8, 0.05, 0.1, 0.8};
+    std::unique_ptr<series> resid(series::makeUnnamed(n, NA));
+    EqHandler handler(eq, 1, 0, 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    handler.residuals = resid.get();
+    handler.prepareEstimation();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(handler.coefCount, 6);
+    for (int i = 0; i < 6; ++i)
+        *handler.coefficients[static_cast<std::size_t>(i)].cell() = b[i];
+    const double s2 = 0.2;
+    handler.backcastValue = s2;
+    double ssr = 0.0;
+    const double logL = handler.archLikelihood(1, nullptr, nullptr, &ssr, 0, nullptr);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double* e = resid->values();
+    const double* yv = y->values();
+    const double* xv = x->values();
+    long double sum = 0.0L, squares = 0.0L;
+    double h = s2, previous = s2;
+    for (int t = 0; t < n; ++t) {
+        const double expected = yv[t] - (b[0] + b[1] * std::pow(xv[t], b[2]));
+        if (std::fabs(e[t] - expected) > 1e-13) {
+            ADD_FAILURE() << "residual at " << t << ": " << e[t] << " against " << expected;
+            break;
+        }
+        h = b[3] + b[4] * previous + b[5] * h;
+        sum += -0.5 * (std::log(h) + expected * expected / h) - 0.9189385332046727;
+        squares += expected * expected;
+        previous = expected * expected;
+    }
+    EXPECT_NEAR(logL / static_cast<double>(sum), 1.0, 1e-11);
+    EXPECT_NEAR(ssr / static_cast<double>(squares), 1.0, 1e-11);
+}
+
 } // namespace

@@ -98,7 +98,7 @@ show eq14
 ' The standard deviation in the mean: the residuals are y - C(2) - C(1)
 ' sqrt(h), and h(t) = C(3) + C(4) e(t-1)^2 + C(5) h(t-1) holds for the h
 ' they give. The variance in the mean labels its term GARCH. Their
-' forecast is not available.
+' forecast reads the variance forecast (arch_mean.prg checks it).
 smpl 1 500
 equation eq12.arch(m) y c
 show eq12
@@ -123,9 +123,9 @@ equation eq16.arch(showopts) y c
 show eq16
 
 ' Errors: a sample with a gap, an option word ARCH does not know, an
-' explicit mean equation (not available).
+' in-mean term beside an explicit mean equation (not available).
 smpl 1 100 201 300
 equation eq11.arch y c
 smpl 1 500
 equation eq17.arch(w=x) y c
-equation eq15.arch y = c(1)
+equation eq15.arch(m) y = c(1)

@@ -1,0 +1,115 @@
+
+' A nonlinear mean equation: the coefficients and the log likelihood within
+' 1e-7 of the reference. The start values of the mean coefficients come
+' from its least-squares fit.
+equation e1.arch(z,c=1e-12) y = c(1) + c(2)*x^c(3)
+show e1
+vector(6) ref
+ref.fill 0.537133286756, 1.181290216943, 0.694520760141, 0.104149710825, 0.115750064396, 0.780725617356
+scalar coefok = @max(@abs(e1.@coefs - ref)) < 1e-7
+scalar loglok = @abs(e1.@logl + 2088.761075870) < 1e-7
+show coefok
+show loglok
+' The residuals are y less the mean equation at the estimates.
+vector b = e1.@coefs
+series dr = resid - (y - b(1) - b(2)*x^b(3))
+scalar residok = @max(@abs(dr)) < 1e-12
+show residok
+
+' An explicit mean equation linear in its coefficients starts from the
+' least-squares fit as its list form does (SHOWOPTS shows both start
+' values: those of e3 below) and gives the same estimates.
+equation e2.arch(showopts) y = c(1) + c(2)*x
+show e2
+equation e3.arch(showopts) y c x
+show e3
+equation e3ls.ls y c x
+show e3ls
+scalar sameok = @max(@abs(e2.@coefs - e3.@coefs)) < 1e-6
+show sameok
+
+' The forecast of an explicit mean equation: the mean at the coefficients,
+' the variance by its recursion from the last residual.
+smpl 1 1400
+equation e4.arch y = c(1) + c(2)*x^c(3)
+vector b = e4.@coefs
+smpl 1401 1410
+e4.forecast yf se v
+series dm = yf - (b(1) + b(2)*x^b(3))
+scalar meanok = @max(@abs(dm)) < 1e-12
+smpl 1401 1401
+series dv = v - (b(4) + b(5)*(y(-1) - b(1) - b(2)*x(-1)^b(3))^2 + b(6)*v(-1))
+scalar firstok = @max(@abs(dv)) < 1e-12
+smpl 1402 1410
+dv = v - (b(4) + (b(5) + b(6))*v(-1))
+scalar laterok = @max(@abs(dv)) < 1e-12
+show meanok
+show firstok
+show laterok
+
+' The standard deviation in the mean: over the estimation sample the
+' variance series holds the fitted h(t) of the estimates (those that give
+' the residuals y - C(2) - C(3) x - C(1) sqrt(h)); after it the forecast
+' of h, and the mean forecast reads sqrt(h).
+smpl 1 1400
+equation e5.arch(m) y c x
+vector b = e5.@coefs
+series sh = (y - b(2) - b(3)*x - resid)/b(1)
+' The forecast sets RESID over its sample: the estimation's are kept.
+series r5 = resid
+smpl 1401 1410
+e5.forecast ym sem vm
+smpl 1 1400
+dv = vm - sh^2
+scalar fittedok = @max(@abs(dv)) < 1e-9
+smpl 1401 1401
+dv = vm - (b(4) + b(5)*r5(-1)^2 + b(6)*vm(-1))
+scalar firstm = @max(@abs(dv)) < 1e-12
+smpl 1402 1410
+dv = vm - (b(4) + (b(5) + b(6))*vm(-1))
+scalar laterm = @max(@abs(dv)) < 1e-12
+smpl 1401 1410
+dm = ym - (b(2) + b(3)*x + b(1)*@sqrt(vm))
+scalar meanm = @max(@abs(dm)) < 1e-12
+show fittedok
+show firstm
+show laterm
+show meanm
+' The variance in the mean reads h itself.
+smpl 1 1400
+equation e6.arch(v) y c x
+vector b = e6.@coefs
+smpl 1401 1410
+e6.forecast yv sev vv
+dm = yv - (b(2) + b(3)*x + b(1)*vv)
+scalar meanv = @max(@abs(dm)) < 1e-12
+show meanv
+
+' With an AR(1) error: the dynamic forecast carries the last structural
+' residual u = y - m, m the mean with the fitted sqrt(h), by rho^j; the
+' static one (fit) takes the actual u(t-1) with the forecast sqrt(h).
+smpl 1 1400
+equation e7.arch(m) y c x ar(1)
+vector b = e7.@coefs
+series u = na
+smpl 1401 1410
+e7.forecast yd sed vd
+smpl 1400 1400
+u = y - b(2) - b(3)*x - b(1)*@sqrt(vd)
+smpl 1401 1410
+u = b(4)*u(-1)
+dm = yd - (b(2) + b(3)*x + b(1)*@sqrt(vd) + u)
+scalar dynamicok = @max(@abs(dm)) < 1e-10
+show dynamicok
+e7.fit ys
+dm = ys - (b(2) + b(3)*x + b(1)*@sqrt(vd) + b(4)*(y(-1) - b(2) - b(3)*x(-1) - b(1)*@sqrt(vd(-1))))
+scalar staticok = @max(@abs(dm)) < 1e-10
+show staticok
+
+' Not built: an in-mean term beside an explicit mean equation, and an
+' in-mean forecast that starts after the observation past the estimation
+' sample.
+smpl 1 1400
+equation e8.arch(m) y = c(1) + c(2)*x
+smpl 1405 1410
+e5.forecast yl
