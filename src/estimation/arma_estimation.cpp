@@ -407,8 +407,7 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         work.plusHalf.resize(length);
         work.minusHalf.resize(length);
     }
-    if (terms.singleMA1() && coefCount == k + arTerms + 1 &&
-        n == over.last - over.first + 1) {
+    if (terms.singleMA1() && coefCount == k + arTerms + 1 && n == over.last - over.first + 1) {
         // A single MA(1) coefficient: its differences and the regression
         // and AR columns are filtered together, their recursions
         // interleaved. The columns are indexed by row, which for the
@@ -647,7 +646,9 @@ void EqHandler::estimateARMA() {
         if (errorPending()) return;
         int r = 0;
         for (int t = over.first; t <= over.last; ++t)
-            if (over.isIncluded(t)) armaWork.derivatives[static_cast<std::size_t>(r++)] = armaWork.e[static_cast<std::size_t>(t)];
+            if (over.isIncluded(t))
+                armaWork.derivatives[static_cast<std::size_t>(r++)] =
+                    armaWork.e[static_cast<std::size_t>(t)];
     } else {
         armaDerivatives(armaWork.u.data(), armaWork.w.data(), armaWork.e.data());
     }
