@@ -6,7 +6,11 @@
 // inverted into the innovations e (with backcast presample innovations
 // unless the option Z is given); the estimates minimise the sum of e(t)^2
 // over the sample (of w(t)e(t))^2 under weights) with the shared optimiser
-// in its Marquardt sum-of-squares mode. GMM minimises e'Z W Z'e in two
+// in its Marquardt sum-of-squares mode. TSLS minimises the sum of squares
+// of the instrumented innovations instead: those of the same filters with
+// the first-stage fitted regressors at t and the actual ones at the lags,
+// so that its steps (whose regression columns take the fitted regressors)
+// and its acceptance test share one objective. GMM minimises e'Z W Z'e in two
 // steps instead, W = (Z'Z)^-1 and then S^-1 of the first step's moments.
 //
 // The derivatives the optimiser steps with: a regression coefficient's
@@ -85,6 +89,54 @@ bool armaGmmRun(const EqHandler& handler) {
     return handler.familyCode == MethodCode::Gmm && !handler.instrumentInverse.empty();
 }
 
+bool armaTslsRun(const EqHandler& handler) {
+    return handler.familyCode == MethodCode::TwoStage && !handler.instrumentFit.empty();
+}
+
+// TSLS: the instrumented innovations of the current coefficients, those of
+// the AR-filtered residuals with the first-stage fitted regressors in place
+// of the actual ones at t (the lags keep the actual regressors), into the
+// work's `wFitted` and `eFitted`; the result is their sum of squares (of the
+// weighted ones under weights). The structural residuals u and the filtered
+// w of the actual regressors must be those of the current coefficients.
+// TSLS minimises this sum: the derivative columns are its derivatives.
+double instrumentedInnovations(EqHandler& handler) {
+    EqHandler::ArmaWork& work = handler.armaWork;
+    const sample& over = *handler.estimationSample;
+    const ARMAstruct& terms = *handler.arma;
+    const int k = handler.structuralCoefCount;
+    work.wFitted.resize(work.w.size());
+    work.eFitted.resize(work.w.size());
+    std::copy(work.w.begin(), work.w.end(), work.wFitted.begin());
+    for (int j = 0; j < k; ++j) {
+        const DataColumn& x = handler.variables[static_cast<std::size_t>(j) + 1];
+        const DataColumn& fit = handler.instrumentFit[static_cast<std::size_t>(j) + 1];
+        const double b = *handler.coefficients[static_cast<std::size_t>(j)].cell();
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double actual = x.constant ? 1.0 : x.at(t);
+            const double fitted = fit.constant ? 1.0 : fit.at(t);
+            work.wFitted[static_cast<std::size_t>(t)] += b * (actual - fitted);
+        }
+    }
+    if (terms.maExpandedCount > 0) {
+        handler.arma->applyMAFilter(work.wFitted.data(), over, work.eFitted.data(), &work.margins);
+        if (errorPending()) return NA;
+    } else {
+        std::copy(work.wFitted.begin() + over.first, work.wFitted.begin() + over.last + 1,
+                  work.eFitted.begin() + over.first);
+    }
+    const DataColumn* weight = handler.hasWeights ? &handler.weightSeries : nullptr;
+    double sum = 0.0;
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double e = work.eFitted[static_cast<std::size_t>(t)];
+        const double v = weight != nullptr ? weight->at(t) * e : e;
+        sum += v * v;
+    }
+    return isNA(sum) ? NA : sum;
+}
+
 double armaObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
     EqHandler::ArmaWork& work = handler->armaWork;
@@ -103,22 +155,9 @@ double armaObjective(BaseHandler* base, double* criterion) {
         *criterion = isNA(form) ? NoCriterion : -form;
         return ssr;
     }
-    if (handler->familyCode == MethodCode::TwoStage && !handler->instrumentFit.empty()) {
-        // The second-stage sum of squares: the innovations with the fitted
-        // regressors in place of the actual ones at t.
-        const sample& over = *handler->estimationSample;
-        const int k = handler->structuralCoefCount;
-        double sum = 0.0;
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            double v = work.e[static_cast<std::size_t>(t)];
-            for (int j = 1; j <= k; ++j)
-                v += (handler->variables[static_cast<std::size_t>(j)].at(t) -
-                      handler->instrumentFit[static_cast<std::size_t>(j)].at(t)) *
-                     *handler->coefficientCells.cells[static_cast<std::size_t>(j) - 1];
-            sum += v * v;
-        }
-        *criterion = isNA(sum) ? NoCriterion : -sum;
+    if (armaTslsRun(*handler)) {
+        const double sum = instrumentedInnovations(*handler);
+        *criterion = isNA(sum) || errorPending() ? NoCriterion : -sum;
     }
     return ssr;
 }
@@ -132,7 +171,14 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     for (std::size_t i = 0; same && i < work.evaluatedAt.size(); ++i)
         same = work.evaluatedAt[i] == *handler->coefficientCells.cells[i];
     if (!same) handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
-    handler->armaDerivatives(work.u.data(), work.w.data(), work.e.data());
+    if (armaTslsRun(*handler)) {
+        // TSLS steps on the instrumented innovations, the sum it minimises.
+        instrumentedInnovations(*handler);
+        if (errorPending()) return;
+        handler->armaDerivatives(work.u.data(), work.wFitted.data(), work.eFitted.data());
+    } else {
+        handler->armaDerivatives(work.u.data(), work.w.data(), work.e.data());
+    }
     if (errorPending()) return;
     const int p = handler->coefCount + 1;
     const int n = work.rows;
@@ -361,6 +407,56 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         work.plusHalf.resize(length);
         work.minusHalf.resize(length);
     }
+    if (terms.singleMA1() && coefCount == k + arTerms + 1 && n == over.last - over.first + 1) {
+        // A single MA(1) coefficient: its differences and the regression
+        // and AR columns are filtered together, their recursions
+        // interleaved. The columns are indexed by row, which for the
+        // continuous sample is the observation less the first one.
+        const int m = k + arTerms;
+        double* cell = coefficients[static_cast<std::size_t>(m)].cell();
+        const double beta = *cell;
+        const double steps[4] = {h, -h, h / 2, -h / 2};
+        std::vector<double>* into[4] = {&work.plus, &work.minus, &work.plusHalf, &work.minusHalf};
+        const int differences = accurate ? 4 : 2;
+        const int chains = differences + m;
+        std::vector<const double*> in(static_cast<std::size_t>(chains));
+        std::vector<double*> out(static_cast<std::size_t>(chains));
+        std::vector<double> theta(static_cast<std::size_t>(chains));
+        std::vector<unsigned char> backcast(static_cast<std::size_t>(chains));
+        for (int i = 0; i < differences; ++i) {
+            *cell = beta + steps[i];
+            terms.expandCoefficients();
+            in[static_cast<std::size_t>(i)] = w + over.first;
+            out[static_cast<std::size_t>(i)] = into[i]->data() + over.first;
+            theta[static_cast<std::size_t>(i)] = terms.expandedCoefficient(terms.arExpandedCount);
+            backcast[static_cast<std::size_t>(i)] = terms.maBackcastAllowed(n) ? 1 : 0;
+        }
+        *cell = beta;
+        terms.expandCoefficients();
+        const double theta0 = terms.expandedCoefficient(terms.arExpandedCount);
+        const unsigned char backcast0 = terms.maBackcastAllowed(n) ? 1 : 0;
+        for (int j = 1; j <= m; ++j) {
+            const std::size_t i = static_cast<std::size_t>(differences + j - 1);
+            in[i] = column(j);
+            out[i] = column(j);
+            theta[i] = theta0;
+            backcast[i] = backcast0;
+        }
+        terms.applyMA1Chains(in.data(), out.data(), theta.data(), backcast.data(), chains, n);
+        if (errorPending()) return;
+        double* derivative = column(m + 1);
+        for (int r = 0; r < n; ++r) {
+            const std::size_t t = static_cast<std::size_t>(over.first + r);
+            const double full = (work.plus[t] - work.minus[t]) / (2 * h);
+            if (accurate) {
+                const double half = (work.plusHalf[t] - work.minusHalf[t]) / h;
+                derivative[r] = -(4 * half - full) / 3;
+            } else {
+                derivative[r] = -full;
+            }
+        }
+        return;
+    }
     for (int m = k + arTerms; m < coefCount; ++m) {
         double* cell = coefficients[static_cast<std::size_t>(m)].cell();
         const double beta = *cell;
@@ -541,7 +637,21 @@ void EqHandler::estimateARMA() {
     // The innovations and derivatives at the estimates.
     const double ssr = armaResiduals(armaWork.e.data(), armaWork.u.data(), armaWork.w.data());
     if (errorPending()) return;
-    armaDerivatives(armaWork.u.data(), armaWork.w.data(), armaWork.e.data());
+    if (armaTslsRun(*this)) {
+        // The derivatives of the instrumented innovations TSLS minimised;
+        // column 0 keeps the innovations of the actual regressors.
+        instrumentedInnovations(*this);
+        if (errorPending()) return;
+        armaDerivatives(armaWork.u.data(), armaWork.wFitted.data(), armaWork.eFitted.data());
+        if (errorPending()) return;
+        int r = 0;
+        for (int t = over.first; t <= over.last; ++t)
+            if (over.isIncluded(t))
+                armaWork.derivatives[static_cast<std::size_t>(r++)] =
+                    armaWork.e[static_cast<std::size_t>(t)];
+    } else {
+        armaDerivatives(armaWork.u.data(), armaWork.w.data(), armaWork.e.data());
+    }
     if (errorPending()) return;
     double* values = residuals->values();
     std::fill(values, values + residuals->observationCount(), NA);

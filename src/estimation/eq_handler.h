@@ -600,6 +600,8 @@ class EqHandler : public BaseHandler {
     // The work arrays of an ARMA estimation (indexed by observation).
     struct ArmaWork {
         std::vector<double> u, w, e, column, plus, minus, plusHalf, minusHalf, filtered;
+        // TSLS: w and e with the first-stage fitted regressors at t.
+        std::vector<double> wFitted, eFitted;
         std::vector<double> margins;
         // The coefficients u, w and e were last formed at.
         std::vector<double> evaluatedAt;

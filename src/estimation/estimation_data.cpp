@@ -305,11 +305,6 @@ void EqHandler::prepareEstimation() {
         for (const vstring& option : equation->options) {
             if (optionLetter(option) != 'W') continue;
             const vstring value = optionValue(option);
-            if (!value.empty() && arma != nullptr && familyCode == MethodCode::TwoStage) {
-                // Weighted TSLS with ARMA terms is not built.
-                raiseError(err::NotYetImplemented);
-                return;
-            }
             if (!value.empty()) applyWeights(value);
             if (errorPending()) return;
         }

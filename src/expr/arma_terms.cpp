@@ -354,15 +354,7 @@ void ARMAstruct::applyMAFilter(const double* w, const sample& over, double* outp
         raiseError(err::MaNeedsContinuousSample);
         return;
     }
-    if (backcastUsed) {
-        std::vector<double> ar, ma;
-        if (n < 1 || !factorRoots(true, ar, ma)) {
-            backcastUsed = 0;
-        } else {
-            for (std::size_t i = 0; i + 1 < ma.size(); i += 2)
-                if (ma[i] * ma[i] + ma[i + 1] * ma[i + 1] > 0.995) backcastUsed = 0;
-        }
-    }
+    if (backcastUsed) backcastUsed = maBackcastAllowed(n) ? 1 : 0;
     expandCoefficients();
     const int q = maxMALag;
     std::vector<double> local;
@@ -459,6 +451,56 @@ void ARMAstruct::applyMAFilter(const double* w, const sample& over, double* outp
             E[j] = v;
             if (out != nullptr) out[j] = v;
         }
+    }
+}
+
+bool ARMAstruct::maBackcastAllowed(int n) {
+    if (!backcastRequested || n < 1) return false;
+    std::vector<double> ar, ma;
+    if (!factorRoots(true, ar, ma)) return false;
+    for (std::size_t i = 0; i + 1 < ma.size(); i += 2)
+        if (ma[i] * ma[i] + ma[i + 1] * ma[i + 1] > 0.995) return false;
+    return true;
+}
+
+void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, const double* theta,
+                                const unsigned char* backcast, int count, int n) {
+    if (errorPending() || count <= 0) return;
+    maFilterPasses += count;
+    constexpr int Most = 8;
+    for (int first = 0; first < count; first += Most) {
+        const int c = std::min(Most, count - first);
+        const double* const* x = in + first;
+        double* const* y = out + first;
+        const double* d = theta + first;
+        // Backward: the innovations of the reversed process, zero after the
+        // sample; the presample innovation is theta times the first one.
+        double next[Most] = {}, previous[Most] = {};
+        bool any = false;
+        for (int i = 0; i < c; ++i)
+            any = any || backcast[first + i];
+        if (any) {
+            for (int j = n - 1; j >= 0; --j)
+                for (int i = 0; i < c; ++i) {
+                    const double v = x[i][j] - d[i] * next[i];
+                    next[i] = isNA(v) ? 0.0 : v;
+                }
+            for (int i = 0; i < c; ++i) {
+                const double pre = backcast[first + i] ? d[i] * next[i] : 0.0;
+                previous[i] = std::isfinite(pre) ? pre : 0.0;
+                if (i + first == count - 1)
+                    backcastUsed = backcast[first + i] && std::isfinite(pre) ? 1 : 0;
+            }
+        } else if (first + c == count) {
+            backcastUsed = 0;
+        }
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < c; ++i) {
+                double v = x[i][j] - d[i] * previous[i];
+                if (isNA(v)) v = NA;
+                previous[i] = v;
+                y[i][j] = v;
+            }
     }
 }
 

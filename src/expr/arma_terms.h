@@ -110,6 +110,20 @@ class ARMAstruct : public dblArray {
     // Error 32 for a sample with gaps.
     void applyMAFilter(const double* w, const sample& over, double* output,
                        std::vector<double>* work = nullptr);
+    // Whether the MA filter at the current coefficients backcasts over n
+    // observations: asked for, n at least 1 and every inverted MA root
+    // inside the 0.995 bound of its squared modulus.
+    bool maBackcastAllowed(int n);
+    // Several filterings of a single MA term at lag 1 at once (the MA(1)
+    // error alone, maExpandedCount 1 and lag 1): chain i filters in[i] into
+    // out[i], both indexed from the sample's first observation over n
+    // values (out[i] may be in[i]), with the coefficient theta[i] and the
+    // backcast where backcast[i] is set, as applyMAFilter does. The chains'
+    // recursions run interleaved, so that their latencies overlap. Each
+    // chain counts as one filtering; backcastUsed is the last chain's.
+    void applyMA1Chains(const double* const* in, double* const* out, const double* theta,
+                        const unsigned char* backcast, int count, int n);
+    bool singleMA1() const { return maExpandedCount == 1 && lags[arExpandedCount] == 1; }
 
     // The inverted roots: 4 columns (real and imaginary parts of the AR
     // roots, then of the MA roots, each pair sorted by descending real

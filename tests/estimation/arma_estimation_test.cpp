@@ -1,7 +1,8 @@
 // arma_estimation_test.cpp - least squares and TSLS of lists with ARMA errors: the fit against
 // an independent conditional least-squares computation (arma_reference.py beside this file),
 // the start values, the Marquardt factor, the derivative columns and the errors; weighted
-// least squares with ARMA errors against arma_weighted_reference.py.
+// least squares with ARMA errors against arma_weighted_reference.py, TSLS against
+// arma_tsls_reference.py.
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -152,11 +153,46 @@ TEST_F(ArmaEstimation, WeightedFitAgreesWithAnIndependentComputation) {
     }
     EXPECT_NEAR(weighted, 103.3035497763, 1e-7);
     EXPECT_NEAR(eq.estimates->unweightedStatistics->value(Stat::Ssr), ssr, 1e-9);
-    // Weighted TSLS with ARMA terms is refused.
-    Equation tsls;
-    estimate(tsls, MethodCode::TwoStage, "Y C X AR(1)", {"W=V"}, "C Z");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
+}
+
+// TSLS with ARMA terms minimises the sum of squares of the instrumented
+// innovations (fitted regressors at t, actual ones at the lags): both its
+// steps and its acceptance test; arma_tsls_reference.py minimises that sum
+// in scipy.
+TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
+    struct Case {
+        const char* spec;
+        bool weighted;
+        std::vector<double> coefficients;
+    };
+    const Case cases[] = {
+        {"Y C X AR(1)", true, {0.110040208164, 2.242440253325, 0.572799163317}},
+        {"Y C X AR(1) MA(1)", false,
+         {0.526811119181, 2.038435982076, 0.077122159017, 0.799842189337}},
+        {"Y C X AR(1) MA(1)", true,
+         {0.488401832984, 2.073433470055, 0.202700622457, 0.786299683208}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.spec) + (k.weighted ? " weighted" : ""));
+        makeData(100);
+        auto* v = new series(vstring("V"), 1, 1);
+        for (int t = 0; t < 100; ++t)
+            v->values()[t] = 1 + 0.5 * std::cos(0.3 * t);
+        std::vector<const char*> options = {"C=1e-12"};
+        if (k.weighted) options.push_back("W=V");
+        {
+            Equation eq;
+            estimate(eq, MethodCode::TwoStage, k.spec, options, "C Z X(-1)");
+            ASSERT_FALSE(errorPending()) << pendingErrorCode();
+            EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 98);
+            // The optimiser stops where the sum of squares no longer tells
+            // the points apart, about 1e-8 from the minimum.
+            for (std::size_t i = 0; i < k.coefficients.size(); ++i)
+                EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i], 2e-8) << i;
+        }
+        TearDown();
+        wf_ = nullptr;
+    }
 }
 
 TEST_F(ArmaEstimation, AgreesWithAnIndependentConditionalLeastSquaresFit) {

@@ -350,4 +350,67 @@ TEST(ArmaTermsLimit, FourMillionObservations) {
     clearError();
 }
 
+// Several MA(1) filterings at once give the single filterings' innovations,
+// the backcast of each chain its own (off past the 0.995 bound), in place
+// too, at the workfile's limit of observations.
+TEST(ArmaTermsLimit, InterleavedMA1FilteringsAtFourMillionObservations) {
+    clearError();
+    constexpr int N = 4000000;
+    workfile* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(N).c_str())), 1);
+    auto* cv = static_cast<coefficient*>(wf->findObject("C", 0, false));
+    ASSERT_NE(cv, nullptr);
+    cv->elements()[0] = 0.6;
+    ARMAstruct arma(0);
+    setTerms(arma, {{1}, {1}, {}, {}}, cv);
+    arma.backcastRequested = 1;
+    ASSERT_TRUE(arma.singleMA1());
+    sample over(N, wf->dateBase());
+    over.setRange(1, N - 1);
+    over.recount();
+    const int n = N - 1;
+    std::vector<double> w(N);
+    for (int t = 0; t < N; ++t)
+        w[static_cast<std::size_t>(t)] = std::sin(0.001 * t) + 0.5 * std::cos(1.7 * t);
+    const double thetas[3] = {0.4, -0.3, 0.999};
+    const bool expectBackcast[3] = {true, true, false};
+    std::vector<std::vector<double>> single(3, std::vector<double>(N, NA));
+    double theta[4];
+    unsigned char backcast[4];
+    for (int i = 0; i < 3; ++i) {
+        cv->elements()[1] = thetas[i];
+        arma.applyMAFilter(w.data(), over, single[static_cast<std::size_t>(i)].data());
+        EXPECT_EQ(arma.backcastUsed != 0, expectBackcast[i]) << i;
+        arma.expandCoefficients();
+        theta[i] = arma.expandedCoefficient(arma.arExpandedCount);
+        backcast[i] = arma.maBackcastAllowed(n) ? 1 : 0;
+        EXPECT_EQ(backcast[i] != 0, expectBackcast[i]) << i;
+    }
+    // The fourth chain filters a copy in place.
+    std::vector<double> copy(w.begin() + 1, w.end());
+    theta[3] = theta[0];
+    backcast[3] = backcast[0];
+    std::vector<std::vector<double>> out(3, std::vector<double>(static_cast<std::size_t>(n)));
+    const double* in[4] = {w.data() + 1, w.data() + 1, w.data() + 1, copy.data()};
+    double* into[4] = {out[0].data(), out[1].data(), out[2].data(), copy.data()};
+    const long before = arma.maFilterPasses;
+    arma.applyMA1Chains(in, into, theta, backcast, 4, n);
+    ASSERT_FALSE(errorPending());
+    EXPECT_EQ(arma.maFilterPasses - before, 4);
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<double>& expected = single[static_cast<std::size_t>(i == 3 ? 0 : i)];
+        const double* got = into[i];
+        int differing = 0;
+        for (int j = 0; j < n; ++j)
+            differing += got[j] != expected[static_cast<std::size_t>(j) + 1];
+        EXPECT_EQ(differing, 0) << i;
+    }
+    clearError();
+    WorkfileList::forget(wf);
+    delete wf;
+    clearError();
+}
+
 } // namespace
