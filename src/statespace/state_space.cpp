@@ -2,6 +2,7 @@
 // dispatch of its views and procedures.
 #include "statespace/state_space.h"
 
+#include "statespace/ss_handler.h"
 #include "statespace/sspace_analysis.h"
 
 #include "core/disk_buffer.h"
@@ -392,6 +393,22 @@ StateSpace* StateSpace::makeFilter(const vstring& newName) {
 }
 
 // ---------------------------------------------------------------------------
+// Estimation
+
+void StateSpace::estimate() {
+    if (errorPending()) return;
+    clearResults();
+    // ML estimates over the workfile's current sample.
+    workfile* wf = currentWorkfile();
+    if (wf != nullptr && wf->currentSample() != nullptr) sampleText = wf->currentSample()->text;
+    {
+        SSHandler handler(*this, 0);
+        if (!errorPending()) handler.maximizeLikelihood();
+    }
+    markModified();
+}
+
+// ---------------------------------------------------------------------------
 // Views and procedures
 
 const NobAttr& StateSpace::viewProcTable() const {
@@ -405,9 +422,7 @@ const KeywordEntry* StateSpace::memberTable() const {
 
 nobject* StateSpace::makeView(int n, int report) {
     if (errorPending()) return nullptr;
-    // The fallback of a failed view is the specification: the estimation
-    // output is not built yet.
-    if (n < 0) n = 0;
+    if (n < 0) n = currentViewNumber();
     if (n == 0 || n == LabelViewCode) {
         // The specification, as a text of its own.
         nobject* shown = nullptr;
@@ -419,6 +434,7 @@ nobject* StateSpace::makeView(int n, int report) {
         }
         return finishView(*this, n, shown, nullptr, report);
     }
+    if (n == 1) return finishView(*this, n, makeOutputTable(), nullptr, report);
     // Every other view shows estimates, the system matrices or the data;
     // none of them is built yet.
     if (n != 2 && n != 13 && estimated != 1) {
@@ -448,12 +464,10 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         if (options != nullptr)
             for (int i = 0; i < StateSpaceOptionCount; ++i)
                 estOptions[std::size_t(i)] = options[i];
-        // The specification is read, analysed and written into its system
-        // matrices, and its errors reported; the filter that estimates it
-        // is not built yet.
-        if (setUpStateSpaceSystem(*this) == 0) return 0;
-        raiseError(err::NotYetImplemented);
-        return 0;
+        estimate();
+        if (errorPending()) return 0;
+        code = 1;
+        return 1;
     case 102:
     case 103:
     case 108:
