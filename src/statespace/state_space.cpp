@@ -21,6 +21,7 @@
 #include "expr/scalar_expression.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -435,6 +436,31 @@ nobject* StateSpace::makeView(int n, int report) {
         return finishView(*this, n, shown, nullptr, report);
     }
     if (n == 1) return finishView(*this, n, makeOutputTable(), nullptr, report);
+    if (n == 6 || n == 33) {
+        if (estimated != 1) {
+            notValid();
+            return finishView(*this, n, nullptr, nullptr, report);
+        }
+        if (coefficientCount == 0 || coefs == nullptr) {
+            raiseErrorArgs(err::NoCoefficientsSpecified, vstring(),
+                           vstring(n == 6 ? "in state space" : "in state space specification"));
+            return finishView(*this, n, nullptr, nullptr, report);
+        }
+        if (n == 33) {
+            // UPDATECOEF: the estimates go into the coefficient vectors.
+            if (installEstimatedCoefs(false) == 1 && !errorPending())
+                setStatusLineText("Coefficient vector has been updated from Sspace object");
+            return finishView(*this, 1, nullptr, nullptr, report);
+        }
+        nobject* shown = nullptr;
+        if (coefCov != nullptr) {
+            auto* copy = new TriangularMatrix(*static_cast<const nobject*>(coefCov.get()));
+            shown = new LabeledMatrixTable(copy, currentWorkfile(), coefficientNames,
+                                           coefficientNames,
+                                           vstring("Coefficient Covariance Matrix"), 1);
+        }
+        return finishView(*this, n, shown, nullptr, report);
+    }
     // Every other view shows estimates, the system matrices or the data;
     // none of them is built yet.
     if (n != 2 && n != 13 && estimated != 1) {

@@ -32,6 +32,8 @@ sg.append @state sv1 = 0.5*sv1(-1) + [var = 1]
 sg.ml
 = sg.@regobs
 show sg.output
+show sg.coefcov
+sg.updatecoef
 
 ' Fewer observations than coefficients.
 smpl 1951 1952
