@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class DenseTable;
 class StateSpace;
 class SspaceAnalysis;
 class coef_list;
@@ -79,6 +80,9 @@ class SSHandler : public BaseHandler {
     void gradientSums(Vector& target, int zeroNA);
     void numericDerivative(int j, int kind, double* out, Vector& up, Vector& down, Vector& base,
                            int zeroNA);
+
+    // The gradient summary view of the object (k > 0).
+    DenseTable* gradientTable();
 
     int observations() const;
     double* coefficientCell(int j) const;

@@ -1,6 +1,8 @@
 // sspace_output.cpp - the estimation output table of a state space object.
 #include "statespace/state_space.h"
 
+#include "statespace/ss_handler.h"
+
 #include "core/engine_clock.h"
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int Right = 2;
 constexpr int Left = 0;
+constexpr int Centred = 4;
 
 std::vector<std::string> wordsOf(const char* text) {
     std::vector<std::string> out;
@@ -136,6 +139,110 @@ nobject* StateSpace::makeOutputTable() {
         table->setCellNumber(1, row, values[i], i == 0 ? -9 : 9);
         table->setCellTextC(2, row, criteriaLabels[i]);
         table->setCellNumber(4, row, criteriaValues[i], -9);
+    }
+    lineRow(*table, row);
+    table->hideRowsFrom(row);
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+// View 16 (GRADS): the sums and means of the per-observation derivatives of
+// the log likelihood at the estimates, and the Newton direction they give.
+nobject* StateSpace::gradientSummaryView() {
+    if (errorPending()) return nullptr;
+    if (coefficientCount == 0) {
+        if (estimated == 1)
+            raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring("in state space"));
+        else
+            raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"),
+                           vstring(". Please initialize sspace."));
+        return nullptr;
+    }
+    if (installEstimatedCoefs(true) == 0) {
+        restoreSavedCoefs();
+        return nullptr;
+    }
+    DenseTable* table = nullptr;
+    {
+        SSHandler handler(*this, 0);
+        if (!errorPending()) table = handler.gradientTable();
+    }
+    // The coefficient vectors get their values back whatever happened.
+    {
+        GlobalErrorHolder held;
+        restoreSavedCoefs();
+    }
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+DenseTable* SSHandler::gradientTable() {
+    if (errorPending()) return nullptr;
+    const int k = coefficientCount;
+    if (k == 0) {
+        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring("in state space"));
+        return nullptr;
+    }
+    allocateWork();
+    Vector g(k + 1);
+    g.elements()[0] = observations();
+    gradientSums(g, 1);
+    if (errorPending()) return nullptr;
+    std::vector<double> direction(std::size_t(k), NA);
+    if (space.coefCov != nullptr && space.coefCov->rowCount() == k)
+        for (int i = 0; i < k; ++i) {
+            double sum = 0;
+            for (int j = 0; j < k; ++j) {
+                const double v = i >= j ? *space.coefCov->cellAddress(j, i)
+                                        : *space.coefCov->cellAddress(i, j);
+                sum += v * g.elements()[j + 1];
+            }
+            direction[std::size_t(i)] = sum;
+        }
+    auto* table = new DenseTable(4, k + 10, 110, 0);
+    table->setColumnWidth(0, 150);
+    int row = 0;
+    vstring head("Gradients of the objective function at ");
+    head.append(space.estimated == 1 ? "estimated parameters"
+                                     : "current parameters (invalid estimates)");
+    table->writeWrappedText(row, head);
+    ++row;
+    vstring name("Sspace: ");
+    if (space.isNamed()) {
+        vstring n(space.nameText());
+        n.toOutputCase();
+        name.append(n.text());
+    } else {
+        name.append("Untitled");
+    }
+    table->setCellTextAligned(0, row++, name, Left);
+    table->setCellTextAlignedC(0, row++, "Method: Maximum likelihood", Left);
+    vstring computed("Computed using ");
+    computed.append(space.fastDerivs == 1 ? "fast" : "accurate");
+    computed.append(" numeric derivatives");
+    table->setCellTextAligned(0, row++, computed, Left);
+    lineRow(*table, row);
+    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
+    table->setCellTextAlignedC(1, row, "Sum  ", Right);
+    table->setCellTextAlignedC(2, row, "Mean  ", Right);
+    table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
+    ++row;
+    lineRow(*table, row);
+    const std::vector<std::string> names = wordsOf(space.coefficientNames.text());
+    const double n = g.elements()[0];
+    for (int j = 0; j < k; ++j, ++row) {
+        table->setCellTextAlignedC(
+            0, row, std::size_t(j) < names.size() ? names[std::size_t(j)].c_str() : "", Centred);
+        const double sum = g.elements()[j + 1];
+        table->setCellNumberAligned(1, row, sum, -9, Right);
+        table->setCellNumberAligned(2, row, n > 0 ? sum / n : NA, -9, Right);
+        table->setCellNumberAligned(3, row, direction[std::size_t(j)], -9, Right);
     }
     lineRow(*table, row);
     table->hideRowsFrom(row);

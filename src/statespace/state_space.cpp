@@ -12,6 +12,7 @@
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/session.h"
@@ -436,6 +437,7 @@ nobject* StateSpace::makeView(int n, int report) {
         return finishView(*this, n, shown, nullptr, report);
     }
     if (n == 1) return finishView(*this, n, makeOutputTable(), nullptr, report);
+    if (n == 16) return finishView(*this, estimated == 1 ? 1 : 0, gradientSummaryView(), nullptr, report);
     if (n == 6 || n == 33) {
         if (estimated != 1) {
             notValid();
@@ -481,6 +483,18 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         code = 0;
         return 1;
     case 104:
+        return 1;
+    case 8:
+        if (hasOptionWord("G", options) && hasOptionWord("T", options)) {
+            raiseErrorArgs(err::SyntaxError, vstring(), vstring("in options"));
+            return 0;
+        }
+        // The gradient sheet and graphs are not built yet.
+        if (hasOptionWord("G", options) || hasOptionWord("T", options)) {
+            raiseError(err::NotYetImplemented);
+            return 0;
+        }
+        code = 16;
         return 1;
     case 101:
         if (commitSpecEdits() == 0) {

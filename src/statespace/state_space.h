@@ -85,6 +85,8 @@ class StateSpace : public RPNModel {
     void estimate();
     // View 1: the estimation output table; error 635 without estimates.
     nobject* makeOutputTable();
+    // View 16: the gradient summary at the estimates (errors 24 and 635).
+    nobject* gradientSummaryView();
 
     // ---- the specification ----
     // Clears the parse fields and reads the specification's lines into the

@@ -43,8 +43,10 @@ ss1.append @param c(1) 0 c(2) 0.5 c(3) 0
 ss1.ml(b, showopts, deriv=a, c=1e-30, m=0)
 ss1.ml(showopts, deriv=f, c=5)
 
-' The coefficient covariance, and the estimates put back into C.
+' The coefficient covariance, the gradient summary, and the estimates put
+' back into C.
 show ss1.coefcov
+show ss1.grads
 c(2) = 0
 ss1.updatecoef
 scalar updated_ok = c(2) = ss1.@coefs(2)

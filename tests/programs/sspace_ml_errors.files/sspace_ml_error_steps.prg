@@ -34,6 +34,8 @@ sg.ml
 show sg.output
 show sg.coefcov
 sg.updatecoef
+sg.grads
+pr.grads(g, t)
 
 ' Fewer observations than coefficients.
 smpl 1951 1952
