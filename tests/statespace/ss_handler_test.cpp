@@ -56,13 +56,17 @@ TEST_F(SSHandlerTest, GradientSumsEqualTheReferenceGradient) {
     ASSERT_EQ(pendingErrorCode(), 0);
     EXPECT_NEAR(handler.logLikelihood(nullptr), -176.97979720696856, 1e-9);
     const double reference[3] = {-3.643379502510887, 11.42482697581689, 0.8105284008337321};
+    // A coefficient at 0 is differenced with the minimum step 1e-9, whose
+    // rounding error in a sum of 100 terms is about 1e-5; C(2) = 0.5 takes
+    // the relative step 5e-7.
+    const double tolerance[3] = {1e-4, 1e-6, 1e-4};
     for (int fast : {0, 1}) {
         ss_.fastDerivs = fast;
         Vector sums(4);
         handler.gradientSums(sums, 1);
         ASSERT_EQ(pendingErrorCode(), 0);
         for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(sums.elements()[j + 1], reference[j], fast ? 1e-3 : 1e-6)
+            EXPECT_NEAR(sums.elements()[j + 1], reference[j], fast ? 1e-3 : tolerance[j])
                 << "fast " << fast << " coefficient " << j;
     }
     // The bordered cross product: the count in the corner, the gradient in
@@ -73,7 +77,7 @@ TEST_F(SSHandlerTest, GradientSumsEqualTheReferenceGradient) {
     ASSERT_EQ(pendingErrorCode(), 0);
     EXPECT_EQ(*bordered.cellAddress(0, 0), 100.0);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_NEAR(*bordered.cellAddress(0, j + 1), reference[j], 1e-6);
+        EXPECT_NEAR(*bordered.cellAddress(0, j + 1), reference[j], tolerance[j]);
         EXPECT_GT(*bordered.cellAddress(j + 1, j + 1), 0.0);
     }
     auto* c = static_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
