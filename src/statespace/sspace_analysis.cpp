@@ -777,6 +777,9 @@ void SspaceAnalysis::collectCoefficients() {
     append(all, stateSide);
     const std::vector<std::string> coefs = wordsOfClass(sortedDistinct(all), TypeCoef);
     space.coefficientNames = blankJoined(coefs).c_str();
+    // The parse cleared the count; the estimates of an unchanged text keep
+    // theirs, so the record and the members agree again.
+    space.coefficientCount = static_cast<int>(coefs.size());
 }
 
 std::vector<std::string> SspaceAnalysis::coefficients() const {

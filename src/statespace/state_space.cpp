@@ -2,6 +2,7 @@
 // dispatch of its views and procedures.
 #include "statespace/state_space.h"
 
+#include "statespace/ss_handler.h"
 #include "statespace/sspace_analysis.h"
 
 #include "core/disk_buffer.h"
@@ -11,6 +12,7 @@
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/session.h"
@@ -20,6 +22,7 @@
 #include "expr/scalar_expression.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "table/spreadsheet.h"
 #include "ui/ui.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
@@ -392,6 +395,22 @@ StateSpace* StateSpace::makeFilter(const vstring& newName) {
 }
 
 // ---------------------------------------------------------------------------
+// Estimation
+
+void StateSpace::estimate() {
+    if (errorPending()) return;
+    clearResults();
+    // ML estimates over the workfile's current sample.
+    workfile* wf = currentWorkfile();
+    if (wf != nullptr && wf->currentSample() != nullptr) sampleText = wf->currentSample()->text;
+    {
+        SSHandler handler(*this, 0);
+        if (!errorPending()) handler.maximizeLikelihood();
+    }
+    markModified();
+}
+
+// ---------------------------------------------------------------------------
 // Views and procedures
 
 const NobAttr& StateSpace::viewProcTable() const {
@@ -405,9 +424,7 @@ const KeywordEntry* StateSpace::memberTable() const {
 
 nobject* StateSpace::makeView(int n, int report) {
     if (errorPending()) return nullptr;
-    // The fallback of a failed view is the specification: the estimation
-    // output is not built yet.
-    if (n < 0) n = 0;
+    if (n < 0) n = currentViewNumber();
     if (n == 0 || n == LabelViewCode) {
         // The specification, as a text of its own.
         nobject* shown = nullptr;
@@ -416,6 +433,33 @@ nobject* StateSpace::makeView(int n, int report) {
             auto* spec = new TextObject;
             spec->setText(text(), textLength());
             shown = spec;
+        }
+        return finishView(*this, n, shown, nullptr, report);
+    }
+    if (n == 1) return finishView(*this, n, makeOutputTable(), nullptr, report);
+    if (n == 16) return finishView(*this, estimated == 1 ? 1 : 0, gradientSummaryView(), nullptr, report);
+    if (n == 6 || n == 33) {
+        if (estimated != 1) {
+            notValid();
+            return finishView(*this, n, nullptr, nullptr, report);
+        }
+        if (coefficientCount == 0 || coefs == nullptr) {
+            raiseErrorArgs(err::NoCoefficientsSpecified, vstring(),
+                           vstring(n == 6 ? "in state space" : "in state space specification"));
+            return finishView(*this, n, nullptr, nullptr, report);
+        }
+        if (n == 33) {
+            // UPDATECOEF: the estimates go into the coefficient vectors.
+            if (installEstimatedCoefs(false) == 1 && !errorPending())
+                setStatusLineText("Coefficient vector has been updated from Sspace object");
+            return finishView(*this, 1, nullptr, nullptr, report);
+        }
+        nobject* shown = nullptr;
+        if (coefCov != nullptr) {
+            auto* copy = new TriangularMatrix(*static_cast<const nobject*>(coefCov.get()));
+            shown = new LabeledMatrixTable(copy, currentWorkfile(), coefficientNames,
+                                           coefficientNames,
+                                           vstring("Coefficient Covariance Matrix"), 1);
         }
         return finishView(*this, n, shown, nullptr, report);
     }
@@ -440,6 +484,18 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         return 1;
     case 104:
         return 1;
+    case 8:
+        if (hasOptionWord("G", options) && hasOptionWord("T", options)) {
+            raiseErrorArgs(err::SyntaxError, vstring(), vstring("in options"));
+            return 0;
+        }
+        // The gradient sheet and graphs are not built yet.
+        if (hasOptionWord("G", options) || hasOptionWord("T", options)) {
+            raiseError(err::NotYetImplemented);
+            return 0;
+        }
+        code = 16;
+        return 1;
     case 101:
         if (commitSpecEdits() == 0) {
             raiseError(err::SilentStop);
@@ -448,12 +504,10 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         if (options != nullptr)
             for (int i = 0; i < StateSpaceOptionCount; ++i)
                 estOptions[std::size_t(i)] = options[i];
-        // The specification is read, analysed and written into its system
-        // matrices, and its errors reported; the filter that estimates it
-        // is not built yet.
-        if (setUpStateSpaceSystem(*this) == 0) return 0;
-        raiseError(err::NotYetImplemented);
-        return 0;
+        estimate();
+        if (errorPending()) return 0;
+        code = 1;
+        return 1;
     case 102:
     case 103:
     case 108:

@@ -80,6 +80,14 @@ class StateSpace : public RPNModel {
     // APPEND: the line is added to the specification and the estimates go.
     void appendSpecLine(const vstring& line);
 
+    // ML: the estimation over the workfile's current sample with the
+    // options in `estOptions`; the results are stored in the object.
+    void estimate();
+    // View 1: the estimation output table; error 635 without estimates.
+    nobject* makeOutputTable();
+    // View 16: the gradient summary at the estimates (errors 24 and 635).
+    nobject* gradientSummaryView();
+
     // ---- the specification ----
     // Clears the parse fields and reads the specification's lines into the
     // name lists, counts and line table (sspace_parser.cpp); errors 84, 14,

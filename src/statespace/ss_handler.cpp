@@ -1,0 +1,671 @@
+// ss_handler.cpp - set-up of a state space handler and the maximum likelihood estimation.
+#include "statespace/ss_handler.h"
+
+#include "statespace/kalman_filter.h"
+#include "statespace/ss_spec.h"
+#include "statespace/sspace_analysis.h"
+#include "statespace/state_space.h"
+
+#include "core/engine_clock.h"
+#include "core/error_codes.h"
+#include "core/na.h"
+#include "core/number_format.h"
+#include "core/option_list.h"
+#include "core/pending_error.h"
+#include "core/sample.h"
+#include "core/shell_services.h"
+#include "core/text_utils.h"
+#include "estimation/estimation_options.h"
+#include "expr/scalar_expression.h"
+#include "workfile/member_list.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+// A number as the settings lines write it: width 8, no leading blanks.
+std::string settingText(double x) {
+    std::string text(formatNumber(x, -8));
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+} // namespace
+
+SSHandler::SSHandler(StateSpace& owner, int withoutData)
+    : space(owner), noData(withoutData), initStateCovWork(1) {
+    if (errorPending()) return;
+    setUp();
+}
+
+SSHandler::~SSHandler() = default;
+
+void SSHandler::addMessage(const vstring& message, int) {
+    if (space.messageCount < StateSpaceMessageLimit)
+        space.messages[std::size_t(space.messageCount++)] = message;
+}
+
+int SSHandler::observations() const {
+    return signalData != nullptr ? signalData->rowCount() : 0;
+}
+
+double* SSHandler::coefficientCell(int j) const {
+    if (coefList == nullptr || j < 0 || j >= coefficientCount) return nullptr;
+    return coefList->columnTable(0)[j];
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+void SSHandler::setUp() {
+    analysis = std::make_unique<SspaceAnalysis>(space);
+    if (analysis->analyse() == 0) return;
+    buildCoefList();
+    buildSample();
+    buildSignalList();
+    buildFilter();
+    if (errorPending()) return;
+    EqOpTransfer options;
+    options.parseOptions(space.estOptions.data());
+    if (errorPending()) return;
+    space.useBHHH = hasOptionLetter('B', space.estOptions.data()) ? 1 : 0;
+    space.fastDerivs = options.favourSpeed;
+    space.showOptions = options.showSettings;
+}
+
+void SSHandler::buildCoefList() {
+    if (errorPending()) return;
+    coefficientCount = 0;
+    parameterCount = 0;
+    if (space.coefficientNames.empty()) {
+        space.coefficientCount = 0;
+        return;
+    }
+    coefList = std::make_unique<coef_list>(space.coefficientNames);
+    if (errorPending()) return;
+    coefficientCount = coefList->count();
+    parameterCount = coefficientCount;
+    space.coefficientCount = coefficientCount;
+    for (int j = 0; j < coefficientCount; ++j)
+        if (coefficientCell(j) == nullptr) {
+            raiseError(err::InvalidCoefficientOrMatrixIndex);
+            return;
+        }
+}
+
+void SSHandler::buildSample() {
+    if (errorPending()) return;
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr || wf->currentSample() == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    if (space.sampleText.empty()) space.sampleText = wf->currentSample()->text;
+    estSample = std::make_unique<sample>();
+    if (estSample->setFromText(space.sampleText, 0) == 0 || errorPending()) return;
+    if (estSample->gaps > 0) {
+        raiseError(err::BreaksInSampleNotAllowed);
+        return;
+    }
+    space.sampleText = estSample->text;
+    if (!analysis->stateRegressors.empty()) {
+        var_list regressors(TypeSeries, 8);
+        regressors.addNames(analysis->stateRegressors, 0, 1, 1, 0, 0);
+        if (errorPending()) return;
+        estSample->excludeNA(sampleDataOf(regressors), nullptr, 0, 0, 9999);
+        if (errorPending()) return;
+        if (estSample->gaps > 0) {
+            raiseErrorArgs(err::BreaksInSampleNotAllowed, vstring(),
+                           vstring("(after excluding observations with state equation NAs)"));
+            return;
+        }
+    }
+    if (noData != 1 && estSample->includedCount < coefficientCount)
+        raiseError(err::InsufficientObservations);
+}
+
+void SSHandler::buildSignalList() {
+    if (errorPending()) return;
+    if (pumpMessages() != 0) return;
+    signalList = std::make_unique<var_list>(TypeSeries, space.signalCount > 0 ? space.signalCount : 4);
+    signalList->addNames(space.signalDependents, 0, 1, 1, 0, 0);
+    if (errorPending()) return;
+    loadSignalData();
+}
+
+void SSHandler::loadSignalData() {
+    if (errorPending()) return;
+    const int p = analysis->signalCount();
+    const int first = estSample->first;
+    const int n = estSample->includedCount > 0 ? estSample->last - first + 1 : 0;
+    signalData = std::make_unique<Matrix>(p, n);
+    if (errorPending()) return;
+    for (int i = 0; i < p; ++i)
+        for (int r = 0; r < n; ++r) *signalData->cellAddress(i, r) = NA;
+    if (noData == 1) return;
+    if (signalList->count() != p) {
+        raiseError(err::InternalFault);
+        return;
+    }
+    for (int i = 0; i < p; ++i)
+        for (int r = 0; r < n; ++r) {
+            const double* cell = signalList->cellAddress(i, first + r);
+            *signalData->cellAddress(i, r) = cell != nullptr ? *cell : NA;
+        }
+    // A regressor of a signal equation that is NA makes only the signals
+    // whose equations use it missing there.
+    if (analysis->signalRegressors.empty()) return;
+    const std::vector<std::string> regressors = wordsOf(analysis->signalRegressors.text());
+    for (int i = 0; i < p && !errorPending(); ++i) {
+        if (std::size_t(i) >= analysis->signalEquationSymbols.size()) break;
+        std::vector<std::string> used;
+        for (const std::string& w : wordsOf(analysis->signalEquationSymbols[std::size_t(i)]))
+            if (std::find(regressors.begin(), regressors.end(), w) != regressors.end() &&
+                std::find(used.begin(), used.end(), w) == used.end())
+                used.push_back(w);
+        if (used.empty()) continue;
+        var_list group(TypeSeries, int(used.size()));
+        group.addNames(vstring(joined(used).c_str()), 0, 1, 1, 0, 0);
+        if (errorPending()) return;
+        for (int r = 0; r < n; ++r)
+            for (int g = 0; g < group.count(); ++g) {
+                const double* cell = group.cellAddress(g, first + r);
+                if (cell == nullptr || isNA(*cell)) {
+                    *signalData->cellAddress(i, r) = NA;
+                    break;
+                }
+            }
+    }
+}
+
+void SSHandler::buildFilter() {
+    if (errorPending()) return;
+    spec = analysis->makeSystem(estSample->first);
+    if (spec == nullptr || errorPending()) return;
+    filter = std::make_unique<kalman_filter>(*signalData, *spec);
+    if (errorPending()) return;
+    const int m = analysis->stateCount();
+    if (initStateWork.length() != m) initStateWork.resize(1, m, 0.0, 0);
+    if (initStateCovWork.rowCount() != m) initStateCovWork.resizePacked(m, NA, 0);
+    if (space.estimated == 1 && space.initState != nullptr && space.initStateCov != nullptr)
+        useStoredInitialState();
+    else
+        setPriorInitialState();
+}
+
+void SSHandler::useStoredInitialState() {
+    if (errorPending()) return;
+    const int m = initStateWork.length();
+    if (space.initState->length() != m || space.initStateCov->rowCount() != m) {
+        raiseError(err::MatrixSizeError);
+        return;
+    }
+    for (int i = 0; i < m; ++i) {
+        initStateWork.elements()[i] = space.initState->elements()[i];
+        for (int j = 0; j <= i; ++j)
+            *initStateCovWork.cellAddress(j, i) = *space.initStateCov->cellAddress(j, i);
+    }
+    filter->setInitialState(initStateWork, initStateCovWork, 1);
+}
+
+void SSHandler::setPriorInitialState() {
+    if (errorPending()) return;
+    const int m = initStateWork.length();
+    std::fill_n(initStateWork.elements(), m, 0.0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j <= i; ++j) *initStateCovWork.cellAddress(j, i) = NA;
+    workfile* wf = currentWorkfile();
+    if (!space.priorMeanName.empty()) {
+        nobject* found =
+            wf != nullptr ? wf->findObject(space.priorMeanName.text(), 0, false) : nullptr;
+        vstring quoted("\"");
+        quoted.append(space.priorMeanName.text());
+        quoted.append("\"");
+        if (found == nullptr || found->typeCode() != TypeVector) {
+            vstring head("Initial state mean prior ");
+            head.append(quoted);
+            raiseErrorArgs(err::NotDefined, head, vstring("or is not a Vector object"));
+            return;
+        }
+        const auto* v = static_cast<const Vector*>(found);
+        if (v->length() != m) {
+            vstring tail("in state prior mean vector ");
+            tail.append(quoted);
+            raiseErrorArgs(err::MatrixSizeError, vstring(), tail);
+            return;
+        }
+        std::copy_n(v->elements(), m, initStateWork.elements());
+    }
+    if (!space.priorVarianceName.empty()) {
+        nobject* found =
+            wf != nullptr ? wf->findObject(space.priorVarianceName.text(), 0, false) : nullptr;
+        vstring quoted("\"");
+        quoted.append(space.priorVarianceName.text());
+        quoted.append("\"");
+        if (found == nullptr || found->typeCode() != TypeSym) {
+            vstring head("Initial state variance prior ");
+            head.append(quoted);
+            raiseErrorArgs(err::NotDefined, head, vstring("or is not a Sym object"));
+            return;
+        }
+        const auto* v = static_cast<const TriangularMatrix*>(found);
+        if (v->rowCount() != m) {
+            vstring tail("in state prior variance matrix ");
+            tail.append(quoted);
+            raiseErrorArgs(err::MatrixSizeError, vstring(), tail);
+            return;
+        }
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j <= i; ++j)
+                *initStateCovWork.cellAddress(j, i) = *v->cellAddress(j, i);
+    }
+    refreshInitialState(1, 1);
+}
+
+void SSHandler::refreshInitialState(int scale, int force) {
+    if (errorPending()) return;
+    const bool meanPrior = !space.priorMeanName.empty();
+    const bool variancePrior = !space.priorVarianceName.empty();
+    if (!(meanPrior && variancePrior)) {
+        if (spec->prepareInitialState(force) != 1) return;
+        const int m = initStateWork.length();
+        if (!meanPrior)
+            for (int i = 0; i < m; ++i) initStateWork.elements()[i] = spec->initialMean.value(i);
+        if (!variancePrior)
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j <= i; ++j)
+                    *initStateCovWork.cellAddress(j, i) = spec->initialVariance.value(i, j);
+    }
+    filter->setInitialState(initStateWork, initStateCovWork, scale);
+}
+
+// ---------------------------------------------------------------------------
+// Estimation
+
+void SSHandler::maximizeLikelihood() {
+    if (errorPending()) return;
+    prepareRun();
+    if (errorPending()) return;
+    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+    clearStatusLine();
+    storeResults();
+    writeHeader();
+    if (errorPending() || coefficientCount == 0) return;
+    setStatusLineText("Maximizing likelihood...");
+    BaseHandler::coefficients = coefList.get();
+    BaseHandler::covariance = coefCovWork.get();
+    {
+        Maximizer optimiser(this, objectiveCallback, derivativeCallback);
+        if (space.useBHHH == 1)
+            optimiser.runStepSearch(0.5);
+        else
+            optimiser.runMarquardt(0.01, 0.01);
+    }
+    BaseHandler::coefficients = nullptr;
+    BaseHandler::covariance = nullptr;
+    if (errorPending()) return;
+    // The results at the final coefficients.
+    refreshInitialState(1, 1);
+    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+    clearStatusLine();
+    storeResults();
+}
+
+void SSHandler::applyParamLines() {
+    if (errorPending()) return;
+    const int lines = space.indexLines();
+    for (int n = 0; n < lines && !errorPending(); ++n) {
+        const vstring* read = space.lineAt(n);
+        if (read == nullptr) break;
+        vstring line;
+        line.assignUpper(read->text());
+        const std::vector<std::string> words = wordsOf(line.text());
+        if (words.empty() || (words[0] != "PARAM" && words[0] != "@PARAM")) continue;
+        // Pairs of a coefficient reference and its starting value.
+        for (std::size_t w = 1; w + 1 < words.size() && !errorPending(); w += 2) {
+            coef_list target(vstring(words[w].c_str()));
+            if (errorPending()) return;
+            const double value = evalScalarExpression(words[w + 1].c_str());
+            if (errorPending()) return;
+            if (target.count() != 1 || target.columnTable(0)[0] == nullptr) {
+                raiseErrorArgs(err::SyntaxError, vstring(), vstring(line.text()));
+                return;
+            }
+            *target.columnTable(0)[0] = value;
+            target.markMembersModified();
+        }
+        if (words.size() % 2 == 0) {
+            raiseErrorArgs(err::SyntaxError, vstring(), vstring(line.text()));
+            return;
+        }
+    }
+}
+
+void SSHandler::prepareRun() {
+    if (errorPending()) return;
+    space.messageCount = 0;
+    applyParamLines();
+    setPriorInitialState();
+    allocateWork();
+}
+
+void SSHandler::freeWork() {
+    gradients.reset();
+    coefCovWork.reset();
+}
+
+void SSHandler::allocateWork() {
+    if (errorPending()) return;
+    freeWork();
+    const int k = coefficientCount;
+    const int n = observations();
+    for (Vector* v : {&up_, &down_, &up2_, &down2_, &base_}) v->resize(1, n + 1, NA, 0);
+    if (k <= 0) return;
+    coefCovWork = std::make_unique<Matrix>(k, k);
+    if (errorPending()) return;
+    // Every cell starts at 0.
+    gradients = std::make_unique<Matrix>(k + 1, n);
+    if (errorPending()) return;
+    const int p = analysis->signalCount();
+    // The filter counts missing signals as it runs.
+    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+    if (errorPending()) return;
+    for (int t = 0; t < n; ++t)
+        *gradients->cellAddress(0, t) = filter->missingCount(t) != p ? 1.0 : 0.0;
+}
+
+double SSHandler::logLikelihood(Vector* contributions) {
+    if (errorPending()) return NA;
+    refreshInitialState(1, 1);
+    if (errorPending()) return NA;
+    return filter->logLikelihood(contributions);
+}
+
+double SSHandler::objectiveCallback(BaseHandler* base, double* value) {
+    auto* handler = static_cast<SSHandler*>(base);
+    const double v = handler->logLikelihood(nullptr);
+    *value = v;
+    return v;
+}
+
+void SSHandler::derivativeCallback(BaseHandler* base, TriangularMatrix& target) {
+    static_cast<SSHandler*>(base)->gradientCrossProduct(target);
+}
+
+void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
+    if (errorPending() || gradients == nullptr) return;
+    fillGradients(*gradients, 1);
+    if (errorPending()) return;
+    const int k = coefficientCount;
+    const int n = observations();
+    if (target.rowCount() != k + 1) target.resizePacked(k + 1, 0.0, 0);
+    // One pass over the observations: the (k + 1) x (k + 1) cross product.
+    std::vector<double> sums(std::size_t(k + 1) * std::size_t(k + 1), 0.0);
+    std::vector<const double*> columns(std::size_t(k + 1));
+    for (int j = 0; j <= k; ++j) columns[std::size_t(j)] = gradients->cellAddress(j, 0);
+    std::vector<double> row(std::size_t(k + 1));
+    for (int t = 0; t < n; ++t) {
+        for (int j = 0; j <= k; ++j) row[std::size_t(j)] = columns[std::size_t(j)][t];
+        for (int j = 0; j <= k; ++j)
+            for (int i = j; i <= k; ++i)
+                sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)] +=
+                    row[std::size_t(i)] * row[std::size_t(j)];
+    }
+    for (int j = 0; j <= k; ++j)
+        for (int i = j; i <= k; ++i)
+            *target.cellAddress(j, i) = sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)];
+}
+
+void SSHandler::fillGradients(Matrix& target, int zeroNA) {
+    if (errorPending() || coefficientCount == 0) return;
+    const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
+    baseReady_ = false;
+    if (kind == SSDerivForward) {
+        logLikelihood(&base_);
+        if (errorPending()) return;
+        baseReady_ = true;
+    }
+    for (int j = 0; j < coefficientCount && !errorPending(); ++j)
+        numericDerivative(j, kind, target.cellAddress(j + 1, 0), up_, down_, base_, zeroNA);
+}
+
+void SSHandler::gradientSums(Vector& target, int zeroNA) {
+    if (errorPending() || coefficientCount == 0) return;
+    const int n = observations();
+    const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
+    baseReady_ = false;
+    if (kind == SSDerivForward) {
+        logLikelihood(&base_);
+        if (errorPending()) return;
+        baseReady_ = true;
+    }
+    std::vector<double> d(static_cast<std::size_t>(n));
+    for (int j = 0; j < coefficientCount && !errorPending(); ++j) {
+        numericDerivative(j, kind, d.data(), up_, down_, base_, zeroNA);
+        double sum = 0;
+        for (double x : d) sum += x;
+        target.elements()[j + 1] = sum;
+    }
+}
+
+void SSHandler::numericDerivative(int j, int kind, double* out, Vector& up, Vector& down,
+                                  Vector& base, int zeroNA) {
+    if (errorPending()) return;
+    double* cell = coefficientCell(j);
+    if (cell == nullptr) return;
+    const double c = *cell;
+    double h = std::fabs(c) * 1e-6;
+    if (!(h > 1e-9)) h = 1e-9;
+    if (maximizer != nullptr && maximizer->iteration > 2 && maximizer->change < 0.2 &&
+        j < maximizer->direction.length()) {
+        const double d = std::fabs(maximizer->direction.elements()[j]);
+        h = 0.1 * h > 0.5 * d ? 0.1 * h : 0.5 * d;
+        if (!(h > 0)) h = 1e-9;
+    }
+    const int n = observations();
+    *cell = c + h;
+    logLikelihood(&up);
+    if (kind != SSDerivForward && !errorPending()) {
+        *cell = c - h;
+        logLikelihood(&down);
+    }
+    const double* u = up.elements() + 1;
+    const double* dn = down.elements() + 1;
+    const double* b = base.elements() + 1;
+    if (kind == SSDerivRichardson && !errorPending()) {
+        // The coarse difference is kept in `out` while the fine one is made.
+        for (int t = 0; t < n; ++t) out[t] = u[t] - dn[t];
+        *cell = c + h / 2;
+        logLikelihood(&up2_);
+        if (!errorPending()) {
+            *cell = c - h / 2;
+            logLikelihood(&down2_);
+        }
+        const double* u2 = up2_.elements() + 1;
+        const double* d2 = down2_.elements() + 1;
+        for (int t = 0; t < n; ++t)
+            out[t] = (4.0 * (u2[t] - d2[t]) / h - out[t] / (2 * h)) / 3.0;
+    } else if (kind == SSDerivCentral) {
+        for (int t = 0; t < n; ++t) out[t] = (u[t] - dn[t]) / (2 * h);
+    } else {
+        for (int t = 0; t < n; ++t) out[t] = (u[t] - b[t]) / h;
+    }
+    *cell = c;
+    const int p = analysis->signalCount();
+    for (int t = 0; t < n; ++t) {
+        if (filter->missingCount(t) == p) out[t] = 0;
+        if (zeroNA == 1 && isNA(out[t])) out[t] = 0;
+    }
+}
+
+void SSHandler::storeResults() {
+    if (errorPending()) return;
+    const int m = analysis->stateCount();
+    const int p = analysis->signalCount();
+    const int k = coefficientCount;
+    space.estimated = 1;
+    space.estimationTime = static_cast<std::int32_t>(engineTimeSeconds());
+    space.initState = std::make_unique<Vector>(m);
+    space.initStateCov = std::make_unique<TriangularMatrix>(m);
+    space.finalState = std::make_unique<Vector>(m);
+    space.finalStateCov = std::make_unique<TriangularMatrix>(m);
+    std::copy_n(initStateWork.elements(), m, space.initState->elements());
+    const double* a = filter->predictedState();
+    const double* P = filter->predictedVariance();
+    for (int i = 0; i < m; ++i) {
+        space.finalState->elements()[i] = a[i];
+        for (int j = 0; j <= i; ++j) {
+            *space.initStateCov->cellAddress(j, i) = *initStateCovWork.cellAddress(j, i);
+            *space.finalStateCov->cellAddress(j, i) = P[i + j * m];
+        }
+    }
+    space.logLikelihood = filter->logLikelihood(nullptr);
+    space.validObs = filter->validObs;
+    space.partialObs = filter->partialObs;
+    space.diffuseCount = filter->diffuseCount;
+    space.sampleObs = observations();
+    space.signalCount = p;
+    space.stateCount = m;
+    // The covariance of the standardized one-step prediction errors over
+    // the observations where both signals are observed.
+    Matrix standardized(p, observations());
+    filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
+    if (errorPending()) return;
+    space.residCov = std::make_unique<TriangularMatrix>(p);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0;
+            int count = 0;
+            for (int t = 0; t < observations(); ++t) {
+                const double x = *standardized.cellAddress(i, t);
+                const double y = *standardized.cellAddress(j, t);
+                if (isNA(x) || isNA(y)) continue;
+                sum += x * y;
+                ++count;
+            }
+            *space.residCov->cellAddress(j, i) = count > 0 ? sum / count : NA;
+        }
+    if (k > 0) {
+        coefList->markMembersModified();
+        space.coefs = std::make_unique<Vector>(k);
+        space.coefCov = std::make_unique<TriangularMatrix>(k);
+        for (int i = 0; i < k; ++i) {
+            space.coefs->elements()[i] = *coefficientCell(i);
+            for (int j = 0; j <= i; ++j)
+                *space.coefCov->cellAddress(j, i) =
+                    coefCovWork != nullptr && coefCovWork->columnCount() == k
+                        ? *coefCovWork->cellAddress(j, i)
+                        : NA;
+        }
+    } else {
+        space.coefs.reset();
+        space.coefCov.reset();
+    }
+    // The statistics of each signal.
+    space.equationStats = std::make_unique<Matrix>(p, 20);
+    for (int i = 0; i < p; ++i)
+        for (int r = 0; r < 20; ++r) *space.equationStats->cellAddress(i, r) = NA;
+    const std::vector<std::string> coefWords = wordsOf(space.coefficientNames.text());
+    for (int i = 0; i < p; ++i) {
+        double sum = 0, ssr = 0;
+        int count = 0;
+        for (int t = 0; t < observations(); ++t) {
+            const double y = *signalData->cellAddress(i, t);
+            if (isNA(y)) continue;
+            sum += y;
+            ++count;
+            const double e = *standardized.cellAddress(i, t);
+            if (!isNA(e)) ssr += e * e;
+        }
+        const double mean = count > 0 ? sum / count : NA;
+        double squares = 0;
+        for (int t = 0; t < observations(); ++t) {
+            const double y = *signalData->cellAddress(i, t);
+            if (!isNA(y)) squares += (y - mean) * (y - mean);
+        }
+        Matrix& stats = *space.equationStats;
+        *stats.cellAddress(i, 1) = mean;
+        *stats.cellAddress(i, 3) = count >= 2 ? std::sqrt(squares / (count - 1)) : NA;
+        *stats.cellAddress(i, 16) = count;
+        *stats.cellAddress(i, 6) = ssr;
+        int used = 0;
+        if (std::size_t(i) < analysis->signalEquationSymbols.size()) {
+            const std::vector<std::string> symbols =
+                wordsOf(analysis->signalEquationSymbols[std::size_t(i)]);
+            for (const std::string& c : coefWords)
+                if (std::find(symbols.begin(), symbols.end(), c) != symbols.end()) ++used;
+        }
+        *stats.cellAddress(i, 15) = used;
+    }
+}
+
+void SSHandler::writeHeader() {
+    if (errorPending()) return;
+    if (coefficientCount < 1) {
+        addMessage(vstring("Method: Kalman filter"), 0);
+    } else {
+        vstring method("Method: Maximum likelihood ");
+        method.append(space.useBHHH == 1 ? "(BHHH)" : "(Marquardt)");
+        addMessage(method, 0);
+    }
+    vstring line("Sample: ");
+    line.append(sample::formatText(*estSample, 0, nullptr).text());
+    addMessage(line, 0);
+    const int included = observations();
+    addMessage(vstring(("Included observations: " + std::to_string(included)).c_str()), 0);
+    if (space.validObs < included)
+        addMessage(vstring(("Valid observations: " + std::to_string(space.validObs)).c_str()), 0);
+    if (space.partialObs > 0)
+        addMessage(vstring(("Partial observations: " + std::to_string(space.partialObs)).c_str()),
+                   0);
+    reportSettings();
+    if (!space.priorMeanName.empty()) {
+        vstring prior("User prior mean: ");
+        prior.append(space.priorMeanName.text());
+        addMessage(prior, 0);
+    }
+    if (!space.priorVarianceName.empty()) {
+        vstring prior("User prior variance: ");
+        prior.append(space.priorVarianceName.text());
+        addMessage(prior, 0);
+    }
+}
+
+void SSHandler::reportSettings() {
+    if (coefficientCount < 1 || space.showOptions != 1) return;
+    std::string settings = "Estimation settings: tol=" + settingText(convergenceCriterion) +
+                           ", derivs=" + (space.fastDerivs == 1 ? "fast " : "accurate ") +
+                           "numeric";
+    addMessage(vstring(settings.c_str()), 0);
+    std::string values = "Initial Values: ";
+    const std::vector<std::string> names = wordsOf(space.coefficientNames.text());
+    for (int j = 0; j < coefficientCount; ++j) {
+        if (j > 0) values += ", ";
+        values += (std::size_t(j) < names.size() ? names[std::size_t(j)] : std::string()) + "=" +
+                  settingText(*coefficientCell(j));
+    }
+    addMessage(vstring(values.c_str()), 0);
+}

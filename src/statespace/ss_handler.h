@@ -1,0 +1,108 @@
+// ss_handler.h - one use of a state space object: its analysed specification, sample,
+// signal data, system matrices, Kalman filter and the maximum likelihood estimation.
+//
+// A handler is built for one operation (estimation, a view, a procedure)
+// and destroyed when that ends. The constructor does the whole set-up in a
+// fixed order: analysis, coefficient list, sample, signal data, system
+// matrices and filter, initial state, estimation options; a pending error
+// afterwards means the handler is unusable and is only destroyed.
+//
+// Missing data: a series of a state equation that is NA drops the
+// observation from the sample for the whole model, and a break that leaves
+// is error 99; a series of a signal equation that is NA makes only the
+// signals whose equations use it missing there.
+//
+// The estimation maximises the filter's Gaussian log likelihood with the
+// shared optimiser: the objective re-evaluates the initial state (which may
+// follow the coefficients) and runs the filter; the derivatives are numeric
+// per-observation derivatives of the likelihood contributions, whose outer
+// products form the optimiser's bordered curvature matrix.
+#pragma once
+
+#include "numeric/matrix.h"
+#include "numeric/maximizer.h"
+
+#include <memory>
+
+class DenseTable;
+class StateSpace;
+class SspaceAnalysis;
+class coef_list;
+class kalman_filter;
+class sample;
+class ss_spec;
+class var_list;
+
+// Difference kinds of the numeric derivatives.
+enum SSDerivativeKind { SSDerivForward = 0, SSDerivCentral = 1, SSDerivRichardson = 2 };
+
+class SSHandler : public BaseHandler {
+  public:
+    SSHandler(StateSpace& space, int noData);
+    ~SSHandler() override;
+    SSHandler(const SSHandler&) = delete;
+    SSHandler& operator=(const SSHandler&) = delete;
+
+    // Keeps the first ten messages of a run in the object.
+    void addMessage(const vstring& message, int flag) override;
+
+    // ---- set-up ----
+    void setUp();
+    void buildCoefList();
+    void buildSample();
+    void buildSignalList();
+    void loadSignalData();
+    void buildFilter();
+    void useStoredInitialState();
+    void setPriorInitialState();
+    void refreshInitialState(int scale, int force);
+
+    // ---- estimation ----
+    void maximizeLikelihood();
+    // The PARAM lines: their coefficients take the starting values given.
+    void applyParamLines();
+    void prepareRun();
+    void allocateWork();
+    void freeWork();
+    void storeResults();
+    void writeHeader();
+    void reportSettings();
+    // The log likelihood at the current coefficients; contributions (n + 1
+    // elements) gets observation t's term in element t + 1. NA while an
+    // error is pending.
+    double logLikelihood(Vector* contributions);
+    static double objectiveCallback(BaseHandler* handler, double* value);
+    static void derivativeCallback(BaseHandler* handler, TriangularMatrix& target);
+    void gradientCrossProduct(TriangularMatrix& target);
+    void fillGradients(Matrix& target, int zeroNA);
+    // Element j + 1 := the sum over observations of the derivative by
+    // coefficient j (element 0 is left alone).
+    void gradientSums(Vector& target, int zeroNA);
+    void numericDerivative(int j, int kind, double* out, Vector& up, Vector& down, Vector& base,
+                           int zeroNA);
+
+    // The gradient summary view of the object (k > 0).
+    DenseTable* gradientTable();
+
+    int observations() const;
+    double* coefficientCell(int j) const;
+
+    StateSpace& space;
+    int noData = 0;
+    int coefficientCount = 0;
+    std::unique_ptr<SspaceAnalysis> analysis;
+    std::unique_ptr<sample> estSample;
+    std::unique_ptr<Matrix> signalData;  // p columns by observations
+    std::unique_ptr<Matrix> gradients;   // k + 1 columns by observations
+    std::unique_ptr<var_list> signalList;
+    std::unique_ptr<ss_spec> spec;
+    std::unique_ptr<kalman_filter> filter;
+    std::unique_ptr<coef_list> coefList;
+    std::unique_ptr<Matrix> coefCovWork; // k x k, the optimiser's covariance
+    Vector initStateWork;
+    TriangularMatrix initStateCovWork;
+
+  private:
+    Vector up_, down_, up2_, down2_, base_; // n + 1 contributions
+    bool baseReady_ = false;
+};
