@@ -1,7 +1,6 @@
 ' Graph views by word: a series shows its line, bar and spike graphs, a
 ' group its single graphs and, with M, one graph per member. A template
-' option the graph cannot apply yet is refused, and the run stops there.
-' exit status 1
+' option naming a graph that does not exist leaves the default graph.
 create q 1990:1 1991:4
 series x = @trend
 series y = x * x
