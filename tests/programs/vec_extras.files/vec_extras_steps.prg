@@ -24,7 +24,7 @@ v.makecoint
 v.makecoint ce
 show ce
 ' In case C each relation has mean zero over the sample.
-scalar m1 = @mean(cointeq01)
+scalar m1 = @abs(@mean(cointeq01)) < 1e-12
 show m1
 
 ' The relation graph of the VEC's two relations.
