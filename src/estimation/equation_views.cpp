@@ -503,9 +503,10 @@ nobject* Equation::makeView(int n, int report) {
         break;
     case 34:
     case 35:
-        // The limit points of ordered models are not part of this build.
-        raiseError(err::NotYetImplemented);
-        break;
+        // The limit-point vector (34) or its covariance matrix (35) under a
+        // generated name; no view.
+        makeLimits(vstring(), n == 35 ? 1 : 0);
+        return nullptr;
     case 37:
     case 38:
     case 39:

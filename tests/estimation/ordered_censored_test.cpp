@@ -302,4 +302,32 @@ TEST_F(OrderedCensored, TobitAndOrderedProbitAtTheWorkfileLimit) {
     EXPECT_LT(std::fabs(static_cast<double>(h2)), 0.02);
 }
 
+// The equation's views 34 and 35 store the limit points and their covariance
+// under generated names and show no view. Without regressors the limit points
+// are the normal quantiles of the cumulative shares: 2/10 and 5/10 here.
+TEST_F(OrderedCensored, LimitViewsStoreTheLimitPoints) {
+    makeUndated(10);
+    makeSeries("YO", {0, 0, 1, 1, 1, 2, 2, 2, 2, 2});
+    Equation eq;
+    estimate(eq, MethodCode::OrderedProbit, "YO");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(eq.makeView(34, 1), nullptr);
+    EXPECT_EQ(eq.makeView(35, 1), nullptr);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    auto* limits = dynamic_cast<BaseMatrix*>(wf_->findObject("LIMITS01", 0, false));
+    auto* covariance = dynamic_cast<BaseMatrix*>(wf_->findObject("VLIMITS01", 0, false));
+    ASSERT_NE(limits, nullptr);
+    ASSERT_NE(covariance, nullptr);
+    ASSERT_EQ(limits->rowCount() * limits->columnCount(), 2);
+    EXPECT_NEAR(*limits->cellAddress(0, 0), -0.8416212335729143, 1e-6);
+    EXPECT_NEAR(limits->rowCount() == 2 ? *limits->cellAddress(0, 1) : *limits->cellAddress(1, 0),
+                0.0, 1e-6);
+    EXPECT_EQ(covariance->rowCount(), 2);
+    EXPECT_EQ(covariance->columnCount(), 2);
+    // The information of the two limits: the variance of the first is
+    // p1 (1 - p1) / (n f(mu1)^2) with p1 = 0.2.
+    const double f = 0.2799619204078084; // normal density at -0.8416...
+    EXPECT_NEAR(*covariance->cellAddress(0, 0), 0.2 * 0.8 / (10 * f * f), 1e-5);
+}
+
 } // namespace
