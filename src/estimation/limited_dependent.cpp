@@ -252,16 +252,8 @@ void EqHandler::checkLimitedOptionWords() {
             known = w.name == "B" || w.name == "R" || w.name == "H" || (glm && w.name == "G") ||
                     w.name == "S" || w.name == "P" || w.name == "Q" ||
                     (censored && (letter == 'I' || letter == 'T'));
-            if (isShowOptions(w.name)) {
-                // The settings messages of ordered and censored models are
-                // not built; binary and count models show theirs.
-                if (familyCode == MethodCode::OrderedFamily ||
-                    familyCode == MethodCode::CensoredFamily) {
-                    raiseError(err::NotYetImplemented);
-                    return;
-                }
-                known = true;
-            }
+            // Every family of this optimiser shows its settings messages.
+            if (isShowOptions(w.name)) known = true;
         }
         if (known) continue;
         vstring word(option);

@@ -102,6 +102,12 @@ series one = 1
 equation c10.censored(l=one,r=one,i) yc c x
 series two = 2*dl
 equation c11.censored(l=two,i) yc c x
+' SHOWOPTS on ordered and censored models: the tolerance, the analytic
+' derivatives and the start values the optimiser climbs from.
+equation o9.ordered(showopts) y x
+show o9
+equation c12.censored(showopts) yc c x
+show c12
 ' MEANS of a censored model only.
 o1.means
 ' 800 categories and one regressor are more than 750 coefficients.
