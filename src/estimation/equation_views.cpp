@@ -277,7 +277,6 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
         return false;
     }
     eq.newEstimator(1, 0, 1);
-    bool archStandardized = false;
     std::vector<CoefMember>* list = nullptr;
     Vector* saved = nullptr;
     if (!errorPending() && eq.handler != nullptr) {
@@ -327,9 +326,15 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
                 const std::size_t i = static_cast<std::size_t>(t - h.varianceFirst);
                 const double v = i < h.varianceSeries.size() ? h.varianceSeries[i] : NA;
                 out.residual[std::size_t(t)] = isNA(v) || !(v > 0) ? NA : out.residual[std::size_t(t)] / std::sqrt(v);
+            } else if (standardized && h.hasWeights) {
+                double& r = out.residual[std::size_t(t)];
+                const double w = h.weightSeries.at(t);
+                r = isNA(r) || isNA(w) ? NA : r * w;
             }
         }
-        if (standardized && eq.familyCode == MethodCode::Arch) archStandardized = true;
+        // Standardized residuals are those of an ARCH variance or of
+        // weights; other equations have only the ordinary ones.
+        if (standardized && eq.familyCode != MethodCode::Arch && !h.hasWeights) standardized = false;
         out.armaTerms = h.armaCount;
     }
     if (limited) {
@@ -339,17 +344,7 @@ bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResidual
     }
     Equation::restoreCoefficientList(list, saved);
     eq.releaseHandler();
-    if (errorPending() || !out.estimationSample) return false;
-    if (standardized && !archStandardized) {
-        const double se = eq.equationStdError(0);
-        if (isNA(se) || !(se > 0)) {
-            standardized = false;
-        } else {
-            for (double& r : out.residual)
-                if (!isNA(r)) r /= se;
-        }
-    }
-    return true;
+    return !errorPending() && out.estimationSample != nullptr;
 }
 
 nobject* Equation::residualTableView() {
@@ -787,9 +782,9 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
 
 void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     if (errorPending()) return;
-    // The ordinary residuals are what the least-squares families give; the
-    // standardized residuals of a weighted estimation belong to estimators
-    // to come. Binary and count models give the ordinary, standardized (S)
+    // The least-squares families give the ordinary residuals and, when
+    // estimated with weights, the standardized ones (the weighted residuals
+    // w_t e_t). The likelihood families give the ordinary, standardized (S)
     // and generalized (G) residuals of their likelihood.
     const bool leastSquares = familyCode == MethodCode::LeastSquares ||
                               familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm;
@@ -838,13 +833,10 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
     }
     const bool standardized = kind == ResidStandardizedKind;
     const int limitedKind = kind;
-    const bool weighted = estimates != nullptr && estimates->unweightedStatistics != nullptr;
     const bool limitedFamily =
         familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CountFamily ||
         familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily;
-    // The standardized residuals of a weighted least-squares estimation are
-    // not part of this build.
-    if ((!leastSquares && !limitedFamily && !arch) || (standardized && weighted && !limitedFamily)) {
+    if (!leastSquares && !limitedFamily && !arch) {
         raiseError(err::NotYetImplemented);
         return;
     }
@@ -869,6 +861,13 @@ void Equation::makeResiduals(const vstring& arguments, const vstring* options) {
             handler->limitedResidualsAt(limitedValues, limitedKind);
         } else if (!errorPending()) {
             handler->fillResiduals(&scratch, nullptr);
+            if (standardized && handler->hasWeights && !arch && !errorPending()) {
+                // The residuals of the weighted regression: w_t e_t.
+                const DataColumn& w = handler->weightSeries;
+                double* v = scratch.values();
+                for (int t = 0; t < scratch.observationCount(); ++t)
+                    v[t] = isNA(v[t]) || isNA(w.at(t)) ? NA : v[t] * w.at(t);
+            }
             if (arch && standardized && !errorPending()) {
                 const EqHandler& h = *handler;
                 double* v = scratch.values();

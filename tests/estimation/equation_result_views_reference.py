@@ -25,3 +25,15 @@ for name, series in (("resid", e), ("resid^2", e * e)):
     print(name, "ac =", ", ".join(repr(v) for v in ac[1:]))
     print(name, "q =", ", ".join(repr(v) for v in q))
 print("mean resid =", repr(float(np.mean(e))), " sd =", repr(float(np.std(e, ddof=1))))
+
+# Weighted least squares with the weight series 1 + t/10, which estimation
+# scales to a mean of 1 (w = (1 + t/10) / 1.95; observations scaled by w, so
+# statsmodels' WLS weights are w^2): the ordinary residuals and the
+# standardized ones, which are the weighted residuals w e, with the sample
+# standard deviation of the latter (the histogram's).
+import statsmodels.api as sm
+w = (1 + t / 10) / np.mean(1 + t / 10)
+fit = sm.WLS(y, X, weights=w ** 2).fit()
+print("weighted resid[0, 7, 19]", repr(fit.resid[[0, 7, 19]]))
+print("weighted std resid[0, 7, 19]", repr(fit.wresid[[0, 7, 19]]))
+print("std dev of weighted residuals", repr(np.std(fit.wresid, ddof=1)))

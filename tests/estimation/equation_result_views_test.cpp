@@ -164,4 +164,33 @@ TEST_F(ResultViewsTest, MakeResidualsKindsAndNames) {
     EXPECT_NEAR(sum, 0, 1e-12);
 }
 
+// A weighted estimation's standardized residuals are its weighted residuals
+// w e, w the weights scaled to a mean of 1 (statsmodels' WLS with weights
+// w^2, equation_result_views_reference.py);
+// MAKERESID makes them, and the histogram shows them under their name.
+TEST_F(ResultViewsTest, WeightedEquationsStandardizeByTheirWeights) {
+    ASSERT_EQ(run("series wt = 1 + @trend/10"), 0);
+    ASSERT_EQ(run("equation ew.ls(w=wt) y c x z"), 0);
+    ASSERT_EQ(run("ew.makeresid r"), 0);
+    ASSERT_EQ(run("ew.makeresid(s) rs"), 0);
+    const std::vector<double> r = values("R"), rs = values("RS");
+    const struct {
+        int t;
+        double ordinary, standardized;
+    } cases[] = {{0, 0.87678562, 0.44963365},
+                 {7, 0.88313044, 0.76990859},
+                 {19, -0.21366127, -0.31775266}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(r[std::size_t(c.t)], c.ordinary, 1e-7) << c.t;
+        EXPECT_NEAR(rs[std::size_t(c.t)], c.standardized, 1e-7) << c.t;
+    }
+    EXPECT_NE(lastHistory(*find("RS")).find("(s)"), std::string::npos);
+    std::unique_ptr<nobject> view(equation("EW")->residualHistogramView());
+    auto* graph = dynamic_cast<HistGraph*>(view.get());
+    ASSERT_NE(graph, nullptr) << pendingErrorCode();
+    const std::string& text = graph->statsText();
+    EXPECT_NE(text.find("Standardized Residuals"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.000176"), std::string::npos) << text;
+}
+
 } // namespace
