@@ -57,9 +57,9 @@ Verdict leastSquaresWord(const Word& w) {
     if (w.hasValue)
         return !w.name.empty() && w.name[0] == 'W' && !w.value.empty() ? Verdict::Honoured
                                                                         : Verdict::Unknown;
+    // "B" (BHHH steps) is no word of least squares: its optimiser takes
+    // Marquardt steps only.
     if (w.name == "H" || w.name == "N") return Verdict::Honoured;
-    // BHHH steps: the least-squares optimiser takes Marquardt steps only.
-    if (w.name == "B") return Verdict::NotBuilt;
     return Verdict::Unknown;
 }
 
@@ -73,11 +73,12 @@ Verdict gmmWord(const Word& w, const GmmWeighting&) {
             // for the Newey-West lag.
             return Verdict::Honoured;
         }
-        // Weighted GMM.
-        if (!w.name.empty() && w.name[0] == 'W') return Verdict::NotBuilt;
+        // A weight series (W=) belongs to least squares and TSLS; GMM
+        // weights its moments by W (White) or by the HAC choices.
         return Verdict::Unknown;
     }
-    if (w.name == "B") return Verdict::NotBuilt;
+    // "B" alone (BHHH steps) is no word of GMM, whose optimiser takes
+    // Marquardt steps only; its bandwidth is B= with a value.
     switch (w.name.empty() ? '\0' : w.name[0]) {
     case 'W':
         return Verdict::Honoured;

@@ -63,7 +63,12 @@ TEST(EstimationOptionWords, WordsAndValuesByFamily) {
         {LS, "HX", err::UnrecognizedOption},
         {LS, "Z=1", err::UnrecognizedOption},
         {LS, "=5", err::UnrecognizedOption},
-        {LS, "B", err::NotYetImplemented},
+        // BHHH steps are no word of the least-squares optimisers, nor is a
+        // weight series one of GMM.
+        {LS, "B", err::UnrecognizedOption},
+        {GMM, "B", err::UnrecognizedOption},
+        {GMM, "W=WN", err::UnrecognizedOption},
+        {GMM, "W", 0},
         // GMM bandwidths: A, V (under White weighting), an integer, or any
         // other text ("NW") for the Newey-West lag.
         {GMM, "B=4", 0},
