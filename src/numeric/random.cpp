@@ -18,6 +18,7 @@
 #include "core/engine_clock.h"
 #include "platform/worker_pool.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,8 @@ constexpr int LL = 37;              // the short lag
 constexpr int TT = 70;              // squarings beyond the seed's bits, plus one
 constexpr int KnuthBatch = 1009;    // values produced per refill
 constexpr int KnuthDelivered = 100; // of which the first this many are handed out
+// Runs of at least this many normal pairs take Knuth's stream on the worker pool.
+constexpr std::size_t KnuthParallelPairs = 1 << 15;
 
 constinit double knuthState[KK] = {};
 constinit double knuthBuffer[KnuthBatch] = {};
@@ -51,6 +54,12 @@ constinit bool knuthSeeded = false;
 inline double modSum(double x, double y) {
     const double s = x + y;
     return s >= 1.0 ? s - 1.0 : s;
+}
+
+// The factor that turns a polar candidate (p, q) with p^2 + q^2 = r into
+// two deviates.
+inline double polarScale(double r) {
+    return std::sqrt(-2.0 * std::log(r) / r);
 }
 
 // ---- Mersenne Twister ----
@@ -198,20 +207,25 @@ void knuthRanfStart(long seed) {
 
 namespace {
 
-// One batch of the generator for the draw buffer: the first 100 values of
-// knuthRanfArray(buffer, 1009) into out, and the state advanced past the
-// 1009. The values are multiples of 2^-52 below 1, so the batch runs on
-// their 52-bit integer numerators, where (x + y) mod 1 is an add and a
-// mask, four lanes at a time; the results are the same bits as the
-// floating-point form's.
-void knuthDeliveredBatch(double* out) {
+constexpr double KnuthScale = 4503599627370496.0; // 2^52
+constexpr std::uint64_t KnuthMask = (std::uint64_t(1) << 52) - 1;
+
+// One batch of the generator on the 52-bit integer numerators of the
+// values (they are multiples of 2^-52 below 1, so (x + y) mod 1 is an add
+// and a mask, four lanes at a time, with the same bits as the
+// floating-point form): the first 100 values of knuthRanfArray(buffer,
+// 1009) into out as doubles, and the state advanced past the 1009.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Eight-lane integer adds where the processor has them; the bits are the
+// same either way.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void knuthBatchNumerators(std::uint64_t* state, double* out) {
     using Lanes = std::uint64_t __attribute__((vector_size(32)));
-    constexpr double Scale = 4503599627370496.0; // 2^52
-    constexpr std::uint64_t Mask = (std::uint64_t(1) << 52) - 1;
     std::uint64_t a[KnuthBatch];
     for (int j = 0; j < KK; ++j) {
-        out[j] = knuthState[j];
-        a[j] = static_cast<std::uint64_t>(knuthState[j] * Scale);
+        a[j] = state[j];
+        out[j] = static_cast<double>(state[j]) / KnuthScale;
     }
     int j = KK;
     // a[j] needs a[j - 37] at the nearest, so four lanes never overlap.
@@ -219,19 +233,25 @@ void knuthDeliveredBatch(double* out) {
         Lanes x, y;
         std::memcpy(&x, a + j - KK, sizeof x);
         std::memcpy(&y, a + j - LL, sizeof y);
-        const Lanes r = (x + y) & Mask;
+        const Lanes r = (x + y) & KnuthMask;
         std::memcpy(a + j, &r, sizeof r);
     }
     for (; j < KnuthBatch; ++j)
-        a[j] = (a[j - KK] + a[j - LL]) & Mask;
-    std::uint64_t next[KK];
+        a[j] = (a[j - KK] + a[j - LL]) & KnuthMask;
     int i = 0;
     for (; i < LL; ++i, ++j)
-        next[i] = (a[j - KK] + a[j - LL]) & Mask;
+        state[i] = (a[j - KK] + a[j - LL]) & KnuthMask;
     for (; i < KK; ++i, ++j)
-        next[i] = (a[j - KK] + next[i - LL]) & Mask;
-    for (i = 0; i < KK; ++i)
-        knuthState[i] = static_cast<double>(next[i]) / Scale;
+        state[i] = (a[j - KK] + state[i - LL]) & KnuthMask;
+}
+
+void knuthDeliveredBatch(double* out) {
+    std::uint64_t state[KK];
+    for (int j = 0; j < KK; ++j)
+        state[j] = static_cast<std::uint64_t>(knuthState[j] * KnuthScale);
+    knuthBatchNumerators(state, out);
+    for (int j = 0; j < KK; ++j)
+        knuthState[j] = static_cast<double>(state[j]) / KnuthScale;
 }
 
 } // namespace
@@ -419,7 +439,7 @@ double drawStandardNormal() {
         q = 2.0 * uniformDraw() - 1.0;
         r = p * p + q * q;
     } while (r >= 1.0 || r == 0.0);
-    const double f = std::sqrt(-2.0 * std::log(r) / r);
+    const double f = polarScale(r);
     cachedNormal = q * f;
     return p * f;
 }
@@ -449,6 +469,209 @@ void polarCandidates(double* out, double* radius, std::size_t pairs, Draw draw) 
     }
 }
 
+
+// ---- Knuth's stream in parallel ----
+//
+// The generator is linear: x[n] = (x[n-100] + x[n-37]) mod 2^52 on the
+// numerators, so z^J mod (z^100 - z^63 - 1), with coefficients mod 2^52,
+// gives x[m + J] = sum c_i x[m + i] for every m. With it a batch's state is
+// found from the state J = 1009 d positions earlier without running the d
+// batches between, and long runs of the stream are made in segments on the
+// worker pool, each from its own jumped state: the same values, bit for bit,
+// that one batch after another gives.
+
+using KnuthPoly = std::vector<std::uint64_t>; // KK coefficients
+
+// The product of two remainders, reduced by z^100 = z^63 + 1.
+KnuthPoly knuthPolyProduct(const KnuthPoly& a, const KnuthPoly& b) {
+    std::uint64_t t[2 * KK - 1] = {};
+    for (int i = 0; i < KK; ++i) {
+        const std::uint64_t ai = a[std::size_t(i)];
+        if (ai == 0) continue;
+        for (int j = 0; j < KK; ++j)
+            t[i + j] += ai * b[std::size_t(j)];
+    }
+    // Products wrap mod 2^64, of which 2^52 is a divisor.
+    for (int d = 2 * KK - 2; d >= KK; --d) {
+        t[d - LL] += t[d];
+        t[d - KK] += t[d];
+    }
+    KnuthPoly r(KK);
+    for (int i = 0; i < KK; ++i)
+        r[std::size_t(i)] = t[i] & KnuthMask;
+    return r;
+}
+
+// z^exponent mod (z^100 - z^63 - 1).
+KnuthPoly knuthJumpPolynomial(std::uint64_t exponent) {
+    KnuthPoly r(KK, 0);
+    r[0] = 1;
+    int top = 63;
+    while (top >= 0 && ((exponent >> top) & 1) == 0)
+        --top;
+    for (int bit = top; bit >= 0; --bit) {
+        r = knuthPolyProduct(r, r);
+        if ((exponent >> bit) & 1) {
+            // Times z: the top coefficient wraps to z^63 and z^0.
+            const std::uint64_t wrap = r[KK - 1];
+            for (int i = KK - 1; i > 0; --i)
+                r[std::size_t(i)] = r[std::size_t(i - 1)];
+            r[0] = wrap;
+            r[std::size_t(KK - LL)] = (r[std::size_t(KK - LL)] + wrap) & KnuthMask;
+        }
+    }
+    return r;
+}
+
+// The polynomials of jumps by 0, step, 2 step, ... batches, count of them:
+// a run of the same length asks the same ones again, so the last set is
+// kept.
+const std::vector<KnuthPoly>& knuthJumps(std::size_t step, std::size_t count) {
+    static std::size_t keptStep = 0;
+    static std::vector<KnuthPoly> kept;
+    if (keptStep != step) {
+        kept.clear();
+        keptStep = step;
+    }
+    while (kept.size() < count)
+        kept.push_back(knuthJumpPolynomial(std::uint64_t(kept.size() * step) * KnuthBatch));
+    return kept;
+}
+
+// The state a jump by the polynomial c puts after `state` (numerators).
+void knuthJumpState(const std::uint64_t* state, const KnuthPoly& c, std::uint64_t* out) {
+    std::uint64_t x[2 * KK - 1];
+    std::memcpy(x, state, KK * sizeof *state);
+    for (int j = KK; j < 2 * KK - 1; ++j)
+        x[j] = (x[j - KK] + x[j - LL]) & KnuthMask;
+    for (int i = 0; i < KK; ++i) {
+        std::uint64_t sum = 0;
+        for (int j = 0; j < KK; ++j)
+            sum += c[std::size_t(j)] * x[i + j];
+        out[i] = sum & KnuthMask;
+    }
+}
+
+// `pairs` pairs of deviates from Knuth's stream, made on the worker pool,
+// with the generator left where the draws one by one would leave it. False
+// when the stream cannot be taken this way (not seeded yet); nothing is
+// then drawn. `radius` is scratch room for `pairs` values.
+bool knuthParallelNormals(double* out, double* radius, std::size_t pairs) {
+    if (!knuthSeeded || knuthRead < knuthBuffer || knuthRead > knuthBuffer + KnuthDelivered)
+        return false;
+    const std::size_t left = static_cast<std::size_t>(knuthBuffer + KnuthDelivered - knuthRead);
+    // About 4/pi attempts per pair, two values each, and a margin far
+    // beyond the spread of the count; a shortfall is drawn one by one.
+    const double wanted = 2.0 * 1.2732395447351628 * double(pairs) * 1.01 + 4096.0;
+    const std::size_t batches =
+        wanted > double(left) ? static_cast<std::size_t>((wanted - double(left)) / KnuthDelivered) + 1 : 1;
+    // Kept between runs: a fresh 5 MB each time would cost its page
+    // faults again (all draws run on the engine thread).
+    static std::vector<double> u;
+    u.resize(left + batches * KnuthDelivered);
+    std::copy(knuthRead, static_cast<const double*>(knuthBuffer + KnuthDelivered), u.begin());
+
+    std::uint64_t first[KK];
+    for (int j = 0; j < KK; ++j)
+        first[j] = static_cast<std::uint64_t>(knuthState[j] * KnuthScale);
+    // Segments of batches, each from its own jumped state; the state at
+    // every eighth batch is kept for the position the draws end at.
+    constexpr std::size_t Checkpoint = 8;
+    const std::size_t segmentBatches =
+        std::max<std::size_t>(Checkpoint, (batches / 64 + Checkpoint - 1) / Checkpoint * Checkpoint);
+    const std::size_t segments = (batches + segmentBatches - 1) / segmentBatches;
+    static std::vector<std::uint64_t> checkpoints;
+    checkpoints.resize(((batches + Checkpoint - 1) / Checkpoint + 1) * KK);
+    const std::vector<KnuthPoly>& jumps = knuthJumps(segmentBatches, segments);
+    platform::parallelFor(segments, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t g = begin; g < end; ++g) {
+            std::uint64_t state[KK];
+            knuthJumpState(first, jumps[g], state);
+            const std::size_t stop = std::min(batches, (g + 1) * segmentBatches);
+            for (std::size_t b = g * segmentBatches; b < stop; ++b) {
+                if (b % Checkpoint == 0)
+                    std::memcpy(checkpoints.data() + b / Checkpoint * KK, state, sizeof state);
+                knuthBatchNumerators(state, u.data() + left + b * KnuthDelivered);
+            }
+            if (stop == batches && batches % Checkpoint == 0)
+                std::memcpy(checkpoints.data() + batches / Checkpoint * KK, state, sizeof state);
+        }
+    });
+
+    // Accept or reject the attempts (two values each) in chunks: a count
+    // per chunk, their running sums, then the accepted ones written where
+    // the sums put them.
+    const std::size_t attempts = u.size() / 2;
+    constexpr std::size_t Chunk = 16384;
+    const std::size_t chunks = (attempts + Chunk - 1) / Chunk;
+    auto accepted = [](std::size_t a, double& p, double& q, double& r) {
+        p = 2.0 * u[2 * a] - 1.0;
+        q = 2.0 * u[2 * a + 1] - 1.0;
+        r = p * p + q * q;
+        return r < 1.0 && r != 0.0;
+    };
+    std::vector<std::size_t> counts(chunks + 1, 0);
+    platform::parallelFor(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            std::size_t n = 0;
+            double p, q, r;
+            for (std::size_t a = c * Chunk; a < std::min(attempts, (c + 1) * Chunk); ++a)
+                n += accepted(a, p, q, r) ? 1 : 0;
+            counts[c + 1] = n;
+        }
+    });
+    for (std::size_t c = 0; c < chunks; ++c)
+        counts[c + 1] += counts[c];
+    const std::size_t made = std::min(pairs, counts[chunks]);
+    std::size_t usedAttempts = attempts;
+    platform::parallelFor(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            std::size_t k = counts[c];
+            if (k >= made) continue;
+            double p, q, r;
+            for (std::size_t a = c * Chunk; a < std::min(attempts, (c + 1) * Chunk) && k < made;
+                 ++a) {
+                if (!accepted(a, p, q, r)) continue;
+                const double f = polarScale(r);
+                out[2 * k] = p * f;
+                out[2 * k + 1] = q * f;
+                if (++k == made && made == pairs) usedAttempts = a + 1;
+            }
+        }
+    });
+
+    // The generator where the draws one by one would stand: within the
+    // buffer left, or inside the batch that held the last value used.
+    const std::size_t used = 2 * usedAttempts;
+    if (used <= left) {
+        knuthRead += used;
+    } else {
+        const std::size_t batch = (used - left - 1) / KnuthDelivered;
+        const std::size_t next = used - left - batch * KnuthDelivered;
+        std::copy(u.begin() + std::ptrdiff_t(left + batch * KnuthDelivered),
+                  u.begin() + std::ptrdiff_t(left + (batch + 1) * KnuthDelivered), knuthBuffer);
+        knuthBuffer[KnuthDelivered] = -1.0;
+        knuthRead = knuthBuffer + next;
+        std::uint64_t state[KK];
+        const std::size_t from = (batch + 1) / Checkpoint * Checkpoint;
+        std::memcpy(state, checkpoints.data() + from / Checkpoint * KK, sizeof state);
+        double scratch[KK];
+        for (std::size_t b = from; b < batch + 1; ++b)
+            knuthBatchNumerators(state, scratch);
+        for (int j = 0; j < KK; ++j)
+            knuthState[j] = static_cast<double>(state[j]) / KnuthScale;
+    }
+    if (made < pairs) {
+        polarCandidates(out + 2 * made, radius + made, pairs - made, [] { return knuthRanfNext(); });
+        for (std::size_t k = made; k < pairs; ++k) {
+            const double f = polarScale(radius[k]);
+            out[2 * k] *= f;
+            out[2 * k + 1] *= f;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void drawStandardNormals(double* out, std::size_t count) {
@@ -462,6 +685,13 @@ void drawStandardNormals(double* out, std::size_t count) {
         static std::vector<double> radius;
         if (radius.size() < pairs) radius.resize(pairs);
         double* o = out + i;
+        if (currentDraw == knuthRanfNext && pairs >= KnuthParallelPairs &&
+            knuthParallelNormals(o, radius.data(), pairs)) {
+            // Made and scaled on the worker pool.
+            i += 2 * pairs;
+            if (i < count) out[i] = drawStandardNormal();
+            return;
+        }
         if (currentDraw == knuthRanfNext) {
             polarCandidates(o, radius.data(), pairs, [] {
                 const double u = *knuthRead;
@@ -479,8 +709,7 @@ void drawStandardNormals(double* out, std::size_t count) {
         const double* rad = radius.data();
         platform::parallelFor(pairs, 16384, [o, rad](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k) {
-                const double r = rad[k];
-                const double f = std::sqrt(-2.0 * std::log(r) / r);
+                const double f = polarScale(rad[k]);
                 o[2 * k] *= f;
                 o[2 * k + 1] *= f;
             }

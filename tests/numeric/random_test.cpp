@@ -441,4 +441,46 @@ TEST_F(RandomTest, BulkNormalsRepeatTheSingleDrawsBitForBit) {
     platform::setWorkerCount(0);
 }
 
+// Long runs of Knuth's stream are made in segments from jumped states on
+// the worker pool: the deviates, and the stream after them, are those of
+// one draw after another, whatever the position in the batch the run
+// starts at and however many threads make it (4,000,000 is the workfile's
+// limit of observations).
+TEST_F(RandomTest, LongKnuthRunsOnThePoolKeepTheStream) {
+    struct Case {
+        std::size_t count;
+        int usedBefore; // uniforms drawn before the run
+    };
+    const Case cases[] = {{65536, 0}, {65537, 1}, {200001, 37}, {131072, 99}, {70000, 100},
+                          {4000000, 5}};
+    for (std::size_t threads : {std::size_t(1), std::size_t(3), std::size_t(8)}) {
+        platform::setWorkerCount(threads);
+        for (const Case& c : cases) {
+            if (c.count > 1000000 && threads != 8) continue;
+            selectRandomGenerator(RandomGenerator::Knuth);
+            seedRandom(777);
+            for (int i = 0; i < c.usedBefore; ++i)
+                uniformDraw();
+            std::vector<double> single(c.count);
+            for (double& v : single)
+                v = drawStandardNormal();
+            std::vector<double> after(1500);
+            for (double& v : after)
+                v = uniformDraw();
+
+            seedRandom(777);
+            for (int i = 0; i < c.usedBefore; ++i)
+                uniformDraw();
+            std::vector<double> bulk(c.count);
+            drawStandardNormals(bulk.data(), c.count);
+            ASSERT_EQ(std::memcmp(single.data(), bulk.data(), c.count * sizeof(double)), 0)
+                << "count " << c.count << ", threads " << threads;
+            for (std::size_t i = 0; i < after.size(); ++i)
+                ASSERT_EQ(uniformDraw(), after[i])
+                    << "count " << c.count << ", threads " << threads << ", value " << i;
+        }
+    }
+    platform::setWorkerCount(0);
+}
+
 } // namespace
