@@ -500,6 +500,16 @@ void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vst
 // ---------------------------------------------------------------------------
 // The holding workfile
 
+namespace {
+// The holding workfile of the last fetch, emptied by its move and kept for
+// the next fetch over the same dates: a FETCH of many stored series then
+// builds the holding's sample and its C and RESID once, not per object.
+// Engine thread only; left to the process's end.
+HelperWF* spareHolding = nullptr;
+// The objects a new holding workfile lists (its C and RESID).
+int freshHoldingCount = -1;
+} // namespace
+
 HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/) : base_(base) {
     if (errorPending()) return;
     ActiveScope active(this);
@@ -508,6 +518,7 @@ HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/)
         clearError();
         raiseError(err::NotYetImplemented);
     }
+    if (!errorPending() && objects() != nullptr) freshHoldingCount = objects()->countObjects();
 }
 
 HelperWF::~HelperWF() = default;
@@ -787,6 +798,20 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
         if (one.isGroup) moveGroup(one, *target);
     // What an error left behind is destroyed.
     for (MovingObject& one : moving) destroyUnlisted(std::exchange(one.item, nullptr));
+    // A holding left as it was made (nothing stored into its own C or
+    // RESID, nothing else listed) serves the next fetch.
+    bool asMade = !errorPending() && holding->objects() != nullptr &&
+                  holding->objects()->countObjects() == freshHoldingCount &&
+                  (holding->formulas() == nullptr || holding->formulas()->countObjects() == 0) &&
+                  (holding->phantoms() == nullptr || holding->phantoms()->countObjects() == 0);
+    for (const MovingObject& one : moving)
+        if (isBuiltinName(one.name)) asMade = false;
+    if (asMade) {
+        holding->conversionMethod = 0;
+        holding->optionText = vstring();
+        delete spareHolding;
+        spareHolding = owned.release();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1038,7 +1063,12 @@ HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& na
     if (errorPending()) return nullptr;
     basedate base;
     if (!file.dateRange(base)) return nullptr;
-    auto holding = std::make_unique<HelperWF>(base, file.observationCount(), 1);
+    std::unique_ptr<HelperWF> holding;
+    if (spareHolding != nullptr && spareHolding->observationCount() == file.observationCount() &&
+        sameDateBase(spareHolding->holdingBase(), base))
+        holding.reset(std::exchange(spareHolding, nullptr));
+    else
+        holding = std::make_unique<HelperWF>(base, file.observationCount(), 1);
     if (errorPending()) return nullptr;
     {
         ActiveScope active(holding.get());

@@ -276,6 +276,35 @@ std::string listing(const std::string& path) {
     return all;
 }
 
+// The holding workfile of one fetch serves the next one over the same
+// dates; values never carry over, also around a series of another
+// frequency, whose holding has other dates.
+TEST_F(StoreFetch, FetchesInARowKeepTheirOwnValues) {
+    ASSERT_EQ(run("SERIES A = @TREND"), 0);
+    ASSERT_EQ(run("SERIES B = 100 - @TREND"), 0);
+    ASSERT_EQ(run("STORE A B"), 0);
+    ASSERT_EQ(run("WORKFILE M 1990:01 1994:12"), 0);
+    ASSERT_EQ(run("SERIES CM = 3 + @TREND"), 0);
+    ASSERT_EQ(run("STORE CM"), 0);
+    // A new quarterly workfile in place of the monthly one.
+    ASSERT_EQ(run("WORKFILE Q 1990:1 1994:4"), 0);
+    ASSERT_EQ(currentWorkfile()->observationCount(), 20);
+    ASSERT_EQ(run("FETCH A B"), 0);
+    ASSERT_EQ(run("FETCH CM A"), 0);
+    ASSERT_EQ(run("FETCH B"), 0);
+    for (const char* name : {"A", "B", "CM"})
+        ASSERT_NE(find(name), nullptr) << name;
+    auto value = [this](const char* name, int t) {
+        return static_cast<series*>(find(name))->values()[t];
+    };
+    for (int t : {0, 7, 19}) {
+        EXPECT_EQ(value("A", t), t) << t;
+        EXPECT_EQ(value("B", t), 100 - t) << t;
+        // Quarterly averages of the monthly 3 + trend: 3 + 3t + 1.
+        EXPECT_EQ(value("CM", t), 4 + 3 * t) << t;
+    }
+}
+
 } // namespace
 
 // What a group leaves in the database by each storage letter: one object
