@@ -13,9 +13,12 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -145,6 +148,75 @@ const char* shortestText(const char* format, double x) {
     return out;
 }
 
+// "%.{precision}g" of x straight into the scratch text: the characters the
+// general printf form gives (sign, "nan" and "inf" included), without the
+// parse of a format text. A value whose shortest round-trip digits number
+// no more than the precision rounds to exactly those digits (a double is
+// far closer to them than half a unit of the precision's last place), so
+// they are laid out in the general form's style; longer ones take the
+// rounding of the full conversion.
+const char* generalText(int precision, double x) {
+    char* out = scratchText();
+    const std::size_t room = static_cast<std::size_t>(scratchRoom());
+    // Subnormal values carry fewer digits than that, and take the full
+    // conversion.
+    if (std::isfinite(x) && std::fabs(x) >= std::numeric_limits<double>::min()) {
+        char shortest[40];
+        const std::to_chars_result s =
+            std::to_chars(shortest, shortest + sizeof shortest - 1, x, std::chars_format::scientific);
+        *s.ptr = '\0';
+        const char* p = shortest;
+        char digits[24];
+        int n = 0;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        for (; p < s.ptr && *p != 'e'; ++p)
+            if (*p != '.' && n < 24) digits[n++] = *p;
+        const int exponent = p < s.ptr ? std::atoi(p + 1) : 0;
+        if (s.ec == std::errc() && n >= 1 && n <= precision && n < 24) {
+            char* o = out;
+            if (negative) *o++ = '-';
+            if (exponent >= -4 && exponent < precision) {
+                if (exponent >= 0) {
+                    for (int i = 0; i <= exponent; ++i)
+                        *o++ = i < n ? digits[i] : '0';
+                    if (n > exponent + 1) {
+                        *o++ = '.';
+                        for (int i = exponent + 1; i < n; ++i)
+                            *o++ = digits[i];
+                    }
+                } else {
+                    *o++ = '0';
+                    *o++ = '.';
+                    for (int i = 0; i < -exponent - 1; ++i)
+                        *o++ = '0';
+                    for (int i = 0; i < n; ++i)
+                        *o++ = digits[i];
+                }
+            } else {
+                *o++ = digits[0];
+                if (n > 1) {
+                    *o++ = '.';
+                    for (int i = 1; i < n; ++i)
+                        *o++ = digits[i];
+                }
+                *o++ = 'e';
+                *o++ = exponent < 0 ? '-' : '+';
+                const int e = exponent < 0 ? -exponent : exponent;
+                if (e >= 100) *o++ = static_cast<char>('0' + e / 100);
+                *o++ = static_cast<char>('0' + e / 10 % 10);
+                *o++ = static_cast<char>('0' + e % 10);
+            }
+            *o = '\0';
+            return out;
+        }
+    }
+    const std::to_chars_result r = std::to_chars(out, out + room - 1, x, std::chars_format::general, precision);
+    if (r.ec != std::errc()) return shortestText(precision == 12 ? "%.12g" : "%.14g", x);
+    *r.ptr = '\0';
+    return out;
+}
+
 // True when format holds exactly one conversion of a double and nothing a
 // printf call could misread.
 bool isSingleDoubleFormat(const char* format) {
@@ -220,7 +292,7 @@ const char* formatNumber(double x, float digits) {
     double d = digits;
     const bool missing = isNA(x);
     if (d == 0) {
-        if (!missing) return shortestText("%.12g", x);
+        if (!missing) return generalText(12, x);
         d = 2;
     }
     PictureState s;

@@ -6,6 +6,7 @@
 #include "table/table.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,15 +18,20 @@ void Spool::writeText(const char* text) {
     if (text != nullptr) write(text, std::strlen(text));
 }
 
-RamSpool::RamSpool(long capacity) : buffer_(static_cast<std::size_t>(capacity > 0 ? capacity : 100), '\0') {}
+RamSpool::RamSpool(long capacity)
+    : buffer_(new char[static_cast<std::size_t>(capacity > 0 ? capacity : 100)]),
+      capacity_(static_cast<std::size_t>(capacity > 0 ? capacity : 100)) {}
 
 void RamSpool::reserveFor(std::size_t extra) {
-    std::size_t capacity = buffer_.size();
+    std::size_t capacity = capacity_;
     if (length_ + extra <= capacity) return;
     // Doubling keeps the total copying linear in the bytes written.
     while (length_ + extra > capacity)
         capacity = capacity > 0 ? capacity * 2 : 100;
-    buffer_.resize(capacity);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (length_ > 0) std::memcpy(grown.get(), buffer_.get(), length_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void RamSpool::putByte(unsigned char byte) {
@@ -36,7 +42,7 @@ void RamSpool::putByte(unsigned char byte) {
 void RamSpool::write(const char* bytes, std::size_t count) {
     if (count == 0) return;
     reserveFor(count);
-    std::memcpy(buffer_.data() + length_, bytes, count);
+    std::memcpy(buffer_.get() + length_, bytes, count);
     length_ += count;
 }
 
@@ -97,16 +103,16 @@ bool TextFilter::cellText(Table& table, int column, int row, bool raw, std::stri
     out.clear();
     cell* c = table.cellAt(column, row);
     if (c == nullptr) return false;
-    // One buffer for every cell of a document.
-    static thread_local vstring text;
     if (c->isEmpty()) {
         // Graph cells give their text bars; other empty cells nothing.
         if (c->skipWhenEmpty()) return false;
+        // One buffer for every cell of a document.
+        static thread_local vstring text;
         c->textForWidth(text, table.columnWidth(column) / 10);
-    } else {
-        c->text(text, raw ? 1 : 0);
+        out.assign(text.text(), static_cast<std::size_t>(text.length()));
+        return true;
     }
-    out.assign(text.text(), static_cast<std::size_t>(text.length()));
+    c->textInto(out, raw ? 1 : 0);
     return true;
 }
 
@@ -381,7 +387,10 @@ void renderTableSelection(Table& table, int kind, int first, int rows, int first
     out.clear();
     std::unique_ptr<TextFilter> filter = makeOutputFilter(kind);
     if (filter == nullptr) return;
-    RamSpool spool(2000);
+    // Room for the usual cell up front, so that a large selection grows
+    // its spool a few times at most.
+    const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
+    RamSpool spool(std::min(2000L + cells * 16L, 1L << 26));
     filter->beginDocument(spool, table.tableFont());
     filter->writeTable(spool, table, first, rows, firstColumn, columns, raw);
     filter->endDocument(spool);

@@ -44,12 +44,14 @@ class RamSpool : public Spool {
     void write(const char* bytes, std::size_t count) override;
     bool writeFileAsHex(const std::string& path) override;
     std::size_t length() const { return length_; }
-    std::size_t capacity() const { return buffer_.size(); }
-    std::string_view bytes() const { return std::string_view(buffer_.data(), length_); }
+    std::size_t capacity() const { return capacity_; }
+    std::string_view bytes() const { return std::string_view(buffer_.get(), length_); }
 
   private:
     void reserveFor(std::size_t extra);
-    std::string buffer_;
+    // Not cleared when made: only the bytes written are ever read.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t length_ = 0;
 };
 

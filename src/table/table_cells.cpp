@@ -80,6 +80,13 @@ bool cell::text(vstring&, int) const {
     return false;
 }
 
+bool cell::textInto(std::string& out, int raw) const {
+    vstring text;
+    const bool has = this->text(text, raw);
+    out.assign(text.text(), static_cast<std::size_t>(text.length()));
+    return has;
+}
+
 void cell::textForWidth(vstring& out, int) const {
     if (!text(out, 0)) out.clear();
 }
@@ -181,6 +188,33 @@ vstring numberCellText(double value, std::int8_t width, std::uint8_t decimals, s
     }
     if ((flags & cellflag::cellRight) != 0 && t[0] == ' ') return vstring(t + 1);
     return formatted;
+}
+
+bool numCell::textInto(std::string& out, int raw) const {
+    if (isEmpty()) {
+        out.clear();
+        return true;
+    }
+    const double x = value();
+    if (raw != 0) {
+        if (isNA(x))
+            out.clear();
+        else
+            out.assign(formatNumber(x, 0.0f));
+        return true;
+    }
+    const char* t = formatFixedWidth(x, width, static_cast<std::int8_t>(decimals));
+    if ((flags & cellflag::cellParens) != 0) {
+        // A leading blank stays in front of the opening parenthesis.
+        out.assign(t[0] == ' ' ? " (" : "(");
+        out.append(t[0] == ' ' ? t + 1 : t);
+        out.push_back(')');
+    } else if ((flags & cellflag::cellRight) != 0 && t[0] == ' ') {
+        out.assign(t + 1);
+    } else {
+        out.assign(t);
+    }
+    return true;
 }
 
 bool numCell::text(vstring& out, int raw) const {

@@ -93,6 +93,9 @@ class cell {
     // The cell's text; false when it has none. raw asks numbers for full
     // precision instead of their display format.
     virtual bool text(vstring& out, int raw) const;
+    // The same text into a standard string (numbers write it there
+    // directly, which copies of many cells use).
+    virtual bool textInto(std::string& out, int raw) const;
     // The text to show in a column of the given width in characters.
     virtual void textForWidth(vstring& out, int width) const;
     virtual void setText(const vstring& text);
@@ -136,6 +139,7 @@ class numCell : public cell {
   public:
     explicit numCell(std::uint8_t kindCode) : cell(kindCode) {}
     bool text(vstring& out, int raw) const override;
+    bool textInto(std::string& out, int raw) const override;
     void setNumberFormat(int code) override;
     virtual double value() const;
     // A digits setting written as a float: the whole part is the width and,

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -170,6 +173,30 @@ TEST(NumberTexts, NumberToStringAndCallerFormats) {
     for (const char* bad : {"%s", "%d", "%n", "%f %f", "no conversion", "%*f", "%Lf", "%"}) {
         SCOPED_TRACE(bad);
         EXPECT_STREQ(formatValue(2.5, bad).text(), "2.5");
+    }
+}
+
+// The shortest form (digits 0) is the C library's "%.12g": checked against
+// snprintf over values at the edges of the fixed and exponent styles, of
+// twelve and thirteen significant digits, and a spread of magnitudes.
+TEST(FormatNumber, ShortestFormIsTheGeneralFormOfTwelveDigits) {
+    std::vector<double> values = {1e10,         1e11,          1e12,         123456789012.0,
+                                  1234567890123.0, 0.0001,     0.00001,      0.000123456789012,
+                                  -2.5,         1e-300,        4.9e-324,     1.7976931348623157e308,
+                                  0.1 + 0.2,    100.0,         -0.0,         99999999999.95,
+                                  999999999999.5, 0.30000000000000004, 5e-5, 123.456};
+    std::uint64_t seed = 11;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = double(seed >> 11) / double(1ull << 53);
+        const int exponent = int((seed >> 3) % 60) - 30;
+        const double x = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+        values.push_back(i % 3 == 0 ? std::round(x * 1e4) / 1e4 : x);
+    }
+    for (double x : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.12g", x);
+        EXPECT_STREQ(formatNumber(x, 0.0f), expected) << x;
     }
 }
 
