@@ -83,9 +83,8 @@ std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
         }
         ObjectMenuItem item;
         item.caption = line.caption;
-        // Views, and the procedures of the Procs popup that are views of
-        // the object (1006 to 1009), go by number; Estimate by its command.
-        item.code = views || line.id >= 1000 ? line.id - 1000 : line.id;
+        // Views go by number; a procedure item sends its menu command.
+        item.code = views ? line.id - 1000 : line.id;
         item.submenu = submenu;
         item.separatorBefore = separator;
         separator = false;

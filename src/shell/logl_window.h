@@ -33,7 +33,8 @@ class TMLEWindow : public TNOBWindow {
 };
 
 // The leaves of a likelihood popup by its menu index (78 to 81), in order:
-// a view item's code is its view number, a procedure item's its menu command.
+// a view item's code is its view number, a procedure item's the menu
+// command it sends (1000 + n shows view n).
 std::vector<ObjectMenuItem> loglMenuItems(int menuIndex);
 
 // Installs the window (windowServices().makeLoglWindow).

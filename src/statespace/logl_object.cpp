@@ -199,6 +199,7 @@ nobject* MLEobject::copy(const vstring& newName) {
     made->coefficientCount = coefficientCount;
     made->useBHHH = useBHHH;
     made->showOptions = showOptions;
+    made->fastDerivs = fastDerivs;
     made->coefs = copyOf(coefs);
     made->coefCov = copyOf(coefCov);
     if (errorPending()) {

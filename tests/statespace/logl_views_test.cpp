@@ -17,6 +17,7 @@
 #include "table/dense_table.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 
 #include <cmath>
 #include <cstring>
@@ -123,17 +124,17 @@ TEST_F(LoglViewsTest, OutputTableReservesRowsForWrappedMessagesAndShowsTheStatis
     EXPECT_EQ(cellText(*table, 4, first + 1), "0.0455");
     // A zero standard error: the statistic and p-value are not available.
     EXPECT_EQ(cellText(*table, 2, first + 2), "0.000000");
-    EXPECT_EQ(cellText(*table, 3, first + 2), "NA");
+    EXPECT_EQ(cellText(*table, 3, first + 2), "   NA   ");
     // L = -30, n = 20, k = 3: -1.5; (60 + 6) / 20 = 3.3; (3 ln 20 + 60) / 20
-    // = 3.449359; (6 ln ln 20 + 60) / 20 = 3.329763.
+    // = 3.449360; (6 ln ln 20 + 60) / 20 = 3.329157.
     const int logl = rowOf(*table, "Log likelihood");
     ASSERT_GT(logl, first);
     EXPECT_EQ(cellText(*table, 1, logl + 1), "-1.500000");
     EXPECT_EQ(cellText(*table, 1, logl + 2), "3");
     EXPECT_EQ(cellText(*table, 2, logl), "    Akaike info criterion");
     EXPECT_EQ(cellText(*table, 4, logl), "3.300000");
-    EXPECT_EQ(cellText(*table, 4, logl + 1), "3.449359");
-    EXPECT_EQ(cellText(*table, 4, logl + 2), "3.329763");
+    EXPECT_EQ(cellText(*table, 4, logl + 1), "3.449360");
+    EXPECT_EQ(cellText(*table, 4, logl + 2), "3.329157");
     delete ll;
 }
 
@@ -153,11 +154,11 @@ TEST_F(LoglViewsTest, ViewsThatNeedEstimatesRaiseNotValidWithoutThem) {
     MLEobject* ll = named("LL1");
     using Build = std::function<nobject*()>;
     const std::vector<std::pair<const char*, Build>> views = {
-        {"output", [&] { return static_cast<nobject*>(ll->makeOutputTable()); }},
-        {"covariance", [&] { return ll->covarianceView(); }},
-        {"wald", [&] { return ll->waldTest(vstring("c(1)=0")); }},
-        {"gradient group", [&] { return ll->makeGradientGroup(vstring("g1"), false, true); }},
-        {"representation", [&] { return static_cast<nobject*>(ll->representationText(0)); }},
+        {"output", [&]() -> nobject* { return ll->makeOutputTable(); }},
+        {"covariance", [&]() -> nobject* { return ll->covarianceView(); }},
+        {"wald", [&]() -> nobject* { return ll->waldTest(vstring("c(1)=0")); }},
+        {"gradient group", [&]() -> nobject* { return ll->makeGradientGroup(vstring("g1"), false, true); }},
+        {"representation", [&]() -> nobject* { return ll->representationText(0); }},
     };
     for (const auto& [what, build] : views) {
         nobject* made = build();
@@ -284,8 +285,9 @@ TEST_F(LoglDialogTest, ValidationResetsEachFailedFieldWithItsMessage) {
             continue;
         }
         EXPECT_FALSE(r.sample.empty());
-        if (std::string(c.message).find("iterations") != std::string::npos)
+        if (std::string(c.message).find("iterations") != std::string::npos) {
             EXPECT_STREQ(r.iterations.text(), intToString(defaultIterationLimit()).text());
+        }
     }
 }
 
@@ -335,7 +337,7 @@ TEST(LoglWindowMenus, PopupsByEstimationState) {
     };
     const Case cases[] = {
         {78, {0, 1, 4, 11, 5, 10, 2, 3, 80}},
-        {79, {LoglEstimateCommand, 8, 6, 9}},
+        {79, {LoglEstimateCommand, 1008, 1006, 1009}},
         {80, {0, 4, 11, 5, 10, 80}},
         {81, {LoglEstimateCommand}},
         {6, {}},
