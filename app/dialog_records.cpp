@@ -31,6 +31,7 @@
 #include "estimation/make_resid_dialog.h"
 #include "estimation/recursive_ls.h"
 #include "stats/hp_filter.h"
+#include "statespace/logl_dialog.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/unitroot.h"
@@ -633,6 +634,23 @@ void makeResidFields(Exchange& x) {
     x.disable(1332, (r.mask & ResidMaskGeneralized) != 0);
 }
 
+// The estimation options of the likelihood and state space objects edit
+// the shared record (statespace/logl_dialog.h).
+void mleEstFields(Exchange& x) {
+    auto* dialog = dynamic_cast<MLE_estDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    MLEEstRecord& r = dialog->record();
+    x.text(1715, r.sample);
+    x.text(1713, r.iterations);
+    x.text(1712, r.convergence);
+    x.state(1711, r.marquardt);
+    x.state(1710, r.bhhh);
+    x.state(619, r.numericOnly);
+    x.state(618, r.accuracy);
+    x.state(617, r.speed);
+    x.state(1714, r.displaySettings);
+}
+
 // RLS edits the caller's record (estimation/recursive_ls.h): the six graph
 // switches, the save switch and the coefficient display list.
 void rlsFields(Exchange& x) {
@@ -915,6 +933,7 @@ const Binding Bindings[] = {
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
+    {"MLAdvEst", mleEstFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},

@@ -34,6 +34,7 @@
 #include "shell/base_window.h"
 #include "shell/matrix_window.h"
 #include "shell/var_window.h"
+#include "shell/logl_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
@@ -77,6 +78,7 @@ void installEngineServices() {
     installSeriesAndGroupWindows();
     installMatrixWindow();
     installVARWindow();
+    installLoglWindow();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();

@@ -163,7 +163,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 20 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 21 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -184,7 +184,8 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(makeSeriesWindow),
             MEMBER(makeGroupWindow),
             MEMBER(makeMatrixWindow),
-            MEMBER(makeVARWindow)};
+            MEMBER(makeVARWindow),
+            MEMBER(makeLoglWindow)};
 }
 
 CommandServices& commandServices() {

@@ -286,6 +286,7 @@ struct WindowServices {
     TBaseWindow* (*makeMatrixWindow)(nobject& shown) = nullptr;
     // The window of a vector autoregression (not yet created).
     TBaseWindow* (*makeVARWindow)(nobject& shown) = nullptr;
+    TBaseWindow* (*makeLoglWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 

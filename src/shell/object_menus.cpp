@@ -5,6 +5,7 @@
 #include "core/nobject.h"
 #include "core/object.h"
 #include "core/vstring.h"
+#include "shell/logl_window.h"
 #include "shell/var_window.h"
 
 #include <algorithm>
@@ -41,6 +42,8 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
             items.push_back({item.caption, std::string(), item.id, std::string(), false});
         return items;
     }
+    if (object.typeCode() == TypeLogl)
+        return loglMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     if (object.typeCode() == TypeVar)
         return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;

@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+class DenseTable;
 class MLEobject;
 class sample;
 class series;
+class series_list;
 
 // The value of a likelihood that cannot be evaluated: minus the largest double.
 inline constexpr double LoglFailedValue = -1.7976931348623157e308;
@@ -58,6 +60,15 @@ class MLEobjHandler : public BaseHandler {
     void reportSettings();
     void storeResults();
 
+    // The diagnostics of the derivatives (logl_views.cpp), at the current
+    // coefficient values.
+    DenseTable* checkDerivatives();
+    DenseTable* gradientSummary();
+    series_list* makeGradientGroup(const vstring& names, bool temporary);
+    // The analytic derivative of coefficient i into the series over the sample.
+    void copyAnalyticDerivative(int i, series& target) const;
+    bool hasAnalytic(int i) const { return derivIndex[std::size_t(i)] >= 0; }
+
     // The parameter table the Maximizer moves: the coefficient cells.
     class CoefCells : public vmatrix {
       public:
@@ -85,7 +96,6 @@ class MLEobjHandler : public BaseHandler {
     std::vector<std::string> coefNames;
     Matrix coefCovWork;
 
-  private:
     // The values of the @LOGL series over the sample.
     void loglValues(std::vector<double>& out) const;
 };

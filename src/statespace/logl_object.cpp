@@ -4,7 +4,9 @@
 
 #include "statespace/logl_handler.h"
 
+#include "core/button_bar.h"
 #include "core/disk_buffer.h"
+#include "core/engine_services.h"
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
@@ -22,8 +24,10 @@
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
 #include "numeric/scalar.h"
+#include "table/dense_table.h"
 #include "ui/ui.h"
 #include "workfile/member_list.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -195,6 +199,7 @@ nobject* MLEobject::copy(const vstring& newName) {
     made->coefficientCount = coefficientCount;
     made->useBHHH = useBHHH;
     made->showOptions = showOptions;
+    made->fastDerivs = fastDerivs;
     made->coefs = copyOf(coefs);
     made->coefCov = copyOf(coefCov);
     if (errorPending()) {
@@ -253,8 +258,18 @@ void MLEobject::estimate(const vstring* options) {
 // Views and procedures
 
 const NobAttr& MLEobject::viewProcTable() const {
-    static const NobAttr attributes(LoglKeywords, nullptr, 810, nullptr, nullptr, nullptr);
+    // The window's strip: View, Procs, Objects, Print, Name, Freeze,
+    // MergeText, Estimate, Stats (view 1) and Spec (view 0).
+    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                           ButtonSeparatorId, 225, 204, 1001, 1000, 0};
+    static const NobAttr attributes(LoglKeywords, new ButtonBar(buttons, 874), 810, nullptr,
+                                    nullptr, nullptr);
     return attributes;
+}
+
+TBaseWindow* MLEobject::makeWindow(TBaseWindow*) {
+    auto* make = windowServices().makeLoglWindow;
+    return make != nullptr ? make(*this) : nullptr;
 }
 
 const KeywordEntry* MLEobject::memberTable() const {
@@ -262,41 +277,103 @@ const KeywordEntry* MLEobject::memberTable() const {
 }
 
 nobject* MLEobject::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = 0;
-    if (n == 0 || n == LabelViewCode) {
-        nobject* shown = nullptr;
-        if (n == 0) {
-            commitEdits();
-            auto* spec = new TextObject;
-            spec->setText(text(), textLength());
-            shown = spec;
-        }
-        return finishView(*this, n, shown, nullptr, report);
+    if (n < 0) n = currentViewNumber();
+    const bool free = n == 0 || n == 4 || n == 5 || n == 10 || n == 11 || n == LabelViewCode;
+    if (!errorPending() && estimated != 1 && !free) notValid();
+    if (errorPending()) {
+        // Reported at once; the specification is shown instead.
+        reportError();
+        n = 0;
     }
-    // The estimation output, the covariance, the derivative check and the
-    // gradient views are not built yet.
-    if (estimated != 1)
-        notValid();
-    else
+    const int recorded = estimated == 1 ? 1 : 0;
+    switch (n) {
+    case 0: {
+        commitEdits();
+        auto* spec = new TextObject;
+        spec->setText(text(), textLength());
+        return finishView(*this, 0, spec, nullptr, report);
+    }
+    case 1:
+        return finishView(*this, 1, makeOutputTable(), nullptr, report);
+    case 2:
+        return finishView(*this, 2, covarianceView(), nullptr, report);
+    case 3:
+        return finishView(*this, 1, waldTest(vstring()), nullptr, report);
+    case 4:
+        return finishView(*this, recorded, checkDerivatives(), nullptr, report);
+    case 5:
+        return finishView(*this, recorded, gradientView(true), nullptr, report);
+    case 10:
+        return finishView(*this, recorded, gradientView(false), nullptr, report);
+    case 11:
+        return finishView(*this, recorded, gradientSummary(), nullptr, report);
+    case 6:
+        // Models are not built yet.
         raiseError(err::NotYetImplemented);
-    return finishView(*this, n, nullptr, nullptr, report);
+        return finishView(*this, n, nullptr, nullptr, report);
+    case 8: {
+        series_list* group = makeGradientGroup(vstring(), false, true);
+        if (group != nullptr && !errorPending())
+            group->show(0, 1);
+        else
+            delete group;
+        return finishView(*this, n, nullptr, nullptr, report);
+    }
+    case 9:
+        useEstimates(false);
+        if (!errorPending()) setStatusLineText("Coefficient vector has been updated from LogL.");
+        return finishView(*this, n, nullptr, nullptr, report);
+    default:
+        return finishView(*this, n, nullptr, nullptr, report);
+    }
 }
 
 int MLEobject::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code < 0) code = currentViewNumber();
     switch (code) {
+    case 3: {
+        nobject* view = waldTest(arguments);
+        if (errorPending()) return 0;
+        code = 1;
+        if (view != nullptr) setProcedureView(view);
+        return 1;
+    }
+    case 5: {
+        code = estimated == 1 ? 1 : 0;
+        nobject* view = nullptr;
+        if (hasOptionWord("G", options))
+            view = gradientView(false);
+        else if (hasOptionWord("T", options))
+            view = gradientView(true);
+        else
+            view = gradientSummary();
+        if (errorPending()) {
+            delete view;
+            return 0;
+        }
+        if (view != nullptr) setProcedureView(finishView(*this, code, view, nullptr, 0));
+        return 1;
+    }
     case 101:
         estimate(options);
-        return errorPending() ? 0 : 1;
+        if (errorPending()) return 0;
+        if (estimated == 1) code = 1;
+        return 1;
     case 102:
         appendSpecLine(arguments);
         if (errorPending()) return 0;
         code = 0;
         return 1;
     case 103:
+        makeGradientsProc(arguments, options);
+        return errorPending() ? 0 : 1;
     case 104:
+        if (estimated != 1) {
+            notValid();
+            return 0;
+        }
+        // Models are not built yet.
         raiseError(err::NotYetImplemented);
         return 0;
     default:

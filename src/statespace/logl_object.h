@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <memory>
 
+class DenseTable;
 class TriangularMatrix;
 class Vector;
+class series_list;
 class diskBuffer;
 class workIOFile;
 class MLEobjHandler;
@@ -53,6 +55,8 @@ class MLEobject : public RPNModel {
     nobject* copy(const vstring& newName) override;
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
+    // The likelihood window (windowServices().makeLoglWindow); null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
     int queryClose() override { return commitSpecEdits(); }
     void applyText() override {}
 
@@ -71,6 +75,31 @@ class MLEobject : public RPNModel {
     // useBHHH, showOptions, fastDerivs and the shared iteration settings
     // from `estOptions` and the settings' defaults.
     void applyEstimationOptions();
+    // The Estimate command of the window: "MLAdvEst" with the current
+    // options, then the estimation with the options it gives; 0 for Cancel
+    // or a failed estimation (its error pending).
+    int estimateFromDialog();
+
+    // Views and procedures (logl_views.cpp).
+    // The estimates into the coefficient vectors; temporary keeps the
+    // values they held for `restoreCoefficients`. Nothing when the object
+    // is not estimated.
+    void useEstimates(bool temporary);
+    void restoreCoefficients();
+    DenseTable* makeOutputTable();
+    nobject* covarianceView();
+    nobject* waldTest(const vstring& restrictions);
+    nobject* checkDerivatives();
+    nobject* gradientSummary();
+    // The gradient sheet (table true) or graphs.
+    nobject* gradientView(bool table);
+    // One series per coefficient: unnamed members labelled by the names
+    // (temporary), or named by them and then GRAD followed by a number.
+    series_list* makeGradientGroup(const vstring& names, bool temporary, bool needsEstimates);
+    void makeGradientsProc(const vstring& names, const vstring* options);
+    TextObject* representationText(int mode) override;
+    // The output-case name, or "Untitled".
+    vstring titleName() const;
 
     vstring sampleText;
     std::array<vstring, LoglOptionCount> estOptions;
@@ -91,6 +120,8 @@ class MLEobject : public RPNModel {
 
     // Whether the last save saturated a count.
     bool lastSaveSaturated = false;
+    // The coefficient values a temporary use of the estimates replaced.
+    std::unique_ptr<Vector> savedCoefs;
 
   private:
     void readRecord(diskBuffer& record, workIOFile& file);

@@ -1,0 +1,148 @@
+// logl_window.cpp - the likelihood object's window and its popups.
+#include "shell/logl_window.h"
+
+#include "core/engine_services.h"
+#include "core/file_dialog.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "statespace/logl_object.h"
+#include "workfile/workfile_list.h"
+
+#include <string>
+
+namespace {
+
+constexpr int OutputView = 1;
+constexpr int SpecificationView = 0;
+
+// One line of a popup: a leaf (a command id), a separator (id 0) or a
+// submenu caption (id -1) whose leaves follow up to the end marker (id -2).
+struct MenuLine {
+    const char* caption;
+    int id;
+};
+constexpr MenuLine Separator{nullptr, 0};
+constexpr MenuLine EndSubmenu{nullptr, -2};
+
+std::vector<MenuLine> menuLines(int menuIndex) {
+    const std::vector<MenuLine> derivatives = {{"Check &Derivatives", 1004}, {"&Gradients", -1},
+                                               {"&Summary", 1011},           {"&Table", 1005},
+                                               {"&Graph", 1010},             EndSubmenu};
+    std::vector<MenuLine> lines;
+    switch (menuIndex) {
+    case 78:
+        lines = {{"&Likelihood Specification", 1000}, {"&Estimation Output", 1001}};
+        lines.insert(lines.end(), derivatives.begin(), derivatives.end());
+        lines.insert(lines.end(), {{"Co&variance Matrix", 1002},
+                                   Separator,
+                                   {"&Wald Coefficient Tests...", 1003},
+                                   Separator,
+                                   {"&Label", 1080}});
+        return lines;
+    case 79:
+        return {{"&Estimate...", LoglEstimateCommand},
+                {"Make &Gradient Group", 1008},
+                {"Make &Model", 1006},
+                {"&Update Coefs from LogL", 1009}};
+    case 80:
+        lines = {{"&Likelihood Specification", 1000}};
+        lines.insert(lines.end(), derivatives.begin(), derivatives.end());
+        lines.insert(lines.end(), {Separator, {"&Label", 1080}});
+        return lines;
+    case 81:
+        return {{"&Estimate...", LoglEstimateCommand}};
+    default:
+        return {};
+    }
+}
+
+TBaseWindow* makeLoglWindowService(nobject& shown) {
+    auto* logl = dynamic_cast<MLEobject*>(&shown);
+    return logl != nullptr ? new TMLEWindow(logl, currentWorkfile()) : nullptr;
+}
+
+} // namespace
+
+std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
+    std::vector<ObjectMenuItem> items;
+    const bool views = menuIndex == 78 || menuIndex == 80;
+    std::string submenu;
+    bool separator = false;
+    for (const MenuLine& line : menuLines(menuIndex)) {
+        if (line.id == -1) {
+            submenu = line.caption;
+            continue;
+        }
+        if (line.id == -2) {
+            submenu.clear();
+            continue;
+        }
+        if (line.id == 0) {
+            separator = true;
+            continue;
+        }
+        ObjectMenuItem item;
+        item.caption = line.caption;
+        // Views go by number; a procedure item sends its menu command.
+        item.code = views ? line.id - 1000 : line.id;
+        item.submenu = submenu;
+        item.separatorBefore = separator;
+        separator = false;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TNOBWindow(shown, wf, LoglWindowWidth) {}
+
+TMLEWindow::~TMLEWindow() = default;
+
+bool TMLEWindow::handleCommand(int id) {
+    switch (id) {
+    case LoglEstimateCommand:
+        estimate();
+        return true;
+    case LoglMergeTextCommand:
+        insertTextFile();
+        return true;
+    default:
+        return TNOBWindow::handleCommand(id);
+    }
+}
+
+void TMLEWindow::estimate() {
+    auto* logl = dynamic_cast<MLEobject*>(object_);
+    if (logl == nullptr || errorPending()) return;
+    logl->estimateFromDialog();
+    reportError();
+    showView(logl->estimated == 1 ? OutputView : SpecificationView, false);
+    TBaseWindow::refreshViews(this);
+}
+
+void TMLEWindow::insertTextFile() {
+    auto* logl = dynamic_cast<MLEobject*>(object_);
+    if (logl == nullptr || errorPending()) return;
+    const vstring chosen = showFileDialogText(809, true, nullptr, false);
+    if (!chosen.empty()) {
+        vstring path(chosen);
+        path.unquote();
+        TextObject temporary;
+        if (temporary.loadFile(path) != 0) {
+            logl->appendText(&temporary);
+            if (logl->commitSpecEdits() == 1) {
+                logl->clearResults();
+                logl->changed = 1;
+                logl->markModified();
+                showView(SpecificationView, false);
+            } else {
+                raiseError(err::SilentStop);
+            }
+        }
+    }
+    TBaseWindow::refreshViews(this);
+    reportError();
+}
+
+void installLoglWindow() {
+    windowServices().makeLoglWindow = makeLoglWindowService;
+}
