@@ -62,7 +62,7 @@ constexpr double Pending = 1e300;
 inline double finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
                      double* terms, RecursionResult& r) {
     if (t < in.expectedFrom) {
-        if (in.inMean != 0) {
+        if (in.inMean != 0 && t >= in.inMeanFrom) {
             const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
             in.e[t] += in.lambda * (in.inMeanValues[t] - s);
         }
@@ -465,9 +465,12 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
                 e[t] = isNA(y) || isNA(fitted) ? NA : y - fitted;
             }
         } else {
+            // With an in-mean term its regressor (member 1, coefficient 0)
+            // is left out here: the pass below adds lambda times the term's
+            // value at the variance it computes for each observation.
             for (int t = l + 1; t <= lastActual; ++t) {
                 double v = variables[0].at(t);
-                for (int j = 0; j < structuralCoefCount; ++j) {
+                for (int j = archInMean != 0 ? 1 : 0; j < structuralCoefCount; ++j) {
                     const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
                     v -= *coefficients[static_cast<std::size_t>(j)].cell() *
                          (x.constant ? 1.0 : x.at(t));
@@ -511,6 +514,16 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
     in.backcastValue = backcastValue;
     in.expectedFrom = s - f;
     in.forecasting = true;
+    std::vector<double> noInMean;
+    if (archInMean != 0 && isListSpec && arma == nullptr && lastActual > l) {
+        // The residuals after the estimation sample up to the start take the
+        // in-mean term of their own variance: e(t) - lambda s(t).
+        noInMean.assign(static_cast<std::size_t>(n), 0.0);
+        in.inMean = archInMean;
+        in.lambda = *coefficients[0].cell();
+        in.inMeanValues = noInMean.data();
+        in.inMeanFrom = l + 1 - f;
+    }
     varianceFirst = f;
     varianceSeries.assign(static_cast<std::size_t>(n), NA);
     squaredResiduals.assign(static_cast<std::size_t>(n), NA);
@@ -548,9 +561,11 @@ void ForecastHandler::forecastVariance() {
         work.prepareEstimation();
         if (errorPending()) return;
         if (work.archInMean != 0 && work.estimationSample != nullptr &&
-            forecastSample->first > work.estimationSample->last + 1) {
-            // The residuals between the estimation sample and the start
-            // would need the in-mean term's own recursion: not built.
+            forecastSample->first > work.estimationSample->last + 1 &&
+            (work.arma != nullptr || !work.isListSpec)) {
+            // The residuals of ARMA terms between the estimation sample and
+            // the start would need the in-mean term inside their filter:
+            // not built.
             raiseError(err::NotYetImplemented);
             return;
         }

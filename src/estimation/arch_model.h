@@ -96,6 +96,9 @@ struct RecursionInput {
     int inMean = 0;
     double lambda = 0.0;
     const double* inMeanValues = nullptr;
+    // The in-mean correction applies from this observation on (a forecast
+    // pass corrects only the residuals after the estimation sample).
+    int inMeanFrom = 0;
     // False: only the variances and squared residuals are wanted (the log
     // likelihood is left 0); the problem and overflow flags still come back.
     bool termsWanted = true;
