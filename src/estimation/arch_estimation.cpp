@@ -290,6 +290,11 @@ void EqHandler::parseVarianceSpec() {
     varianceTerms =
         buildVarianceTerms(archModel, archOrder, garchOrder, text, permanentRegressorCount);
     backcast = hasOptionWord("Z") ? 0 : 1;
+    // The in-mean regressor is a member of the variable list.
+    if (archInMean != 0 && isExpression) {
+        raiseError(err::ArchInMeanNeedsList);
+        return;
+    }
     // Views of estimated equations evaluate with the estimation's value.
     if (equation->hasEstimates && equation->estimates != nullptr)
         backcastValue = equation->statistic(Stat::ArchBackcast, false);
@@ -1170,11 +1175,6 @@ void EqHandler::estimateARCH() {
     }
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
-    if (!isListSpec && archInMean != 0) {
-        // An in-mean term beside an explicit mean equation is not built.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     coefficientCells.cells.clear();
     for (const EqCoefficient& c : coefficients) {
         double* cell = c.cell();

@@ -132,6 +132,6 @@ show actualok
 show laterl
 show meanl
 
-' Not built: an in-mean term beside an explicit mean equation.
+' An in-mean term needs the mean equation as a list (error 492).
 smpl 1 1400
 equation e8.arch(m) y = c(1) + c(2)*x
