@@ -44,7 +44,8 @@ vstring inDialogCase(const std::string& text) {
 }
 
 // The rank-one step of the recursion on P = (X'X)^-1, kept whole in rows of
-// `width` doubles (a multiple of 4, zeros past k): c = P x, f = 1 / (1 + x'c)
+// `width` doubles (a multiple of 4, zeros past k; x likewise zero past k):
+// c = P x, f = 1 / (1 + x'c)
 // and P -= f c c'. Each element of c sums its row's products (P is
 // symmetric) over even and odd columns apart, then adds the two; the update
 // subtracts f (c_i c_j) from both (i, j) and (j, i), the same rounded value,
@@ -71,9 +72,20 @@ inline double rankOneStep(double* pm, int k, int width, const double* x, double*
         const V sum = even + odd;
         std::memcpy(c + ib, &sum, sizeof sum);
     }
-    double q = 0.0;
-    for (int i = 0; i < k; ++i)
-        q += x[i] * c[i];
+    // q = x'c in four partial sums by column modulo 4 (x and c are zero past
+    // k), added as (s0 + s1) + (s2 + s3) whatever the lane count.
+    constexpr int PerBlock = 4 / L;
+    V partial[PerBlock] = {};
+    for (int ib = 0; ib < width; ib += 4)
+        for (int v = 0; v < PerBlock; ++v) {
+            V a, b;
+            std::memcpy(&a, x + ib + v * L, sizeof a);
+            std::memcpy(&b, c + ib + v * L, sizeof b);
+            partial[v] += a * b;
+        }
+    double sums[4];
+    std::memcpy(sums, partial, sizeof sums);
+    const double q = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const double f = 1.0 / (1.0 + q);
     for (int i = 0; i < k; ++i) {
         double* pi = pm + std::size_t(i) * width;
@@ -435,9 +447,11 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         loadRow(t);
         const double* xt = row.data() + 1;
         const double f = step(pw.data(), k, width, xt, c.data());
-        double e = row[0];
+        // e = y - x'b in four partial sums (columns modulo 4).
+        double partial[4] = {0.0, 0.0, 0.0, 0.0};
         for (int j = 0; j < k; ++j)
-            e -= xt[j] * b[std::size_t(j)];
+            partial[j & 3] += xt[j] * b[std::size_t(j)];
+        const double e = row[0] - ((partial[0] + partial[1]) + (partial[2] + partial[3]));
         const double w = std::sqrt(f) * e;
         ++count;
         ssr += w * w;
