@@ -67,6 +67,22 @@ arch::VarianceLayout layoutOf(const EqHandler& h) {
     return lay;
 }
 
+// The residuals y - sum b(j) x(j) of a list mean equation over f..l into e
+// (a null column is the constant); their sum of squares. A function of its
+// own (not inlined), so that the sum stays in a register.
+[[gnu::noinline]] double listResiduals(const double* y, const double* const* columns,
+                                       const double* b, int k, int f, int l, double* e) {
+    double sum = 0.0;
+    for (int t = f; t <= l; ++t) {
+        double v = y[t];
+        for (int j = 0; j < k; ++j)
+            v -= b[j] * (columns[j] == nullptr ? 1.0 : columns[j][t]);
+        e[t] = v;
+        sum += v * v;
+    }
+    return sum;
+}
+
 double archObjective(BaseHandler* base, double* criterion) {
     auto* h = static_cast<EqHandler*>(base);
     const double value = h->archLikelihood(1, nullptr, nullptr, nullptr, 1, nullptr);
@@ -389,16 +405,18 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
             for (int j = 0; j < k; ++j)
                 coefficientSnapshot[static_cast<std::size_t>(j)] =
                     *coefficients[static_cast<std::size_t>(j)].cell();
-            for (int t = f; t <= l; ++t) {
-                double v = variables[0].raw(t);
-                for (int j = 0; j < k; ++j) {
-                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-                    v -= coefficientSnapshot[static_cast<std::size_t>(j)] *
-                         (x.constant ? 1.0 : x.raw(t));
-                }
-                e[t] = v;
-                ssr += v * v;
+            // The columns' cells, taken once (null for the constant): the
+            // loop then reads no column record.
+            thread_local std::vector<const double*> cells;
+            cells.resize(static_cast<std::size_t>(k));
+            for (int j = 0; j < k; ++j) {
+                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                cells[static_cast<std::size_t>(j)] = x.constant ? nullptr : x.base + x.shift;
             }
+            const DataColumn& dependent = variables[0];
+            const double* y = dependent.base + dependent.shift;
+            const double* b = coefficientSnapshot.data();
+            ssr = listResiduals(y, cells.data(), b, k, f, l, e);
         }
         if (errorPending()) return arch::Unusable;
         if (isNA(backcastValue)) backcastValue = ssr / n;
