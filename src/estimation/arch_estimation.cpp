@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -63,6 +65,22 @@ arch::VarianceLayout layoutOf(const EqHandler& h) {
     lay.permanentCount = h.permanentRegressorCount;
     lay.regressorCount = static_cast<int>(h.varianceRegressors.size());
     return lay;
+}
+
+// The residuals y - sum b(j) x(j) of a list mean equation over f..l into e
+// (a null column is the constant); their sum of squares. A function of its
+// own (not inlined), so that the sum stays in a register.
+[[gnu::noinline]] double listResiduals(const double* y, const double* const* columns,
+                                       const double* b, int k, int f, int l, double* e) {
+    double sum = 0.0;
+    for (int t = f; t <= l; ++t) {
+        double v = y[t];
+        for (int j = 0; j < k; ++j)
+            v -= b[j] * (columns[j] == nullptr ? 1.0 : columns[j][t]);
+        e[t] = v;
+        sum += v * v;
+    }
+    return sum;
 }
 
 double archObjective(BaseHandler* base, double* criterion) {
@@ -288,6 +306,11 @@ void EqHandler::parseVarianceSpec() {
     varianceTerms =
         buildVarianceTerms(archModel, archOrder, garchOrder, text, permanentRegressorCount);
     backcast = hasOptionWord("Z") ? 0 : 1;
+    // The in-mean regressor is a member of the variable list.
+    if (archInMean != 0 && isExpression) {
+        raiseError(err::ArchInMeanNeedsList);
+        return;
+    }
     // Views of estimated equations evaluate with the estimation's value.
     if (equation->hasEstimates && equation->estimates != nullptr)
         backcastValue = equation->statistic(Stat::ArchBackcast, false);
@@ -382,16 +405,18 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
             for (int j = 0; j < k; ++j)
                 coefficientSnapshot[static_cast<std::size_t>(j)] =
                     *coefficients[static_cast<std::size_t>(j)].cell();
-            for (int t = f; t <= l; ++t) {
-                double v = variables[0].raw(t);
-                for (int j = 0; j < k; ++j) {
-                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-                    v -= coefficientSnapshot[static_cast<std::size_t>(j)] *
-                         (x.constant ? 1.0 : x.raw(t));
-                }
-                e[t] = v;
-                ssr += v * v;
+            // The columns' cells, taken once (null for the constant): the
+            // loop then reads no column record.
+            thread_local std::vector<const double*> cells;
+            cells.resize(static_cast<std::size_t>(k));
+            for (int j = 0; j < k; ++j) {
+                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                cells[static_cast<std::size_t>(j)] = x.constant ? nullptr : x.base + x.shift;
             }
+            const DataColumn& dependent = variables[0];
+            const double* y = dependent.base + dependent.shift;
+            const double* b = coefficientSnapshot.data();
+            ssr = listResiduals(y, cells.data(), b, k, f, l, e);
         }
         if (errorPending()) return arch::Unusable;
         if (isNA(backcastValue)) backcastValue = ssr / n;
@@ -421,6 +446,7 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     in.floor = 1e-10 * backcastValue;
     in.backcastValue = backcastValue;
     in.expectedFrom = n;
+    in.termsWanted = archVarianceOnly == 0;
     if (archInMean != 0 && variables.size() > 1) {
         in.inMean = archInMean;
         in.lambda = *coefficients[0].cell();
@@ -774,6 +800,76 @@ void EqHandler::archDerivativeSteps(std::vector<double>& steps) const {
     }
 }
 
+namespace {
+
+// Two doubles side by side (the compiler's vector type).
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = long long __attribute__((vector_size(2 * sizeof(double))));
+
+inline Pair loadPair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Pair termDifference(Pair a, Pair b, Pair ea, Pair eb, PairMask& wide) {
+    const Pair u = (a - b) / (a + b);
+    const Pair u2 = u * u;
+    Pair s = Pair{1.0 / 17, 1.0 / 17};
+    s = s * u2 + 1.0 / 15;
+    s = s * u2 + 1.0 / 13;
+    s = s * u2 + 1.0 / 11;
+    s = s * u2 + 1.0 / 9;
+    s = s * u2 + 1.0 / 7;
+    s = s * u2 + 1.0 / 5;
+    s = s * u2 + 1.0 / 3;
+    s = s * u2 + 1.0;
+    // |u| <= 0.1 is false for a NaN too.
+    const Pair magnitude = (Pair)((PairMask)u & 0x7FFFFFFFFFFFFFFFLL);
+    wide |= ~(magnitude <= 0.1);
+    return -0.5 * (2 * u * s + (ea * b - eb * a) / (a * b));
+}
+
+// The difference of the log likelihood terms of two evaluations at each
+// observation, d = -0.5 (log h+ - log h- + e2+ / h+ - e2- / h-), into d.
+// The difference of the logarithms is 2 atanh(u), u = (h+ - h-) / (h+ + h-),
+// summed as its series where |u| <= 0.1 (the two sides of a difference step
+// lie close together; the series is exact to rounding there and needs no
+// logarithm), and taken from the logarithms elsewhere. Two observations go
+// at a time, without a branch. False when some difference is not a
+// finite number (a missing residual, or variances whose product leaves
+// the range of doubles).
+bool termDifferences(const double* hp, const double* ep, const double* hm, const double* em,
+                     double* d, std::size_t n) {
+    PairMask wide = {0, 0};
+    PairMask unfinite = {0, 0};
+    std::size_t r = 0;
+    for (; r + 2 <= n; r += 2) {
+        const Pair v = termDifference(loadPair(hp + r), loadPair(hm + r), loadPair(ep + r),
+                                      loadPair(em + r), wide);
+        std::memcpy(d + r, &v, sizeof v);
+        unfinite |= ~((Pair)((PairMask)v & 0x7FFFFFFFFFFFFFFFLL) <= 1.7976931348623157e308);
+    }
+    if (r < n) {
+        const Pair v = termDifference(Pair{hp[r], hp[r]}, Pair{hm[r], hm[r]}, Pair{ep[r], ep[r]},
+                                      Pair{em[r], em[r]}, wide);
+        d[r] = v[0];
+        unfinite |= ~((Pair)((PairMask)v & 0x7FFFFFFFFFFFFFFFLL) <= 1.7976931348623157e308);
+    }
+    if ((wide[0] | wide[1]) != 0) {
+        unfinite = PairMask{0, 0};
+        for (r = 0; r < n; ++r) {
+            const double a = hp[r], b = hm[r];
+            if (!(std::fabs((a - b) / (a + b)) <= 0.1))
+                d[r] = -0.5 * (std::log(a) - std::log(b) + ep[r] / a - em[r] / b);
+            if (!std::isfinite(d[r])) unfinite[0] = -1;
+        }
+    }
+    return (unfinite[0] | unfinite[1]) == 0;
+}
+
+} // namespace
+
 double EqHandler::archScores() {
     if (errorPending() || estimationSample == nullptr) return 0.0;
     const int k = coefCount;
@@ -791,16 +887,19 @@ double EqHandler::archScores() {
     const bool fast = fastDerivatives != 0;
     auto column = [&](int i) { return archScoreColumns.data() + static_cast<std::size_t>(i + 1) * rows; };
 
-    for (int i = k - 1; i >= 0; --i) {
+    // The first difference of coefficient i from whole evaluations, the step
+    // halved while either side has an unusable variance. False when the
+    // scores end (a break or a pending error).
+    auto differenceWhole = [&](int i) {
         double* cell = coefficients[static_cast<std::size_t>(i)].cell();
         const double beta = *cell;
         const int recompute = i < meanCoefCount ? 1 : 0;
-        const double firstStep = steps[static_cast<std::size_t>(i)];
         double& h = steps[static_cast<std::size_t>(i)];
+        const double firstStep = h;
         int problemPlus = 1, problemMinus = 0;
         if (fast) minus = atEstimates;
         while (h > 1e-5 * firstStep && (problemPlus || problemMinus)) {
-            if (pumpMessages() != 0) return 0.0;
+            if (pumpMessages() != 0) return false;
             clearError();
             *cell = beta + h;
             archLikelihood(recompute, &plus, nullptr, nullptr, 0, &problemPlus);
@@ -815,8 +914,7 @@ double EqHandler::archScores() {
         if (errorPending() || problemPlus || problemMinus) {
             if (maximizer != nullptr) maximizer->derivativesFailed = 1;
             marked[static_cast<std::size_t>(i)] = 1;
-            if (errorPending()) return 0.0;
-            continue;
+            return !errorPending();
         }
         const double d = fast ? h : 2 * h;
         double* out = column(i);
@@ -825,27 +923,131 @@ double EqHandler::archScores() {
         if (maximizer == nullptr)
             for (std::size_t r = 0; r < rows; ++r)
                 if (plus[r] <= arch::Unusable || minus[r] <= arch::Unusable) out[r] = NA;
+        return true;
+    };
+
+    // The variances and squared residuals with coefficient i at value, into
+    // h and e2; false when some variance is unusable or an error is pending.
+    auto sideVariances = [&](int i, double value, int recompute, std::vector<double>& h,
+                             std::vector<double>& e2) {
+        double* cell = coefficients[static_cast<std::size_t>(i)].cell();
+        const double beta = *cell;
+        *cell = value;
+        archVarianceOnly = 1;
+        int problem = 1;
+        archLikelihood(recompute, nullptr, nullptr, nullptr, 0, &problem);
+        archVarianceOnly = 0;
+        *cell = beta;
+        if (problem || errorPending()) return false;
+        h.swap(varianceSeries);
+        e2.swap(squaredResiduals);
+        return true;
+    };
+    // The differences of the terms at beta + step and beta - step into out;
+    // false when they cannot be formed from variances alone.
+    auto differencePair = [&](int i, double step, int recompute, double* out) {
+        const double beta = *coefficients[static_cast<std::size_t>(i)].cell();
+        return sideVariances(i, beta + step, recompute, archPlusH, archPlusE2) &&
+               sideVariances(i, beta - step, recompute, archMinusH, archMinusE2) &&
+               termDifferences(archPlusH.data(), archPlusE2.data(), archMinusH.data(),
+                               archMinusE2.data(), out, rows);
+    };
+
+    // GARCH(1,1) and TARCH(1,1) without an in-mean term: the four sides of a
+    // variance coefficient (the first step and the half step) in one pass
+    // over the residuals of the estimates, then both differences. False
+    // when some side has an unusable variance (the pair and whole
+    // evaluations below take over).
+    const bool lanes = !fast && archInMean == 0 && archOrder == 1 && garchOrder == 1 &&
+                       (archModel == arch::Model::Garch || archModel == arch::Model::Threshold);
+    std::vector<char> extrapolated(static_cast<std::size_t>(k), 0);
+    std::vector<double> laneCoefficients;
+    std::vector<const double*> laneRegressors;
+    auto fourSides = [&](int i) {
+        const sample& over = *estimationSample;
+        const int f = over.first;
+        double* e = residuals->values();
+        const double h0 = presampleVariance(e, f, over.last, 0.7);
+        if (isNA(h0) || !(h0 == h0)) return false;
+        arch::RecursionInput in;
+        in.layout = layoutOf(*this);
+        const int count = in.layout.count();
+        const std::size_t at = static_cast<std::size_t>(i - meanCoefCount);
+        laneCoefficients.resize(4 * static_cast<std::size_t>(count));
+        for (int l = 0; l < 4; ++l)
+            for (int j = 0; j < count; ++j)
+                laneCoefficients[static_cast<std::size_t>(l * count + j)] =
+                    *coefficients[static_cast<std::size_t>(meanCoefCount + j)].cell();
+        const double beta = laneCoefficients[at];
+        const double step = steps[static_cast<std::size_t>(i)];
+        laneCoefficients[at] = beta + step;
+        laneCoefficients[static_cast<std::size_t>(count) + at] = beta - step;
+        laneCoefficients[2 * static_cast<std::size_t>(count) + at] = beta + step / 2;
+        laneCoefficients[3 * static_cast<std::size_t>(count) + at] = beta - step / 2;
+        laneRegressors.clear();
+        for (const DataColumn& c : varianceRegressors)
+            laneRegressors.push_back(c.base + c.shift + f);
+        in.e = e + f;
+        in.n = n;
+        in.x = laneRegressors.data();
+        in.h0 = h0;
+        in.floor = 1e-10 * backcastValue;
+        in.backcastValue = backcastValue;
+        in.expectedFrom = n;
+        for (std::vector<double>* v : {&archPlusH, &archMinusH, &archHalfPlusH, &archHalfMinusH,
+                                       &archPlusE2, &archPairDifference})
+            v->resize(rows);
+        const double* c4[4] = {laneCoefficients.data(), laneCoefficients.data() + count,
+                               laneCoefficients.data() + 2 * count,
+                               laneCoefficients.data() + 3 * count};
+        double* const h4[4] = {archPlusH.data(), archMinusH.data(), archHalfPlusH.data(),
+                               archHalfMinusH.data()};
+        const double* e2 = archPlusE2.data();
+        if (!arch::garch11Lanes(in, c4, h4, archPlusE2.data())) return false;
+        double* out = column(i);
+        if (!termDifferences(h4[0], e2, h4[1], e2, out, rows)) return false;
+        for (std::size_t r = 0; r < rows; ++r)
+            out[r] /= 2 * step;
+        // A half step whose difference cannot be formed leaves the first one.
+        double* half = archPairDifference.data();
+        if (termDifferences(h4[2], e2, h4[3], e2, half, rows))
+            for (std::size_t r = 0; r < rows; ++r)
+                out[r] = (4 * half[r] / step - out[r]) / 3;
+        extrapolated[static_cast<std::size_t>(i)] = 1;
+        return true;
+    };
+
+    // The first differences. With central differences both sides come from
+    // variance passes alone (the terms' difference needs no likelihood
+    // sum); a side with an unusable variance takes whole evaluations, which
+    // halve the step.
+    for (int i = k - 1; i >= 0; --i) {
+        if (lanes && i >= meanCoefCount && fourSides(i)) continue;
+        if (!fast) {
+            const double h = steps[static_cast<std::size_t>(i)];
+            double* out = column(i);
+            if (differencePair(i, h, i < meanCoefCount ? 1 : 0, out)) {
+                for (std::size_t r = 0; r < rows; ++r)
+                    out[r] /= 2 * h;
+                continue;
+            }
+        }
+        if (!differenceWhole(i)) return 0.0;
     }
     if (fast) return l0;
     // One Richardson step at half the steps. The first evaluation forms the
     // residuals at the estimates again: the last step above left those of a
     // moved mean coefficient.
+    archPairDifference.resize(rows);
     for (int i = k - 1; i >= 0; --i) {
-        if (marked[static_cast<std::size_t>(i)]) continue;
-        double* cell = coefficients[static_cast<std::size_t>(i)].cell();
-        const double beta = *cell;
+        if (marked[static_cast<std::size_t>(i)] || extrapolated[static_cast<std::size_t>(i)]) continue;
         const int recompute = (i < meanCoefCount || i == k - 1) ? 1 : 0;
         const double h = steps[static_cast<std::size_t>(i)];
-        int problemPlus = 0, problemMinus = 0;
-        *cell = beta + h / 2;
-        archLikelihood(recompute, &plus, nullptr, nullptr, 0, &problemPlus);
-        *cell = beta - h / 2;
-        archLikelihood(recompute, &minus, nullptr, nullptr, 0, &problemMinus);
-        *cell = beta;
-        if (!problemPlus && !problemMinus && !errorPending()) {
+        if (differencePair(i, h / 2, recompute, archPairDifference.data())) {
             double* out = column(i);
+            const double* half = archPairDifference.data();
             for (std::size_t r = 0; r < rows; ++r)
-                out[r] = (4 * (plus[r] - minus[r]) / h - out[r]) / 3;
+                out[r] = (4 * half[r] / h - out[r]) / 3;
         } else if (errorPending()) {
             if (pendingErrorCode() == err::UserBreak) return 0.0;
             clearError();
@@ -991,11 +1193,6 @@ void EqHandler::estimateARCH() {
     }
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
-    if (!isListSpec && archInMean != 0) {
-        // An in-mean term beside an explicit mean equation is not built.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
     coefficientCells.cells.clear();
     for (const EqCoefficient& c : coefficients) {
         double* cell = c.cell();

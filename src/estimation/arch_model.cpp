@@ -47,6 +47,10 @@ int VarianceLayout::garchEnd() const {
 
 namespace {
 
+// Up to this many observations the log likelihood terms are summed on the
+// calling thread.
+constexpr std::size_t SequentialTermLimit = 32768;
+
 // A contribution still to be computed from h(t) and e(t)^2 (no log
 // likelihood term comes near it).
 constexpr double Pending = 1e300;
@@ -54,10 +58,11 @@ constexpr double Pending = 1e300;
 // Finishes observation t of the sequential pass: the in-mean correction,
 // e(t)^2, the variance into h (the backcast value below the floor) and the
 // contribution when the observation is unusable (else Pending).
-inline void finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
-                   double* terms, RecursionResult& r) {
+// Gives the value stored into h (the next lag's variance).
+inline double finish(double v, int t, const RecursionInput& in, const RecursionOutput& out,
+                     double* terms, RecursionResult& r) {
     if (t < in.expectedFrom) {
-        if (in.inMean != 0) {
+        if (in.inMean != 0 && t >= in.inMeanFrom) {
             const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
             in.e[t] += in.lambda * (in.inMeanValues[t] - s);
         }
@@ -81,6 +86,7 @@ inline void finish(double v, int t, const RecursionInput& in, const RecursionOut
         out.h[t] = v;
     }
     if (t < in.expectedFrom) terms[t] = term;
+    return out.h[t];
 }
 
 // The log likelihood terms of the observations the sequential pass left
@@ -91,31 +97,40 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
         double sum = 0.0;
         bool problem = false;
     };
-    const Partial total = platform::parallelReduce(
-        static_cast<std::size_t>(count), 2048, Partial{},
-        [&](std::size_t begin, std::size_t end) {
-            Partial p;
-            for (std::size_t t = begin; t < end; ++t) {
-                double term = terms[t];
-                if (term == Pending) {
-                    const double h = out.h[t];
-                    term = -0.5 * (std::log(h) + out.e2[t] / h) - HalfLogTwoPi;
-                    // A missing residual leaves no usable term either.
-                    if (!(term == term)) {
-                        term = Unusable;
-                        p.problem = true;
-                    }
-                    terms[t] = term;
+    auto chunk = [&](std::size_t begin, std::size_t end) {
+        Partial p;
+        for (std::size_t t = begin; t < end; ++t) {
+            double term = terms[t];
+            if (term == Pending) {
+                const double h = out.h[t];
+                term = -0.5 * (std::log(h) + out.e2[t] / h) - HalfLogTwoPi;
+                // A missing residual leaves no usable term either.
+                if (!(term == term)) {
+                    term = Unusable;
+                    p.problem = true;
                 }
-                p.sum += term;
+                terms[t] = term;
             }
-            return p;
-        },
-        [](Partial a, const Partial& b) {
-            a.sum += b.sum;
-            a.problem = a.problem || b.problem;
-            return a;
-        });
+            p.sum += term;
+        }
+        return p;
+    };
+    auto combine = [](Partial a, const Partial& b) {
+        a.sum += b.sum;
+        a.problem = a.problem || b.problem;
+        return a;
+    };
+    constexpr std::size_t Grain = 2048;
+    const std::size_t n = static_cast<std::size_t>(count);
+    Partial total;
+    if (n <= SequentialTermLimit) {
+        // A short sample costs less than waking the pool; the chunks and
+        // their order are the pool's, so the sum is the same.
+        for (std::size_t begin = 0; begin < n; begin += Grain)
+            total = combine(total, chunk(begin, std::min(n, begin + Grain)));
+    } else {
+        total = platform::parallelReduce(n, Grain, Partial{}, chunk, combine);
+    }
     r.logLikelihood = total.sum;
     r.problem = r.problem || total.problem;
 }
@@ -129,8 +144,47 @@ inline double regressorSum(const double* c, const double* const* x, int count, i
     return s;
 }
 
+// GARCH(1,1) and TARCH(1,1): the pass of garchPass with the previous
+// variance held in a register instead of read back from h (each variance
+// waits for the last, so the round trip through memory was most of the
+// time). The terms are added in garchPass's order.
+void garch11Pass(const RecursionInput& in, const RecursionOutput& out, double* terms,
+                 RecursionResult& r) {
+    const VarianceLayout& lay = in.layout;
+    const double* c = in.coef;
+    const double omega = c[0];
+    const double alpha = c[1];
+    const bool threshold = lay.model == Model::Threshold;
+    const double gamma = threshold ? c[2] : 0.0;
+    const double beta = c[lay.archEnd() + 1];
+    const double* delta = c + lay.garchEnd() + 1;
+    const int ef = in.expectedFrom;
+    double hPrev = in.h0;
+    for (int t = 0; t < in.n; ++t) {
+        const int lag = t - 1;
+        double v = omega;
+        v += alpha * (lag < 0 ? in.h0 : lag >= ef ? hPrev : out.e2[lag]);
+        if (threshold) {
+            if (lag < 0) {
+                if (in.forecasting) v += 0.5 * gamma * in.h0;
+            } else if (lag >= ef) {
+                v += 0.5 * gamma * hPrev;
+            } else if (in.e[lag] < 0) {
+                v += gamma * out.e2[lag];
+            }
+        }
+        v += beta * hPrev;
+        if (lay.regressorCount > 0) v += regressorSum(delta, in.x, lay.regressorCount, t);
+        hPrev = finish(v, t, in, out, terms, r);
+    }
+}
+
 void garchPass(const RecursionInput& in, const RecursionOutput& out, double* terms,
                 RecursionResult& r) {
+    if (in.layout.q == 1 && in.layout.p == 1) {
+        garch11Pass(in, out, terms, r);
+        return;
+    }
     const VarianceLayout& lay = in.layout;
     const double* c = in.coef;
     const double omega = c[0];
@@ -246,10 +300,12 @@ RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutpu
     for (int t = std::max(in.expectedFrom, 0); t < in.n; ++t)
         out.e2[t] = NA;
     const int count = std::clamp(in.expectedFrom, 0, in.n);
-    std::vector<double> scratch;
+    // The terms of a caller that wants none live in a buffer kept between
+    // passes (an estimation makes hundreds of them).
+    thread_local std::vector<double> scratch;
     double* terms = out.contributions;
     if (terms == nullptr) {
-        scratch.resize(static_cast<std::size_t>(count));
+        if (scratch.size() < static_cast<std::size_t>(count)) scratch.resize(static_cast<std::size_t>(count));
         terms = scratch.data();
     }
     switch (in.layout.model) {
@@ -264,8 +320,68 @@ RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutpu
         garchPass(in, out, terms, r);
         break;
     }
-    likelihoodTerms(out, terms, count, r);
+    if (in.termsWanted) likelihoodTerms(out, terms, count, r);
     return r;
+}
+
+namespace {
+
+// Two doubles side by side (the compiler's vector type): lanes 0 and 1, or
+// 2 and 3. Each lane's operations are the scalar IEEE ones.
+using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
+using LaneMask = long long __attribute__((vector_size(2 * sizeof(double))));
+
+} // namespace
+
+bool garch11Lanes(const RecursionInput& in, const double* const coef[4], double* const h[4],
+                  double* e2) {
+    const VarianceLayout& lay = in.layout;
+    const bool threshold = lay.model == Model::Threshold;
+    const int betaAt = lay.archEnd() + 1;
+    const int deltaAt = lay.garchEnd() + 1;
+    const int regressors = lay.regressorCount;
+    auto pairOf = [&](int first, int at) { return LanePair{coef[first][at], coef[first + 1][at]}; };
+    const LanePair omegaA = pairOf(0, 0), omegaB = pairOf(2, 0);
+    const LanePair alphaA = pairOf(0, 1), alphaB = pairOf(2, 1);
+    const LanePair gammaA = threshold ? pairOf(0, 2) : LanePair{0, 0};
+    const LanePair gammaB = threshold ? pairOf(2, 2) : LanePair{0, 0};
+    const LanePair betaA = pairOf(0, betaAt), betaB = pairOf(2, betaAt);
+    LanePair hA = {in.h0, in.h0}, hB = hA;
+    const LanePair floor = {in.floor, in.floor};
+    const LanePair bound = {OverflowBound, OverflowBound};
+    const double* e = in.e;
+    double* h0 = h[0];
+    double* h1 = h[1];
+    double* h2 = h[2];
+    double* h3 = h[3];
+    for (int t = 0; t < in.n; ++t) {
+        const double square = t == 0 ? in.h0 : e2[t - 1];
+        LanePair vA = omegaA + alphaA * square;
+        LanePair vB = omegaB + alphaB * square;
+        if (threshold && t > 0 && e[t - 1] < 0) {
+            vA += gammaA * square;
+            vB += gammaB * square;
+        }
+        vA += betaA * hA;
+        vB += betaB * hB;
+        if (regressors > 0) {
+            vA += LanePair{regressorSum(coef[0] + deltaAt, in.x, regressors, t),
+                           regressorSum(coef[1] + deltaAt, in.x, regressors, t)};
+            vB += LanePair{regressorSum(coef[2] + deltaAt, in.x, regressors, t),
+                           regressorSum(coef[3] + deltaAt, in.x, regressors, t)};
+        }
+        // A NaN fails both comparisons.
+        const LaneMask usable = (vA >= floor) & (vA <= bound) & (vB >= floor) & (vB <= bound);
+        if ((usable[0] & usable[1]) == 0) return false;
+        hA = vA;
+        hB = vB;
+        h0[t] = vA[0];
+        h1[t] = vA[1];
+        h2[t] = vB[0];
+        h3[t] = vB[1];
+        e2[t] = e[t] * e[t];
+    }
+    return true;
 }
 
 double presampleVariance(const double* e, int count, double lambda, double sigma2, bool backcast) {
@@ -349,9 +465,12 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
                 e[t] = isNA(y) || isNA(fitted) ? NA : y - fitted;
             }
         } else {
+            // With an in-mean term its regressor (member 1, coefficient 0)
+            // is left out here: the pass below adds lambda times the term's
+            // value at the variance it computes for each observation.
             for (int t = l + 1; t <= lastActual; ++t) {
                 double v = variables[0].at(t);
-                for (int j = 0; j < structuralCoefCount; ++j) {
+                for (int j = archInMean != 0 ? 1 : 0; j < structuralCoefCount; ++j) {
                     const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
                     v -= *coefficients[static_cast<std::size_t>(j)].cell() *
                          (x.constant ? 1.0 : x.at(t));
@@ -395,6 +514,16 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
     in.backcastValue = backcastValue;
     in.expectedFrom = s - f;
     in.forecasting = true;
+    std::vector<double> noInMean;
+    if (archInMean != 0 && isListSpec && arma == nullptr && lastActual > l) {
+        // The residuals after the estimation sample up to the start take the
+        // in-mean term of their own variance: e(t) - lambda s(t).
+        noInMean.assign(static_cast<std::size_t>(n), 0.0);
+        in.inMean = archInMean;
+        in.lambda = *coefficients[0].cell();
+        in.inMeanValues = noInMean.data();
+        in.inMeanFrom = l + 1 - f;
+    }
     varianceFirst = f;
     varianceSeries.assign(static_cast<std::size_t>(n), NA);
     squaredResiduals.assign(static_cast<std::size_t>(n), NA);
@@ -432,9 +561,11 @@ void ForecastHandler::forecastVariance() {
         work.prepareEstimation();
         if (errorPending()) return;
         if (work.archInMean != 0 && work.estimationSample != nullptr &&
-            forecastSample->first > work.estimationSample->last + 1) {
-            // The residuals between the estimation sample and the start
-            // would need the in-mean term's own recursion: not built.
+            forecastSample->first > work.estimationSample->last + 1 &&
+            (work.arma != nullptr || !work.isListSpec)) {
+            // The residuals of ARMA terms between the estimation sample and
+            // the start would need the in-mean term inside their filter:
+            // not built.
             raiseError(err::NotYetImplemented);
             return;
         }

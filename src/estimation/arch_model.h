@@ -96,6 +96,12 @@ struct RecursionInput {
     int inMean = 0;
     double lambda = 0.0;
     const double* inMeanValues = nullptr;
+    // The in-mean correction applies from this observation on (a forecast
+    // pass corrects only the residuals after the estimation sample).
+    int inMeanFrom = 0;
+    // False: only the variances and squared residuals are wanted (the log
+    // likelihood is left 0); the problem and overflow flags still come back.
+    bool termsWanted = true;
 };
 
 struct RecursionOutput {
@@ -112,6 +118,16 @@ struct RecursionResult {
 };
 
 RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutput& out);
+
+// Four estimation passes of GARCH(1,1) or TARCH(1,1) without an in-mean
+// term that differ only in their coefficients (coef[l] for lane l, in.coef
+// unused), over the same residuals: the variances of lane l into h[l] and
+// the squared residuals into e2. The lanes run side by side, each with the
+// arithmetic of varianceRecursion. False when some variance of some lane
+// is missing, below the floor or above 1e150: the caller then evaluates
+// the lanes one at a time, which handles those observations.
+bool garch11Lanes(const RecursionInput& in, const double* const coef[4], double* const h[4],
+                  double* e2);
 
 // The presample variance of residuals e[0..count-1]: without the backcast
 // sigma2 itself; with it lambda^m sigma2 + (1 - lambda) sum lambda^j e(j)^2

@@ -384,6 +384,12 @@ class EqHandler : public BaseHandler {
     // (coefCount + 1) columns of n rows: column 0 ones, column j + 1 the
     // score of coefficient j at each observation.
     std::vector<double> archScoreColumns;
+    // Set while the scores evaluate variances only: archLikelihood then
+    // skips the log likelihood terms and returns 0.
+    int archVarianceOnly = 0;
+    // The variances and squared residuals of the scores' sides.
+    std::vector<double> archPlusH, archPlusE2, archMinusH, archMinusE2, archPairDifference;
+    std::vector<double> archHalfPlusH, archHalfMinusH;
     // ---- binary and count models (limited_dependent.cpp, binary_choice.cpp,
     // count_models.cpp) ----
     // The family's data check after the missing-value exclusion: binary

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,89 @@ std::string upperWord(const char* text) {
 // The text in the case the "Dialog LowerCase" setting chooses.
 vstring inDialogCase(const std::string& text) {
     return vstring((dialogLowerCase ? lowerCased(text) : text).c_str());
+}
+
+// The rank-one step of the recursion on P = (X'X)^-1, kept whole in rows of
+// `width` doubles (a multiple of 4, zeros past k; x likewise zero past k):
+// c = P x, f = 1 / (1 + x'c)
+// and P -= f c c'. Each element of c sums its row's products (P is
+// symmetric) over even and odd columns apart, then adds the two; the update
+// subtracts f (c_i c_j) from both (i, j) and (j, i), the same rounded value,
+// so P stays exactly symmetric. V is a vector of L doubles; every lane does
+// the scalar IEEE operations, so each width gives the same bits.
+template <typename V, int L>
+inline double rankOneStep(double* pm, int k, int width, const double* x, double* c) {
+    for (int ib = 0; ib < width; ib += L) {
+        V even = {}, odd = {};
+        const double* column = pm + ib;
+        int j = 0;
+        for (; j + 2 <= k; j += 2) {
+            V a, b;
+            std::memcpy(&a, column + std::size_t(j) * width, sizeof a);
+            std::memcpy(&b, column + std::size_t(j + 1) * width, sizeof b);
+            even += a * x[j];
+            odd += b * x[j + 1];
+        }
+        if (j < k) {
+            V a;
+            std::memcpy(&a, column + std::size_t(j) * width, sizeof a);
+            even += a * x[j];
+        }
+        const V sum = even + odd;
+        std::memcpy(c + ib, &sum, sizeof sum);
+    }
+    // q = x'c in four partial sums by column modulo 4 (x and c are zero past
+    // k), added as (s0 + s1) + (s2 + s3) whatever the lane count.
+    constexpr int PerBlock = 4 / L;
+    V partial[PerBlock] = {};
+    for (int ib = 0; ib < width; ib += 4)
+        for (int v = 0; v < PerBlock; ++v) {
+            V a, b;
+            std::memcpy(&a, x + ib + v * L, sizeof a);
+            std::memcpy(&b, c + ib + v * L, sizeof b);
+            partial[v] += a * b;
+        }
+    double sums[4];
+    std::memcpy(sums, partial, sizeof sums);
+    const double q = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double f = 1.0 / (1.0 + q);
+    for (int i = 0; i < k; ++i) {
+        double* pi = pm + std::size_t(i) * width;
+        const double ci = c[i];
+        for (int jb = 0; jb < width; jb += L) {
+            V row, cj;
+            std::memcpy(&row, pi + jb, sizeof row);
+            std::memcpy(&cj, c + jb, sizeof cj);
+            row -= f * (ci * cj);
+            std::memcpy(pi + jb, &row, sizeof row);
+        }
+    }
+    return f;
+}
+
+using StepFunction = double (*)(double*, int, int, const double*, double*);
+
+using TwoDoubles = double __attribute__((vector_size(2 * sizeof(double))));
+double stepTwoWide(double* pm, int k, int width, const double* x, double* c) {
+    return rankOneStep<TwoDoubles, 2>(pm, k, width, x, c);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+using FourDoubles = double __attribute__((vector_size(4 * sizeof(double))));
+// Four lanes where the processor has them; multiplications and
+// subtractions stay separate (no fused multiply-add), as in the two-lane form.
+__attribute__((target("avx"))) double stepFourWide(double* pm, int k, int width, const double* x,
+                                                   double* c) {
+    return rankOneStep<FourDoubles, 4>(pm, k, width, x, c);
+}
+#endif
+
+StepFunction chooseStep() {
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) return stepFourWide;
+#endif
+    return stepTwoWide;
 }
 
 // The value of a regressor column at an observation the sample kept.
@@ -344,38 +428,30 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
     }
 
     // The recursion over the rest of the sample. The gain P_t x = f P x is
-    // the new P times x (so one product per observation serves both), and
-    // P stays symmetric by updating the upper triangle and mirroring it.
-    std::vector<double> c(static_cast<std::size_t>(k));
+    // the new P times x (so one product per observation serves both); see
+    // rankOneStep.
+    const int width = (k + 3) / 4 * 4;
+    std::vector<double> pw(static_cast<std::size_t>(width) * width, 0.0);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            pw[std::size_t(i) * width + std::size_t(j)] = p[std::size_t(i) * k + std::size_t(j)];
+    std::vector<double> c(static_cast<std::size_t>(width), 0.0);
+    row.resize(static_cast<std::size_t>(width) + 1, 0.0);
     for (int t = over.first; t <= windowEnd; ++t)
         over.flags()[t] = 0;
     over.recount();
+    const StepFunction step = chooseStep();
     for (int t = windowEnd + 1; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         if ((t & 0xFFFF) == 0 && pumpMessages() != 0) return;
         loadRow(t);
         const double* xt = row.data() + 1;
-        double q = 0.0;
-        for (int i = 0; i < k; ++i) {
-            const double* pi = p.data() + std::size_t(i) * k;
-            double v = 0.0;
-            for (int j = 0; j < k; ++j)
-                v += pi[j] * xt[j];
-            c[std::size_t(i)] = v;
-            q += xt[i] * v;
-        }
-        const double f = 1.0 / (1.0 + q);
-        for (int i = 0; i < k; ++i) {
-            double* pi = p.data() + std::size_t(i) * k;
-            const double ci = f * c[std::size_t(i)];
-            for (int j = i; j < k; ++j)
-                pi[j] -= ci * c[std::size_t(j)];
-            for (int j = i + 1; j < k; ++j)
-                p[std::size_t(j) * k + std::size_t(i)] = pi[j];
-        }
-        double e = row[0];
+        const double f = step(pw.data(), k, width, xt, c.data());
+        // e = y - x'b in four partial sums (columns modulo 4).
+        double partial[4] = {0.0, 0.0, 0.0, 0.0};
         for (int j = 0; j < k; ++j)
-            e -= xt[j] * b[std::size_t(j)];
+            partial[j & 3] += xt[j] * b[std::size_t(j)];
+        const double e = row[0] - ((partial[0] + partial[1]) + (partial[2] + partial[3]));
         const double w = std::sqrt(f) * e;
         ++count;
         ssr += w * w;
@@ -388,7 +464,7 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         } else {
             for (int i = 0; i < k; ++i) {
                 out[std::size_t(2 * i)][t] = b[std::size_t(i)];
-                out[std::size_t(2 * i + 1)][t] = s * std::sqrt(p[std::size_t(i) * k + std::size_t(i)]);
+                out[std::size_t(2 * i + 1)][t] = s * std::sqrt(pw[std::size_t(i) * width + std::size_t(i)]);
             }
         }
     }

@@ -463,6 +463,81 @@ bool ARMAstruct::maBackcastAllowed(int n) {
     return true;
 }
 
+namespace {
+
+// The forward MA(1) recursions of C chains side by side, from the presample
+// innovations in previous: y(j) = x(j) - theta previous, previous = y(j).
+// C is a constant, so the chains' last values stay in registers (each
+// chain waits on its own last value only).
+template <int C>
+void forwardMA1(const double* const* x, double* const* y, const double* d, const double* start,
+                int n) {
+    double previous[C];
+    double theta[C];
+    const double* in[C];
+    double* out[C];
+    for (int i = 0; i < C; ++i) {
+        previous[i] = start[i];
+        theta[i] = d[i];
+        in[i] = x[i];
+        out[i] = y[i];
+    }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < C; ++i) {
+            double v = in[i][j] - theta[i] * previous[i];
+            if (isNA(v)) v = NA;
+            previous[i] = v;
+            out[i][j] = v;
+        }
+}
+
+// The backward recursions of C chains: the innovations of the reversed
+// process, zero after the sample (a missing value restarts from zero);
+// their values at the first observation into next.
+template <int C>
+void backwardMA1(const double* const* x, const double* d, double* next, int n) {
+    double last[C];
+    double theta[C];
+    const double* in[C];
+    for (int i = 0; i < C; ++i) {
+        last[i] = 0.0;
+        theta[i] = d[i];
+        in[i] = x[i];
+    }
+    for (int j = n - 1; j >= 0; --j)
+        for (int i = 0; i < C; ++i) {
+            const double v = in[i][j] - theta[i] * last[i];
+            last[i] = isNA(v) ? 0.0 : v;
+        }
+    for (int i = 0; i < C; ++i)
+        next[i] = last[i];
+}
+
+template <int C>
+void chainsOf(const double* const* x, double* const* y, const double* d, double* next,
+              const double* start, int n, bool backward) {
+    if (backward)
+        backwardMA1<C>(x, d, next, n);
+    else
+        forwardMA1<C>(x, y, d, start, n);
+}
+
+void runChains(int c, const double* const* x, double* const* y, const double* d, double* next,
+               const double* start, int n, bool backward) {
+    switch (c) {
+    case 1: chainsOf<1>(x, y, d, next, start, n, backward); break;
+    case 2: chainsOf<2>(x, y, d, next, start, n, backward); break;
+    case 3: chainsOf<3>(x, y, d, next, start, n, backward); break;
+    case 4: chainsOf<4>(x, y, d, next, start, n, backward); break;
+    case 5: chainsOf<5>(x, y, d, next, start, n, backward); break;
+    case 6: chainsOf<6>(x, y, d, next, start, n, backward); break;
+    case 7: chainsOf<7>(x, y, d, next, start, n, backward); break;
+    default: chainsOf<8>(x, y, d, next, start, n, backward); break;
+    }
+}
+
+} // namespace
+
 void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, const double* theta,
                                 const unsigned char* backcast, int count, int n) {
     if (errorPending() || count <= 0) return;
@@ -480,11 +555,7 @@ void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, con
         for (int i = 0; i < c; ++i)
             any = any || backcast[first + i];
         if (any) {
-            for (int j = n - 1; j >= 0; --j)
-                for (int i = 0; i < c; ++i) {
-                    const double v = x[i][j] - d[i] * next[i];
-                    next[i] = isNA(v) ? 0.0 : v;
-                }
+            runChains(c, x, y, d, next, previous, n, true);
             for (int i = 0; i < c; ++i) {
                 const double pre = backcast[first + i] ? d[i] * next[i] : 0.0;
                 previous[i] = std::isfinite(pre) ? pre : 0.0;
@@ -494,13 +565,7 @@ void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, con
         } else if (first + c == count) {
             backcastUsed = 0;
         }
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < c; ++i) {
-                double v = x[i][j] - d[i] * previous[i];
-                if (isNA(v)) v = NA;
-                previous[i] = v;
-                y[i][j] = v;
-            }
+        runChains(c, x, y, d, next, previous, n, false);
     }
 }
 

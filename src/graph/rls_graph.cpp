@@ -14,6 +14,7 @@
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -51,6 +52,11 @@ RLSGraph::RLSGraph(const RecursiveGraphRequest& request, int coefficient, Graph*
     }
     offset_ = setDatedAxis(*request.range);
     if (errorPending() || graphSample() == nullptr) return;
+    for (int i = 0; i < request.output->count(); ++i) {
+        auto* s = dynamic_cast<::series*>(request.output->memberAt(i));
+        memberValues_.push_back(s != nullptr ? s->values() : nullptr);
+        memberLengths_.push_back(s != nullptr ? s->observationCount() : 0);
+    }
     if (graphSample()->includedCount == 1) attributes().setGraphType(GraphTypeBar);
     if (request.letter != 'C')
         for (int j = 0; j < graphSample()->obsCount; ++j) {
@@ -89,10 +95,11 @@ RLSGraph::~RLSGraph() = default;
 double RLSGraph::output(int member, int j) const {
     const sample& own = *graphSample();
     if (!own.isIncluded(j)) return NA;
-    auto* s = dynamic_cast<::series*>(request_->output->memberAt(member));
+    if (member < 0 || member >= static_cast<int>(memberValues_.size())) return NA;
+    const double* v = memberValues_[static_cast<std::size_t>(member)];
     const int t = offset_ + j;
-    if (s == nullptr || t < 0 || t >= s->observationCount()) return NA;
-    return s->values()[t];
+    if (v == nullptr || t < 0 || t >= memberLengths_[static_cast<std::size_t>(member)]) return NA;
+    return v[t];
 }
 
 void RLSGraph::startSeries(int count) {
@@ -101,9 +108,13 @@ void RLSGraph::startSeries(int count) {
     if (errorPending()) return;
     work_ = std::make_unique<Matrix>(count, std::max(1, graphSample()->obsCount));
     if (errorPending()) return;
-    for (int c = 0; c < count; ++c)
-        for (int j = 0; j < graphSample()->obsCount; ++j)
-            *work_->cellAddress(c, j) = NA;
+    // Columns are contiguous: column c starts at its row 0.
+    workColumns_.clear();
+    for (int c = 0; c < count; ++c) {
+        double* column = work_->cellAddress(c, 0);
+        workColumns_.push_back(column);
+        std::fill(column, column + graphSample()->obsCount, NA);
+    }
 }
 
 void RLSGraph::buildRecursiveResiduals() {
@@ -112,9 +123,9 @@ void RLSGraph::buildRecursiveResiduals() {
     for (int j = 0; j < graphSample()->obsCount; ++j) {
         const double w = output(0, j), s = output(1, j);
         if (isNA(w)) continue;
-        *work_->cellAddress(0, j) = w;
-        *work_->cellAddress(1, j) = isNA(s) ? NA : -2.0 * s;
-        *work_->cellAddress(2, j) = isNA(s) ? NA : 2.0 * s;
+        workCell(0, j) = w;
+        workCell(1, j) = isNA(s) ? NA : -2.0 * s;
+        workCell(2, j) = isNA(s) ? NA : 2.0 * s;
     }
     setLegend(*this, 0, "Recursive Residuals");
     setLegend(*this, 1, BandLegend);
@@ -153,9 +164,9 @@ void RLSGraph::buildCusum() {
         ++r;
         if (isNA(w) || isNA(sigma) || sigma == 0) continue;
         cusum += w / sigma;
-        *work_->cellAddress(0, j) = cusum;
-        *work_->cellAddress(1, j) = -line;
-        *work_->cellAddress(2, j) = line;
+        workCell(0, j) = cusum;
+        workCell(1, j) = -line;
+        workCell(2, j) = line;
     }
     setLegend(*this, 0, "CUSUM");
     setLegend(*this, 1, "5% Significance");
@@ -179,9 +190,9 @@ void RLSGraph::buildCusumOfSquares() {
         if (isNA(w) || !(total > 0)) continue;
         running += w * w;
         ++r;
-        *work_->cellAddress(0, j) = running / total;
-        *work_->cellAddress(1, j) = r / n - c0;
-        *work_->cellAddress(2, j) = r / n + c0;
+        workCell(0, j) = running / total;
+        workCell(1, j) = r / n - c0;
+        workCell(2, j) = r / n + c0;
     }
     setLegend(*this, 0, "CUSUM of Squares");
     setLegend(*this, 1, "5% Significance");
@@ -197,9 +208,9 @@ void RLSGraph::buildCoefficient(int index) {
     for (int j = 0; j < graphSample()->obsCount; ++j) {
         const double b = output(2 * index, j), se = output(2 * index + 1, j);
         if (isNA(b) || isNA(se)) continue;
-        *work_->cellAddress(0, j) = b;
-        *work_->cellAddress(1, j) = b - 2.0 * se;
-        *work_->cellAddress(2, j) = b + 2.0 * se;
+        workCell(0, j) = b;
+        workCell(1, j) = b - 2.0 * se;
+        workCell(2, j) = b + 2.0 * se;
     }
     setLegend(*this, 0, "Coef");
     setLegend(*this, 1, BandLegend);
@@ -230,10 +241,10 @@ void RLSGraph::buildForecastTest(bool nStep) {
         if (nStep && g < total && dof > 0)
             p = fDistUpperTail(dof * (ssr - h) / ((total - g) * h), total - g, dof);
         if (!isNA(p) && p > 0.15) p = NA;
-        *work_->cellAddress(0, j) = p;
-        *work_->cellAddress(1, j) = w;
-        *work_->cellAddress(2, j) = isNA(s) ? NA : 2.0 * s;
-        *work_->cellAddress(3, j) = isNA(s) ? NA : -2.0 * s;
+        workCell(0, j) = p;
+        workCell(1, j) = w;
+        workCell(2, j) = isNA(s) ? NA : 2.0 * s;
+        workCell(3, j) = isNA(s) ? NA : -2.0 * s;
     }
     setLegend(*this, 0, nStep ? "N-Step Probability" : "One-Step Probability");
     setLegend(*this, 1, "Recursive Residuals");

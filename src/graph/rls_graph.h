@@ -44,10 +44,18 @@ class RLSGraph : public SeriesGraph {
     // Series count and columns of NA over the graph's observations.
     void startSeries(int count);
 
+    // Column c of the work matrix at graph observation j.
+    double& workCell(int c, int j) const { return workColumns_[static_cast<std::size_t>(c)][j]; }
+
     const RecursiveGraphRequest* request_ = nullptr;
     // The workfile observation of the graph's first.
     int offset_ = 0;
+    // The values and lengths of the output group's series (null and 0 for
+    // a member that is none), taken once.
+    std::vector<const double*> memberValues_;
+    std::vector<int> memberLengths_;
     std::unique_ptr<Matrix> work_;
+    std::vector<double*> workColumns_;
     double residualSquares_ = 0.0;
 };
 

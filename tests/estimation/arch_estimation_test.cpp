@@ -300,3 +300,91 @@ TEST_F(ArchEstimation, ExplicitMeanResidualsOverFourMillionObservations) {
 }
 
 } // namespace
+
+// The numeric scores of GARCH(1,1) and TARCH(1,1) with a regression mean
+// equal the analytic derivatives of each observation's log likelihood. With
+// e(t) = y - b0 - b1 x and the backcast h0 = 0.7^m s2 + 0.3 sum 0.7^j e(j)^2
+// (m = 97), h(0) = w + (a + b) h0 (no threshold term at the first
+// observation), h(t) = w + (a + g I(e(t-1) < 0)) e(t-1)^2 + b h(t-1); the
+// derivative of h follows the same recursion, and
+// dl/dtheta = -0.5 (1/h - e^2/h^2) dh - (e/h) de.
+TEST_F(ArchEstimation, ScoresEqualTheAnalyticDerivatives) {
+    makeData(300);
+    const double* y = static_cast<series*>(wf_->findObject("Y", 0, false))->values();
+    const double* x = static_cast<series*>(wf_->findObject("X", 0, false))->values();
+    const int n = 300;
+    for (bool threshold : {false, true}) {
+        Equation eq;
+        setUp(eq, "Y C X", threshold ? std::vector<const char*>{"T"} : std::vector<const char*>{});
+        std::unique_ptr<series> resid(series::makeUnnamed(wf_->observationCount(), NA));
+        EqHandler handler(eq, 1, 0, 0);
+        handler.residuals = resid.get();
+        handler.prepareEstimation();
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        // b0, b1, w, a, (g), b
+        const std::vector<double> theta = threshold
+                                              ? std::vector<double>{0.45, 0.1, 0.12, 0.1, 0.06, 0.75}
+                                              : std::vector<double>{0.45, 0.1, 0.12, 0.1, 0.75};
+        const int k = static_cast<int>(theta.size());
+        ASSERT_EQ(handler.coefCount, k);
+        for (int i = 0; i < k; ++i)
+            *handler.coefficients[static_cast<std::size_t>(i)].cell() = theta[static_cast<std::size_t>(i)];
+        const double s2 = 1.3;
+        handler.backcastValue = s2;
+        handler.archScores();
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        ASSERT_EQ(handler.archScoreColumns.size(), static_cast<std::size_t>((k + 1) * n));
+
+        const double b0 = theta[0], b1 = theta[1], w = theta[2], a = theta[3];
+        const double g = threshold ? theta[4] : 0.0, b = theta[static_cast<std::size_t>(k - 1)];
+        std::vector<double> e(n);
+        std::vector<std::vector<double>> de(n, std::vector<double>(k, 0.0));
+        for (int t = 0; t < n; ++t) {
+            e[t] = y[t] - b0 - b1 * x[t];
+            de[t][0] = -1.0;
+            de[t][1] = -x[t];
+        }
+        double h0 = std::pow(0.7, 97) * s2;
+        std::vector<double> dh0(k, 0.0);
+        for (int j = 0; j < 97; ++j) {
+            h0 += 0.3 * std::pow(0.7, j) * e[j] * e[j];
+            for (int i = 0; i < 2; ++i)
+                dh0[i] += 0.3 * std::pow(0.7, j) * 2 * e[j] * de[j][i];
+        }
+        double hPrev = h0;
+        std::vector<double> dhPrev(k, 0.0);
+        const int bAt = k - 1, gAt = 4;
+        for (int t = 0; t < n; ++t) {
+            double h;
+            std::vector<double> dh(k, 0.0);
+            if (t == 0) {
+                h = w + (a + b) * h0;
+                for (int i = 0; i < k; ++i)
+                    dh[i] = (a + b) * dh0[i];
+                dh[2] += 1.0;
+                dh[3] += h0;
+                dh[bAt] += h0;
+            } else {
+                const double square = e[t - 1] * e[t - 1];
+                const double weight = a + (threshold && e[t - 1] < 0 ? g : 0.0);
+                h = w + weight * square + b * hPrev;
+                for (int i = 0; i < k; ++i)
+                    dh[i] = weight * 2 * e[t - 1] * de[t - 1][i] + b * dhPrev[i];
+                dh[2] += 1.0;
+                dh[3] += square;
+                if (threshold && e[t - 1] < 0) dh[gAt] += square;
+                dh[bAt] += hPrev;
+            }
+            for (int i = 0; i < k; ++i) {
+                const double score =
+                    -0.5 * (1 / h - e[t] * e[t] / (h * h)) * dh[i] - e[t] / h * de[t][i];
+                const double numeric =
+                    handler.archScoreColumns[static_cast<std::size_t>((i + 1) * n + t)];
+                ASSERT_NEAR(numeric, score, 1e-7 * (1 + std::fabs(score)))
+                    << (threshold ? "TARCH" : "GARCH") << " coefficient " << i << " at " << t;
+            }
+            hPrev = h;
+            dhPrev = dh;
+        }
+    }
+}

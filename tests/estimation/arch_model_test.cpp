@@ -246,3 +246,39 @@ TEST(ArchRecursion, FourMillionObservations) {
 }
 
 } // namespace
+
+// Four GARCH(1,1) passes side by side over residuals of 1: from h(0) =
+// w + (a + b) h0 each lane follows h(t) = (w + a) + b h(t-1), so
+// h(t) = c (1 - b^t) / (1 - b) + b^t h(0) with c = w + a. A lane whose
+// variance falls below the floor (a negative w) stops the pass.
+TEST(ArchRecursion, FourLanesOverFourMillionObservations) {
+    constexpr int n = 4000000;
+    std::vector<double> e(n, 1.0), e2(n, 0.0);
+    std::vector<std::vector<double>> h(4, std::vector<double>(n, 0.0));
+    const double lanes[4][3] = {{0.1, 0.2, 0.5}, {0.2, 0.1, 0.0}, {0.05, 0.05, 0.9}, {0.3, 0.0, 0.25}};
+    arch::RecursionInput in;
+    in.layout.model = Garch;
+    in.e = e.data();
+    in.n = n;
+    in.h0 = 2.0;
+    in.floor = 1e-10;
+    in.backcastValue = 1.0;
+    in.expectedFrom = n;
+    const double* coef[4] = {lanes[0], lanes[1], lanes[2], lanes[3]};
+    double* out[4] = {h[0].data(), h[1].data(), h[2].data(), h[3].data()};
+    ASSERT_TRUE(arch::garch11Lanes(in, coef, out, e2.data()));
+    for (int l = 0; l < 4; ++l) {
+        const double w = lanes[l][0], a = lanes[l][1], b = lanes[l][2], c = w + a;
+        const double first = w + (a + b) * 2.0;
+        EXPECT_DOUBLE_EQ(h[l][0], first) << l;
+        for (int t : {1, 2, 10}) {
+            const double bt = std::pow(b, t);
+            EXPECT_NEAR(h[l][t], c * (1 - bt) / (1 - b) + bt * first, 1e-15) << l << " " << t;
+        }
+        EXPECT_NEAR(h[l][n - 1], c / (1 - b), 1e-14) << l;
+    }
+    EXPECT_EQ(e2[n - 1], 1.0);
+    const double negative[3] = {-0.5, 0.1, 0.1};
+    coef[2] = negative;
+    EXPECT_FALSE(arch::garch11Lanes(in, coef, out, e2.data()));
+}

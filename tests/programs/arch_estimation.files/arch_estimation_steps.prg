@@ -123,7 +123,7 @@ equation eq16.arch(showopts) y c
 show eq16
 
 ' Errors: a sample with a gap, an option word ARCH does not know, an
-' in-mean term beside an explicit mean equation (not available).
+' in-mean term beside an explicit mean equation (492: it needs a list).
 smpl 1 100 201 300
 equation eq11.arch y c
 smpl 1 500

@@ -106,10 +106,32 @@ dm = ys - (b(2) + b(3)*x + b(1)*@sqrt(vd) + b(4)*(y(-1) - b(2) - b(3)*x(-1) - b(
 scalar staticok = @max(@abs(dm)) < 1e-10
 show staticok
 
-' Not built: an in-mean term beside an explicit mean equation, and an
-' in-mean forecast that starts after the observation past the estimation
-' sample.
+' An in-mean forecast that starts four observations after the estimation
+' sample: from 1401 to 1404 the variance follows the recursion on the
+' actual residuals r = y - C(2) - C(3) x - C(1) sqrt(h), each with its own
+' h; the forecast from 1405 then starts from r(1404) and h(1404).
+smpl 1 1400
+vector b = e5.@coefs
+smpl 1405 1410
+e5.forecast yl sel vl
+series rl = na
+smpl 1400 1400
+rl = r5
+smpl 1401 1404
+rl = y - b(2) - b(3)*x - b(1)*@sqrt(vl)
+smpl 1401 1405
+dv = vl - (b(4) + b(5)*rl(-1)^2 + b(6)*vl(-1))
+scalar actualok = @max(@abs(dv)) < 1e-12
+smpl 1406 1410
+dv = vl - (b(4) + (b(5) + b(6))*vl(-1))
+scalar laterl = @max(@abs(dv)) < 1e-12
+smpl 1405 1410
+dm = yl - (b(2) + b(3)*x + b(1)*@sqrt(vl))
+scalar meanl = @max(@abs(dm)) < 1e-12
+show actualok
+show laterl
+show meanl
+
+' An in-mean term needs the mean equation as a list (error 492).
 smpl 1 1400
 equation e8.arch(m) y = c(1) + c(2)*x
-smpl 1405 1410
-e5.forecast yl
