@@ -4,6 +4,7 @@
 // named, or the one file that matches it ignoring case (actualFileName);
 // comparisons between specifications ignore case.
 #include "database/database_spec.h"
+#include "database/database_dialogs.h"
 #include "database/database_object.h"
 #include "platform/database.h"
 #include "core/text_utils.h"
@@ -546,6 +547,9 @@ void installDatabaseServices() {
                 return;
             }
         list.push_back(DBConnection{spec});
+    };
+    databaseServices().askCredentials = [](vstring& user, vstring& password, const vstring& path, bool refused) {
+        return askUserAndPassword(user, password, path, refused);
     };
     databaseServices().recordWritten = [](const DatabaseSpec& spec, const char* name, int type) {
         qxDatabase* open = findOpenDatabase(spec.path);

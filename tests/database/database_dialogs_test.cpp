@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "database/database_dialogs.h"
 #include "database/database_spec.h"
+#include "core/io_specification.h"
+#include "platform/database.h"
 #include "ui/headless_ui.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,9 @@ class DatabaseDialogs : public ::testing::Test {
         clearError();
         databaseRegistry().entries.clear();
         databaseRegistry().searchList.clear();
+        databaseRegistry().connections.clear();
+        releaseTemporaryDatabases();
+        platform::qxdb::qx_dbase_cleanup();
         quarixIni = savedIni_;
         std::filesystem::remove_all(dir_);
         ui::install(nullptr);
@@ -315,6 +320,44 @@ TEST_F(DatabaseDialogs, UserIdentificationTemplatesAndAnswers) {
     EXPECT_EQ(askUserAndPassword(user, password, vstring("/data/macro.qdb"), false), 0);
     EXPECT_STREQ(user.text(), "bob");
     EXPECT_EQ(ui_.shown, std::vector<std::string>({"PasswordDlg", "UserIDDlg"}));
+}
+
+TEST_F(DatabaseDialogs, ARefusedPasswordIsAskedForAndTriedAgain) {
+    namespace qx = platform::qxdb;
+    installDatabaseServices();
+    auto locked = [&](const char* name) {
+        const std::string path = (dir_ / name).string();
+        int h = -1;
+        EXPECT_EQ(qx::open_database_ex(h, 1, path, 1, 1, 3000, "", "", ""), 0);
+        EXPECT_EQ(qx::set_database_passwords(h, "Key", ""), 0);
+        qx::close_database(h);
+        return path;
+    };
+    const std::string path = locked("locked.qdb");
+    // No password: the user-first form; then a wrong one: the password-first form.
+    ui_.steps.push_back([path] {
+        EXPECT_EQ(std::string(userIdRecord.databaseLine.text()), "Database: " + path);
+        std::strcpy(userIdRecord.password, "key");
+        return static_cast<int>(ui::IdOk);
+    });
+    ui_.steps.push_back([] {
+        EXPECT_STREQ(userIdRecord.password, "key");
+        std::strcpy(userIdRecord.password, "Key");
+        return static_cast<int>(ui::IdOk);
+    });
+    {
+        DBIOSpecification stream(vstring(path.c_str()));
+        EXPECT_GE(stream.connect(false), 0);
+        EXPECT_EQ(pendingErrorCode(), 0);
+    }
+    EXPECT_EQ(ui_.shown, std::vector<std::string>({"UserIDDlg", "PasswordDlg"}));
+    // Cancel stops without a message.
+    const std::string other = locked("other.qdb");
+    ui_.steps.push_back([] { return static_cast<int>(ui::IdCancel); });
+    DBIOSpecification stream(vstring(other.c_str()));
+    EXPECT_LT(stream.connect(false), 0);
+    EXPECT_EQ(pendingErrorCode(), err::SilentStop);
+    clearError();
 }
 
 } // namespace
