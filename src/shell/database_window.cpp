@@ -253,7 +253,6 @@ void TDBWindow::syncSelection() {
 void TDBWindow::focusGained() {
     if (database_ == nullptr) return;
     setDefaultDatabaseSpec(database_->spec());
-    setStatusLine(vstring((std::string("Default database: ") + database_->nameText()).c_str()));
 }
 
 bool TDBWindow::handleCommand(int id) {
