@@ -15,6 +15,7 @@
 #include "core/dialogs.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
+#include "database/database_dialogs.h"
 #include "database/database_object.h"
 #include "database/store_fetch.h"
 #include "dist/edf_view.h"
@@ -393,6 +394,63 @@ void advancedQueryFields(Exchange& x) {
     fixedText(x, 1172, r.order);
     x.pair(1174, 1173, r.descending);
     if (!x.toForm()) r.ascending = r.descending != 0 ? 0 : 1;
+}
+
+// The description of a database: the record's fields, the format list of
+// the dialog and the fields its format enables.
+void databaseSpecFields(Exchange& x) {
+    DBSpecDialog* dialog = DBSpecDialog::active();
+    if (dialog == nullptr) return;
+    DBSpecTransfer& r = dialog->record();
+    DBSpecFormState& form = dialog->form();
+    fixedText(x, 340, r.path);
+    fixedText(x, 1180, r.server);
+    fixedText(x, 1179, r.user);
+    fixedText(x, 1176, r.password);
+    fixedText(x, 1172, r.alias);
+    x.state(1173, r.search);
+    fixedText(x, 1171, r.databank);
+    fixedText(x, 1175, r.connection);
+    if (x.toForm()) {
+        x.values().items[1177] = form.formatNames;
+        x.values().states[1177] = form.formatPosition;
+        if (form.closeWith != 0) x.values().close = 1;
+    } else {
+        form.formatPosition = x.values().state(1177);
+    }
+    x.disable(1180, !form.serverEnabled);
+    x.disable(1179, !form.userEnabled);
+    x.disable(1176, !form.passwordEnabled);
+}
+
+void databaseSpecNotify(int id) {
+    if (DBSpecDialog* dialog = DBSpecDialog::active()) dialog->controlNotified(id);
+}
+
+void userIdFields(Exchange& x) {
+    UserIdRecord& r = userIdRecord;
+    fixedText(x, 1300, r.password);
+    fixedText(x, 1301, r.user);
+    x.text(1302, r.databaseLine);
+}
+
+void registryFields(Exchange& x) {
+    RegistryDialogRecord& r = registryDialogRecord;
+    if (x.toForm()) {
+        x.values().items[1815] = r.lines;
+        x.values().states[1815] = r.selected;
+        if (r.closeWith != 0) x.values().close = 1;
+    } else {
+        r.selected = r.lines.empty() ? -1 : x.values().state(1815);
+    }
+    x.state(1818, r.search);
+    x.state(1820, r.atStart);
+    x.state(1821, r.atEnd);
+    x.state(1822, r.notIncluded);
+}
+
+void registryNotify(int id) {
+    if (qxDBRegDialog* dialog = qxDBRegDialog::active()) dialog->controlNotified(id);
 }
 
 // The object display of a database row: its heading and text, read only.
@@ -909,6 +967,14 @@ const Binding Bindings[] = {
     {"QXDBSingleStore", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"QXDBFetch", storeFetchFields, titleOfCurrent, storeFetchNotify},
     {"AdvancedQuery", advancedQueryFields, titleOfCurrent, nullptr},
+    {"NewDBFile", databaseSpecFields, titleOfCurrent, databaseSpecNotify},
+    {"NewDBServer", databaseSpecFields, titleOfCurrent, databaseSpecNotify},
+    {"NewLink", databaseSpecFields, titleOfCurrent, databaseSpecNotify},
+    {"qxdbRegEntry", databaseSpecFields, titleOfCurrent, databaseSpecNotify},
+    {"UserIDDlg", userIdFields, titleOfCurrent, nullptr},
+    {"PasswordDlg", userIdFields, titleOfCurrent, nullptr},
+    {"qxdbReg", registryFields, titleOfCurrent, registryNotify},
+    {"qxdbRegBrowse", registryFields, titleOfCurrent, registryNotify},
     {"ObjTextDisplay", objectDisplayFields, titleOfCurrent, nullptr},
     {"DBExport", databaseExportFields, titleOfCurrent, databaseExportNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},

@@ -8,10 +8,16 @@
 // through the SQLite API on the same file, copying each row's three texts
 // into a vector. Goal: ListingAll within 2 x of the direct figure. The
 // listing is checked once before timing (every row, in order, of type 44).
+// FirstPaint: a new pane of the database window over the 100,000 rows is
+// laid out on an 800 x 600 client and paints its header and the visible
+// rows onto a canvas of fixed measures that keeps nothing (the engine's
+// share of the first paint). Goal: under 50 ms.
 #include "bench/bench_check.h"
 #include "bench/quiet_engine.h"
 
 #include "database/database_object.h"
+#include "shell/database_window.h"
+#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -102,6 +108,52 @@ void BM_ListingAll(benchmark::State& state) {
     state.counters["records"] = RecordCount;
 }
 BENCHMARK(BM_ListingAll)->Unit(benchmark::kMillisecond);
+
+// A canvas of fixed measures (7-pixel characters, 16-pixel lines) that
+// counts what it is asked to draw.
+class CountingCanvas : public ui::ListCanvas {
+  public:
+    int textHeight() override { return 16; }
+    int internalLeading() override { return 0; }
+    int textWidth(std::string_view text) override { return 7 * static_cast<int>(text.size()); }
+    void fillRect(const ui::Rect&, ui::ListColour) override {}
+    void drawText(int, int, std::string_view text, unsigned) override { drawn += text.size(); }
+    void drawIcon(int, int, int) override { ++drawn; }
+    void drawLine(int, int, int, int) override {}
+    unsigned colourOf(ui::ListColour c) override { return static_cast<unsigned>(c); }
+    std::size_t drawn = 0;
+};
+
+class FixedHost : public ui::ListViewHost {
+  public:
+    int clientWidth() override { return 800; }
+    int clientHeight() override { return 600; }
+    int scrollBarHeight() override { return 16; }
+    void invalidate(const ui::Rect*) override {}
+    void repaintNow() override {}
+    void captureMouse(bool) override {}
+    void startTimer(int) override {}
+    void stopTimer() override {}
+    void setScrollRanges(int, int) override {}
+    void setScrollPositions(int, int) override {}
+    void mousePosition(int& x, int& y) override { x = y = 0; }
+    ui::ListCanvas& measuringCanvas() override { return canvas; }
+    CountingCanvas canvas;
+};
+
+void BM_FirstPaint(benchmark::State& state) {
+    Fixture& f = fixture();
+    FixedHost host;
+    for (auto _ : state) {
+        TDatabaseSub pane(nullptr, f.database);
+        pane.attachHost(&host);
+        pane.paintPane(host.canvas, ui::Rect{0, 0, 800, 600});
+        pane.attachHost(nullptr);
+        benchmark::DoNotOptimize(host.canvas.drawn);
+    }
+    state.counters["rows"] = f.database->listing.count;
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_DirectSelect(benchmark::State& state) {
     Fixture& f = fixture();

@@ -1,5 +1,6 @@
 // menu_commands.cpp - the table of command ids and their handlers.
 #include "command/menu_commands.h"
+#include "database/database_dialogs.h"
 #include "shell/table_window.h"
 
 #include "command/command_interpreter.h"
@@ -127,7 +128,7 @@ constexpr MenuRoute Routes[] = {
     {247, A::OptionDialog, "", 0}, // errors in the status line
     {270, A::OptionDialog, "", 0}, // automatic series labels
     {271, A::OptionDialog, "", 0}, // no automatic labels
-    {285, A::NotYet, "", 0}, // the database registry
+    {285, A::DatabaseRegistry, "", 0},
     {196, A::NotYet, "", 0},
 };
 
@@ -475,7 +476,6 @@ bool handleMenuCommand(int id) {
         sendPaneCommand(id - 1250);
         break;
     case A::NotYet:
-        // The database registry and its dialog are not in this build.
         notAvailable();
         reportError();
         break;
@@ -490,6 +490,10 @@ bool handleMenuCommand(int id) {
         break;
     case A::NextWindow:
         activateNext();
+        break;
+    case A::DatabaseRegistry:
+        clearStatusLine();
+        editDatabaseRegistry(databaseRegistry(), 0);
         break;
     }
     return true;

@@ -34,6 +34,7 @@ enum class MenuAction {
     SwapFocus,   // between the command window and the current window
     NextWindow,  // brings the next window to the top, wrapping
     OptionDialog, // a dialog of the Options menu (shell/option_dialogs.h)
+    DatabaseRegistry, // the database registry dialog
     NotYet,      // error 400 (dialogs and subsystems this build lacks)
 };
 

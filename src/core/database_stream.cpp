@@ -23,6 +23,7 @@
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
+#include "core/session.h"
 #include "core/wildcard.h"
 #include "platform/database.h"
 
@@ -161,10 +162,22 @@ int DBIOSpecification::connect(bool forWriting) {
     }
     int handle = -1;
     const int type = spec_.type != 0 ? spec_.type : 1;
-    if (qx::open_database_ex(handle, type, spec_.path.text(), 0, forWriting ? 1 : 0, BusyTimeoutMs,
-                             spec_.server.text(), spec_.user.text(), spec_.password.text()) != 0) {
-        reportLibraryError();
-        return -1;
+    while (qx::open_database_ex(handle, type, spec_.path.text(), 0, forWriting ? 1 : 0, BusyTimeoutMs,
+                                spec_.server.text(), spec_.user.text(), spec_.password.text()) != 0) {
+        // Outside a program a wrong or missing password is asked for, and
+        // the connection tried again with the answer; Cancel stops silently.
+        const int number = qx::get_errno();
+        const bool credentials = number == qx::ErrPasswordRefused || number == qx::ErrCredentialsNeeded;
+        if (!credentials || programRunning() || databaseServices().askCredentials == nullptr) {
+            reportLibraryError();
+            return -1;
+        }
+        qx::clear_error();
+        if (databaseServices().askCredentials(spec_.user, spec_.password, spec_.path,
+                                              number == qx::ErrPasswordRefused) == 0) {
+            raiseError(err::SilentStop);
+            return -1;
+        }
     }
     handle_ = handle;
     if (databaseServices().rememberConnection != nullptr) databaseServices().rememberConnection(spec_);

@@ -243,6 +243,10 @@ struct DatabaseServices {
     // An object of that name and type code was stored into the database:
     // an open database's listing takes the row.
     void (*recordWritten)(const DatabaseSpec& spec, const char* name, int type) = nullptr;
+    // The user name and password of a database the library refused (refused:
+    // the password was wrong; otherwise they were wanted): 1 with both taken
+    // from the user, 0 when the user cancelled.
+    int (*askCredentials)(vstring& user, vstring& password, const vstring& path, bool refused) = nullptr;
 };
 DatabaseServices& databaseServices();
 

@@ -9,6 +9,7 @@
 // further columns of a row are written into its description separated by
 // the column-code mark and the column's width code.
 #include "database/database_object.h"
+#include "database/database_dialogs.h"
 
 #include "core/engine_services.h"
 #include "core/file_names.h"
@@ -414,6 +415,9 @@ nobject* qxDatabase::makeView(int n, int report) {
             closeStream();
         }
         break;
+    case 29:
+        editDatabaseRegistry(databaseRegistry(), 0);
+        return errorPending() ? nullptr : result;
     case 25: {
         const std::string text = summaryText();
         if (errorPending()) return nullptr;
@@ -795,6 +799,56 @@ void qxDatabase::deleteObjects(const vstring& pattern) {
     if (result != 0) s->reportLibraryError();
     closeStream();
     if (!errorPending()) dropEntries(pattern);
+}
+
+void qxDatabase::deleteRows(const std::vector<dbEntry*>& rows) {
+    if (errorPending() || rows.empty()) return;
+    DBIOSpecification* s = connectedStream(true);
+    if (s == nullptr) return;
+    // The rows are copied first: the listing may hold the caller's vector.
+    const std::vector<dbEntry*> doomed(rows);
+    std::vector<dbEntry*> gone;
+    for (dbEntry* row : doomed) {
+        if (listing.indexOf(row) < 0) continue;
+        if (qx::delete_record_by_name(s->handle(), row->nameText()) != 0) {
+            s->reportLibraryError();
+            break;
+        }
+        gone.push_back(row);
+    }
+    closeStream();
+    if (gone.empty()) return;
+    for (dbEntry* row : gone) {
+        selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
+        listing.remove(row);
+        delete row;
+    }
+    listingChanged = 1;
+    markQueryOutOfDate();
+    GlobalErrorHolder hold;
+    readFileStats();
+    updateWindow();
+}
+
+void qxDatabase::readFileStats() {
+    fileStats[0] = fileStats[1] = fileStats[2] = 0;
+    if (errorPending()) return;
+    // A stream connected already serves a query under way: it stays open.
+    const bool inUse = stream_ != nullptr && stream_->connected();
+    DBIOSpecification* s = inUse ? stream_.get() : connectedStream(false);
+    if (s == nullptr) {
+        clearError();
+        return;
+    }
+    std::int32_t stats[3] = {};
+    if (qx::get_record_file_stats(s->handle(), stats) == 0) {
+        fileStats[0] = stats[0];
+        fileStats[1] = stats[1];
+        fileStats[2] = stats[2];
+    } else {
+        qx::clear_error();
+    }
+    if (!inUse) closeStream();
 }
 
 void qxDatabase::renameObject(const vstring& oldName, const vstring& newName) {

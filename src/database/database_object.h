@@ -154,6 +154,13 @@ class qxDatabase : public obHolder {
     // Removes the matching rows only (the records are already gone).
     void dropEntries(const vstring& pattern);
     void renameObject(const vstring& oldName, const vstring& newName);
+    // Deletes the records of the rows by their exact names (never read as
+    // patterns or split), then the rows; stops at the first failure with
+    // the error pending, the rows deleted before it gone.
+    void deleteRows(const std::vector<dbEntry*>& rows);
+    // Reads the file statistics of the database (records, bytes of the
+    // file, bytes packing would recover); zeros when the library has none.
+    void readFileStats();
     // The file was renamed (DBRENAME): the object follows, and its alias
     // becomes one made from the new base name.
     void fileRenamed(const vstring& newPath);
@@ -190,6 +197,7 @@ class qxDatabase : public obHolder {
     vstring condition;
     vstring order{"name"};
     std::vector<int> columnCodes; // the widths of the further columns
+    std::int32_t fileStats[3] = {}; // records, file bytes, packable bytes
     int createFailure = 0;        // the library's number when creating failed
 
   private:

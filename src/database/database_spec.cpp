@@ -4,6 +4,7 @@
 // named, or the one file that matches it ignoring case (actualFileName);
 // comparisons between specifications ignore case.
 #include "database/database_spec.h"
+#include "database/database_dialogs.h"
 #include "database/database_object.h"
 #include "platform/database.h"
 #include "core/text_utils.h"
@@ -486,6 +487,42 @@ bool qxDBRegistry::addEntry(const DBSpec& given) {
     return true;
 }
 
+bool qxDBRegistry::replaceEntry(int i, const DBSpec& given) {
+    if (i < 0 || i >= static_cast<int>(entries.size()) || given.path.empty()) return false;
+    DBSpec spec = given;
+    if (spec.type == 0) spec.type = 1;
+    const int other = spec.name.empty() ? -1 : findAlias(spec.name);
+    if (other >= 0 && other != i) {
+        raiseErrorArgs(err::NameInUse, vstring(), spec.name);
+        return false;
+    }
+    // The entry's own alias does not count as taken while it is completed.
+    std::unique_ptr<DBSpec> old = std::move(entries[static_cast<std::size_t>(i)]);
+    entries.erase(entries.begin() + i);
+    const bool completed = completeDatabaseSpec(spec);
+    if (!completed) {
+        entries.insert(entries.begin() + i, std::move(old));
+        return false;
+    }
+    spec.word2 = given.word2;
+    spec.word3 = 0;
+    entries.insert(entries.begin() + i, std::make_unique<DBSpec>(spec));
+    rebuildSearchList();
+    return true;
+}
+
+void qxDBRegistry::removeAt(int i) {
+    if (i < 0 || i >= static_cast<int>(entries.size())) return;
+    entries.erase(entries.begin() + i);
+    rebuildSearchList();
+}
+
+void qxDBRegistry::rebuildSearchList() {
+    searchList.clear();
+    for (const auto& e : entries)
+        if (specSearched(*e)) searchList.push_back(e->name.text());
+}
+
 // ---- services ----
 
 void installDatabaseServices() {
@@ -510,6 +547,9 @@ void installDatabaseServices() {
                 return;
             }
         list.push_back(DBConnection{spec});
+    };
+    databaseServices().askCredentials = [](vstring& user, vstring& password, const vstring& path, bool refused) {
+        return askUserAndPassword(user, password, path, refused);
     };
     databaseServices().recordWritten = [](const DatabaseSpec& spec, const char* name, int type) {
         qxDatabase* open = findOpenDatabase(spec.path);

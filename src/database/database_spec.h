@@ -98,6 +98,12 @@ class qxDBRegistry {
     int findPath(const vstring& text) const;
     // Adds a completed entry; 827 for an alias in use.
     bool addEntry(const DBSpec& spec);
+    // Replaces entry i with a completed specification; 827 when the alias
+    // is another entry's. Nothing changes on failure.
+    bool replaceEntry(int i, const DBSpec& spec);
+    void removeAt(int i);
+    // The search list again from the entries' search flags.
+    void rebuildSearchList();
 
     std::vector<std::unique_ptr<DBSpec>> entries;
     int search = 0;

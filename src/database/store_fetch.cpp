@@ -25,6 +25,7 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "core/wildcard.h"
+#include "database/database_dialogs.h"
 #include "database/database_spec.h"
 #include "database/database_object.h"
 #include "platform/database.h"
@@ -47,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -1025,22 +1027,39 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
     const std::string word = c.word.text();
     const bool create = word == "DBCREATE" || word == "DBREBUILD";
     const bool openOnly = word == "DBOPEN" || word == "OPEN";
-    // The specification dialog is not built: "?" and a missing name stop.
-    if (hasOptionWord("?", c.options)) {
-        if (programRunning())
+    std::vector<std::string> typed = wordsOf(c.rawArgs);
+    // "?" or no database: the specification dialog outside a program, until
+    // it gives a path (Cancel ends the command); 476 in a program.
+    DBSpecTransfer record;
+    bool fromDialog = false;
+    if (hasOptionWord("?", c.options) || typed.empty()) {
+        if (programRunning()) {
             raiseError(err::NoDatabaseSpecified);
-        else
-            raiseErrorIfNone(err::NotYetImplemented);
-        return nullptr;
-    }
-    const std::vector<std::string> typed = wordsOf(c.rawArgs);
-    if (typed.empty()) {
-        raiseError(err::NoDatabaseSpecified);
-        return nullptr;
+            return nullptr;
+        }
+        std::strncpy(record.connection, "Default", sizeof record.connection - 1);
+        if (!typed.empty()) std::strncpy(record.path, typed[0].c_str(), sizeof record.path - 1);
+        do {
+            if (runDatabaseSpecDialog(record, create ? 1 : 0) != ui::IdOk) return nullptr;
+        } while (record.path[0] == '\0');
+        typed = {record.path};
+        if (record.alias[0] != '\0') {
+            typed.push_back("AS");
+            typed.push_back(record.alias);
+        }
+        fromDialog = true;
     }
     DBSpec spec = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
     releaseTemporaryDatabases();
     if (errorPending()) return nullptr;
+    if (fromDialog) {
+        // What the dialog says of the connection stands over the options.
+        if (record.format != 0) spec.type = record.format;
+        if (record.server[0] != '\0') spec.server = v(record.server);
+        if (record.user[0] != '\0') spec.user = v(record.user);
+        if (record.password[0] != '\0') spec.password = v(record.password);
+        spec.word2 = record.search;
+    }
     if (typed.size() >= 3 && upperCased(typed[1]) == "AS") {
         spec.name = makeDatabaseAlias(v(upperCased(typed[2])), true, 15);
         if (errorPending()) return nullptr;
@@ -1484,20 +1503,17 @@ void renameInDatabase(const vstring& database, const vstring& oldName, const vst
     releaseTemporaryDatabases();
 }
 
-void copyBetweenDatabases(const vstring& source, const vstring& destination, bool overwrite) {
-    if (errorPending()) return;
-    vstring sourceName, sourceDb, destName, destDb;
-    splitDatabaseName(source, sourceName, sourceDb);
-    splitDatabaseName(destination, destName, destDb);
-    const vstring fromAlias = databaseNameFor(sourceDb.empty() ? vstring(DefaultDatabaseText) : sourceDb, true);
-    const vstring toAlias = databaseNameFor(destDb.empty() ? vstring(DefaultDatabaseText) : destDb, true);
-    if (errorPending()) return;
-    if (fromAlias.empty() || toAlias.empty() || sourceName.empty()) {
-        raiseError(err::NoDatabaseSpecified);
-        return;
-    }
-    const std::string pattern = upperCased(sourceName.text());
-    const bool patterned = hasWildcardChars(pattern.c_str()) || hasWildcardChars(destName.text());
+namespace {
+
+// The copy loop of COPY and of pastes between database windows: the
+// records named (or matching the pattern when names is empty) go from one
+// database into the other; outside a program an existing target asks
+// whether to overwrite, and the answer carries on to the next record (All
+// replaces the rest). With pumped the message pump runs before each
+// record, so that the user's break stops the copy between two records.
+void copyRecords(const vstring& fromAlias, const vstring& toAlias, std::vector<std::string> names,
+                 const std::string& pattern, const vstring& destName, bool patterned, bool overwrite,
+                 bool pumped) {
     fetchNotFound.begin();
     {
         DBIOSpecification target(toAlias);
@@ -1518,11 +1534,10 @@ void copyBetweenDatabases(const vstring& source, const vstring& destination, boo
             releaseTemporaryDatabases();
             return;
         }
-        std::vector<std::string> names;
-        if (hasWildcardChars(pattern.c_str())) {
+        if (names.empty() && hasWildcardChars(pattern.c_str())) {
             names = matchingRecordNames(from != nullptr ? *from : target, pattern);
             if (!errorPending() && names.empty()) raiseNotFoundIn(fromAlias, v(pattern));
-        } else {
+        } else if (names.empty()) {
             names.push_back(pattern);
         }
         vstring databaseTitle(target.spec().path);
@@ -1530,9 +1545,10 @@ void copyBetweenDatabases(const vstring& source, const vstring& destination, boo
         int answer = overwrite ? AnswerAll : AnswerNo;
         qxDatabase* open = findOpenDatabase(target.spec().path);
         for (const std::string& name : names) {
+            if (pumped) pumpMessages();
             if (errorPending() || answer == AnswerCancel) break;
-            std::string targetName;
-            if (!copyTargetName(name, v(pattern), destName, patterned, targetName)) break;
+            std::string targetName = name;
+            if (!pattern.empty() && !copyTargetName(name, v(pattern), destName, patterned, targetName)) break;
             setStatusLine(v("Copying " + name));
             bool existed = false;
             bool written = copyOneRecord(target, from.get(), name, targetName, answer == AnswerAll, existed);
@@ -1568,4 +1584,34 @@ void copyBetweenDatabases(const vstring& source, const vstring& destination, boo
     }
     fetchNotFound.report();
     releaseTemporaryDatabases();
+}
+
+} // namespace
+
+void copyBetweenDatabases(const vstring& source, const vstring& destination, bool overwrite) {
+    if (errorPending()) return;
+    vstring sourceName, sourceDb, destName, destDb;
+    splitDatabaseName(source, sourceName, sourceDb);
+    splitDatabaseName(destination, destName, destDb);
+    const vstring fromAlias = databaseNameFor(sourceDb.empty() ? vstring(DefaultDatabaseText) : sourceDb, true);
+    const vstring toAlias = databaseNameFor(destDb.empty() ? vstring(DefaultDatabaseText) : destDb, true);
+    if (errorPending()) return;
+    if (fromAlias.empty() || toAlias.empty() || sourceName.empty()) {
+        raiseError(err::NoDatabaseSpecified);
+        return;
+    }
+    const std::string pattern = upperCased(sourceName.text());
+    const bool patterned = hasWildcardChars(pattern.c_str()) || hasWildcardChars(destName.text());
+    copyRecords(fromAlias, toAlias, {}, pattern, destName, patterned, overwrite, false);
+}
+
+void deleteOpenDatabase(qxDatabase* database) {
+    if (errorPending() || database == nullptr) return;
+    const DBSpec spec = database->spec();
+    deleteDatabase(spec, database->format());
+}
+
+void copyRecordsBetween(const vstring& fromAlias, const vstring& toAlias, const std::vector<std::string>& names) {
+    if (errorPending() || names.empty()) return;
+    copyRecords(fromAlias, toAlias, names, std::string(), vstring(), false, false, true);
 }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class qxDatabase;
+
 class nobject;
 
 struct DatabaseCommand {
@@ -210,6 +212,15 @@ void renameInDatabase(const vstring& database, const vstring& oldName, const vst
 // "... already contains an object named ... Overwrite?" decides (All
 // replaces the rest without asking).
 void copyBetweenDatabases(const vstring& source, const vstring& destination, bool overwrite);
+// The records of these exact names (never patterns) copied from one open
+// database into another under the same names, with the overwrite question
+// of COPY outside a program; the message pump runs before each record, so
+// a break stops between two records and those copied stay copied.
+// The database window's "Delete the Database": asks "Delete the entire
+// database: " and the path outside a program, closes the database (its
+// window goes with it) and removes the file.
+void deleteOpenDatabase(qxDatabase* database);
+void copyRecordsBetween(const vstring& fromAlias, const vstring& toAlias, const std::vector<std::string>& names);
 // The conversion method of the command's options (parseConversionOption).
 std::uint16_t commandConversionMethod(const DatabaseCommand& command);
 

@@ -537,6 +537,7 @@ void TBaseWindow::activate() {
         focusWindow = this;
     else
         focusCommandWindowRole();
+    focusGained();
 }
 
 void TBaseWindow::bringToTop() {

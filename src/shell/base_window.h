@@ -164,6 +164,8 @@ class TBaseWindow {
     // Makes the window's workfile current (unless switching is held).
     void switchWorkfile();
     void activate();
+    // The window became the active one (its keyboard focus).
+    virtual void focusGained() {}
     void bringToTop();
     // Notes that the window shows its object as it is now.
     void markRefreshed();

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/shell_services.h"
 #include "core/text_utils.h"
+#include "database/store_fetch.h"
 #include "ui/ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
@@ -236,8 +237,15 @@ void TOHWindow::pasteCopied() {
     BusyCursor::push();
     const int destination = holder_ != nullptr ? holder_->typeCode() : 0;
     const int from = source->holder_ != nullptr ? source->holder_->typeCode() : 0;
-    if (destination == TypeWorkfile && from == TypeDatabase)
-        runLine("FETCH(D=" + std::string(source->holder_->nameText()) + ") " + names);
+    if (destination == TypeWorkfile && from == TypeDatabase) {
+        // The rows go to the fetch by their exact names: none is split or
+        // read as a pattern, as the typed "FETCH(D=ALIAS) names" could be.
+        std::vector<std::string> rows;
+        for (const CopyEntry& row : source->copyList_)
+            rows.push_back(row.name);
+        CurrentWorkfileScope active(asWorkfile(holder_));
+        fetchListedObjects(rows, vstring(source->holder_->nameText()));
+    }
     else if (destination == TypeDatabase && from == TypeWorkfile)
         runLine("STORE(D=" + std::string(holder_->nameText()) + ") " + names);
     else if (destination == TypeWorkfile && from == TypeWorkfile)

@@ -53,7 +53,7 @@ class TOHWindow : public TNOBWindow {
 
     obHolder* holder() const { return holder_; }
     // The selection; a non-zero n first drops objects no longer in the holder.
-    objectList* paneCommand(int n);
+    virtual objectList* paneCommand(int n);
     objectList& selection() { return selection_; }
     const std::vector<CopyEntry>& copyList() const { return copyList_; }
     TObHolderSub* listPane() const { return listPane_; }

@@ -104,9 +104,9 @@ TListSub::~TListSub() {
     attachHost(nullptr);
 }
 
-nobject* TListSub::nextItem() {
+object* TListSub::nextItem() {
     if (shownObject == nullptr || cursor < 0 || cursor >= shownObject->count) return nullptr;
-    return static_cast<nobject*>(shownObject->at(cursor++));
+    return shownObject->at(cursor++);
 }
 
 int TListSub::itemCount() {
@@ -117,7 +117,7 @@ objectList* TListSub::handleCommand(int) {
     return nullptr;
 }
 
-nobject* TListSub::entryAt(int n) {
+object* TListSub::entryAt(int n) {
     if (n < 0) return nullptr;
     seekItem(n);
     return nextItem();
@@ -127,10 +127,10 @@ bool TListSub::entryExists(int n) {
     return entryAt(n) != nullptr;
 }
 
-int TListSub::indexOfItem(const nobject* item) {
+int TListSub::indexOfItem(const object* item) {
     seekItem(0);
     for (int i = 0;; ++i) {
-        nobject* next = nextItem();
+        object* next = nextItem();
         if (next == nullptr) return -1;
         if (next == item) return i;
     }
@@ -252,7 +252,7 @@ void TListSub::paintItems(ui::ListCanvas& canvas, const ui::Rect& area) {
     const int quoteCut = canvas.textWidth(" ..\"");
     char listing[ListingBytes];
     int inColumn = 0;
-    for (nobject* item = nextItem(); item != nullptr && index <= last; item = nextItem(), ++index) {
+    for (object* item = nextItem(); item != nullptr && index <= last; item = nextItem(), ++index) {
         ListingRecord record;
         int icon = 0;
         listing[0] = '\0';
@@ -355,7 +355,7 @@ void TListSub::repaintItems(const objectList* list) {
         return;
     }
     for (int i = 0; i < list->count; ++i) {
-        const int n = indexOfItem(static_cast<const nobject*>(list->at(i)));
+        const int n = indexOfItem(list->at(i));
         if (n >= 0) invalidateItem(n);
     }
 }
@@ -372,7 +372,7 @@ void TListSub::clickAt(unsigned, int x, int y) {
     objectList* selection = handleCommand(0);
     if (selection == nullptr) return;
     const int n = itemAt(x, y);
-    nobject* item = n >= 0 && n < itemCount() ? entryAt(n) : nullptr;
+    object* item = n >= 0 && n < itemCount() ? entryAt(n) : nullptr;
     if (item == nullptr)
         selection->clear();
     else if (selection->indexOf(item) < 0)
@@ -382,7 +382,7 @@ void TListSub::clickAt(unsigned, int x, int y) {
 
 void TListSub::selectOnly(objectList& selection, int n) {
     selection.clear();
-    if (nobject* item = entryAt(n)) selection.add(item);
+    if (object* item = entryAt(n)) selection.add(item);
 }
 
 void TListSub::startDrag(int n) {
@@ -410,7 +410,7 @@ void TListSub::leftButtonDown(unsigned keys, int x, int y) {
         if (n >= 0 && n < dragCount && entryExists(n)) {
             startDrag(n);
             if (selection != nullptr) {
-                nobject* item = entryAt(n);
+                object* item = entryAt(n);
                 if (selection->indexOf(item) >= 0)
                     selection->remove(item);
                 else
@@ -443,11 +443,11 @@ void TListSub::leftButtonDown(unsigned keys, int x, int y) {
         dragLow = std::min(dragAnchor, n);
         dragHigh = std::max(dragAnchor, n);
         for (int i = dragLow; i <= dragHigh; ++i)
-            if (nobject* item = entryAt(i)) selection->add(item);
+            if (object* item = entryAt(i)) selection->add(item);
     } else {
         BusyCursor::reset();
         startDrag(n);
-        nobject* item = entryAt(n);
+        object* item = entryAt(n);
         if (selection->indexOf(item) < 0) selectOnly(*selection, n);
     }
     repaintItems(selection);
@@ -489,14 +489,14 @@ void TListSub::extendDrag() {
     if ((n == dragLow || n == dragHigh) && n != dragAnchor) return;
     if (dragLow < 0) {
         dragLow = dragHigh = n;
-        if (nobject* item = entryAt(n); item != nullptr && selection->indexOf(item) < 0)
+        if (object* item = entryAt(n); item != nullptr && selection->indexOf(item) < 0)
             selection->add(item);
         invalidateItem(n);
     } else {
         const int newLow = std::min(dragAnchor, n), newHigh = std::max(dragAnchor, n);
         const int from = std::min(dragLow, newLow), to = std::max(dragHigh, newHigh);
         for (int i = from; i <= to; ++i) {
-            nobject* item = entryAt(i);
+            object* item = entryAt(i);
             if (item == nullptr) break;
             const bool inside = i >= newLow && i <= newHigh;
             const bool selected = selection->indexOf(item) >= 0;

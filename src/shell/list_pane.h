@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-class nobject;
+class object;
 class objectList;
 
 // Width of a column of n characters of the canvas's font.
@@ -37,7 +37,7 @@ class TListSub : public ui::ListViewClient {
 
     // ---- the item walk and the owner's selection ----
     virtual void seekItem(int n) { cursor = n; }
-    virtual nobject* nextItem();
+    virtual object* nextItem();
     virtual int itemCount();
     // Request 0: the owner's selection list (null without an owner).
     virtual objectList* handleCommand(int n);
@@ -87,7 +87,7 @@ class TListSub : public ui::ListViewClient {
     int horizontalPosition() const { return xPos_; }
     int verticalPosition() const { return yPos_; }
     // The index of an object in the pane's item walk; -1 when not listed.
-    int indexOfItem(const nobject* item);
+    int indexOfItem(const object* item);
 
     objectList* shownObject;
     int rows = 1;
@@ -114,7 +114,7 @@ class TListSub : public ui::ListViewClient {
 
   protected:
     bool entryExists(int n);
-    nobject* entryAt(int n);
+    object* entryAt(int n);
     void selectOnly(objectList& selection, int n);
     void extendDrag();
     void startDrag(int n);

@@ -26,6 +26,7 @@
 #include "database/database_object.h"
 #include "graph/graph_object.h"
 #include "graph/graph_view_text.h"
+#include "shell/database_window.h"
 #include "shell/text_window.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
@@ -170,6 +171,8 @@ TNOBWindow* makeObjectWindow(nobject& object) {
     }
     if (errorPending()) return nullptr;
     if (object.typeCode() == TypeWorkfile) return new TWFWindow(static_cast<workfile*>(&object));
+    if (object.typeCode() == TypeDatabase)
+        if (auto* database = dynamic_cast<qxDatabase*>(&object)) return new TDBWindow(database);
     return new TNOBWindow(&object, currentWorkfile());
 }
 

@@ -172,8 +172,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the group views
         {"CAUSE", 20, 20}, {"COINT", 20, 20}, {"COR", 20, 20}, {"COV", 20, 20},
         {"CROSS", 20, 20}, {"CROSSTAB", 20, 20}, {"STATS", 20, 20}, {"XTAB", 20, 20},
-        // the database words: no database named, no default database, no workfile
-        {"DB", 476, 476}, {"DBCREATE", 476, 476}, {"DBOPEN", 476, 476},
+        // the database words: no database named, no default database, no
+        // workfile; outside a program DB, DBCREATE and DBOPEN ask in the
+        // specification dialog (cancelled)
+        {"DB", 0, 476}, {"DBCREATE", 0, 476}, {"DBOPEN", 0, 476},
         {"DBDELETE", 801, 801}, {"DBPACK", 801, 801}, {"FETCH", 20, 20}, {"STORE", 20, 20},
         // DBCOPY needs a destination; the others without their words do nothing
         {"DBCOPY", 476, 476}, {"DBRENAME", 0, 0}, {"DBSELECT", 0, 0}, {"DBPASSWORD", 0, 0},

@@ -80,10 +80,10 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
 }
 
 TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
-    // 196 always; the view options popup, the state space popup and the
-    // database registry are not in this build, and the View, Procs and
-    // Objects popups have nothing to list without an object window.
-    for (int id : {196, 471, 1226, 274, 741, 285}) {
+    // 196 always; the view options popup and the state space popup are not
+    // in this build, and the View, Procs and Objects popups have nothing to
+    // list without an object window.
+    for (int id : {196, 471, 1226, 274, 741}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;

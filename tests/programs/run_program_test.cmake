@@ -3,7 +3,8 @@
 # Copies PROGRAM into a fresh scratch folder and runs `QUARIX -b NAME.prg`
 # there, with QUARIX_HOME a fresh folder of its own and the clock fixed, so
 # the program sees no user settings, names no absolute path and leaves its
-# files in the scratch folder. Standard output must equal EXPECTED exactly;
+# files in the scratch folder (a path into it in the output reads
+# "<scratch>"). Standard output must equal EXPECTED exactly;
 # the exit status must be 0, or N when the program holds the comment line
 # "' exit status N".
 #
@@ -97,6 +98,11 @@ execute_process(
   TIMEOUT ${TIMEOUT})
 
 file(READ ${EXPECTED} expected)
+# A path into the scratch folder (a database window's caption shows its
+# file's path in lower case) reads "<scratch>", the same on every machine.
+string(REPLACE "${SCRATCH}" "<scratch>" actual "${actual}")
+string(TOLOWER "${SCRATCH}" scratch_lower)
+string(REPLACE "${scratch_lower}" "<scratch>" actual "${actual}")
 if(DEFINED OUTPUT_TAIL)
   string(LENGTH "${actual}" tail_start)
   foreach(i RANGE 1 ${OUTPUT_TAIL})

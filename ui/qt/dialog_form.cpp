@@ -42,6 +42,8 @@ constexpr TemplateRow TemplateRows[] = {
 #define LABEL(id, text) {TemplateRow::Control, {FormControlKind::Label, id, text, 0}, "", ""},
 #define EDIT(id, text, limit)                                                                      \
     {TemplateRow::Control, {FormControlKind::Edit, id, text, limit}, "", ""},
+#define PASSWORD(id, text, limit)                                                                  \
+    {TemplateRow::Control, {FormControlKind::Edit, id, text, limit, true}, "", ""},
 #define MEMO(id, text, limit)                                                                      \
     {TemplateRow::Control, {FormControlKind::Memo, id, text, limit}, "", ""},
 #define CHECK(id, text) {TemplateRow::Control, {FormControlKind::Check, id, text, 0}, "", ""},
@@ -56,6 +58,7 @@ constexpr TemplateRow TemplateRows[] = {
 #undef END_GROUP
 #undef LABEL
 #undef EDIT
+#undef PASSWORD
 #undef MEMO
 #undef CHECK
 #undef RADIO
@@ -172,6 +175,7 @@ class Form {
                 if (c.kind == FormControlKind::Edit) {
                     auto* edit = new QLineEdit(&host_);
                     if (c.limit > 0) edit->setMaxLength(c.limit);
+                    if (c.secret) edit->setEchoMode(QLineEdit::Password);
                     edit->setMinimumWidth(c.limit > 40 ? 360 : 160);
                     edits_[c.id] = edit;
                     field = edit;

@@ -36,6 +36,7 @@ struct FormControl {
     int id;
     const char* text;
     int limit; // edits: characters at most; radio buttons: their set
+    bool secret = false; // an edit whose text is shown masked (passwords)
 };
 
 struct DialogTemplate {

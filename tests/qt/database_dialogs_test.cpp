@@ -1,0 +1,111 @@
+// database_dialogs_test.cpp - the database registry and specification forms on real widgets.
+//
+// The registry form lists the entries and writes the chosen search place
+// on OK; the New Database form reopens in the server layout when a server
+// format is chosen in its list, with the typed values kept. Screenshots go
+// to the build folder (database_registry_dialog.png, new_database_dialog.png).
+#include "tests/qt/desktop_fixture.h"
+
+#include "command/menu_commands.h"
+#include "core/settings.h"
+#include "database/database_dialogs.h"
+#include "database/database_spec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace desktoptest {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DatabaseDialogsTest : public DesktopTest {
+  protected:
+    void TearDown() override {
+        databaseRegistry().entries.clear();
+        databaseRegistry().searchList.clear();
+        DesktopTest::TearDown();
+    }
+};
+
+TEST_F(DatabaseDialogsTest, RegistryMenuShowsTheEntriesAndWritesTheSearchPlace) {
+    const std::string file = databaseRegistry().fileName();
+    ASSERT_FALSE(file.empty());
+    std::ofstream(file, std::ios::binary)
+        << "Search=0\r\nDefDB=0\r\n/data/macro.qdb,MACRO,T,1,,,\"\"\r\n/data/money.qdb,MONEY,F,1,,,\"\"\r\n";
+    databaseRegistry().read();
+    QuestionAnswerer answers;
+    QStringList lines;
+    answers.answerForm(
+        [&](QDialog& d) {
+            auto* list = control<QComboBox>(d, 1815);
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->itemText(i);
+            control<QRadioButton>(d, 1822)->setChecked(true);
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/database_registry_dialog.png")));
+        },
+        ui::IdOk);
+    EXPECT_TRUE(handleMenuCommand(285));
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.formsSeen(), QStringList({"qxdbReg: Database Registry"}));
+    EXPECT_EQ(lines, QStringList({"MACRO = /data/macro.qdb (Quarix database) [search]",
+                                  "MONEY = /data/money.qdb (Quarix database)"}));
+    EXPECT_EQ(readAll(file).substr(0, 19), "Search=0\r\nDefDB=2\r\n");
+}
+
+TEST_F(DatabaseDialogsTest, ServerFormatReopensTheNewDatabaseFormInTheServerLayout) {
+    DBSpecTransfer record;
+    QuestionAnswerer answers;
+    int formats = 0;
+    bool serverOffAtFirst = false;
+    answers.answerForm(
+        [&](QDialog& d) {
+            control<QLineEdit>(d, 340)->setText("/data/prices");
+            control<QLineEdit>(d, 1172)->setText("PR");
+            serverOffAtFirst = !control<QLineEdit>(d, 1180)->isEnabled();
+            // The password field never shows its text.
+            EXPECT_EQ(control<QLineEdit>(d, 1176)->echoMode(), QLineEdit::Password);
+            auto* list = control<QComboBox>(d, 1177);
+            formats = list->count();
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/new_database_dialog.png")));
+            list->setCurrentIndex(2); // closes the form: another kind
+        },
+        ui::IdCancel);
+    QString pathShown, aliasShown;
+    bool serverOn = false;
+    answers.answerForm(
+        [&](QDialog& d) {
+            pathShown = control<QLineEdit>(d, 340)->text();
+            aliasShown = control<QLineEdit>(d, 1172)->text();
+            serverOn = control<QLineEdit>(d, 1180)->isEnabled();
+            control<QLineEdit>(d, 1180)->setText("host");
+        },
+        ui::IdOk);
+    EXPECT_EQ(runDatabaseSpecDialog(record, 1), ui::IdOk);
+    EXPECT_EQ(answers.formsSeen(), QStringList({"NewDBFile: New Database", "NewDBServer: New Database"}));
+    EXPECT_EQ(formats, 11);
+    EXPECT_TRUE(serverOffAtFirst);
+    EXPECT_EQ(pathShown, "/data/prices");
+    EXPECT_EQ(aliasShown, "PR");
+    EXPECT_TRUE(serverOn);
+    EXPECT_EQ(record.format, 10);
+    EXPECT_STREQ(record.server, "host");
+}
+
+} // namespace
+} // namespace desktoptest
