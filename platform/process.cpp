@@ -130,7 +130,7 @@ ProcessResult runProcess(const ProcessSpec& spec, const std::function<bool()>& p
     // Arguments are plain text, not file names: they keep their bytes.
     std::vector<std::string> texts;
     texts.reserve(spec.arguments.size() + 1);
-    texts.push_back(program);
+    texts.push_back(spec.argument0.empty() ? program : spec.argument0);
     for (const std::string& argument : spec.arguments) texts.push_back(argument);
     std::vector<char*> argv;
     argv.reserve(texts.size() + 1);

@@ -35,6 +35,7 @@ struct ProcessSpec {
     std::string workingFolder;           // empty: the caller's current folder
     std::string stdinFile;               // empty: /dev/null
     std::string stdoutFile;              // empty: /dev/null; created or replaced; stderr too
+    std::string argument0;               // the program's own name (argv[0]); empty: program
 };
 
 enum class ProcessOutcome {

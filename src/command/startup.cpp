@@ -45,6 +45,7 @@
 #include "coint/johansen.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
+#include "seasonal/x12_proc.h"
 #include "var/var.h"
 
 #include <string>
@@ -72,6 +73,7 @@ void installEngineServices() {
     installCointServices();
     installStateSpaceServices();
     installLoglServices();
+    installSeasonalServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

@@ -98,11 +98,11 @@ TEST_F(ProcessTest, FailedStartsAreReported) {
     };
     std::ofstream(root_ / "plain.txt") << "not a program";
     const Case cases[] = {
-        {"missing program", {at("NOPROGRAM.EXE"), {}, "", "", ""}, ENOENT},
-        {"file that is not executable", {at("plain.txt"), {}, "", "", ""}, EACCES},
-        {"missing working folder", {"/bin/true", {}, at("nofolder"), "", ""}, ENOENT},
-        {"missing input file", {"/bin/cat", {}, "", at("noinput.txt"), ""}, ENOENT},
-        {"empty program name", {"", {}, "", "", ""}, ENOENT},
+        {"missing program", {at("NOPROGRAM.EXE"), {}, "", "", "", ""}, ENOENT},
+        {"file that is not executable", {at("plain.txt"), {}, "", "", "", ""}, EACCES},
+        {"missing working folder", {"/bin/true", {}, at("nofolder"), "", "", ""}, ENOENT},
+        {"missing input file", {"/bin/cat", {}, "", at("noinput.txt"), "", ""}, ENOENT},
+        {"empty program name", {"", {}, "", "", "", ""}, ENOENT},
     };
     for (const Case& c : cases) {
         bool pumped = false;

@@ -36,7 +36,8 @@ TEST(RunFolder, FolderChecks) {
     std::string missing = "/tmp/no-such-folder-of-x12-tests";
     EXPECT_FALSE(seasonal::checkRunFolder(missing));
     EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
-    EXPECT_EQ(message(), "Specified directory /tmp/no-such-folder-of-x12-tests does not exist.");
+    EXPECT_EQ(std::string(pendingError.argument1.text()),
+              "Specified directory /tmp/no-such-folder-of-x12-tests does not exist.");
     clearError();
 
     // Four levels below the root pass, five are refused; "\" counts as "/".
