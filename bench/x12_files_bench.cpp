@@ -1,8 +1,8 @@
 // x12_files_bench.cpp - the file work of one X12 run on 600 monthly observations, without the program.
 //
 // BM_X12Files times what the engine does around the outside program: the
-// data file and the specification file written (the default blocks and a
-// SAVE list), then four 600-row tables and two 61-row spectra read back
+// data file and the specification file deleted and written again (the
+// default blocks and a SAVE list), then four 600-row tables and two 61-row spectra read back
 // from files in the format the test program writes ("YYYYMM\tvalue" and
 // "i\tfrequency\tvalue" after two heading lines). No process is started.
 // Goal under 5 ms. The tables are made once before timing, and the values
@@ -75,6 +75,9 @@ double onePass(X12Options& options, const std::vector<double>& x) {
     facts.dataPath = folder() + "/QXX12TMP.DAT";
     facts.startYear = 1950;
     facts.startPeriod = 1;
+    // The run deletes the files of the last run before it writes new ones.
+    platform::deleteFile(facts.dataPath);
+    platform::deleteFile(folder() + "/QXX12TMP.SPC");
     writeFile(facts.dataPath, x12DataText(x.data(), Observations));
     writeFile(folder() + "/QXX12TMP.SPC",
               x12SeriesBlock(facts) + x12ModelBlocks(options) + x12X11Block(options));

@@ -3,6 +3,7 @@
 
 #include "seasonal/run_folder.h"
 
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/file_names.h"
 #include "core/number_text.h"
@@ -31,6 +32,17 @@ std::string realText(double x) {
 
 bool oddLength(int n) {
     return n >= 3 && n <= 101 && n % 2 == 1;
+}
+
+// A file or folder value as the user typed it: the options arrive upper
+// case, and the value is found again in the typed command line.
+vstring asTyped(const vstring& value) {
+    const vstring* line = commandServices().typedCommandLine ? commandServices().typedCommandLine() : nullptr;
+    if (line == nullptr || value.empty()) return value;
+    const std::string typed = line->text();
+    const std::size_t at = upperCased(typed).find(value.text());
+    if (at == std::string::npos) return value;
+    return vstring(typed.substr(at, static_cast<std::size_t>(value.length())).c_str());
 }
 
 vstring unquoted(const vstring& text) {
@@ -166,9 +178,9 @@ void X12Options::parseOptions(const vstring* options) {
             } else if (key == "SAVE") {
                 saveList = unquoted(value);
             } else if (key == "SFILE") {
-                specFile = unquoted(value);
+                specFile = unquoted(asTyped(value));
             } else if (key == "MFILE") {
-                modelFile = unquoted(value);
+                modelFile = unquoted(asTyped(value));
             } else if (key == "X11REG") {
                 x11Regressors = unquoted(value);
             } else if (key == "REG") {
@@ -179,7 +191,7 @@ void X12Options::parseOptions(const vstring* options) {
             } else if (key == "MODELSMPL") {
                 modelSampleText = unquoted(value);
             } else if (key == "GDIR") {
-                std::string folder = unquoted(value).text();
+                std::string folder = unquoted(asTyped(value)).text();
                 if (!folder.empty() && isPathSeparator(folder.back())) folder.pop_back();
                 graphFolder = folder.c_str();
                 graphFolderGiven = 1;

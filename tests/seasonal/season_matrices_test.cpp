@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class SeasonMatricesTest : public ::testing::Test {
@@ -97,6 +99,25 @@ TEST_F(SeasonMatricesTest, QuarterlyLabelsStartInsideTheFirstBlock) {
     EXPECT_EQ(places[1].x, 1309 + 3 * 2618);
     EXPECT_EQ(places[3].text, "Q4");
     EXPECT_EQ(places[0].y, 21600);
+}
+
+TEST(SeasonMatricesLimit, FourMillionMonthlyObservations) {
+    // The workfile's limit: 4,000,000 months from January 1900 are 333,334
+    // years (the last one ends in April). Each value is its month's index,
+    // so every season's mean is that index.
+    constexpr int n = 4000000;
+    sample s(FreqMonthly, "1900:01", n);
+    ASSERT_FALSE(errorPending());
+    std::vector<double> values(n);
+    for (int t = 0; t < n; ++t) values[std::size_t(t)] = t % 12;
+    const SeasonMatrices d = buildSeasonMatrices(values.data(), s);
+    ASSERT_EQ(d.years, 333334);
+    ASSERT_EQ(d.meansRows(), 333335 * 12 - 1);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(d.seasonMean[std::size_t(k)], k);
+    const std::size_t lastYear = 333333;
+    EXPECT_EQ(d.lines[lastYear * 12 + 3], 3);
+    EXPECT_TRUE(isNA(d.lines[lastYear * 12 + 4]));
+    EXPECT_EQ(d.means[(std::size_t(11) * 333335 + lastYear - 1) * 2], 11);
 }
 
 } // namespace
