@@ -46,6 +46,7 @@
 #include "coint/johansen.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
+#include "seasonal/x12_proc.h"
 #include "var/var.h"
 
 #include <string>
@@ -73,6 +74,7 @@ void installEngineServices() {
     installCointServices();
     installStateSpaceServices();
     installLoglServices();
+    installSeasonalServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();

@@ -1,0 +1,45 @@
+// run_folder.cpp - folder checks of the outside seasonal programs.
+#include "seasonal/run_folder.h"
+
+#include "core/error_codes.h"
+#include "core/file_names.h"
+#include "core/pending_error.h"
+#include "platform/files.h"
+
+namespace seasonal {
+
+int separatorCount(std::string_view path) {
+    int count = 0;
+    for (char c : path)
+        if (isPathSeparator(c)) ++count;
+    return count;
+}
+
+bool checkRunFolder(std::string& path) {
+    if (path.empty()) return false;
+    if (path.size() > 1 && isPathSeparator(path.back())) path.pop_back();
+    if (!platform::isDirectory(platform::resolveFileName(path))) {
+        const std::string text = "Specified directory " + path + " does not exist.";
+        raiseErrorTexts(err::MessageInArgument, text.c_str(), "");
+        return false;
+    }
+    const bool network = path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1]);
+    if (network || separatorCount(path) > MaxRunFolderSeparators) {
+        raiseErrorTexts(err::InvalidX12Path, path.c_str(), "");
+        return false;
+    }
+    return true;
+}
+
+bool pathHasBlank(std::string_view path) {
+    return path.find(' ') != std::string_view::npos;
+}
+
+std::string programFilePath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && !isPathSeparator(path.back())) path += '/';
+    path += name;
+    return platform::resolveFileName(path);
+}
+
+} // namespace seasonal

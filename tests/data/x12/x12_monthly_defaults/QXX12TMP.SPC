@@ -1,0 +1,13 @@
+series{
+	title = "SALES"
+	start = 1995.10
+	name = "SALES"
+	file = "/tmp/quarix-x12-x12_monthly_defaults/QXX12TMP.DAT"
+}
+
+x11{
+	sigmalim = (1.5,2.5)
+	print = ( +ftestd8 +residualseasf +x11diag +qstat +specsa +specirr)
+	savelog = (q,q2,fb1,fd8,msf)
+}
+

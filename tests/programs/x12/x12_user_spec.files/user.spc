@@ -1,0 +1,4 @@
+x11{
+	mode = mult
+	save = (d12)
+}
