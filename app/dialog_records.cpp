@@ -23,6 +23,7 @@
 #include "estimation/sample_obs_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "statespace/ml_est_dialog.h"
 #include "stats/bds.h"
 #include "stats/bystat.h"
 #include "stats/equality.h"
@@ -633,6 +634,22 @@ void makeResidFields(Exchange& x) {
     x.disable(1332, (r.mask & ResidMaskGeneralized) != 0);
 }
 
+// "MLAdvEst" edits the caller's record (statespace/ml_est_dialog.h).
+void mlEstimationFields(Exchange& x) {
+    auto* dialog = dynamic_cast<MLE_estDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    MLEstRecord& r = dialog->record();
+    x.text(1715, r.sample);
+    x.text(1713, r.iterations);
+    x.text(1712, r.convergence);
+    x.state(1711, r.marquardt);
+    x.state(1710, r.bhhh);
+    x.state(619, r.numericOnly);
+    x.state(618, r.accuracy);
+    x.state(617, r.speed);
+    x.state(1714, r.displaySettings);
+}
+
 // RLS edits the caller's record (estimation/recursive_ls.h): the six graph
 // switches, the save switch and the coefficient display list.
 void rlsFields(Exchange& x) {
@@ -914,6 +931,7 @@ const Binding Bindings[] = {
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
+    {"MLAdvEst", mlEstimationFields, titleOfCurrent, nullptr},
     {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
