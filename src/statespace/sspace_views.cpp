@@ -300,3 +300,47 @@ EvalValue StateSpace::filterMember(const vstring& name) {
     if (errorPending()) return {};
     return {made.release(), true};
 }
+
+// ---------------------------------------------------------------------------
+// Initial and final state tables
+
+nobject* StateSpace::stateTable(bool vector, bool initial) {
+    if (errorPending()) return nullptr;
+    if (!initial && estimated != 1) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
+        return nullptr;
+    }
+    std::unique_ptr<nvMatrix> made;
+    if (estimated == 1) {
+        const Vector* v = initial ? initState.get() : finalState.get();
+        const TriangularMatrix* c = initial ? initStateCov.get() : finalStateCov.get();
+        if (vector && v != nullptr) made = std::make_unique<Vector>(*static_cast<const nobject*>(v));
+        if (!vector && c != nullptr)
+            made = std::make_unique<TriangularMatrix>(*static_cast<const nobject*>(c));
+        if (made == nullptr) {
+            raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
+            return nullptr;
+        }
+    } else {
+        // The prior of the specification, or its defaults (0 and an all-NA
+        // variance), as a handler sets it up.
+        atEstimates(*this, [&](SSHandler& handler) {
+            if (vector)
+                made = std::make_unique<Vector>(
+                    *static_cast<const nobject*>(&handler.initStateWork));
+            else
+                made = std::make_unique<TriangularMatrix>(
+                    *static_cast<const nobject*>(&handler.initStateCovWork));
+        });
+        if (errorPending() || made == nullptr) return nullptr;
+    }
+    vstring title(initial ? "Initial State " : "Final State ");
+    title.append(vector ? "Vector" : "Covariance Matrix");
+    auto* table = new LabeledMatrixTable(made.release(), currentWorkfile(),
+                                         vector ? vstring() : stateNames, stateNames, title, 1);
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}

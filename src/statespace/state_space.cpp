@@ -535,6 +535,8 @@ nobject* StateSpace::makeView(int n, int report) {
         makeGradientSeries(vstring(), nullptr);
         return finishView(*this, kept, nullptr, nullptr, report);
     }
+    if (n >= 20 && n <= 23)
+        return finishView(*this, n, stateTable(n % 2 == 0, n < 22), nullptr, report);
     if (n == 36) {
         makeFilter(vstring());
         return finishView(*this, n, nullptr, nullptr, report);
@@ -582,6 +584,16 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
             setProcedureView(view);
         }
         return 1;
+    case 16:
+    case 17: {
+        // The view number of the table, so that it is the one shown again.
+        const bool vector = !hasOptionWord("C", options);
+        nobject* view = stateTable(vector, code == 17);
+        if (view == nullptr) return 0;
+        code = (code == 17 ? 20 : 22) + (vector ? 0 : 1);
+        setProcedureView(view);
+        return 1;
+    }
     case 101:
         if (commitSpecEdits() == 0) {
             raiseError(err::SilentStop);

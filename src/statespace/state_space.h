@@ -96,6 +96,10 @@ class StateSpace : public RPNModel {
     // Views 8 (sheet) and 9 (graphs): each observation's gradient at the
     // estimates; error 635 without estimates, 24 without coefficients.
     nobject* gradientView(bool sheet);
+    // Views 20 to 23 (STATEINIT, STATEFINAL): the initial or final state
+    // vector or covariance. The final state needs estimates; the initial
+    // state of an object without them is its prior (or 0 and NA variances).
+    nobject* stateTable(bool vector, bool initial);
     // MAKEGRADS: series of the gradients named by the words of names (GRAD
     // and a number for the rest); option N names their group. Without
     // options (view 37) the group is shown unless a program runs.

@@ -83,3 +83,25 @@ show ss1.grads(t)
 show ss1.grads(g)
 ss1.grads(g, t)
 = c(2)
+
+' The initial and final states: the final state of the fixed model is the
+' prediction after the sample, 1.293683299478403, with the variance
+' (1 + sqrt(65))/8 = 1.1327822185373186 (statsmodels); without estimates
+' the initial state is the prior or the specification's own: the stationary
+' variance 4/3 of an AR(1) 0.5, NA (diffuse) for a random walk.
+show fx.statefinal
+show fx.statefinal(c)
+show fx.stateinit(c)
+sspace un
+un.append @signal y = sv1 + [var = 1]
+un.append @state sv1 = 0.5*sv1(-1) + [var = 1]
+show un.stateinit
+show un.stateinit(c)
+un.statefinal
+vector(1) m0 = 0.25
+un.append @mprior m0
+show un.stateinit
+sspace rw
+rw.append @signal y = sv1 + [var = 1]
+rw.append @state sv1 = sv1(-1) + [var = 1]
+show rw.stateinit(c)
