@@ -92,6 +92,10 @@ class SSHandler : public BaseHandler {
     // absent word gives GRAD and a free number); a lag is error 706. Null with
     // the error pending.
     series_list* makeGradientGroup(const vstring& names, bool unnamed);
+    // The correlation or covariance (divisor T) of the one-step residuals
+    // (standardized, or as they are) over the observations where every
+    // signal is observed; a new matrix, null with the error pending.
+    TriangularMatrix* residualMoment(bool correlation, bool standardized);
 
     int observations() const;
     double* coefficientCell(int j) const;

@@ -344,3 +344,45 @@ nobject* StateSpace::stateTable(bool vector, bool initial) {
     }
     return table;
 }
+
+// ---------------------------------------------------------------------------
+// Residual correlation and covariance
+
+TriangularMatrix* SSHandler::residualMoment(bool correlation, bool standardized) {
+    if (errorPending()) return nullptr;
+    Matrix residuals(filter->signals(), observations());
+    if (errorPending()) return nullptr;
+    filter->copyMoment(standardized ? KalmanBit::PredErrStd : KalmanBit::PredErr, residuals, 0);
+    if (errorPending()) return nullptr;
+    // Observations where a signal is missing are left out.
+    TriangularMatrix* made = correlation ? residuals.correlationMatrix(nullptr)
+                                         : residuals.covarianceMatrix(nullptr);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+nobject* StateSpace::residualMatrixTable(bool correlation) {
+    if (errorPending()) return nullptr;
+    if (estimated != 1) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
+        return nullptr;
+    }
+    std::unique_ptr<TriangularMatrix> made;
+    atEstimates(*this, [&](SSHandler& handler) {
+        made.reset(handler.residualMoment(correlation, true));
+    });
+    if (errorPending() || made == nullptr) return nullptr;
+    vstring title("Residual ");
+    title.append(correlation ? "Correlation" : "Covariance");
+    title.append(" Matrix");
+    auto* table = new LabeledMatrixTable(made.release(), currentWorkfile(), signalDependents,
+                                         signalDependents, title, 1);
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}

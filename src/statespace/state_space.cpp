@@ -535,6 +535,7 @@ nobject* StateSpace::makeView(int n, int report) {
         makeGradientSeries(vstring(), nullptr);
         return finishView(*this, kept, nullptr, nullptr, report);
     }
+    if (n == 11 || n == 12) return finishView(*this, n, residualMatrixTable(n == 11), nullptr, report);
     if (n >= 20 && n <= 23)
         return finishView(*this, n, stateTable(n % 2 == 0, n < 22), nullptr, report);
     if (n == 36) {

@@ -100,6 +100,9 @@ class StateSpace : public RPNModel {
     // vector or covariance. The final state needs estimates; the initial
     // state of an object without them is its prior (or 0 and NA variances).
     nobject* stateTable(bool vector, bool initial);
+    // Views 11 and 12 (RESIDCOR, RESIDCOV): the correlation or covariance
+    // of the standardized one-step residuals at the estimates.
+    nobject* residualMatrixTable(bool correlation);
     // MAKEGRADS: series of the gradients named by the words of names (GRAD
     // and a number for the rest); option N names their group. Without
     // options (view 37) the group is shown unless a program runs.

@@ -75,3 +75,13 @@ for j in range(3):
     g = (a.loglikeobs(up) - a.loglikeobs(dn)) / (2 * h)
     print('gradient c(%d)' % (j + 1), 'obs 1', repr(float(g[0])), 'obs 50', repr(float(g[49])),
           'obs 100', repr(float(g[99])), 'sum', repr(float(g.sum())))
+
+# 4. RESIDCOV and RESIDCOR of the two-signal model: the one-step residuals
+# standardized by the roots of the diagonal of F, over the observations
+# where both signals are observed, divisor T.
+v = r2.forecasts_error.T
+F = r2.forecasts_error_cov
+z = v / np.sqrt(np.array([np.diag(F[:, :, t]) for t in range(n)]))
+z = z[~np.isnan(z).any(axis=1)]
+print('residcov', [repr(float(x)) for x in np.cov(z.T, bias=True)[np.tril_indices(2)]])
+print('residcor', repr(float(np.corrcoef(z.T)[1, 0])), 'rows', len(z))

@@ -58,6 +58,11 @@ matrix wg = tw.@curr_gain
 = wg(10,2)
 = @abs(wf(11,2) - 1.1311737691489911) < 1e-9
 = @abs(wg(11,2) - 0.10486412351677839) < 1e-9
+' The covariance and correlation of the standardized one-step residuals
+' over the 99 observations with both signals: 0.988518, -0.096443,
+' 0.181483 and -0.227699.
+show tw.residcov
+show tw.residcor
 
 ' The gradients of the estimated AR(1) plus noise at the estimates.
 sspace ss1
