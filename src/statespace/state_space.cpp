@@ -406,13 +406,16 @@ void StateSpace::estimate() {
     if (errorPending()) return;
     // ML estimates over the workfile's current sample.
     workfile* wf = currentWorkfile();
-    if (wf != nullptr && wf->currentSample() != nullptr) sampleText = wf->currentSample()->text;
-    runEstimation();
+    runEstimation(wf != nullptr && wf->currentSample() != nullptr ? wf->currentSample()->text
+                                                                  : vstring());
 }
 
-void StateSpace::runEstimation() {
+void StateSpace::runEstimation(const vstring& sampleSpec) {
     if (errorPending()) return;
+    // Clearing the results empties the sample text too: it is set after.
+    const vstring kept(sampleSpec);
     clearResults();
+    sampleText = kept;
     {
         SSHandler handler(*this, 0);
         if (!errorPending()) handler.maximizeLikelihood();
@@ -458,7 +461,6 @@ int StateSpace::estimateFromDialog() {
     }
     clearStatusLine();
     commitEdits();
-    sampleText = record.sample;
     for (vstring& option : estOptions) option = vstring();
     std::size_t slot = 0;
     if (record.bhhh == 1) estOptions[slot++] = vstring("B");
@@ -471,7 +473,7 @@ int StateSpace::estimateFromDialog() {
             .c_str());
     estOptions[slot++] = vstring(record.speed == 1 ? "DERIV=F" : "DERIV=A");
     estOptions[slot++] = vstring(record.displaySettings == 1 ? "+SHOWOPTS" : "-SHOWOPTS");
-    runEstimation();
+    runEstimation(record.sample);
     return errorPending() ? 0 : 1;
 }
 

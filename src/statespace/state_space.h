@@ -193,8 +193,9 @@ class StateSpace : public RPNModel {
     bool lastSaveSaturated = false;
 
   private:
-    // The estimation over `sampleText` with `estOptions`.
-    void runEstimation();
+    // The estimation over the sample with `estOptions`; the sample's text
+    // becomes `sampleText`.
+    void runEstimation(const vstring& sampleSpec);
     void readRecord(diskBuffer& record, workIOFile& file);
     EvalValue memberOfEstimates(int code, int index, bool hasIndex, const vstring& upper);
 };

@@ -2,7 +2,8 @@
 // with the object's settings; OK turns the choices into its options and estimates it.
 //
 // A new object shows the workfile's sample, the default iteration limit and
-// convergence, Marquardt and Accuracy; the choices BHHH, 2*50 iterations,
+// convergence, Marquardt and Accuracy; the estimation runs over the sample
+// typed in the dialog; the choices BHHH, 2*50 iterations,
 // 1e-6, Speed and Display settings become "B", "M=100", "C=1e-06",
 // "DERIV=F" and "+SHOWOPTS", and the next opening shows them. Zero
 // iterations are refused with the status message and the default limit put
@@ -70,6 +71,7 @@ TEST_F(MLEstimationDialogTest, SettingsBecomeOptionsAndComeBack) {
         answers.answerForm(
             [&](QDialog& d) {
                 first = read(d);
+                control<QLineEdit>(d, 1715)->setText("1960 1990");
                 control<QRadioButton>(d, 1710)->setChecked(true);
                 control<QLineEdit>(d, 1713)->setText("2*50");
                 control<QLineEdit>(d, 1712)->setText("1e-6");
@@ -95,7 +97,8 @@ TEST_F(MLEstimationDialogTest, SettingsBecomeOptionsAndComeBack) {
         EXPECT_STREQ(space->estOptions[std::size_t(i)].text(), expected[i]) << i;
     EXPECT_EQ(space->estimated, 1);
     EXPECT_EQ(space->useBHHH, 1);
-    EXPECT_STREQ(space->sampleText.text(), "1952 1999");
+    EXPECT_STREQ(space->sampleText.text(), "1960 1990");
+    EXPECT_EQ(space->sampleObs, 31);
     bool settingsShown = false;
     for (int i = 0; i < space->messageCount; ++i)
         if (std::string(space->messages[std::size_t(i)].text()).rfind("Estimation settings", 0) == 0)
