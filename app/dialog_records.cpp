@@ -24,6 +24,7 @@
 #include "estimation/sample_obs_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "statespace/ml_est_dialog.h"
 #include "stats/bds.h"
 #include "stats/bystat.h"
 #include "stats/equality.h"
@@ -32,7 +33,6 @@
 #include "estimation/make_resid_dialog.h"
 #include "estimation/recursive_ls.h"
 #include "stats/hp_filter.h"
-#include "statespace/logl_dialog.h"
 #include "stats/pcomp.h"
 #include "stats/resample.h"
 #include "stats/unitroot.h"
@@ -692,12 +692,12 @@ void makeResidFields(Exchange& x) {
     x.disable(1332, (r.mask & ResidMaskGeneralized) != 0);
 }
 
-// The estimation options of the likelihood and state space objects edit
-// the shared record (statespace/logl_dialog.h).
-void mleEstFields(Exchange& x) {
+// "MLAdvEst" edits the caller's record (statespace/ml_est_dialog.h), for the
+// likelihood and the state space objects alike.
+void mlEstimationFields(Exchange& x) {
     auto* dialog = dynamic_cast<MLE_estDialog*>(ResourceDialog::current());
     if (dialog == nullptr) return;
-    MLEEstRecord& r = dialog->record();
+    MLEstRecord& r = dialog->record();
     x.text(1715, r.sample);
     x.text(1713, r.iterations);
     x.text(1712, r.convergence);
@@ -998,8 +998,8 @@ const Binding Bindings[] = {
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
+    {"MLAdvEst", mlEstimationFields, titleOfCurrent, nullptr},
     {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
-    {"MLAdvEst", mleEstFields, titleOfCurrent, nullptr},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},

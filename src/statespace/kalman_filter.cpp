@@ -376,9 +376,9 @@ void kalman_filter::start(int first) {
     const int m = m_;
     std::copy_n(initialState.cells(), m, a_.data());
     kalmankernel::unpack(initialStateVariance.cells(), m, P_.data());
-    store(KalmanBit::PredState, first, a_.data(), m);
-    storePacked(KalmanBit::PredStateCov, first, P_.data(), m);
-    storeRoots(KalmanBit::PredStateSe, first, P_.data(), m);
+    moments_.store(KalmanBit::PredState, first, a_.data(), m);
+    moments_.storePacked(KalmanBit::PredStateCov, first, P_.data(), m);
+    moments_.storeRoots(KalmanBit::PredStateSe, first, P_.data(), m);
 }
 
 void kalman_filter::prepareSystem(int t, bool clearAlways) {
@@ -471,14 +471,14 @@ void kalman_filter::step(int t) {
             x += Z[s + j * p] * a[j];
         yhat[s] = x;
     }
-    store(KalmanBit::PredSignal, t, yhat, p);
+    moments_.store(KalmanBit::PredSignal, t, yhat, p);
     if (allMissing) {
         std::fill_n(v, p, 0.0);
     } else {
         for (int i = 0; i < k; ++i)
             v[i] = y[std::size_t(obs[i]) * n] - yhat[obs[i]];
     }
-    store(KalmanBit::PredErr, t, v, k);
+    moments_.store(KalmanBit::PredErr, t, v, k);
 
     for (int s = 0; s < p; ++s)
         for (int h = 0; h < m; ++h) {
@@ -513,19 +513,19 @@ void kalman_filter::step(int t) {
                 UG[h + i * m] = x;
             }
     }
-    storePacked(KalmanBit::PredSignalCov, t, Ff, p);
-    storeRoots(KalmanBit::PredSignalSe, t, Ff, p);
-    storePacked(KalmanBit::PredErrCov, t, F, k);
-    storePacked(KalmanBit::PredErrCovInv, t, Fi, k);
+    moments_.storePacked(KalmanBit::PredSignalCov, t, Ff, p);
+    moments_.storeRoots(KalmanBit::PredSignalSe, t, Ff, p);
+    moments_.storePacked(KalmanBit::PredErrCov, t, F, k);
+    moments_.storePacked(KalmanBit::PredErrCovInv, t, Fi, k);
     if (outputMask & (KalmanBit::PredErrSe | KalmanBit::PredErrStd)) {
         double* sd = roots_.data();
         kalmankernel::diagonalRoots(F, k, sd);
-        store(KalmanBit::PredErrSe, t, sd, k);
+        moments_.store(KalmanBit::PredErrSe, t, sd, k);
         if (outputMask & KalmanBit::PredErrStd) {
             double* z = packed_.data();
             for (int i = 0; i < k; ++i)
                 z[i] = isNA(sd[i]) || !(sd[i] > 0.0) ? NA : v[i] / sd[i];
-            store(KalmanBit::PredErrStd, t, z, k);
+            moments_.store(KalmanBit::PredErrStd, t, z, k);
         }
     }
     for (int i = 0; i < k; ++i)
@@ -543,7 +543,7 @@ void kalman_filter::step(int t) {
                     x += G[h + obs[j] * m] * Fi[j + i * k];
                 K[h + i * m] += x;
             }
-    store(KalmanBit::CurrGain, t, K, m * k);
+    moments_.store(KalmanBit::CurrGain, t, K, m * k);
 
     // Update.
     if (outputMask & UpdateBits) {
@@ -556,8 +556,8 @@ void kalman_filter::step(int t) {
             u[h] = x;
             fs[h] = a[h] + x;
         }
-        store(KalmanBit::PredStateErr, t, u, m);
-        store(KalmanBit::CurrState, t, fs, m);
+        moments_.store(KalmanBit::PredStateErr, t, u, m);
+        moments_.store(KalmanBit::CurrState, t, fs, m);
         if (outputMask & ResidualBits) {
             double* fr = filteredResidual_.data();
             for (int s = 0; s < p; ++s) {
@@ -571,7 +571,7 @@ void kalman_filter::step(int t) {
                     x += Z[s + j * p] * fs[j];
                 fr[s] = ys - x;
             }
-            store(KalmanBit::CurrErr, t, fr, p);
+            moments_.store(KalmanBit::CurrErr, t, fr, p);
         }
         if (outputMask & FilteredVarianceBits) {
             double* UF = work_.data(); // UG F, m x k
@@ -590,8 +590,8 @@ void kalman_filter::step(int t) {
                         x -= UF[i + l * m] * UG[j + l * m];
                     FV[i + j * m] = FV[j + i * m] = x;
                 }
-            storePacked(KalmanBit::CurrStateCov, t, FV, m);
-            storeRoots(KalmanBit::CurrStateSe, t, FV, m);
+            moments_.storePacked(KalmanBit::CurrStateCov, t, FV, m);
+            moments_.storeRoots(KalmanBit::CurrStateSe, t, FV, m);
         }
     }
 
@@ -634,9 +634,9 @@ void kalman_filter::step(int t) {
         }
     a_.swap(aNext_);
     P_.swap(Pnext_);
-    store(KalmanBit::PredState, t + 1, a_.data(), m);
-    storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
-    storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+    moments_.store(KalmanBit::PredState, t + 1, a_.data(), m);
+    moments_.storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
+    moments_.storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
 }
 
 // The step of one signal: k is 1 (F, its inverse and the gains are
@@ -693,18 +693,18 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
     Finv_[0] = Fi;
     predictedSignal_[0] = yhat;
     if (mask & 0xff) {
-        store(KalmanBit::PredSignal, t, &yhat, 1);
-        store(KalmanBit::PredSignalCov, t, &Ff, 1);
-        storeRoots(KalmanBit::PredSignalSe, t, &Ff, 1);
-        store(KalmanBit::PredErr, t, &v, 1);
-        store(KalmanBit::PredErrCov, t, &F, 1);
-        store(KalmanBit::PredErrCovInv, t, &Fi, 1);
+        moments_.store(KalmanBit::PredSignal, t, &yhat, 1);
+        moments_.store(KalmanBit::PredSignalCov, t, &Ff, 1);
+        moments_.storeRoots(KalmanBit::PredSignalSe, t, &Ff, 1);
+        moments_.store(KalmanBit::PredErr, t, &v, 1);
+        moments_.store(KalmanBit::PredErrCov, t, &F, 1);
+        moments_.store(KalmanBit::PredErrCovInv, t, &Fi, 1);
         if (mask & (KalmanBit::PredErrSe | KalmanBit::PredErrStd)) {
             double sd;
             kalmankernel::diagonalRoots(&F, 1, &sd);
-            store(KalmanBit::PredErrSe, t, &sd, 1);
+            moments_.store(KalmanBit::PredErrSe, t, &sd, 1);
             const double z = isNA(sd) || !(sd > 0.0) ? NA : v / sd;
-            store(KalmanBit::PredErrStd, t, &z, 1);
+            moments_.store(KalmanBit::PredErrStd, t, &z, 1);
         }
     }
     for (int h = 0; h < m; ++h) {
@@ -713,7 +713,7 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
             x += T[h + l * m] * UG[l];
         K[h] = spec.hasCrossCovariance ? x + G[h] * Fi : x;
     }
-    store(KalmanBit::CurrGain, t, K, m);
+    moments_.store(KalmanBit::CurrGain, t, K, m);
 
     if (mask & UpdateBits) {
         double* u = u_.data();
@@ -722,22 +722,22 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
             u[h] = UG[h] * v;
             fs[h] = a[h] + u[h];
         }
-        store(KalmanBit::PredStateErr, t, u, m);
-        store(KalmanBit::CurrState, t, fs, m);
+        moments_.store(KalmanBit::PredStateErr, t, u, m);
+        moments_.store(KalmanBit::CurrState, t, fs, m);
         if (mask & ResidualBits) {
             double x = c;
             for (int j = 0; j < m; ++j)
                 x += Z[j] * fs[j];
             filteredResidual_[0] = isNA(y) ? NA : y - x;
-            store(KalmanBit::CurrErr, t, filteredResidual_.data(), 1);
+            moments_.store(KalmanBit::CurrErr, t, filteredResidual_.data(), 1);
         }
         if (mask & FilteredVarianceBits) {
             double* FV = filteredVariance_.data();
             for (int j = 0; j < m; ++j)
                 for (int i = j; i < m; ++i)
                     FV[i + j * m] = FV[j + i * m] = P[i + j * m] - UG[i] * F * UG[j];
-            storePacked(KalmanBit::CurrStateCov, t, FV, m);
-            storeRoots(KalmanBit::CurrStateSe, t, FV, m);
+            moments_.storePacked(KalmanBit::CurrStateCov, t, FV, m);
+            moments_.storeRoots(KalmanBit::CurrStateSe, t, FV, m);
         }
     }
 
@@ -769,9 +769,9 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
     a_.swap(aNext_);
     P_.swap(Pnext_);
     if (mask & ExtendedBits) {
-        store(KalmanBit::PredState, t + 1, a_.data(), m);
-        storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
-        storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
+        moments_.store(KalmanBit::PredState, t + 1, a_.data(), m);
+        moments_.storePacked(KalmanBit::PredStateCov, t + 1, P_.data(), m);
+        moments_.storeRoots(KalmanBit::PredStateSe, t + 1, P_.data(), m);
     }
 }
 
@@ -901,57 +901,16 @@ void kalman_filter::requestOutputs(std::uint32_t mask, int count) {
     const std::uint32_t added = mask & ~outputMask;
     outputMask |= mask;
     if (added == 0) return;
-    for (int b = 0; b < KalmanBit::MomentBits && !errorPending(); ++b) {
-        const std::uint32_t bit = 1u << b;
-        if ((added & bit) == 0) continue;
-        MomentList& list = moments_[std::size_t(b)];
-        list.width = rowWidth(bit);
-        list.rows = count + ((bit & ExtendedBits) ? 1 : 0);
-        try {
-            list.values.assign(std::size_t(list.rows) * std::size_t(list.width), 0.0);
-        } catch (const std::bad_alloc&) {
-            list.rows = 0;
-            outputMask &= ~bit;
-            raiseError(err::OutOfMemory);
-        }
-    }
+    moments_.request(added, count, ExtendedBits, 0,
+                     [this](std::uint32_t bit) { return rowWidth(bit); });
 }
 
 void kalman_filter::clearOutputs() {
-    for (MomentList& list : moments_) {
-        std::vector<double>().swap(list.values);
-        list.rows = 0;
-        list.width = 0;
-    }
-    outputMask = 0;
-}
-
-double* kalman_filter::row(std::uint32_t bit, int t) {
-    const int b = bitIndex(bit);
-    if (b < 0) return nullptr;
-    MomentList& list = moments_[std::size_t(b)];
-    if (t < 0 || t >= list.rows) return nullptr;
-    return list.values.data() + std::size_t(t) * std::size_t(list.width);
+    moments_.clear();
 }
 
 const double* kalman_filter::storedRow(std::uint32_t bit, int t) const {
-    if ((outputMask & bit) == 0) return nullptr;
-    return const_cast<kalman_filter*>(this)->row(bit, t);
-}
-
-void kalman_filter::store(std::uint32_t bit, int t, const double* source, int count) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) std::copy_n(source, count, r);
-}
-
-void kalman_filter::storePacked(std::uint32_t bit, int t, const double* full, int order) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) kalmankernel::pack(full, order, r);
-}
-
-void kalman_filter::storeRoots(std::uint32_t bit, int t, const double* full, int order) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) kalmankernel::diagonalRoots(full, order, r);
+    return moments_.stored(bit, t);
 }
 
 void kalman_filter::storeVector(std::uint32_t bit, int t, const double* source) {
@@ -962,7 +921,7 @@ void kalman_filter::storeVector(std::uint32_t bit, int t, const double* source) 
         raiseError(err::InternalError);
         return;
     }
-    store(bit, t, source, (bit & SignalVectorBits) ? observedCount : rowWidth(bit));
+    moments_.store(bit, t, source, (bit & SignalVectorBits) ? observedCount : rowWidth(bit));
 }
 
 void kalman_filter::storeSymmetric(std::uint32_t bit, int t, const double* source) {
@@ -973,7 +932,7 @@ void kalman_filter::storeSymmetric(std::uint32_t bit, int t, const double* sourc
         return;
     }
     const int k = observedCount;
-    store(bit, t, source, (bit & SignalSymmetricBits) ? k * (k + 1) / 2 : rowWidth(bit));
+    moments_.store(bit, t, source, (bit & SignalSymmetricBits) ? k * (k + 1) / 2 : rowWidth(bit));
 }
 
 void kalman_filter::storeGain(std::uint32_t bit, int t, const double* source) {
@@ -982,7 +941,7 @@ void kalman_filter::storeGain(std::uint32_t bit, int t, const double* source) {
         raiseError(err::InternalError);
         return;
     }
-    store(bit, t, source, m_ * observedCount);
+    moments_.store(bit, t, source, m_ * observedCount);
 }
 
 void kalman_filter::writeMappedRow(std::uint32_t bit, int t, double* out, int width) {

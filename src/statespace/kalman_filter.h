@@ -36,10 +36,15 @@
 // observation. Every operation returns at once while an error is pending.
 #pragma once
 
+#include "core/error_codes.h"
+#include "core/pending_error.h"
 #include "numeric/matrix.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class ss_spec;
@@ -66,6 +71,108 @@ constexpr std::uint32_t PredStateSe = 0x10000; // @PRED_STATESE    m, n + 1 rows
 constexpr std::uint32_t UpdateOnly = 0x20000;  // no moment: the update step runs
 constexpr int MomentBits = 17;
 } // namespace KalmanBit
+
+// Shared small kernels of the filter and the smoother (kalman_filter.cpp).
+namespace kalmankernel {
+// Packed position of (i, j), i >= j, of a symmetric matrix of order q.
+inline int packedIndex(int i, int j, int q) {
+    return i + j * q - j * (j + 1) / 2;
+}
+// out (packed, order q) := the lower triangle of the full q x q matrix.
+void pack(const double* full, int q, double* out);
+// full := the symmetric q x q matrix of the packed one.
+void unpack(const double* packed, int q, double* full);
+// Square roots of the diagonal of a full q x q matrix: negative as 0, NA stays NA.
+void diagonalRoots(const double* full, int q, double* out);
+
+// The stored moments of the filter or the smoother: one list of rows per
+// output bit (Bits of them), row t holding the bit's `width` doubles. The
+// owner's mask says which bits are stored; a store to a bit outside it, or
+// while an error is pending, does nothing.
+template <int Bits> class MomentRows {
+  public:
+    explicit MomentRows(std::uint32_t& mask) : mask_(mask) {}
+    MomentRows(const MomentRows&) = delete;
+    MomentRows& operator=(const MomentRows&) = delete;
+
+    // Makes the rows of each bit of added (but skip): widthOf(bit) doubles
+    // in count rows, one row more for the bits of extended, all 0. A bit
+    // whose rows cannot be had leaves the mask, with error 12 pending.
+    template <class Width>
+    void request(std::uint32_t added, int count, std::uint32_t extended, std::uint32_t skip,
+                 Width widthOf) {
+        for (int b = 0; b < Bits && !errorPending(); ++b) {
+            const std::uint32_t bit = 1u << b;
+            if ((added & bit) == 0 || (skip & bit) != 0) continue;
+            List& list = lists_[std::size_t(b)];
+            list.width = widthOf(bit);
+            list.rows = count + ((bit & extended) ? 1 : 0);
+            try {
+                list.values.assign(std::size_t(list.rows) * std::size_t(list.width), 0.0);
+            } catch (const std::bad_alloc&) {
+                list.rows = 0;
+                mask_ &= ~bit;
+                raiseError(err::OutOfMemory);
+            }
+        }
+    }
+    // Frees the rows of the stored bits of mask and takes them off the mask.
+    void release(std::uint32_t mask) {
+        for (int b = 0; b < Bits; ++b)
+            if ((mask & mask_ & (1u << b)) != 0) {
+                std::vector<double>().swap(lists_[std::size_t(b)].values);
+                lists_[std::size_t(b)].rows = 0;
+            }
+        mask_ &= ~mask;
+    }
+    // Frees every list; the mask becomes 0.
+    void clear() {
+        for (List& list : lists_) {
+            std::vector<double>().swap(list.values);
+            list.rows = 0;
+            list.width = 0;
+        }
+        mask_ = 0;
+    }
+    // Row t of the bit (null for another bit or a row outside the list).
+    double* row(std::uint32_t bit, int t) {
+        if (bit == 0 || (bit & (bit - 1)) != 0) return nullptr;
+        const int b = std::countr_zero(bit);
+        if (b >= Bits) return nullptr;
+        List& list = lists_[std::size_t(b)];
+        if (t < 0 || t >= list.rows) return nullptr;
+        return list.values.data() + std::size_t(t) * std::size_t(list.width);
+    }
+    // The row when the bit is stored, else null.
+    const double* stored(std::uint32_t bit, int t) const {
+        if ((mask_ & bit) == 0) return nullptr;
+        return const_cast<MomentRows*>(this)->row(bit, t);
+    }
+    void store(std::uint32_t bit, int t, const double* source, int count) {
+        if ((mask_ & bit) == 0 || errorPending()) return;
+        if (double* r = row(bit, t)) std::copy_n(source, count, r);
+    }
+    // The lower triangle, packed, of the full matrix of the order.
+    void storePacked(std::uint32_t bit, int t, const double* full, int order) {
+        if ((mask_ & bit) == 0 || errorPending()) return;
+        if (double* r = row(bit, t)) pack(full, order, r);
+    }
+    // The square roots of the full matrix's diagonal.
+    void storeRoots(std::uint32_t bit, int t, const double* full, int order) {
+        if ((mask_ & bit) == 0 || errorPending()) return;
+        if (double* r = row(bit, t)) diagonalRoots(full, order, r);
+    }
+
+  private:
+    struct List {
+        std::vector<double> values;
+        int width = 0; // stored doubles per row
+        int rows = 0;
+    };
+    std::uint32_t& mask_;
+    std::array<List, Bits> lists_;
+};
+} // namespace kalmankernel
 
 class kalman_filter {
   public:
@@ -170,12 +277,6 @@ class kalman_filter {
     ss_spec& spec;
 
   private:
-    struct MomentList {
-        std::vector<double> values;
-        int width = 0; // stored doubles per row
-        int rows = 0;
-    };
-
     void allocate();
     void start(int first);
     void step(int t);
@@ -184,10 +285,6 @@ class kalman_filter {
     // step, cleared, or a determinant that is not positive).
     double logLikelihoodAt(int t, int useStored, bool& failed);
     int observedAt(int t) const;
-    double* row(std::uint32_t bit, int t);
-    void store(std::uint32_t bit, int t, const double* source, int count);
-    void storePacked(std::uint32_t bit, int t, const double* full, int order);
-    void storeRoots(std::uint32_t bit, int t, const double* full, int order);
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);
 
     int m_ = 0;
@@ -197,7 +294,7 @@ class kalman_filter {
     bool invariant_ = false;    // no system value changes from one observation to the next
     bool checkedClean_ = false; // the last check of the system values raised nothing
     std::vector<int> missingCounts;
-    std::array<MomentList, KalmanBit::MomentBits> moments_;
+    kalmankernel::MomentRows<KalmanBit::MomentBits> moments_{outputMask};
 
     // Work storage (full matrices column-major), sized once.
     std::vector<double> a_, P_;             // a(t), P(t)
@@ -215,16 +312,3 @@ class kalman_filter {
     std::vector<char> diffuse_;              // m
 };
 
-// Shared small kernels of the filter and the smoother (kalman_filter.cpp).
-namespace kalmankernel {
-// Packed position of (i, j), i >= j, of a symmetric matrix of order q.
-inline int packedIndex(int i, int j, int q) {
-    return i + j * q - j * (j + 1) / 2;
-}
-// out (packed, order q) := the lower triangle of the full q x q matrix.
-void pack(const double* full, int q, double* out);
-// full := the symmetric q x q matrix of the packed one.
-void unpack(const double* packed, int q, double* full);
-// Square roots of the diagonal of a full q x q matrix: negative as 0, NA stays NA.
-void diagonalRoots(const double* full, int q, double* out);
-} // namespace kalmankernel

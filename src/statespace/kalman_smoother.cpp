@@ -32,14 +32,6 @@ constexpr std::uint32_t StateBits = 0x20 | 0x1000;
 constexpr std::uint32_t FilterBits = 0x8 | 0x20 | 0x100;
 constexpr std::uint32_t FilterStateBits = 0x4000 | 0x8000;
 
-int bitIndex(std::uint32_t bit) {
-    if (bit == 0 || (bit & (bit - 1)) != 0) return -1;
-    int i = 0;
-    while ((bit >> i) != 1)
-        ++i;
-    return i < SmoothBit::MomentBits ? i : -1;
-}
-
 } // namespace
 
 kalman_smoother::kalman_smoother(kalman_filter& owner) : filter(owner) {
@@ -134,9 +126,9 @@ void kalman_smoother::run(std::uint32_t mask) {
         std::copy_n(filter.predictedState(), m, a_.data());
         std::copy_n(filter.predictedVariance(), m * m, P_.data());
     }
-    store(SmoothBit::State, n_, a_.data(), m);
-    storePacked(SmoothBit::StateCov, n_, P_.data(), m);
-    storeRoots(SmoothBit::StateSe, n_, P_.data(), m);
+    moments_.store(SmoothBit::State, n_, a_.data(), m);
+    moments_.storePacked(SmoothBit::StateCov, n_, P_.data(), m);
+    moments_.storeRoots(SmoothBit::StateSe, n_, P_.data(), m);
 
     const int interval = 1000 / m;
     for (int t = n_ - 1; t >= 0 && !errorPending(); --t) {
@@ -218,8 +210,8 @@ void kalman_smoother::backwardStep(int t) {
             x -= K[h + s * m] * r[h];
         e[s] = x;
     }
-    store(SmoothBit::StateCumulant, t, r, m);
-    store(SmoothBit::SignalCumulant, t, e, p);
+    moments_.store(SmoothBit::StateCumulant, t, r, m);
+    moments_.store(SmoothBit::SignalCumulant, t, e, p);
     for (int j = 0; j < m; ++j) {
         double x = 0.0;
         for (int h = 0; h < m; ++h)
@@ -247,8 +239,8 @@ void kalman_smoother::backwardStep(int t) {
                     x += K[h + s * m] * NK[h + u * m];
                 D[s + u * p] = D[u + s * p] = x;
             }
-        storePacked(SmoothBit::StateCumulantVar, t, N, m);
-        storePacked(SmoothBit::SignalCumulantVar, t, D, p);
+        moments_.storePacked(SmoothBit::StateCumulantVar, t, N, m);
+        moments_.storePacked(SmoothBit::SignalCumulantVar, t, D, p);
         // L = T - K Z; N(t - 1) = L' N L + Z' F^-1 Z.
         double* L = L_.data();
         for (int j = 0; j < m; ++j)
@@ -303,8 +295,8 @@ void kalman_smoother::backwardStep(int t) {
             x += H[u >= s ? packedIndex(u, s, p) : packedIndex(s, u, p)] * e[u];
         ge[s] = x;
     }
-    store(SmoothBit::StateErr, t, se, m);
-    store(SmoothBit::SignalErr, t, ge, p);
+    moments_.store(SmoothBit::StateErr, t, se, m);
+    moments_.store(SmoothBit::SignalErr, t, ge, p);
 
     // Variances of the smoothed disturbances: S = W M W.
     if (variances && (outputMask & DisturbanceVarianceBits)) {
@@ -349,8 +341,8 @@ void kalman_smoother::backwardStep(int t) {
             for (int u = 0; u < p; ++u)
                 for (int s = 0; s < p; ++s)
                     block[s + u * p] = S[(m + s) + (m + u) * w];
-            storePacked(SmoothBit::SignalErrCov, t, block, p);
-            storeRoots(SmoothBit::SignalErrSe, t, block, p);
+            moments_.storePacked(SmoothBit::SignalErrCov, t, block, p);
+            moments_.storeRoots(SmoothBit::SignalErrSe, t, block, p);
             storeStandardized(SmoothBit::SignalErrStd, t, ge, block, p);
         }
         if (outputMask & StateErrBits) {
@@ -358,8 +350,8 @@ void kalman_smoother::backwardStep(int t) {
             for (int j = 0; j < m; ++j)
                 for (int i = 0; i < m; ++i)
                     block[i + j * m] = S[i + j * w];
-            storePacked(SmoothBit::StateErrCov, t, block, m);
-            storeRoots(SmoothBit::StateErrSe, t, block, m);
+            moments_.storePacked(SmoothBit::StateErrCov, t, block, m);
+            moments_.storeRoots(SmoothBit::StateErrSe, t, block, m);
             storeStandardized(SmoothBit::StateErrStd, t, se, block, m);
         }
         if (outputMask & SmoothBit::CrossErrCov) {
@@ -367,7 +359,7 @@ void kalman_smoother::backwardStep(int t) {
             for (int s = 0; s < p; ++s)
                 for (int h = 0; h < m; ++h)
                     block[h + s * m] = S[h + (m + s) * w];
-            store(SmoothBit::CrossErrCov, t, block, m * p);
+            moments_.store(SmoothBit::CrossErrCov, t, block, m * p);
         }
     }
 
@@ -391,8 +383,8 @@ void kalman_smoother::backwardStep(int t) {
             x[h] = y;
         }
         filter.predictSignal(x, sig_.data());
-        store(SmoothBit::Signal, t, sig_.data(), p);
-        store(SmoothBit::State, t, x, m);
+        moments_.store(SmoothBit::Signal, t, sig_.data(), p);
+        moments_.store(SmoothBit::State, t, x, m);
     }
     if (variances) {
         // V = P - P N(t - 1) P.
@@ -430,11 +422,11 @@ void kalman_smoother::backwardStep(int t) {
                         y += ZV[s + l * p] * Z[u + l * p];
                     ZVZ[s + u * p] = ZVZ[u + s * p] = y;
                 }
-            storePacked(SmoothBit::SignalCov, t, ZVZ, p);
-            storeRoots(SmoothBit::SignalSe, t, ZVZ, p);
+            moments_.storePacked(SmoothBit::SignalCov, t, ZVZ, p);
+            moments_.storeRoots(SmoothBit::SignalSe, t, ZVZ, p);
         }
-        storePacked(SmoothBit::StateCov, t, V, m);
-        storeRoots(SmoothBit::StateSe, t, V, m);
+        moments_.storePacked(SmoothBit::StateCov, t, V, m);
+        moments_.storeRoots(SmoothBit::StateSe, t, V, m);
     }
 }
 
@@ -467,17 +459,17 @@ void kalman_smoother::forwardRecursion(const double* x0) {
     double* x = a_.data();
     double* next = scratch_.data();
     std::copy_n(x0, m, x);
-    store(SmoothBit::State, 0, x, m);
+    moments_.store(SmoothBit::State, 0, x, m);
     for (int t = 0; t < n_ && !errorPending(); ++t) {
         filter.prepareSystem(t, true);
         if (errorPending()) break;
         filter.predictSignal(x, sig_.data());
-        store(SmoothBit::Signal, t, sig_.data(), p_);
+        moments_.store(SmoothBit::Signal, t, sig_.data(), p_);
         filter.predictState(x, next);
         const double* disturbance = storedRow(SmoothBit::StateErr, t);
         for (int h = 0; h < m; ++h)
             x[h] = next[h] + (disturbance != nullptr ? disturbance[h] : 0.0);
-        store(SmoothBit::State, t + 1, x, m);
+        moments_.store(SmoothBit::State, t + 1, x, m);
     }
 }
 
@@ -522,74 +514,26 @@ void kalman_smoother::requestOutputs(std::uint32_t mask) {
     if (errorPending() || mask == 0) return;
     const std::uint32_t added = mask & ~outputMask;
     outputMask |= mask;
-    for (int b = 0; b < SmoothBit::MomentBits && !errorPending(); ++b) {
-        const std::uint32_t bit = 1u << b;
-        if ((added & bit) == 0 || bit == SmoothBit::Derivative) continue;
-        MomentList& list = moments_[std::size_t(b)];
-        list.width = rowWidth(bit);
-        list.rows = n_ + ((bit & ExtendedBits) ? 1 : 0);
-        try {
-            list.values.assign(std::size_t(list.rows) * std::size_t(list.width), 0.0);
-        } catch (const std::bad_alloc&) {
-            list.rows = 0;
-            outputMask &= ~bit;
-            raiseError(err::OutOfMemory);
-        }
-    }
+    moments_.request(added, n_, ExtendedBits, SmoothBit::Derivative,
+                     [this](std::uint32_t bit) { return rowWidth(bit); });
 }
 
 void kalman_smoother::clearOutputs() {
-    for (MomentList& list : moments_) {
-        std::vector<double>().swap(list.values);
-        list.rows = 0;
-        list.width = 0;
-    }
-    outputMask = 0;
+    moments_.clear();
 }
 
 void kalman_smoother::releaseOutputs(std::uint32_t mask) {
-    for (int b = 0; b < SmoothBit::MomentBits; ++b) {
-        const std::uint32_t bit = 1u << b;
-        if ((mask & outputMask & bit) == 0) continue;
-        MomentList& list = moments_[std::size_t(b)];
-        std::vector<double>().swap(list.values);
-        list.rows = 0;
-    }
-    outputMask &= ~mask;
-}
-
-double* kalman_smoother::row(std::uint32_t bit, int t) {
-    const int b = bitIndex(bit);
-    if (b < 0) return nullptr;
-    MomentList& list = moments_[std::size_t(b)];
-    if (t < 0 || t >= list.rows) return nullptr;
-    return list.values.data() + std::size_t(t) * std::size_t(list.width);
+    moments_.release(mask);
 }
 
 const double* kalman_smoother::storedRow(std::uint32_t bit, int t) const {
-    if ((outputMask & bit) == 0) return nullptr;
-    return const_cast<kalman_smoother*>(this)->row(bit, t);
-}
-
-void kalman_smoother::store(std::uint32_t bit, int t, const double* source, int count) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) std::copy_n(source, count, r);
-}
-
-void kalman_smoother::storePacked(std::uint32_t bit, int t, const double* full, int order) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) kalmankernel::pack(full, order, r);
-}
-
-void kalman_smoother::storeRoots(std::uint32_t bit, int t, const double* full, int order) {
-    if ((outputMask & bit) == 0 || errorPending()) return;
-    if (double* r = row(bit, t)) kalmankernel::diagonalRoots(full, order, r);
+    return moments_.stored(bit, t);
 }
 
 void kalman_smoother::storeStandardized(std::uint32_t bit, int t, const double* x,
                                         const double* full, int order) {
     if ((outputMask & bit) == 0 || errorPending()) return;
-    double* r = row(bit, t);
+    double* r = moments_.row(bit, t);
     if (r == nullptr) return;
     kalmankernel::diagonalRoots(full, order, r);
     for (int i = 0; i < order; ++i)

@@ -90,11 +90,6 @@ class kalman_smoother {
     kalman_filter& filter;
 
   private:
-    struct MomentList {
-        std::vector<double> values;
-        int width = 0;
-        int rows = 0;
-    };
 
     bool needsPass(std::uint32_t mask) const;
     void run(std::uint32_t mask);
@@ -102,10 +97,6 @@ class kalman_smoother {
     void forwardRecursion(const double* x0);
     void prepare(int t);
     void backwardStep(int t);
-    double* row(std::uint32_t bit, int t);
-    void store(std::uint32_t bit, int t, const double* source, int count);
-    void storePacked(std::uint32_t bit, int t, const double* full, int order);
-    void storeRoots(std::uint32_t bit, int t, const double* full, int order);
     void storeStandardized(std::uint32_t bit, int t, const double* x, const double* full,
                            int order);
 
@@ -114,7 +105,7 @@ class kalman_smoother {
     int n_ = 0;
     bool passed_ = false;
     std::uint64_t lastRunCount_ = 0;
-    std::array<MomentList, SmoothBit::MomentBits> moments_;
+    kalmankernel::MomentRows<SmoothBit::MomentBits> moments_{outputMask};
 
     // Work storage (full matrices column-major), sized once.
     std::vector<double> r_, rNext_, e_;            // m, m, p

@@ -2,6 +2,7 @@
 #include "statespace/ss_handler.h"
 
 #include "statespace/kalman_filter.h"
+#include "statespace/kalman_smoother.h"
 #include "statespace/ss_spec.h"
 #include "statespace/sspace_analysis.h"
 #include "statespace/state_space.h"

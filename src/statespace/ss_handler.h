@@ -29,6 +29,8 @@ class StateSpace;
 class SspaceAnalysis;
 class coef_list;
 class kalman_filter;
+class kalman_smoother;
+class series_list;
 class sample;
 class ss_spec;
 class var_list;
@@ -83,6 +85,17 @@ class SSHandler : public BaseHandler {
 
     // The gradient summary view of the object (k > 0).
     DenseTable* gradientTable();
+    // A new group of k series holding each observation's derivative of its
+    // likelihood contribution by each coefficient (NA outside the sample and
+    // where there is none). Unnamed: new unnamed series labelled by the words
+    // of names. Otherwise the words name the series (made when missing; an
+    // absent word gives GRAD and a free number); a lag is error 706. Null with
+    // the error pending.
+    series_list* makeGradientGroup(const vstring& names, bool unnamed);
+    // The correlation or covariance (divisor T) of the one-step residuals
+    // (standardized, or as they are) over the observations where every
+    // signal is observed; a new matrix, null with the error pending.
+    TriangularMatrix* residualMoment(bool correlation, bool standardized);
 
     int observations() const;
     double* coefficientCell(int j) const;
@@ -97,6 +110,9 @@ class SSHandler : public BaseHandler {
     std::unique_ptr<var_list> signalList;
     std::unique_ptr<ss_spec> spec;
     std::unique_ptr<kalman_filter> filter;
+    // Made by the first operation that needs smoothed moments; it goes
+    // before the filter it reads.
+    std::unique_ptr<kalman_smoother> smoother;
     std::unique_ptr<coef_list> coefList;
     std::unique_ptr<Matrix> coefCovWork; // k x k, the optimiser's covariance
     Vector initStateWork;

@@ -2,6 +2,7 @@
 // dispatch of its views and procedures.
 #include "statespace/state_space.h"
 
+#include "statespace/ml_est_dialog.h"
 #include "statespace/ss_handler.h"
 #include "statespace/sspace_analysis.h"
 
@@ -12,6 +13,8 @@
 #include "core/eval_value.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
+#include "core/number_format.h"
+#include "core/sample.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
@@ -19,7 +22,9 @@
 #include "core/shell_services.h"
 #include "core/views.h"
 #include "core/work_io_file.h"
+#include "estimation/estimation_options.h"
 #include "expr/scalar_expression.h"
+#include "numeric/maximizer.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "table/spreadsheet.h"
@@ -399,15 +404,77 @@ StateSpace* StateSpace::makeFilter(const vstring& newName) {
 
 void StateSpace::estimate() {
     if (errorPending()) return;
-    clearResults();
     // ML estimates over the workfile's current sample.
     workfile* wf = currentWorkfile();
-    if (wf != nullptr && wf->currentSample() != nullptr) sampleText = wf->currentSample()->text;
+    runEstimation(wf != nullptr && wf->currentSample() != nullptr ? wf->currentSample()->text
+                                                                  : vstring());
+}
+
+void StateSpace::runEstimation(const vstring& sampleSpec) {
+    if (errorPending()) return;
+    // Clearing the results empties the sample text too: it is set after.
+    const vstring kept(sampleSpec);
+    clearResults();
+    sampleText = kept;
     {
         SSHandler handler(*this, 0);
         if (!errorPending()) handler.maximizeLikelihood();
     }
     markModified();
+}
+
+int StateSpace::estimateFromDialog() {
+    if (errorPending()) return 0;
+    // The settings of the stored options: the shared iteration limit and
+    // convergence, BHHH, derivatives and the settings display.
+    EqOpTransfer current;
+    current.parseOptions(estOptions.data());
+    if (errorPending()) return 0;
+    MLEstRecord record;
+    record.iterations = vstring(intToString(iterationLimit).text());
+    record.convergence = vstring(numberToString(convergenceCriterion).text());
+    const bool bhhh = hasOptionLetter('B', estOptions.data());
+    record.marquardt = bhhh ? 0 : 1;
+    record.bhhh = bhhh ? 1 : 0;
+    record.displaySettings = current.showSettings != 0 ? 1 : 0;
+    record.speed = current.favourSpeed != 0 ? 1 : 0;
+    record.accuracy = 1 - record.speed;
+    vstring shown(sampleText);
+    workfile* wf = currentWorkfile();
+    if (shown.empty() && wf != nullptr && wf->currentSample() != nullptr)
+        shown = wf->currentSample()->text;
+    record.sample = vstring(displaySampleText(&shown).text());
+    if (programRunning()) {
+        // Nothing to show: the stored settings must pass as they stand.
+        if (MLE_estDialog::validate(record) == 0) {
+            raiseErrorIfNone(err::InternalError);
+            return 0;
+        }
+    } else {
+        for (;;) {
+            if (runModalDialog(new MLE_estDialog(record), false) != ui::IdOk) {
+                clearStatusLine();
+                return 0;
+            }
+            if (MLE_estDialog::validate(record) == 1) break;
+        }
+    }
+    clearStatusLine();
+    commitEdits();
+    for (vstring& option : estOptions) option = vstring();
+    std::size_t slot = 0;
+    if (record.bhhh == 1) estOptions[slot++] = vstring("B");
+    estOptions[slot++] = vstring(
+        ("M=" + std::string(intToString(MLE_estDialog::iterationValue(record.iterations)).text()))
+            .c_str());
+    estOptions[slot++] = vstring(
+        ("C=" +
+         std::string(numberToString(MLE_estDialog::convergenceValue(record.convergence)).text()))
+            .c_str());
+    estOptions[slot++] = vstring(record.speed == 1 ? "DERIV=F" : "DERIV=A");
+    estOptions[slot++] = vstring(record.displaySettings == 1 ? "+SHOWOPTS" : "-SHOWOPTS");
+    runEstimation(record.sample);
+    return errorPending() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -463,8 +530,22 @@ nobject* StateSpace::makeView(int n, int report) {
         }
         return finishView(*this, n, shown, nullptr, report);
     }
-    // Every other view shows estimates, the system matrices or the data;
-    // none of them is built yet.
+    // The gradient views come back to the output or the specification.
+    const int kept = estimated == 1 ? 1 : 0;
+    if (n == 8 || n == 9) return finishView(*this, kept, gradientView(n == 8), nullptr, report);
+    if (n == 37) {
+        makeGradientSeries(vstring(), nullptr);
+        return finishView(*this, kept, nullptr, nullptr, report);
+    }
+    if (n == 11 || n == 12) return finishView(*this, n, residualMatrixTable(n == 11), nullptr, report);
+    if (n >= 20 && n <= 23)
+        return finishView(*this, n, stateTable(n % 2 == 0, n < 22), nullptr, report);
+    if (n == 36) {
+        makeFilter(vstring());
+        return finishView(*this, n, nullptr, nullptr, report);
+    }
+    // The other views show the system matrices, the filter's and smoother's
+    // series, residuals, forecasts or the data; they are not built yet.
     if (n != 2 && n != 13 && estimated != 1) {
         notValid();
     } else {
@@ -489,13 +570,33 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
             raiseErrorArgs(err::SyntaxError, vstring(), vstring("in options"));
             return 0;
         }
-        // The gradient sheet and graphs are not built yet.
-        if (hasOptionWord("G", options) || hasOptionWord("T", options)) {
-            raiseError(err::NotYetImplemented);
-            return 0;
+        {
+            nobject* view = nullptr;
+            if (hasOptionWord("G", options))
+                view = gradientView(false);
+            else if (hasOptionWord("T", options))
+                view = gradientView(true);
+            else
+                view = gradientSummaryView();
+            if (view == nullptr) return 0;
+            if (errorPending()) {
+                delete view;
+                return 0;
+            }
+            code = estimated == 1 ? 1 : 0;
+            setProcedureView(view);
         }
-        code = 16;
         return 1;
+    case 16:
+    case 17: {
+        // The view number of the table, so that it is the one shown again.
+        const bool vector = !hasOptionWord("C", options);
+        nobject* view = stateTable(vector, code == 17);
+        if (view == nullptr) return 0;
+        code = (code == 17 ? 20 : 22) + (vector ? 0 : 1);
+        setProcedureView(view);
+        return 1;
+    }
     case 101:
         if (commitSpecEdits() == 0) {
             raiseError(err::SilentStop);
@@ -521,17 +622,10 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         raiseError(err::NotYetImplemented);
         return 0;
     case 109:
-        if (coefficientCount == 0) {
-            if (estimated == 1)
-                raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring("in state space"));
-            else
-                raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"),
-                               vstring(". Please initialize sspace."));
-            return 0;
-        }
-        if (setUpStateSpaceSystem(*this) == 0) return 0;
-        raiseError(err::NotYetImplemented);
-        return 0;
+        makeGradientSeries(arguments, options);
+        if (errorPending()) return 0;
+        code = estimated == 1 ? 1 : 0;
+        return 1;
     case 106: {
         vstring name(arguments);
         trimTextBlanks(name);
@@ -663,9 +757,7 @@ EvalValue StateSpace::memberOfEstimates(int code, int index, bool hasIndex, cons
         return {new TriangularMatrix(*static_cast<const nobject*>(m)), true};
     }
     case 51:
-        // The stored filter and smoother moments come with the filter.
-        raiseError(err::NotYetImplemented);
-        return {};
+        return filterMember(name);
     default:
         break;
     }

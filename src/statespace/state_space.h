@@ -83,10 +83,37 @@ class StateSpace : public RPNModel {
     // ML: the estimation over the workfile's current sample with the
     // options in `estOptions`; the results are stored in the object.
     void estimate();
+    // The Estimate command of the window: the "MLAdvEst" dialog edits the
+    // sample and settings (shown again until they are valid; inside a
+    // program it is not shown and invalid stored settings are error 500),
+    // they become the option strings and the object is estimated. 0 after
+    // Cancel (nothing changed) or an error.
+    int estimateFromDialog();
     // View 1: the estimation output table; error 635 without estimates.
     nobject* makeOutputTable();
     // View 16: the gradient summary at the estimates (errors 24 and 635).
     nobject* gradientSummaryView();
+    // Views 8 (sheet) and 9 (graphs): each observation's gradient at the
+    // estimates; error 635 without estimates, 24 without coefficients.
+    nobject* gradientView(bool sheet);
+    // Views 20 to 23 (STATEINIT, STATEFINAL): the initial or final state
+    // vector or covariance. The final state needs estimates; the initial
+    // state of an object without them is its prior (or 0 and NA variances).
+    nobject* stateTable(bool vector, bool initial);
+    // Views 11 and 12 (RESIDCOR, RESIDCOV): the correlation or covariance
+    // of the standardized one-step residuals at the estimates.
+    nobject* residualMatrixTable(bool correlation);
+    // MAKEGRADS: series of the gradients named by the words of names (GRAD
+    // and a number for the rest); option N names their group. Without
+    // options (view 37) the group is shown unless a program runs.
+    void makeGradientSeries(const vstring& names, const vstring* options);
+    // The moment of the bit (of the smoother or the filter) at the
+    // estimates, one row per observation of the estimation sample; the
+    // matrix takes that many rows.
+    void fillFilterMember(std::uint32_t bit, bool fromSmoother, Matrix& matrix);
+    // A member "@PRED_...", "@CURR_..." or "@SM_..." (upper case): a vector
+    // for a width below 2, else a matrix of one column per element.
+    EvalValue filterMember(const vstring& name);
 
     // ---- the specification ----
     // Clears the parse fields and reads the specification's lines into the
@@ -166,9 +193,17 @@ class StateSpace : public RPNModel {
     bool lastSaveSaturated = false;
 
   private:
+    // The estimation over the sample with `estOptions`; the sample's text
+    // becomes `sampleText`.
+    void runEstimation(const vstring& sampleSpec);
     void readRecord(diskBuffer& record, workIOFile& file);
     EvalValue memberOfEstimates(int code, int index, bool hasIndex, const vstring& upper);
 };
+
+// The stored output a filter or smoother member reads: its bit, whether the
+// smoother keeps it and the width of one row. 0 and error 500 for another name.
+int lookupFilterMember(const StateSpace& space, const vstring& name, std::uint32_t& bit,
+                       bool& fromSmoother, int& width);
 
 // Every member word of a state space object, and the view and procedure words.
 const KeywordEntry* stateSpaceMemberTable();

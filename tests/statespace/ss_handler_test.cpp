@@ -15,10 +15,12 @@
 #include "statespace/ss_handler.h"
 #include "statespace/state_space.h"
 #include "workfile/series.h"
+#include "workfile/series_group.h"
 #include "workfile/workfile.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -139,6 +141,43 @@ TEST_F(SSHandlerTest, FourMillionObservations) {
     for (int j = 1; j < 3; ++j) {
         EXPECT_FALSE(isNA(*bordered.cellAddress(0, j)));
         EXPECT_GT(*bordered.cellAddress(j, j), 0.0);
+    }
+}
+
+// The gradient series of MAKEGRADS at the workfile's observation limit: NA
+// before the sample, and each series sums to the gradient of the summary.
+TEST_F(SSHandlerTest, GradientGroupAtFourMillionObservations) {
+    workfile* big = activate(new workfile);
+    ASSERT_EQ(big->create(FreqUndated, vstring("1"), vstring("4000000")), 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    double s = 0;
+    for (int t = 0; t < 4000000; ++t) {
+        s += std::sin(1.3 * t);
+        y->values()[t] = s + std::cos(0.37 * double(t) * t);
+    }
+    setCoefs({0.0, 0.0});
+    setText("@signal y = sv1 + [var = exp(c(1))]\n"
+            "@state sv1 = sv1(-1) + [var = exp(c(2))]\n");
+    ss_.sampleText = vstring("2 4000000");
+    SSHandler handler(ss_, 0);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ss_.fastDerivs = 1;
+    handler.prepareRun();
+    ASSERT_EQ(pendingErrorCode(), 0);
+    Vector sums(3);
+    handler.gradientSums(sums, 1);
+    std::unique_ptr<series_list> group(handler.makeGradientGroup(vstring("G1"), false));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->count(), 2);
+    EXPECT_STREQ(group->memberAt(0)->nameText(), "G1");
+    EXPECT_EQ(std::strncmp(group->memberAt(1)->nameText(), "GRAD", 4), 0);
+    for (int j = 0; j < 2; ++j) {
+        const double* v = static_cast<series*>(group->memberAt(j))->values();
+        EXPECT_TRUE(isNA(v[0]));
+        double total = 0;
+        for (int t = 1; t < 4000000; ++t) total += isNA(v[t]) ? 0.0 : v[t];
+        EXPECT_NEAR(total, sums.elements()[j + 1], 1e-9 * (1 + std::fabs(total)));
     }
 }
 
