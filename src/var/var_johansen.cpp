@@ -92,6 +92,9 @@ void VARhandler::freeWork() {
     s11Moments.clear();
     s01Moments.clear();
     logDetS00 = 0;
+    relationDeterministics.clear();
+    deterministicCount = 0;
+    logDetByRank.clear();
 }
 
 void VARhandler::runJohansen() {
@@ -100,6 +103,8 @@ void VARhandler::runJohansen() {
     owner.clearResults();
     if (!setupVecRegressors()) return;
     solveJohansenEigenproblem(s01Moments);
+    computeRelationDeterministics();
+    computeNormalizedRelations(s01Moments);
 }
 
 void VARhandler::partialOutRegressors(int m, const std::vector<VarColumn>& group,
