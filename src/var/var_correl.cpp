@@ -175,7 +175,10 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
         // From a menu the dialog asks; Cancel ends the view unchanged.
         CorrelogramTransfer record;
         fillCorrelogramTransfer(record, correlogramForm, correlogramLags);
-        if (runModalDialog(new MultCorrelDialog(record), false) != ui::IdOk) return nullptr;
+        if (runModalDialog(new MultCorrelDialog(record), false) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return nullptr;
+        }
         correlogramLags = correlogramLagsOf(record);
         correlogramForm = correlogramFormOf(record);
     }

@@ -276,10 +276,14 @@ nobject* VAR::normalityView(const vstring* options) {
         if (value == "SVAR") normalityFactor = 3;
     }
     if (!chosen && isInteractiveMenuCall()) {
-        // From a menu the dialog asks; Cancel ends the view unchanged.
+        // From a menu the dialog asks; Cancel ends the view silently and
+        // leaves the VAR and its window as they were.
         NormalityTransfer record;
         normalityFactorToTransfer(record);
-        if (runModalDialog(new MultJBeraDialog(record, *this), false) != ui::IdOk) return nullptr;
+        if (runModalDialog(new MultJBeraDialog(record, *this), false) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return nullptr;
+        }
         normalityFactorFromTransfer(record);
     }
     if (normalityFactor == 3 &&

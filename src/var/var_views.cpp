@@ -321,8 +321,6 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
     case 20: {
         nobject* made = residCorrelogramView(options, false);
         if (made != nullptr) setProcedureView(made);
-        // A cancelled dialog shows nothing.
-        if (made == nullptr && !errorPending()) code = UnknownViewCode;
         return errorPending() ? 0 : 1;
     }
     case 29:
@@ -340,7 +338,6 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
                         : code == 21 ? serialLMView(options)
                                      : whiteHetView(options, false);
         if (made != nullptr) setProcedureView(made);
-        if (made == nullptr && !errorPending()) code = UnknownViewCode;
         return errorPending() ? 0 : 1;
     }
     case 28: {
