@@ -97,7 +97,7 @@ bool computeJohansenSummary(VAR& v, JohansenSummaryValues& out) {
         if (!buildVarData(scratch, data, false)) return false;
         VARhandler handler(scratch, data);
         handler.equationCount = data.endogenous->count();
-        handler.runJohansen();
+        handler.runJohansen(true);
         if (errorPending()) return false;
         const int k = handler.equationCount;
         const int T = data.estSample->includedCount;

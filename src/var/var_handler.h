@@ -59,9 +59,11 @@ class VARhandler {
     // counts go to the handler and the VAR. False with the error pending.
     bool setupVecRegressors();
     // The Johansen analysis of the VEC: the VAR's results cleared, the
-    // groups set up again, the eigen problem solved. The error is pending
-    // on failure.
-    void runJohansen();
+    // groups set up again, the eigen problem solved; with relationsByRank
+    // also the normalised relations of every rank (the summary's road; the
+    // VEC estimation takes only its own rank's relations). The error is
+    // pending on failure.
+    void runJohansen(bool relationsByRank = false);
     // Residuals (column-major, T rows, m columns) of the first m columns of
     // the group after the short-run regressors, given the lower Cholesky
     // factor of their X'X (unused without regressors).

@@ -97,12 +97,13 @@ void VARhandler::freeWork() {
     logDetByRank.clear();
 }
 
-void VARhandler::runJohansen() {
+void VARhandler::runJohansen(bool relationsByRank) {
     if (errorPending()) return;
     freeWork();
     owner.clearResults();
     if (!setupVecRegressors()) return;
     solveJohansenEigenproblem(s01Moments);
+    if (!relationsByRank) return;
     computeRelationDeterministics();
     computeNormalizedRelations(s01Moments);
 }

@@ -500,7 +500,7 @@ class RelationsByRankTest : public CointSummaryTest {
         ASSERT_TRUE(buildVarData(*v_, *data_, false)) << errorMessageText().text();
         handler_ = std::make_unique<VARhandler>(*v_, *data_);
         handler_->equationCount = data_->endogenous->count();
-        handler_->runJohansen();
+        handler_->runJohansen(true);
         ASSERT_EQ(pendingErrorCode(), 0) << errorMessageText().text();
     }
     std::unique_ptr<VAR> v_;
