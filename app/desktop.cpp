@@ -21,7 +21,10 @@
 #include "stats/xtab.h"
 #include "shell/base_window.h"
 #include "shell/frame_state.h"
+#include "shell/var_window.h"
 #include "shell/window_list.h"
+#include "var/var.h"
+#include "var/var_spec_sheet.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -353,6 +356,11 @@ DesktopSession::DesktopSession(const char* executablePath) {
         [] { return !programRunning() && busyCount() == 0; });
     programServices() = {childWindowsAgree, desktopExit, filterDialog};
     liveUi = ui_.get();
+    installVarSpecSheet([](VarSpecRecord& record, const VAR& var) {
+        return runVarSpecSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                               var);
+    });
+    installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
     });

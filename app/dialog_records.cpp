@@ -44,6 +44,8 @@
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
+#include "var/var_residual_dialogs.h"
+#include "var/var_spec_sheet.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_io.h"
 
@@ -807,6 +809,34 @@ void cointFields(Exchange& x) {
     copyText(r.exogenousText, v.text(CointExogenousEdit));
 }
 
+// The VAR residual views' dialogs edit the caller's records
+// (var/var_residual_dialogs.h); the structural factorisation is greyed
+// without one, though a remembered structural choice stays selected.
+void multCorrelFields(Exchange& x) {
+    auto* dialog = dynamic_cast<MultCorrelDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    CorrelogramTransfer& r = dialog->record();
+    x.state(3500, r.graph);
+    x.state(3501, r.byLag);
+    x.state(3502, r.byVariable);
+    FormValues& v = x.values();
+    if (x.toForm())
+        v.texts[340] = std::string(r.lags, strnlen(r.lags, sizeof r.lags));
+    else
+        copyText(r.lags, v.text(340));
+}
+
+void multJBeraFields(Exchange& x) {
+    auto* dialog = dynamic_cast<MultJBeraDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    NormalityTransfer& r = dialog->record();
+    x.state(3401, r.cholesky);
+    x.state(3402, r.correlation);
+    x.state(3403, r.covariance);
+    x.state(3404, r.structural);
+    x.disable(3404, !dialog->structuralAllowed());
+}
+
 void urootFields(Exchange& x) {
     UnitRootDialogRecord& r = unitRootDialogWorking();
     FormValues& v = x.values();
@@ -1003,6 +1033,8 @@ const Binding Bindings[] = {
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},
+    {"MultCorrelogram", multCorrelFields, titleOfCurrent, nullptr},
+    {"MultJBera", multJBeraFields, titleOfCurrent, nullptr},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
@@ -1115,6 +1147,100 @@ void edfFromForm(const FormValues& values, EdfTestOptions& record) {
 }
 
 } // namespace
+
+// The "VAR Specification" sheet over its record (var/var_spec_sheet.h):
+// the type buttons and the restrictions box bring the pages in line with
+// the record, as the engine lays them out.
+namespace {
+
+constexpr int VarSpecTrendIds[5] = {3159, 3160, 3161, 3162, 3163};
+
+void varSpecToForm(const VarSpecRecord& r, FormValues& v) {
+    auto text = [&v](int id, const char* field, std::size_t size) {
+        v.texts[id] = std::string(field, strnlen(field, size));
+    };
+    v.states[varspec::Unrestricted] = r.unrestrictedVar != 0;
+    v.states[varspec::Vec] = r.vectorErrorCorrection != 0;
+    text(varspec::Endogenous, r.endogenousText, sizeof r.endogenousText);
+    text(varspec::Exogenous, r.exogenousText, sizeof r.exogenousText);
+    text(varspec::Lags, r.lagText, sizeof r.lagText);
+    text(varspec::Sample, r.sampleText, sizeof r.sampleText);
+    const std::int32_t trends[5] = {r.trendA, r.trendB, r.trendC, r.trendD, r.trendE};
+    for (int k = 0; k < 5; ++k)
+        v.states[VarSpecTrendIds[k]] = trends[k] != 0;
+    text(varspec::Rank, r.rankText, sizeof r.rankText);
+    v.states[varspec::Restrict] = r.restrictFlag != 0;
+    text(varspec::Restrictions, r.restrictionText, sizeof r.restrictionText);
+    text(varspec::MaxIterations, r.maxIterationsText, sizeof r.maxIterationsText);
+    text(varspec::Convergence, r.convergenceText, sizeof r.convergenceText);
+}
+
+template <std::size_t N> void putVarSpecText(char (&field)[N], const std::string& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), n);
+}
+
+void varSpecFromForm(const FormValues& v, VarSpecRecord& r) {
+    r.unrestrictedVar = v.state(varspec::Unrestricted);
+    r.vectorErrorCorrection = v.state(varspec::Vec);
+    putVarSpecText(r.endogenousText, v.text(varspec::Endogenous));
+    putVarSpecText(r.exogenousText, v.text(varspec::Exogenous));
+    putVarSpecText(r.lagText, v.text(varspec::Lags));
+    putVarSpecText(r.sampleText, v.text(varspec::Sample));
+    std::int32_t* trends[5] = {&r.trendA, &r.trendB, &r.trendC, &r.trendD, &r.trendE};
+    for (int k = 0; k < 5; ++k)
+        *trends[k] = v.state(VarSpecTrendIds[k]);
+    putVarSpecText(r.rankText, v.text(varspec::Rank));
+    r.restrictFlag = v.state(varspec::Restrict);
+    putVarSpecText(r.restrictionText, v.text(varspec::Restrictions));
+    putVarSpecText(r.maxIterationsText, v.text(varspec::MaxIterations));
+    putVarSpecText(r.convergenceText, v.text(varspec::Convergence));
+}
+
+void varSpecLayoutToForm(const VarSpecRecord& r, const VAR& var, FormValues& v) {
+    const VarSpecSheetLayout layout = varSpecSheetLayout(r, var);
+    for (const auto& [id, text] : layout.texts) {
+        std::string shown;
+        for (char c : text)
+            if (c != '\r') shown += c;
+        // An empty text would leave the label as it was: a blank clears it.
+        v.texts[id] = shown.empty() ? std::string(" ") : shown;
+    }
+    v.disabled = layout.disabled;
+    v.hidden = layout.hidden;
+}
+
+} // namespace
+
+int runVarSpecSheet(QWidget* parent, VarSpecRecord& record, const VAR& var) {
+    const ui::qt::DialogTemplate* basics = ui::qt::findDialogTemplate("VARVECSpecPage");
+    const ui::qt::DialogTemplate* coint = ui::qt::findDialogTemplate("CointSpecPage");
+    const ui::qt::DialogTemplate* restrict = ui::qt::findDialogTemplate("VARRestrictPage");
+    if (basics == nullptr || coint == nullptr || restrict == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    varSpecSyncType(record);
+    FormValues values;
+    varSpecToForm(record, values);
+    varSpecLayoutToForm(record, var, values);
+    auto notify = [&record, &var](int id, FormValues& now) {
+        if (id != varspec::Unrestricted && id != varspec::Vec && id != varspec::Restrict) return;
+        varSpecFromForm(now, record);
+        if (id != varspec::Restrict) {
+            record.vectorErrorCorrection = id == varspec::Vec ? 1 : 0;
+            record.unrestrictedVar = id == varspec::Vec ? 0 : 1;
+            varSpecSyncType(record);
+        }
+        varSpecToForm(record, now);
+        varSpecLayoutToForm(record, var, now);
+    };
+    const int answer =
+        ui::qt::runDialogSheet(parent, "VAR Specification", {basics, coint, restrict}, values, notify);
+    if (answer == ui::IdOk) varSpecFromForm(values, record);
+    return answer;
+}
 
 int runEdfSheet(QWidget* parent, EdfTestOptions& record) {
     const int code = edfFamilyCode(record);

@@ -33,6 +33,12 @@ bool hasRecordForm(std::string_view resource);
 // the page of the new family).
 int runEdfSheet(QWidget* parent, EdfTestOptions& record);
 
+// The "VAR Specification" sheet over its record: 1 (OK) or 2 (Cancel); on
+// OK the record holds what the pages show.
+struct VarSpecRecord;
+class VAR;
+int runVarSpecSheet(QWidget* parent, VarSpecRecord& record, const VAR& var);
+
 // The "ByGroupStats" dialog over the STATBY request: 1 (OK) or 2 (Cancel).
 // Its "O&ptions" button edits the quantile method in the "QuantOptions" form.
 int runByStatDialog(QWidget* parent, StatByOptions& record, QuantileMethodRecord& method);

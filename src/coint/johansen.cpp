@@ -158,6 +158,13 @@ void Johansen::storeSpec(JohansenSpec& spec) {
     spec.convergence = convergence;
     spec.cointRank = cointRank;
     if (var == nullptr) return;
+    if (trendCase == TrendSummary) {
+        // The summary makes no relations of its own, and the relations of
+        // an earlier test belong to that test's trend case: kept beside the
+        // summary's settings they would be read with the wrong level terms.
+        var->normalizedRelations.reset();
+        return;
+    }
     const int n = seriesCount, p = levelCount;
     // Unrestricted: the first n eigenvectors; restricted: the relations of
     // the last rank estimated.

@@ -7,7 +7,6 @@
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "table/dense_table.h"
-#include "var/johansen_linear.h"
 #include "var/lag_text.h"
 #include "var/var.h"
 #include "var/var_data.h"
@@ -33,20 +32,6 @@ int parameterCount(int code, int k, int lags, int j) {
     case 3: return base;
     default: return base + j;
     }
-}
-
-// ln det(S00 - (S01 beta_h)(S01 beta_h)') from the first h columns of
-// S01 beta (k x p, column-major); NA when not positive definite.
-double logDetOfRank(const VARhandler& h, int rank) {
-    const int k = h.equationCount;
-    std::vector<double> sigma = h.s00Moments;
-    for (int g = 0; g < rank; ++g) {
-        const double* c = h.s01Beta.data() + std::size_t(g) * k;
-        for (int j = 0; j < k; ++j)
-            for (int i = 0; i < k; ++i)
-                sigma[std::size_t(j) * k + i] -= c[i] * c[j];
-    }
-    return jl::logDetSymmetric(sigma, k);
 }
 
 void putText(DenseTable& t, int column, int row, const std::string& text, int flags = 0) {
@@ -112,7 +97,7 @@ bool computeJohansenSummary(VAR& v, JohansenSummaryValues& out) {
         if (!buildVarData(scratch, data, false)) return false;
         VARhandler handler(scratch, data);
         handler.equationCount = data.endogenous->count();
-        handler.runJohansen();
+        handler.runJohansen(true);
         if (errorPending()) return false;
         const int k = handler.equationCount;
         const int T = data.estSample->includedCount;
@@ -134,12 +119,11 @@ bool computeJohansenSummary(VAR& v, JohansenSummaryValues& out) {
             ll[std::size_t(j)] = -(T / 2.0) * (k * logTwoPi + h + k);
             double l = handler.logDetS00 - k * logT;
             if (j >= 1) {
-                l = logDetOfRank(handler, j);
+                l = handler.logDetByRank[std::size_t(j)];
                 if (isNA(l)) {
                     raiseError(err::NearSingularMatrix);
                     return false;
                 }
-                l -= k * logT;
             }
             const int p = parameterCount(code, k, lags, j);
             aic[std::size_t(j)] = base + l + 2.0 * p / T;

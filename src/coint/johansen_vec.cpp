@@ -262,6 +262,15 @@ bool Johansen::makeCointSeries(series_list& group, sample& over, int count, bool
         return false;
     }
     if (var->johansenSpec != nullptr) loadSpec(*var->johansenSpec);
+    if (trendCase == TrendSummary) {
+        // Settings of the summary stored beside older relations (a workfile
+        // saved before the summary dropped them): their trend case is lost.
+        raiseErrorArgs(err::MessageInArgument,
+                       vstring("This view is available only if you tested for cointegration or "
+                               "estimated a VEC."),
+                       vstring());
+        return false;
+    }
     prepareData();
     if (errorPending()) return false;
     const int c = relations->rowCount();

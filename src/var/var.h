@@ -31,6 +31,8 @@ class ImpRsp;
 class JohansenSpec;
 class SVARresults;
 class Matrix;
+struct NormalityTransfer;
+struct VarSpecRecord;
 class TextObject;
 class TriangularMatrix;
 class diskBuffer;
@@ -85,6 +87,10 @@ class VAR : public nobject {
     // 1 when a specification was stored; the error is pending on failure and
     // the VAR is then as before the command.
     int specifyAndEstimate(int type, const vstring& arguments, const vstring* options);
+    // The sheet road of specifyAndEstimate: the type and the lists given
+    // are set, the sheet stores the specification and the VAR is
+    // estimated; Cancel or an error puts the VAR back as it was (0).
+    int specifyBySheet(int type, const std::string& endogenous, const std::string& exogenous);
     void setSpecification(const vstring& endogenous, const vstring& lags, int type,
                           const vstring* exogenous, int trend, int rank, const vstring* sample);
     void estimate();
@@ -221,6 +227,20 @@ class VAR : public nobject {
     // JBERA (view 19): the normality table; FACTOR= (or F=) CHOL, COV,
     // COR or SVAR chooses the orthogonalisation.
     nobject* normalityView(const vstring* options);
+    // The "VAR Specification" sheet (var_spec_sheet.cpp): the record from
+    // the VAR (false with error 998 when the VEC restriction text does not
+    // fit its field), the record into the VAR's specification (1 when
+    // stored), and the loop that shows the sheet until its entries pass
+    // (998 for a VEC of fewer than 2 words, 92 for a rank outside
+    // 1 .. words - 1, each reported before the sheet shows again): 1 when
+    // stored, 0 when cancelled or storing failed.
+    bool fillSpecificationRecord(VarSpecRecord& record) const;
+    int applySpecificationRecord(const VarSpecRecord& record);
+    int runSpecificationDialog();
+    // The normality dialog's record from `normalityFactor` (2 correlation
+    // root, 1 covariance root, 3 structural, else Cholesky) and back.
+    void normalityFactorToTransfer(NormalityTransfer& record) const;
+    void normalityFactorFromTransfer(const NormalityTransfer& record);
     // WHITE (views 24 and 26): the heteroskedasticity table; C or CROSS
     // (or view 26) adds the cross terms.
     nobject* whiteHetView(const vstring* options, bool crossTerms);

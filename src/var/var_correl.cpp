@@ -22,6 +22,7 @@
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "var/lag_text.h"
+#include "var/var_residual_dialogs.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -171,9 +172,15 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
         }
     }
     if (isInteractiveMenuCall() && !haveNumber) {
-        // The correlogram dialog is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
+        // From a menu the dialog asks; Cancel ends the view unchanged.
+        CorrelogramTransfer record;
+        fillCorrelogramTransfer(record, correlogramForm, correlogramLags);
+        if (runModalDialog(new MultCorrelDialog(record), false) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return nullptr;
+        }
+        correlogramLags = correlogramLagsOf(record);
+        correlogramForm = correlogramFormOf(record);
     }
     if (correlogramLags < 0) correlogramLags = -correlogramLags;
     if (correlogramForm == 2 && correlogramLags < 2) correlogramLags = 2;

@@ -18,6 +18,7 @@
 // T x n is kept.
 #include "var/var.h"
 #include "var/var_data.h"
+#include "var/var_spec_sheet.h"
 #include "var/var_handler.h"
 
 #include "core/dates.h"
@@ -697,10 +698,14 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         lagWords.push_back(words[i + 1].text());
         i += 2;
     }
+    // Without lags the specification sheet asks; a program cannot.
+    bool useSheet = false;
     if (lagWords.empty()) {
-        // The specification dialog would ask; a program cannot.
-        raiseError(programRunning() ? err::IllegalLagSpecification : err::NotYetImplemented);
-        return 0;
+        if (programRunning()) {
+            raiseError(err::IllegalLagSpecification);
+            return 0;
+        }
+        useSheet = true;
     }
     std::vector<std::string> endogenous;
     for (; i < words.size(); ++i) {
@@ -719,10 +724,22 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         // A closing "@" with nothing after it: no exogenous terms.
         exogenous.clear();
     }
-    if (options != nullptr && std::string(options[0].text()) == "?") {
-        raiseError(err::NotYetImplemented);
-        return 0;
+    if (options != nullptr && std::string(options[0].text()) == "?") useSheet = true;
+    if (!useSheet) {
+        // A list that does not expand, or expands to nothing, is shown in
+        // the sheet when there is one and no program runs; otherwise the
+        // error stands.
+        if (varSpecSheetInstalled() && !programRunning()) {
+            series_list probe(VarEndogenousLimit);
+            probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
+            if (!errorPending() && probe.count() == 0) raiseError(err::VarNeedsEndogenous);
+            if (errorPending()) {
+                reportError();
+                useSheet = true;
+            }
+        }
     }
+    if (useSheet) return specifyBySheet(type, joinWords(endogenous), exogenous);
     int trend = 0, rank = 1;
     JohansenSpec vecSpec(this);
     if (johansenSpec != nullptr) vecSpec = *johansenSpec;
@@ -755,6 +772,42 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         clearError();
         backup.moveStateTo(*this);
         johansenSpec = std::move(savedSpec);
+        pendingError = saved;
+        return 0;
+    }
+    setCurrentView(1);
+    markModified();
+    return 1;
+}
+
+int VAR::specifyBySheet(int type, const std::string& endogenous, const std::string& exogenous) {
+    if (errorPending()) return 0;
+    if (!varSpecSheetInstalled() || programRunning()) {
+        raiseError(err::NotYetImplemented);
+        return 0;
+    }
+    VAR backup;
+    moveStateTo(backup);
+    std::unique_ptr<JohansenSpec> savedSpec;
+    if (johansenSpec != nullptr) savedSpec = std::make_unique<JohansenSpec>(*johansenSpec);
+    std::unique_ptr<TextObject> savedRestrictions;
+    if (cointRestrictionText != nullptr) {
+        savedRestrictions = std::make_unique<TextObject>();
+        savedRestrictions->windowOwned = 0;
+        savedRestrictions->setText(cointRestrictionText->text(), cointRestrictionText->textLength());
+    }
+    varType = type;
+    if (!endogenous.empty()) endogenousText = endogenous.c_str();
+    if (!exogenous.empty()) exogenousText = exogenous.c_str();
+    const int stored = runSpecificationDialog();
+    if (stored != 0 && !errorPending()) estimate();
+    if (stored == 0 || errorPending()) {
+        // Cancelled or failed: the VAR is as it was before the command.
+        const PendingError saved = pendingError;
+        clearError();
+        backup.moveStateTo(*this);
+        johansenSpec = std::move(savedSpec);
+        cointRestrictionText = std::move(savedRestrictions);
         pendingError = saved;
         return 0;
     }

@@ -36,6 +36,12 @@ struct JohansenEigenSystem {
     std::vector<double> vectors;
     std::vector<double> s01Vectors;
     double logDetS00 = 0;
+    // n rows (the deterministic terms) x r(r-1)/2 relation columns.
+    std::vector<double> relationDeterministics;
+    int deterministicCount = 0; // n
+    // Entry h = 1 .. k: ln det(S00 - (S01 beta_h)(S01 beta_h)') - k ln T;
+    // entry 0 unused (NA).
+    std::vector<double> logDetByRank;
 };
 
 // False with error 15 pending when S11 or S00 is not positive definite to
@@ -53,9 +59,11 @@ class VARhandler {
     // counts go to the handler and the VAR. False with the error pending.
     bool setupVecRegressors();
     // The Johansen analysis of the VEC: the VAR's results cleared, the
-    // groups set up again, the eigen problem solved. The error is pending
-    // on failure.
-    void runJohansen();
+    // groups set up again, the eigen problem solved; with relationsByRank
+    // also the normalised relations of every rank (the summary's road; the
+    // VEC estimation takes only its own rank's relations). The error is
+    // pending on failure.
+    void runJohansen(bool relationsByRank = false);
     // Residuals (column-major, T rows, m columns) of the first m columns of
     // the group after the short-run regressors, given the lower Cholesky
     // factor of their X'X (unused without regressors).
@@ -65,6 +73,20 @@ class VARhandler {
     // s01 (k rows x p columns) receives S01. Error 29 when
     // T < k (lags + 2) + 3, 15 when X'X or S11 is near singular.
     void solveJohansenEigenproblem(std::vector<double>& s01);
+    // For every rank h = 1 .. k-1 and relation m < h, the deterministic
+    // terms outside the eigen problem (C; @TREND and C for case E): the
+    // negated least-squares coefficients of the relation's value, the
+    // normalised vector applied to the lagged levels, on those terms over
+    // the sample. Error 15 when their moments or a leading block of the
+    // eigenvectors is singular.
+    void computeRelationDeterministics();
+    // The relations of every rank h = 1 .. k-1 normalised on their first h
+    // level terms, with the deterministic terms and the asymptotic standard
+    // errors, into the VAR's `normalizedRelations` and
+    // `normalizedRelationSE` (relation m of rank h in column
+    // h(h-1)/2 + m); and ln det Sigma_h - k ln T for h = 1 .. k into
+    // `logDetByRank`. Error 15 from a singular inversion.
+    void computeNormalizedRelations(const std::vector<double>& s01);
     void freeWork();
 
     VAR& owner;
@@ -81,4 +103,10 @@ class VARhandler {
     std::vector<double> s11Moments;   // p x p
     std::vector<double> s01Moments;   // k x p, kept by runJohansen
     double logDetS00 = 0;
+    // n rows (the deterministic terms) x r(r-1)/2 relation columns.
+    std::vector<double> relationDeterministics;
+    int deterministicCount = 0; // n
+    // Entry h = 1 .. k: ln det(S00 - (S01 beta_h)(S01 beta_h)') - k ln T;
+    // entry 0 unused (NA).
+    std::vector<double> logDetByRank;
 };

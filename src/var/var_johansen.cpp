@@ -92,14 +92,20 @@ void VARhandler::freeWork() {
     s11Moments.clear();
     s01Moments.clear();
     logDetS00 = 0;
+    relationDeterministics.clear();
+    deterministicCount = 0;
+    logDetByRank.clear();
 }
 
-void VARhandler::runJohansen() {
+void VARhandler::runJohansen(bool relationsByRank) {
     if (errorPending()) return;
     freeWork();
     owner.clearResults();
     if (!setupVecRegressors()) return;
     solveJohansenEigenproblem(s01Moments);
+    if (!relationsByRank) return;
+    computeRelationDeterministics();
+    computeNormalizedRelations(s01Moments);
 }
 
 void VARhandler::partialOutRegressors(int m, const std::vector<VarColumn>& group,

@@ -21,6 +21,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "var/var_residual_dialogs.h"
 #include "var/var_svar.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -275,9 +276,15 @@ nobject* VAR::normalityView(const vstring* options) {
         if (value == "SVAR") normalityFactor = 3;
     }
     if (!chosen && isInteractiveMenuCall()) {
-        // The normality dialog is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
+        // From a menu the dialog asks; Cancel ends the view silently and
+        // leaves the VAR and its window as they were.
+        NormalityTransfer record;
+        normalityFactorToTransfer(record);
+        if (runModalDialog(new MultJBeraDialog(record, *this), false) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return nullptr;
+        }
+        normalityFactorFromTransfer(record);
     }
     if (normalityFactor == 3 &&
         (svarResults == nullptr || svarResults->aMatrix == nullptr ||

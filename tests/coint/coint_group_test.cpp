@@ -12,7 +12,10 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "table/dense_table.h"
+#include "numeric/matrix.h"
 #include "var/var.h"
+#include "var/var_data.h"
+#include "var/var_handler.h"
 #include "var/var_johansen_spec.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -426,6 +429,138 @@ TEST_F(CointSummaryTest, TooFewObservationsEndTheSummary) {
     EXPECT_EQ(cointTestForGroup(*group_, vstring("1 30"), f.data(), *activeSample()), nullptr);
     EXPECT_EQ(pendingErrorCode(), err::InsufficientObservations);
     clearError();
+}
+
+
+// The normalised relations of every rank by trend code of Y1 Y2 Y3, lags
+// 1 2: the relation (level terms, then the deterministic terms outside the
+// eigen problem), the standard errors of the level terms and
+// ln det(Sigma_h / T), from tests/coint/johansen_relations_reference_values.py.
+struct RelationReference {
+    int code, rank, relation;
+    std::vector<double> values, errors;
+    double logDet;
+};
+const RelationReference RelationReferences[] = {
+    // code 0
+    {0, 1, 0, {0.9999999999999999, -2.100836042133138, -0.012915300640134637, 0.20803810153930305},
+     {0.0, 0.14591307194535516, 0.04716608508303276}, -4.362726130215395},
+    {0, 2, 0, {1.0, 2.3082460324900288e-18, -0.8062948002885119, -7.037183169824357},
+     {0.0, 0.0, 0.7364770839757736}, -4.439407100771113},
+    {0, 2, 1, {4.3707907356217965e-17, 0.9999999999999999, -0.37764941372711736, -3.448732374187105},
+     {0.0, 0.0, 0.3530259519881435}, -4.439407100771113},
+    // code 1
+    {1, 1, 0, {0.9999999999999999, -2.209904467566239, 0.04128579290499553, 0.006850660348958782, 0.2688740213120157},
+     {0.0, 0.2900692424232694, 0.13094281960074622, 0.015191760307275412}, -4.364700594358166},
+    {1, 2, 0, {1.0, -1.3378950917615071e-17, -0.9762639897011421, -0.14665338685737123, -0.0029412536256701546},
+     {0.0, 0.0, 0.3487074356362282, 0.039336939228339925}, -4.460073833103676},
+    {1, 2, 1, {-4.3236731019772853e-17, 1.0, -0.46044966990213937, -0.0694618475410313, -0.12299865398119818},
+     {0.0, 0.0, 0.16472836751126013, 0.01858265445401609}, -4.460073833103676},
+    // code 2
+    {2, 1, 0, {1.0, -2.2097486726309534, 0.04118730718534981, 0.008516070379596709, 0.1832969877236053},
+     {0.0, 0.2900245125706945, 0.13092252818270503}, -4.447558493162571},
+    {2, 2, 0, {1.0, 8.459736065621856e-18, -0.9314904920208309, -0.10780773769950282, -1.8668256129078546},
+     {0.0, 0.0, 0.2592238456907759}, -4.532459597722059},
+    {2, 2, 1, {2.3703558740996332e-17, 1.0000000000000002, -0.44017575901430406, -0.0526411937791111, -0.9277627931282159},
+     {0.0, 0.0, 0.12606181120253457}, -4.532459597722059},
+    // code 3
+    {3, 1, 0, {0.9999999999999999, -2.009249287655663, -0.018333553363337838},
+     {0.0, 0.061516039632997364, 0.04507604804787451}, -4.305418596125294},
+    {3, 2, 0, {1.0000000000000002, -2.548672157856572e-16, -3.4638108471348676},
+     {0.0, 0.0, 9.201457415880704}, -4.355064901763512},
+    {3, 2, 1, {5.654625291836926e-17, 1.0, -1.714808269406739},
+     {0.0, 0.0, 4.579454775909963}, -4.355064901763512},
+    // code 4
+    {4, 1, 0, {0.9999999999999999, -2.1018918789362764, -0.01289062873012411, 0.2733840629519145},
+     {0.0, 0.14608625711510384, 0.04719473083700557, 0.37136535285769534}, -4.3109139784914845},
+    {4, 2, 0, {0.9999999999999999, 1.5615281137135095e-17, -0.7063597100209345, -7.794499927389823},
+     {0.0, 0.0, 0.6692159227988881, 2.491259298605095}, -4.392495685851533},
+    {4, 2, 1, {-1.3891270359208477e-16, 1.0, -0.329926143318923, -3.8383915325010554},
+     {0.0, 0.0, 0.32093747653516236, 1.1947391648201322}, -4.392495685851533},
+};
+
+class RelationsByRankTest : public CointSummaryTest {
+  protected:
+    // The handler's Johansen analysis of a VEC of the names under the code.
+    void TearDown() override {
+        // The data hold members of the workfile's series: gone before it.
+        handler_.reset();
+        data_.reset();
+        v_.reset();
+        CointSummaryTest::TearDown();
+    }
+    void run(const char* names, int code) {
+        handler_.reset();
+        data_.reset();
+        v_ = temporary(names);
+        v_->varType = 1;
+        v_->cointRank = 0;
+        v_->trendCase = code;
+        data_ = std::make_unique<VarData>();
+        ASSERT_TRUE(buildVarData(*v_, *data_, false)) << errorMessageText().text();
+        handler_ = std::make_unique<VARhandler>(*v_, *data_);
+        handler_->equationCount = data_->endogenous->count();
+        handler_->runJohansen(true);
+        ASSERT_EQ(pendingErrorCode(), 0) << errorMessageText().text();
+    }
+    std::unique_ptr<VAR> v_;
+    std::unique_ptr<VarData> data_;
+    std::unique_ptr<VARhandler> handler_;
+};
+
+TEST_F(RelationsByRankTest, RelationsErrorsAndLogDeterminantsMatchTheReference) {
+    for (int code = 0; code < 5; ++code) {
+        SCOPED_TRACE(code);
+        run("Y1 Y2 Y3", code);
+        const int r = code == 1 || code == 4 ? 4 : 3;
+        const int n = code == 2 ? 2 : code <= 1 ? 1 : 0;
+        const Matrix* b = v_->normalizedRelations.get();
+        const Matrix* se = v_->normalizedRelationSE.get();
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(se, nullptr);
+        ASSERT_EQ(b->columnCount(), r * (r - 1) / 2);
+        ASSERT_EQ(se->columnCount(), 3);
+        ASSERT_EQ(b->rowCount(), r + n);
+        ASSERT_EQ(se->rowCount(), r + n);
+        for (const RelationReference& ref : RelationReferences) {
+            if (ref.code != code) continue;
+            SCOPED_TRACE(ref.rank * 10 + ref.relation);
+            const int c = ref.rank * (ref.rank - 1) / 2 + ref.relation;
+            ASSERT_EQ(int(ref.values.size()), r + n);
+            for (int i = 0; i < r + n; ++i) {
+                const double value = *b->cellAddress(c, i);
+                const double error = *se->cellAddress(c, i);
+                if (i < ref.rank) {
+                    // The unit vector of the normalisation: off-diagonal
+                    // entries exactly 0, no standard error.
+                    if (i != ref.relation) {
+                        EXPECT_EQ(value, 0.0);
+                    }
+                    EXPECT_EQ(error, 0.0);
+                }
+                EXPECT_NEAR(value, ref.values[std::size_t(i)], 1e-10) << i;
+                if (i >= r) {
+                    EXPECT_EQ(error, 0.0) << "deterministic row " << i;
+                } else {
+                    EXPECT_NEAR(error, ref.errors[std::size_t(i)], 1e-11) << i;
+                }
+            }
+            EXPECT_NEAR(handler_->logDetByRank[std::size_t(ref.rank)], ref.logDet, 1e-11);
+        }
+        // With a restricted term the columns beyond the k(k-1)/2 relations
+        // stay 0.
+        for (int c = 3; c < b->columnCount(); ++c)
+            for (int i = 0; i < r + n; ++i)
+                EXPECT_EQ(*b->cellAddress(c, i), 0.0);
+    }
+}
+
+TEST_F(RelationsByRankTest, OneSeriesHasNoRelationAndOneLogDeterminant) {
+    run("Y1", 2);
+    ASSERT_NE(v_->normalizedRelationSE, nullptr);
+    EXPECT_EQ(v_->normalizedRelationSE->columnCount(), 0);
+    ASSERT_EQ(handler_->logDetByRank.size(), 2u);
+    EXPECT_FALSE(std::isnan(handler_->logDetByRank[1]));
 }
 
 } // namespace

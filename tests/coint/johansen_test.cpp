@@ -413,6 +413,52 @@ TEST_F(JohansenTest, AVecKeepsItsSettingsAndRestrictionsNeedAText) {
     EXPECT_EQ(v->johansenSpec->trendCase, TrendE);
 }
 
+TEST_F(JohansenTest, TheSummaryDropsTheRelationsOfAnEarlierTest) {
+    auto v = unestimated("Y1 Y2 Y3");
+    std::unique_ptr<nobject> view(v->johansenTest(vstring(), options({"D"}).data(), 1));
+    ASSERT_NE(view, nullptr) << errorMessageText().text();
+    ASSERT_NE(v->normalizedRelations, nullptr);
+    ASSERT_EQ(v->normalizedRelations->rowCount(), 4) << "three levels and the restricted trend";
+    // Case D's relation is read with the restricted trend: at 1951
+    // (observation 50) z = b'(Y1(-1), Y2(-1), Y3(-1), 50).
+    {
+        series_list group(1);
+        sample over;
+        ASSERT_TRUE(makeCointSeriesForVAR(*v, group, over, 1, false)) << message();
+        const Matrix& b = *v->normalizedRelations;
+        double z = 50 * *b.cellAddress(0, 3);
+        for (int d = 0; d < 3; ++d) {
+            const std::string name = "Y" + std::to_string(d + 1);
+            auto* s =
+                dynamic_cast<series*>(currentWorkfile()->findObject(name.c_str(), 0, false));
+            ASSERT_NE(s, nullptr);
+            z += s->values()[49] * *b.cellAddress(0, d);
+        }
+        auto* made = dynamic_cast<series*>(group.memberAt(0));
+        ASSERT_NE(made, nullptr);
+        EXPECT_NEAR(made->values()[50], z, 1e-9 * (1 + std::fabs(z)));
+    }
+    // The summary stores its own case and takes the old relations away, so
+    // the graph and MAKECOINT no longer read them with the summary's terms.
+    std::unique_ptr<nobject> summary(v->johansenTest(vstring(), options({"S"}).data(), 1));
+    ASSERT_NE(summary, nullptr) << message();
+    EXPECT_EQ(v->johansenSpec->trendCase, TrendSummary);
+    EXPECT_EQ(v->normalizedRelations, nullptr);
+    series_list group(1);
+    sample over;
+    EXPECT_FALSE(makeCointSeriesForVAR(*v, group, over, 1, false));
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
+    clearError();
+    // Relations saved beside summary settings by an older version are
+    // refused the same way.
+    v->normalizedRelations = std::make_unique<Matrix>(3, 4);
+    EXPECT_FALSE(makeCointSeriesForVAR(*v, group, over, 1, false));
+    EXPECT_EQ(pendingErrorCode(), err::MessageInArgument);
+    EXPECT_EQ(message(),
+              "This view is available only if you tested for cointegration or estimated a VEC.");
+    clearError();
+}
+
 TEST_F(JohansenTest, TwelveSeriesWarnAndShowNoIndication) {
     std::string names;
     for (int i = 0; i < 12; ++i) {
