@@ -581,15 +581,22 @@ double EqHandler::limitedLogLikelihood() {
 }
 
 double EqHandler::limitedLikelihoodAndInformation(int useHessian) {
-    // Ordered and censored models form their information in a pass of
-    // their own (limitedInformation).
-    if (familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily)
-        return limitedLogLikelihood();
+    // Ordered models form their information in a pass of their own
+    // (limitedInformation).
+    if (familyCode == MethodCode::OrderedFamily) return limitedLogLikelihood();
     fusedAt.clear();
-    const double value = familyCode == MethodCode::BinaryFamily
-                             ? binaryPass(&fusedInformation, useHessian)
-                             : countPass(&fusedInformation, useHessian);
-    if (errorPending() || isNA(value)) return value;
+    fusedInformation.clear();
+    double value;
+    if (familyCode == MethodCode::BinaryFamily)
+        value = binaryPass(&fusedInformation, useHessian);
+    else if (familyCode == MethodCode::CensoredFamily)
+        value = censoredPass(&fusedInformation, useHessian, true);
+    else
+        value = countPass(&fusedInformation, useHessian);
+    // A censored model at a scale not above 0 has a failing value and no
+    // information.
+    const std::size_t k = static_cast<std::size_t>(coefCount);
+    if (errorPending() || isNA(value) || fusedInformation.size() != 1 + k + k * k) return value;
     fusedHessian = useHessian;
     for (const EqCoefficient& c : coefficients) {
         const double* cell = c.cell();

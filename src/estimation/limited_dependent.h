@@ -61,12 +61,63 @@ double quadraticFormOfOnes(std::vector<double> cross, const std::vector<double>&
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace limited {
 
 // Observations per chunk of a pass over the sample: a sample shorter than
-// this is one chunk, summed in observation order.
-constexpr int PassGrain = 65536;
+// this is one chunk, summed in observation order. Small enough that the
+// chunks of a large sample spread evenly over the workers.
+constexpr int PassGrain = 8192;
+
+// Observations whose terms the blocked kernels of a pass take together.
+constexpr int KernelBlock = 256;
+
+// out[i] = sum over j < columns of b[j] x[j][first + i] for i < n, each
+// sum formed in the order of j from 0, as one observation at a time would
+// form it; the observations of the block run side by side.
+inline void indexBlock(const double* const* x, const double* b, int columns, int first, int n,
+                       double* out) {
+    // Four observations in two pairs of lanes: each lane adds its products
+    // in the order of j, so the sums are those of the plain loop.
+    using Two = double __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Two a = {0.0, 0.0}, c = {0.0, 0.0};
+        for (int j = 0; j < columns; ++j) {
+            const Two bj = {b[j], b[j]};
+            const double* xj = x[j] + first + i;
+            Two u, v;
+            std::memcpy(&u, xj, sizeof u);
+            std::memcpy(&v, xj + 2, sizeof v);
+            a += bj * u;
+            c += bj * v;
+        }
+        std::memcpy(out + i, &a, sizeof a);
+        std::memcpy(out + i + 2, &c, sizeof c);
+    }
+    for (; i < n; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < columns; ++j)
+            sum += b[j] * x[j][first + i];
+        out[i] = sum;
+    }
+}
+
+// The sum over i < n of a[i] b[i], in four interleaved partial sums.
+inline double blockDot(const double* a, const double* b, int n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
 
 // Runs body(partial, first, last) over the sample's runs of observations in
 // chunks of PassGrain observations on the worker pool, one Partial per
@@ -91,6 +142,28 @@ std::vector<Partial> chunkedPass(const std::vector<std::pair<int, int>>& runs, c
         for (; run != runs.end() && run->first <= hi; ++run)
             body(parts[chunk], std::max(run->first, lo), std::min(run->second, hi));
     });
+    return parts;
+}
+
+// The same chunks, on the worker pool when `parallel`, otherwise on this
+// thread chunk after chunk (a body that may raise an error must run here);
+// the partials come back in chunk order either way, so both roads give the
+// same sums.
+template <class Partial, class Body>
+std::vector<Partial> chunkedPassOn(bool parallel, const std::vector<std::pair<int, int>>& runs,
+                                   const Partial& init, Body&& body) {
+    if (parallel) return chunkedPass(runs, init, body);
+    std::vector<Partial> parts;
+    if (runs.empty()) return parts;
+    auto run = runs.begin();
+    for (int lo = runs.front().first; lo <= runs.back().second; lo += PassGrain) {
+        const int hi = std::min(runs.back().second, lo + PassGrain - 1);
+        parts.push_back(init);
+        while (run != runs.end() && run->second < lo)
+            ++run;
+        for (auto r = run; r != runs.end() && r->first <= hi; ++r)
+            body(parts.back(), std::max(r->first, lo), std::min(r->second, hi));
+    }
     return parts;
 }
 
