@@ -408,13 +408,21 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     };
     const std::vector<double> sums = fold(limited::chunkedPass(
         sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
-            for (int i = 0; i < regressors; ++i) {
-                const double* x = data[static_cast<std::size_t>(i)];
-                double* into = part.data() + static_cast<std::size_t>(i) * width;
-                for (int t = lo; t <= hi; ++t) {
-                    const double v = x[t];
-                    into[categoryAt(t)] += v;
-                    into[n] += v;
+            // The categories of a block once, then each regressor over it
+            // (every cell still takes its observations in order).
+            std::size_t categories[limited::KernelBlock];
+            for (int from = lo; from <= hi; from += limited::KernelBlock) {
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                for (int t = from; t <= to; ++t)
+                    categories[t - from] = categoryAt(t);
+                for (int i = 0; i < regressors; ++i) {
+                    const double* x = data[static_cast<std::size_t>(i)];
+                    double* into = part.data() + static_cast<std::size_t>(i) * width;
+                    for (int t = from; t <= to; ++t) {
+                        const double v = x[t];
+                        into[categories[t - from]] += v;
+                        into[n] += v;
+                    }
                 }
             }
         }));
@@ -429,18 +437,24 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     if (meansOnly) return m;
     const std::vector<double> squares = fold(limited::chunkedPass(
         sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            std::size_t categories[limited::KernelBlock];
+            for (int from = lo; from <= hi; from += limited::KernelBlock) {
+            const int to = std::min(hi, from + limited::KernelBlock - 1);
+            for (int t = from; t <= to; ++t)
+                categories[t - from] = categoryAt(t);
             for (int i = 0; i < regressors; ++i) {
                 const double* x = data[static_cast<std::size_t>(i)];
                 const double* mean = means.data() + static_cast<std::size_t>(i) * width;
                 double* into = part.data() + static_cast<std::size_t>(i) * width;
-                for (int t = lo; t <= hi; ++t) {
+                for (int t = from; t <= to; ++t) {
                     const double v = x[t];
-                    const std::size_t j = categoryAt(t);
+                    const std::size_t j = categories[t - from];
                     const double d = v - mean[j];
                     const double e = v - mean[n];
                     into[j] += d * d;
                     into[n] += e * e;
                 }
+            }
             }
         }));
     for (int i = 0; i < regressors; ++i)
