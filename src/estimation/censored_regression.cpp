@@ -123,13 +123,15 @@ double contribution(const CensoredData& d, int t, double xb) {
 // The logarithm of that likelihood; NA where the likelihood is not above 0
 // (an uncensored observation's density is taken in logarithms, and fails
 // where the density itself would be 0).
+// A censored observation's likelihood is also left in `kept`.
 template <class Dist>
-double logContribution(const CensoredData& d, int t, double xb, double logScale) {
+double logContribution(const CensoredData& d, int t, double xb, double logScale, double& kept) {
     if (d.cls[t] == 1) {
         const double l = Dist::logPdf((d.y[t] - xb) / d.s);
         return isNA(l) || !(l > LogSmallestDensity) ? NA : l - logScale;
     }
     const double c = contribution<Dist>(d, t, xb);
+    kept = c;
     return isNA(c) || !(c > 0) ? NA : std::log(c);
 }
 
@@ -358,12 +360,14 @@ struct CensoredTerms {
 };
 
 // Adds the information terms of the observations from..to, whose indices
-// are xbs, to q: the observations' weights first, then their cross
+// are xbs (and, unless kept is null, whose censored likelihoods are kept),
+// to q: the observations' weights first, then their cross
 // products (linalg::weightedCrossProductAdd) and gradient terms. Returns
 // the first observation without a positive likelihood, or -1.
 template <class Dist>
 int addCensoredInformation(const CensoredData& d, int from, int to, const double* xbs,
-                           int useHessian, CensoredTerms& q, const double** columns) {
+                           const double* kept, int useHessian, CensoredTerms& q,
+                           const double** columns) {
     constexpr int Block = limited::KernelBlock;
     double wxxs[Block], wxss[Block], gbs[Block];
     const int r = d.r;
@@ -378,18 +382,20 @@ int addCensoredInformation(const CensoredData& d, int from, int to, const double
         switch (d.cls[t]) {
         case 0: {
             z = (d.left[t] - xb) / s;
-            const double pr = Dist::cdf(z);
+            const double pr = kept != nullptr ? kept[t - from] : Dist::cdf(z);
             if (isNA(pr) || !(pr > 0)) return t;
-            lambda = Dist::pdf(z) / pr;
-            kappa = lambda * lambda - Dist::slope(z) / pr;
+            const double f = Dist::pdf(z);
+            lambda = f / pr;
+            kappa = lambda * lambda - Dist::slopeGiven(z, f) / pr;
             break;
         }
         case 2: {
             z = (d.right[t] - xb) / s;
-            const double pr = Dist::sf(z);
+            const double pr = kept != nullptr ? kept[t - from] : Dist::sf(z);
             if (isNA(pr) || !(pr > 0)) return t;
-            lambda = -Dist::pdf(z) / pr;
-            kappa = lambda * lambda + Dist::slope(z) / pr;
+            const double f = Dist::pdf(z);
+            lambda = -f / pr;
+            kappa = lambda * lambda + Dist::slopeGiven(z, f) / pr;
             break;
         }
         default:
@@ -487,7 +493,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
         using Dist = decltype(dist);
         return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
             std::vector<const double*> columns(static_cast<std::size_t>(d.r));
-            double own[limited::KernelBlock];
+            double own[limited::KernelBlock], kept[limited::KernelBlock];
             // The indices a block at a time, then the observations' terms.
             for (int from = lo; from <= hi && q.failed < 0; from += limited::KernelBlock) {
                 const int to = std::min(hi, from + limited::KernelBlock - 1);
@@ -496,7 +502,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
                 limited::indexBlock(d.x.data(), d.b.data(), d.r, from, to - from + 1, xbs);
                 for (int t = from; t <= to && likelihood; ++t) {
                     const double xb = xbs[t - from];
-                    const double c = logContribution<Dist>(d, t, xb, logScale);
+                    const double c = logContribution<Dist>(d, t, xb, logScale, kept[t - from]);
                     if (isNA(c)) {
                         q.failed = t;
                         break;
@@ -512,8 +518,9 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
                     }
                 }
                 if (q.failed >= 0 || information == nullptr) continue;
-                q.failed = addCensoredInformation<Dist>(d, from, to, xbs, useHessian, q.terms,
-                                                        columns.data());
+                q.failed = addCensoredInformation<Dist>(d, from, to, xbs,
+                                                        likelihood ? kept : nullptr, useHessian,
+                                                        q.terms, columns.data());
             }
         });
     });
