@@ -269,6 +269,43 @@ void EqHandler::prepareCensored() {
     equation->setRepresentationSpecToEstimationSpec();
 }
 
+namespace {
+
+// The value of a limit written as a plain whole number ("0", "-1"), which
+// a double holds exactly; false for any other text.
+bool plainWholeNumber(const std::string& text, double& value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    if (i == text.size() || text.size() - i > 15) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        v = 10 * v + (text[i] - '0');
+    }
+    value = static_cast<double>(negative ? -v : v);
+    return true;
+}
+
+} // namespace
+
+DataColumn EqHandler::limitColumn(const vstring& text) {
+    std::string plain(text.text());
+    plain.erase(0, plain.find_first_not_of(" \t"));
+    plain.erase(plain.find_last_not_of(" \t") + 1);
+    double value = 0.0;
+    if (!plainWholeNumber(plain, value)) return termColumn(text, false);
+    // The number at every observation of the sample, never missing: no
+    // expression evaluated observation by observation.
+    DataColumn column;
+    column.name = vstring(plain.c_str());
+    const sample& over = *estimationSample;
+    column.own(over.first, over.last);
+    std::fill(column.owned.begin(), column.owned.end(), value);
+    column.constant = true;
+    return column;
+}
+
 void EqHandler::checkCensoringLimits() {
     if (errorPending()) return;
     if (!listTerms.empty() && std::string(listTerms[0].text()).find('(') != std::string::npos) {
@@ -279,11 +316,11 @@ void EqHandler::checkCensoringLimits() {
     DataColumn left, right;
     std::vector<const DataColumn*> check;
     if (!leftLimitText.empty()) {
-        left = termColumn(leftLimitText, false);
+        left = limitColumn(leftLimitText);
         check.push_back(&left);
     }
     if (!rightLimitText.empty()) {
-        right = termColumn(rightLimitText, false);
+        right = limitColumn(rightLimitText);
         check.push_back(&right);
     }
     if (errorPending()) return;

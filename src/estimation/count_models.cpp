@@ -489,9 +489,11 @@ void EqHandler::countStatistics() {
     if (errorPending()) return;
     double ssr = 0.0;
     const double* e = residuals->values();
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t)
-            ssr += e[t] * e[t];
+    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
+             for (int t = lo; t <= hi; ++t)
+                 sum += e[t] * e[t];
+         }))
+        ssr += part;
     presetSSR = ssr > 0 ? ssr : 1e-300;
     computeFitStatistics();
     presetSSR = 0.0;
