@@ -24,7 +24,6 @@
 #include "estimation/method_codes.h"
 #include "numeric/distribution_derivatives.h"
 #include "numeric/distributions.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -187,31 +186,36 @@ namespace {
 // acc[0] the count, then the gradient (k), then the block (k x k by rows,
 // each from its diagonal on). The block takes the curvature weights of a
 // run of up to limited::KernelBlock consecutive observations at a time
-// (kept in weights from observation `from` on) through
-// linalg::weightedCrossProductAdd; flushInformation adds the rest.
+// (kept in weights from observation `from` on), their rows side by side;
+// flushInformation adds the rest.
 struct BinaryPartial {
     double sum = 0.0;
     int failed = -1;
     int pending = 0;
     int from = 0;
-    std::vector<double> acc, weights;
-    std::vector<const double*> columns;
+    std::vector<double> acc, weights, rows;
 
     void prepare(int k) {
         const std::size_t kk = static_cast<std::size_t>(k);
         acc.assign(1 + kk + kk * kk, 0.0);
         weights.assign(limited::KernelBlock, 0.0);
-        columns.assign(kk, nullptr);
+        rows.assign(limited::KernelBlock * kk, 0.0);
     }
 };
 
 void flushInformation(BinaryPartial& p, const IndexColumns& c) {
     if (p.pending == 0) return;
     const int k = c.k;
-    for (int j = 0; j < k; ++j)
-        p.columns[static_cast<std::size_t>(j)] = c.x[static_cast<std::size_t>(j)] + p.from;
-    linalg::weightedCrossProductAdd(k, p.pending, p.columns.data(), p.weights.data(),
-                                    p.acc.data() + 1 + k, k);
+    limited::transposeBlock(c.x.data(), k, p.from, p.pending, p.rows.data());
+    double* block = p.acc.data() + 1 + k;
+    // Observation after observation, each cell (j, l) taking (w x_l) x_j.
+    for (int i = 0; i < p.pending; ++i) {
+        const double* row = p.rows.data() + static_cast<std::size_t>(i) * k;
+        const double w = p.weights[static_cast<std::size_t>(i)];
+        for (int j = 0; j < k; ++j)
+            limited::addScaled(block + static_cast<std::size_t>(j) * k + j, row + j, w, row[j],
+                               k - j);
+    }
     p.pending = 0;
 }
 
@@ -389,20 +393,20 @@ void EqHandler::probitStartValues(const Matrix& means) {
     const std::size_t kk = static_cast<std::size_t>(k) * k;
     const std::vector<std::vector<double>> parts = limited::chunkedPass(
         sampleRuns, std::vector<double>(2 * kk, 0.0), [&](std::vector<double>& a, int lo, int hi) {
-            // A block at a time: the zeros and the others as weights 1 and 0.
+            // A block's rows side by side, then observation after
+            // observation into the cross product of its response.
             constexpr int Block = limited::KernelBlock;
-            double zeros[Block], ones[Block];
-            std::vector<const double*> at(static_cast<std::size_t>(k));
+            std::vector<double> rows(Block * kk);
             for (int from = lo; from <= hi; from += Block) {
                 const int n = std::min(hi, from + Block - 1) - from + 1;
+                limited::transposeBlock(x.data(), k, from, n, rows.data());
                 for (int i = 0; i < n; ++i) {
-                    zeros[i] = y[from + i] == 0.0 ? 1.0 : 0.0;
-                    ones[i] = 1.0 - zeros[i];
+                    double* into = a.data() + (y[from + i] == 0.0 ? 0 : kk);
+                    const double* row = rows.data() + static_cast<std::size_t>(i) * k;
+                    for (int j = 0; j < k; ++j)
+                        limited::addScaled(into + static_cast<std::size_t>(j) * k + j, row + j,
+                                           1.0, row[j], k - j);
                 }
-                for (int j = 0; j < k; ++j)
-                    at[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(j)] + from;
-                linalg::weightedCrossProductAdd(k, n, at.data(), zeros, a.data(), k);
-                linalg::weightedCrossProductAdd(k, n, at.data(), ones, a.data() + kk, k);
             }
         });
     for (const std::vector<double>& a : parts)

@@ -26,7 +26,6 @@
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -398,13 +397,14 @@ struct CensoredTerms {
 
 // Adds the information terms of the observations from..to, whose indices
 // are xbs (and, unless kept is null, whose censored likelihoods are kept),
-// to q: the observations' weights first, then their cross
-// products (linalg::weightedCrossProductAdd) and gradient terms. Returns
-// the first observation without a positive likelihood, or -1.
+// to q: the observations' weights first, then their cross products and
+// gradient terms (rows and sums scratch of limited::KernelBlock x r and
+// r x r). Returns the first observation without a positive likelihood,
+// or -1.
 template <class Dist>
 int addCensoredInformation(const CensoredData& d, int from, int to, const double* xbs,
                            const double* kept, int useHessian, CensoredTerms& q,
-                           const double** columns) {
+                           double* rows, double* sums) {
     constexpr int Block = limited::KernelBlock;
     double wxxs[Block], wxss[Block], gbs[Block];
     const int r = d.r;
@@ -489,11 +489,27 @@ int addCensoredInformation(const CensoredData& d, int from, int to, const double
     const int n = to - from + 1;
     for (int i = 0; i < r; ++i) {
         const double* xi = d.x[static_cast<std::size_t>(i)] + from;
-        columns[i] = xi;
-        g[i] += limited::blockDot(xi, gbs, n);
-        h[static_cast<std::size_t>(i) * k + r] += limited::blockDot(xi, wxss, n);
+        double sg = 0.0, sxs = 0.0;
+        for (int j = 0; j < n; ++j) {
+            sg += xi[j] * gbs[j];
+            sxs += xi[j] * wxss[j];
+        }
+        g[i] += sg;
+        h[static_cast<std::size_t>(i) * k + r] += sxs;
     }
-    linalg::weightedCrossProductAdd(r, n, columns, wxxs, h, k);
+    // The block's sums of (x_i x_l) w, observation after observation, then
+    // into the block.
+    limited::transposeBlock(d.x.data(), r, from, n, rows);
+    std::fill(sums, sums + static_cast<std::size_t>(r) * r, 0.0);
+    for (int t = 0; t < n; ++t) {
+        const double* row = rows + static_cast<std::size_t>(t) * r;
+        for (int i = 0; i < r; ++i)
+            limited::addScaled(sums + static_cast<std::size_t>(i) * r + i, row + i, row[i],
+                               wxxs[t], r - i);
+    }
+    for (int i = 0; i < r; ++i)
+        for (int i2 = i; i2 < r; ++i2)
+            h[static_cast<std::size_t>(i) * k + i2] += sums[static_cast<std::size_t>(i) * r + i2];
     return -1;
 }
 
@@ -529,7 +545,8 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
     const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
         using Dist = decltype(dist);
         return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
-            std::vector<const double*> columns(static_cast<std::size_t>(d.r));
+            const std::size_t rr = static_cast<std::size_t>(d.r);
+            std::vector<double> rows(limited::KernelBlock * rr), sums(rr * rr);
             double own[limited::KernelBlock], kept[limited::KernelBlock];
             // The indices a block at a time, then the observations' terms.
             for (int from = lo; from <= hi && q.failed < 0; from += limited::KernelBlock) {
@@ -557,7 +574,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
                 if (q.failed >= 0 || information == nullptr) continue;
                 q.failed = addCensoredInformation<Dist>(d, from, to, xbs,
                                                         likelihood ? kept : nullptr, useHessian,
-                                                        q.terms, columns.data());
+                                                        q.terms, rows.data(), sums.data());
             }
         });
     });
@@ -741,11 +758,15 @@ void EqHandler::censoredStartValues() {
         columns.push_back(yv);
         const std::vector<std::vector<double>> parts = limited::chunkedPass(
             sampleRuns, std::vector<double>(m * m, 0.0), [&](std::vector<double>& c, int lo, int hi) {
-                std::vector<const double*> at(m);
-                for (std::size_t j = 0; j < m; ++j)
-                    at[j] = columns[j] + lo;
-                linalg::crossProductAdd(static_cast<int>(m), hi - lo + 1, at.data(), c.data(),
-                                        static_cast<int>(m));
+                std::vector<double> rows(limited::KernelBlock * m);
+                const std::vector<double> ones(limited::KernelBlock, 1.0);
+                for (int from = lo; from <= hi; from += limited::KernelBlock) {
+                    const int n = std::min(hi, from + limited::KernelBlock - 1) - from + 1;
+                    limited::transposeBlock(columns.data(), static_cast<int>(m), from, n,
+                                            rows.data());
+                    limited::addRowWeighted(rows.data(), ones.data(), n, static_cast<int>(m),
+                                            c.data(), static_cast<int>(m));
+                }
             });
         for (const std::vector<double>& c : parts)
             for (std::size_t i = 0; i < rr; ++i) {

@@ -23,7 +23,6 @@
 #include "estimation/method_codes.h"
 #include "expr/scalar_expression.h"
 #include "numeric/gamma_functions.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -197,23 +196,20 @@ struct CountCurvature {
 
 // The block terms a pass defers: the weights of a run of up to
 // limited::KernelBlock consecutive observations from `from` on, added to the
-// block (k x k by rows from the diagonal on) by linalg::weightedCrossProductAdd.
+// block (k x k by rows from the diagonal on) by limited::addRowWeighted.
 struct DeferredBlock {
     int from = 0;
     int pending = 0;
-    std::vector<double> weights;
-    std::vector<const double*> columns;
+    std::vector<double> weights, rows;
 
     void prepare(int k) {
         weights.assign(limited::KernelBlock, 0.0);
-        columns.assign(static_cast<std::size_t>(k), nullptr);
+        rows.assign(limited::KernelBlock * static_cast<std::size_t>(k), 0.0);
     }
     void flush(const IndexData& d, double* block, int k) {
         if (pending == 0) return;
-        for (int j = 0; j < d.regressors; ++j)
-            columns[static_cast<std::size_t>(j)] = d.x[static_cast<std::size_t>(j)] + from;
-        linalg::weightedCrossProductAdd(d.regressors, pending, columns.data(), weights.data(),
-                                        block, k);
+        limited::transposeBlock(d.x.data(), d.regressors, from, pending, rows.data());
+        limited::addRowWeighted(rows.data(), weights.data(), pending, d.regressors, block, k);
         pending = 0;
     }
     void add(const IndexData& d, double* block, int k, int t, double w) {

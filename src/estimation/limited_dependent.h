@@ -104,19 +104,45 @@ inline void indexBlock(const double* const* x, const double* b, int columns, int
     }
 }
 
-// The sum over i < n of a[i] b[i], in four interleaved partial sums.
-inline double blockDot(const double* a, const double* b, int n) {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
+// The rows of a block of observations side by side: xt[i * k + j] is
+// x[j][first + i] for i < n, j < k.
+inline void transposeBlock(const double* const* x, int k, int first, int n, double* xt) {
+    for (int j = 0; j < k; ++j) {
+        const double* xj = x[j] + first;
+        for (int i = 0; i < n; ++i)
+            xt[static_cast<std::size_t>(i) * k + j] = xj[i];
     }
-    for (; i < n; ++i)
-        s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
+}
+
+// cell[l] += (src[l] a) b for l < n, two cells to a pair of lanes (each
+// lane the same two roundings as the plain statement).
+inline void addScaled(double* cell, const double* src, double a, double b, int n) {
+    using Two = double __attribute__((vector_size(16)));
+    const Two va = {a, a}, vb = {b, b};
+    int l = 0;
+    for (; l + 2 <= n; l += 2) {
+        Two c, v;
+        std::memcpy(&c, cell + l, sizeof c);
+        std::memcpy(&v, src + l, sizeof v);
+        c += (v * va) * vb;
+        std::memcpy(cell + l, &c, sizeof c);
+    }
+    for (; l < n; ++l)
+        cell[l] += (src[l] * a) * b;
+}
+
+// The curvature block of a run of n observations (rows xt of width m, as
+// transposeBlock lays them out, weights w): cell (j, l), l >= j, of the
+// block at cells[j * stride + l] takes (w x_j) x_l observation after
+// observation, as a plain loop over the observations would add them.
+inline void addRowWeighted(const double* xt, const double* w, int n, int m, double* cells,
+                           int stride) {
+    for (int i = 0; i < n; ++i) {
+        const double* row = xt + static_cast<std::size_t>(i) * m;
+        for (int j = 0; j < m; ++j)
+            addScaled(cells + static_cast<std::size_t>(j) * stride + j, row + j, 1.0,
+                      w[i] * row[j], m - j);
+    }
 }
 
 // Runs body(partial, first, last) over the sample's runs of observations in

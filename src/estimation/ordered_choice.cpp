@@ -23,7 +23,6 @@
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -327,10 +326,10 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
             double* g = q.gradient.data();
             double* h = q.block.data();
             // The regressor by regressor weights of a block of observations
-            // go to linalg::weightedCrossProductAdd together.
+            // go to limited::addRowWeighted together.
             constexpr int Block = limited::KernelBlock;
             double xbs[Block], wxxs[Block];
-            std::vector<const double*> columns(static_cast<std::size_t>(r));
+            std::vector<double> rows(static_cast<std::size_t>(Block) * static_cast<std::size_t>(r));
             for (int from = lo; from <= hi && q.failed < 0; from += Block) {
             const int to = std::min(hi, from + Block - 1);
             limited::indexBlock(d.x.data(), d.b.data(), r, from, to - from + 1, xbs);
@@ -386,9 +385,8 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
                 if (!top && !bottom) h[static_cast<std::size_t>(l) * k + u] += hul;
             }
             if (q.failed >= 0) break;
-            for (int i = 0; i < r; ++i)
-                columns[static_cast<std::size_t>(i)] = d.x[static_cast<std::size_t>(i)] + from;
-            linalg::weightedCrossProductAdd(r, to - from + 1, columns.data(), wxxs, h, k);
+            limited::transposeBlock(d.x.data(), r, from, to - from + 1, rows.data());
+            limited::addRowWeighted(rows.data(), wxxs, to - from + 1, r, h, k);
             }
         });
     });
