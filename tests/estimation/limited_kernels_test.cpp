@@ -1,10 +1,13 @@
 // The blocked kernels of the likelihood passes over the workfile's limit of 4,000,000
 // observations: the index of a block against the plain sum of each observation, and the
-// weighted cross product against sums formed here in exact arithmetic.
+// curvature blocks and the weighted cross product against sums formed here in exact
+// arithmetic.
 #include "estimation/limited_dependent.h"
 #include "platform/linalg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -54,6 +57,48 @@ TEST(LimitedKernels, IndexBlockIsThePlainSumOfEachObservation) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The curvature block of the passes, a block of observations at a time
+// with their rows side by side, over 4,000,000 observations: small integers
+// keep every sum exact. Only the cells from the diagonal on change.
+TEST(LimitedKernels, RowWeightedBlocksOverTheLimit) {
+    for (int m : {1, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << m << " columns");
+        std::vector<std::vector<double>> data(static_cast<std::size_t>(m),
+                                              std::vector<double>(Limit));
+        std::vector<const double*> x;
+        std::vector<double> w(Limit);
+        for (int t = 0; t < Limit; ++t)
+            w[static_cast<std::size_t>(t)] = double(t % 7) - 3;
+        for (int j = 0; j < m; ++j) {
+            for (int t = 0; t < Limit; ++t)
+                data[static_cast<std::size_t>(j)][static_cast<std::size_t>(t)] =
+                    double((t * (j + 3) + 2 * j) % 5) - 2;
+            x.push_back(data[static_cast<std::size_t>(j)].data());
+        }
+        const int stride = m + 1;
+        std::vector<double> cells(static_cast<std::size_t>(stride) * m, 0.25);
+        std::vector<double> rows(static_cast<std::size_t>(limited::KernelBlock) * m);
+        for (int from = 0; from < Limit; from += limited::KernelBlock) {
+            const int n = std::min(Limit - from, limited::KernelBlock);
+            limited::transposeBlock(x.data(), m, from, n, rows.data());
+            limited::addRowWeighted(rows.data(), w.data() + from, n, m, cells.data(), stride);
+        }
+        for (int j = 0; j < m; ++j)
+            for (int l = 0; l < stride; ++l) {
+                double expected = 0.25;
+                if (l >= j && l < m) {
+                    std::int64_t sum = 0;
+                    for (int t = 0; t < Limit; ++t)
+                        sum += static_cast<std::int64_t>(w[static_cast<std::size_t>(t)]) *
+                               static_cast<std::int64_t>(x[static_cast<std::size_t>(j)][t]) *
+                               static_cast<std::int64_t>(x[static_cast<std::size_t>(l)][t]);
+                    expected += static_cast<double>(sum);
+                }
+                EXPECT_EQ(cells[static_cast<std::size_t>(j) * stride + l], expected) << j << "," << l;
+            }
+    }
 }
 
 // Over 4,000,000 rows in one call, with weights of both signs and zeros:
