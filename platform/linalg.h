@@ -31,6 +31,12 @@ void syrk(bool transposed, int n, int k, double alpha, const double* a, int lda,
 // the m doubles at columns[j] (the columns need not lie in one array).
 void crossProductAdd(int n, int m, const double* const* columns, double* c, int ldc);
 
+// The lower triangle of C := C + A' diag(w) A for the same A and the m
+// weights w (of any sign): C(i, j) gains the sum over rows t of
+// w[t] columns[i][t] columns[j][t].
+void weightedCrossProductAdd(int n, int m, const double* const* columns, const double* w,
+                             double* c, int ldc);
+
 // The residuals e_i := y_i - sum_j b[j] x[j][i] of rows i < m, for k
 // columns given by pointers to their first rows, formed in extended
 // precision (double-double arithmetic on processors with AVX2 and FMA, long

@@ -99,6 +99,47 @@ __attribute__((target("avx2,fma"))) void thinCrossProductOf(int n, int k, double
     }
 }
 
+// The lower triangle of C := C + A' diag(w) A, A k x n with column j at
+// col[j]: the same dot products with each row of column i weighted first.
+__attribute__((target("avx2,fma"))) void weightedCrossProductOf(int n, int k,
+                                                                const double* const* col,
+                                                                const double* w, double* c,
+                                                                int ldc) {
+    for (int i = 0; i < n; ++i) {
+        const double* x = col[i];
+        for (int j0 = 0; j0 <= i; j0 += 4) {
+            const int width = i - j0 + 1 < 4 ? i - j0 + 1 : 4;
+            const double* y[4];
+            for (int q = 0; q < 4; ++q)
+                y[q] = col[j0 + (q < width ? q : 0)];
+            Four s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+            Four u0 = s0, u1 = s0, u2 = s0, u3 = s0;
+            int t = 0;
+            for (; t + 8 <= k; t += 8) {
+                const Four x0 = loadFour(x + t) * loadFour(w + t);
+                const Four x1 = loadFour(x + t + 4) * loadFour(w + t + 4);
+                s0 += x0 * loadFour(y[0] + t);
+                s1 += x0 * loadFour(y[1] + t);
+                s2 += x0 * loadFour(y[2] + t);
+                s3 += x0 * loadFour(y[3] + t);
+                u0 += x1 * loadFour(y[0] + t + 4);
+                u1 += x1 * loadFour(y[1] + t + 4);
+                u2 += x1 * loadFour(y[2] + t + 4);
+                u3 += x1 * loadFour(y[3] + t + 4);
+            }
+            double r[4] = {sumFour(s0 + u0), sumFour(s1 + u1), sumFour(s2 + u2),
+                           sumFour(s3 + u3)};
+            for (; t < k; ++t) {
+                const double xw = x[t] * w[t];
+                for (int q = 0; q < 4; ++q)
+                    r[q] += xw * y[q][t];
+            }
+            for (int q = 0; q < width; ++q)
+                c[std::size_t(j0 + q) * std::size_t(ldc) + std::size_t(i)] += r[q];
+        }
+    }
+}
+
 // The same for A k x n by columns (lda).
 void thinCrossProduct(int n, int k, double alpha, const double* a, int lda, double beta,
                       double* c, int ldc) {
@@ -193,6 +234,33 @@ void crossProductAdd(int n, int m, const double* const* columns, double* c, int 
             }
             for (; t < m; ++t)
                 s0 += x[t] * y[t];
+            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += (s0 + s1) + (s2 + s3);
+        }
+}
+
+void weightedCrossProductAdd(int n, int m, const double* const* columns, const double* w,
+                             double* c, int ldc) {
+    if (n <= 0 || m <= 0) return;
+#ifdef QUARIX_THIN_CROSS_PRODUCT
+    if (hasThinKernel()) {
+        weightedCrossProductOf(n, m, columns, w, c, ldc);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const double* x = columns[i];
+            const double* y = columns[j];
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            int t = 0;
+            for (; t + 4 <= m; t += 4) {
+                s0 += (x[t] * w[t]) * y[t];
+                s1 += (x[t + 1] * w[t + 1]) * y[t + 1];
+                s2 += (x[t + 2] * w[t + 2]) * y[t + 2];
+                s3 += (x[t + 3] * w[t + 3]) * y[t + 3];
+            }
+            for (; t < m; ++t)
+                s0 += (x[t] * w[t]) * y[t];
             c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += (s0 + s1) + (s2 + s3);
         }
 }

@@ -85,13 +85,15 @@ struct IndexColumns {
 // returns false ends the range.
 template <class Link, class Body>
 void linkRange(const IndexColumns& c, int lo, int hi, Body&& body) {
-    const int k = c.k;
-    for (int t = lo; t <= hi; ++t) {
-        double xb = 0.0;
-        for (int j = 0; j < k; ++j)
-            xb += c.b[static_cast<std::size_t>(j)] * c.x[static_cast<std::size_t>(j)][t];
-        const bool one = c.y[t] == 1.0;
-        if (!body(t, xb, one, Link::at(xb, one))) return;
+    double xbs[limited::KernelBlock];
+    for (int from = lo; from <= hi; from += limited::KernelBlock) {
+        const int to = std::min(hi, from + limited::KernelBlock - 1);
+        limited::indexBlock(c.x.data(), c.b.data(), c.k, from, to - from + 1, xbs);
+        for (int t = from; t <= to; ++t) {
+            const double xb = xbs[t - from];
+            const bool one = c.y[t] == 1.0;
+            if (!body(t, xb, one, Link::at(xb, one))) return;
+        }
     }
 }
 
@@ -179,56 +181,40 @@ void EqHandler::prepareBinary() {
 
 namespace {
 
-// Observations whose curvature terms are added to the block together.
-constexpr int InformationBlock = 4;
-
 // One partial of a pass: the log likelihood, the first observation
 // without a positive likelihood, and, when wanted, the information terms:
 // acc[0] the count, then the gradient (k), then the block (k x k by rows,
-// each from its diagonal on). The block takes the terms of
-// InformationBlock observations at a time (w x and x of each kept in rows
-// and xs until then), so that each of its cells is read and written once
-// for all of them; flushInformation adds the rest.
+// each from its diagonal on). The block takes the curvature weights of a
+// run of up to limited::KernelBlock consecutive observations at a time
+// (kept in weights from observation `from` on), their rows side by side;
+// flushInformation adds the rest.
 struct BinaryPartial {
     double sum = 0.0;
     int failed = -1;
     int pending = 0;
-    std::vector<double> acc, rows, xs;
+    int from = 0;
+    std::vector<double> acc, weights, rows;
 
     void prepare(int k) {
         const std::size_t kk = static_cast<std::size_t>(k);
         acc.assign(1 + kk + kk * kk, 0.0);
-        rows.assign(InformationBlock * kk, 0.0);
-        xs.assign(InformationBlock * kk, 0.0);
+        weights.assign(limited::KernelBlock, 0.0);
+        rows.assign(limited::KernelBlock * kk, 0.0);
     }
 };
 
-void flushInformation(BinaryPartial& p, int k) {
-    const std::size_t kk = static_cast<std::size_t>(k);
-    double* block = p.acc.data() + 1 + kk;
-    const double* r = p.rows.data();
-    const double* x = p.xs.data();
-    if (p.pending == InformationBlock) {
-        const double *r0 = r, *r1 = r + kk, *r2 = r + 2 * kk, *r3 = r + 3 * kk;
-        const double *x0 = x, *x1 = x + kk, *x2 = x + 2 * kk, *x3 = x + 3 * kk;
-        for (std::size_t j = 0; j < kk; ++j) {
-            const double a0 = x0[j], a1 = x1[j], a2 = x2[j], a3 = x3[j];
-            double* into = block + j * kk;
-            for (std::size_t l = j; l < kk; ++l)
-                // In observation order, as one observation at a time would
-                // add them, so that the sums do not depend on the blocking.
-                into[l] = (((into[l] + r0[l] * a0) + r1[l] * a1) + r2[l] * a2) + r3[l] * a3;
-        }
-    } else {
-        for (int i = 0; i < p.pending; ++i) {
-            const double* ri = r + static_cast<std::size_t>(i) * kk;
-            const double* xi = x + static_cast<std::size_t>(i) * kk;
-            for (std::size_t j = 0; j < kk; ++j) {
-                double* into = block + j * kk;
-                for (std::size_t l = j; l < kk; ++l)
-                    into[l] += ri[l] * xi[j];
-            }
-        }
+void flushInformation(BinaryPartial& p, const IndexColumns& c) {
+    if (p.pending == 0) return;
+    const int k = c.k;
+    limited::transposeBlock(c.x.data(), k, p.from, p.pending, p.rows.data());
+    double* block = p.acc.data() + 1 + k;
+    // Observation after observation, each cell (j, l) taking (w x_l) x_j.
+    for (int i = 0; i < p.pending; ++i) {
+        const double* row = p.rows.data() + static_cast<std::size_t>(i) * k;
+        const double w = p.weights[static_cast<std::size_t>(i)];
+        for (int j = 0; j < k; ++j)
+            limited::addScaled(block + static_cast<std::size_t>(j) * k + j, row + j, w, row[j],
+                               k - j);
     }
     p.pending = 0;
 }
@@ -243,17 +229,13 @@ inline void addInformation(BinaryPartial& p, const IndexColumns& c, int t, bool 
     if (useHessian) w += sign * v.slope / v.likelihood;
     p.acc[0] += 1;
     double* gradient = p.acc.data() + 1;
-    const std::size_t at = static_cast<std::size_t>(p.pending) * static_cast<std::size_t>(k);
-    double* row = p.rows.data() + at;
-    double* xs = p.xs.data() + at;
     const double* const* x = c.x.data();
-    for (int j = 0; j < k; ++j) {
-        const double xj = x[j][t];
-        gradient[j] += lambda * xj;
-        row[j] = w * xj;
-        xs[j] = xj;
-    }
-    if (++p.pending == InformationBlock) flushInformation(p, k);
+    for (int j = 0; j < k; ++j)
+        gradient[j] += lambda * x[j][t];
+    if (p.pending > 0 && t != p.from + p.pending) flushInformation(p, c);
+    if (p.pending == 0) p.from = t;
+    p.weights[static_cast<std::size_t>(p.pending)] = w;
+    if (++p.pending == limited::KernelBlock) flushInformation(p, c);
 }
 
 } // namespace
@@ -292,6 +274,7 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     if (errorPending()) return NA;
     double sum = 0.0;
     if (information != nullptr) information->assign(size, 0.0);
+    const IndexColumns columns(*this);
     for (BinaryPartial& p : parts) {
         if (p.failed >= 0) {
             raiseNonPositive(*this, p.failed);
@@ -299,7 +282,7 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
         }
         sum += p.sum;
         if (information == nullptr) continue;
-        flushInformation(p, k);
+        flushInformation(p, columns);
         for (std::size_t i = 0; i < size; ++i)
             (*information)[i] += p.acc[i];
     }
@@ -329,12 +312,13 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
         });
     if (errorPending()) return;
     std::vector<double> total(size, 0.0);
+    const IndexColumns columns(*this);
     for (BinaryPartial& q : parts) {
         if (q.failed >= 0) {
             raiseNonPositive(*this, q.failed);
             return;
         }
-        flushInformation(q, k);
+        flushInformation(q, columns);
         for (std::size_t i = 0; i < size; ++i)
             total[i] += q.acc[i];
     }
@@ -409,13 +393,19 @@ void EqHandler::probitStartValues(const Matrix& means) {
     const std::size_t kk = static_cast<std::size_t>(k) * k;
     const std::vector<std::vector<double>> parts = limited::chunkedPass(
         sampleRuns, std::vector<double>(2 * kk, 0.0), [&](std::vector<double>& a, int lo, int hi) {
-            for (int t = lo; t <= hi; ++t) {
-                double* into = a.data() + (y[t] == 0.0 ? 0 : kk);
-                for (int j = 0; j < k; ++j) {
-                    const double xj = x[static_cast<std::size_t>(j)][t];
-                    double* row = into + static_cast<std::size_t>(j) * k;
-                    for (int l = j; l < k; ++l)
-                        row[l] += xj * x[static_cast<std::size_t>(l)][t];
+            // A block's rows side by side, then observation after
+            // observation into the cross product of its response.
+            constexpr int Block = limited::KernelBlock;
+            std::vector<double> rows(Block * kk);
+            for (int from = lo; from <= hi; from += Block) {
+                const int n = std::min(hi, from + Block - 1) - from + 1;
+                limited::transposeBlock(x.data(), k, from, n, rows.data());
+                for (int i = 0; i < n; ++i) {
+                    double* into = a.data() + (y[from + i] == 0.0 ? 0 : kk);
+                    const double* row = rows.data() + static_cast<std::size_t>(i) * k;
+                    for (int j = 0; j < k; ++j)
+                        limited::addScaled(into + static_cast<std::size_t>(j) * k + j, row + j,
+                                           1.0, row[j], k - j);
                 }
             }
         });
@@ -483,9 +473,11 @@ void EqHandler::binaryStatistics() {
     const double ll = binaryLogLikelihood();
     if (errorPending()) return;
     const double* e = residuals->values();
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t)
-            ssr += e[t] * e[t];
+    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
+             for (int t = lo; t <= hi; ++t)
+                 sum += e[t] * e[t];
+         }))
+        ssr += part;
     presetSSR = ssr > 0 ? ssr : 1e-300;
     computeFitStatistics();
     presetSSR = 0.0;

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -121,13 +122,15 @@ double contribution(const CensoredData& d, int t, double xb) {
 // The logarithm of that likelihood; NA where the likelihood is not above 0
 // (an uncensored observation's density is taken in logarithms, and fails
 // where the density itself would be 0).
+// A censored observation's likelihood is also left in `kept`.
 template <class Dist>
-double logContribution(const CensoredData& d, int t, double xb, double logScale) {
+double logContribution(const CensoredData& d, int t, double xb, double logScale, double& kept) {
     if (d.cls[t] == 1) {
         const double l = Dist::logPdf((d.y[t] - xb) / d.s);
         return isNA(l) || !(l > LogSmallestDensity) ? NA : l - logScale;
     }
     const double c = contribution<Dist>(d, t, xb);
+    kept = c;
     return isNA(c) || !(c > 0) ? NA : std::log(c);
 }
 
@@ -265,6 +268,43 @@ void EqHandler::prepareCensored() {
     equation->setRepresentationSpecToEstimationSpec();
 }
 
+namespace {
+
+// The value of a limit written as a plain whole number ("0", "-1"), which
+// a double holds exactly; false for any other text.
+bool plainWholeNumber(const std::string& text, double& value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    if (i == text.size() || text.size() - i > 15) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        v = 10 * v + (text[i] - '0');
+    }
+    value = static_cast<double>(negative ? -v : v);
+    return true;
+}
+
+} // namespace
+
+DataColumn EqHandler::limitColumn(const vstring& text) {
+    std::string plain(text.text());
+    plain.erase(0, plain.find_first_not_of(" \t"));
+    plain.erase(plain.find_last_not_of(" \t") + 1);
+    double value = 0.0;
+    if (!plainWholeNumber(plain, value)) return termColumn(text, false);
+    // The number at every observation of the sample, never missing: no
+    // expression evaluated observation by observation.
+    DataColumn column;
+    column.name = vstring(plain.c_str());
+    const sample& over = *estimationSample;
+    column.own(over.first, over.last);
+    std::fill(column.owned.begin(), column.owned.end(), value);
+    column.constant = true;
+    return column;
+}
+
 void EqHandler::checkCensoringLimits() {
     if (errorPending()) return;
     if (!listTerms.empty() && std::string(listTerms[0].text()).find('(') != std::string::npos) {
@@ -275,11 +315,11 @@ void EqHandler::checkCensoringLimits() {
     DataColumn left, right;
     std::vector<const DataColumn*> check;
     if (!leftLimitText.empty()) {
-        left = termColumn(leftLimitText, false);
+        left = limitColumn(leftLimitText);
         check.push_back(&left);
     }
     if (!rightLimitText.empty()) {
-        right = termColumn(rightLimitText, false);
+        right = limitColumn(rightLimitText);
         check.push_back(&right);
     }
     if (errorPending()) return;
@@ -346,7 +386,141 @@ void EqHandler::checkCensoringLimits() {
     sampleRuns = runsOf(over);
 }
 
+namespace {
+
+// The information terms of a chunk of a pass: the count, the gradient (k)
+// and the block (k x k by rows, each from its diagonal on).
+struct CensoredTerms {
+    double count = 0;
+    std::vector<double> gradient, block;
+};
+
+// Adds the information terms of the observations from..to, whose indices
+// are xbs (and, unless kept is null, whose censored likelihoods are kept),
+// to q: the observations' weights first, then their cross products and
+// gradient terms (rows and sums scratch of limited::KernelBlock x r and
+// r x r). Returns the first observation without a positive likelihood,
+// or -1.
+template <class Dist>
+int addCensoredInformation(const CensoredData& d, int from, int to, const double* xbs,
+                           const double* kept, int useHessian, CensoredTerms& q,
+                           double* rows, double* sums) {
+    constexpr int Block = limited::KernelBlock;
+    double wxxs[Block], wxss[Block], gbs[Block];
+    const int r = d.r;
+    const int k = r + 1;
+    const double s = d.s;
+    const double s2 = s * s;
+    double* g = q.gradient.data();
+    double* h = q.block.data();
+    for (int t = from; t <= to; ++t) {
+        const double xb = xbs[t - from];
+        double z, lambda, kappa, u = 0.0;
+        switch (d.cls[t]) {
+        case 0: {
+            z = (d.left[t] - xb) / s;
+            const double pr = kept != nullptr ? kept[t - from] : Dist::cdf(z);
+            if (isNA(pr) || !(pr > 0)) return t;
+            const double f = Dist::pdf(z);
+            lambda = f / pr;
+            kappa = lambda * lambda - Dist::slopeGiven(z, f) / pr;
+            break;
+        }
+        case 2: {
+            z = (d.right[t] - xb) / s;
+            const double pr = kept != nullptr ? kept[t - from] : Dist::sf(z);
+            if (isNA(pr) || !(pr > 0)) return t;
+            const double f = Dist::pdf(z);
+            lambda = -f / pr;
+            kappa = lambda * lambda + Dist::slopeGiven(z, f) / pr;
+            break;
+        }
+        default:
+            z = (d.y[t] - xb) / s;
+            lambda = Dist::slopeRatio(z);
+            kappa = lambda * lambda - Dist::curvatureRatio(z);
+            u = 1.0;
+            break;
+        }
+        double gb = -lambda / s;
+        double gs = -lambda * z / s - u / s;
+        double hbb = kappa / s2;
+        double hbs = (z * kappa - lambda) / s2;
+        double hss = (kappa * z * z - 2 * lambda * z - u) / s2;
+        if (d.truncated) {
+            const bool hasR = d.hasRight(t), hasL = d.hasLeft(t);
+            const double zr = hasR ? (d.right[t] - xb) / s : 0.0;
+            const double zl = hasL ? (d.left[t] - xb) / s : 0.0;
+            const double FR = hasR ? Dist::cdf(zr) : 1.0;
+            const double fR = hasR ? Dist::pdf(zr) : 0.0;
+            const double dR = hasR ? Dist::slope(zr) : 0.0;
+            const double FL = hasL ? Dist::cdf(zl) : 0.0;
+            const double fL = hasL ? Dist::pdf(zl) : 0.0;
+            const double dL = hasL ? Dist::slope(zl) : 0.0;
+            const double D = FR - FL;
+            if (isNA(D) || !(D > 0)) return t;
+            const double aR = -zr / s, aL = -zl / s;
+            const double cR = 2 * zr / s2, cL = 2 * zl / s2;
+            const double N = -(fR - fL) / (s * D);
+            const double Q = (fR * aR - fL * aL) / D;
+            gb -= N;
+            gs -= Q;
+            hbb += (dR - dL) / (s2 * D) - N * N;
+            hss += ((dR * aR * aR + fR * cR) - (dL * aL * aL + fL * cL)) / D - Q * Q;
+            hbs += ((zr * dR + fR) / s2 - (zl * dL + fL) / s2) / D - N * Q;
+        }
+        double wxx, wxs, wss;
+        if (useHessian) {
+            wxx = hbb;
+            wxs = hbs;
+            wss = hss;
+        } else {
+            wxx = gb * gb;
+            wxs = gb * gs;
+            wss = gs * gs;
+        }
+        q.count += 1;
+        wxxs[t - from] = wxx;
+        wxss[t - from] = wxs;
+        gbs[t - from] = gb;
+        g[r] += gs;
+        h[static_cast<std::size_t>(r) * k + r] += wss;
+    }
+    const int n = to - from + 1;
+    for (int i = 0; i < r; ++i) {
+        const double* xi = d.x[static_cast<std::size_t>(i)] + from;
+        double sg = 0.0, sxs = 0.0;
+        for (int j = 0; j < n; ++j) {
+            sg += xi[j] * gbs[j];
+            sxs += xi[j] * wxss[j];
+        }
+        g[i] += sg;
+        h[static_cast<std::size_t>(i) * k + r] += sxs;
+    }
+    // The block's sums of (x_i x_l) w, observation after observation, then
+    // into the block.
+    limited::transposeBlock(d.x.data(), r, from, n, rows);
+    std::fill(sums, sums + static_cast<std::size_t>(r) * r, 0.0);
+    for (int t = 0; t < n; ++t) {
+        const double* row = rows + static_cast<std::size_t>(t) * r;
+        for (int i = 0; i < r; ++i)
+            limited::addScaled(sums + static_cast<std::size_t>(i) * r + i, row + i, row[i],
+                               wxxs[t], r - i);
+    }
+    for (int i = 0; i < r; ++i)
+        for (int i2 = i; i2 < r; ++i2)
+            h[static_cast<std::size_t>(i) * k + i2] += sums[static_cast<std::size_t>(i) * r + i2];
+    return -1;
+}
+
+} // namespace
+
 double EqHandler::censoredLogLikelihood() {
+    return censoredPass(nullptr, 0, true);
+}
+
+double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
+                               bool likelihood) {
     if (errorPending()) return NA;
     const CensoredData d(*this);
     if (!scaleIsPositive(d.s)) return FailureValue;
@@ -355,204 +529,86 @@ double EqHandler::censoredLogLikelihood() {
         indexValues.assign(length, NA);
         familyValues.assign(length, NA);
     }
+    const int k = coefCount;
     struct Partial {
         double sum = 0.0;
         int failed = -1;
+        CensoredTerms terms;
     };
+    Partial init;
+    if (information != nullptr) {
+        init.terms.gradient.assign(static_cast<std::size_t>(k), 0.0);
+        init.terms.block.assign(static_cast<std::size_t>(k) * k, 0.0);
+    }
     double* index = indexValues.data();
     const double logScale = std::log(d.s);
     const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
         using Dist = decltype(dist);
-        return limited::chunkedPass(sampleRuns, Partial{}, [&](Partial& q, int lo, int hi) {
-            for (int t = lo; t <= hi && q.failed < 0; ++t) {
-                const double xb = d.index(t);
-                index[t] = xb;
-                const double c = logContribution<Dist>(d, t, xb, logScale);
-                if (isNA(c)) {
-                    q.failed = t;
-                    break;
-                }
-                q.sum += c;
-                if (d.truncated) {
-                    const double p = intervalProbability<Dist>(d, t, xb);
-                    if (isNA(p) || !(p > 0)) {
+        return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
+            const std::size_t rr = static_cast<std::size_t>(d.r);
+            std::vector<double> rows(limited::KernelBlock * rr), sums(rr * rr);
+            double own[limited::KernelBlock], kept[limited::KernelBlock];
+            // The indices a block at a time, then the observations' terms.
+            for (int from = lo; from <= hi && q.failed < 0; from += limited::KernelBlock) {
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                // Without the likelihood the work arrays are left as they are.
+                double* xbs = likelihood ? index + from : own;
+                limited::indexBlock(d.x.data(), d.b.data(), d.r, from, to - from + 1, xbs);
+                for (int t = from; t <= to && likelihood; ++t) {
+                    const double xb = xbs[t - from];
+                    const double c = logContribution<Dist>(d, t, xb, logScale, kept[t - from]);
+                    if (isNA(c)) {
                         q.failed = t;
                         break;
                     }
-                    q.sum -= std::log(p);
+                    q.sum += c;
+                    if (d.truncated) {
+                        const double p = intervalProbability<Dist>(d, t, xb);
+                        if (isNA(p) || !(p > 0)) {
+                            q.failed = t;
+                            break;
+                        }
+                        q.sum -= std::log(p);
+                    }
                 }
+                if (q.failed >= 0 || information == nullptr) continue;
+                q.failed = addCensoredInformation<Dist>(d, from, to, xbs,
+                                                        likelihood ? kept : nullptr, useHessian,
+                                                        q.terms, rows.data(), sums.data());
             }
         });
     });
     if (errorPending()) return NA;
     double sum = 0.0;
+    const std::size_t kk = static_cast<std::size_t>(k);
+    if (information != nullptr) information->assign(1 + kk + kk * kk, 0.0);
     for (const Partial& q : parts) {
         if (q.failed >= 0) {
             raiseNonPositive(*this, q.failed);
             return NA;
         }
         sum += q.sum;
+        if (information == nullptr) continue;
+        double* into = information->data();
+        into[0] += q.terms.count;
+        for (std::size_t i = 0; i < kk; ++i)
+            into[1 + i] += q.terms.gradient[i];
+        for (std::size_t i = 0; i < kk * kk; ++i)
+            into[1 + kk + i] += q.terms.block[i];
     }
     return sum;
 }
 
 void EqHandler::censoredInformation(TriangularMatrix& m, int useHessian) {
     if (errorPending()) return;
-    const CensoredData d(*this);
-    if (!scaleIsPositive(d.s)) {
+    if (!scaleIsPositive(*coefficients.back().cell())) {
         raiseError(err::NonPositiveStandardDeviation);
         return;
     }
-    const int k = coefCount;
-    const int p = k + 1;
-    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    std::vector<double> information;
+    censoredPass(&information, useHessian, false);
     if (errorPending()) return;
-    const int r = d.r;
-    struct Partial {
-        double count = 0;
-        int failed = -1;
-        std::vector<double> gradient, block;
-    };
-    Partial init;
-    init.gradient.assign(static_cast<std::size_t>(k), 0.0);
-    init.block.assign(static_cast<std::size_t>(k) * k, 0.0);
-    const double s = d.s;
-    const double s2 = s * s;
-    const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
-        using Dist = decltype(dist);
-        return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
-            double* g = q.gradient.data();
-            double* h = q.block.data();
-            // The observations' weights a block at a time, then the block's
-            // cross products column by column (runs over observations).
-            constexpr int Block = 256;
-            double wxxs[Block], wxss[Block], gbs[Block];
-            for (int from = lo; from <= hi && q.failed < 0; from += Block) {
-            const int to = std::min(hi, from + Block - 1);
-            for (int t = from; t <= to && q.failed < 0; ++t) {
-                const double xb = d.index(t);
-                double z, lambda, kappa, u = 0.0;
-                switch (d.cls[t]) {
-                case 0: {
-                    z = (d.left[t] - xb) / s;
-                    const double pr = Dist::cdf(z);
-                    if (isNA(pr) || !(pr > 0)) {
-                        q.failed = t;
-                        continue;
-                    }
-                    lambda = Dist::pdf(z) / pr;
-                    kappa = lambda * lambda - Dist::slope(z) / pr;
-                    break;
-                }
-                case 2: {
-                    z = (d.right[t] - xb) / s;
-                    const double pr = Dist::sf(z);
-                    if (isNA(pr) || !(pr > 0)) {
-                        q.failed = t;
-                        continue;
-                    }
-                    lambda = -Dist::pdf(z) / pr;
-                    kappa = lambda * lambda + Dist::slope(z) / pr;
-                    break;
-                }
-                default:
-                    z = (d.y[t] - xb) / s;
-                    lambda = Dist::slopeRatio(z);
-                    kappa = lambda * lambda - Dist::curvatureRatio(z);
-                    u = 1.0;
-                    break;
-                }
-                double gb = -lambda / s;
-                double gs = -lambda * z / s - u / s;
-                double hbb = kappa / s2;
-                double hbs = (z * kappa - lambda) / s2;
-                double hss = (kappa * z * z - 2 * lambda * z - u) / s2;
-                if (d.truncated) {
-                    const bool hasR = d.hasRight(t), hasL = d.hasLeft(t);
-                    const double zr = hasR ? (d.right[t] - xb) / s : 0.0;
-                    const double zl = hasL ? (d.left[t] - xb) / s : 0.0;
-                    const double FR = hasR ? Dist::cdf(zr) : 1.0;
-                    const double fR = hasR ? Dist::pdf(zr) : 0.0;
-                    const double dR = hasR ? Dist::slope(zr) : 0.0;
-                    const double FL = hasL ? Dist::cdf(zl) : 0.0;
-                    const double fL = hasL ? Dist::pdf(zl) : 0.0;
-                    const double dL = hasL ? Dist::slope(zl) : 0.0;
-                    const double D = FR - FL;
-                    if (isNA(D) || !(D > 0)) {
-                        q.failed = t;
-                        continue;
-                    }
-                    const double aR = -zr / s, aL = -zl / s;
-                    const double cR = 2 * zr / s2, cL = 2 * zl / s2;
-                    const double N = -(fR - fL) / (s * D);
-                    const double Q = (fR * aR - fL * aL) / D;
-                    gb -= N;
-                    gs -= Q;
-                    hbb += (dR - dL) / (s2 * D) - N * N;
-                    hss += ((dR * aR * aR + fR * cR) - (dL * aL * aL + fL * cL)) / D - Q * Q;
-                    hbs += ((zr * dR + fR) / s2 - (zl * dL + fL) / s2) / D - N * Q;
-                }
-                double wxx, wxs, wss;
-                if (useHessian) {
-                    wxx = hbb;
-                    wxs = hbs;
-                    wss = hss;
-                } else {
-                    wxx = gb * gb;
-                    wxs = gb * gs;
-                    wss = gs * gs;
-                }
-                q.count += 1;
-                wxxs[t - from] = wxx;
-                wxss[t - from] = wxs;
-                gbs[t - from] = gb;
-                g[r] += gs;
-                h[static_cast<std::size_t>(r) * k + r] += wss;
-            }
-            if (q.failed >= 0) break;
-            const int n = to - from + 1;
-            for (int i = 0; i < r; ++i) {
-                const double* xi = d.x[static_cast<std::size_t>(i)] + from;
-                double* column = h + static_cast<std::size_t>(i) * k;
-                double sg = 0.0, sxs = 0.0;
-                for (int j = 0; j < n; ++j) {
-                    sg += xi[j] * gbs[j];
-                    sxs += xi[j] * wxss[j];
-                }
-                g[i] += sg;
-                column[r] += sxs;
-                for (int i2 = i; i2 < r; ++i2) {
-                    const double* x2 = d.x[static_cast<std::size_t>(i2)] + from;
-                    double sum = 0.0;
-                    for (int j = 0; j < n; ++j)
-                        sum += xi[j] * x2[j] * wxxs[j];
-                    column[i2] += sum;
-                }
-            }
-            }
-        });
-    });
-    if (errorPending()) return;
-    double count = 0;
-    std::vector<double> gradient(static_cast<std::size_t>(k), 0.0);
-    std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
-    for (const Partial& q : parts) {
-        if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
-            return;
-        }
-        count += q.count;
-        for (std::size_t i = 0; i < gradient.size(); ++i)
-            gradient[i] += q.gradient[i];
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] += q.block[i];
-    }
-    *m.cellAddress(0, 0) = count;
-    for (int j = 0; j < k; ++j) {
-        *m.cellAddress(0, j + 1) = gradient[static_cast<std::size_t>(j)];
-        for (int l = j; l < k; ++l)
-            *m.cellAddress(j + 1, l + 1) = block[static_cast<std::size_t>(j) * k + l];
-    }
+    limited::storeInformation(m, information, coefCount);
 }
 
 double EqHandler::censoredResiduals(double* out, int kind) {
@@ -571,13 +627,22 @@ double EqHandler::censoredResiduals(double* out, int kind) {
     }
     const double s = d.s;
     if (censoredVariance.size() != censorClass.size()) censoredVariance.assign(censorClass.size(), NA);
-    double sum = 0.0;
-    bool missing = false;
-    withDistribution(methodCode, [&](auto dist) {
+    struct Partial {
+        double sum = 0.0;
+        bool missing = false;
+    };
+    double* family = familyValues.data();
+    double* variances = censoredVariance.data();
+    const double* index = indexValues.data();
+    // By chunk, each observation writing its own cells: on the worker pool
+    // for the normal distribution, whose functions raise no error; the
+    // moments of the others may.
+    const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
         using Dist = decltype(dist);
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t) {
-                const double xb = indexValues[static_cast<std::size_t>(t)];
+        constexpr bool pure = std::is_same_v<Dist, limited::NormalError>;
+        return limited::chunkedPassOn(pure, sampleRuns, Partial{}, [&](Partial& q, int lo, int hi) {
+            for (int t = lo; t <= hi; ++t) {
+                const double xb = index[t];
                 double value = NA;
                 if (kind == 2) {
                     switch (d.cls[t]) {
@@ -610,7 +675,7 @@ double EqHandler::censoredResiduals(double* out, int kind) {
                     const double delta = (hasR ? Dist::partialMean(zr) : Dist::FullMean) -
                                          (hasL ? Dist::partialMean(zl) : 0.0);
                     const double mean = P > 0 ? s * delta / P : NA;
-                    familyValues[static_cast<std::size_t>(t)] = mean;
+                    family[t] = mean;
                     double expected;
                     if (d.truncated)
                         expected = P > 0 ? xb + mean : NA;
@@ -633,21 +698,27 @@ double EqHandler::censoredResiduals(double* out, int kind) {
                         }
                         const double variance = second - expected * expected;
                         if (!isNA(variance) && variance > 0) {
-                            censoredVariance[static_cast<std::size_t>(t)] = variance;
+                            variances[t] = variance;
                             value = value / std::sqrt(variance);
                         } else {
-                            censoredVariance[static_cast<std::size_t>(t)] = NA;
+                            variances[t] = NA;
                             value = NA;
                         }
                     }
                 }
                 out[t] = value;
-                missing = missing || isNA(value);
-                sum += isNA(value) ? 0.0 : value * value;
+                q.missing = q.missing || isNA(value);
+                q.sum += isNA(value) ? 0.0 : value * value;
             }
-        return 0;
+        });
     });
     if (errorPending()) return NA;
+    double sum = 0.0;
+    bool missing = false;
+    for (const Partial& q : parts) {
+        sum += q.sum;
+        missing = missing || q.missing;
+    }
     return missing ? NA : sum;
 }
 
@@ -680,14 +751,29 @@ void EqHandler::censoredStartValues() {
             x[static_cast<std::size_t>(j)] = c.base + c.shift;
         }
         const double* yv = y.base + y.shift;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t)
-                for (std::size_t i = 0; i < rr; ++i) {
-                    const double xi = x[i][t];
-                    xy[i] += xi * yv[t];
-                    for (std::size_t j = i; j < rr; ++j)
-                        xx[i * rr + j] += xi * x[j][t];
+        // The cross products of the regressors and y by chunk on the worker
+        // pool (y the last column), folded in chunk order.
+        const std::size_t m = rr + 1;
+        std::vector<const double*> columns(x);
+        columns.push_back(yv);
+        const std::vector<std::vector<double>> parts = limited::chunkedPass(
+            sampleRuns, std::vector<double>(m * m, 0.0), [&](std::vector<double>& c, int lo, int hi) {
+                std::vector<double> rows(limited::KernelBlock * m);
+                const std::vector<double> ones(limited::KernelBlock, 1.0);
+                for (int from = lo; from <= hi; from += limited::KernelBlock) {
+                    const int n = std::min(hi, from + limited::KernelBlock - 1) - from + 1;
+                    limited::transposeBlock(columns.data(), static_cast<int>(m), from, n,
+                                            rows.data());
+                    limited::addRowWeighted(rows.data(), ones.data(), n, static_cast<int>(m),
+                                            c.data(), static_cast<int>(m));
                 }
+            });
+        for (const std::vector<double>& c : parts)
+            for (std::size_t i = 0; i < rr; ++i) {
+                xy[i] += c[i * m + rr];
+                for (std::size_t j = i; j < rr; ++j)
+                    xx[i * rr + j] += c[i * m + j];
+            }
         for (std::size_t i = 0; i < rr; ++i)
             for (std::size_t j = i + 1; j < rr; ++j)
                 xx[j * rr + i] = xx[i * rr + j];
@@ -696,13 +782,15 @@ void EqHandler::censoredStartValues() {
             return;
         }
         double ssr = 0.0;
-        for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last; ++t) {
-                double e = yv[t];
-                for (std::size_t i = 0; i < rr; ++i)
-                    e -= xy[i] * x[i][t];
-                ssr += e * e;
-            }
+        for (const double part : limited::chunkedPass(sampleRuns, 0.0, [&](double& sum, int lo, int hi) {
+                 for (int t = lo; t <= hi; ++t) {
+                     double e = yv[t];
+                     for (std::size_t i = 0; i < rr; ++i)
+                         e -= xy[i] * x[i][t];
+                     sum += e * e;
+                 }
+             }))
+            ssr += part;
         for (int j = 0; j < r; ++j)
             *coefficients[static_cast<std::size_t>(j)].cell() = xy[static_cast<std::size_t>(j)];
         s0 = obsCount > r ? std::sqrt(ssr / (obsCount - r)) : NA;

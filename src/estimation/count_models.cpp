@@ -123,8 +123,11 @@ struct CountCurvature {
     // Adds the observation's terms to acc: acc[0] the count, then the
     // gradient (k), the block (k x k by rows from the diagonal on) and k
     // elements of scratch for the scores.
-    // mean is exp(xb).
-    void add(double* acc, const IndexData& d, int t, double mean, double residual) const {
+    // mean is exp(xb). When `deferBlock`, a block that is w x x' (the
+    // Hessian of a model without the shape) is left to the caller, who adds
+    // the returned w through the blocked kernel.
+    double add(double* acc, const IndexData& d, int t, double mean, double residual,
+               bool deferBlock = false) const {
         const std::size_t kk = static_cast<std::size_t>(k);
         double* gradient = acc + 1;
         double* block = gradient + kk;
@@ -166,6 +169,7 @@ struct CountCurvature {
         }
         for (int j = 0; j < k; ++j)
             gradient[j] += score[j];
+        if (deferBlock && weighted()) return w;
         if (useHessian) {
             for (int j = 0; j < regressors; ++j) {
                 const double xj = d.x[static_cast<std::size_t>(j)][t];
@@ -183,6 +187,36 @@ struct CountCurvature {
                     into[l] += sj * score[l];
             }
         }
+        return w;
+    }
+
+    // Whether the block is the weighted cross product w x x' alone.
+    bool weighted() const { return useHessian && !negbin; }
+};
+
+// The block terms a pass defers: the weights of a run of up to
+// limited::KernelBlock consecutive observations from `from` on, added to the
+// block (k x k by rows from the diagonal on) by limited::addRowWeighted.
+struct DeferredBlock {
+    int from = 0;
+    int pending = 0;
+    std::vector<double> weights, rows;
+
+    void prepare(int k) {
+        weights.assign(limited::KernelBlock, 0.0);
+        rows.assign(limited::KernelBlock * static_cast<std::size_t>(k), 0.0);
+    }
+    void flush(const IndexData& d, double* block, int k) {
+        if (pending == 0) return;
+        limited::transposeBlock(d.x.data(), d.regressors, from, pending, rows.data());
+        limited::addRowWeighted(rows.data(), weights.data(), pending, d.regressors, block, k);
+        pending = 0;
+    }
+    void add(const IndexData& d, double* block, int k, int t, double w) {
+        if (pending > 0 && t != from + pending) flush(d, block, k);
+        if (pending == 0) from = t;
+        weights[static_cast<std::size_t>(pending)] = w;
+        if (++pending == limited::KernelBlock) flush(d, block, k);
     }
 };
 
@@ -218,9 +252,22 @@ void EqHandler::checkCountData() {
             nonNegative = nonNegative && y[t] >= 0;
     if (methodCode == MethodCode::CountPoisson) {
         countLogFactorials.assign(length, NA);
+        // The small counts, the usual ones, from a table filled as they
+        // are met (the same values as the function gives each time).
+        constexpr int SmallCounts = 1024;
+        std::vector<double> small(SmallCounts, NA);
         for (const auto& [first, last] : sampleRuns)
-            for (int t = first; t <= last && !errorPending(); ++t)
-                countLogFactorials[static_cast<std::size_t>(t)] = logFactorial(y[t]);
+            for (int t = first; t <= last && !errorPending(); ++t) {
+                const double v = y[t];
+                double& into = countLogFactorials[static_cast<std::size_t>(t)];
+                if (v >= 0 && v < SmallCounts && v == std::floor(v)) {
+                    double& known = small[static_cast<std::size_t>(v)];
+                    if (isNA(known)) known = logFactorial(v);
+                    into = known;
+                } else {
+                    into = logFactorial(v);
+                }
+            }
         if (errorPending()) return;
     }
     countDataNonNegative = nonNegative;
@@ -264,20 +311,26 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
     struct Partial {
         double sum = 0.0;
         std::vector<double> acc;
+        DeferredBlock deferred;
     };
     Partial init;
     if (information != nullptr) init.acc.assign(size + kk, 0.0);
+    const bool defer = information != nullptr && curvature.weighted();
+    if (defer) init.deferred.prepare(coefCount);
     double* index = indexValues.data();
     double* family = familyValues.data();
     const double* logFactorials = countLogFactorials.data();
     const std::vector<Partial> parts =
         countChunks(*this, countDataNonNegative, init, [&](Partial& part, int lo, int hi) {
-            for (int t = lo; t <= hi; ++t) {
+            for (int from = lo; from <= hi; from += limited::KernelBlock) {
+            const int to = std::min(hi, from + limited::KernelBlock - 1);
+            limited::indexBlock(d.x.data(), d.b.data(), d.regressors, from, to - from + 1,
+                                index + from);
+            for (int t = from; t <= to; ++t) {
                 const double y = d.y[t];
-                const double xb = d.index(t);
+                const double xb = index[t];
                 const double m = std::exp(xb);
                 const double u = y - m;
-                index[t] = xb;
                 e[t] = u;
                 double r = u;
                 double l = 0.0;
@@ -304,8 +357,12 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
                 }
                 family[t] = r;
                 part.sum += l;
-                if (information != nullptr) curvature.add(part.acc.data(), d, t, m, r);
+                if (information == nullptr) continue;
+                const double w = curvature.add(part.acc.data(), d, t, m, r, defer);
+                if (defer) part.deferred.add(d, part.acc.data() + 1 + kk, coefCount, t, w);
             }
+            }
+            if (defer) part.deferred.flush(d, part.acc.data() + 1 + kk, coefCount);
         });
     if (errorPending()) return NA;
     double sum = 0.0;
@@ -337,8 +394,14 @@ void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
     const std::vector<std::vector<double>> parts = countChunks(
         *this, countDataNonNegative, std::vector<double>(size + kk, 0.0),
         [&](std::vector<double>& acc, int lo, int hi) {
-            for (int t = lo; t <= hi; ++t)
-                curvature.add(acc.data(), d, t, std::exp(indexes[t]), family[t]);
+            DeferredBlock deferred;
+            const bool defer = curvature.weighted();
+            if (defer) deferred.prepare(k);
+            for (int t = lo; t <= hi; ++t) {
+                const double w = curvature.add(acc.data(), d, t, std::exp(indexes[t]), family[t], defer);
+                if (defer) deferred.add(d, acc.data() + 1 + kk, k, t, w);
+            }
+            if (defer) deferred.flush(d, acc.data() + 1 + kk, k);
         });
     if (errorPending()) return;
     std::vector<double> total(size, 0.0);
@@ -422,9 +485,11 @@ void EqHandler::countStatistics() {
     if (errorPending()) return;
     double ssr = 0.0;
     const double* e = residuals->values();
-    for (const auto& [first, last] : sampleRuns)
-        for (int t = first; t <= last; ++t)
-            ssr += e[t] * e[t];
+    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
+             for (int t = lo; t <= hi; ++t)
+                 sum += e[t] * e[t];
+         }))
+        ssr += part;
     presetSSR = ssr > 0 ? ssr : 1e-300;
     computeFitStatistics();
     presetSSR = 0.0;

@@ -502,6 +502,13 @@ class EqHandler : public BaseHandler {
     // The log likelihood; -1.797...e308 for a scale not above 0; NA with
     // error 612 for a contribution not above 0.
     double censoredLogLikelihood();
+    // The column of a censoring limit: a plain whole number directly, any
+    // other text through termColumn.
+    DataColumn limitColumn(const vstring& text);
+    // The log likelihood (when `likelihood`; 0 otherwise) and, with
+    // `information`, the bordered information terms in the same pass (the
+    // layout of limited::storeInformation).
+    double censoredPass(std::vector<double>* information, int useHessian, bool likelihood);
     void censoredInformation(TriangularMatrix& m, int useHessian);
     // Residuals of the kind (0 ordinary, 1 standardized, 2 generalized) into
     // out (indexed by observation); their sum of squares. 615 for kinds 0

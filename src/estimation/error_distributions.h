@@ -2,7 +2,8 @@
 //
 // Each is a set of static functions the likelihood passes are templated on
 // (no call through a pointer per observation): the distribution function,
-// its upper tail, the density, the density's first derivative, the ratios
+// its upper tail, the density, the density's first derivative (also from
+// the density at the point), the ratios
 // f'/f and f''/f in closed form, the log density (so an uncensored observation far in a tail
 // keeps its score), the quantile, and the partial moments
 // M1(z) = integral of t f(t) and M2(z) = integral of t^2 f(t) over
@@ -27,6 +28,8 @@ struct NormalError {
     static double pdf(double z) { return normalDensity(z); }
     static double logPdf(double z) { return -0.5 * z * z - 0.91893853320467274178; }
     static double slope(double z) { return normalDensityDeriv(z); }
+    // The slope at z from the density f = pdf(z) already formed.
+    static double slopeGiven(double z, double f) { return isNA(f) ? NA : -z * f; }
     static double slopeRatio(double z) { return -z; }
     static double curvatureRatio(double z) { return z * z - 1; }
     static double quantile(double p) { return normalQuantile(p); }
@@ -46,6 +49,7 @@ struct LogisticError {
         return -a - 2 * std::log1p(std::exp(-a));
     }
     static double slope(double z) { return logisticDensityDeriv(z); }
+    static double slopeGiven(double z, double) { return slope(z); }
     static double slopeRatio(double z) { return 1 - 2 * logisticCdf(z); }
     static double curvatureRatio(double z) {
         const double a = 1 - 2 * logisticCdf(z);
@@ -83,6 +87,7 @@ struct ExtremeError {
     static double pdf(double z) { return extremeValueDensity(z); }
     static double logPdf(double z) { return z - std::exp(z); }
     static double slope(double z) { return extremeValueDensityDeriv(z); }
+    static double slopeGiven(double z, double) { return slope(z); }
     static double slopeRatio(double z) { return 1 - std::exp(z); }
     static double curvatureRatio(double z) {
         const double u = std::exp(z);

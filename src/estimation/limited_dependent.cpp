@@ -400,13 +400,21 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     };
     const std::vector<double> sums = fold(limited::chunkedPass(
         sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
-            for (int i = 0; i < regressors; ++i) {
-                const double* x = data[static_cast<std::size_t>(i)];
-                double* into = part.data() + static_cast<std::size_t>(i) * width;
-                for (int t = lo; t <= hi; ++t) {
-                    const double v = x[t];
-                    into[categoryAt(t)] += v;
-                    into[n] += v;
+            // The categories of a block once, then each regressor over it
+            // (every cell still takes its observations in order).
+            std::size_t categories[limited::KernelBlock];
+            for (int from = lo; from <= hi; from += limited::KernelBlock) {
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                for (int t = from; t <= to; ++t)
+                    categories[t - from] = categoryAt(t);
+                for (int i = 0; i < regressors; ++i) {
+                    const double* x = data[static_cast<std::size_t>(i)];
+                    double* into = part.data() + static_cast<std::size_t>(i) * width;
+                    for (int t = from; t <= to; ++t) {
+                        const double v = x[t];
+                        into[categories[t - from]] += v;
+                        into[n] += v;
+                    }
                 }
             }
         }));
@@ -421,18 +429,24 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     if (meansOnly) return m;
     const std::vector<double> squares = fold(limited::chunkedPass(
         sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+            std::size_t categories[limited::KernelBlock];
+            for (int from = lo; from <= hi; from += limited::KernelBlock) {
+            const int to = std::min(hi, from + limited::KernelBlock - 1);
+            for (int t = from; t <= to; ++t)
+                categories[t - from] = categoryAt(t);
             for (int i = 0; i < regressors; ++i) {
                 const double* x = data[static_cast<std::size_t>(i)];
                 const double* mean = means.data() + static_cast<std::size_t>(i) * width;
                 double* into = part.data() + static_cast<std::size_t>(i) * width;
-                for (int t = lo; t <= hi; ++t) {
+                for (int t = from; t <= to; ++t) {
                     const double v = x[t];
-                    const std::size_t j = categoryAt(t);
+                    const std::size_t j = categories[t - from];
                     const double d = v - mean[j];
                     const double e = v - mean[n];
                     into[j] += d * d;
                     into[n] += e * e;
                 }
+            }
             }
         }));
     for (int i = 0; i < regressors; ++i)
@@ -573,15 +587,22 @@ double EqHandler::limitedLogLikelihood() {
 }
 
 double EqHandler::limitedLikelihoodAndInformation(int useHessian) {
-    // Ordered and censored models form their information in a pass of
-    // their own (limitedInformation).
-    if (familyCode == MethodCode::OrderedFamily || familyCode == MethodCode::CensoredFamily)
-        return limitedLogLikelihood();
+    // Ordered models form their information in a pass of their own
+    // (limitedInformation).
+    if (familyCode == MethodCode::OrderedFamily) return limitedLogLikelihood();
     fusedAt.clear();
-    const double value = familyCode == MethodCode::BinaryFamily
-                             ? binaryPass(&fusedInformation, useHessian)
-                             : countPass(&fusedInformation, useHessian);
-    if (errorPending() || isNA(value)) return value;
+    fusedInformation.clear();
+    double value;
+    if (familyCode == MethodCode::BinaryFamily)
+        value = binaryPass(&fusedInformation, useHessian);
+    else if (familyCode == MethodCode::CensoredFamily)
+        value = censoredPass(&fusedInformation, useHessian, true);
+    else
+        value = countPass(&fusedInformation, useHessian);
+    // A censored model at a scale not above 0 has a failing value and no
+    // information.
+    const std::size_t k = static_cast<std::size_t>(coefCount);
+    if (errorPending() || isNA(value) || fusedInformation.size() != 1 + k + k * k) return value;
     fusedHessian = useHessian;
     for (const EqCoefficient& c : coefficients) {
         const double* cell = c.cell();

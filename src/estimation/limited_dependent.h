@@ -61,12 +61,89 @@ double quadraticFormOfOnes(std::vector<double> cross, const std::vector<double>&
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace limited {
 
 // Observations per chunk of a pass over the sample: a sample shorter than
-// this is one chunk, summed in observation order.
-constexpr int PassGrain = 65536;
+// this is one chunk, summed in observation order. Small enough that the
+// chunks of a large sample spread evenly over the workers.
+constexpr int PassGrain = 8192;
+
+// Observations whose terms the blocked kernels of a pass take together.
+constexpr int KernelBlock = 256;
+
+// out[i] = sum over j < columns of b[j] x[j][first + i] for i < n, each
+// sum formed in the order of j from 0, as one observation at a time would
+// form it; the observations of the block run side by side.
+inline void indexBlock(const double* const* x, const double* b, int columns, int first, int n,
+                       double* out) {
+    // Four observations in two pairs of lanes: each lane adds its products
+    // in the order of j, so the sums are those of the plain loop.
+    using Two = double __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Two a = {0.0, 0.0}, c = {0.0, 0.0};
+        for (int j = 0; j < columns; ++j) {
+            const Two bj = {b[j], b[j]};
+            const double* xj = x[j] + first + i;
+            Two u, v;
+            std::memcpy(&u, xj, sizeof u);
+            std::memcpy(&v, xj + 2, sizeof v);
+            a += bj * u;
+            c += bj * v;
+        }
+        std::memcpy(out + i, &a, sizeof a);
+        std::memcpy(out + i + 2, &c, sizeof c);
+    }
+    for (; i < n; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < columns; ++j)
+            sum += b[j] * x[j][first + i];
+        out[i] = sum;
+    }
+}
+
+// The rows of a block of observations side by side: xt[i * k + j] is
+// x[j][first + i] for i < n, j < k.
+inline void transposeBlock(const double* const* x, int k, int first, int n, double* xt) {
+    for (int j = 0; j < k; ++j) {
+        const double* xj = x[j] + first;
+        for (int i = 0; i < n; ++i)
+            xt[static_cast<std::size_t>(i) * k + j] = xj[i];
+    }
+}
+
+// cell[l] += (src[l] a) b for l < n, two cells to a pair of lanes (each
+// lane the same two roundings as the plain statement).
+inline void addScaled(double* cell, const double* src, double a, double b, int n) {
+    using Two = double __attribute__((vector_size(16)));
+    const Two va = {a, a}, vb = {b, b};
+    int l = 0;
+    for (; l + 2 <= n; l += 2) {
+        Two c, v;
+        std::memcpy(&c, cell + l, sizeof c);
+        std::memcpy(&v, src + l, sizeof v);
+        c += (v * va) * vb;
+        std::memcpy(cell + l, &c, sizeof c);
+    }
+    for (; l < n; ++l)
+        cell[l] += (src[l] * a) * b;
+}
+
+// The curvature block of a run of n observations (rows xt of width m, as
+// transposeBlock lays them out, weights w): cell (j, l), l >= j, of the
+// block at cells[j * stride + l] takes (w x_j) x_l observation after
+// observation, as a plain loop over the observations would add them.
+inline void addRowWeighted(const double* xt, const double* w, int n, int m, double* cells,
+                           int stride) {
+    for (int i = 0; i < n; ++i) {
+        const double* row = xt + static_cast<std::size_t>(i) * m;
+        for (int j = 0; j < m; ++j)
+            addScaled(cells + static_cast<std::size_t>(j) * stride + j, row + j, 1.0,
+                      w[i] * row[j], m - j);
+    }
+}
 
 // Runs body(partial, first, last) over the sample's runs of observations in
 // chunks of PassGrain observations on the worker pool, one Partial per
@@ -91,6 +168,28 @@ std::vector<Partial> chunkedPass(const std::vector<std::pair<int, int>>& runs, c
         for (; run != runs.end() && run->first <= hi; ++run)
             body(parts[chunk], std::max(run->first, lo), std::min(run->second, hi));
     });
+    return parts;
+}
+
+// The same chunks, on the worker pool when `parallel`, otherwise on this
+// thread chunk after chunk (a body that may raise an error must run here);
+// the partials come back in chunk order either way, so both roads give the
+// same sums.
+template <class Partial, class Body>
+std::vector<Partial> chunkedPassOn(bool parallel, const std::vector<std::pair<int, int>>& runs,
+                                   const Partial& init, Body&& body) {
+    if (parallel) return chunkedPass(runs, init, body);
+    std::vector<Partial> parts;
+    if (runs.empty()) return parts;
+    auto run = runs.begin();
+    for (int lo = runs.front().first; lo <= runs.back().second; lo += PassGrain) {
+        const int hi = std::min(runs.back().second, lo + PassGrain - 1);
+        parts.push_back(init);
+        while (run != runs.end() && run->second < lo)
+            ++run;
+        for (auto r = run; r != runs.end() && r->first <= hi; ++r)
+            body(parts.back(), std::max(r->first, lo), std::min(r->second, hi));
+    }
     return parts;
 }
 

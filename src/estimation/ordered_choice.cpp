@@ -275,16 +275,20 @@ double EqHandler::orderedLogLikelihood() {
     const std::vector<Partial> parts = withDistribution(methodCode, [&](auto dist) {
         using Dist = decltype(dist);
         return limited::chunkedPass(sampleRuns, Partial{}, [&](Partial& q, int lo, int hi) {
-            for (int t = lo; t <= hi && q.failed < 0; ++t) {
-                const double xb = d.index(t);
-                const CategoryTerms c = categoryTerms<Dist>(d, d.category[t], xb);
-                index[t] = xb;
-                probability[t] = c.p;
-                if (isNA(c.p) || !(c.p > 0)) {
-                    q.failed = t;
-                    break;
+            // The indices a block at a time, then the observations' terms.
+            for (int from = lo; from <= hi && q.failed < 0; from += limited::KernelBlock) {
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                limited::indexBlock(d.x.data(), d.b.data(), d.m, from, to - from + 1, index + from);
+                for (int t = from; t <= to; ++t) {
+                    const double xb = index[t];
+                    const CategoryTerms c = categoryTerms<Dist>(d, d.category[t], xb);
+                    probability[t] = c.p;
+                    if (isNA(c.p) || !(c.p > 0)) {
+                        q.failed = t;
+                        break;
+                    }
+                    q.sum += std::log(c.p);
                 }
-                q.sum += std::log(c.p);
             }
         });
     });
@@ -321,9 +325,17 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
         return limited::chunkedPass(sampleRuns, init, [&](Partial& q, int lo, int hi) {
             double* g = q.gradient.data();
             double* h = q.block.data();
-            for (int t = lo; t <= hi && q.failed < 0; ++t) {
+            // The regressor by regressor weights of a block of observations
+            // go to limited::addRowWeighted together.
+            constexpr int Block = limited::KernelBlock;
+            double xbs[Block], wxxs[Block];
+            std::vector<double> rows(static_cast<std::size_t>(Block) * static_cast<std::size_t>(r));
+            for (int from = lo; from <= hi && q.failed < 0; from += Block) {
+            const int to = std::min(hi, from + Block - 1);
+            limited::indexBlock(d.x.data(), d.b.data(), r, from, to - from + 1, xbs);
+            for (int t = from; t <= to && q.failed < 0; ++t) {
                 const int j = d.category[t];
-                const double xb = d.index(t);
+                const double xb = xbs[t - from];
                 const CategoryTerms c = categoryTerms<Dist>(d, j, xb);
                 if (isNA(c.p) || !(c.p > 0)) {
                     q.failed = t;
@@ -354,13 +366,11 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
                 const int u = r + j;     // the upper limit's coefficient
                 const int l = r + j - 1; // the lower limit's
                 q.count += 1;
+                wxxs[t - from] = wxx;
                 for (int i = 0; i < r; ++i) {
                     const double xi = d.x[static_cast<std::size_t>(i)][t];
                     g[i] -= xi * lambda;
                     double* column = h + static_cast<std::size_t>(i) * k;
-                    const double wi = wxx * xi;
-                    for (int i2 = i; i2 < r; ++i2)
-                        column[i2] += wi * d.x[static_cast<std::size_t>(i2)][t];
                     if (!top) column[u] += xi * cu;
                     if (!bottom) column[l] += xi * cl;
                 }
@@ -373,6 +383,10 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
                     h[static_cast<std::size_t>(l) * k + l] += hll;
                 }
                 if (!top && !bottom) h[static_cast<std::size_t>(l) * k + u] += hul;
+            }
+            if (q.failed >= 0) break;
+            limited::transposeBlock(d.x.data(), r, from, to - from + 1, rows.data());
+            limited::addRowWeighted(rows.data(), wxxs, to - from + 1, r, h, k);
             }
         });
     });

@@ -201,7 +201,7 @@ TEST_F(LimitedDependent, LogitAndPoissonAtTheWorkfileLimit) {
 
 // The passes over observations run in fixed chunks on the worker pool:
 // one thread and four give the same estimates, bit for bit, over a
-// sample of three chunks with a gap (logit, probit, Poisson, negative
+// sample of many chunks with a gap (logit, probit, Poisson, negative
 // binomial).
 TEST_F(LimitedDependent, EstimatesDoNotDependOnTheThreadCount) {
     constexpr int N = 140000;

@@ -117,6 +117,37 @@ TEST(LinalgCrossProductAdd, ColumnsInSeparateArraysAddToTheLowerTriangle) {
     }
 }
 
+TEST(LinalgWeightedCrossProductAdd, WeightsOfEitherSignScaleEachRow) {
+    // Small integers: every sum is exact, whatever the order of the terms.
+    for (int n : {1, 3, 4, 5, 12}) {
+        for (int m : {1, 7, 8, 9, 256}) {
+            SCOPED_TRACE(testing::Message() << n << " columns, " << m << " rows");
+            std::vector<std::vector<double>> columns(static_cast<std::size_t>(n));
+            std::vector<const double*> at;
+            std::vector<double> w;
+            for (int t = 0; t < m; ++t)
+                w.push_back(double(t % 5) - 2); // -2 .. 2, zero among them
+            for (int c = 0; c < n; ++c) {
+                for (int t = 0; t < m; ++t)
+                    columns[std::size_t(c)].push_back(double((t * (c + 2) + c) % 7) - 3);
+                at.push_back(columns[std::size_t(c)].data());
+            }
+            const int ldc = n + 1;
+            std::vector<double> c(std::size_t(ldc) * n, 0.5);
+            linalg::weightedCrossProductAdd(n, m, at.data(), w.data(), c.data(), ldc);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    double expected = 0.5;
+                    if (i >= j)
+                        for (int t = 0; t < m; ++t)
+                            expected += w[std::size_t(t)] * columns[std::size_t(i)][std::size_t(t)] *
+                                        columns[std::size_t(j)][std::size_t(t)];
+                    ASSERT_EQ(c[std::size_t(j) * ldc + i], expected) << i << "," << j;
+                }
+        }
+    }
+}
+
 TEST(LinalgExtendedResiduals, KeepTheDigitsThatCancel) {
     // 3 fl(1/3) is 1 - 2^-54 exactly, which rounds to 1 in double: the
     // residual of y = 1 is 2^-54, not 0.
