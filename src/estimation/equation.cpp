@@ -1,6 +1,8 @@
 // equation.cpp - the equation object: specification, options, copies, moves and the estimation run.
 #include "estimation/equation.h"
 
+#include "core/button_bar.h"
+
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -426,8 +428,12 @@ int Equation::procMenuIndex() const {
 }
 
 const NobAttr& Equation::viewProcTable() const {
-    static const NobAttr attributes(equationKeywordTable(), nullptr, 810, nullptr, nullptr,
-                                    nullptr);
+    // The window's strip: View, Procs, Objects, Print, Name, Freeze,
+    // Estimate, Forecast, Stats (view 1) and Resids (view 3).
+    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                           ButtonSeparatorId, 204, 212, 1001, 1003, 0};
+    static const NobAttr attributes(equationKeywordTable(), new ButtonBar(buttons, 858), 810,
+                                    nullptr, nullptr, nullptr);
     return attributes;
 }
 

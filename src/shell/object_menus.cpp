@@ -5,6 +5,7 @@
 #include "core/nobject.h"
 #include "core/object.h"
 #include "core/vstring.h"
+#include "shell/equation_window.h"
 #include "shell/var_window.h"
 
 #include <algorithm>
@@ -41,6 +42,9 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
             items.push_back({item.caption, std::string(), item.id, std::string(), false});
         return items;
     }
+    if (object.typeCode() == TypeEquation)
+        return equationMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
+                                                            : object.procMenuIndex());
     if (object.typeCode() == TypeVar)
         return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
