@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "core/names.h"
+#include "core/sample.h"
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "estimation/equation.h"
@@ -125,23 +126,9 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text)
             return;
         }
     }
-    if (method != 0) {
-        equation->methodCode = method;
-        equation->familyCode = methodFamily(method);
-    }
     if (!text.empty() && std::string(text.text()) != "?") equation->specText = text;
-    const vstring active =
-        wf->currentSample() != nullptr ? wf->currentSample()->text : vstring();
-    bool estimated = false;
-    while (runEquationSpecDialog(*equation, active)) {
-        equation->estimate(nullptr, 1);
-        if (!errorPending()) {
-            estimated = true;
-            break;
-        }
-        reportPendingError();
-        clearError();
-    }
+    const bool estimated = estimateEquationFromDialog(
+        *equation, method != 0 ? method : equation->methodCode);
     if (!estimated) {
         if (created) delete equation;
         return;

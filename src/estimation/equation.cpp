@@ -11,6 +11,7 @@
 #include "core/text_object.h"
 #include "core/views.h"
 #include "estimation/eq_handler.h"
+#include "estimation/estimate_dialog.h"
 #include "estimation/equation_views.h"
 #include "estimation/estimation_results.h"
 #include "numeric/maximizer.h"
@@ -458,6 +459,17 @@ int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arg
         }
     }
     trimTextBlanks(specification);
+    if (specification.empty() ||
+        (givenOptions != nullptr && std::string(givenOptions[0].text()) == "?")) {
+        // The specification dialog asks for what is missing; a program cannot.
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return 0;
+        }
+        if (!estimateEquationFromDialog(*this, method)) return 0;
+        code = 1;
+        return 1;
+    }
     runEstimationProc(method, specification, givenOptions, instruments.get(), nullptr, nullptr);
     if (errorPending()) return 0;
     // The caller shows the estimation output.

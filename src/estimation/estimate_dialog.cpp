@@ -5,6 +5,9 @@
 #include "estimation/method_codes.h"
 
 #include "core/pending_error.h"
+#include "core/sample.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 #include "ui/ui.h"
 
 #include <memory>
@@ -65,4 +68,24 @@ bool runEquationSpecDialog(Equation& e, const vstring& activeSample) {
     e.newEstimator(0, 1, 1);
     e.releaseHandler();
     return true;
+}
+
+bool estimateEquationFromDialog(Equation& e, int method) {
+    if (errorPending()) return false;
+    const int oldMethod = e.methodCode, oldFamily = e.familyCode;
+    e.methodCode = method;
+    e.familyCode = methodFamily(method);
+    workfile* wf = currentWorkfile();
+    const vstring active =
+        wf != nullptr && wf->currentSample() != nullptr ? wf->currentSample()->text : vstring();
+    while (runEquationSpecDialog(e, active)) {
+        e.estimate(nullptr, 1);
+        if (!errorPending()) return true;
+        reportError();
+        clearError();
+    }
+    if (errorPending()) return false;
+    e.methodCode = oldMethod;
+    e.familyCode = oldFamily;
+    return false;
 }

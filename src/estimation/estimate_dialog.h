@@ -39,3 +39,9 @@ class EstimateDialog : public ResourceDialog {
 // The dialog loop; true after OK. activeSample: the sample the sample edit
 // shows when the equation has none.
 bool runEquationSpecDialog(Equation& equation, const vstring& activeSample);
+
+// An estimation procedure without its specification: the dialog of the
+// method's family, then the estimation, until one succeeds (true) or the
+// dialog is cancelled (false; the equation as it was). An estimation's
+// error is shown and the dialog comes back.
+bool estimateEquationFromDialog(Equation& equation, int method);

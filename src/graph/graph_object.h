@@ -458,7 +458,8 @@ class Graph : public viewObject, public GraphObject {
     graphPaintThread* rootPaintThread() const;
     // Returns when the root graph has no painter, looking every 100 ms.
     void waitForPainter();
-    // One layout and paint of the tree on the rectangle, drawing when output is 1.
+    // A pass of the metafile writers on the rectangle: with output 0 the
+    // tree is only laid out (measured), with 1 laid out and painted.
     void metafilePass(GraphDC& dc, const ui::Rect& rect, int output);
     // Stamps the root graph object modified at time (0: now).
     void markModified(std::uint32_t time);

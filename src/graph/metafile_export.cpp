@@ -8,6 +8,9 @@
 // back to the screen kind with colour on, without a painter: the window
 // attaches its own before it paints again, and lays the graph out anew.
 //
+// The first pass only measures; the real pass lays the graph out for its
+// own rectangle as it paints, so no second layout pass is needed.
+//
 // An enhanced metafile is made at twice the display's resolution and at
 // most 10 inches wide; a standard one at 720 units to the inch and at most
 // 8 inches wide, behind the 22-byte placeable header. The measures of a
@@ -62,7 +65,12 @@ void Graph::metafilePass(GraphDC& d, const ui::Rect& rect, int output) {
     d.fillBackground = output;
     invalidateLayout();
     measured = false;
-    paintGraph();
+    // The measuring pass only lays the tree out: the extent needs no
+    // drawing, and the real pass lays it out again for its rectangle.
+    if (output)
+        paintGraph();
+    else
+        measureGraph();
 }
 
 bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches,
@@ -93,7 +101,6 @@ bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthI
     const platform::metafile::Box frame{-150, -150, truncated(2540 * W + 150),
                                         truncated(2540 * H + 150)};
     const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
-    metafilePass(*d, rect, 0);
     MetafilePainter picture(MetafilePainter::Format::Enhanced, r, rect, frame);
     d->attachDC(&picture);
     metafilePass(*d, rect, 1);
@@ -130,7 +137,6 @@ bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* width
         W = 8;
     }
     const ui::Rect rect{0, 0, truncated(720 * W), truncated(720 * H)};
-    metafilePass(*d, rect, 0);
     MetafilePainter picture(MetafilePainter::Format::Standard, r, rect);
     d->attachDC(&picture);
     metafilePass(*d, rect, 1);
@@ -203,10 +209,10 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
             raiseError(err::NotYetImplemented);
             return 0;
         }
-        // The picture's own fonts measure the layout that it is drawn with.
+        // The picture's own fonts measure the layout that it is drawn with:
+        // the real pass lays the graph out on it.
         const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
         d->attachDC(picture);
-        metafilePass(*d, rect, 0);
         metafilePass(*d, rect, 1);
         d->attachDC(nullptr);
         invalidateLayout();

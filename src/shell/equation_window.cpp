@@ -280,7 +280,7 @@ TEquationWindow::TEquationWindow(Equation* shown, workfile* wf) : TNOBWindow(sho
 TEquationWindow::~TEquationWindow() {
     // An unnamed default equation goes with its window: the default moves
     // to the first equation of the workfile.
-    workfile* wf = workfile_;
+    workfile* wf = workfileOf();
     if (wf != nullptr && object_ != nullptr && wf->defaultEquation() == object_ &&
         isUntitled() && WorkfileList::contains(wf))
         wf->setDefaultEquation(nullptr);
@@ -301,20 +301,10 @@ bool TEquationWindow::handleCommand(int id) {
 void TEquationWindow::estimate() {
     auto* e = dynamic_cast<Equation*>(object_);
     if (e == nullptr || errorPending()) return;
-    workfile* wf = workfile_;
-    const vstring active =
-        wf != nullptr && wf->currentSample() != nullptr ? wf->currentSample()->text : vstring();
-    bool estimated = false;
-    while (runEquationSpecDialog(*e, active)) {
-        e->estimate(nullptr, 1);
-        if (!errorPending()) {
-            estimated = true;
-            break;
-        }
-        reportError();
+    if (!estimateEquationFromDialog(*e, e->methodCode)) {
+        clearError();
+        return;
     }
-    clearError();
-    if (!estimated) return;
     showView(EstimationOutputView, false);
     reportError();
     TBaseWindow::refreshViews(this);

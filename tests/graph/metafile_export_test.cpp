@@ -56,8 +56,7 @@ std::uint16_t u16(const std::string& b, std::size_t at) {
 struct LineGraph {
     explicit LineGraph(double w = 4, double h = 3) : graph(GraphTypeLine) {
         graph.attributes().syncState = 2;
-        graph.width = static_cast<std::int32_t>(7200 * w);
-        graph.height = static_cast<std::int32_t>(7200 * h);
+        graph.attributes().setFrameSize(w, h, 0);
         const std::vector<std::vector<double>> columns = {{1, 3, 2, 5, 4, 6}, {6, 5, 4, 3, 2, 1}};
         graph.setSample(sample(FreqUndated, "1", 6));
         graph.setSeriesCount(2);
@@ -100,7 +99,8 @@ struct Options {
 };
 
 int metafile(Graph& g, Options options, const std::string& arguments) {
-    return g.runProc(viewCode(g, vstring("METAFILE")), options, vstring(arguments.c_str()));
+    int code = viewCode(g, vstring("METAFILE"));
+    return g.runProc(code, options, vstring(arguments.c_str()));
 }
 
 class MetafileExportTest : public ::testing::Test {
@@ -242,10 +242,13 @@ TEST_F(MetafileExportTest, StandardMetafileConvertsWithAnIndependentReader) {
     ASSERT_TRUE(g.graph.placeableMetafileBytes(1, b));
     writeBytes(folder / "g.wmf", b);
     const std::string command = "wmf2svg -o '" + (folder / "g.svg").string() + "' '" +
-                                (folder / "g.wmf").string() + "' >/dev/null 2>&1";
+                                (folder / "g.wmf").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string svg = readBytes(folder / "g.svg");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
+    // The two series in their colours (blue, red), the rest in black.
+    EXPECT_NE(svg.find("stroke:blue"), std::string::npos);
+    EXPECT_NE(svg.find("stroke:red"), std::string::npos);
     EXPECT_NE(svg.find("polyline"), std::string::npos);
 }
 

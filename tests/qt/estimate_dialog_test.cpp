@@ -86,8 +86,8 @@ TEST_F(EstimateDialogTest, ChoosingArchReopensWithTheTypedSpecification) {
     typeLine("e1.ls");
     EXPECT_EQ(answers.pending(), 0);
     ASSERT_EQ(answers.formsSeen().size(), 2);
-    EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0];
-    EXPECT_TRUE(answers.formsSeen()[1].startsWith("EqARCHSpec:")) << answers.formsSeen()[1];
+    EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0].toStdString();
+    EXPECT_TRUE(answers.formsSeen()[1].startsWith("EqARCHSpec:")) << answers.formsSeen()[1].toStdString();
     EXPECT_EQ(shown.toUpper(), "Y C X");
     EXPECT_EQ(method, 5);
     EXPECT_EQ(family, 5);

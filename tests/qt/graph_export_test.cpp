@@ -12,12 +12,19 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/views.h"
+#include "core/settings.h"
 #include "graph/graph_object.h"
+#include "graph/metafile_dialog.h"
 #include "numeric/matrix.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QImage>
 #include <QXmlStreamReader>
 
@@ -59,7 +66,8 @@ void metafile(Graph& g, std::initializer_list<const char*> given, const std::str
     vstring options[MaxOptions];
     int i = 0;
     for (const char* o : given) options[i++] = vstring(o);
-    g.runProc(viewCode(g, vstring("METAFILE")), options, vstring(name.c_str()));
+    int code = viewCode(g, vstring("METAFILE"));
+    g.runProc(code, options, vstring(name.c_str()));
 }
 
 class GraphExportTest : public ::testing::Test {
@@ -84,23 +92,30 @@ TEST_F(GraphExportTest, SvgParsesAndHoldsTheSeriesPaths) {
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     const std::string svg = readFile(folder / "Picture.svg");
     ASSERT_FALSE(svg.empty());
+    std::ofstream(std::string(QUARIX_SCREENSHOT_DIR) + "/graph_export.svg") << svg;
     QXmlStreamReader xml(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-    bool root = false, blue = false, red = false;
+    bool root = false;
+    int blue = 0, red = 0;
+    // A series is drawn as lines inside a group that gives their stroke.
+    std::vector<QString> strokes;
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("g")) strokes.pop_back();
         if (!xml.isStartElement()) continue;
         if (xml.name() == QLatin1String("svg")) root = true;
-        // A series is a stroked path (or polyline) in its own colour.
-        const QString stroke = xml.attributes().value("stroke").toString().toLower();
+        QString stroke = xml.attributes().value("stroke").toString().toLower();
+        if (stroke.isEmpty() && !strokes.empty()) stroke = strokes.back();
+        if (xml.name() == QLatin1String("g")) strokes.push_back(stroke);
         const bool drawn = xml.name() == QLatin1String("path") ||
                            xml.name() == QLatin1String("polyline");
-        if (drawn && stroke == "#0000ff") blue = true;
-        if (drawn && stroke == "#ff0000") red = true;
+        if (drawn && stroke == "#0000ff") ++blue;
+        if (drawn && stroke == "#ff0000") ++red;
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(root);
-    EXPECT_TRUE(blue);
-    EXPECT_TRUE(red);
+    // Each series is drawn in its own colour.
+    EXPECT_GE(blue, 1);
+    EXPECT_GE(red, 1);
 }
 
 TEST_F(GraphExportTest, PdfHasOnePageThatRendersInTheSeriesColours) {
@@ -141,6 +156,45 @@ TEST_F(GraphExportTest, UnwritableFolderIsErrorAndLeavesNoFile) {
         clearError();
     }
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The "CopyMeta" dialog: turning its last box off is saved at once, and
+// the next copy does not ask; the copy puts the enhanced metafile on the
+// clipboard.
+TEST_F(GraphExportTest, CopyMetaDialogOffIsSavedAtOnce) {
+    ASSERT_NE(quarixIni, nullptr);
+    quarixIni->metafileDialog = 1;
+    quarixIni->metafileAsk = 0; // the standard format by the settings
+    LineGraph g;
+    desktoptest::QuestionAnswerer answers;
+    answers.answerForm(
+        [&](QDialog& d) {
+            auto* show = d.findChild<QCheckBox*>("control584");
+            auto* enhanced = d.findChild<QRadioButton*>("control581");
+            ASSERT_NE(show, nullptr);
+            ASSERT_NE(enhanced, nullptr);
+            EXPECT_TRUE(show->isChecked());
+            show->setChecked(false);
+            enhanced->setChecked(true);
+            d.adjustSize();
+            EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/copy_meta_dialog.png")));
+        },
+        ui::IdOk);
+    EXPECT_EQ(copyGraphMetafile(g.graph, 0), 1);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(quarixIni->metafileDialog, 0);
+    const std::string ini = readFile(quarixIni->settingsFileName());
+    EXPECT_NE(ini.find("Metafile Dlg=0"), std::string::npos) << ini;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray emf = data->data("image/x-emf");
+    ASSERT_GT(emf.size(), 108);
+    EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
+    // The next copy asks nothing and takes the settings: a standard metafile.
+    EXPECT_EQ(copyGraphMetafile(g.graph, 0), 1);
+    EXPECT_EQ(answers.formsSeen().size(), 1);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->data("image/x-wmf").isEmpty());
+    quarixIni->metafileAsk = 1;
 }
 
 } // namespace

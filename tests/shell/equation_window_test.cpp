@@ -47,7 +47,9 @@ class EquationWindowTest : public WindowTest {
     }
     Equation* estimated(const char* name, int method, const char* spec) {
         auto* e = new Equation;
-        if (name != nullptr) EXPECT_EQ(e->rename(vstring(name), 1, 1), 1);
+        if (name != nullptr) {
+            EXPECT_EQ(e->rename(vstring(name), 1, 1), 1);
+        }
         e->setSpecificationAndEstimate(method, vstring(spec), nullptr, nullptr, nullptr, nullptr);
         EXPECT_FALSE(errorPending()) << pendingErrorCode();
         clearError();
