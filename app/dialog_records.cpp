@@ -30,7 +30,9 @@
 #include "stats/equality.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
+#include "estimation/estimate_dialog.h"
 #include "estimation/make_resid_dialog.h"
+#include "graph/metafile_dialog.h"
 #include "estimation/recursive_ls.h"
 #include "stats/hp_filter.h"
 #include "stats/pcomp.h"
@@ -711,6 +713,89 @@ void mlEstimationFields(Exchange& x) {
     x.state(1714, r.displaySettings);
 }
 
+// The equation specification dialogs edit the loop's record
+// (estimation/estimate_dialog_state.h): the method list, the texts, and
+// the radio sets of the family; choosing another method closes the form
+// (the engine reopens the new method's dialog).
+void equationSpecFields(Exchange& x) {
+    auto* dialog = dynamic_cast<EstimateDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    EqSpecRecord& r = dialog->record();
+    if (x.toForm()) {
+        x.values().items[635] =
+            std::vector<std::string>(EstimationMethodNames, EstimationMethodNames + EstimationMethodCount);
+        x.values().states[635] = r.comboIndex;
+        if (r.methodChanged) x.values().close = 1;
+    } else {
+        const int chosen = x.values().state(635);
+        if (chosen != r.comboIndex) r.methodChanged = 1;
+        r.comboIndex = chosen;
+    }
+    x.text(604, r.spec);
+    x.text(607, r.sampleText);
+    switch (r.family) {
+    case 2:
+        x.text(605, r.instruments);
+        break;
+    case 6:
+        x.text(605, r.instruments);
+        x.choice<int>({{756, 756}, {759, 759}}, r.gmmWeighting);
+        x.state(760, r.prewhitening);
+        x.choice<int>({{761, 761}, {762, 762}}, r.kernel);
+        x.choice<int>({{763, 763}, {764, 764}, {765, 765}}, r.bandwidthButton);
+        x.text(767, r.bandwidthText);
+        for (int id : {760, 761, 762, 763, 764, 765, 774, 775}) x.disable(id, !gmmHacEnabled(r));
+        for (int id : {767, 776, 777}) x.disable(id, !gmmBandwidthEnabled(r));
+        break;
+    case 5:
+        x.text(624, r.archOrderText);
+        x.text(625, r.garchOrderText);
+        x.choice<int>({{621, 621}, {622, 622}, {623, 623}, {629, 629}, {630, 630}}, r.archModelButton);
+        x.choice<int>({{626, 626}, {631, 631}, {632, 632}}, r.archInMeanButton);
+        x.text(620, r.variance);
+        break;
+    case 12:
+        x.text(638, r.leftText);
+        x.text(639, r.rightText);
+        x.choice<int>({{640, 640}, {641, 641}}, r.censorKind);
+        x.state(1484, r.truncated);
+        [[fallthrough]];
+    case 13:
+    case 15:
+        x.choice<int>({{602, 602}, {603, 603}, {636, 636}}, r.distribution);
+        break;
+    case 14:
+        x.choice<int>({{654, 654}, {658, 658}, {655, 655}, {656, 656}, {657, 657}}, r.countMethod);
+        x.text(659, r.countVarianceText);
+        x.disable(659, !countVarianceEnabled(r));
+        x.disable(669, !countVarianceEnabled(r));
+        break;
+    default:
+        break;
+    }
+}
+
+// The Options button opens the family's estimation options dialog.
+void equationSpecNotify(int id) {
+    auto* dialog = dynamic_cast<EstimateDialog*>(ResourceDialog::current());
+    if (dialog == nullptr || id != 159) return;
+    ui::current().runDialog(estimationOptionsResource(dialog->record().family));
+}
+
+// CopyMeta edits the caller's record (graph/metafile_dialog.h) in the
+// order of its controls.
+void copyMetaFields(Exchange& x) {
+    auto* dialog = dynamic_cast<CopyMetaDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    MetafileTransfer& r = dialog->record();
+    x.state(575, r.toClipboard);
+    x.state(576, r.toFile);
+    x.state(578, r.colour);
+    x.state(581, r.enhanced);
+    x.state(580, r.standard);
+    x.state(584, r.showDialog);
+}
+
 // RLS edits the caller's record (estimation/recursive_ls.h): the six graph
 // switches, the save switch and the coefficient display list.
 void rlsFields(Exchange& x) {
@@ -1030,6 +1115,15 @@ const Binding Bindings[] = {
     {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"MLAdvEst", mlEstimationFields, titleOfCurrent, nullptr},
     {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
+    {"CopyMeta", copyMetaFields, titleOfCurrent, nullptr},
+    {"EqSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqWithInst", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqGMM", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqARCHSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqBinarySpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqOrderedSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqTobitSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
+    {"EqCountSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},
     {"BootStrapGroup", bootStrapFields, titleOfCurrent, bootStrapNotify},
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},

@@ -267,6 +267,32 @@ class UserInterface {
         (void)rtf;
         return setClipboardText(text);
     }
+    // A picture on the clipboard: bytes of the format named by its media
+    // type ("image/x-emf", "image/x-wmf", "image/svg+xml", "image/png");
+    // false when the layer has no clipboard for pictures.
+    virtual bool setClipboardPicture(std::string_view mediaType, std::string_view bytes) {
+        (void)mediaType;
+        (void)bytes;
+        return false;
+    }
+    // A vector picture of a graph: kind "svg" or "pdf", widthInches by
+    // heightInches, drawn through the painter of beginGraphPicture (device
+    // units at unitsPerInch; null when the layer makes no such picture);
+    // endGraphPicture hands back the file's bytes (false when the picture
+    // failed) and deletes the painter.
+    virtual GraphPainter* beginGraphPicture(std::string_view kind, double widthInches,
+                                            double heightInches, int unitsPerInch) {
+        (void)kind;
+        (void)widthInches;
+        (void)heightInches;
+        (void)unitsPerInch;
+        return nullptr;
+    }
+    virtual bool endGraphPicture(GraphPainter* painter, std::string& bytes) {
+        (void)painter;
+        bytes.clear();
+        return false;
+    }
     // The clipboard's plain text as engine text: Unicode turned into
     // Windows-1252 at the layer, a character the code page lacks becoming
     // "?" (counted in replaced); available false when there is no text.

@@ -14,9 +14,11 @@
 
 #include "command/command_interpreter.h"
 #include "core/names.h"
+#include "core/sample.h"
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "estimation/equation.h"
+#include "estimation/estimate_dialog.h"
 #include "estimation/method_codes.h"
 #include "shell/base_window.h"
 #include "shell/window_list.h"
@@ -106,6 +108,37 @@ void printEstimationOutput(Equation& equation) {
     if (view != nullptr && view != &equation) view->discard();
 }
 
+// An estimation command without its specification: the equation (the
+// current one, or a new untitled one) is specified in the estimation
+// dialog and estimated; an estimation that fails shows its error and the
+// dialog again, until it succeeds or the dialog is cancelled.
+void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text) {
+    workfile* wf = currentWorkfile();
+    bool created = false;
+    Equation* equation = nullptr;
+    if (ci.currentObject != nullptr && ci.currentObject->typeCode() == TypeEquation) {
+        equation = static_cast<Equation*>(ci.currentObject);
+    } else {
+        equation = new Equation;
+        created = true;
+        if (errorPending()) {
+            delete equation;
+            return;
+        }
+    }
+    if (!text.empty() && std::string(text.text()) != "?") equation->specText = text;
+    const bool estimated = estimateEquationFromDialog(
+        *equation, method != 0 ? method : equation->methodCode);
+    if (!estimated) {
+        if (created) delete equation;
+        return;
+    }
+    equation->setCurrentView(1);
+    if (equation->isNamed()) wf->setDefaultEquation(equation);
+    if (!equation->isNamed()) equation->show(0, 1);
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+}
+
 } // namespace
 
 void CommandInterpreter::runEstimation() {
@@ -124,8 +157,12 @@ void CommandInterpreter::runEstimation() {
     trimTextBlanks(text);
     // "?" first asks for the specification in the estimation dialog.
     if (method == 0 || text.empty() || std::string(options[0].text()) == "?") {
-        // The estimation dialog would ask for the rest; a program cannot.
-        raiseError(programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
+        // The estimation dialog asks for the rest; a program cannot.
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return;
+        }
+        estimateFromDialog(*this, method, text);
         return;
     }
     bool created = false;

@@ -1,6 +1,8 @@
 // equation.cpp - the equation object: specification, options, copies, moves and the estimation run.
 #include "estimation/equation.h"
 
+#include "core/button_bar.h"
+
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -9,6 +11,7 @@
 #include "core/text_object.h"
 #include "core/views.h"
 #include "estimation/eq_handler.h"
+#include "estimation/estimate_dialog.h"
 #include "estimation/equation_views.h"
 #include "estimation/estimation_results.h"
 #include "numeric/maximizer.h"
@@ -426,8 +429,12 @@ int Equation::procMenuIndex() const {
 }
 
 const NobAttr& Equation::viewProcTable() const {
-    static const NobAttr attributes(equationKeywordTable(), nullptr, 810, nullptr, nullptr,
-                                    nullptr);
+    // The window's strip: View, Procs, Objects, Print, Name, Freeze,
+    // Estimate, Forecast, Stats (view 1) and Resids (view 3).
+    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                           ButtonSeparatorId, 204, 212, 1001, 1003, 0};
+    static const NobAttr attributes(equationKeywordTable(), new ButtonBar(buttons, 858), 810,
+                                    nullptr, nullptr, nullptr);
     return attributes;
 }
 
@@ -452,6 +459,17 @@ int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arg
         }
     }
     trimTextBlanks(specification);
+    if (specification.empty() ||
+        (givenOptions != nullptr && std::string(givenOptions[0].text()) == "?")) {
+        // The specification dialog asks for what is missing; a program cannot.
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return 0;
+        }
+        if (!estimateEquationFromDialog(*this, method)) return 0;
+        code = 1;
+        return 1;
+    }
     runEstimationProc(method, specification, givenOptions, instruments.get(), nullptr, nullptr);
     if (errorPending()) return 0;
     // The caller shows the estimation output.

@@ -396,6 +396,23 @@ class Graph : public viewObject, public GraphObject {
     void shadeCommand(const vstring& text, const vstring* options);
     void alignCommand(const vstring* options);
     void metafileCommand(const vstring& text, const vstring* options);
+    // ---- metafiles (metafile_export.cpp) ----
+    // The graph as an enhanced metafile (at most 10 inches wide) or as a
+    // placeable standard metafile (at most 8, its 22-byte header first);
+    // the extent in inches when asked. False when the graph has no drawing
+    // context or an error is pending.
+    bool enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches = nullptr,
+                               double* heightInches = nullptr);
+    bool placeableMetafileBytes(int colour, std::string& bytes, double* widthInches = nullptr,
+                                double* heightInches = nullptr);
+    // Writes the file whole (error 46 when it cannot be), or puts the
+    // picture on the clipboard when name is null; 1 when done.
+    int writeEnhancedMetafile(const vstring* name, int colour);
+    int writePlaceableMetafile(const vstring* name, int colour);
+    // The graph as a vector picture of the window layer ("svg" or "pdf") at
+    // the enhanced metafile's extent, written whole to the file; error 400
+    // when the layer makes no such pictures.
+    int writeVectorPicture(const vstring& name, const char* kind, int colour);
     void setScaleType(int axis, int kind, int inverted);
     void setTickMode(int axis, int mode);
     void setAxisLabels(int axis, bool show);
@@ -439,6 +456,11 @@ class Graph : public viewObject, public GraphObject {
     void stopPaint(int invalidateOnStop);
     // The painter of the root of the owner chain, or null.
     graphPaintThread* rootPaintThread() const;
+    // Returns when the root graph has no painter, looking every 100 ms.
+    void waitForPainter();
+    // A pass of the metafile writers on the rectangle: with output 0 the
+    // tree is only laid out (measured), with 1 laid out and painted.
+    void metafilePass(GraphDC& dc, const ui::Rect& rect, int output);
     // Stamps the root graph object modified at time (0: now).
     void markModified(std::uint32_t time);
     using nobject::markModified;
@@ -449,8 +471,9 @@ class Graph : public viewObject, public GraphObject {
     TBaseWindow* makeWindow(TBaseWindow* parent) override;
     int procMenuIndex() const override;
     // The pane's numbered commands 0 to 8 (options, scaling, alignment,
-    // shading, template, text, metafile): their dialogs are not in this
-    // build, so each raises 400; other numbers do nothing. The pane answers
+    // shading, template, text, metafile): 8 saves the graph as a metafile
+    // (copyGraphMetafile, metafile_dialog.h); the dialogs of 0 to 7 are not
+    // in this build, so each raises 400; other numbers do nothing. The pane answers
     // 7 itself when an element is selected (the element's own edit).
     void viewCommand(int command) override;
     // The painter running for this root graph (set by the painter's

@@ -1,5 +1,6 @@
 // graph_paint_thread.cpp - the background painter of graph panes, the stop protocol and hit tests.
 #include "graph/graph_paint_thread.h"
+#include "graph/metafile_dialog.h"
 
 #include "core/engine_services.h"
 #include "core/pending_error.h"
@@ -137,7 +138,12 @@ int Graph::procMenuIndex() const {
 }
 
 void Graph::viewCommand(int command) {
-    if (command >= 0 && command <= 8) raiseErrorIfNone(err::NotYetImplemented);
+    // 8 saves the graph as a metafile; the dialogs of 0 to 7 are not built.
+    if (command == 8) {
+        copyGraphMetafile(*this, 1);
+        return;
+    }
+    if (command >= 0 && command <= 7) raiseErrorIfNone(err::NotYetImplemented);
 }
 
 TBaseWindow* Graph::makeWindow(TBaseWindow*) {

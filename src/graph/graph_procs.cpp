@@ -13,6 +13,7 @@
 #include "graph/line_widths.h"
 
 #include "core/engine_services.h"
+#include "core/file_names.h"
 #include "core/number_text.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
@@ -481,14 +482,39 @@ void Graph::alignCommand(const vstring* options) {
 // ---------------------------------------------------------------------------
 // METAFILE
 
-void Graph::metafileCommand(const vstring& arguments, const vstring* /*options*/) {
+void Graph::metafileCommand(const vstring& arguments, const vstring* options) {
     if (errorPending()) return;
-    std::string text(arguments.text(), static_cast<std::size_t>(arguments.length()));
-    const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) {
+    // The file name as typed: the first word (or the quoted text).
+    const std::string text = typedArgument(arguments);
+    std::string file;
+    if (!text.empty() && text[0] == '"') {
+        const std::size_t close = text.find('"', 1);
+        file = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else {
+        file = text.substr(0, text.find_first_of(" \t"));
+    }
+    if (file.empty()) {
         raiseError(err::NoFileName);
         return;
     }
-    // The metafile writers are not built on this platform yet.
-    raiseError(err::NotYetImplemented);
+    const bool colour = hasWord("C", options);
+    const char* kind = hasWord("SVG", options)   ? "svg"
+                       : hasWord("PDF", options) ? "pdf"
+                       : hasWord("O", options)   ? "wmf"
+                                                 : "emf";
+    // The typed extension gives way to the format's own (in lower case).
+    const std::size_t slash = file.find_last_of("/\\");
+    const std::size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0)
+        file.resize(dot);
+    vstring name(file.c_str());
+    makeFullFileName(name, (std::string(".") + kind).c_str());
+    if (errorPending()) return;
+    const int c = colour ? 1 : 0;
+    if (kind[0] == 'e')
+        writeEnhancedMetafile(&name, c);
+    else if (kind[0] == 'w')
+        writePlaceableMetafile(&name, c);
+    else
+        writeVectorPicture(name, kind, c);
 }

@@ -11,6 +11,7 @@
 #include "core/engine_services.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "graph/metafile_dialog.h"
 #include "graph/graph_object.h"
 #include "workfile/workfile_list.h"
 
@@ -290,6 +291,15 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
 }
 
 // ---- commands
+
+bool TGraphSubWindow::copyToClipboard() {
+    forgetRemovedSelection();
+    if (graph_ == nullptr) return false;
+    graph_->stopPaint(1);
+    copyGraphMetafile(*graph_, 0);
+    invalidatePane();
+    return true;
+}
 
 void TGraphSubWindow::viewCommand(int n) {
     forgetRemovedSelection();

@@ -77,6 +77,9 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     int optionsMenuIndex() const override { return 18; }
     // The pane's numbered commands are the graph's view commands.
     void sendViewCommand(int n) override { viewCommand(n); }
+    // Copy (menu 24323): the graph as a metafile on the clipboard, in the
+    // format the metafile settings (or the "CopyMeta" dialog) choose.
+    bool copyToClipboard() override;
     // The font dialog on the selected element's font (else the graph's),
     // scalable fonts only; OK gives the element the font, and the graph is
     // laid out and painted again.

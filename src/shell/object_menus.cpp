@@ -6,6 +6,7 @@
 #include "core/object.h"
 #include "core/vstring.h"
 #include "shell/logl_window.h"
+#include "shell/equation_window.h"
 #include "shell/var_window.h"
 
 #include <algorithm>
@@ -44,6 +45,9 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     }
     if (object.typeCode() == TypeLogl)
         return loglMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
+    if (object.typeCode() == TypeEquation)
+        return equationMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
+                                                            : object.procMenuIndex());
     if (object.typeCode() == TypeVar)
         return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;

@@ -12,6 +12,8 @@
 // The view text handed to the user-interface layer is made here too: a
 // workfile's header and object names, a table's or text's output text, a
 // graph's one line.
+#include "estimation/equation.h"
+#include "shell/equation_window.h"
 #include "shell/object_window.h"
 
 #include "core/button_bar.h"
@@ -173,6 +175,8 @@ TNOBWindow* makeObjectWindow(nobject& object) {
     if (object.typeCode() == TypeWorkfile) return new TWFWindow(static_cast<workfile*>(&object));
     if (object.typeCode() == TypeDatabase)
         if (auto* database = dynamic_cast<qxDatabase*>(&object)) return new TDBWindow(database);
+    if (auto* equation = dynamic_cast<Equation*>(&object))
+        return new TEquationWindow(equation, currentWorkfile());
     return new TNOBWindow(&object, currentWorkfile());
 }
 

@@ -108,7 +108,9 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         {"LS(P) Y C X", 0, "Dependent Variable: Y", 2},
         {"LS(Z,S,S=0.5,M=10,C=1E-6,+SHOWOPTS) Y C X", 0, nullptr, 1, 16 / 17.5},
         {"LS(B) Y C X", err::NotYetImplemented, nullptr},
-        {"LS(?) Y C X", err::NotYetImplemented, nullptr},
+        // "?" asks in the specification dialog, which the headless layer
+        // cancels: nothing is estimated and nothing is wrong.
+        {"LS(?) Y C X", 0, "Dependent Variable", 0},
         {"LS(XYZ) Y C X", err::UnrecognizedOption, "XYZ is an unrecognized option for LS"},
         {"LS(HX) Y C X", err::UnrecognizedOption, nullptr},
         {"LS(R) Y C X", err::UnrecognizedOption, nullptr},

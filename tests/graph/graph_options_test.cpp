@@ -734,10 +734,11 @@ TEST_F(GraphOptionsTest, ProceduresReachTheirParsers) {
     EXPECT_EQ(p.series(1).widthIndex, 8 /* 4 points */);
     EXPECT_EQ(p.a().typeCode, GraphTypeBarLines);
     EXPECT_EQ(p.a().obsAxisSettings[0], 4);
-    // Writing a metafile is not available yet.
+    // METAFILE reaches its writer: a folder that does not exist cannot
+    // take the file.
     int code = viewCode(p.graph, vstring("METAFILE"));
-    EXPECT_EQ(p.graph.runProc(code, Options{}, vstring("out.emf")), 0);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(p.graph.runProc(code, Options{}, vstring("/no/such/folder/out.emf")), 0);
+    EXPECT_EQ(pendingErrorCode(), err::UnableToOpenFile);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-' An estimation word without a specification leaves the equation incomplete:
-' error 37, which ends the run.
+' An estimation word without a specification would ask for it in the
+' estimation dialog, which a program cannot open: error 80, which ends the
+' run.
 ' exit status 1
 create u 5
 equation eq1.ls

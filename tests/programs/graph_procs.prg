@@ -1,5 +1,5 @@
 ' The graph procedures: the type words with their variants, TEMPLATE,
-' ADDTEXT, NAME, SHADE and DRAW, ALIGN, and METAFILE without a name. The
+' ADDTEXT, NAME, SHADE and DRAW, ALIGN, and METAFILE. The
 ' headless view of a graph is its one-line description, so the type and
 ' frame changes show here; texts and shadings are checked by the unit tests.
 create q 1990:1 1991:4
@@ -65,6 +65,10 @@ g.line(d)
 g.bar(o=gr2)
 g.bar(l)
 
-' METAFILE needs a file name.
+' METAFILE needs a file name. It writes an enhanced metafile, or with O a
+' placeable standard one, under the format's extension (the unit tests
+' check the bytes and the refusals).
+gr1.metafile(c) Picture.txt
+gr1.metafile(o) Picture
 gr1.metafile
 ' exit status 1: errors are reported on the way, though the run goes on

@@ -8,6 +8,7 @@
 #include "ui/qt/table_view_widget.h"
 #include "ui/qt/list_view_widget.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_graph_picture.h"
 #include "ui/qt/qt_print.h"
 #include "ui/qt/qt_text.h"
 
@@ -357,6 +358,33 @@ bool QtUi::setClipboardTable(std::string_view rtf, std::string_view text) {
     data->setText(fromEngine(text));
     clipboard->setMimeData(data);
     return true;
+}
+
+bool QtUi::setClipboardPicture(std::string_view mediaType, std::string_view bytes) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    auto* data = new QMimeData;
+    const QByteArray picture(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    data->setData(QString::fromLatin1(mediaType.data(), static_cast<qsizetype>(mediaType.size())),
+                  picture);
+    if (mediaType == "image/x-emf")
+        data->setData("application/x-qt-windows-mime;value=\"Enhanced Metafile\"", picture);
+    clipboard->setMimeData(data);
+    return true;
+}
+
+GraphPainter* QtUi::beginGraphPicture(std::string_view kind, double widthInches,
+                                      double heightInches, int unitsPerInch) {
+    picture_ = GraphPicture::begin(kind, widthInches, heightInches, unitsPerInch);
+    return picture_ ? picture_->painter() : nullptr;
+}
+
+bool QtUi::endGraphPicture(GraphPainter* painter, std::string& bytes) {
+    bytes.clear();
+    if (!picture_ || picture_->painter() != painter) return false;
+    const bool done = picture_->finish(bytes);
+    picture_.reset();
+    return done;
 }
 
 ClipboardText QtUi::clipboardEngineText() {

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,10 @@ class QtUi : public QObject, public UserInterface {
     // The table pane widget of a document window (null when it has none).
     class TableViewWidget* tableView(int id) const;
     bool setClipboardTable(std::string_view rtf, std::string_view text) override;
+    bool setClipboardPicture(std::string_view mediaType, std::string_view bytes) override;
+    GraphPainter* beginGraphPicture(std::string_view kind, double widthInches,
+                                    double heightInches, int unitsPerInch) override;
+    bool endGraphPicture(GraphPainter* painter, std::string& bytes) override;
     ClipboardText clipboardEngineText() override;
     int fontDigitWidth(const FontRequest& font) override;
     bool printsPages() override { return true; }
@@ -149,6 +154,7 @@ class QtUi : public QObject, public UserInterface {
     std::function<std::vector<std::pair<std::string, int>>(int)> viewButtons_;
     std::function<std::string(int)> viewText_;
     std::function<int(std::string_view)> dialogRunner_;
+    std::unique_ptr<class GraphPicture> picture_; // the one being drawn
 };
 
 } // namespace ui::qt

@@ -1,0 +1,226 @@
+// metafile_export.cpp - a graph written as an enhanced or a placeable standard metafile.
+//
+// Both writers borrow the graph's drawing context: they switch it to a
+// metafile device kind and a rectangle of their own, lay the graph out for
+// it with output off (nothing is drawn, but every element is measured and
+// placed), take the graph's extent in inches, lay it out again at that
+// extent and then paint it into the metafile. At the end the context goes
+// back to the screen kind with colour on, without a painter: the window
+// attaches its own before it paints again, and lays the graph out anew.
+//
+// The first pass only measures; the real pass lays the graph out for its
+// own rectangle as it paints, so no second layout pass is needed.
+//
+// An enhanced metafile is made at twice the display's resolution and at
+// most 10 inches wide; a standard one at 720 units to the inch and at most
+// 8 inches wide, behind the 22-byte placeable header. The measures of a
+// standard metafile come from the metafile painter itself, so the passes
+// that elsewhere record text measures on a reference device for a replay
+// are not needed. A file is written whole or not at all (a temporary file
+// in the target's folder renamed over it), so a failed write leaves no
+// partial file and no stray temporary.
+#include "graph/graph_dc.h"
+#include "graph/graph_object.h"
+#include "graph/metafile_painter.h"
+
+#include "core/pending_error.h"
+#include "platform/files.h"
+#include "platform/metafile.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+// The display's logical resolution that the enhanced metafile's doubles.
+constexpr int DisplayPixelsPerInch = 96;
+
+std::int32_t truncated(double v) {
+    return static_cast<std::int32_t>(std::trunc(v));
+}
+
+// Sets the drawing context back to the screen, with colour and output on
+// and no painter, however the writer ends.
+struct ScreenAgain {
+    explicit ScreenAgain(GraphDC& dc) : dc(dc) {}
+    ~ScreenAgain() {
+        dc.fillBackground = 1;
+        dc.attachDC(nullptr);
+        dc.deviceKind = DeviceScreen;
+        dc.colour = 1;
+    }
+    GraphDC& dc;
+};
+
+} // namespace
+
+void Graph::waitForPainter() {
+    while (rootPaintThread() != nullptr)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void Graph::metafilePass(GraphDC& d, const ui::Rect& rect, int output) {
+    d.drawingRect = rect;
+    d.fillBackground = output;
+    invalidateLayout();
+    measured = false;
+    // The measuring pass only lays the tree out: the extent needs no
+    // drawing, and the real pass lays it out again for its rectangle.
+    if (output)
+        paintGraph();
+    else
+        measureGraph();
+}
+
+bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches,
+                                  double* heightInches) {
+    bytes.clear();
+    GraphDC* d = dc();
+    if (d == nullptr || errorPending()) return false;
+    waitForPainter();
+    ScreenAgain screen(*d);
+    const int r = 2 * DisplayPixelsPerInch;
+    GraphDC::setMetafileResolution(r);
+    d->deviceKind = DeviceEnhancedMetafile;
+    d->colour = colour ? 1 : 0;
+    d->printing = 0;
+    d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
+    // The measuring passes draw on a painter whose records are dropped.
+    MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
+    d->attachDC(&measure);
+    metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
+    std::int32_t minX, minY, maxX, maxY;
+    measureGraphExtent(this, minX, minY, maxX, maxY);
+    double W = maxX / 7200.0, H = maxY / 7200.0;
+    if (W > 10) {
+        H = H * 10 / W;
+        W = 10;
+    }
+    // The frame in hundredths of a millimetre, with a margin of 1.5 mm.
+    const platform::metafile::Box frame{-150, -150, truncated(2540 * W + 150),
+                                        truncated(2540 * H + 150)};
+    const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
+    MetafilePainter picture(MetafilePainter::Format::Enhanced, r, rect, frame);
+    d->attachDC(&picture);
+    metafilePass(*d, rect, 1);
+    d->attachDC(nullptr);
+    invalidateLayout();
+    measured = false;
+    if (widthInches) *widthInches = W;
+    if (heightInches) *heightInches = H;
+    bytes = picture.finish();
+    return !errorPending();
+}
+
+bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* widthInches,
+                                   double* heightInches) {
+    bytes.clear();
+    GraphDC* d = dc();
+    if (d == nullptr || errorPending()) return false;
+    waitForPainter();
+    ScreenAgain screen(*d);
+    const int r = 720;
+    GraphDC::setMetafileResolution(r);
+    d->deviceKind = DeviceStandardMetafile;
+    d->colour = colour ? 1 : 0;
+    d->printing = 0;
+    d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
+    MetafilePainter measure(MetafilePainter::Format::Standard, r, ui::Rect{0, 0, 2880, 30000});
+    d->attachDC(&measure);
+    metafilePass(*d, ui::Rect{0, 0, 2880, 30000}, 0);
+    std::int32_t minX, minY, maxX, maxY;
+    measureGraphExtent(this, minX, minY, maxX, maxY);
+    double W = maxX / 7200.0, H = maxY / 7200.0;
+    if (W > 8) {
+        H = H * 8 / W;
+        W = 8;
+    }
+    const ui::Rect rect{0, 0, truncated(720 * W), truncated(720 * H)};
+    MetafilePainter picture(MetafilePainter::Format::Standard, r, rect);
+    d->attachDC(&picture);
+    metafilePass(*d, rect, 1);
+    d->attachDC(nullptr);
+    invalidateLayout();
+    measured = false;
+    if (widthInches) *widthInches = W;
+    if (heightInches) *heightInches = H;
+    bytes = platform::metafile::placeableHeader(static_cast<std::int16_t>(rect.right),
+                                                static_cast<std::int16_t>(rect.bottom), 720) +
+            picture.finish();
+    return !errorPending();
+}
+
+namespace {
+
+// Writes the bytes as the named file in one go; error 46 naming the file
+// when the folder is missing or cannot be written.
+int writePicture(const vstring& name, const std::string& bytes) {
+    if (platform::writeFileAtomically(name.text(), bytes) != platform::FileError::None) {
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int Graph::writeEnhancedMetafile(const vstring* name, int colour) {
+    std::string bytes;
+    if (!enhancedMetafileBytes(colour, bytes)) return 0;
+    if (name == nullptr) return ui::current().setClipboardPicture("image/x-emf", bytes) ? 1 : 0;
+    return writePicture(*name, bytes);
+}
+
+int Graph::writePlaceableMetafile(const vstring* name, int colour) {
+    std::string bytes;
+    if (!placeableMetafileBytes(colour, bytes)) return 0;
+    if (name == nullptr) return ui::current().setClipboardPicture("image/x-wmf", bytes) ? 1 : 0;
+    return writePicture(*name, bytes);
+}
+
+int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour) {
+    GraphDC* d = dc();
+    if (d == nullptr || errorPending()) return 0;
+    waitForPainter();
+    std::string bytes;
+    {
+        ScreenAgain screen(*d);
+        const int r = 2 * DisplayPixelsPerInch;
+        GraphDC::setMetafileResolution(r);
+        d->deviceKind = DeviceOtherMetafile;
+        d->colour = colour ? 1 : 0;
+        d->printing = 0;
+        MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
+        d->attachDC(&measure);
+        metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
+        std::int32_t minX, minY, maxX, maxY;
+        measureGraphExtent(this, minX, minY, maxX, maxY);
+        double W = maxX / 7200.0, H = maxY / 7200.0;
+        if (W > 10) {
+            H = H * 10 / W;
+            W = 10;
+        }
+        d->attachDC(nullptr);
+        ui::GraphPainter* picture = ui::current().beginGraphPicture(kind, W, H, r);
+        if (picture == nullptr) {
+            invalidateLayout();
+            measured = false;
+            raiseError(err::NotYetImplemented);
+            return 0;
+        }
+        // The picture's own fonts measure the layout that it is drawn with:
+        // the real pass lays the graph out on it.
+        const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
+        d->attachDC(picture);
+        metafilePass(*d, rect, 1);
+        d->attachDC(nullptr);
+        invalidateLayout();
+        measured = false;
+        if (!ui::current().endGraphPicture(picture, bytes) || errorPending()) {
+            if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
+            return 0;
+        }
+    }
+    return writePicture(name, bytes);
+}

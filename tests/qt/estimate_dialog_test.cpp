@@ -1,0 +1,202 @@
+// estimate_dialog_test.cpp - the equation specification dialogs on the desktop.
+//
+// An estimation command typed without its specification opens the dialog
+// of its family. Choosing another method in the list closes the dialog and
+// opens that method's with what was typed; the GMM HAC controls and the
+// count variance edit are greyed as their buttons say; a failed estimation
+// shows the dialog again; Cancel leaves the equation as it was. Screenshots
+// of the ARCH, GMM and count dialogs go to the build folder.
+#include "tests/qt/desktop_fixture.h"
+
+#include "estimation/equation.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTextEdit>
+
+#include <string>
+
+namespace desktoptest {
+namespace {
+
+class EstimateDialogTest : public DesktopTest {
+  protected:
+    void makeData() {
+        typeLine("create u 100");
+        typeLine("rndseed 7");
+        typeLine("series x = nrnd");
+        typeLine("series y = 1 + x + nrnd");
+        typeLine("series n = @floor(@abs(y))");
+    }
+    static Equation* equation(const char* name) {
+        workfile* wf = currentWorkfile();
+        return wf == nullptr ? nullptr : dynamic_cast<Equation*>(wf->findObject(name, 0, false));
+    }
+    // The text of a specification or instrument field, one line or several.
+    static QString fieldText(QDialog& d, int id) {
+        if (auto* e = control<QLineEdit>(d, id)) return e->text();
+        if (auto* e = control<QPlainTextEdit>(d, id)) return e->toPlainText();
+        if (auto* e = control<QTextEdit>(d, id)) return e->toPlainText();
+        return QString();
+    }
+    static void setField(QDialog& d, int id, const QString& text) {
+        if (auto* e = control<QLineEdit>(d, id)) e->setText(text);
+        if (auto* e = control<QPlainTextEdit>(d, id)) e->setPlainText(text);
+        if (auto* e = control<QTextEdit>(d, id)) e->setPlainText(text);
+    }
+    static void screenshot(QDialog& d, const char* name) {
+        d.adjustSize();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + name));
+    }
+};
+
+TEST_F(EstimateDialogTest, ChoosingArchReopensWithTheTypedSpecification) {
+    makeData();
+    typeLine("equation e1");
+    QuestionAnswerer answers;
+    QString shown;
+    int method = 0, family = 0;
+    answers.answerForm(
+        [&](QDialog& d) {
+            setField(d, 604, "y c x");
+            auto* list = control<QComboBox>(d, 635);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 8);
+            EXPECT_EQ(list->currentIndex(), 0);
+            list->setCurrentIndex(2); // ARCH: the form closes itself
+        },
+        ui::IdCancel);
+    answers.answerForm(
+        [&](QDialog& d) {
+            shown = fieldText(d, 604);
+            if (Equation* e = equation("E1")) {
+                method = e->methodCode;
+                family = e->familyCode;
+            }
+            screenshot(d, "estimate_dialog_arch.png");
+        },
+        ui::IdCancel);
+    typeLine("e1.ls");
+    EXPECT_EQ(answers.pending(), 0);
+    ASSERT_EQ(answers.formsSeen().size(), 2);
+    EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0].toStdString();
+    EXPECT_TRUE(answers.formsSeen()[1].startsWith("EqARCHSpec:")) << answers.formsSeen()[1].toStdString();
+    EXPECT_EQ(shown.toUpper(), "Y C X");
+    EXPECT_EQ(method, 5);
+    EXPECT_EQ(family, 5);
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, HacControlsFollowTheWeighting) {
+    makeData();
+    typeLine("equation e2");
+    QuestionAnswerer answers;
+    bool hacAtStart = false, hacWhite = true, bandwidthFixed = false, bandwidthNW = true;
+    answers.answerForm(
+        [&](QDialog& d) {
+            auto* prewhite = control<QCheckBox>(d, 760);
+            auto* bandwidth = control<QLineEdit>(d, 767);
+            ASSERT_NE(prewhite, nullptr);
+            ASSERT_NE(bandwidth, nullptr);
+            hacAtStart = prewhite->isEnabled();
+            bandwidthFixed = bandwidth->isEnabled(); // Fixed starts chosen
+            control<QRadioButton>(d, 765)->click();
+            QApplication::processEvents();
+            bandwidthNW = bandwidth->isEnabled();
+            control<QRadioButton>(d, 759)->click();
+            QApplication::processEvents();
+            hacWhite = prewhite->isEnabled();
+            screenshot(d, "estimate_dialog_gmm.png");
+        },
+        ui::IdCancel);
+    typeLine("e2.gmm");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_TRUE(hacAtStart);
+    EXPECT_TRUE(bandwidthFixed);
+    EXPECT_FALSE(bandwidthNW);
+    EXPECT_FALSE(hacWhite);
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, CountVarianceFollowsItsButtons) {
+    makeData();
+    typeLine("equation e3");
+    QuestionAnswerer answers;
+    bool poisson = true, normal = false, negbin = true;
+    answers.answerForm(
+        [&](QDialog& d) {
+            auto* variance = control<QLineEdit>(d, 659);
+            ASSERT_NE(variance, nullptr);
+            poisson = variance->isEnabled();
+            control<QRadioButton>(d, 656)->click();
+            QApplication::processEvents();
+            normal = variance->isEnabled();
+            control<QRadioButton>(d, 658)->click();
+            QApplication::processEvents();
+            negbin = variance->isEnabled();
+            control<QRadioButton>(d, 656)->click();
+            screenshot(d, "estimate_dialog_count.png");
+        },
+        ui::IdCancel);
+    typeLine("e3.count");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_FALSE(poisson);
+    EXPECT_TRUE(normal);
+    EXPECT_FALSE(negbin);
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, FailedEstimationReopensTheDialogAndOkEstimates) {
+    makeData();
+    typeLine("equation e4");
+    QuestionAnswerer answers;
+    answers.answerForm([&](QDialog& d) { setField(d, 604, "y c nosuchseries"); }, ui::IdOk);
+    answers.pressButton(ui::IdOk); // the error's message
+    answers.answerForm([&](QDialog& d) { setField(d, 604, "y c x"); }, ui::IdOk);
+    typeLine("e4.ls");
+    int specForms = 0;
+    for (const QString& f : answers.formsSeen()) specForms += f.startsWith("EqSpec:");
+    EXPECT_EQ(specForms, 2);
+    Equation* e = equation("E4");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->hasEstimates, 1);
+    EXPECT_STREQ(e->specText.text(), "Y C X");
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, CancelLeavesTheEquationAsItWas) {
+    makeData();
+    typeLine("equation e5.ls(h) y c x");
+    Equation* e = equation("E5");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->hasEstimates, 1);
+    const std::string option = e->options[0].text();
+    QuestionAnswerer answers;
+    answers.answerForm(
+        [&](QDialog& d) {
+            EXPECT_EQ(fieldText(d, 604).toUpper(), "Y C X");
+            setField(d, 604, "y c");
+            control<QComboBox>(d, 635)->setCurrentIndex(1); // TSLS
+        },
+        ui::IdCancel);
+    answers.answerForm([&](QDialog& d) { setField(d, 605, "c x"); }, ui::IdCancel);
+    typeLine("e5.ls");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_STREQ(e->specText.text(), "Y C X");
+    EXPECT_EQ(e->methodCode, 1);
+    EXPECT_EQ(e->familyCode, 1);
+    EXPECT_EQ(e->instrumentText, nullptr);
+    EXPECT_EQ(e->options[0].text(), option);
+    EXPECT_EQ(e->hasEstimates, 1);
+    closeEverything();
+}
+
+} // namespace
+} // namespace desktoptest
