@@ -107,7 +107,7 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         {"LS(W=Z1) Y C X", 0, "Weighting series: Z1"},
         {"LS(P) Y C X", 0, "Dependent Variable: Y", 2},
         {"LS(Z,S,S=0.5,M=10,C=1E-6,+SHOWOPTS) Y C X", 0, nullptr, 1, 16 / 17.5},
-        {"LS(B) Y C X", err::NotYetImplemented, nullptr},
+        {"LS(B) Y C X", err::UnrecognizedOption, nullptr},
         // "?" asks in the specification dialog, which the headless layer
         // cancels: nothing is estimated and nothing is wrong.
         {"LS(?) Y C X", 0, "Dependent Variable", 0},
@@ -134,7 +134,7 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         {"NLS(S,SHOWOPTS) Y = C(1)*EXP(C(2)*X)", 0, "Initial Values: C(1)=2.00000, C(2)=0.40000"},
         {"NLS(-SHOWOPTS) Y = C(1)*EXP(C(2)*X)", 0, "Estimation settings", 0},
         {"NLS(M=1) Y = C(1)*EXP(C(2)*X)", 0, "Convergence not achieved after 1 iteration"},
-        {"NLS(B) Y = C(1)*EXP(C(2)*X)", err::NotYetImplemented, nullptr},
+        {"NLS(B) Y = C(1)*EXP(C(2)*X)", err::UnrecognizedOption, nullptr},
         // GMM: the weighting words.
         {"GMM(W) Y C X @ Z1 Z2", 0, nullptr, 1, white},
         {"GMM(B=1) Y C X @ Z1 Z2", 0, nullptr, 1, lag1},
@@ -150,8 +150,8 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         {"GMM(B=A) Y C X @ Z1 Z2", 0, "Bartlett kernel, Andrews bandwidth"},
         {"GMM(B=V) Y C X @ Z1 Z2", 0, "Bartlett kernel, Newey-West variable"},
         {"GMM(Q,B=A,N) Y C X @ Z1 Z2", err::NearSingularMatrix, nullptr},
-        {"GMM(B) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
-        {"GMM(W=Z1) Y C X @ Z1 Z2", err::NotYetImplemented, nullptr},
+        {"GMM(B) Y C X @ Z1 Z2", err::UnrecognizedOption, nullptr},
+        {"GMM(W=Z1) Y C X @ Z1 Z2", err::UnrecognizedOption, nullptr},
         {"GMM(H) Y C X @ Z1 Z2", err::UnrecognizedOption, "H is an unrecognized option for GMM"},
         {"GMM(XYZ) Y C X @ Z1 Z2", err::UnrecognizedOption, nullptr},
     };

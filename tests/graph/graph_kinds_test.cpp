@@ -528,12 +528,30 @@ TEST_F(ResidGraphTest, ResidualsOnlyAndStandardized) {
     EXPECT_EQ(legendOf(only, 0), "Y Residuals");
     EXPECT_EQ(only.standardized, 0);
 
-    ResidGraph standard(eq, ResidStandardized);
+    // Least squares without weights has no standardized residuals: the
+    // request shows the residuals under their own name.
+    ResidGraph plain(eq, ResidStandardized);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(plain.standardized, 0);
+    EXPECT_EQ(legendOf(plain, 0), "Y Residuals");
+    for (int t = 0; t < 5; ++t)
+        EXPECT_NEAR(valueAt(plain, 0, t), residuals[t], 2.0 / 61439) << t;
+
+    // With weights (X, which estimation scales to a mean of 1) they are the
+    // weighted residuals w e: statsmodels' WLS with weights (X/3)^2, wresid.
+    Equation weighted;
+    vstring words[EquationOptionCount];
+    words[0] = "W=X";
+    weighted.setSpecificationAndEstimate(MethodCode::LeastSquares, vstring("Y C X"), words,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    ResidGraph standard(weighted, ResidStandardized);
     ASSERT_EQ(pendingErrorCode(), 0);
     EXPECT_EQ(standard.standardized, 1);
     EXPECT_EQ(legendOf(standard, 0), "Standardized Residuals");
+    const double expected[5] = {0.81532091, -0.03809524, 0.43975155, -1.41780538, 0.72256729};
     for (int t = 0; t < 5; ++t)
-        EXPECT_NEAR(valueAt(standard, 0, t), residuals[t] / se, 2.0 / se / 61439) << t;
+        EXPECT_NEAR(valueAt(standard, 0, t), expected[t], 1e-7 + 2.0 / 61439) << t;
 }
 
 TEST_F(ResidGraphTest, ALongDependentTextKeepsTheNameResidual) {
