@@ -840,10 +840,13 @@ nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
     request.object = group.get();
     request.range = rows.get();
     request.type = 16;
-    nobject* graph = buildView(ViewKind::MultipleGraph, request);
-    if (graph == nullptr) return nullptr;
-    // The graph keeps its own copy of what it shows; the group goes.
-    return graph;
+    // The page uses the group's graph attributes as long as it lives, so it
+    // takes the group with it.
+    // (Without a graph builder the request is refused and the group stays here.)
+    if (!hasViewBuilder(ViewKind::MultipleGraph)) return buildView(ViewKind::MultipleGraph, request);
+    request.flags = GraphOwnsGroup;
+    request.object = group.release();
+    return buildView(ViewKind::MultipleGraph, request);
 }
 
 void makeDerivativeGroup(Equation& eq, bool gradients, const vstring& names,

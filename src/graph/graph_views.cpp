@@ -133,11 +133,18 @@ nobject* multipleGraphView(const ViewRequest& request) {
         raiseError(err::InternalError);
         return nullptr;
     }
-    if (refuseGraphOptions(request, true)) return nullptr;
+    // A group made for the view alone goes with the page, or is deleted
+    // here when there is none.
+    const int owns = (request.flags & GraphOwnsGroup) != 0 ? 1 : 0;
+    auto dropGroup = [&] {
+        if (owns != 0) delete group;
+        return nullptr;
+    };
+    if (refuseGraphOptions(request, true)) return dropGroup();
     GrAttributes* templ = attributesFor(*request.object, request.flags);
-    if (errorPending()) return nullptr;
-    // The page follows the group, which keeps it (own 0).
-    auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, 0);
+    if (errorPending()) return dropGroup();
+    // The page follows the group, which keeps it (own 0), or takes it.
+    auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, owns);
     if (!errorPending() && !refuseEmptySample(*page)) applyViewOptions(*page, request);
     if (errorPending()) {
         delete page;

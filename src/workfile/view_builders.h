@@ -94,6 +94,9 @@ constexpr int GraphKeepsAttributes = 2;  // the graph takes its type from stored
 constexpr int GraphTemplateInFirstOption = 4;
 // A SeriesGraph with its legend switched on (option 13).
 constexpr int GraphLegendShown = 8;
+// A multiple graph of a group made for the view alone: the page takes the
+// group (and the graph attributes it holds) and deletes it with itself.
+constexpr int GraphOwnsGroup = 16;
 // Bits of ViewRequest::type for CovarianceTable.
 constexpr int CovarianceCorrelation = 1;
 constexpr int CovariancePairwise = 2;
