@@ -99,6 +99,8 @@ class TextFilter {
     static bool cellText(Table& table, int column, int row, bool raw, std::string& out);
     virtual void writeRow(Spool& spool, Table& table, int row, int firstColumn, int columns);
     bool raw_ = false;
+    std::string line_; // one row's bytes
+    std::string cell_; // one cell's text
 };
 
 class CSVFilter : public TextFilter {
@@ -119,7 +121,8 @@ class RTFFilter : public TextFilter {
     void writeTable(Spool& spool, Table& table, int first, int rows, int firstColumn, int columns,
                     bool raw) override;
     // The graph's picture as a PNG (through the graph picture service),
-    // written to a private temporary file that is removed afterwards.
+    // written to a private temporary file that is removed afterwards; false
+    // when no picture writer is installed or it fails.
     bool writeGraph(Spool& spool, nobject& graph) override;
     void writeLine(Spool& spool, std::string_view line) override;
 

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -168,6 +170,43 @@ TEST_F(TablePrintTest, PrintSetupFromTheMenuKeepsThePrinterAndItsOptions) {
     answerer.answerForm([&](QDialog& d) { control<QLineEdit>(d, 1801)->setText("other"); }, ui::IdCancel);
     frame().handlers().command(236);
     EXPECT_EQ(readPrinterSettings().printer, "PDF");
+}
+
+TEST_F(TablePrintTest, CancelInThePrintingDialogStopsThePrintAndEnablesTheFrame) {
+    // Long enough for many pages, so that the cancel comes mid-print.
+    DenseTable table(2, 600, 100, 0);
+    fill(table, 2, 600);
+    const std::string path = pdfPath("cancelled_table.pdf");
+    quarixIni->writeString(SectionPrinters, KeyPort, vstring(path.c_str()));
+    // The job looks at its dialog between pages; the press comes then.
+    bool pressed = false, frameWasDisabled = false;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* dialog = frame().findChild<QDialog*>("printingDialog");
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        EXPECT_EQ(dialog->windowTitle(), "Printing");
+        EXPECT_FALSE(dialog->isModal());
+        frameWasDisabled = !frame().isEnabled();
+        auto* cancel = dialog->findChild<QPushButton*>("printingCancel");
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        pressed = true;
+        press.stop();
+    });
+    press.start();
+    table.print(vstring("Cancelled"), 0, nullptr);
+    press.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(frameWasDisabled);
+    ASSERT_TRUE(errorPending());
+    EXPECT_EQ(pendingErrorCode(), err::PrintingCancelled);
+    EXPECT_EQ(std::string(errorMessageText().text()), "Printing cancelled by user.");
+    clearError();
+    EXPECT_TRUE(frame().isEnabled());
+    EXPECT_EQ(frame().findChild<QDialog*>("printingDialog"), nullptr);
+    // The rows after the cancel never reach the paper.
+    EXPECT_FALSE(text(path).contains("c0r599"));
 }
 
 } // namespace
