@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,12 +193,12 @@ char* layOutGeneral(char* o, bool negative, const char* digits, int n, int expon
     return o;
 }
 
-// Powers of ten that the extended type holds exactly (5^27 < 2^64).
-constexpr int ExactTenPowers = 27;
-long double tenPower(int k) {
+// Powers of ten that a double holds exactly (5^22 < 2^53).
+constexpr int ExactTenPowers = 22;
+double tenPower(int k) {
     static const auto table = [] {
-        std::array<long double, ExactTenPowers + 1> t{};
-        long double p = 1;
+        std::array<double, ExactTenPowers + 1> t{};
+        double p = 1;
         for (int i = 0; i <= ExactTenPowers; ++i, p *= 10)
             t[static_cast<std::size_t>(i)] = p;
         return t;
@@ -204,46 +206,78 @@ long double tenPower(int k) {
     return table[static_cast<std::size_t>(k)];
 }
 
-// The precision's significant digits of |x| rounded to nearest, found by
-// scaling in the extended type: the scaled value carries a relative error
-// of at most 2^-64, below 10^12 an error under 6e-8 of a unit, so its
-// rounding is the exact value's unless it lies within a millionth of a
-// unit of a tie, which is left to the full conversion (false). Also false
-// where the scale needs an inexact power or more than 12 digits.
+// The precision's significant digits of |x| rounded to nearest. The value
+// scaled by an exact power of ten is held as a sum of two doubles (the
+// product's or quotient's error found by a fused multiply-add), exact to
+// far below a millionth of a unit, so its rounding is the exact value's
+// unless it lies within a millionth of a unit of a tie, which is left to
+// the full conversion (false). Also false where the scale needs an inexact
+// power or more than 12 digits.
 bool scaledDigits(double x, int precision, char* digits, int& n, int& exponent) {
     if (!std::isfinite(x) || x == 0 || precision < 1 || precision > 12) return false;
-    if (std::numeric_limits<long double>::digits < 64) return false;
-    const long double a = std::fabs(static_cast<long double>(x));
-    int binary = 0;
-    std::frexp(static_cast<double>(a), &binary);
+    const double a = std::fabs(x);
+    // The binary exponent of a normal value, as frexp gives it.
+    const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022;
     // 10^e <= a < 10^(e+1), first guessed from the binary exponent.
     int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
-    const long double low = tenPower(precision - 1), high = tenPower(precision);
+    const double low = tenPower(precision - 1), high = tenPower(precision);
     for (int tries = 0; tries < 3; ++tries) {
         const int k = precision - 1 - e;
         if (k > ExactTenPowers || -k > ExactTenPowers) return false;
-        const long double r = k >= 0 ? a * tenPower(k) : a / tenPower(-k);
-        if (r < low) {
+        // a * 10^k = hi + lo.
+        double hi = 0, lo = 0;
+        if (k >= 0) {
+            const double p = tenPower(k);
+            hi = a * p;
+            lo = std::fma(a, p, -hi);
+        } else {
+            const double p = tenPower(-k);
+            hi = a / p;
+            lo = std::fma(-hi, p, a) / p;
+        }
+        if (hi < low) {
             --e;
             continue;
         }
-        if (r >= high) {
+        if (hi >= high) {
             ++e;
             continue;
         }
-        const long double whole = std::floor(r);
-        const long double fraction = r - whole;
-        if (std::fabs(fraction - 0.5L) < 1e-6L) return false;
-        auto q = static_cast<unsigned long long>(whole) + (fraction > 0.5L ? 1 : 0);
-        if (static_cast<long double>(q) >= high) {
+        double whole = std::floor(hi);
+        double fraction = (hi - whole) + lo;
+        if (fraction < 0) {
+            whole -= 1;
+            fraction += 1;
+        } else if (fraction >= 1) {
+            whole += 1;
+            fraction -= 1;
+        }
+        if (std::fabs(fraction - 0.5) < 1e-6) return false;
+        auto q = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        if (static_cast<double>(q) >= high) {
             // Rounded up to the next power: one digit, one place higher.
             digits[0] = '1';
             n = 1;
             exponent = e + 1;
             return true;
         }
-        for (int i = precision - 1; i >= 0; --i, q /= 10)
-            digits[i] = static_cast<char>('0' + q % 10);
+        if (static_cast<double>(q) < low) return false;
+        // Two digits a step, from the right.
+        static constexpr auto Pairs = [] {
+            std::array<char, 200> t{};
+            for (int v = 0; v < 100; ++v) {
+                t[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+                t[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+            }
+            return t;
+        }();
+        int i = precision - 1;
+        for (; i >= 1; i -= 2, q /= 100) {
+            const auto pair = static_cast<std::size_t>(q % 100) * 2;
+            digits[i - 1] = Pairs[pair];
+            digits[i] = Pairs[pair + 1];
+        }
+        if (i == 0) digits[0] = static_cast<char>('0' + q % 10);
         n = precision;
         while (n > 1 && digits[n - 1] == '0')
             --n;
