@@ -151,6 +151,7 @@ void TextFilter::writeTable(Spool& spool, Table& table, int first, int rows, int
     for (int i = 0; i < rows; ++i) {
         if (table.rowCursor >= table.rowCount) break;
         const int row = table.rowCursor;
+        rowIndex_ = i;
         writeRow(spool, table, row, firstColumn, columns);
         table.rowCursor = row;
         table.nextShownRow(DisplayModeScreen);
@@ -162,8 +163,16 @@ void TextFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, 
     std::string& line = line_;
     std::string& text = cell_;
     line.clear();
+    CellTextMemo* memo = memo_ != nullptr && !memo_->replaying && memo_->columns == columns ? memo_ : nullptr;
     for (int j = 0; j < columns; ++j) {
-        if (cellText(table, firstColumn + j, row, raw_, text)) line.append(text);
+        const bool has = cellText(table, firstColumn + j, row, raw_, text);
+        if (has) line.append(text);
+        if (memo != nullptr &&
+            memo->has.size() == static_cast<std::size_t>(rowIndex_) * static_cast<std::size_t>(columns) + j) {
+            if (has) memo->bytes.append(text);
+            memo->ends.push_back(memo->bytes.size());
+            memo->has.push_back(has ? 1 : 0);
+        }
         if (j + 1 < columns) line.push_back('\t');
     }
     line.append("\r\n");
@@ -320,6 +329,7 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
         }
         return ruleKnown;
     };
+    const CellTextMemo* memo = memo_ != nullptr && memo_->replaying && memo_->columns == columns ? memo_ : nullptr;
     // A row's control words and cells gather here and go to the spool at once.
     std::string& line = line_;
     table.seekShownRow(first, DisplayModeScreen);
@@ -339,7 +349,13 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
                 empty[k] = c == nullptr || c->isEmpty() ? 1 : 0;
                 hasText[k] = 0;
                 texts[k].clear();
-                if (c != nullptr) {
+                const std::size_t entry = static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + k;
+                if (memo != nullptr && entry < memo->has.size()) {
+                    // The text rendering's text of the cell.
+                    hasText[k] = c != nullptr ? memo->has[entry] : 0;
+                    const std::size_t from = entry == 0 ? 0 : memo->ends[entry - 1];
+                    if (hasText[k] != 0) texts[k].assign(memo->bytes, from, memo->ends[entry] - from);
+                } else if (c != nullptr) {
                     if (c->isEmpty()) {
                         if (!c->skipWhenEmpty()) {
                             c->textForWidth(text, table.columnWidth(column) / 10);
@@ -480,6 +496,36 @@ void renderTableSelection(Table& table, int kind, int first, int rows, int first
     filter->beginDocument(spool, table.tableFont());
     filter->writeTable(spool, table, first, rows, firstColumn, columns, raw);
     filter->endDocument(spool);
+}
+
+void renderTableSelectionRtfAndText(Table& table, int first, int rows, int firstColumn, int columns, bool raw,
+                                    std::string& rtf, std::string& text) {
+    rtf.clear();
+    text.clear();
+    const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
+    const auto room = static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26));
+    CellTextMemo memo;
+    memo.columns = columns;
+    memo.bytes.reserve(room);
+    memo.ends.reserve(static_cast<std::size_t>(cells));
+    memo.has.reserve(static_cast<std::size_t>(cells));
+    {
+        TextFilter filter;
+        filter.shareCellTexts(&memo);
+        text.reserve(room);
+        StringSpool spool(text);
+        filter.beginDocument(spool, table.tableFont());
+        filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
+        filter.endDocument(spool);
+    }
+    memo.replaying = true;
+    RTFFilter filter;
+    filter.shareCellTexts(&memo);
+    rtf.reserve(room);
+    StringSpool spool(rtf);
+    filter.beginDocument(spool, table.tableFont());
+    filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
+    filter.endDocument(spool);
 }
 
 // ---------------------------------------------------------------------------

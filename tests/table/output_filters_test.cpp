@@ -100,6 +100,12 @@ TEST(OutputFiltersTest, RtfRuleRowsBecomeDoubleBordersOfTheRowAbove) {
                         "\\intbl \\qc end\\cell x\\cell \\row\r\n"
                         "}\r\n";
     EXPECT_EQ(render(table, OutputKindRtf, 0, 5, 0, 2), five);
+    // The copy command's rendering of both at once: the rule rows the rich
+    // text leaves out do not shift the texts it takes from the plain text.
+    string rtf, text;
+    renderTableSelectionRtfAndText(table, 0, 5, 0, 2, false, rtf, text);
+    EXPECT_EQ(rtf, five);
+    EXPECT_EQ(text, render(table, OutputKindText, 0, 5, 0, 2));
     // Four rows: row 2 is next to last, and its double border has no \brsp50.
     const string four = head + row0 +
                         "\\trowd\\trgaph30\\trleft30"
