@@ -7,8 +7,13 @@
 // screenshots).
 // The engine's headers come before Qt's, whose "slots" keyword is a macro.
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/settings.h"
+#include "graph/graph_object.h"
+#include "numeric/matrix.h"
+#include "platform/folders.h"
 #include "table/dense_table.h"
+#include "table/output_filters.h"
 #include "table/printer.h"
 
 #include "tests/qt/desktop_fixture.h"
@@ -22,7 +27,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace desktoptest {
 namespace {
@@ -207,6 +215,54 @@ TEST_F(TablePrintTest, CancelInThePrintingDialogStopsThePrintAndEnablesTheFrame)
     EXPECT_EQ(frame().findChild<QDialog*>("printingDialog"), nullptr);
     // The rows after the cancel never reach the paper.
     EXPECT_FALSE(text(path).contains("c0r599"));
+}
+
+// The temporary folder's picture files of the rich-text filter.
+int leftPictures() {
+    int count = 0;
+    const std::string folder = platform::specialFolder(platform::SpecialFolder::Temporary);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("QX", 0) == 0 && entry.path().extension() == ".PNG") ++count;
+    }
+    return count;
+}
+
+TEST_F(TablePrintTest, RichTextEmbedsAGraphAsAPngPainted) {
+    setDefaultGraphFont();
+    Graph graph(GraphTypeLine);
+    graph.attributes().syncState = 2;
+    graph.setSample(sample(FreqQuarterly, "1990:1", 4));
+    graph.setSeriesCount(1);
+    auto values = std::make_unique<Vector>(4);
+    for (int k = 0; k < 4; ++k)
+        values->cells()[k] = k % 2 ? 1.0 : 3.0;
+    graph.series(0)->loadData(graph, *values, 0, nullptr);
+    const int before = leftPictures();
+    RTFFilter filter;
+    RamSpool spool(0);
+    ASSERT_TRUE(filter.writeGraph(spool, graph));
+    const std::string bytes(spool.bytes());
+    const std::string head =
+        "{\\pict\\pngblip\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n";
+    ASSERT_EQ(bytes.substr(0, head.size()), head);
+    ASSERT_GE(bytes.size(), head.size() + 3);
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), "}\r\n");
+    // The hexadecimal digits are a PNG file of the picture's size, with ink.
+    const std::string hex = bytes.substr(head.size(), bytes.size() - head.size() - 3);
+    EXPECT_EQ(hex.substr(0, 16), "89504E470D0A1A0A");
+    const QByteArray png = QByteArray::fromHex(QByteArray::fromStdString(hex));
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(png, "PNG"));
+    EXPECT_EQ(picture.width(), 576);
+    EXPECT_EQ(picture.height(), 563);
+    picture.save(QString::fromStdString(pdfPath("rtf_graph_picture.png")), "PNG");
+    bool ink = false;
+    for (int y = 0; y < picture.height() && !ink; y += 2)
+        for (int x = 0; x < picture.width() && !ink; x += 2)
+            ink = qGray(picture.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+    EXPECT_EQ(leftPictures(), before);
 }
 
 } // namespace
