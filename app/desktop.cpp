@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "dist/edf_view.h"
+#include "graph/graph_object.h"
 #include "stats/bystat.h"
 #include "stats/xtab.h"
 #include "shell/base_window.h"
@@ -32,10 +33,13 @@
 #include "ui/qt/qt_ui.h"
 #include "ui/qt/splash_window.h"
 #include "ui/qt/help_browser.h"
+#include "ui/qt/qt_graph_painter.h"
 #include "workfile/workfile_list.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <chrono>
@@ -257,6 +261,22 @@ int filterDialog(const char* resource, ObFilterTransfer& record) {
     return button;
 }
 
+// A graph painted by the Qt painter on a white image of the picture's size
+// in documents (57.6 by 56.32 millimetres at ten pixels a millimetre),
+// saved as a PNG file.
+bool writeGraphPng(nobject& object, const std::string& path) {
+    auto* graph = dynamic_cast<Graph*>(&object);
+    if (graph == nullptr) return false;
+    QImage image(576, 563, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ui::qt::QtGraphPainter peer(painter);
+        graph->paintPicture(peer);
+    }
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
 bool childWindowsAgree() {
     return canCloseClient();
 }
@@ -355,6 +375,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
         },
         [] { return !programRunning() && busyCount() == 0; });
     programServices() = {childWindowsAgree, desktopExit, filterDialog};
+    graphPictureServices().writePng = writeGraphPng;
     liveUi = ui_.get();
     installVarSpecSheet([](VarSpecRecord& record, const VAR& var) {
         return runVarSpecSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
@@ -384,6 +405,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
 
 DesktopSession::~DesktopSession() {
     programServices() = {};
+    graphPictureServices().writePng = nullptr;
     installEdfDialog(nullptr);
     installByStatDialog(nullptr);
     installXTabDialog(nullptr);

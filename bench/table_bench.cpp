@@ -6,7 +6,7 @@
 // iteration, scrolled to the middle of the sheet. Goal: 5 ms per screen at
 // both sizes. The copy renders a selection of 100,000 rows x 10 columns of
 // the 1,000,000-observation sheet as rich text and as plain text (the two
-// clipboard formats). Goal: 250 ms for both. Each is checked once first.
+// clipboard formats), as the copy command does. Goal: 250 ms for both. Each is checked once first.
 #include "bench_check.h"
 #include "quiet_engine.h"
 
@@ -111,12 +111,15 @@ void BM_CopySelection(benchmark::State& state) {
     Table* table = groupSheet(1000000);
     const int rows = 100000, first = 400000;
     std::string rtf, text;
-    renderTableSelection(*table, OutputKindRtf, first, rows, 1, 10, true, rtf);
-    renderTableSelection(*table, OutputKindText, first, rows, 1, 10, true, text);
-    check(rtf.size() > 1000000 && text.size() > 1000000, "the copy holds the cells");
+    std::string oneRtf, oneText;
+    renderTableSelection(*table, OutputKindRtf, first, rows, 1, 10, true, oneRtf);
+    renderTableSelection(*table, OutputKindText, first, rows, 1, 10, true, oneText);
+    check(oneRtf.size() > 1000000 && oneText.size() > 1000000, "the copy holds the cells");
+    // The copy command renders both at once, each cell's text worked out once.
+    renderTableSelectionRtfAndText(*table, first, rows, 1, 10, true, rtf, text);
+    check(rtf == oneRtf && text == oneText, "both at once give the same bytes");
     for (auto _ : state) {
-        renderTableSelection(*table, OutputKindRtf, first, rows, 1, 10, true, rtf);
-        renderTableSelection(*table, OutputKindText, first, rows, 1, 10, true, text);
+        renderTableSelectionRtfAndText(*table, first, rows, 1, 10, true, rtf, text);
         benchmark::DoNotOptimize(rtf.data());
         benchmark::DoNotOptimize(text.data());
     }

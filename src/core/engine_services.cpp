@@ -149,6 +149,11 @@ GraphAttributeServices& graphAttributeServices() {
     return services;
 }
 
+GraphPictureServices& graphPictureServices() {
+    static GraphPictureServices services;
+    return services;
+}
+
 std::vector<ServiceMember> serviceMembers(const GraphAttributeServices& s) {
     static_assert(sizeof(GraphAttributeServices) == 7 * sizeof(void (*)()),
                   "list every member below");

@@ -193,6 +193,15 @@ struct GraphAttributeServices {
 };
 GraphAttributeServices& graphAttributeServices();
 
+// A graph's picture in a file, for documents that embed it (the rich-text
+// filter); installed by whoever can render graphs. writePng renders the
+// graph as a PNG image into the file at path (which exists and may be
+// overwritten); false when it could not.
+struct GraphPictureServices {
+    bool (*writePng)(nobject& graph, const std::string& path) = nullptr;
+};
+GraphPictureServices& graphPictureServices();
+
 // ---- foreign files ----
 
 // The READ and WRITE procedures of matrices, vectors and other numeric

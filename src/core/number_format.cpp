@@ -13,8 +13,11 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,16 +151,162 @@ const char* shortestText(const char* format, double x) {
     return out;
 }
 
+namespace {
+
+// Lays out the significant digits (no trailing zeros, n >= 1) of a value
+// whose first digit stands at the power exponent of ten in the general
+// printf style of the precision; returns the end of the text.
+char* layOutGeneral(char* o, bool negative, const char* digits, int n, int exponent, int precision) {
+    if (negative) *o++ = '-';
+    if (exponent >= -4 && exponent < precision) {
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i)
+                *o++ = i < n ? digits[i] : '0';
+            if (n > exponent + 1) {
+                *o++ = '.';
+                for (int i = exponent + 1; i < n; ++i)
+                    *o++ = digits[i];
+            }
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *o++ = '0';
+            for (int i = 0; i < n; ++i)
+                *o++ = digits[i];
+        }
+    } else {
+        *o++ = digits[0];
+        if (n > 1) {
+            *o++ = '.';
+            for (int i = 1; i < n; ++i)
+                *o++ = digits[i];
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e >= 100) *o++ = static_cast<char>('0' + e / 100);
+        *o++ = static_cast<char>('0' + e / 10 % 10);
+        *o++ = static_cast<char>('0' + e % 10);
+    }
+    *o = '\0';
+    return o;
+}
+
+// Powers of ten that a double holds exactly (5^22 < 2^53).
+constexpr int ExactTenPowers = 22;
+double tenPower(int k) {
+    static const auto table = [] {
+        std::array<double, ExactTenPowers + 1> t{};
+        double p = 1;
+        for (int i = 0; i <= ExactTenPowers; ++i, p *= 10)
+            t[static_cast<std::size_t>(i)] = p;
+        return t;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
+// The precision's significant digits of |x| rounded to nearest. The value
+// scaled by an exact power of ten is held as a sum of two doubles (the
+// product's or quotient's error found by a fused multiply-add), exact to
+// far below a millionth of a unit, so its rounding is the exact value's
+// unless it lies within a millionth of a unit of a tie, which is left to
+// the full conversion (false). Also false where the scale needs an inexact
+// power or more than 12 digits.
+bool scaledDigits(double x, int precision, char* digits, int& n, int& exponent) {
+    if (!std::isfinite(x) || x == 0 || precision < 1 || precision > 12) return false;
+    const double a = std::fabs(x);
+    // The binary exponent of a normal value, as frexp gives it.
+    const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022;
+    // 10^e <= a < 10^(e+1), first guessed from the binary exponent.
+    int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    const double low = tenPower(precision - 1), high = tenPower(precision);
+    for (int tries = 0; tries < 3; ++tries) {
+        const int k = precision - 1 - e;
+        if (k > ExactTenPowers || -k > ExactTenPowers) return false;
+        // a * 10^k = hi + lo.
+        double hi = 0, lo = 0;
+        if (k >= 0) {
+            const double p = tenPower(k);
+            hi = a * p;
+            lo = std::fma(a, p, -hi);
+        } else {
+            const double p = tenPower(-k);
+            hi = a / p;
+            lo = std::fma(-hi, p, a) / p;
+        }
+        if (hi < low) {
+            --e;
+            continue;
+        }
+        if (hi >= high) {
+            ++e;
+            continue;
+        }
+        double whole = std::floor(hi);
+        double fraction = (hi - whole) + lo;
+        if (fraction < 0) {
+            whole -= 1;
+            fraction += 1;
+        } else if (fraction >= 1) {
+            whole += 1;
+            fraction -= 1;
+        }
+        if (std::fabs(fraction - 0.5) < 1e-6) return false;
+        auto q = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        if (static_cast<double>(q) >= high) {
+            // Rounded up to the next power: one digit, one place higher.
+            digits[0] = '1';
+            n = 1;
+            exponent = e + 1;
+            return true;
+        }
+        if (static_cast<double>(q) < low) return false;
+        // Two digits a step, from the right.
+        static constexpr auto Pairs = [] {
+            std::array<char, 200> t{};
+            for (int v = 0; v < 100; ++v) {
+                t[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+                t[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+            }
+            return t;
+        }();
+        int i = precision - 1;
+        for (; i >= 1; i -= 2, q /= 100) {
+            const auto pair = static_cast<std::size_t>(q % 100) * 2;
+            digits[i - 1] = Pairs[pair];
+            digits[i] = Pairs[pair + 1];
+        }
+        if (i == 0) digits[0] = static_cast<char>('0' + q % 10);
+        n = precision;
+        while (n > 1 && digits[n - 1] == '0')
+            --n;
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // "%.{precision}g" of x straight into the scratch text: the characters the
 // general printf form gives (sign, "nan" and "inf" included), without the
 // parse of a format text. A value whose shortest round-trip digits number
 // no more than the precision rounds to exactly those digits (a double is
 // far closer to them than half a unit of the precision's last place), so
 // they are laid out in the general form's style; longer ones take the
-// rounding of the full conversion.
+// rounding of the full conversion. Most normal values take their digits
+// from a scaling in the extended type first.
 const char* generalText(int precision, double x) {
     char* out = scratchText();
     const std::size_t room = static_cast<std::size_t>(scratchRoom());
+    char digits[24];
+    int n = 0, exponent = 0;
+    // Normal values mostly take the scaled digits.
+    if (std::fabs(x) >= std::numeric_limits<double>::min() && scaledDigits(x, precision, digits, n, exponent)) {
+        layOutGeneral(out, std::signbit(x), digits, n, exponent, precision);
+        return out;
+    }
     // Subnormal values carry fewer digits than that, and take the full
     // conversion.
     if (std::isfinite(x) && std::fabs(x) >= std::numeric_limits<double>::min()) {
@@ -166,48 +315,14 @@ const char* generalText(int precision, double x) {
             std::to_chars(shortest, shortest + sizeof shortest - 1, x, std::chars_format::scientific);
         *s.ptr = '\0';
         const char* p = shortest;
-        char digits[24];
-        int n = 0;
+        n = 0;
         const bool negative = *p == '-';
         if (negative) ++p;
         for (; p < s.ptr && *p != 'e'; ++p)
             if (*p != '.' && n < 24) digits[n++] = *p;
-        const int exponent = p < s.ptr ? std::atoi(p + 1) : 0;
+        exponent = p < s.ptr ? std::atoi(p + 1) : 0;
         if (s.ec == std::errc() && n >= 1 && n <= precision && n < 24) {
-            char* o = out;
-            if (negative) *o++ = '-';
-            if (exponent >= -4 && exponent < precision) {
-                if (exponent >= 0) {
-                    for (int i = 0; i <= exponent; ++i)
-                        *o++ = i < n ? digits[i] : '0';
-                    if (n > exponent + 1) {
-                        *o++ = '.';
-                        for (int i = exponent + 1; i < n; ++i)
-                            *o++ = digits[i];
-                    }
-                } else {
-                    *o++ = '0';
-                    *o++ = '.';
-                    for (int i = 0; i < -exponent - 1; ++i)
-                        *o++ = '0';
-                    for (int i = 0; i < n; ++i)
-                        *o++ = digits[i];
-                }
-            } else {
-                *o++ = digits[0];
-                if (n > 1) {
-                    *o++ = '.';
-                    for (int i = 1; i < n; ++i)
-                        *o++ = digits[i];
-                }
-                *o++ = 'e';
-                *o++ = exponent < 0 ? '-' : '+';
-                const int e = exponent < 0 ? -exponent : exponent;
-                if (e >= 100) *o++ = static_cast<char>('0' + e / 100);
-                *o++ = static_cast<char>('0' + e / 10 % 10);
-                *o++ = static_cast<char>('0' + e % 10);
-            }
-            *o = '\0';
+            layOutGeneral(out, negative, digits, n, exponent, precision);
             return out;
         }
     }

@@ -443,6 +443,9 @@ class Graph : public viewObject, public GraphObject {
     void print(const vstring& title, int ask, TBaseWindow* window) override;
     using viewObject::print;
     int printGraph(const vstring& title, int ask, TBaseWindow* window);
+    // Paints the whole graph over the painter's device, as a picture for a
+    // document (graph_paint.cpp); the window's device is released after.
+    void paintPicture(ui::GraphPainter& picture);
     // True when the background painter painting this tree has been told to
     // stop (graph_paint_thread.cpp); always false in the foreground.
     bool paintStopRequested() const;

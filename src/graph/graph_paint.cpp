@@ -294,6 +294,18 @@ void Graph::print(const vstring& title, int ask, TBaseWindow* window) {
     printGraph(title, ask, window);
 }
 
+void Graph::paintPicture(ui::GraphPainter& picture) {
+    GraphDC* d = dc();
+    if (!d) return;
+    // As on a printed page: the picture stands in for the window's device.
+    measured = false;
+    d->attachDC(&picture);
+    d->drawingRect = picture.deviceRect();
+    paintGraph();
+    measured = false;
+    d->attachDC(nullptr);
+}
+
 int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     if (errorPending()) return 0;
     // The window only matters to the desktop's print dialog.

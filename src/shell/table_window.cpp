@@ -838,8 +838,7 @@ bool TTableWindow::copy() {
     if (!askCopyPrecision(formatted)) return true;
     const int rows = selBottom_ - selTop_ + 1, columns = selRight_ - selLeft_ + 1;
     std::string rtf, text;
-    renderTableSelection(*table_, OutputKindRtf, selTop_, rows, selLeft_, columns, !formatted, rtf);
-    renderTableSelection(*table_, OutputKindText, selTop_, rows, selLeft_, columns, !formatted, text);
+    renderTableSelectionRtfAndText(*table_, selTop_, rows, selLeft_, columns, !formatted, rtf, text);
     if (errorPending()) {
         reportError();
         return true;

@@ -1,9 +1,12 @@
 // output_filters.cpp - spools, the text, CSV and rich-text filters, and pasting text into tables.
 #include "table/output_filters.h"
 
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "table/table.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -71,6 +74,24 @@ template <class Out> bool forEachHexBlock(const std::string& path, Out out) {
 
 } // namespace
 
+namespace {
+
+// A spool over a caller's string (the copy of a selection).
+class StringSpool : public Spool {
+  public:
+    explicit StringSpool(std::string& out) : out_(out) {}
+    void putByte(unsigned char byte) override { out_.push_back(static_cast<char>(byte)); }
+    void write(const char* bytes, std::size_t count) override { out_.append(bytes, count); }
+    bool writeFileAsHex(const std::string& path) override {
+        return forEachHexBlock(path, [this](const char* d, std::size_t n, bool) { write(d, n); });
+    }
+
+  private:
+    std::string& out_;
+};
+
+} // namespace
+
 bool RamSpool::writeFileAsHex(const std::string& path) {
     return forEachHexBlock(path, [this](const char* d, std::size_t n, bool) { write(d, n); });
 }
@@ -130,6 +151,7 @@ void TextFilter::writeTable(Spool& spool, Table& table, int first, int rows, int
     for (int i = 0; i < rows; ++i) {
         if (table.rowCursor >= table.rowCount) break;
         const int row = table.rowCursor;
+        rowIndex_ = i;
         writeRow(spool, table, row, firstColumn, columns);
         table.rowCursor = row;
         table.nextShownRow(DisplayModeScreen);
@@ -137,12 +159,24 @@ void TextFilter::writeTable(Spool& spool, Table& table, int first, int rows, int
 }
 
 void TextFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, int columns) {
-    std::string text;
+    // The row gathers in one buffer and goes to the spool at once.
+    std::string& line = line_;
+    std::string& text = cell_;
+    line.clear();
+    CellTextMemo* memo = memo_ != nullptr && !memo_->replaying && memo_->columns == columns ? memo_ : nullptr;
     for (int j = 0; j < columns; ++j) {
-        if (cellText(table, firstColumn + j, row, raw_, text)) spool.writeString(text);
-        if (j + 1 < columns) spool.putByte('\t');
+        const bool has = cellText(table, firstColumn + j, row, raw_, text);
+        if (has) line.append(text);
+        if (memo != nullptr &&
+            memo->has.size() == static_cast<std::size_t>(rowIndex_) * static_cast<std::size_t>(columns) + j) {
+            if (has) memo->bytes.append(text);
+            memo->ends.push_back(memo->bytes.size());
+            memo->has.push_back(has ? 1 : 0);
+        }
+        if (j + 1 < columns) line.push_back('\t');
     }
-    spool.writeString("\r\n");
+    line.append("\r\n");
+    spool.writeString(line);
 }
 
 bool TextFilter::writeGraph(Spool&, nobject&) {
@@ -191,6 +225,18 @@ void writeEscapedRtf(Spool& spool, std::string_view text) {
         from = i;
     }
     spool.write(text.data() + from, text.size() - from);
+}
+
+void appendEscapedRtf(std::string& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch != '\\' && ch != '{' && ch != '}') continue;
+        out.append(text.data() + from, i - from);
+        out.push_back('\\');
+        from = i;
+    }
+    out.append(text.data() + from, text.size() - from);
 }
 
 } // namespace
@@ -272,12 +318,26 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
     std::vector<char> hasText(static_cast<std::size_t>(columns));
     std::vector<std::string> texts(static_cast<std::size_t>(columns));
     vstring text; // one buffer for every cell
+    // The row after each row is looked at for its rule; that answer serves
+    // when the walk reaches it, so each row is looked at once.
+    int ruleKnownRow = -1;
+    bool ruleKnown = false;
+    auto ruleRow = [&](int r) {
+        if (r != ruleKnownRow) {
+            ruleKnownRow = r;
+            ruleKnown = isRuleRow(table, r, firstColumn, columns);
+        }
+        return ruleKnown;
+    };
+    const CellTextMemo* memo = memo_ != nullptr && memo_->replaying && memo_->columns == columns ? memo_ : nullptr;
+    // A row's control words and cells gather here and go to the spool at once.
+    std::string& line = line_;
     table.seekShownRow(first, DisplayModeScreen);
     for (int i = 0; i < rows; ++i) {
         if (table.rowCursor >= table.rowCount) break;
         const int row = table.rowCursor;
         const bool lastTwo = i >= rows - 2;
-        if (!isRuleRow(table, row, firstColumn, columns)) {
+        if (!ruleRow(row)) {
             for (int j = 0; j < columns; ++j) {
                 const auto k = static_cast<std::size_t>(j);
                 const int column = firstColumn + j;
@@ -289,20 +349,28 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
                 empty[k] = c == nullptr || c->isEmpty() ? 1 : 0;
                 hasText[k] = 0;
                 texts[k].clear();
-                if (c != nullptr) {
+                const std::size_t entry = static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + k;
+                if (memo != nullptr && entry < memo->has.size()) {
+                    // The text rendering's text of the cell.
+                    hasText[k] = c != nullptr ? memo->has[entry] : 0;
+                    const std::size_t from = entry == 0 ? 0 : memo->ends[entry - 1];
+                    if (hasText[k] != 0) texts[k].assign(memo->bytes, from, memo->ends[entry] - from);
+                } else if (c != nullptr) {
                     if (c->isEmpty()) {
                         if (!c->skipWhenEmpty()) {
                             c->textForWidth(text, table.columnWidth(column) / 10);
                             hasText[k] = 1;
                         }
+                        if (hasText[k] != 0)
+                            texts[k].assign(text.text(), static_cast<std::size_t>(text.length()));
                     } else {
-                        c->text(text, raw_ ? 1 : 0);
+                        // Straight into the row's buffer: no vstring per number.
+                        c->textInto(texts[k], raw_ ? 1 : 0);
                         hasText[k] = 1;
                     }
-                    if (hasText[k] != 0) texts[k].assign(text.text(), static_cast<std::size_t>(text.length()));
                 }
             }
-            spool.writeString("\\trowd\\trgaph30\\trleft30");
+            line.assign("\\trowd\\trgaph30\\trleft30");
             int border = 0;
             if ((table.rowFlags(row) & 0x01) != 0) {
                 border = 1;
@@ -310,30 +378,30 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
                 int next = row + 1;
                 while (next < table.rowCount && (table.rowFlags(next) & rowflag::rowHidden) != 0)
                     ++next;
-                if (next < table.rowCount && isRuleRow(table, next, firstColumn, columns)) border = 2;
+                if (next < table.rowCount && ruleRow(next)) border = 2;
             }
             for (int j = 0; j < columns; ++j) {
                 const auto k = static_cast<std::size_t>(j);
-                if (border == 1) spool.writeString("\\clbrdrb\\brdrs");
-                if (border == 2) spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
+                if (border == 1) line.append("\\clbrdrb\\brdrs");
+                if (border == 2) line.append(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
                 const int f = flags[k];
                 if ((f & cellflag::cellRule) != 0)
-                    spool.writeString(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
-                if ((f & cellflag::cellBottomLine) != 0) spool.writeString("\\clbrdrb\\brdrs");
-                if ((f & cellflag::cellVerticalLine) != 0) spool.writeString("\\clbrdrr\\brdrs");
+                    line.append(lastTwo ? "\\clbrdrb\\brdrdb" : "\\clbrdrb\\brdrdb\\brsp50");
+                if ((f & cellflag::cellBottomLine) != 0) line.append("\\clbrdrb\\brdrs");
+                if ((f & cellflag::cellVerticalLine) != 0) line.append("\\clbrdrr\\brdrs");
                 if (empty[k] != 0) {
-                    if (merge_ != 0 && j != 0) spool.writeString("\\clmrg");
+                    if (merge_ != 0 && j != 0) line.append("\\clmrg");
                     else if (j == 0) merge_ = 0;
                 } else if ((f & (cellflag::cellRight | cellflag::cellCentre)) == 0 && j + 1 < columns &&
                            empty[k + 1] != 0) {
-                    spool.writeString("\\clmgf");
+                    line.append("\\clmgf");
                     merge_ = 1;
                 } else {
                     merge_ = 0;
                 }
-                spool.writeString(edges[k]);
+                line.append(edges[k]);
             }
-            spool.writeString("\\intbl ");
+            line.append("\\intbl ");
             for (int j = 0; j < columns; ++j) {
                 const auto k = static_cast<std::size_t>(j);
                 const int f = flags[k];
@@ -341,27 +409,59 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
                                   : (f & cellflag::cellCentre) != 0 ? 2
                                                                     : 0;
                 if (align != alignment_) {
-                    spool.writeString(align == 1 ? "\\qr " : align == 2 ? "\\qc " : "\\ql ");
+                    line.append(align == 1 ? "\\qr " : align == 2 ? "\\qc " : "\\ql ");
                     alignment_ = align;
                 }
                 const int under = (f & cellflag::cellUnderline) != 0 ? 1 : 0;
                 if (under != underline_) {
-                    spool.writeString(under != 0 ? "\\ul " : "\\ul0 ");
+                    line.append(under != 0 ? "\\ul " : "\\ul0 ");
                     underline_ = under;
                 }
-                if (hasText[k] != 0) writeEscapedRtf(spool, texts[k]);
-                spool.writeString("\\cell ");
+                if (hasText[k] != 0) appendEscapedRtf(line, texts[k]);
+                line.append("\\cell ");
             }
-            spool.writeString("\\row\r\n");
+            line.append("\\row\r\n");
+            spool.writeString(line);
         }
         table.rowCursor = row;
         table.nextShownRow(DisplayModeScreen);
     }
 }
 
-bool RTFFilter::writeGraph(Spool&, nobject&) {
-    // No graph picture writer is installed in this build: nothing is written.
-    return false;
+namespace {
+
+// The picture kind embedded for a graph: its rich-text group opening and the
+// writer of its file. A PNG for now; a metafile writer takes its place here.
+struct GraphPictureKind {
+    const char* group;
+    const char* extension;
+    bool (*write)(nobject& graph, const std::string& path);
+};
+
+GraphPictureKind graphPictureKind() {
+    return {"{\\pict\\pngblip", ".PNG", graphPictureServices().writePng};
+}
+
+} // namespace
+
+bool RTFFilter::writeGraph(Spool& spool, nobject& graph) {
+    const GraphPictureKind kind = graphPictureKind();
+    if (kind.write == nullptr) return false;
+    // A file of our own in the temporary folder, so that no file of the
+    // user's is touched; it goes again whatever happens.
+    std::string path;
+    if (platform::createTempFile(platform::specialFolder(platform::SpecialFolder::Temporary), "QX",
+                                 kind.extension, path) != platform::FileError::None)
+        return false;
+    bool written = kind.write(graph, path);
+    if (written) {
+        spool.writeString(kind.group);
+        spool.writeString("\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n");
+        written = spool.writeFileAsHex(path);
+        spool.writeString("}\r\n");
+    }
+    platform::deleteFile(path);
+    return written;
 }
 
 void RTFFilter::writeLine(Spool& spool, std::string_view line) {
@@ -390,11 +490,42 @@ void renderTableSelection(Table& table, int kind, int first, int rows, int first
     // Room for the usual cell up front, so that a large selection grows
     // its spool a few times at most.
     const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
-    RamSpool spool(std::min(2000L + cells * 16L, 1L << 26));
+    out.reserve(static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26)));
+    // The bytes go straight into out: no copy of a whole spool at the end.
+    StringSpool spool(out);
     filter->beginDocument(spool, table.tableFont());
     filter->writeTable(spool, table, first, rows, firstColumn, columns, raw);
     filter->endDocument(spool);
-    out.assign(spool.bytes());
+}
+
+void renderTableSelectionRtfAndText(Table& table, int first, int rows, int firstColumn, int columns, bool raw,
+                                    std::string& rtf, std::string& text) {
+    rtf.clear();
+    text.clear();
+    const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
+    const auto room = static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26));
+    CellTextMemo memo;
+    memo.columns = columns;
+    memo.bytes.reserve(room);
+    memo.ends.reserve(static_cast<std::size_t>(cells));
+    memo.has.reserve(static_cast<std::size_t>(cells));
+    {
+        TextFilter filter;
+        filter.shareCellTexts(&memo);
+        text.reserve(room);
+        StringSpool spool(text);
+        filter.beginDocument(spool, table.tableFont());
+        filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
+        filter.endDocument(spool);
+    }
+    memo.replaying = true;
+    RTFFilter filter;
+    filter.shareCellTexts(&memo);
+    rtf.reserve(room);
+    StringSpool spool(rtf);
+    filter.beginDocument(spool, table.tableFont());
+    filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
+    filter.endDocument(spool);
 }
 
 // ---------------------------------------------------------------------------

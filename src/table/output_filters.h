@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Table;
 struct TableFont;
@@ -79,6 +80,17 @@ inline constexpr int OutputKindCsv = 3;
 
 class nobject;
 
+// The cell texts of one selection, kept by one rendering for the next so
+// that each cell's text is worked out once: entry i * columns + j is the
+// cell in column j of the i-th row written.
+struct CellTextMemo {
+    std::string bytes;
+    std::vector<std::size_t> ends; // end of each entry's text in bytes
+    std::vector<char> has;         // whether the entry has a text at all
+    int columns = 0;
+    bool replaying = false;
+};
+
 class TextFilter {
   public:
     virtual ~TextFilter() = default;
@@ -93,12 +105,19 @@ class TextFilter {
     // A graph as a picture; false when the rendering has none.
     virtual bool writeGraph(Spool& spool, nobject& graph);
     virtual void writeLine(Spool& spool, std::string_view line);
+    // Shares cell texts through the memo: the text filter fills an empty
+    // one, the rich-text filter reads a filled one (null stops sharing).
+    void shareCellTexts(CellTextMemo* memo) { memo_ = memo; }
 
   protected:
     // The cell's text as the row walk gives it.
     static bool cellText(Table& table, int column, int row, bool raw, std::string& out);
     virtual void writeRow(Spool& spool, Table& table, int row, int firstColumn, int columns);
     bool raw_ = false;
+    CellTextMemo* memo_ = nullptr;
+    int rowIndex_ = 0; // the row being written, counted from the first
+    std::string line_; // one row's bytes
+    std::string cell_; // one cell's text
 };
 
 class CSVFilter : public TextFilter {
@@ -119,7 +138,8 @@ class RTFFilter : public TextFilter {
     void writeTable(Spool& spool, Table& table, int first, int rows, int firstColumn, int columns,
                     bool raw) override;
     // The graph's picture as a PNG (through the graph picture service),
-    // written to a private temporary file that is removed afterwards.
+    // written to a private temporary file that is removed afterwards; false
+    // when no picture writer is installed or it fails.
     bool writeGraph(Spool& spool, nobject& graph) override;
     void writeLine(Spool& spool, std::string_view line) override;
 
@@ -140,6 +160,11 @@ std::string escapeRtf(std::string_view text);
 // CSV renderings end with their zero byte).
 void renderTableSelection(Table& table, int kind, int first, int rows, int firstColumn, int columns,
                           bool raw, std::string& out);
+// The two clipboard renderings of the selection, rich text and plain text
+// (with its zero byte), the same bytes as two renderTableSelection calls
+// but with each cell's text worked out once.
+void renderTableSelectionRtfAndText(Table& table, int first, int rows, int firstColumn, int columns, bool raw,
+                                    std::string& rtf, std::string& text);
 
 // ---- paste ----
 

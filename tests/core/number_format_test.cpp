@@ -193,6 +193,18 @@ TEST(FormatNumber, ShortestFormIsTheGeneralFormOfTwelveDigits) {
         const double x = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
         values.push_back(i % 3 == 0 ? std::round(x * 1e4) / 1e4 : x);
     }
+    // Halfway between two twelve-digit texts in decimal, so that only the
+    // binary value's side of the tie decides the last digit; and the
+    // neighbours of powers of ten, where rounding adds a digit.
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double digits = double(100000000000ull + (seed >> 20) % 900000000000ull) + 0.5;
+        const int exponent = int((seed >> 5) % 40) - 25;
+        const double x = digits * std::pow(10.0, exponent);
+        values.push_back(i % 2 ? -x : x);
+        values.push_back(std::nextafter(x, 0.0));
+        values.push_back(std::nextafter(std::pow(10.0, exponent + 12), 0.0));
+    }
     for (double x : values) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.12g", x);

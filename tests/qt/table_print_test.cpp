@@ -7,8 +7,13 @@
 // screenshots).
 // The engine's headers come before Qt's, whose "slots" keyword is a macro.
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/settings.h"
+#include "graph/graph_object.h"
+#include "numeric/matrix.h"
+#include "platform/folders.h"
 #include "table/dense_table.h"
+#include "table/output_filters.h"
 #include "table/printer.h"
 
 #include "tests/qt/desktop_fixture.h"
@@ -18,9 +23,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace desktoptest {
 namespace {
@@ -168,6 +178,91 @@ TEST_F(TablePrintTest, PrintSetupFromTheMenuKeepsThePrinterAndItsOptions) {
     answerer.answerForm([&](QDialog& d) { control<QLineEdit>(d, 1801)->setText("other"); }, ui::IdCancel);
     frame().handlers().command(236);
     EXPECT_EQ(readPrinterSettings().printer, "PDF");
+}
+
+TEST_F(TablePrintTest, CancelInThePrintingDialogStopsThePrintAndEnablesTheFrame) {
+    // Long enough for many pages, so that the cancel comes mid-print.
+    DenseTable table(2, 600, 100, 0);
+    fill(table, 2, 600);
+    const std::string path = pdfPath("cancelled_table.pdf");
+    quarixIni->writeString(SectionPrinters, KeyPort, vstring(path.c_str()));
+    // The job looks at its dialog between pages; the press comes then.
+    bool pressed = false, frameWasDisabled = false;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* dialog = frame().findChild<QDialog*>("printingDialog");
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        EXPECT_EQ(dialog->windowTitle(), "Printing");
+        EXPECT_FALSE(dialog->isModal());
+        frameWasDisabled = !frame().isEnabled();
+        auto* cancel = dialog->findChild<QPushButton*>("printingCancel");
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        pressed = true;
+        press.stop();
+    });
+    press.start();
+    table.print(vstring("Cancelled"), 0, nullptr);
+    press.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(frameWasDisabled);
+    ASSERT_TRUE(errorPending());
+    EXPECT_EQ(pendingErrorCode(), err::PrintingCancelled);
+    EXPECT_EQ(std::string(errorMessageText().text()), "Printing cancelled by user.");
+    clearError();
+    EXPECT_TRUE(frame().isEnabled());
+    EXPECT_EQ(frame().findChild<QDialog*>("printingDialog"), nullptr);
+    // The rows after the cancel never reach the paper.
+    EXPECT_FALSE(text(path).contains("c0r599"));
+}
+
+// The temporary folder's picture files of the rich-text filter.
+int leftPictures() {
+    int count = 0;
+    const std::string folder = platform::specialFolder(platform::SpecialFolder::Temporary);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("QX", 0) == 0 && entry.path().extension() == ".PNG") ++count;
+    }
+    return count;
+}
+
+TEST_F(TablePrintTest, RichTextEmbedsAGraphAsAPngPainted) {
+    setDefaultGraphFont();
+    Graph graph(GraphTypeLine);
+    graph.attributes().syncState = 2;
+    graph.setSample(sample(FreqQuarterly, "1990:1", 4));
+    graph.setSeriesCount(1);
+    auto values = std::make_unique<Vector>(4);
+    for (int k = 0; k < 4; ++k)
+        values->cells()[k] = k % 2 ? 1.0 : 3.0;
+    graph.series(0)->loadData(graph, *values, 0, nullptr);
+    const int before = leftPictures();
+    RTFFilter filter;
+    RamSpool spool(0);
+    ASSERT_TRUE(filter.writeGraph(spool, graph));
+    const std::string bytes(spool.bytes());
+    const std::string head =
+        "{\\pict\\pngblip\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n";
+    ASSERT_EQ(bytes.substr(0, head.size()), head);
+    ASSERT_GE(bytes.size(), head.size() + 3);
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), "}\r\n");
+    // The hexadecimal digits are a PNG file of the picture's size, with ink.
+    const std::string hex = bytes.substr(head.size(), bytes.size() - head.size() - 3);
+    EXPECT_EQ(hex.substr(0, 16), "89504E470D0A1A0A");
+    const QByteArray png = QByteArray::fromHex(QByteArray::fromStdString(hex));
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(png, "PNG"));
+    EXPECT_EQ(picture.width(), 576);
+    EXPECT_EQ(picture.height(), 563);
+    picture.save(QString::fromStdString(pdfPath("rtf_graph_picture.png")), "PNG");
+    bool ink = false;
+    for (int y = 0; y < picture.height() && !ink; y += 2)
+        for (int x = 0; x < picture.width() && !ink; x += 2)
+            ink = qGray(picture.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+    EXPECT_EQ(leftPictures(), before);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // a 10-character column ends at ceil(100 * 1.55 * 7) = 1085 twips.
 #include "table/output_filters.h"
 
+#include "core/engine_services.h"
+#include "core/nobject.h"
 #include "core/pending_error.h"
 #include "table/dense_table.h"
 #include "table/table.h"
@@ -98,6 +100,12 @@ TEST(OutputFiltersTest, RtfRuleRowsBecomeDoubleBordersOfTheRowAbove) {
                         "\\intbl \\qc end\\cell x\\cell \\row\r\n"
                         "}\r\n";
     EXPECT_EQ(render(table, OutputKindRtf, 0, 5, 0, 2), five);
+    // The copy command's rendering of both at once: the rule rows the rich
+    // text leaves out do not shift the texts it takes from the plain text.
+    string rtf, text;
+    renderTableSelectionRtfAndText(table, 0, 5, 0, 2, false, rtf, text);
+    EXPECT_EQ(rtf, five);
+    EXPECT_EQ(text, render(table, OutputKindText, 0, 5, 0, 2));
     // Four rows: row 2 is next to last, and its double border has no \brsp50.
     const string four = head + row0 +
                         "\\trowd\\trgaph30\\trleft30"
@@ -224,6 +232,55 @@ TEST(OutputFiltersTest, PasteWritesCellsFromTheCornerAndCutsLongCells) {
     // The table grew to take the third line.
     sheet.getCellText(1, 2, 0, out);
     EXPECT_STREQ(out.text(), "last");
+}
+
+// The picture writer of the graph tests: it records the path it was given
+// and writes six known bytes there, or fails after writing them.
+std::string pictureSeenAt;
+bool pictureFails = false;
+bool writeKnownPicture(nobject&, const std::string& path) {
+    pictureSeenAt = path;
+    std::ofstream file(path, std::ios::binary);
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x00, 0xAB};
+    file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return !pictureFails;
+}
+
+TEST(OutputFiltersTest, RtfEmbedsAGraphsPictureAsHexAndRemovesItsFile) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool fails;
+        bool answer;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"written", true, false, true,
+         "{\\pict\\pngblip\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n"
+         "89504E4700AB}\r\n"},
+        {"writer fails", true, true, false, ""},
+        {"no writer", false, false, false, ""},
+    };
+    const auto saved = graphPictureServices().writePng;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphPictureServices().writePng = c.installed ? writeKnownPicture : nullptr;
+        pictureSeenAt.clear();
+        pictureFails = c.fails;
+        RTFFilter filter;
+        RamSpool spool(0);
+        nobject graph;
+        EXPECT_EQ(filter.writeGraph(spool, graph), c.answer);
+        EXPECT_EQ(string(spool.bytes()), c.bytes);
+        if (c.installed) {
+            // A file of its own, away from the working folder, and gone after.
+            ASSERT_FALSE(pictureSeenAt.empty());
+            EXPECT_NE(std::filesystem::path(pictureSeenAt).parent_path(), std::filesystem::current_path());
+            EXPECT_FALSE(std::filesystem::exists(pictureSeenAt));
+        }
+    }
+    graphPictureServices().writePng = saved;
+    pictureFails = false;
 }
 
 } // namespace
