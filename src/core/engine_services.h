@@ -199,6 +199,9 @@ GraphAttributeServices& graphAttributeServices();
 // overwritten); false when it could not.
 struct GraphPictureServices {
     bool (*writePng)(nobject& graph, const std::string& path) = nullptr;
+    // The graph as a standard metafile (its records without the placeable
+    // header), installed by the graph layer; preferred where installed.
+    bool (*writeStandardMetafile)(nobject& graph, const std::string& path) = nullptr;
 };
 GraphPictureServices& graphPictureServices();
 

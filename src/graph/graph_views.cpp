@@ -24,6 +24,8 @@
 #include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "platform/files.h"
+#include "platform/metafile.h"
 #include "estimation/equation.h"
 #include "graph/graph_kinds.h"
 #include "graph/graph_options.h"
@@ -32,6 +34,7 @@
 #include "workfile/view_builders.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -255,9 +258,22 @@ nobject* matrixGraphView(nobject& object, int view, const vstring* options) {
     return graph;
 }
 
+// The graph as a standard metafile for a rich-text picture: the records
+// of the placeable form without its 22-byte header, in black and white.
+bool writeStandardMetafilePicture(nobject& object, const std::string& path) {
+    auto* graph = dynamic_cast<Graph*>(&object);
+    if (graph == nullptr || errorPending()) return false;
+    std::string bytes;
+    if (!graph->placeableMetafileBytes(0, bytes) || bytes.size() <= platform::metafile::PlaceableHeaderSize)
+        return false;
+    bytes.erase(0, platform::metafile::PlaceableHeaderSize);
+    return platform::writeFileAtomically(path, bytes) == platform::FileError::None;
+}
+
 } // namespace
 
 void installGraphViewBuilders() {
+    graphPictureServices().writeStandardMetafile = writeStandardMetafilePicture;
     matrixViewServices().graph = matrixGraphView;
     installViewBuilder(ViewKind::ForecastGraph, forecastGraphView);
     installViewBuilder(ViewKind::SeriesGraph, seriesGraphView);

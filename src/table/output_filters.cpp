@@ -431,7 +431,8 @@ void RTFFilter::writeTable(Spool& spool, Table& table, int first, int rows, int 
 namespace {
 
 // The picture kind embedded for a graph: its rich-text group opening and the
-// writer of its file. A PNG for now; a metafile writer takes its place here.
+// writer of its file. The standard metafile where the graph layer writes
+// one, else a PNG from whoever renders graphs.
 struct GraphPictureKind {
     const char* group;
     const char* extension;
@@ -439,6 +440,8 @@ struct GraphPictureKind {
 };
 
 GraphPictureKind graphPictureKind() {
+    if (graphPictureServices().writeStandardMetafile != nullptr)
+        return {"{\\pict\\wmetafile8", ".WMF", graphPictureServices().writeStandardMetafile};
     return {"{\\pict\\pngblip", ".PNG", graphPictureServices().writePng};
 }
 

@@ -18,6 +18,8 @@
 
 #include "tests/qt/desktop_fixture.h"
 
+#include "core/engine_services.h"
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -223,12 +225,18 @@ int leftPictures() {
     const std::string folder = platform::specialFolder(platform::SpecialFolder::Temporary);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("QX", 0) == 0 && entry.path().extension() == ".PNG") ++count;
+        if (name.rfind("QX", 0) == 0 &&
+            (entry.path().extension() == ".PNG" || entry.path().extension() == ".WMF"))
+            ++count;
     }
     return count;
 }
 
-TEST_F(TablePrintTest, RichTextEmbedsAGraphAsAPngPainted) {
+// With the graph layer's metafile writer the picture is a standard
+// metafile: its records without the placeable header, ending with the end
+// record; as a PNG (the fallback of a build without that writer) it is the
+// picture painted at 576 x 563.
+TEST_F(TablePrintTest, RichTextEmbedsAGraphAsAStandardMetafileOrAPng) {
     setDefaultGraphFont();
     Graph graph(GraphTypeLine);
     graph.attributes().syncState = 2;
@@ -239,12 +247,32 @@ TEST_F(TablePrintTest, RichTextEmbedsAGraphAsAPngPainted) {
         values->cells()[k] = k % 2 ? 1.0 : 3.0;
     graph.series(0)->loadData(graph, *values, 0, nullptr);
     const int before = leftPictures();
+    const std::string header =
+        "\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n";
+    {
+        ASSERT_NE(graphPictureServices().writeStandardMetafile, nullptr);
+        RTFFilter filter;
+        RamSpool spool(0);
+        ASSERT_TRUE(filter.writeGraph(spool, graph));
+        const std::string bytes(spool.bytes());
+        const std::string head = "{\\pict\\wmetafile8" + header;
+        ASSERT_EQ(bytes.substr(0, head.size()), head);
+        EXPECT_EQ(bytes.substr(bytes.size() - 3), "}\r\n");
+        const std::string hex = bytes.substr(head.size(), bytes.size() - head.size() - 3);
+        // A memory metafile of version 3 whose last record is the end record.
+        EXPECT_EQ(hex.substr(0, 12), "010009000003");
+        EXPECT_EQ(hex.substr(hex.size() - 12), "030000000000");
+        EXPECT_GT(hex.size(), 200u);
+    }
+    const auto metafileWriter = graphPictureServices().writeStandardMetafile;
+    graphPictureServices().writeStandardMetafile = nullptr;
     RTFFilter filter;
     RamSpool spool(0);
-    ASSERT_TRUE(filter.writeGraph(spool, graph));
+    const bool written = filter.writeGraph(spool, graph);
+    graphPictureServices().writeStandardMetafile = metafileWriter;
+    ASSERT_TRUE(written);
     const std::string bytes(spool.bytes());
-    const std::string head =
-        "{\\pict\\pngblip\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n";
+    const std::string head = "{\\pict\\pngblip" + header;
     ASSERT_EQ(bytes.substr(0, head.size()), head);
     ASSERT_GE(bytes.size(), head.size() + 3);
     EXPECT_EQ(bytes.substr(bytes.size() - 3), "}\r\n");
