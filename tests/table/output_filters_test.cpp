@@ -247,24 +247,32 @@ bool writeKnownPicture(nobject&, const std::string& path) {
 }
 
 TEST(OutputFiltersTest, RtfEmbedsAGraphsPictureAsHexAndRemovesItsFile) {
+    // The standard metafile writer, where there is one, comes first; the
+    // PNG writer otherwise.
     struct Case {
         const char* name;
         bool installed;
+        bool metafile;
         bool fails;
         bool answer;
         const char* bytes;
     };
     const Case cases[] = {
-        {"written", true, false, true,
+        {"written", true, false, false, true,
          "{\\pict\\pngblip\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n"
          "89504E4700AB}\r\n"},
-        {"writer fails", true, true, false, ""},
-        {"no writer", false, false, false, ""},
+        {"as a metafile", true, true, false, true,
+         "{\\pict\\wmetafile8\\picw5760\\pich5632\\picwgoal3266\\pichgoal3193\\picscalex140\\picscaley140\r\n"
+         "89504E4700AB}\r\n"},
+        {"writer fails", true, false, true, false, ""},
+        {"no writer", false, false, false, false, ""},
     };
     const auto saved = graphPictureServices().writePng;
+    const auto savedMetafile = graphPictureServices().writeStandardMetafile;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        graphPictureServices().writePng = c.installed ? writeKnownPicture : nullptr;
+        graphPictureServices().writePng = c.installed && !c.metafile ? writeKnownPicture : nullptr;
+        graphPictureServices().writeStandardMetafile = c.metafile ? writeKnownPicture : nullptr;
         pictureSeenAt.clear();
         pictureFails = c.fails;
         RTFFilter filter;
@@ -280,6 +288,7 @@ TEST(OutputFiltersTest, RtfEmbedsAGraphsPictureAsHexAndRemovesItsFile) {
         }
     }
     graphPictureServices().writePng = saved;
+    graphPictureServices().writeStandardMetafile = savedMetafile;
     pictureFails = false;
 }
 
