@@ -96,21 +96,6 @@ std::int16_t saturated(int value, bool& clipped) {
     return static_cast<std::int16_t>(value);
 }
 
-std::vector<std::string> blankSeparated(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 } // namespace
 
 const KeywordEntry* loglMemberTable() {
@@ -449,7 +434,7 @@ EvalValue MLEobject::evalMember(const vstring& word) {
                 const int i = evalIntegerExpression(vstring(text.substr(at + 1, close - at - 1).c_str()));
                 if (errorPending()) return {};
                 const std::string reference = text.substr(0, at) + "(" + std::to_string(i) + ")";
-                const std::vector<std::string> names = blankSeparated(coefficientNames.text());
+                const std::vector<std::string> names = blankSeparatedWords(coefficientNames.text());
                 for (std::size_t j = 0; j < names.size(); ++j)
                     if (names[j] == reference && int(j) < coefs->length())
                         return scalarValue(coefs->elements()[j]);

@@ -42,21 +42,6 @@ constexpr int Centred = 4;
 constexpr int HeadRight = 18;
 constexpr int HeadCentred = 20;
 
-std::vector<std::string> wordsOf(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 void notValid() {
     raiseErrorArgs(err::EstimatesNotValid, vstring("LogL"), vstring());
 }
@@ -126,7 +111,7 @@ vstring MLEobject::titleName() const {
 void MLEobject::useEstimates(bool temporary) {
     savedCoefs.reset();
     if (errorPending() || estimated != 1 || coefs == nullptr) return;
-    const std::vector<std::string> names = wordsOf(coefficientNames.text());
+    const std::vector<std::string> names = blankSeparatedWords(coefficientNames.text());
     const int k = std::min<int>(static_cast<int>(names.size()), coefs->length());
     if (temporary) {
         savedCoefs = std::make_unique<Vector>(k);
@@ -146,7 +131,7 @@ void MLEobject::useEstimates(bool temporary) {
 
 void MLEobject::restoreCoefficients() {
     if (savedCoefs == nullptr) return;
-    const std::vector<std::string> names = wordsOf(coefficientNames.text());
+    const std::vector<std::string> names = blankSeparatedWords(coefficientNames.text());
     const int k = std::min<int>(static_cast<int>(names.size()), savedCoefs->length());
     for (int j = 0; j < k; ++j)
         if (double* cell = coefficientCell(names[std::size_t(j)], nullptr))
@@ -200,7 +185,7 @@ DenseTable* MLEobject::makeOutputTable() {
     table->setCellTextAlignedC(4, row, "Prob.  ", Right);
     ++row;
     lineRow(*table, row);
-    const std::vector<std::string> names = wordsOf(coefficientNames.text());
+    const std::vector<std::string> names = blankSeparatedWords(coefficientNames.text());
     for (int j = 0; j < k; ++j, ++row) {
         table->setCellText(0, row, outputCase(std::size_t(j) < names.size() ? names[std::size_t(j)] : ""));
         const double b = coefs->elements()[j];
@@ -634,7 +619,7 @@ series_list* MLEobjHandler::makeGradientGroup(const vstring& names, bool tempora
     }
     const int k = parameterCount;
     auto group = std::make_unique<series_list>(30);
-    const std::vector<std::string> words = wordsOf(names.text());
+    const std::vector<std::string> words = blankSeparatedWords(names.text());
     for (int i = 0; i < k && !errorPending(); ++i) {
         const bool named = i < static_cast<int>(words.size());
         if (temporary) {

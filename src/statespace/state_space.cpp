@@ -125,21 +125,6 @@ std::int16_t saturated(int value, bool& clipped) {
     return static_cast<std::int16_t>(value);
 }
 
-std::vector<std::string> blankSeparated(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 // The cell of the coefficient vector that a reference such as C(2) names;
 // null when the workfile holds no such coefficient element.
 double* coefficientCellOf(const std::string& reference) {
@@ -328,7 +313,7 @@ void StateSpace::appendSpecLine(const vstring& line) {
 int StateSpace::installEstimatedCoefs(bool save) {
     if (errorPending()) return 0;
     if (estimated != 1 || coefs == nullptr) return 1;
-    const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+    const std::vector<std::string> words = blankSeparatedWords(coefficientNames.text());
     const int k = std::min<int>(static_cast<int>(words.size()), coefs->length());
     if (save) {
         savedCoefs = std::make_unique<Vector>(k);
@@ -345,7 +330,7 @@ int StateSpace::installEstimatedCoefs(bool save) {
 
 void StateSpace::restoreSavedCoefs() {
     if (savedCoefs == nullptr) return;
-    const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+    const std::vector<std::string> words = blankSeparatedWords(coefficientNames.text());
     const int k = std::min<int>(static_cast<int>(words.size()), savedCoefs->length());
     for (int j = 0; j < k; ++j)
         if (double* cell = coefficientCellOf(words[std::size_t(j)]))
@@ -381,7 +366,7 @@ StateSpace* StateSpace::makeFilter(const vstring& newName) {
         line.assignUpper(read->text());
         vstring replaced = substituteCoefficients(line, coefficientNames, false);
         trimTextBlanks(replaced);
-        const std::vector<std::string> first = blankSeparated(replaced.text());
+        const std::vector<std::string> first = blankSeparatedWords(replaced.text());
         if (first.empty() || first[0] == "PARAM" || first[0] == "@PARAM") continue;
         made->appendLine(vstring());
         made->appendLine(replaced);
@@ -762,7 +747,7 @@ EvalValue StateSpace::memberOfEstimates(int code, int index, bool hasIndex, cons
         break;
     }
     if (std::strchr(name.text(), '(') != nullptr && coefs != nullptr) {
-        const std::vector<std::string> words = blankSeparated(coefficientNames.text());
+        const std::vector<std::string> words = blankSeparatedWords(coefficientNames.text());
         for (std::size_t j = 0; j < words.size(); ++j)
             if (words[j] == name.text() && int(j) < coefs->length())
                 return scalarValue(coefs->elements()[j]);
