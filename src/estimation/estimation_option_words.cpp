@@ -14,10 +14,6 @@ namespace {
 
 using Word = SplitOption;
 
-bool isShowOptions(const std::string& name) {
-    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
-}
-
 // DERIV= takes F (fast) or A (accurate), then optionally N (numeric) or A
 // (analytic).
 bool isDerivativeChoice(const std::string& value) {

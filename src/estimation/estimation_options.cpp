@@ -30,10 +30,6 @@ void copyText(char* target, std::size_t size, const char* text) {
     std::snprintf(target, size, "%s", text);
 }
 
-bool isShowOptions(const std::string& name) {
-    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
-}
-
 // Writes the text into the next slot while there is one.
 int put(vstring* options, int slot, const std::string& text) {
     if (slot < 0 || slot >= EquationOptionCount) return slot;
@@ -272,4 +268,8 @@ int EqOpTransfer::writeOptions(vstring* options, int slot) const {
     if (showSettings != ((flags >> 2) & 1))
         slot = put(options, slot, showSettings ? "+SHOWOPTS" : "-SHOWOPTS");
     return slot;
+}
+
+bool isShowOptions(const std::string& name) {
+    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
 }

@@ -67,6 +67,8 @@ class EqOpTransfer {
 // settings are loaded): the iteration limit, the convergence criterion and
 // the flags (bit 0 favour speed, bit 1 numeric derivatives, bit 2 show the
 // settings).
+// The settings word of an option: "SHOWOPTS", "+SHOWOPTS" or "-SHOWOPTS".
+bool isShowOptions(const std::string& name);
 int defaultIterationLimit();
 double defaultConvergence();
 int defaultEstimationFlags();

@@ -219,10 +219,6 @@ void limitedDerivatives(BaseHandler* base, TriangularMatrix& m) {
     if (!handler->takeFusedInformation(m, useHessian)) handler->limitedInformation(m, useHessian);
 }
 
-bool isShowOptions(const std::string& name) {
-    return name == "SHOWOPTS" || name == "+SHOWOPTS" || name == "-SHOWOPTS";
-}
-
 } // namespace
 
 bool EqHandler::hasConstantRegressor() const {
