@@ -17,6 +17,7 @@
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
+#include "ui/headless_ui.h"
 
 #include <cmath>
 #include <cstring>
@@ -179,6 +180,28 @@ TEST_F(SSHandlerTest, GradientGroupAtFourMillionObservations) {
         for (int t = 1; t < 4000000; ++t) total += isNA(v[t]) ? 0.0 : v[t];
         EXPECT_NEAR(total, sums.elements()[j + 1], 1e-9 * (1 + std::fabs(total)));
     }
+}
+
+// A break taken during estimation ends it with the break pending: the
+// user's coefficient vector keeps its values, no estimates are kept, and
+// the next estimation runs as usual.
+TEST_F(SSHandlerTest, BreakDuringEstimationKeepsTheCoefficients) {
+    annualWorkfile("1901", "2000");
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < 100; ++t) y->values()[t] = Data[t];
+    setCoefs({0.0, 0.5, 0.0});
+    setText(Ar1Noise);
+    ui::headless().raiseUserBreak();
+    ss_.estimate();
+    EXPECT_EQ(pendingErrorCode(), err::UserBreak);
+    clearError();
+    auto* c = static_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
+    EXPECT_EQ(c->elements()[0], 0.0);
+    EXPECT_EQ(c->elements()[1], 0.5);
+    EXPECT_EQ(c->elements()[2], 0.0);
+    ss_.estimate();
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_NE(c->elements()[1], 0.5);
 }
 
 } // namespace
