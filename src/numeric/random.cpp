@@ -215,9 +215,10 @@ constexpr std::uint64_t KnuthMask = (std::uint64_t(1) << 52) - 1;
 // and a mask, four lanes at a time, with the same bits as the
 // floating-point form): the first 100 values of knuthRanfArray(buffer,
 // 1009) into out as doubles, and the state advanced past the 1009.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // Eight-lane integer adds where the processor has them; the bits are the
-// same either way.
+// same either way. (Not under the thread sanitizer, whose runtime is not
+// ready when the loader runs the clones' resolver.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void knuthBatchNumerators(std::uint64_t* state, double* out) {
