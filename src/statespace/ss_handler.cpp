@@ -232,53 +232,56 @@ void SSHandler::useStoredInitialState() {
     filter->setInitialState(initStateWork, initStateCovWork, 1);
 }
 
+namespace {
+
+// The prior named by the specification: an object of the type in the
+// active workfile, of m rows; null with the error (6 when it is missing or
+// of another type, 19 when its size differs) raised.
+nobject* priorObject(const vstring& name, int type, const char* what, const char* typeName,
+                     const char* sizedWhat, int m) {
+    workfile* wf = currentWorkfile();
+    nobject* found = wf != nullptr ? wf->findObject(name.text(), 0, false) : nullptr;
+    vstring quoted("\"");
+    quoted.append(name.text());
+    quoted.append("\"");
+    if (found == nullptr || found->typeCode() != type) {
+        vstring head(what);
+        head.append(quoted);
+        vstring tail("or is not a ");
+        tail.append(typeName);
+        tail.append(" object");
+        raiseErrorArgs(err::NotDefined, head, tail);
+        return nullptr;
+    }
+    const int rows = type == TypeVector ? static_cast<const Vector*>(found)->length()
+                                        : static_cast<const TriangularMatrix*>(found)->rowCount();
+    if (rows != m) {
+        vstring tail(sizedWhat);
+        tail.append(quoted);
+        raiseErrorArgs(err::MatrixSizeError, vstring(), tail);
+        return nullptr;
+    }
+    return found;
+}
+
+} // namespace
+
 void SSHandler::setPriorInitialState() {
     if (errorPending()) return;
     const int m = initStateWork.length();
     std::fill_n(initStateWork.elements(), m, 0.0);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j <= i; ++j) *initStateCovWork.cellAddress(j, i) = NA;
-    workfile* wf = currentWorkfile();
     if (!space.priorMeanName.empty()) {
-        nobject* found =
-            wf != nullptr ? wf->findObject(space.priorMeanName.text(), 0, false) : nullptr;
-        vstring quoted("\"");
-        quoted.append(space.priorMeanName.text());
-        quoted.append("\"");
-        if (found == nullptr || found->typeCode() != TypeVector) {
-            vstring head("Initial state mean prior ");
-            head.append(quoted);
-            raiseErrorArgs(err::NotDefined, head, vstring("or is not a Vector object"));
-            return;
-        }
-        const auto* v = static_cast<const Vector*>(found);
-        if (v->length() != m) {
-            vstring tail("in state prior mean vector ");
-            tail.append(quoted);
-            raiseErrorArgs(err::MatrixSizeError, vstring(), tail);
-            return;
-        }
+        const auto* v = static_cast<const Vector*>(priorObject(space.priorMeanName, TypeVector,
+            "Initial state mean prior ", "Vector", "in state prior mean vector ", m));
+        if (v == nullptr) return;
         std::copy_n(v->elements(), m, initStateWork.elements());
     }
     if (!space.priorVarianceName.empty()) {
-        nobject* found =
-            wf != nullptr ? wf->findObject(space.priorVarianceName.text(), 0, false) : nullptr;
-        vstring quoted("\"");
-        quoted.append(space.priorVarianceName.text());
-        quoted.append("\"");
-        if (found == nullptr || found->typeCode() != TypeSym) {
-            vstring head("Initial state variance prior ");
-            head.append(quoted);
-            raiseErrorArgs(err::NotDefined, head, vstring("or is not a Sym object"));
-            return;
-        }
-        const auto* v = static_cast<const TriangularMatrix*>(found);
-        if (v->rowCount() != m) {
-            vstring tail("in state prior variance matrix ");
-            tail.append(quoted);
-            raiseErrorArgs(err::MatrixSizeError, vstring(), tail);
-            return;
-        }
+        const auto* v = static_cast<const TriangularMatrix*>(priorObject(space.priorVarianceName,
+            TypeSym, "Initial state variance prior ", "Sym", "in state prior variance matrix ", m));
+        if (v == nullptr) return;
         for (int i = 0; i < m; ++i)
             for (int j = 0; j <= i; ++j)
                 *initStateCovWork.cellAddress(j, i) = *v->cellAddress(j, i);
