@@ -1,6 +1,8 @@
 // equation_window.cpp - the equation window: button strip, menus by family and Estimate.
 #include "shell/equation_window.h"
 
+#include "shell/object_menus.h"
+
 #include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
@@ -18,11 +20,7 @@ constexpr int EstimationOutputView = 1;
 // One line of a popup: a leaf (a command id), a separator (id 0, no
 // caption), a submenu caption (id -1) whose leaves follow up to the end
 // marker (id -2).
-struct MenuLine {
-    const char* caption;
-    int id;
-};
-constexpr MenuLine Separator{nullptr, 0};
+constexpr MenuLine Separator = MenuSeparator;
 constexpr MenuLine EndSubmenu{nullptr, -2};
 using Lines = std::vector<MenuLine>;
 
@@ -245,32 +243,7 @@ bool isViewMenu(int menuIndex) {
 } // namespace
 
 std::vector<ObjectMenuItem> equationMenuItems(int menuIndex) {
-    std::vector<ObjectMenuItem> items;
-    const bool views = isViewMenu(menuIndex);
-    std::string submenu;
-    bool separator = false;
-    for (const MenuLine& line : menuLines(menuIndex)) {
-        if (line.id == -1) {
-            submenu = line.caption;
-            continue;
-        }
-        if (line.id == -2) {
-            submenu.clear();
-            continue;
-        }
-        if (line.id == 0) {
-            separator = true;
-            continue;
-        }
-        ObjectMenuItem item;
-        item.caption = line.caption;
-        item.code = views ? line.id - 1000 : line.id;
-        item.submenu = submenu;
-        item.separatorBefore = separator;
-        separator = false;
-        items.push_back(std::move(item));
-    }
-    return items;
+    return menuItemsOfLines(menuLines(menuIndex), isViewMenu(menuIndex));
 }
 
 TEquationWindow::TEquationWindow(Equation* shown, workfile* wf) : TNOBWindow(shown, wf) {

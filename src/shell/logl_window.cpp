@@ -1,6 +1,8 @@
 // logl_window.cpp - the likelihood object's window and its popups.
 #include "shell/logl_window.h"
 
+#include "shell/object_menus.h"
+
 #include "core/engine_services.h"
 #include "core/file_dialog.h"
 #include "core/pending_error.h"
@@ -17,11 +19,7 @@ constexpr int SpecificationView = 0;
 
 // One line of a popup: a leaf (a command id), a separator (id 0) or a
 // submenu caption (id -1) whose leaves follow up to the end marker (id -2).
-struct MenuLine {
-    const char* caption;
-    int id;
-};
-constexpr MenuLine Separator{nullptr, 0};
+constexpr MenuLine Separator = MenuSeparator;
 constexpr MenuLine EndSubmenu{nullptr, -2};
 
 std::vector<MenuLine> menuLines(int menuIndex) {
@@ -64,33 +62,7 @@ TBaseWindow* makeLoglWindowService(nobject& shown) {
 } // namespace
 
 std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
-    std::vector<ObjectMenuItem> items;
-    const bool views = menuIndex == 78 || menuIndex == 80;
-    std::string submenu;
-    bool separator = false;
-    for (const MenuLine& line : menuLines(menuIndex)) {
-        if (line.id == -1) {
-            submenu = line.caption;
-            continue;
-        }
-        if (line.id == -2) {
-            submenu.clear();
-            continue;
-        }
-        if (line.id == 0) {
-            separator = true;
-            continue;
-        }
-        ObjectMenuItem item;
-        item.caption = line.caption;
-        // Views go by number; a procedure item sends its menu command.
-        item.code = views ? line.id - 1000 : line.id;
-        item.submenu = submenu;
-        item.separatorBefore = separator;
-        separator = false;
-        items.push_back(std::move(item));
-    }
-    return items;
+    return menuItemsOfLines(menuLines(menuIndex), menuIndex == 78 || menuIndex == 80);
 }
 
 TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TNOBWindow(shown, wf, LoglWindowWidth) {}

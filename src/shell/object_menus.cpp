@@ -68,3 +68,31 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     items.push_back({"&Label", "LABEL", LabelViewCode, std::string(), false});
     return items;
 }
+
+std::vector<ObjectMenuItem> menuItemsOfLines(const std::vector<MenuLine>& lines, bool views) {
+    std::vector<ObjectMenuItem> items;
+    std::string submenu;
+    bool separator = false;
+    for (const MenuLine& line : lines) {
+        if (line.id == -1) {
+            submenu = line.caption;
+            continue;
+        }
+        if (line.id == -2) {
+            submenu.clear();
+            continue;
+        }
+        if (line.id == 0) {
+            separator = true;
+            continue;
+        }
+        ObjectMenuItem item;
+        item.caption = line.caption;
+        item.code = views ? line.id - 1000 : line.id;
+        item.submenu = submenu;
+        item.separatorBefore = separator;
+        separator = false;
+        items.push_back(std::move(item));
+    }
+    return items;
+}

@@ -30,6 +30,18 @@ struct ObjectMenuItem {
 
 enum class ObjectPopup { View = 0, Procs = 1, Objects = 2 };
 
+// A line of an object window's own menu: a caption and its menu command; id
+// -1 opens a submenu of that caption, -2 closes it, 0 is a separator.
+struct MenuLine {
+    const char* caption;
+    int id;
+};
+constexpr MenuLine MenuSeparator{nullptr, 0};
+
+// The popup items of such lines: views go by number (the command less
+// 1000), procedure items send their menu command.
+std::vector<ObjectMenuItem> menuItemsOfLines(const std::vector<MenuLine>& lines, bool views);
+
 // The items of the popup for the object (empty when its class lists none).
 // A VAR has menus of its own (varMenuItems, shell/var_window.h): its
 // procedure items carry the menu command they send and no word.

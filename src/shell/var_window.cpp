@@ -1,6 +1,8 @@
 // var_window.cpp - the VAR window: button strip, menus, Specify/Estimate and refresh.
 #include "shell/var_window.h"
 
+#include "shell/object_menus.h"
+
 #include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/pending_error.h"
@@ -20,11 +22,7 @@ VARSpecificationDialog specificationDialog = nullptr;
 // One line of a popup: a leaf (a command id), a separator (id 0, no
 // caption) or a submenu caption (id -1) whose leaves follow up to the end
 // marker (id -2).
-struct MenuLine {
-    const char* caption;
-    int id;
-};
-constexpr MenuLine Separator{nullptr, 0};
+constexpr MenuLine Separator = MenuSeparator;
 constexpr MenuLine EndSubmenu{nullptr, -2};
 
 // The residual, lag and residual-test lines every estimated VAR shares, up
@@ -128,33 +126,7 @@ TBaseWindow* makeVARWindowService(nobject& shown) {
 } // namespace
 
 std::vector<ObjectMenuItem> varMenuItems(int menuIndex) {
-    std::vector<ObjectMenuItem> items;
-    const bool views = isViewMenu(menuIndex);
-    std::string submenu;
-    bool separator = false;
-    for (const MenuLine& line : menuLines(menuIndex)) {
-        if (line.id == -1) {
-            submenu = line.caption;
-            continue;
-        }
-        if (line.id == -2) {
-            submenu.clear();
-            continue;
-        }
-        if (line.id == 0) {
-            separator = true;
-            continue;
-        }
-        ObjectMenuItem item;
-        item.caption = line.caption;
-        // Views go by number; a procedure item sends its menu command.
-        item.code = views ? line.id - 1000 : line.id;
-        item.submenu = submenu;
-        item.separatorBefore = separator;
-        separator = false;
-        items.push_back(std::move(item));
-    }
-    return items;
+    return menuItemsOfLines(menuLines(menuIndex), isViewMenu(menuIndex));
 }
 
 TVARWindow::TVARWindow(VAR* shown, workfile* wf) : TNOBWindow(shown, wf, VARWindowWidth) {}
