@@ -20,6 +20,7 @@
 #include "expr/symbolic_services.h"
 #include "expr/update_matrix.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -30,6 +31,9 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <span>
+#include <vector>
 #include <string>
 
 namespace sym = platform::symbolic;
@@ -333,7 +337,169 @@ template <class F> void forEachIncluded(const sample& over, F f) {
     }
 }
 
+
+// True when evaluating the equations one after another over a block of
+// observations gives what evaluating them all at one observation after
+// another gives. Every equation must be a pure function of its operands
+// with a series target, and the order of the two walks must not show: at
+// observation t an equation sees the targets of the equations before it as
+// computed up to t, and the targets of itself and the equations after it as
+// computed before t. The block walk agrees when those are read at t or
+// earlier for an equation before, and at t or later for itself or one after.
+bool blockOrderAgrees(std::span<RPNequation* const> equations) {
+    for (const RPNequation* eq : equations)
+        if (eq->targetKind != 1 || eq->targetData == nullptr || eq->needsObservationOrder() ||
+            !evaluatesOnAnyThread(*eq))
+            return false;
+    for (std::size_t j = 0; j < equations.size(); ++j) {
+        const RPNequation& reader = *equations[j];
+        for (std::size_t m = 0; m < reader.seriesData.size(); ++m)
+            for (std::size_t i = 0; i < equations.size(); ++i) {
+                if (reader.seriesData[m] != equations[i]->targetData) continue;
+                const int lag = reader.seriesLag[m];
+                if (i < j ? lag > 0 : lag < 0) return false;
+            }
+    }
+    return true;
+}
+
+// True when no equation reads the target of any equation at another
+// observation: every observation is then computed from its own values
+// alone, and blocks may run on any thread in any order.
+bool targetsReadOnlyAtTheirObservation(std::span<RPNequation* const> equations) {
+    for (const RPNequation* reader : equations)
+        for (std::size_t m = 0; m < reader->seriesData.size(); ++m)
+            for (const RPNequation* writer : equations)
+                if (reader->seriesData[m] == writer->targetData && reader->seriesLag[m] != 0)
+                    return false;
+    return true;
+}
+
+// Evaluates every equation over one block, each over the whole block before
+// the next, after keeping the targets' old values at saved + e * stride for
+// equation e. A block in which some observation fails is put back as it was;
+// answers true then.
+bool evaluateBlockOfAll(std::span<RPNequation* const> equations, std::int64_t t, int count,
+                        double* saved, std::size_t stride) {
+    double values[EvaluationBlockSize];
+    std::uint16_t errors[EvaluationBlockSize];
+    const std::size_t k = equations.size();
+    for (std::size_t e = 0; e < k; ++e)
+        std::copy_n(equations[e]->targetData + t, count, saved + e * stride);
+    for (std::size_t e = 0; e < k; ++e) {
+        // An equation that does not read its own target writes the block
+        // straight into it; one that does reads the old values while the
+        // block is computed, so it goes through a column of its own.
+        RPNequation& eq = *equations[e];
+        const bool direct = !eq.readsTarget();
+        double* out = direct ? eq.targetData + t : values;
+        if (evaluateBlock(eq, static_cast<int>(t), count, out, errors)) {
+            for (std::size_t r = 0; r <= e; ++r)
+                std::copy_n(saved + r * stride, count, equations[r]->targetData + t);
+            return true;
+        }
+        if (!direct) std::copy_n(values, count, eq.targetData + t);
+    }
+    return false;
+}
+
+// Observations a thread takes at a time, and how many of them make one
+// window: the old values of a window's targets are kept until the window is
+// done, so that a failure can put them back.
+constexpr std::int64_t BlockGrain = 4 * EvaluationBlockSize;
+constexpr std::int64_t WindowSize = 16 * BlockGrain;
+
 } // namespace
+
+// Walks the included observations of from .. to - 1 one at a time, every
+// equation at each, and stops at the first failure.
+void RPNArray::walkObservations(std::span<RPNequation* const> equations, const SampleSpan& span,
+                                std::int64_t from, std::int64_t to) {
+    forEachRun(span, from, to, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t)
+            for (RPNequation* eq : equations) {
+                const double v = evaluateAt(*eq, static_cast<int>(t));
+                if (errorPending()) return false;
+                storeIntoTarget(*eq, static_cast<int>(t), v);
+            }
+        return true;
+    });
+}
+
+// Evaluates the equations over the included observations block by block,
+// each equation over the whole block before the next, when that gives the
+// values of the observation-by-observation walk (see blockOrderAgrees);
+// false, with nothing done, when it would not. Where each observation stands
+// alone, the blocks of a window run on the worker pool. A block or window in
+// which some observation fails is put back as it was and walked again
+// observation by observation, so the values stored and the error raised are
+// those of that walk, which stops at the first failure.
+bool RPNArray::evaluateInBlocks(std::span<RPNequation* const> equations, const sample& over) {
+    if (equations.empty() || !blockOrderAgrees(equations)) return false;
+    const SampleSpan span = sampleSpan(over);
+    if (span.flags == nullptr || span.included == 0) return true;
+    std::int64_t end = std::min<std::int64_t>(span.count, activeObservationCount());
+    const std::int64_t last = std::min<std::int64_t>(span.last, end - 1);
+    for (const RPNequation* eq : equations)
+        end = std::min<std::int64_t>(end, eq->observationCount);
+    if (last >= end) return false; // observations past a target's end: the plain walk
+    const std::int64_t first = std::max<std::int64_t>(span.first, 0);
+    const std::size_t k = equations.size();
+    if (targetsReadOnlyAtTheirObservation(equations) && last + 1 - first > BlockGrain) {
+        // Each equation's old values of a window, WindowSize apart; the
+        // buffer is written before it is read, so it is not cleared.
+        const auto saved = std::make_unique_for_overwrite<double[]>(k * static_cast<std::size_t>(WindowSize));
+        for (std::int64_t w = first; w <= last; w += WindowSize) {
+            const std::int64_t wEnd = std::min<std::int64_t>(w + WindowSize, last + 1);
+            const std::size_t size = static_cast<std::size_t>(wEnd - w);
+            const std::size_t chunks = platform::chunkCount(size, BlockGrain);
+            // Each chunk notes how far it wrote and whether it stopped on a failure.
+            std::vector<std::int64_t> written(chunks);
+            std::vector<char> failed(chunks, 0);
+            platform::parallelFor(size, BlockGrain, [&](std::size_t b, std::size_t e) {
+                const std::size_t c = b / static_cast<std::size_t>(BlockGrain);
+                written[c] = w + static_cast<std::int64_t>(b);
+                forEachRun(span, w + static_cast<std::int64_t>(b), w + static_cast<std::int64_t>(e),
+                           [&](std::int64_t from, std::int64_t to) {
+                               for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
+                                   const int count = static_cast<int>(
+                                       std::min<std::int64_t>(EvaluationBlockSize, to - t));
+                                   if (evaluateBlockOfAll(equations, t, count, saved.get() + (t - w),
+                                                          static_cast<std::size_t>(WindowSize))) {
+                                       failed[c] = 1;
+                                       return false;
+                                   }
+                                   written[c] = t + count;
+                               }
+                               return true;
+                           });
+            });
+            if (std::find(failed.begin(), failed.end(), 1) == failed.end()) continue;
+            for (std::size_t c = 0; c < chunks; ++c)
+                forEachRun(span, w + static_cast<std::int64_t>(c) * BlockGrain, written[c],
+                           [&](std::int64_t from, std::int64_t to) {
+                               for (std::size_t e = 0; e < k; ++e)
+                                   std::copy_n(saved.get() + e * static_cast<std::size_t>(WindowSize) + (from - w),
+                                               to - from, equations[e]->targetData + from);
+                               return true;
+                           });
+            walkObservations(equations, span, w, wEnd);
+            if (errorPending()) return true;
+        }
+        return true;
+    }
+    std::vector<double> saved(k * EvaluationBlockSize);
+    forEachRun(span, first, last + 1, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
+            const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
+            if (!evaluateBlockOfAll(equations, t, count, saved.data(), EvaluationBlockSize)) continue;
+            walkObservations(equations, span, t, t + count);
+            if (errorPending()) return false;
+        }
+        return true;
+    });
+    return true;
+}
 
 void RPNArray::evaluateEquationOverSample(int k, const sample& over) {
     if (errorPending() || k < 0 || k >= count()) return;
@@ -342,10 +508,12 @@ void RPNArray::evaluateEquationOverSample(int k, const sample& over) {
     refreshStatistics(eq);
     if (errorPending()) return;
     eq.bindData();
-    forEachIncluded(over, [&](int t) {
-        const double v = evaluateAt(eq, t);
-        if (!errorPending()) storeIntoTarget(eq, t, v);
-    });
+    RPNequation* one[] = {&eq};
+    if (!evaluateInBlocks(one, over))
+        forEachIncluded(over, [&](int t) {
+            const double v = evaluateAt(eq, t);
+            if (!errorPending()) storeIntoTarget(eq, t, v);
+        });
     if (nobject* target = eq.targetObject()) target->markModified();
 }
 
@@ -359,7 +527,7 @@ void RPNArray::evaluateOverSample(const sample& over, int byEquation) {
     for (RPNequation* eq : equations_)
         refreshStatistics(*eq);
     bindAll();
-    forEachIncluded(over, [&](int t) { evaluateAllAt(t); });
+    if (!evaluateInBlocks(equations_, over)) forEachIncluded(over, [&](int t) { evaluateAllAt(t); });
     for (RPNequation* eq : equations_)
         if (nobject* target = eq->targetObject()) target->markModified();
 }

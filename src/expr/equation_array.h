@@ -30,8 +30,12 @@
 #include "core/vstring.h"
 #include "expr/compiled_code.h"
 
+#include <cstdint>
 #include <utility>
+#include <span>
 #include <vector>
+
+struct SampleSpan; // core/sample_runs.h
 
 class Matrix;
 class Vector;
@@ -104,6 +108,12 @@ class RPNArray {
     void evaluateAllAt(int obs);
     void evaluateEquationOverSample(int k, const sample& over);
     void evaluateOverSample(const sample& over, int byEquation);
+    // The equations over the sample in blocks of observations when that
+    // gives the values of the observation-by-observation walk; false, with
+    // nothing evaluated, when it would not.
+    bool evaluateInBlocks(std::span<RPNequation* const> equations, const sample& over);
+    void walkObservations(std::span<RPNequation* const> equations, const SampleSpan& span,
+                          std::int64_t from, std::int64_t to);
     // A new list of every equation's coefficient elements in order (each
     // once); null for an empty list or on error.
     coef_list* coefficientList(int mode);

@@ -5,12 +5,14 @@
 // A quarterly workfile 1990:1 to 1991:4 (obs 0 to 7) with X = 1..8, Y1, Y2, Z and the
 // coefficient vector C = (0.7, -1.3, 0.45). Every expected value is worked out by hand.
 #include "core/na.h"
+#include "core/error_codes.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "expr/equation_array.h"
 #include "expr/expression_compiler.h"
 #include "expr/update_matrix.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -144,6 +147,130 @@ TEST_F(EquationArrays, EvaluationOverASampleInBothOrders) {
     const double y1[8] = {0, 1, 3, 7, 0, 1, 3, 7};
     for (int t = 0; t < 8; ++t)
         EXPECT_EQ(y1_->values()[t], y1[t]) << t;
+}
+
+// By observation the equations may be evaluated a block at a time only where that cannot
+// show; every case gives the observation-by-observation values, worked out by hand from
+// Y1 = 2, 4, 5, 9, 11, 12, 15, 17 and Y2 = 3, 1, 4, 1, 5, 9, 2, 6 before the run.
+TEST_F(EquationArrays, EvaluationByObservationReadsTargetsAsTheWalkDoes) {
+    struct Case {
+        const char* first;
+        const char* second;
+        double y1[8];
+        double y2[8];
+    } cases[] = {
+        // The first target read by the second at lags 0 and 1: both new.
+        {"Y1 = X*2", "Y2 = Y1(-1) + Y1", {2, 4, 6, 8, 10, 12, 14, 16}, {NA, 6, 10, 14, 18, 22, 26, 30}},
+        // The second target read by the first one observation ahead: still the old value.
+        {"Y1 = Y2(1) + 1", "Y2 = X", {2, 5, 2, 6, 10, 3, 7, NA}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        // The first target read ahead by the second: the old value, not yet recomputed.
+        {"Y1 = X", "Y2 = Y1(1)", {1, 2, 3, 4, 5, 6, 7, 8}, {4, 5, 9, 11, 12, 15, 17, NA}},
+        // An equation reading its own target the observation before: a recursion.
+        {"Y1 = Y1(-1) + X", "Y2 = Y1", {NA, NA, NA, NA, NA, NA, NA, NA}, {NA, NA, NA, NA, NA, NA, NA, NA}},
+    };
+    sample s(*wf_->currentSample());
+    for (const Case& c : cases) {
+        const double old1[8] = {2, 4, 5, 9, 11, 12, 15, 17}, old2[8] = {3, 1, 4, 1, 5, 9, 2, 6};
+        std::copy_n(old1, 8, y1_->values());
+        std::copy_n(old2, 8, y2_->values());
+        RPNArray a;
+        add(a, {c.first, c.second});
+        a.evaluateOverSample(s, 0);
+        ASSERT_FALSE(errorPending()) << c.first << ": " << errorMessageText().text();
+        for (int t = 0; t < 8; ++t) {
+            const double got1 = y1_->values()[t], got2 = y2_->values()[t];
+            EXPECT_TRUE(isNA(c.y1[t]) ? isNA(got1) : got1 == c.y1[t]) << c.first << " Y1 obs " << t << " " << got1;
+            EXPECT_TRUE(isNA(c.y2[t]) ? isNA(got2) : got2 == c.y2[t]) << c.first << " Y2 obs " << t << " " << got2;
+        }
+    }
+}
+
+// A failure stops the walk where it happens: by observation the first equation has been
+// stored at the failing observation and nothing after it; by equation the first is done
+// over the whole sample before the second fails. Observation 5 has X = 6.
+TEST_F(EquationArrays, AFailedEvaluationStopsAtItsObservationInBothOrders) {
+    const double old1[8] = {2, 4, 5, 9, 11, 12, 15, 17}, old2[8] = {3, 1, 4, 1, 5, 9, 2, 6};
+    for (const int byEquation : {0, 1}) {
+        std::copy_n(old1, 8, y1_->values());
+        std::copy_n(old2, 8, y2_->values());
+        RPNArray a;
+        add(a, {"Y1 = X*2", "Y2 = log(5.5 - X)"});
+        a.evaluateOverSample(*wf_->currentSample(), byEquation);
+        EXPECT_EQ(pendingErrorCode(), err::LogOfNonPositive) << byEquation;
+        clearError();
+        for (int t = 0; t < 8; ++t) {
+            const bool firstDone = byEquation == 1 ? true : t <= 5;
+            EXPECT_EQ(y1_->values()[t], firstDone ? 2.0 * (t + 1) : old1[t]) << byEquation << " obs " << t;
+            EXPECT_EQ(y2_->values()[t], t < 5 ? std::log(4.5 - t) : old2[t]) << byEquation << " obs " << t;
+        }
+    }
+}
+
+// The block walk over the workfile's limit of 4,000,000 observations, with a gap in the
+// sample and a failure at observation f (log of a non-positive number from there on): on
+// the calling thread when the second equation reads the first one observation back, on the
+// worker pool when it reads it at the same observation, where the failure lies inside a
+// window whose later blocks were already written and must be put back.
+TEST(EquationArrayLimits, BlocksOverTheLargestWorkfile) {
+    constexpr int n = 4000000;
+    struct Case {
+        const char* second;
+        int lag;
+        int fail;
+    } cases[] = {
+        {"Y2 = Y1(-1) + log(F - X)", -1, n - 1},
+        {"Y2 = Y1 + log(F - X)", 0, 2000000},
+        {"Y2 = Y1 + log(F - X)", 0, n - 1},
+    };
+    platform::setWorkerCount(7);
+    for (const Case& c : cases) {
+        clearError();
+        auto* wf = new workfile;
+        WorkfileList::add(wf, nullptr);
+        setCurrentWorkfile(wf);
+        ASSERT_EQ(wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+        auto* x = new series(vstring("X"), 1, 1);
+        auto* f = new series(vstring("F"), 1, 1);
+        auto* y1 = new series(vstring("Y1"), 1, 1);
+        auto* y2 = new series(vstring("Y2"), 1, 1);
+        for (int t = 0; t < n; ++t) {
+            x->values()[t] = t;
+            f->values()[t] = c.fail - 0.5;
+            y1->values()[t] = y2->values()[t] = -1;
+        }
+        sample s(*wf->currentSample());
+        for (int t = 1000000; t < 1000100; ++t)
+            s.flags()[t] = 0;
+        s.recount();
+        RPNArray a;
+        a.addEquation(vstring("Y1 = X + 1"), Target);
+        a.addEquation(vstring(c.second), Target);
+        ASSERT_FALSE(errorPending());
+        a.evaluateOverSample(s, 0);
+        EXPECT_EQ(pendingErrorCode(), err::LogOfNonPositive) << c.second;
+        clearError();
+        auto included = [](int t) { return t < 1000000 || t >= 1000100; };
+        for (const int t : {0, 1, 2047, 2048, 131071, 131072, 999999, 1000000, 1000099, 1000100,
+                            c.fail - 1, c.fail, c.fail + 1, c.fail + 70000, n - 2, n - 1}) {
+            if (t < 0 || t >= n) continue;
+            const bool done = included(t) && t <= c.fail;
+            EXPECT_EQ(y1->values()[t], done ? t + 1.0 : -1.0) << c.second << " obs " << t;
+            const double v = y2->values()[t];
+            if (!done || t == c.fail) {
+                EXPECT_EQ(v, -1.0) << c.second << " obs " << t;
+            } else if (c.lag == -1 && t == 0) {
+                EXPECT_TRUE(isNA(v)) << t;
+            } else {
+                const int r = t + c.lag;
+                const double y1r = included(r) ? r + 1.0 : -1.0;
+                EXPECT_EQ(v, y1r + std::log(c.fail - 0.5 - t)) << c.second << " obs " << t;
+            }
+        }
+        WorkfileList::forget(wf);
+        delete wf;
+        clearError();
+    }
+    platform::setWorkerCount(0);
 }
 
 TEST_F(EquationArrays, CoefficientListCollectsEachElementOnceInOrder) {
