@@ -7,6 +7,8 @@
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QFileDialog>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,39 @@ void DesktopTest::typeLine(const QString& line) {
     QTest::keyClicks(&editor(), line);
     QTest::keyClick(&editor(), Qt::Key_Return);
     QApplication::processEvents();
+}
+
+QStringList DesktopTest::withFileChosen(const QString& path, const std::function<void()>& action) {
+    QStringList warnings;
+    QTimer driver;
+    // The driver keeps answering until the dialog has gone: an accept that
+    // arrives while the dialog is still being shown is lost. The accept is
+    // queued, so that a warning's own event loop does not run inside this
+    // timer's slot, where the timer could not fire to answer it.
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warnings << box->text();
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        if (!warnings.isEmpty()) {
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name == nullptr) return;
+        name->setText(path);
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); }, Qt::QueuedConnection);
+    });
+    driver.start(20);
+    action();
+    driver.stop();
+    QApplication::processEvents();
+    return warnings;
 }
 
 QStringList DesktopTest::documentTitles() {

@@ -80,6 +80,11 @@ class DesktopTest : public ::testing::Test {
     template <class Widget> static Widget* control(QDialog& dialog, int id) {
         return dialog.findChild<Widget*>(QString("control%1").arg(id));
     }
+    // Runs the action while answering every file dialog it opens with the
+    // path typed into the file name field, as a user does, and OK. A warning
+    // the dialog raises instead of closing is closed, the dialog is then
+    // cancelled, and the warnings' texts come back.
+    static QStringList withFileChosen(const QString& path, const std::function<void()>& action);
     // Closes every window and workfile without questions.
     static void closeEverything();
 };

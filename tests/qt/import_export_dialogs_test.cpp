@@ -56,26 +56,8 @@ class ImportDialogsTest : public DesktopTest {
 
     // Runs File/Import, answering the file dialog with the path.
     void importFrom(const fs::path& path) {
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->done(QMessageBox::Ok);
-                return;
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (dialog == nullptr || !dialog->isVisible()) return;
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (name == nullptr) return;
-            name->setText(QString::fromStdString(path.string()));
-            QMetaObject::invokeMethod(
-                dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
-                Qt::QueuedConnection);
-        });
-        driver.start(20);
-        frame().handlers().command(ReadMenuCommand);
-        driver.stop();
-        QApplication::processEvents();
+        withFileChosen(QString::fromStdString(path.string()),
+                       [this] { frame().handlers().command(ReadMenuCommand); });
     }
 
     static std::vector<double> values(const char* name) {

@@ -13,6 +13,7 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/nobject.h"
+#include "numeric/matrix.h"
 #include "ui/qt/button_strip.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -27,7 +28,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace desktoptest {
 namespace {
@@ -188,6 +193,56 @@ TEST_F(LoglWindowTest, EstimateThroughTheDialogSwitchesThePopups) {
     clickButton(window, 204);
     EXPECT_EQ(limitAfterCancel, "100");
     EXPECT_TRUE(marquardtAfterCancel);
+    closeEverything();
+}
+
+// MergeText appends a file's statements to the specification, drops the
+// estimates and shows the specification; the next estimation reads them.
+TEST_F(LoglWindowTest, MergeTextAppendsTheFileAndDropsTheEstimates) {
+    typeLine("create lw a 1951 1970");
+    typeLine("series x = @trend + 1");
+    typeLine("series y = 1 + 0.5*x + sin(1.7*x)");
+    typeLine("logl ll1");
+    typeLine("ll1.append @logl ll");
+    typeLine("ll1.append res = y - c(1) - c(2)*x");
+    typeLine("param c(1) 0 c(2) 0 c(3) 1");
+    typeLine("show ll1.spec");
+    ui::qt::DocumentWindow* window = windowTitled("Logl: LL1");
+    ASSERT_NE(window, nullptr);
+    nobject* logl = currentWorkfile()->findObject("LL1", 0, false);
+    ASSERT_NE(logl, nullptr);
+
+    const std::filesystem::path part =
+        std::filesystem::temp_directory_path() / ("logl_merge_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << "' the normal likelihood\r\nll = -0.5*(log(6.283185307179586*c(3)) + res^2/c(3))\r\n";
+    }
+    const QStringList warnings = withFileChosen(QString::fromStdString(part.string()), [&] {
+        frame().handlers().windowCommand(window->id(), 225);
+    });
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+    const QString shown = window->pane()->toPlainText();
+    EXPECT_TRUE(shown.contains("RES = Y - C(1) - C(2)*X") || shown.contains("res = y - c(1) - c(2)*x"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("ll = -0.5*(log(6.283185307179586*c(3)) + res^2/c(3))")) << shown.toStdString();
+    EXPECT_EQ(logl->viewMenuIndex(), 80); // the menus of an object without estimates
+
+    typeLine("ll1.ml(c=1e-12)");
+    EXPECT_EQ(logl->viewMenuIndex(), 78);
+    // The closed-form maximum likelihood estimates of the regression.
+    typeLine("vector b = ll1.@coefs");
+    auto* b = dynamic_cast<Vector*>(currentWorkfile()->findObject("B", 0, false));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->length(), 3);
+    EXPECT_NEAR(b->elements()[0], 1.027356272226, 1e-6);
+    EXPECT_NEAR(b->elements()[2], 0.502431440366, 1e-6);
+
+    // A merge into an estimated object drops its estimates as well.
+    withFileChosen(QString::fromStdString(part.string()),
+                   [&] { frame().handlers().windowCommand(window->id(), 225); });
+    EXPECT_EQ(logl->viewMenuIndex(), 80);
+    std::filesystem::remove(part);
     closeEverything();
 }
 
