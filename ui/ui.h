@@ -321,6 +321,12 @@ class UserInterface {
         (void)font;
         return 7;
     }
+    // The width in pixels of a text in a font, plain or bold, on the screen;
+    // by default every character a digit wide.
+    virtual int fontTextWidth(const FontRequest& font, bool bold, std::string_view text) {
+        (void)bold;
+        return fontDigitWidth(font) * static_cast<int>(text.size());
+    }
     // Where printed graph pages go when the print settings name a file
     // (empty: the printer). A layer without printers (headless) writes each
     // page there as text, one line a drawing call; a desktop layer ignores it.

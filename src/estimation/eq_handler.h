@@ -293,6 +293,13 @@ class EqHandler : public BaseHandler {
     // G = Z'[e d]; without, e'Z (Z'Z)^-1 Z'e of the current residuals. The
     // (0,0) element.
     double projectedCrossProducts(std::vector<double>* sums, int p);
+    // The square of the estimation weight at t (1 without weights): the
+    // factor of every cross product of weighted instruments.
+    double squaredWeightAt(int t) const {
+        if (!hasWeights) return 1.0;
+        const double w = weightSeries.at(t);
+        return w * w;
+    }
     // (Z'Z)^-1 of a nonlinear TSLS run (q x q); empty otherwise.
     std::vector<double> instrumentInverse;
     // Residuals (weighted) over the sample into column 0 of `derivatives`

@@ -391,19 +391,17 @@ void EqHandler::nonlinearLeastSquares() {
             raiseError(err::OrderConditionViolated);
             return;
         }
-        if (hasWeights) {
-            // Weighted nonlinear TSLS is not built.
-            raiseError(err::NotYetImplemented);
-            return;
-        }
+        // With weights the instruments are weighted as the residuals and
+        // the derivatives are: every cross product takes w^2.
         std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
         for (int t = over.first; t <= over.last; ++t) {
             if (!over.isIncluded(t)) continue;
+            const double w2 = squaredWeightAt(t);
             for (int i = 0; i < q; ++i)
                 for (int j = 0; j < q; ++j)
                     zz[static_cast<std::size_t>(j) * q + i] +=
                         instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t);
+                        instruments[static_cast<std::size_t>(j)].at(t) * w2;
         }
         if (!invertSquare(zz, q)) {
             raiseError(err::NearSingularMatrix);
@@ -477,16 +475,19 @@ void EqHandler::nonlinearLeastSquares() {
     }
     if (!instrumentInverse.empty()) {
         // The robust covariances take the derivatives projected on the
-        // instruments: Z (Z'Z)^-1 Z'd for each column.
+        // instruments: Z (Z'Z)^-1 Z'd for each column (the cross products
+        // weighted, the projection unweighted, as the derivatives are).
         const int q = static_cast<int>(instruments.size());
         for (int j = 1; j <= k; ++j) {
             std::vector<double> g(static_cast<std::size_t>(q), 0.0), h(static_cast<std::size_t>(q), 0.0);
             DataColumn& column = gradient[static_cast<std::size_t>(j)];
             for (int t = over.first; t <= over.last; ++t)
-                if (over.isIncluded(t))
+                if (over.isIncluded(t)) {
+                    const double w2 = squaredWeightAt(t);
                     for (int i = 0; i < q; ++i)
                         g[static_cast<std::size_t>(i)] +=
-                            instruments[static_cast<std::size_t>(i)].at(t) * column.at(t);
+                            instruments[static_cast<std::size_t>(i)].at(t) * column.at(t) * w2;
+                }
             for (int i = 0; i < q; ++i)
                 for (int l = 0; l < q; ++l)
                     h[static_cast<std::size_t>(i)] +=
@@ -539,14 +540,16 @@ double EqHandler::projectedCrossProducts(std::vector<double>* sums, int p) {
             if (!over.isIncluded(t)) continue;
             const double e = evaluateAt(*dependentCode, t) - evaluateAt(*residualCode, t);
             if (isNA(e)) return NA;
+            const double w2 = squaredWeightAt(t);
             for (int i = 0; i < q; ++i)
-                g[static_cast<std::size_t>(i)] += instruments[static_cast<std::size_t>(i)].at(t) * e;
+                g[static_cast<std::size_t>(i)] += instruments[static_cast<std::size_t>(i)].at(t) * e * w2;
         }
     } else {
         for (int t = over.first; t <= over.last; ++t) {
             if (!over.isIncluded(t)) continue;
+            const double w2 = squaredWeightAt(t);
             for (int c = 0; c < columns; ++c) {
-                const double v = *derivatives->cellAddress(c, t - over.first);
+                const double v = *derivatives->cellAddress(c, t - over.first) * w2;
                 for (int i = 0; i < q; ++i)
                     g[static_cast<std::size_t>(c) * q + i] +=
                         instruments[static_cast<std::size_t>(i)].at(t) * v;

@@ -111,20 +111,7 @@ void TTableWindow::measure() {
         digitWidth_ = 8;
         return;
     }
-    ui::FontRequest font;
-    const TableFont* own = table_->tableFont();
-    if (own != nullptr && own->height > 0) {
-        font.face = own->faceName;
-        font.tenthsOfPoint = own->height * 10;
-        font.weight = own->weight > 0 ? own->weight : 400;
-        font.italic = own->italic != 0;
-    } else {
-        font.face = ::tableFont.faceName;
-        const int points = ::tableFont.height < 0 ? -::tableFont.height : ::tableFont.height;
-        font.tenthsOfPoint = (points > 0 ? points : 9) * 10;
-        font.weight = ::tableFont.weight > 0 ? ::tableFont.weight : 400;
-    }
-    host_->setTableFont(font);
+    host_->setTableFont(tableFontRequest(table_->tableFont()));
     ui::TableCanvas& canvas = host_->measuringCanvas();
     canvas.setBold(false);
     fontHeight_ = std::max(1, canvas.fontHeight());

@@ -79,6 +79,8 @@ GroupReport::GroupReport(var_list* shownGroup, workfile* wf, int ownsGroup)
     displayNames = s.useDisplayNames;
     mode = s.sampleMode;
     observationsPerRow = std::max(s.obsPerRow, 1);
+    const TableFont font = tableFontOf(s.font);
+    Table::setFont(&font);
     headerColumns = 1;
     gridLines = 0;
     rebuild();
@@ -410,15 +412,45 @@ void GroupReport::fitFormats() {
             setColumnWidth(column, firstOfYear ? w : w + s);
         }
     }
-    fitLabelColumn(s);
+    labelSpacing = s;
+    fitLabelColumn(true);
 }
 
-void GroupReport::fitLabelColumn(int spacing) {
-    // Headless text is measured with every character one digit wide.
-    std::size_t longest = 0;
-    for (int e = 0; e < entryCount; ++e)
-        longest = std::max(longest, rowLabel(e).size());
-    setColumnWidth(0, spacing + 10 * (static_cast<int>(longest) + 1));
+void GroupReport::fitLabelColumn(bool screen) {
+    ui::UserInterface& layer = ui::current();
+    const ui::FontRequest font = tableFontRequest(tableFont());
+    const int digit = std::max(1, layer.fontDigitWidth(font));
+    int plain = 0, bold = 0;
+    for (int e = 0; e < entryCount; ++e) {
+        const std::string label = rowLabel(e);
+        plain = std::max(plain, layer.fontTextWidth(font, false, label));
+        if (screen) bold = std::max(bold, layer.fontTextWidth(font, true, label));
+    }
+    const int digits = static_cast<int>(std::lround(static_cast<double>(plain) / digit));
+    int width = labelSpacing + 10 * (digits + 1);
+    if (screen) width = std::max(width, 10 * ((bold + digit / 2 + 6) / digit + 1));
+    setColumnWidth(0, width);
+}
+
+void GroupReport::setFont(const TableFont* font) {
+    if (font == nullptr) return;
+    Table::setFont(font);
+    spec().font = logFontOf(*font);
+    group().markModified();
+    fitLabelColumn(true);
+}
+
+void GroupReport::print(const vstring& title, int ask, TBaseWindow* window) {
+    fitLabelColumn(false);
+    Table::print(title, ask, window);
+    fitLabelColumn(true);
+}
+
+viewObject* GroupReport::freezeCopy() {
+    fitLabelColumn(false);
+    viewObject* frozen = Table::freezeCopy();
+    fitLabelColumn(true);
+    return frozen;
 }
 
 cell* GroupReport::cellAt(int column, int row) {

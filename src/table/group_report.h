@@ -29,6 +29,13 @@ class GroupReport : public SpreadSheet {
     bool dependsOnSample() const override { return true; }
     void listRows() override;
     void toggleTranspose() override {}
+    // The font goes into the group's report settings too, and the label
+    // column is measured again.
+    void setFont(const TableFont* font) override;
+    // Printed and frozen, the label column is measured for the print layout
+    // (plain labels only); the window keeps the screen layout.
+    void print(const vstring& title, int ask, TBaseWindow* window) override;
+    viewObject* freezeCopy() override;
 
     // Lays the report out from the settings and the report's sample.
     void layout();
@@ -78,7 +85,11 @@ class GroupReport : public SpreadSheet {
     bool columnObservation(int set, int q, int block, int& obs, int& year, int& period) const;
     double memberValue(int member, std::uint32_t format, int set, int obs);
     std::string rowLabel(int e) const;
-    void fitLabelColumn(int spacing);
+    // The label column: the spacing s plus ten units per digit width of the
+    // longest label in the table font, and on the screen at least room for
+    // that label in bold.
+    void fitLabelColumn(bool screen);
+    int labelSpacing = 0; // the spacing s of the last format fit
 };
 
 // The transfer record of the two option dialogs, "GRS_Table" (the whole

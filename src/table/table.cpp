@@ -14,6 +14,7 @@
 #include "table/dense_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -172,6 +173,30 @@ int Table::setCellNumberAligned(int column, int row, double value, double digits
 
 void Table::setRowLine(int row) {
     setRowFlags(row, rowflag::rowRule);
+}
+
+TableFont tableFontOf(const LogFont& font) {
+    return std::bit_cast<TableFont>(font);
+}
+
+LogFont logFontOf(const TableFont& font) {
+    return std::bit_cast<LogFont>(font);
+}
+
+ui::FontRequest tableFontRequest(const TableFont* own) {
+    ui::FontRequest font;
+    if (own != nullptr && own->height > 0) {
+        font.face = std::string(own->faceName, strnlen(own->faceName, sizeof own->faceName));
+        font.tenthsOfPoint = own->height * 10;
+        font.weight = own->weight > 0 ? own->weight : 400;
+        font.italic = own->italic != 0;
+    } else {
+        font.face = std::string(::tableFont.faceName, strnlen(::tableFont.faceName, sizeof ::tableFont.faceName));
+        const int points = ::tableFont.height < 0 ? -::tableFont.height : ::tableFont.height;
+        font.tenthsOfPoint = (points > 0 ? points : 9) * 10;
+        font.weight = ::tableFont.weight > 0 ? ::tableFont.weight : 400;
+    }
+    return font;
 }
 
 void Table::setFont(const TableFont* font) {

@@ -18,8 +18,10 @@
 #pragma once
 
 #include "core/nobject.h"
+#include "core/settings.h"
 #include "core/vstring.h"
 #include "table/table_cells.h"
+#include "ui/ui.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +81,12 @@ struct TableFont {
 };
 static_assert(sizeof(TableFont) == 60, "the font description is 60 bytes");
 constexpr int StoredFontSize = 50;
+// The settings' and the stored font descriptions have one layout.
+TableFont tableFontOf(const LogFont& font);
+LogFont logFontOf(const TableFont& font);
+// What the window layer is asked to draw a table in: its own font, or the
+// default table font of the settings (9 points when that has no height).
+ui::FontRequest tableFontRequest(const TableFont* own);
 void encodeStoredFont(const TableFont& font, unsigned char* out);
 TableFont decodeStoredFont(const unsigned char* in);
 

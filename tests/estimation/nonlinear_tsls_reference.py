@@ -72,3 +72,33 @@ for name in ("W", "default"):
             break
     print("GMM %-7s b = %.15g, %.15g, %.15g  J = %.15g" %
           (name, b[0], b[1], b[2], (gmm_moments(b) ** 2).sum() / n))
+
+# Weighted nonlinear TSLS with the weight series wt = 1 + 0.5 sin(0.7 t):
+# the residuals, the derivatives and the instruments all multiplied by wt,
+# so the criterion is (Z'W^2 e)' (Z'W^2 Z)^-1 (Z'W^2 e). The coefficients
+# and the usual standard errors, s^2 (D'P D)^-1 with the weighted residuals'
+# s^2 = sum (wt e)^2 / (n - 3) and D, P of the weighted derivatives and
+# instruments, do not change when the weights are scaled.
+wt = 1 + 0.5 * np.sin(0.7 * t)
+Zw = Z * wt[:, None]
+Lz = np.linalg.cholesky(np.linalg.inv(Zw.T @ Zw))
+
+
+def weighted_moments(c):
+    e = (y - c[0] - c[1] * x ** c[2]) * wt
+    return Lz.T @ (Zw.T @ e)
+
+
+c = least_squares(weighted_moments, [1.0, 1.0, 1.0], xtol=1e-15, ftol=1e-15, gtol=1e-15).x
+for _ in range(50):
+    r = weighted_moments(c)
+    D = np.column_stack([np.ones(60), x ** c[2], c[1] * x ** c[2] * np.log(x)]) * wt[:, None]
+    step = np.linalg.lstsq(Lz.T @ (Zw.T @ D), r, rcond=None)[0]
+    c = c + step
+    if np.max(np.abs(step)) < 1e-15:
+        break
+e = (y - c[0] - c[1] * x ** c[2]) * wt
+D = np.column_stack([np.ones(60), x ** c[2], c[1] * x ** c[2] * np.log(x)]) * wt[:, None]
+P = Zw @ np.linalg.inv(Zw.T @ Zw) @ Zw.T
+se = np.sqrt(np.diag((e @ e) / (60 - 3) * np.linalg.inv(D.T @ P @ D)))
+print("weighted c = %.15g, %.15g, %.15g  se = %.15g, %.15g, %.15g" % (*c, *se))

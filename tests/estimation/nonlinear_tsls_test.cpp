@@ -74,6 +74,28 @@ TEST(NonlinearTsls, AgreesWithTheReference) {
             EXPECT_NEAR(c->elements()[i], g.b[i], 1e-8) << i;
         EXPECT_NEAR(e.estimates->statistics->value(Stat::JStatistic), g.j, 1e-10);
     }
+    // Weighted: residuals, derivatives and instruments all times the weight
+    // series; the coefficients and standard errors of the reference.
+    auto* wt = new series(vstring("WT"), 1, 1);
+    for (int i = 0; i < 60; ++i)
+        wt->values()[i] = 1 + 0.5 * std::sin(0.7 * (i + 1));
+    for (int i = 0; i < 3; ++i)
+        c->elements()[i] = 1.0;
+    vstring weighted[EquationOptionCount];
+    weighted[0] = "C=1e-12";
+    weighted[1] = "W=WT";
+    Equation w;
+    w.setSpecificationAndEstimate(MethodCode::TwoStage, vstring("Y = C(1) + C(2)*X^C(3)"), weighted,
+                                  &instruments, nullptr, nullptr);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double wb[3] = {0.973846474520741, 0.511281877398801, 1.48952010073452};
+    const double wse[3] = {0.103533412334892, 0.045938807393522, 0.0430958188505768};
+    ASSERT_NE(w.estimates->covariance, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(c->elements()[i], wb[i], 1e-8) << i;
+        EXPECT_NEAR(std::sqrt(*w.estimates->covariance->cellAddress(i, i)), wse[i], 1e-7) << i;
+    }
+
     // Fewer instruments than coefficients: the order condition.
     const vstring one("Z1");
     Equation short_;

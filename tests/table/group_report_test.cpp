@@ -4,6 +4,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "table/group_report.h"
+#include "ui/headless_ui.h"
 #include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,65 @@ TEST_F(GroupReportTest, WeeklyDataAreRefused) {
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::ViewNeedsRegularFrequency);
     (void)wf;
+}
+
+} // namespace
+
+namespace {
+
+// Measures a font as a screen would: a digit is a tenth of the height in
+// points times six (so 10 points give 6 pixels), any other character as
+// wide as a digit, one in bold a digit and a half.
+class MeasuringUi : public ui::HeadlessUi {
+  public:
+    MeasuringUi() : ui::HeadlessUi(&out_) {}
+    int fontDigitWidth(const ui::FontRequest& font) override { return font.tenthsOfPoint * 6 / 100; }
+    int fontTextWidth(const ui::FontRequest& font, bool bold, std::string_view text) override {
+        const int digit = fontDigitWidth(font);
+        return static_cast<int>(text.size()) * (bold ? digit * 3 / 2 : digit);
+    }
+
+  private:
+    std::ostringstream out_;
+};
+
+// The label column: s + 10 (n + 1) with n the longest label's width in
+// digits, rounded; on the screen at least 10 (b + 1), b the bold width plus
+// half a digit plus 6 pixels in digits. X is 1.5, 2.5, 3.5, 4.5: two decimals,
+// four characters, so s = 30 - 10 = 20. With the label "Consumer prices"
+// (15 characters) in 10 points (digit 6): n = 15; bold 135 pixels,
+// b = (135 + 3 + 6) / 6 = 24. Screen: max(20 + 160, 250) = 250; print and
+// frozen copy: 180. In 20 points (digit 12): n = 15 again and
+// b = (270 + 6 + 6) / 12 = 23, so 240 on the screen; the font goes into the
+// group's report settings.
+TEST_F(GroupReportTest, TheLabelColumnIsMeasuredInTheReportsFont) {
+    MeasuringUi measuring;
+    ui::install(&measuring);
+    workfile* wf = newWorkfile(FreqAnnual, "1990", "1993");
+    makeSeries("X", {1.5, 2.5, 3.5, 4.5});
+    series_list* g = makeGroup("X");
+    GrpReportSpec& spec = *g->reportSpecCreating(1);
+    spec.font.height = 10;
+    setFontFace(spec.font, "Arial");
+    GroupReport report(g, wf, 0);
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    report.setCellTextC(0, 1, "Consumer prices");
+    EXPECT_EQ(cellText(report, 0, 1), "Consumer prices");
+    EXPECT_EQ(report.columnWidth(0), 250);
+
+    std::unique_ptr<viewObject> frozen(report.freezeCopy());
+    ASSERT_NE(frozen, nullptr);
+    auto* copy = dynamic_cast<Table*>(frozen.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->columnWidth(0), 180);
+    EXPECT_EQ(report.columnWidth(0), 250);
+
+    TableFont larger = tableFontOf(spec.font);
+    larger.height = 20;
+    report.setFont(&larger);
+    EXPECT_EQ(report.columnWidth(0), 240);
+    EXPECT_EQ(g->reportSpecCreating(1)->font.height, 20);
+    ui::install(nullptr);
 }
 
 } // namespace

@@ -398,11 +398,13 @@ ClipboardText QtUi::clipboardEngineText() {
 }
 
 int QtUi::fontDigitWidth(const FontRequest& font) {
-    QFont f(fromEngine(font.face));
-    f.setPointSizeF(font.tenthsOfPoint / 10.0);
-    f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
-    f.setItalic(font.italic);
-    return QFontMetrics(f).horizontalAdvance("0123456789") / 10;
+    return QFontMetrics(tableQFont(font)).horizontalAdvance("0123456789") / 10;
+}
+
+int QtUi::fontTextWidth(const FontRequest& font, bool bold, std::string_view text) {
+    QFont f = tableQFont(font);
+    if (bold) f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(fromEngine(text));
 }
 
 PrintJob* QtUi::beginPrintJob(const PrintJobRequest& request) {

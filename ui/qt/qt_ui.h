@@ -100,6 +100,7 @@ class QtUi : public QObject, public UserInterface {
     bool endGraphPicture(GraphPainter* painter, std::string& bytes) override;
     ClipboardText clipboardEngineText() override;
     int fontDigitWidth(const FontRequest& font) override;
+    int fontTextWidth(const FontRequest& font, bool bold, std::string_view text) override;
     bool printsPages() override { return true; }
     PrintJob* beginPrintJob(const PrintJobRequest& request) override;
     bool endPrintJob(PrintJob* job) override;

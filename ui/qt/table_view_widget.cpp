@@ -178,11 +178,16 @@ int TableViewWidget::scrollBarSize() {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-void TableViewWidget::setTableFont(const FontRequest& font) {
+QFont tableQFont(const FontRequest& font) {
     QFont f(fromEngine(font.face));
     f.setPointSizeF(font.tenthsOfPoint / 10.0);
     f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
     f.setItalic(font.italic);
+    return f;
+}
+
+void TableViewWidget::setTableFont(const FontRequest& font) {
+    const QFont f = tableQFont(font);
     font_ = f;
     measure_->setFont(font_);
     // The edit bar shows the table font at 8 to 14 points, not bold.

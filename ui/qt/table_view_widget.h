@@ -45,6 +45,9 @@ class QtTableCanvas : public TableCanvas {
     QPainter* painter_;
 };
 
+// The Qt font of a table font request.
+QFont tableQFont(const FontRequest& font);
+
 class TableViewWidget : public QWidget, public TableViewHost {
   public:
     explicit TableViewWidget(TableViewClient* client, QWidget* parent = nullptr);
