@@ -65,7 +65,7 @@ std::unique_ptr<Graph> spectrumGraph(Matrix& spectrum, const char* title, bool m
     graph->syncWithTemplate(0);
     setLegend(*graph, 0, "Frequency");
     setLegend(*graph, 1, "10*log(spectrum)");
-    graph->setScaleRange(2, RangeNumbers, 0.0, 0.5);
+    graph->setScaleRange(AxisBottom, RangeTexts, 0.0, 0.5);
     graph->addText(title, TitlePoints, false, false);
     if (errorPending()) return nullptr;
     addSpectrumReferenceLines(*graph, monthly);

@@ -67,7 +67,8 @@ void recordHistory(series& s, series_list& group, X12Options& options, const sam
 }
 
 // The options sheet over the options; false when it did not end with OK
-// (no error then, unless the sheet could not be shown).
+// (the silent stop of a cancelled dialog, or the error of a sheet that
+// could not be shown).
 bool askOptions(X12Options& o, const sample& adjusted) {
     X12DialogBuffer buffer{};
     o.toDialogBuffer(buffer);
@@ -82,7 +83,11 @@ bool askOptions(X12Options& o, const sample& adjusted) {
     X12SheetContext context;
     context.monthly = span.quarterly == 0;
     context.outliers = &outliers;
-    if (runX12Dialog(buffer, context) != ui::IdOk || errorPending()) return false;
+    if (runX12Dialog(buffer, context) != ui::IdOk || errorPending()) {
+        // Cancel ends the run without a message.
+        raiseErrorIfNone(err::SilentStop);
+        return false;
+    }
     o.fromDialogBuffer(buffer);
     return !errorPending();
 }

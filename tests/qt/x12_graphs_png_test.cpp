@@ -9,6 +9,7 @@
 // across the years, the legend at the right in one column).
 #include "ui/qt/qt_graph_painter.h"
 
+#include "command/startup.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -36,6 +37,7 @@ namespace {
 class X12GraphsPng : public ::testing::Test {
   protected:
     void SetUp() override {
+        installEngineServices();
         clearError();
         setDefaultGraphFont();
         wf_ = new workfile;

@@ -192,67 +192,75 @@ TEST_F(X12SheetTest, ThePagesChoicesReachTheSpecificationFileOfTheRun) {
 TEST_F(X12SheetTest, OutlierDatesAreCheckedAndCancelKeepsOnlyTheOutlierEntries) {
     makeMonthly();
     QuestionAnswerer answers;
-    QStringList shownAgain, afterAdds, years, labels;
+    QStringList shownAgain, afterAdds, years, labels, asked;
     bool secondDateHidden = false, secondDateShown = false;
+    int innerPending = -1;
     answers.answerForm(
         [&](QDialog& d) {
-            click(d, 2060);
+            // The date dialogs open over the sheet: their own answerer.
+            QuestionAnswerer dates;
+            // A level shift at the first observation: 1117; the dialog comes
+            // back with the level shift still chosen and an additive outlier passes.
+            dates.answerForm(
+                [&](QDialog& date) {
+                    for (int i = 0; i < control<QComboBox>(date, 3004)->count(); ++i)
+                        years << control<QComboBox>(date, 3004)->itemText(i);
+                    secondDateHidden = hidden(date, 3005) && hidden(date, 3007) && hidden(date, 3010);
+                    EXPECT_EQ(control<QComboBox>(date, 3006)->currentText(), "3");
+                    click(date, 3001);
+                },
+                ui::IdOk);
+            dates.pressButton(ui::IdOk);
+            dates.answerForm(
+                [&](QDialog& date) {
+                    if (checked(date, 3001)) shownAgain << "LS";
+                    click(date, 3000);
+                },
+                ui::IdOk);
+            // A ramp from June 1995 back to February 1995: 1118; turned round it passes.
+            dates.answerForm(
+                [&](QDialog& date) {
+                    click(date, 3003);
+                    secondDateShown = !hidden(date, 3005) && !hidden(date, 3007);
+                    labels << control<QLabel>(date, 3008)->text()
+                           << control<QLabel>(date, 3010)->text();
+                    choose(date, 3004, 5);
+                    choose(date, 3006, 5);
+                    choose(date, 3005, 5);
+                    choose(date, 3007, 1);
+                    shoot(date, -1, "x12_outlier_dates.png");
+                },
+                ui::IdOk);
+            dates.pressButton(ui::IdOk);
+            dates.answerForm(
+                [&](QDialog& date) {
+                    EXPECT_TRUE(checked(date, 3003));
+                    choose(date, 3006, 1);
+                    choose(date, 3007, 5);
+                },
+                ui::IdOk);
+            // Pressed without a pass of the event loop in between, so that
+            // the dates' answerer sees only the date dialogs.
+            auto* add = d.findChild<QAbstractButton*>("control2060");
+            ASSERT_NE(add, nullptr);
+            add->click();
+            add->click();
             afterAdds = entries(d, 2059);
-            click(d, 2060);
-            afterAdds = entries(d, 2059);
+            innerPending = dates.pending();
+            asked = dates.asked();
             shoot(d, 3, "x12_sheet_outliers_entries.png");
-            // The Trading Day page's change is dropped by Cancel.
+            // A change on another page is dropped by Cancel.
             click(d, 1965);
         },
         ui::IdCancel);
-    // A level shift at the first observation: 1117, then the dialog comes
-    // back with the level shift still chosen and an additive outlier passes.
-    answers.answerForm(
-        [&](QDialog& d) {
-            for (int i = 0; i < control<QComboBox>(d, 3004)->count(); ++i)
-                years << control<QComboBox>(d, 3004)->itemText(i);
-            secondDateHidden = hidden(d, 3005) && hidden(d, 3007) && hidden(d, 3010);
-            EXPECT_EQ(control<QComboBox>(d, 3006)->currentText(), "3");
-            click(d, 3001);
-        },
-        ui::IdOk);
-    answers.pressButton(ui::IdOk);
-    answers.answerForm(
-        [&](QDialog& d) {
-            if (checked(d, 3001)) shownAgain << "LS";
-            click(d, 3000);
-        },
-        ui::IdOk);
-    // A ramp from June 1995 back to February 1995: 1118; turned round it passes.
-    answers.answerForm(
-        [&](QDialog& d) {
-            click(d, 3003);
-            secondDateShown = !hidden(d, 3005) && !hidden(d, 3007);
-            labels << control<QLabel>(d, 3008)->text() << control<QLabel>(d, 3010)->text();
-            choose(d, 3004, 5);
-            choose(d, 3006, 5);
-            choose(d, 3005, 5);
-            choose(d, 3007, 1);
-            shoot(d, -1, "x12_outlier_dates.png");
-        },
-        ui::IdOk);
-    answers.pressButton(ui::IdOk);
-    answers.answerForm(
-        [&](QDialog& d) {
-            EXPECT_TRUE(checked(d, 3003));
-            choose(d, 3006, 1);
-            choose(d, 3007, 5);
-        },
-        ui::IdOk);
     typeLine("sales.x12");
     EXPECT_EQ(answers.pending(), 0);
-    ASSERT_EQ(answers.asked().size(), 2);
-    EXPECT_NE(answers.asked()[0].indexOf("Outlier date outside the current sample."), -1)
-        << answers.asked()[0].toStdString();
-    EXPECT_NE(answers.asked()[1].indexOf(
-                  "Second date for ramp effect should not precede the first date."),
-              -1)
-        << answers.asked()[1].toStdString();
+    EXPECT_EQ(innerPending, 0);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_NE(asked[0].indexOf("Outlier date outside the current sample."), -1)
+        << asked[0].toStdString();
+    EXPECT_NE(asked[1].indexOf("Second date for ramp effect should not precede the first date."), -1)
+        << asked[1].toStdString();
     EXPECT_EQ(shownAgain, QStringList({"LS"}));
     EXPECT_EQ(years.size(), 10);
     EXPECT_EQ(years.front(), "1990");

@@ -108,8 +108,14 @@ TEST_F(X12GraphsTest, MonthlySpectraMarkTheSeasonalAndTradingDayFrequencies) {
                                         {0.25, Red, 1},      {1.0 / 3, Red, 1},
                                         {0.3481999933719635, Black, 2}, {5.0 / 12, Red, 1},
                                         {0.4320000112056732, Black, 2}};
-    for (Graph* g = page->firstMember(); g != nullptr; g = page->nextMember())
+    for (Graph* g = page->firstMember(); g != nullptr; g = page->nextMember()) {
         EXPECT_TRUE(referenceLines(*g) == expected);
+        // The frequency axis runs from 0 to 0.5 exactly.
+        const AxisScale& bottom = g->attributes().axes[AxisBottom];
+        EXPECT_EQ(bottom.rangeMode, RangeTexts);
+        EXPECT_STREQ(bottom.lowerText, "0");
+        EXPECT_STREQ(bottom.upperText, "0.5");
+    }
 }
 
 TEST_F(X12GraphsTest, QuarterlySpectraMarkOneSeasonalAndTwoTradingDayFrequencies) {
