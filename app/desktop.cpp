@@ -3,6 +3,7 @@
 
 #include "app/dialog_records.h"
 #include "app/smoothing_dialogs.h"
+#include "app/x12_sheet_form.h"
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
@@ -26,6 +27,7 @@
 #include "shell/window_list.h"
 #include "var/var.h"
 #include "var/var_spec_sheet.h"
+#include "seasonal/x12_sheet.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -381,6 +383,10 @@ DesktopSession::DesktopSession(const char* executablePath) {
         return runVarSpecSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
                                var);
     });
+    installX12Sheet([](X12DialogBuffer& buffer, X12SheetContext& context) {
+        return runX12SheetForm(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, buffer,
+                               context);
+    });
     installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
@@ -407,6 +413,7 @@ DesktopSession::~DesktopSession() {
     programServices() = {};
     graphPictureServices().writePng = nullptr;
     installEdfDialog(nullptr);
+    installX12Sheet(nullptr);
     installByStatDialog(nullptr);
     installXTabDialog(nullptr);
     installHypothesisTestDialog(nullptr);

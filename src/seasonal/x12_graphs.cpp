@@ -11,8 +11,11 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/text_utils.h"
+#include "core/views.h"
 #include "graph/graph_attributes.h"
+#include "graph/draw_object.h"
 #include "graph/graph_kinds.h"
+#include "graph/graph_options.h"
 #include "numeric/matrix.h"
 #include "workfile/graph_types.h"
 #include "workfile/member_list.h"
@@ -43,15 +46,29 @@ std::unique_ptr<Matrix> matrixOf(const std::vector<double>& rowMajor, int rows, 
     return m;
 }
 
+// The reference lines of a spectrum: red dotted lines at the seasonal
+// frequencies, black dashed ones at the trading-day frequencies (single
+// precision values, widened).
+void addSpectrumReferenceLines(Graph& g, bool monthly) {
+    constexpr double Width = 0.25;
+    constexpr std::int32_t Red = 255, Black = 0;
+    const double seasonal[] = {0.25, 1.0 / 12, 1.0 / 6, 1.0 / 3, 5.0 / 12};
+    for (int i = 0; i < (monthly ? 5 : 1); ++i) addValueLine(g, AxisBottom, seasonal[i], Red, 1, Width);
+    const float trading[2][2] = {{0.0446f, 0.0893f}, {0.3482f, 0.432f}};
+    for (float f : trading[monthly ? 1 : 0]) addValueLine(g, AxisBottom, static_cast<double>(f), Black, 2, Width);
+}
+
 // One spectrum matrix as an XY line graph with its title.
-std::unique_ptr<Graph> spectrumGraph(Matrix& spectrum, const char* title) {
+std::unique_ptr<Graph> spectrumGraph(Matrix& spectrum, const char* title, bool monthly) {
     auto graph = std::make_unique<MatrixGraph>(&spectrum, GraphTypeXYLine, nullptr);
     if (errorPending()) return nullptr;
     graph->syncWithTemplate(0);
     setLegend(*graph, 0, "Frequency");
     setLegend(*graph, 1, "10*log(spectrum)");
-    graph->setScaleRange(2, RangeNumbers, 0.0, 0.5);
+    graph->setScaleRange(AxisBottom, RangeTexts, 0.0, 0.5);
     graph->addText(title, TitlePoints, false, false);
+    if (errorPending()) return nullptr;
+    addSpectrumReferenceLines(*graph, monthly);
     if (errorPending()) return nullptr;
     return graph;
 }
@@ -88,7 +105,7 @@ void placeGraph(Graph* graph, const std::string& baseName, const char* suffix) {
 
 } // namespace
 
-void makeX12Graphs(const sample&, series&, series_list&, X12Options& options) {
+void makeX12Graphs(const sample& adjusted, series&, series_list&, X12Options& options) {
     if (errorPending() || options.plotSpectra == 0) return;
     workfile* wf = currentWorkfile();
     if (wf == nullptr) return;
@@ -102,7 +119,7 @@ void makeX12Graphs(const sample&, series&, series_list&, X12Options& options) {
         nobject* found = wf->findObject((base + spectrum.suffix).c_str(), 0, false);
         auto* m = found != nullptr && found->typeCode() == TypeMatrix ? dynamic_cast<Matrix*>(found) : nullptr;
         if (m == nullptr || m->rowCount() != 61 || m->columnCount() != 2) continue;
-        std::unique_ptr<Graph> member = spectrumGraph(*m, spectrum.title);
+        std::unique_ptr<Graph> member = spectrumGraph(*m, spectrum.title, adjusted.frequency == FreqMonthly);
         if (errorPending()) return;
         members.push_back(std::move(member));
     }
@@ -110,6 +127,11 @@ void makeX12Graphs(const sample&, series&, series_list&, X12Options& options) {
     std::vector<object*> list;
     for (const auto& member : members) list.push_back(member.get());
     auto* page = new Graph(list);
+    if (errorPending()) {
+        delete page;
+        return;
+    }
+    page->alignMembers(2, 100, 65);
     if (errorPending()) {
         delete page;
         return;
@@ -147,12 +169,27 @@ nobject* makeSeasonalGraph(series& s, const vstring* options) {
     graph->syncWithTemplate(0);
     const bool monthly = data.seasons == 12;
     if (lines) {
-        for (int k = 0; k < data.seasons; ++k) setLegend(*graph, k, seasonLabel(data.seasons, k));
+        for (int k = 0; k < data.seasons; ++k) {
+            setLegend(*graph, k, seasonLabel(data.seasons, k));
+            // Patterns tell the seasons apart: solid for the first ten.
+            if (GrSeriesAttr* a = graph->attributes().seriesAttr(k, 1))
+                a->lineByte = static_cast<std::uint8_t>((a->lineByte & 0x80) | (k < 10 ? 0 : 1));
+        }
+        graph->setAttributeOption(GraphOptionLinePattern, 1);
+        vstring legendWords[CommandOptionCount];
+        legendWords[0] = "R";
+        legendWords[1] = "S";
+        legendWords[2] = "X";
+        graph->legendCommand(vstring(), legendWords);
     } else {
         setLegend(*graph, 0, name);
         setLegend(*graph, 1, "Means by Season");
         const double w = monthly ? 5 : 4, h = monthly ? 2 : 3;
         graph->attributes().setFrameSize(w, h, -1);
+        // The season labels stand in for the observation axis.
+        AxisScale& bottom = graph->attributes().axes[AxisBottom];
+        bottom.tickMode = 3;
+        bottom.labelsHidden = 1;
         for (const SeasonLabelPlace& place : seasonLabelPlaces(data, w, h))
             graph->addTextAt(place.text.c_str(), place.x, place.y, LabelPoints, false, 0, false);
     }

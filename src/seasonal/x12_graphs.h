@@ -4,8 +4,9 @@
 // of each spectrum matrix; inside a program it is stored in the workfile as
 // "GR_" + the base name without its last three characters + "_SP" (GR__SP
 // for GDP), otherwise shown. `makeSeasonalGraph` is the series view
-// SEASPLOT: the observations grouped by season, as one line per season
-// across the years, or (option "M") one panel per season with its mean.
+// SEASPLOT: the observations grouped by season, each season's years side
+// by side with the season's mean, or (option "M") one line per season
+// across the years.
 #pragma once
 
 class X12Options;

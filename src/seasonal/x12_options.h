@@ -22,6 +22,7 @@ class sample;
 class series;
 class series_list;
 class workfile;
+struct X12DialogBuffer;
 
 constexpr int X12MaxBaseNameLength = 20;
 constexpr int X12GraphRequestCount = 6;
@@ -68,6 +69,17 @@ class X12Options {
     // The variables of a regressors text that may take an AIC test, each
     // followed by a blank.
     static vstring aicTestVariables(const vstring& variables, bool x11Step);
+    // The options sheet's record from these options and back (x12_sheet.cpp).
+    // Filling it empties the outlier lists when the series or the active
+    // workfile is not that of the last sheet.
+    void toDialogBuffer(X12DialogBuffer& buffer);
+    void fromDialogBuffer(const X12DialogBuffer& buffer);
+    // The regression variables the sheet composes: the constant and the
+    // seasonal dummies; the trading-day and holiday words; the outlier
+    // entries (each followed by a blank).
+    void addFixedRegressors(bool constant, bool seasonalDummies);
+    void addCalendarRegressors();
+    void addOutlierRegressors();
     // Month or quarter of the adjustment sample's first and last observation.
     int firstPeriod() const;
     int lastPeriod() const;

@@ -4,6 +4,8 @@
 #include "seasonal/x12_adjuster.h"
 #include "seasonal/x12_graphs.h"
 #include "seasonal/x12_options.h"
+#include "seasonal/x12_outlier_page.h"
+#include "seasonal/x12_sheet.h"
 
 #include "core/dependency.h"
 #include "core/error_codes.h"
@@ -13,6 +15,7 @@
 #include "core/session.h"
 #include "core/text_object.h"
 #include "core/text_utils.h"
+#include "ui/ui.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -63,6 +66,32 @@ void recordHistory(series& s, series_list& group, X12Options& options, const sam
     }
 }
 
+// The options sheet over the options; false when it did not end with OK
+// (the silent stop of a cancelled dialog, or the error of a sheet that
+// could not be shown).
+bool askOptions(X12Options& o, const sample& adjusted) {
+    X12DialogBuffer buffer{};
+    o.toDialogBuffer(buffer);
+    if (errorPending()) return false;
+    X12OutlierSpan span;
+    span.quarterly = adjusted.frequency == FreqQuarterly ? 1 : 0;
+    span.firstYear = adjusted.dateOfObs(adjusted.first).year;
+    span.lastYear = adjusted.dateOfObs(adjusted.last).year;
+    span.firstPeriod = o.firstPeriod();
+    span.lastPeriod = o.lastPeriod();
+    X12OutlierPage outliers(span, o.x11Outliers, o.arimaOutliers);
+    X12SheetContext context;
+    context.monthly = span.quarterly == 0;
+    context.outliers = &outliers;
+    if (runX12Dialog(buffer, context) != ui::IdOk || errorPending()) {
+        // Cancel ends the run without a message.
+        raiseErrorIfNone(err::SilentStop);
+        return false;
+    }
+    o.fromDialogBuffer(buffer);
+    return !errorPending();
+}
+
 nobject* x12Builder(const ViewRequest& request) {
     auto* s = dynamic_cast<series*>(request.object);
     if (s == nullptr) {
@@ -106,12 +135,7 @@ TextObject* runX12Proc(series& s, const vstring* options, const vstring* argumen
 
     o.parseOptions(options);
     if (errorPending()) return nullptr;
-    if (isInteractiveMenuCall() && o.optionsGiven == 0) {
-        // The options sheet is not part of this build: the menu entry
-        // refuses rather than running with options the user never saw.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
+    if (isInteractiveMenuCall() && o.optionsGiven == 0 && !askOptions(o, *adjusted)) return nullptr;
     o.validate();
     if (errorPending()) return nullptr;
     std::unique_ptr<series_list> group(o.makeOutputGroup(vstring(s.nameText())));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,7 @@ constexpr TemplateRow TemplateRows[] = {
 #define RADIO(id, text, set) {TemplateRow::Control, {FormControlKind::Radio, id, text, set}, "", ""},
 #define PUSH(id, text) {TemplateRow::Control, {FormControlKind::Push, id, text, 0}, "", ""},
 #define COMBO(id, text) {TemplateRow::Control, {FormControlKind::Combo, id, text, 0}, "", ""},
+#define LISTBOX(id, text) {TemplateRow::Control, {FormControlKind::ListBox, id, text, 0}, "", ""},
 #include "resources/dialog_templates.inc"
 #undef DIALOG
 #undef DIALOG_LIKE
@@ -64,6 +66,7 @@ constexpr TemplateRow TemplateRows[] = {
 #undef RADIO
 #undef PUSH
 #undef COMBO
+#undef LISTBOX
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -208,6 +211,20 @@ class Form {
                     });
                 break;
             }
+            case FormControlKind::ListBox: {
+                if (!text.isEmpty()) current->addWidget(new QLabel(text, &host_));
+                auto* box = new QListWidget(&host_);
+                box->setObjectName(name);
+                box->setSelectionMode(QAbstractItemView::SingleSelection);
+                box->setMinimumSize(200, 90);
+                current->addWidget(box);
+                boxes_[c.id] = box;
+                if (notifies)
+                    QObject::connect(box, &QListWidget::currentRowChanged, &host_, [this, id = c.id] {
+                        if (!showing_ && clicked) clicked(id);
+                    });
+                break;
+            }
             case FormControlKind::Check: {
                 auto* box = new QCheckBox(text, &host_);
                 box->setObjectName(name);
@@ -278,6 +295,15 @@ class Form {
             }
             list->setCurrentIndex(values.state(id) < list->count() ? values.state(id) : -1);
         }
+        // A list box's entries are the record's items; its state the selection.
+        for (auto& [id, box] : boxes_) {
+            box->clear();
+            if (auto it = values.items.find(id); it != values.items.end())
+                for (const std::string& item : it->second)
+                    box->addItem(fromEngine(item));
+            const int row = values.state(id);
+            box->setCurrentRow(row < box->count() ? row : -1);
+        }
         // A label the record leaves empty keeps the template's text.
         for (auto& [id, label] : labels_)
             if (auto it = values.texts.find(id); it != values.texts.end() && !it->second.empty())
@@ -307,6 +333,8 @@ class Form {
         }
         for (const auto& [id, list] : lists_)
             values.states[id] = list->currentIndex() < 0 ? 0 : list->currentIndex();
+        for (const auto& [id, box] : boxes_)
+            values.states[id] = box->currentRow() < 0 ? 0 : box->currentRow();
         for (const auto& [id, label] : labels_)
             if (values.texts.count(id) != 0) values.texts[id] = toEngine(label->text());
         for (const auto& [id, button] : buttons_)
@@ -332,6 +360,7 @@ class Form {
     std::map<int, Memo> memos_;
     std::map<int, QLabel*> labels_;
     std::map<int, QComboBox*> lists_;
+    std::map<int, QListWidget*> boxes_;
     std::map<int, QGroupBox*> groups_;
     std::map<int, QAbstractButton*> buttons_;
     std::map<int, QButtonGroup*> sets_;

@@ -14,7 +14,8 @@
 // Object names for tests and tools: the dialog is "dialogForm" with the
 // property "resource"; each control "control<ID>"; the buttons "button1"
 // (OK) and "button2" (Cancel). A list (a drop-down of choices) takes its
-// choices from its text, one a line, and its choice from its state.
+// choices from its text, one a line, and its choice from its state; a
+// list box its entries from the items and its selected entry from its state.
 #pragma once
 
 #include <QString>
@@ -29,7 +30,7 @@
 
 namespace ui::qt {
 
-enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push, Combo };
+enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push, Combo, ListBox };
 
 struct FormControl {
     FormControlKind kind;
