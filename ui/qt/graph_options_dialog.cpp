@@ -64,6 +64,8 @@ class SheetDialog : public QDialog {
         setObjectName("dialogSheet");
         setWindowTitle(fromEngine(model.sheetTitle()));
         setProperty("resource", fromEngine(model.pageResource(model.startPage())));
+        // Wide enough for the six tabs side by side.
+        setMinimumWidth(660);
         auto* layout = new QVBoxLayout(this);
         tabs_ = new QTabWidget(this);
         tabs_->setObjectName("pages");
