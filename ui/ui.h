@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -200,6 +201,7 @@ class GraphViewClient;
 class GraphViewHost;
 
 class GraphPainter;
+class PropertySheetModel;
 class TableViewClient;
 class TableViewHost;
 
@@ -493,11 +495,87 @@ class UserInterface {
         return 0;
     }
 
+    // A property sheet whose controls the engine drives (the graph options):
+    // the layer builds the pages from their descriptions and hands every user
+    // action to the model; returns the button that closed it (OK 1, Cancel
+    // 2). A layer without sheets cancels.
+    virtual int runPropertySheet(PropertySheetModel& sheet) {
+        (void)sheet;
+        return IdCancel;
+    }
+
     // Takes one waiting message off the queue: only messages for the given
     // window, or any message of the thread for NoWindow. False when none.
     virtual bool takeMessage(WindowRef, Message&) { return false; }
     // Translates (keys to characters) and dispatches a message to its window.
     virtual void dispatchMessage(const Message&) {}
+};
+
+// ---- property sheets driven by the engine ----
+//
+// The engine keeps the state of every control of the sheet (texts, check
+// and radio states, selections, list items, greyed and hidden controls);
+// the layer lays the controls out from their descriptions, sends each user
+// action to the model and then shows the page's states again. Control ids
+// are the engine's; the layer names its widgets after them.
+enum class SheetControlKind {
+    Group,    // a framed group of the controls up to its EndGroup; text the caption
+    EndGroup,
+    Label,    // a static text
+    Edit,     // a one-line edit field; the model hears every change of its text
+    Check,    // a check box
+    Radio,    // a radio button; the model sets the states of a set
+    Push,     // a push button
+    Combo,    // a drop-down list of texts
+    List,     // a list of texts, one selected
+    Picker,   // an attribute picker (pickerKind says which), a drop-down list
+};
+
+// The attribute pickers a page may hold.
+enum class SheetPickerKind { None, Colour, LinePattern, LineWidth, Symbol, GrayShade, Hatch };
+
+struct SheetControlSpec {
+    SheetControlKind kind = SheetControlKind::Label;
+    int id = 0;             // 0: an anonymous static text or group
+    std::string text;       // caption or initial text
+    bool sameRow = false;   // placed to the right of the control before it
+    SheetPickerKind picker = SheetPickerKind::None;
+};
+
+struct SheetControlState {
+    std::string text;                // label, button caption or edit text
+    int state = 0;                   // check/radio 1 or 0; a list's selection (-1 none)
+    bool enabled = true;
+    bool visible = true;
+    std::vector<std::string> items;  // lists, combos and pickers
+};
+
+class PropertySheetModel {
+  public:
+    virtual ~PropertySheetModel() = default;
+    virtual std::string sheetTitle() = 0;
+    virtual int pageCount() = 0;
+    virtual std::string pageCaption(int page) = 0;
+    // The dialog resource of a page (for tools and tests).
+    virtual std::string pageResource(int page) = 0;
+    virtual std::vector<SheetControlSpec> pageControls(int page) = 0;
+    virtual int startPage() = 0;
+    virtual bool hasApplyButton() = 0;
+    // The page becomes the one shown (also the first time).
+    virtual void pageShown(int page) = 0;
+    // A user action: a click on a check box, radio or push button with the
+    // control's state after it; a new selection of a list, combo or picker;
+    // a new text of an edit field.
+    virtual void controlClicked(int page, int id, int state) = 0;
+    virtual void controlSelected(int page, int id, int index) = 0;
+    virtual void controlTextChanged(int page, int id, const std::string& text) = 0;
+    // The states of a page's controls by id, as they are to be shown now.
+    virtual std::vector<std::pair<int, SheetControlState>> pageStates(int page) = 0;
+    virtual bool applyEnabled() = 0;
+    // The sheet's buttons: Apply (the sheet stays), OK and Cancel (it closes).
+    virtual void applyPressed() = 0;
+    virtual void okPressed() = 0;
+    virtual void cancelPressed() = 0;
 };
 
 // The installed interface. Until one is installed, a headless interface

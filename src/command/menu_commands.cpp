@@ -121,6 +121,7 @@ constexpr MenuRoute Routes[] = {
     {239, A::OptionDialog, "", 0}, // frequency conversion and dates
     {265, A::OptionDialog, "", 0}, // backup files
     {268, A::OptionDialog, "", 0}, // estimation defaults
+    {245, A::OptionDialog, "", 0}, // graphics defaults
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
     {236, A::OptionDialog, "", 0}, // print setup

@@ -35,6 +35,7 @@
 #include <vector>
 
 class Graph;
+class GraphPaintTarget;
 class GraphObject;
 class diskBuffer;
 class graphPaintThread;
@@ -419,6 +420,15 @@ class Graph : public viewObject, public GraphObject {
     void setZeroLine(int axis, bool on);
     void setScaleRange(int axis, int mode, double lo, double hi);
 
+    // ---- the options sheet (graph_options_sheet.cpp) ----
+    // The "Graph Options" sheet on this graph, shown from the pane (null:
+    // the main frame owns it) and opened on the page of the entry code
+    // (graph_options_sheet.h); 1 after OK. Never opened while a program runs.
+    int showOptionsDialog(GraphPaintTarget* pane, int entry);
+    // The graph's edit operation: the options sheet, entry 1; answers 1.
+    int editGraph(GraphPaintTarget* pane = nullptr);
+    int edit() override { return editGraph(nullptr); }
+
     // ---- drawing ----
     bool isColourOutput() const;
     void paintBackground();
@@ -475,9 +485,10 @@ class Graph : public viewObject, public GraphObject {
     int procMenuIndex() const override;
     // The pane's numbered commands 0 to 8 (options, scaling, alignment,
     // shading, template, text, metafile): 8 saves the graph as a metafile
-    // (copyGraphMetafile, metafile_dialog.h); the dialogs of 0 to 7 are not
-    // in this build, so each raises 400; other numbers do nothing. The pane answers
-    // 7 itself when an element is selected (the element's own edit).
+    // (copyGraphMetafile, metafile_dialog.h); 0, 1 and 7 open the options
+    // sheet; the dialogs of 2 to 6 are not in this build, so each raises
+    // 400; other numbers do nothing. The pane answers 7 itself when an
+    // element is selected (the element's own edit).
     void viewCommand(int command) override;
     // The painter running for this root graph (set by the painter's
     // constructor, cleared by the painter as its last step), or null.

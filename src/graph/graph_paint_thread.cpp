@@ -1,5 +1,6 @@
 // graph_paint_thread.cpp - the background painter of graph panes, the stop protocol and hit tests.
 #include "graph/graph_paint_thread.h"
+#include "graph/graph_options_sheet.h"
 #include "graph/metafile_dialog.h"
 
 #include "core/engine_services.h"
@@ -138,12 +139,17 @@ int Graph::procMenuIndex() const {
 }
 
 void Graph::viewCommand(int command) {
-    // 8 saves the graph as a metafile; the dialogs of 0 to 7 are not built.
+    // 8 saves the graph as a metafile; 0, 1 and 7 (nothing selected) open
+    // the options; the dialogs of 2 to 6 are not built.
     if (command == 8) {
         copyGraphMetafile(*this, 1);
         return;
     }
-    if (command >= 0 && command <= 7) raiseErrorIfNone(err::NotYetImplemented);
+    if (command == 0 || command == 1 || command == 7) {
+        showOptionsDialog(nullptr, OptionsEntryWindow);
+        return;
+    }
+    if (command >= 2 && command <= 6) raiseErrorIfNone(err::NotYetImplemented);
 }
 
 TBaseWindow* Graph::makeWindow(TBaseWindow*) {

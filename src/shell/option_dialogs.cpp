@@ -13,6 +13,9 @@
 #include "core/text_utils.h"
 #include "shell/base_window.h"
 #include "database/store_fetch.h"
+#include "graph/graph_attributes.h"
+#include "graph/graph_object.h"
+#include "graph/graph_options_sheet.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_list.h"
 
@@ -303,6 +306,30 @@ int runPrintSetup(const char* dialogResource) {
     return 1;
 }
 
+int editGraphDefaults() {
+    if (quarixIni == nullptr || programRunning()) return 0;
+    Graph sample(GraphTypeLine);
+    sample.replaceAttributes(&globalGraphDefaults(), false);
+    const int result = sample.showOptionsDialog(nullptr, OptionsEntryGlobal);
+    if (result == 1) {
+        TQuarixIni& ini = *quarixIni;
+        // Each setting under the key the settings load reads it from.
+        ini.writeInt(SectionOptions, KeyMetafileAsk, ini.metafileAsk);
+        ini.writeInt(SectionOptions, KeyMetafileKern, ini.metafileKern);
+        ini.writeInt(SectionOptions, KeyMetafileColor, ini.metafileColor);
+        ini.writeInt(SectionOptions, KeyMetafileDlg, ini.metafileDialog);
+        const LogFont& font = globalDefaultTextFont();
+        ini.writeInt(SectionOptions, KeyGLableH, font.height);
+        ini.writeInt(SectionOptions, KeyGLabelW, font.weight);
+        ini.writeInt(SectionOptions, KeyGLabelI, font.italic);
+        ini.writeText(SectionOptions, KeyGLabelFont, fieldText(font.faceName).c_str());
+        const std::string path = std::string(ini.iniPath.c_str()) + "/Graph.ini";
+        sample.storeToObjectFile(vstring(path.c_str()), 1);
+    }
+    reportError();
+    return result;
+}
+
 bool runOptionCommand(int id) {
     void (*run)() = nullptr;
     switch (id) {
@@ -315,6 +342,7 @@ bool runOptionCommand(int id) {
     case 239: run = conversionDefaults; break;
     case 265: run = backupFiles; break;
     case 268: run = estimationDefaults; break;
+    case 245: run = [] { editGraphDefaults(); }; break;
     case 269: run = spreadsheetDefaults; break;
     case 257: run = programExecution; break;
     case 236: run = [] { runPrintSetup("TXTPRINTOPT"); }; break;

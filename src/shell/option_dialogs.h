@@ -104,12 +104,20 @@ template <class Record> class OptionRecordDialog : public ResourceDialog {
 
 // The commands of the Options menu: 234 window options, 233 file
 // locations, 239 frequency conversion and dates, 265 backup files, 268
-// estimation defaults, 269 spreadsheet defaults, 257 program execution;
+// estimation defaults, 245 graphics defaults, 269 spreadsheet defaults,
+// 257 program execution;
 // and the items that set one switch at once: 246 and 247 errors in a
 // message box or in the status line ("Error Box"), 270 and 271 automatic
 // series labels on or off ("Auto Label").
 // True when the id is one of them (it ran, its errors reported).
 bool runOptionCommand(int id);
+
+// The global graph defaults in the "Graph Options" sheet (entry 2), over a
+// sample graph whose attributes are the defaults themselves. After OK the
+// metafile settings, the default text font ("GLableH", "GLabelW",
+// "GLabelI", "GLabel Font") and the sample graph, as the single-object file
+// "Graph.ini" of the settings folder, are written. 1 after OK.
+int editGraphDefaults();
 
 // The settings the window options edit, in the dialog's order (the six
 // warn flags and the six one-untitled flags alternating per kind, the two

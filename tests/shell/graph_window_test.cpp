@@ -343,6 +343,40 @@ TEST_F(GraphPaneTest, ADoubleClickEditsTheElementUnderTheCursor) {
     EXPECT_FALSE(graph.measured);
 }
 
+// A window layer that counts the property sheets it is asked to run.
+class SheetCountingUi : public ui::HeadlessUi {
+  public:
+    int runPropertySheet(ui::PropertySheetModel& sheet) override {
+        ++sheets;
+        title = sheet.sheetTitle();
+        startPage = sheet.startPage();
+        return ui::IdCancel;
+    }
+    int sheets = 0;
+    std::string title;
+    int startPage = -1;
+};
+
+TEST_F(GraphPaneTest, ADoubleClickOnNoElementOpensTheGraphOptions) {
+    SheetCountingUi sheetUi;
+    ui::install(&sheetUi);
+    Graph graph(GraphTypeBar);
+    graph.width = 6000;
+    graph.height = 4000;
+    graph.setSeriesCount(2);
+    Element* text = addElement(graph, 500, 500, 100, 100);
+    FakeHost host;
+    TGraphSubWindow pane(nullptr, &graph, false);
+    pane.attachHost(&host);
+    pane.leftDoubleClick(5500, 3500);
+    ui::install(nullptr);
+    EXPECT_EQ(sheetUi.sheets, 1);
+    EXPECT_EQ(sheetUi.title, "Graph Options");
+    EXPECT_EQ(sheetUi.startPage, 5); // a bar graph opens on its bars
+    EXPECT_EQ(text->edits, 0);
+    EXPECT_EQ(graph.attributes().typeCode, GraphTypeBar);
+}
+
 // ---- in a window
 
 class GraphUi : public ui::HeadlessUi {
@@ -464,8 +498,15 @@ TEST_F(GraphWindowTest, PaneCommandsOfTheMenuReachTheGraphPane) {
     printed();
     EXPECT_TRUE(handleMenuCommand(1257));
     EXPECT_EQ(text->edits, 1);
-    // The graph's dialogs (options on all graphs, shading) are not in this build.
-    for (int id : {1250, 1253, 1256}) {
+    // Options on all graphs opens the sheet, which the headless layer
+    // cancels: nothing is reported and nothing changes.
+    const int type = pane->graph()->attributes().typeCode;
+    EXPECT_TRUE(handleMenuCommand(1250));
+    EXPECT_EQ(graphOut_.str().find("Not yet implemented in this version"), std::string::npos);
+    EXPECT_EQ(pane->graph()->attributes().typeCode, type);
+    EXPECT_FALSE(errorPending());
+    // The shading dialogs are not in this build.
+    for (int id : {1253, 1256}) {
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(graphOut_.str().find("Not yet implemented in this version"), std::string::npos)
             << id;

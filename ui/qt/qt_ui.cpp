@@ -4,6 +4,7 @@
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/frame_window.h"
+#include "ui/qt/graph_options_dialog.h"
 #include "ui/qt/graph_view_widget.h"
 #include "ui/qt/table_view_widget.h"
 #include "ui/qt/list_view_widget.h"
@@ -638,6 +639,10 @@ void QtUi::setEditorSelection(int id, int start, int end) {
     cursor.setPosition(editorPositionOf(plain, start));
     cursor.setPosition(editorPositionOf(plain, end), QTextCursor::KeepAnchor);
     pane->setTextCursor(cursor);
+}
+
+int QtUi::runPropertySheet(PropertySheetModel& sheet) {
+    return runPropertySheetDialog(dialogParent(), sheet);
 }
 
 int QtUi::chooseFont(FontRequest& font) {

@@ -130,6 +130,8 @@ class QtUi : public QObject, public UserInterface {
     int chooseFont(FontRequest& font) override;
     // A QMenu ("popupMenu", actions "popup<ID>") at the mouse position.
     int runPopupMenu(const std::vector<PopupItem>& items) override;
+    // The sheet of graph_options_dialog.h ("dialogSheet").
+    int runPropertySheet(PropertySheetModel& sheet) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
