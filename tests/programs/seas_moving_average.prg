@@ -14,7 +14,8 @@ scalar close = @max(@abs(xsf - ref)) < 1e-12
 show close
 scalar close = @abs(@elem(xsf, "1991:1") * @elem(xsf, "1991:2") * @elem(xsf, "1991:3") * @elem(xsf, "1991:4") - 1) < 1e-14
 show close
-scalar close = @max(@abs(xsa * xsf - x)) < 1e-12
+series back = xsa * xsf
+scalar close = @max(@abs(back - x)) < 1e-12
 show close
 
 ' Difference.
@@ -24,7 +25,8 @@ scalar close = @max(@abs(xdf - ref)) < 1e-12
 show close
 scalar close = @abs(@elem(xdf, "1991:1") + @elem(xdf, "1991:2") + @elem(xdf, "1991:3") + @elem(xdf, "1991:4")) < 1e-12
 show close
-scalar close = @max(@abs(xda + xdf - x)) < 1e-12
+series back = xda + xdf
+scalar close = @max(@abs(back - x)) < 1e-12
 show close
 
 ' On a shorter sample the factor series still fills the whole workfile;

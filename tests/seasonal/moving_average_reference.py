@@ -46,3 +46,5 @@ for name, x, s, p in (("quarterly", quarterly(), 4, 3), ("monthly", monthly(), 1
     for additive in (False, True):
         f = factors(x, s, p, additive)
         print(name, "difference" if additive else "ratio", ", ".join(repr(float(v)) for v in f))
+# The program test's shorter sample: the quarters from 1992Q1 on.
+print("quarterly from 1992Q1 ratio", ", ".join(repr(float(v)) for v in factors(quarterly()[6:], 4, 1, False)))

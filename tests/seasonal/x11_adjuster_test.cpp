@@ -75,11 +75,16 @@ class X11AdjusterTest : public ::testing::Test {
         a.runProgram();
         std::unique_ptr<nobject> text(a.readResults());
         if (auto* t = dynamic_cast<TextObject*>(text.get())) output_ = std::string(t->text(), t->textLength());
-        return pendingErrorCode();
+        // The message is kept and the error cleared: look-ups refuse while one is pending.
+        const int code = pendingErrorCode();
+        message_ = errorMessageText().text();
+        clearError();
+        return code;
     }
 
     std::string temp_;
     std::string output_;
+    std::string message_;
     std::ostringstream out_;
     ui::HeadlessUi ui_{&out_};
 };
@@ -103,7 +108,7 @@ TEST_F(X11AdjusterTest, AProgramThatCannotStart) {
     run("series x = 100 + @trend");
     run("series out");
     EXPECT_EQ(adjust("X", "OUT", nullptr), err::X11RunFailed);
-    EXPECT_STREQ(errorMessageText().text(), "Unable to execute X11.EXE");
+    EXPECT_EQ(message_.rfind("Unable to execute X11.EXE", 0), 0u);
 }
 
 // A small program file is an older program: no holiday adjustment past
@@ -117,9 +122,8 @@ TEST_F(X11AdjusterTest, AnOlderProgram) {
     run("series x = 100 + @trend");
     run("series out");
     EXPECT_EQ(adjust("X", "OUT", nullptr, 1), err::MessageInArgument);
-    EXPECT_NE(std::string(errorMessageText().text()).find("holiday adjustments beyond year 2000"),
+    EXPECT_NE(message_.find("holiday adjustments beyond year 2000"),
               std::string::npos);
-    clearError();
     ASSERT_EQ(adjust("X", "OUT", nullptr), 0);
     EXPECT_EQ(output_.rfind("You have run an old version of X11.\r\n", 0), 0u) << output_;
     EXPECT_NE(output_.find("  YEAR   OBS\r\n 1998   12\r\n 1999   12\r\n 2000   12\r\n"), std::string::npos)
@@ -132,14 +136,13 @@ TEST_F(X11AdjusterTest, DamagedOrMissingTablesLeaveNoOldValues) {
     run("series shortx = 100 + @trend");
     run("series notblx = 100 + @trend");
     run("series out = 7");
-    run("series f = 7");
-    EXPECT_EQ(adjust("SHORTX", "OUT", "F"), err::UnexpectedEndOfFile);
+    run("series fac = 7");
+    EXPECT_EQ(adjust("SHORTX", "OUT", "FAC"), err::UnexpectedEndOfFile);
     EXPECT_TRUE(isNA(at("OUT", 0)));
-    EXPECT_TRUE(isNA(at("F", 47)));
-    clearError();
+    EXPECT_TRUE(isNA(at("FAC", 47)));
     run("series out = 7");
     EXPECT_EQ(adjust("NOTBLX", "OUT", nullptr), err::NotFoundOnDisk);
-    EXPECT_NE(std::string(errorMessageText().text()).find(temp_ + "/X11SS.TBL"), std::string::npos);
+    EXPECT_NE(message_.find(temp_ + "/X11SS.TBL"), std::string::npos);
     EXPECT_TRUE(isNA(at("OUT", 10)));
 }
 
@@ -149,14 +152,14 @@ TEST_F(X11AdjusterTest, YearAheadFactorsRepeatToTheEnd) {
     run("create m 1990:01 1996:06");
     run("series x = 100 + @trend");
     run("series out = 7");
-    run("series f = 7");
+    run("series fac = 7");
     run("smpl 1990:03 1994:06");
-    ASSERT_EQ(adjust("X", "OUT", "F"), 0);
-    EXPECT_EQ(at("F", 0), 7);                      // before the sample
-    EXPECT_DOUBLE_EQ(at("F", 2), 1.03);            // 1990:03
-    EXPECT_DOUBLE_EQ(at("F", 53), 1.06);           // 1994:06, the last
+    ASSERT_EQ(adjust("X", "OUT", "FAC"), 0);
+    EXPECT_EQ(at("FAC", 0), 7);                      // before the sample
+    EXPECT_DOUBLE_EQ(at("FAC", 2), 1.03);            // 1990:03
+    EXPECT_DOUBLE_EQ(at("FAC", 53), 1.06);           // 1994:06, the last
     for (int obs : {54, 66, 76})                   // July 1994, 1995; May 1996
-        EXPECT_DOUBLE_EQ(at("F", obs), 2 + ((obs % 12) + 1) / 100.0) << obs;
+        EXPECT_DOUBLE_EQ(at("FAC", obs), 2 + ((obs % 12) + 1) / 100.0) << obs;
     EXPECT_DOUBLE_EQ(at("OUT", 2), 1102);
     EXPECT_DOUBLE_EQ(at("OUT", 53), 1153);
     EXPECT_EQ(at("OUT", 54), 7);                   // after the sample

@@ -4,5 +4,5 @@
 create q 1990:3 2000:2
 series sales = 50 + @trend + 4 * (@quarter = 4)
 sales.x11(a, s) salesa salesf
-scalar f = @elem(salesf, "1990:4") + @elem(salesf, "2000:3")
+scalar f = @elem(salesf, "1990:4") + @elem(salesf, "2000:2")
 show f

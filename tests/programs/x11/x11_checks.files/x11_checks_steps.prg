@@ -18,20 +18,24 @@ smpl 1990:01 1992:11
 x.x11(m) xsa
 smpl 1990:01 1992:12
 x.x11(m) xsa
+' R reads the tables of that run into another series, without running.
+series rsa = 5
+x.x11(m, r) rsa
+scalar read = @elem(rsa, "1990:01")
+show read
 ' 241 months: 236.
 smpl 1980:01 2000:01
 x.x11(m) xsa
 ' Holidays with additive adjustment: 237.
 smpl 1990:01 1993:12
 x.x11(a, h) xsa
-' W writes the files and stops; R reads the tables of that run.
-series wsa = 5
-x.x11(m, w) wsa
-scalar kept = @elem(wsa, "1990:01")
+' W writes the input files and stops: the output keeps its values.
+create m 1990:01 1992:12
+series z = 1 + @trend
+series zsa = 5
+z.x11(m, w) zsa
+scalar kept = @max(zsa) = 5 and @min(zsa) = 5
 show kept
-x.x11(m, r) wsa
-scalar read = @elem(wsa, "1990:01")
-show read
 ' Quarterly data with trading days: 291.
 create q 1990:1 1999:4
 series y = 10 + @trend
