@@ -223,6 +223,7 @@ bool X11ProgramAdjuster::checkProgram() {
     std::int64_t size = 0;
     if (platform::fileSize(program, size) != platform::FileError::None) return false;
     newProgram_ = size > X11NewProgramBytes ? 1 : 0;
+    programChecked_ = true;
     if (newProgram_ == 0 && holiday_ != 0 && lastYear() >= 2000) {
         raiseErrorTexts(err::MessageInArgument,
                         "This version of X11 will not perform holiday adjustments beyond year 2000. "
@@ -269,6 +270,15 @@ void X11ProgramAdjuster::runProgram() {
 }
 
 TextObject* X11ProgramAdjuster::readOutputText() {
+    // A read of an earlier run's results (no run now) still needs to know
+    // the kind of program that wrote them; one that cannot be found is
+    // taken for the newer kind, whose output is kept as it is.
+    if (!programChecked_) {
+        std::int64_t size = 0;
+        const std::string program = filePath(quarterly() ? X11QuarterlyProgram : X11MonthlyProgram);
+        const bool known = platform::fileSize(program, size) == platform::FileError::None;
+        newProgram_ = !known || size > X11NewProgramBytes ? 1 : 0;
+    }
     auto text = std::make_unique<TextObject>();
     text->wideLines = 1;
     text->fixedFont = 1;

@@ -98,5 +98,6 @@ class X11ProgramAdjuster : public X11Adjuster {
     int tradingDay_ = 0;
     std::string seriesCode_;
     int newProgram_ = 0;
+    bool programChecked_ = false;
     std::int64_t timeLimitMs_ = X11TimeLimitMs;
 };

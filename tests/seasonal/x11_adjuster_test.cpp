@@ -66,13 +66,16 @@ class X11AdjusterTest : public ::testing::Test {
     }
     static double at(const char* name, int obs) { return find(name)->values()[obs]; }
     // Every step of a run; the error left pending.
+    // readOnly: only the results of an earlier run are read.
     int adjust(const char* source, const char* adjusted, const char* factors, int holiday = 0,
-               std::int64_t limitMs = X11TimeLimitMs) {
+               std::int64_t limitMs = X11TimeLimitMs, bool readOnly = false) {
         X11ProgramAdjuster a(find(source), find(adjusted), factors != nullptr ? find(factors) : nullptr);
         a.setTimeLimit(limitMs);
         a.setOptions(0, 0, holiday, 0);
-        a.writeInputFiles();
-        a.runProgram();
+        if (!readOnly) {
+            a.writeInputFiles();
+            a.runProgram();
+        }
         std::unique_ptr<nobject> text(a.readResults());
         if (auto* t = dynamic_cast<TextObject*>(text.get())) output_ = std::string(t->text(), t->textLength());
         // The message is kept and the error cleared: look-ups refuse while one is pending.
@@ -129,6 +132,23 @@ TEST_F(X11AdjusterTest, AnOlderProgram) {
     EXPECT_NE(output_.find("  YEAR   OBS\r\n 1998   12\r\n 1999   12\r\n 2000   12\r\n"), std::string::npos)
         << output_;
     EXPECT_DOUBLE_EQ(at("OUT", 35), 1135);
+    // Reading that run again, without running, still knows the program.
+    run("series again");
+    ASSERT_EQ(adjust("X", "AGAIN", nullptr, 0, X11TimeLimitMs, true), 0);
+    EXPECT_EQ(output_.rfind("You have run an old version of X11.\r\n", 0), 0u) << output_;
+    EXPECT_DOUBLE_EQ(at("AGAIN", 35), 1135);
+}
+
+// The newer program's output is kept as it is, also when only read.
+TEST_F(X11AdjusterTest, ANewerProgramsOutputIsKept) {
+    run("create m 1998:01 2000:12");
+    run("series x = 100 + @trend");
+    run("series out");
+    for (bool readOnly : {false, true}) {
+        ASSERT_EQ(adjust("X", "OUT", nullptr, 0, X11TimeLimitMs, readOnly), 0);
+        EXPECT_EQ(output_.find("old version"), std::string::npos) << output_;
+        EXPECT_NE(output_.find("  YEAR   OBS\r\n 19**   12\r\n"), std::string::npos) << output_;
+    }
 }
 
 TEST_F(X11AdjusterTest, DamagedOrMissingTablesLeaveNoOldValues) {
