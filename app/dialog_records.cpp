@@ -24,7 +24,9 @@
 #include "estimation/sample_obs_dialog.h"
 #include "foreign/transfer_dialogs.h"
 #include "shell/option_dialogs.h"
+#include "seasonal/seas_dialog.h"
 #include "statespace/ml_est_dialog.h"
+#include "stats/seasonal_driver.h"
 #include "stats/bds.h"
 #include "stats/bystat.h"
 #include "stats/equality.h"
@@ -829,6 +831,29 @@ void smoothFields(Exchange& x) {
     x.text(470, r.sampleText);
 }
 
+// The seasonal adjustment dialog edits the caller's record
+// (stats/seasonal_driver.h); what the data cannot take is greyed.
+void seasFields(Exchange& x) {
+    auto* dialog = dynamic_cast<SeasDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    SeasonalOptionsRecord& r = dialog->record();
+    x.text(852, r.adjustedName);
+    x.text(853, r.factorName);
+    x.state(961, r.x11Multiplicative);
+    x.state(960, r.x11Additive);
+    x.state(851, r.ratioToMovingAverage);
+    x.state(850, r.differenceFromMovingAverage);
+    x.state(962, r.slidingSpans);
+    x.state(963, r.holidayNever);
+    x.state(964, r.holidayAlways);
+    x.state(965, r.holidayIfSignificant);
+    x.state(966, r.tradingNever);
+    x.state(967, r.tradingAlways);
+    x.state(968, r.tradingIfSignificant);
+    for (int id : dialog->disabledControls())
+        x.disable(id);
+}
+
 // RESAMPLE's dialog edits the caller's record (stats/resample.h); drawing
 // without replacement turns off the weights, the blocks and the exclusions.
 void bootStrapFields(Exchange& x) {
@@ -1130,6 +1155,8 @@ const Binding Bindings[] = {
     {"MultCorrelogram", multCorrelFields, titleOfCurrent, nullptr},
     {"MultJBera", multJBeraFields, titleOfCurrent, nullptr},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
+    {"SEASX11", seasFields, titleOfCurrent, nullptr},
+    {"SEASXM", seasFields, titleOfCurrent, nullptr},
     {"LagSpec", lagSpecFields, titleOfCurrent, nullptr},
     {"IdentSpec", identSpecFields, titleOfCurrent, nullptr},
     {"ByGroupTest", byStatTestFields, titleOfCurrent, [](int) {}},

@@ -18,6 +18,7 @@
     X(509, DirectoryFull)     /* no free directory slot */                                         \
     X(998, MessageInArgument) /* the whole message is the first argument */                        \
     X(999, SilentStop)        /* stops a program without a message */                              \
+    X(1111, X11RunFailed)     /* an X11 run that could not start; the text is the argument */    \
     X(9090, ObjectNotSaved)   /* an object of a kind that is never saved */                        \
     X(10001, BareRecordClass) /* a matrix record class without a container class */
 

@@ -81,25 +81,33 @@ endif()
 # files of GOLDEN_FILES, when that folder exists, must equal the files of
 # the same names the run left in TEMP_FOLDER, byte for byte.
 # A program with the comment line "' x12 folder empty" gets an empty X12
-# folder instead (no program in it); "' x12 temp deep" a temporary folder
-# five levels down.
+# folder instead (no program in it), "' x11 folder empty" an empty X11
+# folder (X11_FOLDER names the X11 programs' folder, setting X11Path);
+# "' x12 temp deep" a temporary folder five levels down.
 if(DEFINED X12_FOLDER)
   file(REMOVE_RECURSE ${TEMP_FOLDER})
   file(MAKE_DIRECTORY ${TEMP_FOLDER} ${SCRATCH}/home/config)
-  file(STRINGS ${PROGRAM} x12_lines REGEX "^' x12 ")
+  file(STRINGS ${PROGRAM} x12_lines REGEX "^' x1[12] ")
   set(x12_temp ${TEMP_FOLDER})
   foreach(x12_line ${x12_lines})
     if(x12_line MATCHES "^' x12 folder empty")
       set(X12_FOLDER ${TEMP_FOLDER}/empty)
       file(MAKE_DIRECTORY ${X12_FOLDER})
+    elseif(x12_line MATCHES "^' x11 folder empty")
+      set(X11_FOLDER ${TEMP_FOLDER}/empty)
+      file(MAKE_DIRECTORY ${X11_FOLDER})
     elseif(x12_line MATCHES "^' x12 temp deep")
       set(x12_temp ${TEMP_FOLDER}/a/b/c)
       file(MAKE_DIRECTORY ${x12_temp})
     endif()
   endforeach()
+  set(x11_setting "")
+  if(DEFINED X11_FOLDER)
+    set(x11_setting "X11Path=s:${X11_FOLDER}\n")
+  endif()
   file(WRITE ${SCRATCH}/home/config/quarix-registry.txt
     "QUARIX REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Brenmoor\\Quarix]\n"
-    "X12Path=s:${X12_FOLDER}\nTempPath=s:${x12_temp}\n")
+    "X12Path=s:${X12_FOLDER}\n${x11_setting}TempPath=s:${x12_temp}\n")
 endif()
 
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
