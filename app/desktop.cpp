@@ -2,6 +2,7 @@
 #include "app/desktop.h"
 
 #include "app/dialog_records.h"
+#include "app/graph_dialogs.h"
 #include "app/smoothing_dialogs.h"
 
 #include "command/command_dispatch.h"
@@ -400,6 +401,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installSmoothingForms([]() -> QWidget* {
         return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
     });
+    installGraphDialogs([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
@@ -411,6 +415,7 @@ DesktopSession::~DesktopSession() {
     installXTabDialog(nullptr);
     installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
+    installGraphDialogs(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

@@ -228,6 +228,8 @@ class Graph : public viewObject, public GraphObject {
     Graph* asGraph() override { return this; }
     const Graph* asGraph() const override { return this; }
     void measure() override { measureGraph(); }
+    // The graph options sheet on the graph (entry 1); 1.
+    int edit() override;
     void layout() override { layoutGraph(); }
     // A member graph paints itself as a child of its page.
     void paint() override { paintGraph(); }
@@ -396,6 +398,14 @@ class Graph : public viewObject, public GraphObject {
     void shadeCommand(const vstring& text, const vstring* options);
     void alignCommand(const vstring* options);
     void metafileCommand(const vstring& text, const vstring* options);
+    // ---- element dialogs (graph_element_dialogs.cpp) ----
+    // A new text on the graph, edited in its dialog (Cancel removes it).
+    void addTextInteractive();
+    // The shading dialog for the pane's selected member graph, or the graph
+    // itself; for a page without data, one element per member.
+    void addShadeDialog();
+    // The alignment dialog of a multiple graph.
+    void alignDialog();
     // ---- metafiles (metafile_export.cpp) ----
     // The graph as an enhanced metafile (at most 10 inches wide) or as a
     // placeable standard metafile (at most 8, its 22-byte header first);
@@ -475,8 +485,9 @@ class Graph : public viewObject, public GraphObject {
     int procMenuIndex() const override;
     // The pane's numbered commands 0 to 8 (options, scaling, alignment,
     // shading, template, text, metafile): 8 saves the graph as a metafile
-    // (copyGraphMetafile, metafile_dialog.h); the dialogs of 0 to 7 are not
-    // in this build, so each raises 400; other numbers do nothing. The pane answers
+    // (copyGraphMetafile, metafile_dialog.h); 0, 1 and 7 open the options
+    // sheet, 2 aligns, 3 and 6 shade, 4 applies a template, 5 adds a text
+    // (graph_element_dialogs.h); other numbers do nothing. The pane answers
     // 7 itself when an element is selected (the element's own edit).
     void viewCommand(int command) override;
     // The painter running for this root graph (set by the painter's

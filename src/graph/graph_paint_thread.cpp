@@ -1,5 +1,6 @@
 // graph_paint_thread.cpp - the background painter of graph panes, the stop protocol and hit tests.
 #include "graph/graph_paint_thread.h"
+#include "graph/graph_element_dialogs.h"
 #include "graph/metafile_dialog.h"
 
 #include "core/engine_services.h"
@@ -138,12 +139,36 @@ int Graph::procMenuIndex() const {
 }
 
 void Graph::viewCommand(int command) {
-    // 8 saves the graph as a metafile; the dialogs of 0 to 7 are not built.
-    if (command == 8) {
-        copyGraphMetafile(*this, 1);
+    switch (command) {
+    case 0:
+    case 1:
+        openGraphOptionsSheet(*this, -1);
+        return;
+    case 2:
+        alignDialog();
+        return;
+    case 3: // the pane cleared its selection: every member
+    case 6:
+        addShadeDialog();
+        return;
+    case 4: {
+        vstring name;
+        bool copyTexts = false;
+        if (askTemplate(name, copyTexts)) applyTemplate(name, copyTexts, true);
         return;
     }
-    if (command >= 0 && command <= 7) raiseErrorIfNone(err::NotYetImplemented);
+    case 5:
+        addTextInteractive();
+        return;
+    case 7:
+        openGraphOptionsSheet(*this, 1);
+        return;
+    case 8:
+        copyGraphMetafile(*this, 1);
+        return;
+    default:
+        return;
+    }
 }
 
 TBaseWindow* Graph::makeWindow(TBaseWindow*) {

@@ -283,7 +283,8 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
     selected_ = hitAt(x, y);
     // The edit changes the element: no painter may be reading it.
     graph_->stopPaint(1);
-    if (selected_ != nullptr && selected_ != graph_) selected_->edit();
+    // An element edits itself; nothing hit edits the graph (its options).
+    if (selected_ != nullptr) selected_->edit();
     graph_->markModified(0);
     graph_->invalidateLayout();
     invalidatePane();

@@ -101,6 +101,7 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     void endPaint(ui::GraphPainter* painter) override;
     void invalidatePane() override;
     GraphObject* selectedElement() const override { return selected_; }
+    void selectElement(GraphObject* element) override { selected_ = element; }
     bool selectionShown() const override { return selectionShown_; }
     void markRefreshed() override;
 
