@@ -67,12 +67,13 @@ class AttrPicker : public QComboBox {
     void countPaint() { ++painted_; }
     // The colour chooser, as a left press opens it; true after OK.
     bool chooseColour();
+    // The colour picker opens the chooser instead of its list.
+    void showPopup() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showPopup() override;
 
   private:
     AttrPickerKind kind_;
