@@ -71,6 +71,22 @@ bool coversSample(const Graph& member, const ShadeTransfer& r, const vstring& fr
     return std::max(a, b) >= s->first && std::min(a, b) <= s->last;
 }
 
+// Takes the element out of its owner and destroys it; the last element
+// (one just added) leaves no empty slot behind, so the graph's record is
+// as it was before the element came.
+void destroyElement(GraphObject& element) {
+    GraphObject* owner = element.owner();
+    if (owner != nullptr) {
+        GrObArray& list = owner->children();
+        const int last = list.count() - 1;
+        if (last >= 0 && list.at(last) == &element) {
+            list.removeAt(last);
+            return;
+        }
+    }
+    std::unique_ptr<GraphObject> gone = element.detach();
+}
+
 // Runs a dialog service, or raises not-available and answers Cancel.
 template <class Service, class... Args> int runService(const Service& service, Args&&... args) {
     if (!service) {
@@ -182,7 +198,7 @@ int GrTextObject::edit() {
     }
     // An empty text does not stay in the graph.
     invalidateLayout();
-    std::unique_ptr<GraphObject> self = detach();
+    destroyElement(*this);
     return 0;
 }
 
@@ -322,6 +338,8 @@ int DrawObj::edit() {
 
 void Graph::addShadeDialog() {
     if (errorPending()) return;
+    // No painter may walk the tree (or the members) while it changes.
+    invalidateLayout();
     GraphPaintTarget* pane = paneOfGraph(*this);
     Graph* target = this;
     if (pane != nullptr)
@@ -333,27 +351,21 @@ void Graph::addShadeDialog() {
         auto made = std::make_unique<DrawObj>(target);
         DrawObj* element = made.get();
         target->children().append(std::move(made));
-        if (element->edit() == 0) {
-            std::unique_ptr<GraphObject> dropped = element->detach();
-        }
+        if (element->edit() == 0) destroyElement(*element);
         return;
     }
-    Graph* first = nullptr;
-    for (Graph* m = firstMember(); m != nullptr; m = nextMember())
-        if (m != this) {
-            first = m;
-            break;
-        }
-    if (first == nullptr) return;
+    std::vector<Graph*> members;
+    for (int i = 0; i < children().count(); ++i)
+        if (GraphObject* child = children().at(i); child != nullptr && child->kindCode() == KindGraph)
+            members.push_back(child->asGraph());
+    if (members.empty()) return;
+    Graph* first = members.front();
     // The dialog runs on a temporary element of the first member; its
     // settings then go to a new element of every member.
     DrawObj temporary(first);
     ShadeDialogModel model(temporary);
     if (runService(graphDialogServices().shadeDialog, model, pane) != ui::IdOk) return;
     invalidateLayout();
-    std::vector<Graph*> members;
-    for (Graph* m = firstMember(); m != nullptr; m = nextMember())
-        if (m != this) members.push_back(m);
     const vstring fromText(recordText(model.record.from).c_str());
     const vstring toText(recordText(model.record.to).c_str());
     for (Graph* m : members) {
@@ -413,6 +425,7 @@ bool applyAlignTransfer(Graph& graph, const AlignTransfer& r) {
 
 void Graph::alignDialog() {
     if (errorPending() || !isMultiple()) return;
+    invalidateLayout();
     AlignTransfer record;
     fillAlignTransfer(*this, record);
     if (runService(graphDialogServices().alignDialog, record) != ui::IdOk) return;

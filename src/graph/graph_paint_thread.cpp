@@ -154,7 +154,9 @@ void Graph::viewCommand(int command) {
     case 4: {
         vstring name;
         bool copyTexts = false;
-        if (askTemplate(name, copyTexts)) applyTemplate(name, copyTexts, true);
+        if (!askTemplate(name, copyTexts)) return;
+        invalidateLayout(); // the painter stops before the members change
+        applyTemplate(name, copyTexts, true);
         return;
     }
     case 5:

@@ -284,7 +284,12 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
     // The edit changes the element: no painter may be reading it.
     graph_->stopPaint(1);
     // An element edits itself; nothing hit edits the graph (its options).
-    if (selected_ != nullptr) selected_->edit();
+    if (selected_ != nullptr)
+        selected_->edit();
+    else
+        graph_->edit();
+    // A dialog this build lacks says so now, not at the next command.
+    if (errorPending()) reportError();
     graph_->markModified(0);
     graph_->invalidateLayout();
     invalidatePane();
@@ -305,6 +310,11 @@ bool TGraphSubWindow::copyToClipboard() {
 void TGraphSubWindow::viewCommand(int n) {
     forgetRemovedSelection();
     if (graph_ == nullptr) return;
+    runViewCommand(n);
+    if (errorPending()) reportError();
+}
+
+void TGraphSubWindow::runViewCommand(int n) {
     switch (n) {
     case 3:
         // Shading for all graphs: as 6 with no member selected.

@@ -12,6 +12,7 @@
 #include "graph/draw_object.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_object.h"
+#include "graph/graph_pickers.h"
 #include "graph/graph_text.h"
 #include "shell/graph_window.h"
 #include "shell/object_window.h"
@@ -30,6 +31,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace desktoptest {
@@ -71,6 +75,9 @@ QRgb faceSample(AttrPicker& picker) {
 }
 
 class GraphDialogsTest : public DesktopTest {
+  public:
+    void typeLineForTest(const QString& line) { typeLine(line); }
+
   protected:
     void SetUp() override {
         DesktopTest::SetUp();
@@ -195,6 +202,32 @@ TEST_F(GraphDialogsTest, TheColourPickerOpensTheChooserAndKeepsCustomColoursForT
     EXPECT_EQ(eighth, QColor(10, 20, 30));
     EXPECT_EQ(linked, ui::rgb(10, 20, 30));
     EXPECT_EQ(secondChanges, 0);
+}
+
+TEST_F(GraphDialogsTest, ADisplayListPaintsEachSeriesAndFollowsTheSelection) {
+    Graph* graph = graphNamed("GR");
+    ASSERT_NE(graph, nullptr);
+    ui::qt::SeriesDisplayList list;
+    int current = -1;
+    list.setEntryPainter([&](int i, ui::GraphPainter& p, const ui::Rect& r, bool selected) {
+        GraphDC dc(&p);
+        drawDisplayItem(dc, DisplayListKind::Bars, *graph->attributes().seriesAttr(i, 1), i, r,
+                        selected, false, false, &current);
+        dc.releaseDC();
+    });
+    list.setEntries(2, displayItemHeight(DisplayListKind::Bars));
+    list.resize(200, 100);
+    list.show();
+    list.setCurrentRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current == 1; }, 3000));
+    const QImage shot = list.viewport()->grab().toImage();
+    // The selected second entry (30 high) is light gray beside its bars, and
+    // its first bar, from 29 to 49, is the series' fill colour.
+    EXPECT_EQ(shot.pixel(150, 45), qRgb(224, 224, 224));
+    const ui::Colour fill = graph->attributes().seriesAttr(1, 1)->fillColour;
+    EXPECT_EQ(shot.pixel(39, 45), qRgb(ui::redOf(fill), ui::greenOf(fill), ui::blueOf(fill)));
+    EXPECT_EQ(shot.pixel(150, 15), qRgb(255, 255, 255));
+    saveShot(list, "graph_picker_bar_list.png");
 }
 
 TEST_F(GraphDialogsTest, AddingATextWithTwoLinesAndCancellingANewOne) {
@@ -331,6 +364,60 @@ TEST_F(GraphDialogsTest, AlignmentOfFiveMembersAndTheTemplateDialog) {
     EXPECT_TRUE(optionsFirst);
     EXPECT_EQ(graph->attributes().typeCode, graphNamed("GB")->attributes().typeCode);
     EXPECT_FALSE(errorPending());
+}
+
+// The bytes of the workfile saved under the stem in the test's home.
+std::string savedBytes(GraphDialogsTest& test, const std::string& stem);
+
+TEST_F(GraphDialogsTest, EscapeInEveryDialogLeavesTheWorkfileAsItWas) {
+    typeLine("graph mg.line(m) x y");
+    Graph* graph = graphNamed("GR");
+    Graph* page = graphNamed("MG");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(page, nullptr);
+    // Both windows open and painted first: painting places the legends.
+    ASSERT_NE(paneOf(*graph), nullptr);
+    ASSERT_NE(paneOf(*page), nullptr);
+    QTest::qWait(300);
+    const std::string before = savedBytes(*this, "escaped");
+    ASSERT_FALSE(before.empty());
+    const struct {
+        Graph* graph;
+        int command;
+        const char* resource;
+    } cases[] = {{graph, 5, "GrText"},    {graph, 6, "ShadeDlg"}, {graph, 4, "GrTemplate"},
+                 {page, 2, "MultAlign"},  {page, 3, "ShadeDlg"}};
+    QuestionAnswerer answers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resource);
+        TGraphSubWindow* pane = paneOf(*c.graph);
+        ASSERT_NE(pane, nullptr);
+        answers.answerForm([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ui::IdCancel);
+        pane->viewCommand(c.command);
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_TRUE(answers.formsSeen().last().startsWith(c.resource)) << answers.formsSeen().last().toStdString();
+    }
+    EXPECT_FALSE(errorPending());
+    QTest::qWait(300);
+    EXPECT_TRUE(savedBytes(*this, "escaped") == before);
+}
+
+std::string savedBytes(GraphDialogsTest& test, const std::string& stem) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(qgetenv("QUARIX_HOME").toStdString()) / "esc";
+    fs::create_directories(folder);
+    // A new file each time: saving over one would ask first.
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().stem() == stem) fs::remove(entry.path());
+    test.typeLineForTest(QString::fromStdString("save " + (folder / stem).string()));
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().stem() == stem) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            return bytes.str();
+        }
+    return std::string();
 }
 
 } // namespace

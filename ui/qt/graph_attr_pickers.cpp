@@ -77,7 +77,47 @@ class AttrItemDelegate : public QStyledItemDelegate {
     AttrPicker* picker_;
 };
 
+class DisplayEntryDelegate : public QStyledItemDelegate {
+  public:
+    explicit DisplayEntryDelegate(SeriesDisplayList* list)
+        : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        list_->countPaint();
+        if (!list_->entryPainter()) return;
+        painter->save();
+        painter->setClipRect(option.rect);
+        QtGraphPainter peer(*painter);
+        list_->entryPainter()(index.row(), peer, engineRect(option.rect),
+                              (option.state & QStyle::State_Selected) != 0);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (list_->entryHeight() > 0) size.setHeight(list_->entryHeight());
+        return size;
+    }
+
+  private:
+    SeriesDisplayList* list_;
+};
+
 } // namespace
+
+SeriesDisplayList::SeriesDisplayList(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new DisplayEntryDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+void SeriesDisplayList::setEntries(int n, int height) {
+    height_ = height;
+    clear();
+    for (int i = 0; i < n; ++i)
+        addItem(QString());
+}
 
 void setAttrPickerPainting(AttrPickerPainting painting) {
     installed() = std::move(painting);

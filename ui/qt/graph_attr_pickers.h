@@ -23,6 +23,7 @@
 #include "ui/ui.h"
 
 #include <QComboBox>
+#include <QListWidget>
 
 #include <functional>
 
@@ -83,6 +84,28 @@ class AttrPicker : public QComboBox {
     std::function<void(long long)> changed_;
     int painted_ = 0;
     bool userChange_ = true;
+};
+
+// An owner-drawn list of the series of a graph: one entry per series,
+// painted through a ui::GraphPainter by the entry painter its page gives
+// (the line samples, fills, axis or legend text of each series), on a
+// white background, light gray when selected.
+class SeriesDisplayList : public QListWidget {
+  public:
+    using EntryPainter = std::function<void(int index, GraphPainter&, const Rect&, bool selected)>;
+    explicit SeriesDisplayList(QWidget* parent = nullptr);
+    // n entries of the height (0: the list's default).
+    void setEntries(int n, int height);
+    void setEntryPainter(EntryPainter painter) { painter_ = std::move(painter); }
+    const EntryPainter& entryPainter() const { return painter_; }
+    int entryHeight() const { return height_; }
+    int itemsPainted() const { return painted_; }
+    void countPaint() { ++painted_; }
+
+  private:
+    EntryPainter painter_;
+    int height_ = 0;
+    int painted_ = 0;
 };
 
 } // namespace ui::qt

@@ -47,6 +47,13 @@ QRadioButton* makeRadio(QWidget* parent, int id, const char* caption, QButtonGro
     return radio;
 }
 
+// A label whose "&" marks the key that moves to its field.
+QLabel* labelFor(QWidget* parent, const char* text, QWidget* field) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setBuddy(field);
+    return label;
+}
+
 // OK, Cancel and, when wanted, "&Font" (158) in a row at the bottom.
 QHBoxLayout* buttonRow(QDialog* dialog, const std::function<void()>* fontButton) {
     auto* row = new QHBoxLayout;
@@ -156,9 +163,9 @@ int runTextLabelDialog(QWidget* parent, TextLabelForm& form,
     }
     QLineEdit* x = makeEdit(position, 428, 8, form.x);
     QLineEdit* y = makeEdit(position, 429, 8, form.y);
-    positionLayout->addWidget(new QLabel("&X", position), 5, 0);
+    positionLayout->addWidget(labelFor(position, "&X", x), 5, 0);
     positionLayout->addWidget(x, 5, 1);
-    positionLayout->addWidget(new QLabel("&Y", position), 6, 0);
+    positionLayout->addWidget(labelFor(position, "&Y", y), 6, 0);
     positionLayout->addWidget(y, 6, 1);
     columns->addWidget(position);
     layout->addLayout(columns);
@@ -305,11 +312,11 @@ int runAlignDialog(QWidget* parent, AlignForm& form, const std::function<void()>
     QLineEdit* columns = makeEdit(dialog, 425, 8, form.columns);
     QLineEdit* horizontal = makeEdit(dialog, 427, 8, form.horizontal);
     QLineEdit* vertical = makeEdit(dialog, 426, 8, form.vertical);
-    grid->addWidget(new QLabel("Number of &columns:", dialog), 0, 0);
+    grid->addWidget(labelFor(dialog, "Number of &columns:", columns), 0, 0);
     grid->addWidget(columns, 0, 1);
-    grid->addWidget(new QLabel("&Horizontal spacing:", dialog), 1, 0);
+    grid->addWidget(labelFor(dialog, "&Horizontal spacing:", horizontal), 1, 0);
     grid->addWidget(horizontal, 1, 1);
-    grid->addWidget(new QLabel("&Verical spacing:", dialog), 2, 0);
+    grid->addWidget(labelFor(dialog, "&Verical spacing:", vertical), 2, 0);
     grid->addWidget(vertical, 2, 1);
     layout->addLayout(grid);
     layout->addWidget(new QLabel("Spacing is in virtual inches", dialog));
