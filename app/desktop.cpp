@@ -2,6 +2,7 @@
 #include "app/desktop.h"
 
 #include "app/dialog_records.h"
+#include "app/graph_dialogs.h"
 #include "app/smoothing_dialogs.h"
 #include "app/x12_sheet_form.h"
 
@@ -406,6 +407,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installSmoothingForms([]() -> QWidget* {
         return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
     });
+    installGraphDialogs([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
@@ -418,6 +422,7 @@ DesktopSession::~DesktopSession() {
     installXTabDialog(nullptr);
     installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
+    installGraphDialogs(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

@@ -47,6 +47,8 @@ class DataScaleObject : public GraphObject {
     const LogFont* font() const override;
     // Hides the axis (tick mode none, labels hidden); the object stays.
     void removeFromGraph() override;
+    // Opens the options sheet on the axes page at this axis; 1.
+    int edit() override;
     std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
     void save(workIOFile& file, DiskLink& out) override;
     void readRecord(diskBuffer& record, workIOFile& file);

@@ -70,6 +70,8 @@ class TimeScaleObject : public GraphObject {
     const LogFont* font() const override;
     // Hides the axis: tick mode none and labels hidden; the object stays.
     void removeFromGraph() override;
+    // Opens the options sheet on the axes page at the bottom axis; 1.
+    int edit() override;
     std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
     // The record of class 26.
     void save(workIOFile& file, DiskLink& out) override;

@@ -52,6 +52,9 @@ class DrawObj : public GraphObject {
     // it covers (with a margin, for selecting it); nothing for an invalid
     // object or while the context draws nothing.
     void paint() override;
+    // The "ShadeDlg" dialog on the element, again after a position that
+    // does not parse (the error shown); 1 after OK, 0 after Cancel.
+    int edit() override;
 
     // Sets from and to from texts: dates of the graph's sample on the
     // observation axis, numbers on a value axis. 1 on success; error 841

@@ -229,6 +229,8 @@ class Graph : public viewObject, public GraphObject {
     Graph* asGraph() override { return this; }
     const Graph* asGraph() const override { return this; }
     void measure() override { measureGraph(); }
+    // The graph options sheet on the graph (entry 1); 1.
+    int edit() override;
     void layout() override { layoutGraph(); }
     // A member graph paints itself as a child of its page.
     void paint() override { paintGraph(); }
@@ -397,6 +399,14 @@ class Graph : public viewObject, public GraphObject {
     void shadeCommand(const vstring& text, const vstring* options);
     void alignCommand(const vstring* options);
     void metafileCommand(const vstring& text, const vstring* options);
+    // ---- element dialogs (graph_element_dialogs.cpp) ----
+    // A new text on the graph, edited in its dialog (Cancel removes it).
+    void addTextInteractive();
+    // The shading dialog for the pane's selected member graph, or the graph
+    // itself; for a page without data, one element per member.
+    void addShadeDialog();
+    // The alignment dialog of a multiple graph.
+    void alignDialog();
     // ---- metafiles (metafile_export.cpp) ----
     // The graph as an enhanced metafile (at most 10 inches wide) or as a
     // placeable standard metafile (at most 8, its 22-byte header first);
@@ -425,9 +435,9 @@ class Graph : public viewObject, public GraphObject {
     // the main frame owns it) and opened on the page of the entry code
     // (graph_options_sheet.h); 1 after OK. Never opened while a program runs.
     int showOptionsDialog(GraphPaintTarget* pane, int entry);
-    // The graph's edit operation: the options sheet, entry 1; answers 1.
+    // The graph's edit operation from a pane: the options sheet, entry 1;
+    // answers 1.
     int editGraph(GraphPaintTarget* pane = nullptr);
-    int edit() override { return editGraph(nullptr); }
 
     // ---- drawing ----
     bool isColourOutput() const;
@@ -486,9 +496,9 @@ class Graph : public viewObject, public GraphObject {
     // The pane's numbered commands 0 to 8 (options, scaling, alignment,
     // shading, template, text, metafile): 8 saves the graph as a metafile
     // (copyGraphMetafile, metafile_dialog.h); 0, 1 and 7 open the options
-    // sheet; the dialogs of 2 to 6 are not in this build, so each raises
-    // 400; other numbers do nothing. The pane answers 7 itself when an
-    // element is selected (the element's own edit).
+    // sheet, 2 aligns, 3 and 6 shade, 4 applies a template, 5 adds a text
+    // (graph_element_dialogs.h); other numbers do nothing. The pane answers
+    // 7 itself when an element is selected (the element's own edit).
     void viewCommand(int command) override;
     // The painter running for this root graph (set by the painter's
     // constructor, cleared by the painter as its last step), or null.

@@ -1,6 +1,7 @@
 // graph_paint_thread.cpp - the background painter of graph panes, the stop protocol and hit tests.
 #include "graph/graph_paint_thread.h"
 #include "graph/graph_options_sheet.h"
+#include "graph/graph_element_dialogs.h"
 #include "graph/metafile_dialog.h"
 
 #include "core/engine_services.h"
@@ -139,17 +140,38 @@ int Graph::procMenuIndex() const {
 }
 
 void Graph::viewCommand(int command) {
-    // 8 saves the graph as a metafile; 0, 1 and 7 (nothing selected) open
-    // the options; the dialogs of 2 to 6 are not built.
-    if (command == 8) {
+    switch (command) {
+    case 0:
+    case 1:
+        openGraphOptionsSheet(*this, -1);
+        return;
+    case 2:
+        alignDialog();
+        return;
+    case 3: // the pane cleared its selection: every member
+    case 6:
+        addShadeDialog();
+        return;
+    case 4: {
+        vstring name;
+        bool copyTexts = false;
+        if (!askTemplate(name, copyTexts)) return;
+        invalidateLayout(); // the painter stops before the members change
+        applyTemplate(name, copyTexts, true);
+        return;
+    }
+    case 5:
+        addTextInteractive();
+        return;
+    case 7:
+        openGraphOptionsSheet(*this, 1);
+        return;
+    case 8:
         copyGraphMetafile(*this, 1);
         return;
-    }
-    if (command == 0 || command == 1 || command == 7) {
-        showOptionsDialog(nullptr, OptionsEntryWindow);
+    default:
         return;
     }
-    if (command >= 2 && command <= 6) raiseErrorIfNone(err::NotYetImplemented);
 }
 
 TBaseWindow* Graph::makeWindow(TBaseWindow*) {

@@ -49,6 +49,8 @@ class GraphPaintTarget {
     virtual bool selectionShown() const = 0;
     // The window holding the pane shows the graph as it is now.
     virtual void markRefreshed() {}
+    // Makes an element the pane's selected one (null: none).
+    virtual void selectElement(GraphObject* element) { (void)element; }
 };
 
 class graphPaintThread : public BaseThread {

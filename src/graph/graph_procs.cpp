@@ -7,6 +7,7 @@
 // words and SHADE on every member; its members are collected before any of
 // them is changed, because the member iteration shares one position.
 #include "graph/draw_object.h"
+#include "graph/graph_element_dialogs.h"
 #include "graph/graph_object.h"
 #include "graph/graph_options.h"
 #include "graph/graph_text.h"
@@ -17,6 +18,7 @@
 #include "core/number_text.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
+#include "core/session.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -243,8 +245,11 @@ void Graph::applyTemplate(const vstring& typedName, bool copyTexts, bool refresh
     if (errorPending()) return;
     vstring name(typedName);
     name.unquote();
-    // No dialog runs from a command: without a name nothing happens.
-    if (name.empty()) return;
+    // Without a name only a call from a window's menu asks for one.
+    if (name.empty()) {
+        if (!isInteractiveMenuCall()) return;
+        if (!askTemplate(name, copyTexts)) return;
+    }
     std::string upper(name.text(), static_cast<std::size_t>(name.length()));
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

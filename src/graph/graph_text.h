@@ -54,6 +54,10 @@ class GrTextObject : public GraphObject {
     void fontChanged() override { textWidth = 0; }
     void removeFromGraph() override;
     std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
+    // A text of the legend opens the options sheet on the legend page; any
+    // other the "GrText" dialog (graph_element_dialogs.cpp): 1 when the text
+    // stays, 0 when it was cancelled or, emptied, removed and destroyed.
+    int edit() override;
 
     // The lines the text lays out: split at carriage returns (a line feed
     // after one is skipped), trailing blanks removed, at most 20.
@@ -106,6 +110,8 @@ class Legend : public GraphObject {
     void resetLayout() override;
     void removeFromGraph() override;
     std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
+    // Opens the options sheet on the legend page; 1.
+    int edit() override;
 
     // The automatic columns and the position rules of a new legend.
     void applyDefaults();

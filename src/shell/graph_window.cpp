@@ -283,11 +283,14 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
     selected_ = hitAt(x, y);
     // The edit changes the element: no painter may be reading it.
     graph_->stopPaint(1);
-    // An element edits itself; a click on no element opens the graph's options.
+    // An element edits itself; a click on no element, or on the graph
+    // itself, opens the graph's options from this pane.
     if (selected_ != nullptr && selected_ != graph_)
         selected_->edit();
     else
         graph_->editGraph(this);
+    // A dialog this build lacks says so now, not at the next command.
+    if (errorPending()) reportError();
     graph_->markModified(0);
     graph_->invalidateLayout();
     invalidatePane();
@@ -308,6 +311,11 @@ bool TGraphSubWindow::copyToClipboard() {
 void TGraphSubWindow::viewCommand(int n) {
     forgetRemovedSelection();
     if (graph_ == nullptr) return;
+    runViewCommand(n);
+    if (errorPending()) reportError();
+}
+
+void TGraphSubWindow::runViewCommand(int n) {
     switch (n) {
     case 3:
         // Shading for all graphs: as 6 with no member selected.

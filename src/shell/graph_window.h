@@ -101,6 +101,7 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     void endPaint(ui::GraphPainter* painter) override;
     void invalidatePane() override;
     GraphObject* selectedElement() const override { return selected_; }
+    void selectElement(GraphObject* element) override { selected_ = element; }
     bool selectionShown() const override { return selectionShown_; }
     void markRefreshed() override;
 
@@ -116,6 +117,8 @@ class TGraphSubWindow : public TSubWindow, public GraphPaintTarget, public ui::G
     void mouseMove(int x, int y) override;
 
   private:
+    // The command itself; viewCommand reports what it leaves pending.
+    void runViewCommand(int n);
     // Forgets a selected or previous element that is no longer in the graph's
     // tree (a command removed it while the pane held it).
     void forgetRemovedSelection();

@@ -498,6 +498,7 @@ TEST_F(GraphWindowTest, PaneCommandsOfTheMenuReachTheGraphPane) {
     printed();
     EXPECT_TRUE(handleMenuCommand(1257));
     EXPECT_EQ(text->edits, 1);
+<<<<<<< HEAD
     // Options on all graphs opens the sheet, which the headless layer
     // cancels: nothing is reported and nothing changes.
     const int type = pane->graph()->attributes().typeCode;
@@ -510,8 +511,22 @@ TEST_F(GraphWindowTest, PaneCommandsOfTheMenuReachTheGraphPane) {
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(graphOut_.str().find("Not yet implemented in this version"), std::string::npos)
             << id;
+=======
+    // Without a window layer's dialogs, options on all graphs and a new
+    // text are not available (the pane reports it); shading a graph
+    // without data and members has nothing to shade.
+    const struct {
+        int id;
+        bool notAvailable;
+    } commands[] = {{1250, true}, {1255, true}, {1253, false}, {1256, false}};
+    for (const auto& c : commands) {
+        EXPECT_TRUE(handleMenuCommand(c.id)) << c.id;
+        EXPECT_EQ(graphOut_.str().find("Not yet implemented in this version") != std::string::npos,
+                  c.notAvailable)
+            << c.id;
+>>>>>>> gopt-pick
         graphOut_.str("");
-        EXPECT_FALSE(errorPending()) << id;
+        EXPECT_FALSE(errorPending()) << c.id;
     }
     window->closeWindow();
 }

@@ -4,6 +4,7 @@
 // the page's controls are set again from the model's states, with their
 // signals blocked, so only what the user does reaches the model.
 #include "ui/qt/graph_options_dialog.h"
+#include "ui/qt/graph_attr_pickers.h"
 
 #include "ui/qt/qt_text.h"
 
@@ -26,13 +27,41 @@
 namespace ui::qt {
 
 QComboBox* makeAttributePicker(AttrKind kind, QWidget* parent) {
-    auto* picker = new QComboBox(parent);
+    // Patterns, widths, symbols, shades and hatches are drawn as the graph
+    // draws them; the colour list names the sheet's colours.
+    QComboBox* picker = nullptr;
+    switch (kind) {
+    case AttrKind::LinePattern:
+        picker = new AttrPicker(AttrPickerKind::LinePattern, parent);
+        break;
+    case AttrKind::LineWidth:
+        picker = new AttrPicker(AttrPickerKind::LineWidth, parent);
+        break;
+    case AttrKind::Symbol:
+        picker = new AttrPicker(AttrPickerKind::Symbol, parent);
+        break;
+    case AttrKind::GrayShade:
+        picker = new AttrPicker(AttrPickerKind::GrayShade, parent);
+        break;
+    case AttrKind::Hatch:
+        picker = new AttrPicker(AttrPickerKind::Hatch, parent);
+        break;
+    default:
+        picker = new QComboBox(parent);
+        break;
+    }
     picker->setProperty("attributeKind", static_cast<int>(kind));
     picker->setMinimumWidth(120);
     return picker;
 }
 
 void setAttributePickerItems(QComboBox* picker, const std::vector<std::string>& items) {
+    if (dynamic_cast<AttrPicker*>(picker) != nullptr && picker->count() == static_cast<int>(items.size())) {
+        // A drawn picker keeps its items; the texts name them for readers.
+        for (int i = 0; i < picker->count(); ++i)
+            picker->setItemText(i, fromEngine(items[static_cast<std::size_t>(i)]));
+        return;
+    }
     bool same = picker->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < picker->count(); ++i)
         same = picker->itemText(i) == fromEngine(items[static_cast<std::size_t>(i)]);
