@@ -20,9 +20,12 @@ fx.forecast(m=d) @signal yf @signalse yfse @state sf @statese sfse
 = @elem(yf, "2000")
 
 ' Smoothed from the smoothed state one observation after the sample: the
-' state predicted after it, so the dynamic values again.
+' state predicted after it, and no data to smooth with, so the dynamic
+' values again; the SE of the smoothed signal is that of its state (the
+' signal noise is not in it).
 fx.forecast(m=s, i=s) @signal ys @signalse yss
-= @abs(@elem(ys, "2001") - 2.084433137548446) < 1e-8 and @abs(@elem(yss, "2010") - 1.5757177297661165) < 1e-8
+= @abs(@elem(ys, "2001") - 2.084433137548446) < 1e-8 and @abs(@elem(ys, "2010") - 0.005794527943116174) < 1e-8
+= @abs(@elem(yss, "2001") - 1.304631327492799) < 1e-8 and @abs(@elem(yss, "2010") - 1.5032485502240986) < 1e-8
 
 ' A user initial state: mean 1, variance 0.5 at 2001; MPRIOR= keeps its
 ' meaning beside M=.
