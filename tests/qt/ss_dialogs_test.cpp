@@ -8,14 +8,16 @@
 // series from the menu opens "SStateSelect"; the smoothed choice and a name
 // make the series. Screenshots go to the build folder (ss_forecast_dialog.png,
 // ss_state_select_dialog.png).
-#include "tests/qt/desktop_fixture.h"
-
+// The engine's headers come before Qt's, whose keyword macros they would
+// not survive.
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "statespace/state_space.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+
+#include "tests/qt/desktop_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,7 +64,7 @@ TEST_F(SSDialogsTest, ForecastDialogGreysWhatTheChoicesDoNotUse) {
     ASSERT_NE(space, nullptr);
     std::map<int, bool> atStart, afterChoices;
     QString names, sampleShown;
-    bool dynamic = false, oneStep = false, signals = false;
+    bool dynamic = false, oneStep = false, signalsOn = false;
     {
         QuestionAnswerer answers;
         answers.answerForm(
@@ -72,7 +74,7 @@ TEST_F(SSDialogsTest, ForecastDialogGreysWhatTheChoicesDoNotUse) {
                 sampleShown = control<QLineEdit>(d, 652)->text();
                 dynamic = control<QRadioButton>(d, 653)->isChecked();
                 oneStep = control<QRadioButton>(d, 778)->isChecked();
-                signals = control<QCheckBox>(d, 774)->isChecked();
+                signalsOn = control<QCheckBox>(d, 774)->isChecked();
                 click(d, 654); // n-period ahead
                 click(d, 775); // signal SEs
                 click(d, 781); // user specified
@@ -94,7 +96,7 @@ TEST_F(SSDialogsTest, ForecastDialogGreysWhatTheChoicesDoNotUse) {
     EXPECT_EQ(pendingErrorCode(), 0);
     EXPECT_EQ(names, "*f");
     EXPECT_EQ(sampleShown, "1951 2000");
-    EXPECT_TRUE(dynamic && oneStep && signals);
+    EXPECT_TRUE(dynamic && oneStep && signalsOn);
     const std::map<int, bool> start = {{784, false}, {770, true},  {771, false}, {772, false},
                                        {773, false}, {779, false}, {780, false}};
     EXPECT_EQ(atStart, start);

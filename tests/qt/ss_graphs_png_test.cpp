@@ -7,9 +7,8 @@
 // ss_signal_graphs.png and ss_state_resid_graph.png in the build folder.
 // The page's image must hold the colours of both the value line and the
 // band lines; the residual graph only the value line's.
-#include "tests/qt/desktop_fixture.h"
-#include "ui/qt/qt_graph_painter.h"
-
+// The engine's headers come before Qt's, whose keyword macros they would
+// not survive.
 #include "core/pending_error.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_object.h"
@@ -17,6 +16,9 @@
 #include "statespace/state_space.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+
+#include "tests/qt/desktop_fixture.h"
+#include "ui/qt/qt_graph_painter.h"
 
 #include <gtest/gtest.h>
 
