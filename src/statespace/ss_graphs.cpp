@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int OptionLinePattern = 6;
+constexpr int OptionCrossingDualScale = 15;
 constexpr int RangeFixedNumbers = 3;
 // "+ 2 RMSE" with the plus-minus sign (0xB1) first.
 const char* const BandLegend = "\xB1 2 RMSE";
@@ -195,6 +196,45 @@ SeriesSEGraph::SeriesSEGraph(const sample& over, const ::series& values, const :
     setAttributeOption(OptionLinePattern, -1);
     measured = false;
     for (int i = 0; i < lines_; ++i)
+        if (GrSeries* g = series(i)) g->loadData(*this, data, i, nullptr);
+}
+
+SSActFitResidGraph::SSActFitResidGraph(const sample& over, const ::series& actual,
+                                       const ::series& predicted, const ::series& standardized,
+                                       double limit, Graph* parent)
+    : SeriesGraph(nullptr, 0, parent != nullptr ? parent->rootGraph() : nullptr, nullptr,
+                  nullptr) {
+    if (errorPending()) return;
+    const int offset = setDatedAxis(over);
+    const sample* own = graphSample();
+    if (errorPending() || own == nullptr) return;
+    seriesCount = plottedSeriesCount = 3;
+    createGrSeries();
+    if (errorPending()) return;
+    const int rows = std::max(1, own->obsCount);
+    Matrix data(3, rows);
+    if (errorPending()) return;
+    const ::series* columns[3] = {&standardized, &actual, &predicted};
+    for (int c = 0; c < 3; ++c) {
+        double* column = data.cellAddress(c, 0);
+        std::fill_n(column, rows, NA);
+        for (int j = 0; j < own->obsCount; ++j)
+            if (own->isIncluded(j)) column[j] = valueAt(*columns[c], offset + j);
+    }
+    attributes().setGraphType(GraphTypeLine);
+    const char* legends[3] = {"Std. Residuals", "Actual", "Predicted"};
+    for (int i = 0; i < 3; ++i) {
+        setSeriesStyle(i, i);
+        setLegend(*this, i, legends[i]);
+        if (i > 0)
+            if (GrSeriesAttr* a = attributes().seriesAttr(i, 1)) a->requestedAxis = AxisRight;
+    }
+    setAttributeOption(OptionCrossingDualScale, 0);
+    setZeroLine(AxisLeft, true);
+    if (usableLimit(limit)) setScaleRange(AxisLeft, RangeFixedNumbers, -limit, limit);
+    if (pendingErrorCode() == err::GraphicsOverflow) clearError();
+    measured = false;
+    for (int i = 0; i < 3; ++i)
         if (GrSeries* g = series(i)) g->loadData(*this, data, i, nullptr);
 }
 

@@ -1,9 +1,10 @@
 // ss_graphs.h - graphs of state space results: a result series with its band of plus and
-// minus two standard errors, and the SIGNALGRAPHS and STATEGRAPHS views.
+// minus two standard errors, a signal's actual, predicted and standardized residual
+// series, and the SIGNALGRAPHS and STATEGRAPHS views.
 //
-// `SeriesSEGraph` is a line graph over its own sample (the given sample's
-// span and selection); it keeps copies of its values and does not follow
-// later changes of the workfile sample. Its rows are the included
+// Both graph classes are line graphs over their own sample (the given
+// sample's span and selection); they keep copies of their values and do
+// not follow later changes of the workfile sample. Its rows are the included
 // observations; an NA value is NA in every line, an NA band only in the
 // two band lines.
 #pragma once
@@ -27,6 +28,18 @@ class SeriesSEGraph : public SeriesGraph {
 
   private:
     int lines_ = 1;
+};
+
+// The actual, predicted and standardized residual series of a signal: the
+// residuals on the left axis (with its zero line), actual and predicted on
+// the right; limit fixes the left axis at -limit .. limit (error 822 beyond
+// 1e37, the graph is still made).
+class SSActFitResidGraph : public SeriesGraph {
+  public:
+    SSActFitResidGraph(const sample& over, const ::series& actual, const ::series& predicted,
+                       const ::series& standardized, double limit, Graph* parent);
+
+    bool dependsOnSample() const override { return false; }
 };
 
 // SIGNALGRAPHS (states false) and STATEGRAPHS with the T= option (null

@@ -123,6 +123,32 @@ TEST_F(SSGraphsTest, WithoutABandTheLimitFixesTheLeftAxis) {
     }
 }
 
+TEST_F(SSGraphsTest, ActualPredictedAndResidualsShareTheGraph) {
+    annualWorkfile("2001", "2005");
+    ::series* y = make("Y", {3, 4, 5, 6, 7});
+    ::series* f = make("F", {2.5, 4.5, NA, 6, 6.5});
+    ::series* z = make("Z", {0.5, -0.5, NA, 0, 0.5});
+    const sample s = smpl("2001 2005");
+    SSActFitResidGraph g(s, *y, *f, *z, 2.0, nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(g.seriesCount, 3);
+    EXPECT_EQ(legendOf(g, 0), "Std. Residuals");
+    EXPECT_EQ(legendOf(g, 1), "Actual");
+    EXPECT_EQ(legendOf(g, 2), "Predicted");
+    EXPECT_EQ(g.attributes().seriesAttr(0, 0)->requestedAxis, AxisLeft);
+    EXPECT_EQ(g.attributes().seriesAttr(1, 0)->requestedAxis, AxisRight);
+    EXPECT_EQ(g.attributes().seriesAttr(2, 0)->requestedAxis, AxisRight);
+    const AxisScale& scale = g.axisScale(AxisLeft, 0);
+    EXPECT_EQ(scale.rangeMode, 3);
+    EXPECT_EQ(scale.upperLimit, 2.0);
+    // Column 0 the residuals, 1 the actual, 2 the predicted values.
+    EXPECT_NEAR(valueAt(g, 0, 1), -0.5, 1.0 / 61439);
+    EXPECT_NEAR(valueAt(g, 1, 4), 7, 4.0 / 61439);
+    EXPECT_NEAR(valueAt(g, 2, 0), 2.5, 4.0 / 61439);
+    EXPECT_TRUE(isNA(valueAt(g, 2, 2)));
+    EXPECT_NEAR(valueAt(g, 1, 2), 5, 4.0 / 61439);
+}
+
 TEST_F(SSGraphsTest, StateAndSignalGraphsOfAnEstimatedObject) {
     annualWorkfile("1901", "1950");
     auto* y = new ::series(vstring("Y"), 1, 1);
