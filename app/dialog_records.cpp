@@ -26,6 +26,7 @@
 #include "shell/option_dialogs.h"
 #include "seasonal/seas_dialog.h"
 #include "statespace/ml_est_dialog.h"
+#include "statespace/ss_dialogs.h"
 #include "stats/seasonal_driver.h"
 #include "stats/bds.h"
 #include "stats/bystat.h"
@@ -715,6 +716,49 @@ void mlEstimationFields(Exchange& x) {
     x.state(1714, r.displaySettings);
 }
 
+// The four series-type dialogs of a state space object edit the caller's
+// record (statespace/ss_series.h): the twelve radio buttons and the names;
+// a resource shows only some of the buttons, the others keep their state.
+void ssSelectFields(Exchange& x) {
+    auto* dialog = dynamic_cast<SSelectDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    SSelectTransfer& r = dialog->record();
+    for (int i = 0; i < SelChoiceCount; ++i) x.state(785 + i, r.flags[std::size_t(i)]);
+    x.text(797, r.names);
+}
+
+// "SSForecast" edits the caller's record (statespace/ss_forecast.h); the
+// record says which controls are greyed.
+void ssForecastFields(Exchange& x) {
+    auto* dialog = dynamic_cast<SSForecastDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    SSForecastTransfer& r = dialog->record();
+    x.text(652, r.forecastSample);
+    x.state(667, r.insertActuals);
+    x.text(770, r.outSignalNames);
+    x.text(771, r.outSignalSENames);
+    x.text(772, r.outStateNames);
+    x.text(773, r.outStateSENames);
+    x.state(655, r.makeGraph);
+    x.state(657, r.makeEvaluation);
+    x.state(774, r.wantSignals);
+    x.state(775, r.wantSignalSEs);
+    x.state(776, r.wantStates);
+    x.state(777, r.wantStateSEs);
+    x.state(789, r.initSmoothed);
+    x.state(778, r.initOneStep);
+    x.state(782, r.initComputed);
+    x.state(781, r.initUser);
+    x.text(779, r.userMeanName);
+    x.text(780, r.userVarName);
+    x.state(653, r.methodDynamic);
+    x.state(654, r.methodNStep);
+    x.text(784, r.nStepPeriods);
+    x.state(783, r.methodSmoothed);
+    for (int id : {784, 770, 771, 772, 773, 779, 780})
+        x.disable(id, SSForecastDialog::controlDisabled(r, id));
+}
+
 // The equation specification dialogs edit the loop's record
 // (estimation/estimate_dialog_state.h): the method list, the texts, and
 // the radio sets of the family; choosing another method closes the form
@@ -1139,6 +1183,11 @@ const Binding Bindings[] = {
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"MLAdvEst", mlEstimationFields, titleOfCurrent, nullptr},
+    {"SSignalSelect", ssSelectFields, titleOfCurrent, nullptr},
+    {"SStateSelect", ssSelectFields, titleOfCurrent, nullptr},
+    {"SSignalSelectGraph", ssSelectFields, titleOfCurrent, nullptr},
+    {"SStateSelectGraph", ssSelectFields, titleOfCurrent, nullptr},
+    {"SSForecast", ssForecastFields, titleOfCurrent, [](int) {}},
     {"MakeResid", makeResidFields, titleOfCurrent, nullptr},
     {"CopyMeta", copyMetaFields, titleOfCurrent, nullptr},
     {"EqSpec", equationSpecFields, titleOfCurrent, equationSpecNotify},

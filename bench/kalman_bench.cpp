@@ -17,12 +17,23 @@
 // state variances (the filter with 0xc128 first). Goal: under 300 ms.
 // Before timing each checks the likelihood against the steady-state bound
 // and a smoothed state against the data's own level.
+//
+// Through the command language, on the local level model estimated by ML
+// over 1,000,000 observations of a workfile of 1,000,100 (the last 100
+// without data): BM_MakeStatesSmoothSe times `ss1.makestates(t=smoothse)`
+// (handler, filter, smoother variances, the series written), and
+// BM_Forecast100 a dynamic forecast of the 100 observations after the
+// estimation sample with signals and their standard errors (the filter over
+// the estimation sample for the starting state, then 100 steps). Goal:
+// under 350 ms each.
 #include "bench_check.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "statespace/kalman_filter.h"
 #include "statespace/kalman_smoother.h"
 #include "statespace/ss_spec.h"
+#include "statespace/state_space.h"
+#include "workfile/series.h"
 
 #include "quiet_engine.h"
 
@@ -31,6 +42,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -149,5 +161,68 @@ void BM_FilterSmoother(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FilterSmoother)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The workfile of the command benchmarks: Y a random walk plus noise over
+// the first N observations, NA over the last 100; SS1 estimated over them.
+void makeEstimatedLevel() {
+    static bool made = false;
+    if (made && currentWorkfile() != nullptr) return;
+    clearError();
+    check(runLines("create lv u " + std::to_string(N + 100) + "\r\n"), "workfile");
+    auto* y = new series(vstring("Y"), 1, 1);
+    Draws draws;
+    double a = 0;
+    for (int t = 0; t < N + 100; ++t) {
+        y->values()[t] = t < N ? a + draws.normal() : NA;
+        a += std::sqrt(0.1) * draws.normal();
+    }
+    check(runLines("smpl 1 " + std::to_string(N) + "\r\n"
+                   "sspace ss1\r\n"
+                   "ss1.append @signal y = sv1 + [var = exp(c(1))]\r\n"
+                   "ss1.append @state sv1 = sv1(-1) + [var = exp(c(2))]\r\n"
+                   "c(1) = 0\r\nc(2) = -2\r\nss1.ml\r\n"),
+          "estimation");
+    nobject* found = currentWorkfile()->findObject("SS1", 0, false);
+    check(found != nullptr && found->typeCode() == TypeSspace, "sspace");
+    const auto* ss = static_cast<const StateSpace*>(found);
+    check(ss->estimated == 1 && ss->coefs != nullptr, "estimates");
+    const double* b = ss->coefs->elements();
+    check(std::fabs(std::exp(b[0]) - 1.0) < 0.05 && std::fabs(std::exp(b[1]) - 0.1) < 0.01,
+          "coefficients");
+    made = true;
+}
+
+void BM_MakeStatesSmoothSe(benchmark::State& state) {
+    startQuietEngine();
+    makeEstimatedLevel();
+    check(runLines("smpl 1 " + std::to_string(N) + "\r\nss1.makestates(t=smoothse) lse\r\n"),
+          "makestates");
+    // The steady-state smoothed variance of a local level, h q / sqrt(q^2 +
+    // 4 q h), is 0.1562 at h = 1, q = 0.1 (SE 0.395).
+    const auto* lse = static_cast<const series*>(currentWorkfile()->findObject("LSE", 0, false));
+    check(lse != nullptr && std::fabs(lse->values()[N / 2] - 0.395) < 0.02, "smoothed SE");
+    for (auto _ : state) check(runLines("ss1.makestates(t=smoothse) lse\r\n"), "makestates");
+    state.SetLabel("goal < 350 ms");
+}
+BENCHMARK(BM_MakeStatesSmoothSe)->Unit(benchmark::kMillisecond);
+
+void BM_Forecast100(benchmark::State& state) {
+    startQuietEngine();
+    makeEstimatedLevel();
+    const std::string line = "smpl " + std::to_string(N + 1) + " " + std::to_string(N + 100) +
+                             "\r\nss1.forecast(m=d) @signal yf @signalse yfse\r\n";
+    check(runLines(line), "forecast");
+    // A random walk's forecast is flat, its variance grows by q a step.
+    const auto* yf = static_cast<const series*>(currentWorkfile()->findObject("YF", 0, false));
+    const auto* se = static_cast<const series*>(currentWorkfile()->findObject("YFSE", 0, false));
+    check(yf != nullptr && se != nullptr, "outputs");
+    check(yf->values()[N] == yf->values()[N + 99], "flat forecast");
+    const double grown = se->values()[N + 99] * se->values()[N + 99] -
+                         se->values()[N] * se->values()[N];
+    check(std::fabs(grown / 99 - 0.1) < 0.01, "variance growth");
+    for (auto _ : state) check(runLines(line), "forecast");
+    state.SetLabel("goal < 350 ms");
+}
+BENCHMARK(BM_Forecast100)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "statespace/state_space.h"
 
 #include "statespace/ml_est_dialog.h"
+#include "statespace/ss_forecast.h"
+#include "statespace/ss_graphs.h"
 #include "statespace/ss_handler.h"
+#include "statespace/ss_series.h"
 #include "statespace/sspace_analysis.h"
 
 #include "core/disk_buffer.h"
@@ -529,6 +532,15 @@ nobject* StateSpace::makeView(int n, int report) {
         makeFilter(vstring());
         return finishView(*this, n, nullptr, nullptr, report);
     }
+    if (n == 15 || n == 24)
+        return finishView(*this, 1, stateSignalGraphs(*this, n == 24, nullptr), nullptr, report);
+    if (n == 30 || n == 31 || n == 35) {
+        if (n == 35)
+            forecastStateSpace(*this, nullptr, nullptr);
+        else
+            makeStateSignalSeries(*this, n == 31, nullptr, nullptr);
+        return finishView(*this, 1, nullptr, nullptr, report);
+    }
     // The other views show the system matrices, the filter's and smoother's
     // series, residuals, forecasts or the data; they are not built yet.
     if (n != 2 && n != 13 && estimated != 1) {
@@ -594,18 +606,21 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         if (errorPending()) return 0;
         code = 1;
         return 1;
+    case 15:
+    case 18: {
+        nobject* view = stateSignalGraphs(*this, code == 18, options);
+        if (view == nullptr) return 0;
+        code = 1;
+        setProcedureView(view);
+        return 1;
+    }
     case 102:
     case 103:
+        makeStateSignalSeries(*this, code == 103, options, &arguments);
+        return errorPending() ? 0 : 1;
     case 108:
-        // Series of the filter and smoother, and forecasts: they need
-        // estimates, then the system of the specification.
-        if (estimated != 1) {
-            notValid();
-            return 0;
-        }
-        if (setUpStateSpaceSystem(*this) == 0) return 0;
-        raiseError(err::NotYetImplemented);
-        return 0;
+        forecastStateSpace(*this, options, &arguments);
+        return errorPending() ? 0 : 1;
     case 109:
         makeGradientSeries(arguments, options);
         if (errorPending()) return 0;

@@ -15,7 +15,8 @@ scalar k = ss1.@ncoef
 vector cf = ss1.@coefs
 scalar c2 = ss1.c(2)
 
-' Views and procedures that need estimates refuse; the rest are not built.
+' Views and procedures that need estimates refuse; after ML the state and
+' signal series are made, and a forecast output without "@" is refused.
 show ss1.output
 ss1.makefilter f1
 ss1.makeresids
