@@ -498,33 +498,21 @@ TEST_F(GraphWindowTest, PaneCommandsOfTheMenuReachTheGraphPane) {
     printed();
     EXPECT_TRUE(handleMenuCommand(1257));
     EXPECT_EQ(text->edits, 1);
-<<<<<<< HEAD
     // Options on all graphs opens the sheet, which the headless layer
-    // cancels: nothing is reported and nothing changes.
+    // cancels: nothing is reported and nothing changes. Without a window
+    // layer's dialogs a new text is not available (the pane reports it);
+    // shading a graph without data and members has nothing to shade.
     const int type = pane->graph()->attributes().typeCode;
-    EXPECT_TRUE(handleMenuCommand(1250));
-    EXPECT_EQ(graphOut_.str().find("Not yet implemented in this version"), std::string::npos);
-    EXPECT_EQ(pane->graph()->attributes().typeCode, type);
-    EXPECT_FALSE(errorPending());
-    // The shading dialogs are not in this build.
-    for (int id : {1253, 1256}) {
-        EXPECT_TRUE(handleMenuCommand(id)) << id;
-        EXPECT_NE(graphOut_.str().find("Not yet implemented in this version"), std::string::npos)
-            << id;
-=======
-    // Without a window layer's dialogs, options on all graphs and a new
-    // text are not available (the pane reports it); shading a graph
-    // without data and members has nothing to shade.
     const struct {
         int id;
         bool notAvailable;
-    } commands[] = {{1250, true}, {1255, true}, {1253, false}, {1256, false}};
+    } commands[] = {{1250, false}, {1255, true}, {1253, false}, {1256, false}};
     for (const auto& c : commands) {
         EXPECT_TRUE(handleMenuCommand(c.id)) << c.id;
         EXPECT_EQ(graphOut_.str().find("Not yet implemented in this version") != std::string::npos,
                   c.notAvailable)
             << c.id;
->>>>>>> gopt-pick
+        EXPECT_EQ(pane->graph()->attributes().typeCode, type) << c.id;
         graphOut_.str("");
         EXPECT_FALSE(errorPending()) << c.id;
     }
