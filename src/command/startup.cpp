@@ -46,6 +46,7 @@
 #include "coint/johansen.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
+#include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
 #include "var/var.h"
 
@@ -75,6 +76,7 @@ void installEngineServices() {
     installStateSpaceServices();
     installLoglServices();
     installSeasonalServices();
+    installTramoSeatsServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();
