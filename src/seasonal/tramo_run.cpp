@@ -240,14 +240,6 @@ void TramoSeats::makeOutputSeries(qxTramoSeatsOptions& options) {
     else shown->discard();
 }
 
-TextObject* runOptions(series& s, const sample& smpl, qxTramoSeatsOptions& options) {
-    if (errorPending() || options.programFolder.empty()) return nullptr;
-    TramoSeats runner(options.runFolder, options.programFolder);
-    std::unique_ptr<TextObject> text(runner.run(s, smpl, options));
-    if (errorPending()) return nullptr;
-    return text.release();
-}
-
 bool runDialog(qxTramoSeatsOptions& options, series& s) {
     if (errorPending()) return false;
     if (installedSheet == nullptr) {
@@ -294,7 +286,15 @@ TextObject* runTramoSeatsProc(series& s, const vstring* options, const vstring* 
     if (errorPending()) return nullptr;
     if (!parsed && !runDialog(o, s)) return nullptr;
     if (!o.validate()) return nullptr;
-    return runOptions(s, *smpl, o);
+    return runTramoSeatsOptions(s, *smpl, o);
+}
+
+TextObject* runTramoSeatsOptions(series& s, const sample& smpl, qxTramoSeatsOptions& options) {
+    if (errorPending() || options.programFolder.empty()) return nullptr;
+    TramoSeats runner(options.runFolder, options.programFolder);
+    std::unique_ptr<TextObject> text(runner.run(s, smpl, options));
+    if (errorPending()) return nullptr;
+    return text.release();
 }
 
 void installTramoSheet(TramoSheetFunction sheet) { installedSheet = sheet; }

@@ -28,6 +28,11 @@ struct TramoSeatsTransfer;
 
 TextObject* runTramoSeatsProc(series& s, const vstring* options, const vstring* argument);
 
+// The run of checked options over the sample (the procedure's last step):
+// the output text, or null with the error pending. Nothing runs without a
+// program folder.
+TextObject* runTramoSeatsOptions(series& s, const sample& smpl, qxTramoSeatsOptions& options);
+
 // The options sheet of the menu run: edits the record (and the options'
 // regressor and outlier lists); false on Cancel. Installed by the desktop
 // program; without it the menu run is refused with 400.
