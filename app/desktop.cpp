@@ -3,6 +3,7 @@
 
 #include "app/dialog_records.h"
 #include "app/smoothing_dialogs.h"
+#include "app/tramo_sheet.h"
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
@@ -400,6 +401,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installSmoothingForms([]() -> QWidget* {
         return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
     });
+    installTramoSeatsSheet([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
@@ -411,6 +415,7 @@ DesktopSession::~DesktopSession() {
     installXTabDialog(nullptr);
     installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
+    installTramoSeatsSheet(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

@@ -222,11 +222,13 @@ std::string commandNamelistText(const std::string& optText, const std::vector<st
 
 bool regressorRowsText(const std::vector<const double*>& members, int first, int last, std::string& out) {
     for (int t = first; t <= last; ++t) {
-        for (const double* values : members) {
+        // A row is written whole or not at all.
+        for (const double* values : members)
             if (isNA(values[t])) {
                 raiseErrorTexts(err::MissingDataNotAllowed, "", " in user provided exogenous series");
                 return false;
             }
+        for (const double* values : members) {
             out += ' ';
             appendDouble(out, values[t]);
         }

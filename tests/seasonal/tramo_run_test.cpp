@@ -116,7 +116,7 @@ TEST_F(TramoRunTest, SheetRunWritesRegressorAndOutlierBlocks) {
                                   folder + "QXREG1.DAT\r\n$REG iuser=-1, nser=3, ilong=88, regeff=2$\r\n" + folder +
                                   "QXREG2.DAT\r\n$REG iuser=2, nser=1, regeff=3$\r\n61 ls\r\n";
     ASSERT_GE(serie.size(), namelists.size());
-    EXPECT_EQ(serie.substr(0, 20), "qxtramo\r\n84 1990 1 12");
+    EXPECT_EQ(serie.substr(0, 21), "qxtramo\r\n84 1990 1 12");
     EXPECT_EQ(serie.substr(serie.size() - namelists.size()), namelists);
     // The rows stop at the sample's end: the library has no data past it.
     const std::string group = fileText(run("TRAMO/QXREG2.DAT"));

@@ -37,15 +37,22 @@ struct Input {
     int n = 0, year = 0, period = 0, frequency = 0;
     std::vector<double> values;
     std::vector<std::string> namelists;
+    // Namelist words match without regard to case, as the library's do.
+    static std::string lower(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
     bool has(const std::string& word) const {
         for (const std::string& line : namelists)
-            if (line.find(word) != std::string::npos) return true;
+            if (lower(line).find(word) != std::string::npos) return true;
         return false;
     }
     int intAfter(const std::string& key, int fallback) const {
         for (const std::string& line : namelists) {
-            const std::size_t at = line.find(key);
-            if (at != std::string::npos) return std::atoi(line.c_str() + at + key.size());
+            const std::string text = lower(line);
+            const std::size_t at = text.find(key);
+            if (at != std::string::npos) return std::atoi(text.c_str() + at + key.size());
         }
         return fallback;
     }
