@@ -385,8 +385,21 @@ void qxTramoSeatsOptions::resetForCommand() {
 bool qxTramoSeatsOptions::parseCommandOptions(const vstring* options) {
     if (errorPending()) return false;
     resetForCommand();
-    for (int i = 0; options != nullptr && i < CommandOptionCount && !errorPending(); ++i) {
-        const std::string text = options[i].text();
+    // The command line splits options at every comma, also inside a quoted
+    // value ("iuser=-1, nser=1"), and trims the pieces: those of one quoted
+    // value are joined again by a comma and a blank, so that its words stay
+    // apart.
+    std::vector<std::string> joined;
+    bool open = false;
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        const std::string piece = options[i].text();
+        if (open) joined.back() += ", " + piece;
+        else joined.push_back(piece);
+        for (char c : piece)
+            if (c == '"') open = !open;
+    }
+    for (std::size_t i = 0; i < joined.size() && !errorPending(); ++i) {
+        const std::string& text = joined[i];
         const std::size_t eq = text.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = trimmedText(text.substr(0, eq));

@@ -12,7 +12,8 @@
 // (npred= for TRAMO, fh= for SEATS; 8 when absent), j = 1 ... h:
 //   TRAMO  XLIN.T = 2x, XINT.T = x (NA as 0); PRED.T6: m = h, 3 (h + 1)
 //          numbers 9 skipped, rows "j 0 3000+j"; SEATS.ITR: the series
-//          block and "$INPUT fh=h,$" with bare line feeds.
+//          block and "$INPUT fh=h,$" (with the words below that SEATS
+//          heeds) with bare line feeds.
 //   SEATS  SERIE.T = x, SAFIN.T = x / 2, TRFIN.T = x + 1, IRFIN.T = 0.5,
 //          SFIN.T = 2, CFIN.T = -x; FUNORIG.T5 1000+j, FSAFIN.T5 2000+j
 //          (rows of three, the third header line 1), FTRFIN.T5 3000+j,
@@ -170,7 +171,8 @@ extern "C" void tramo_borland(int* zero1, int* zero2, char* itr, int* l1, char* 
         std::string block = "qxtramo\n" + std::to_string(in.n) + " " + std::to_string(in.year) + " " +
                             std::to_string(in.period) + " " + std::to_string(in.frequency) + "\n";
         for (double v : in.values) block += " " + number(v) + "\n";
-        block += "$INPUT fh=" + std::to_string(h) + (shortFile ? ",short=1" : "") + ",$\n";
+        block += "$INPUT fh=" + std::to_string(h) + (shortFile ? ",short=1" : "") +
+                 (in.has("noserie=1") ? ",noserie=1" : "") + ",$\n";
         writeText(itrPath, block);
     }
 }

@@ -5,4 +5,5 @@
 ' FUNORIG.T5 is 1000 + j, of FSAFIN.T5 2000 + j (rows of three), of
 ' FTRFIN.T5 3000 + j ..., of FCYCFIN.T5 6000 + j; of PRED.T6 3000 + j.
 ' exit status 1: errors are reported on the way, though the run goes on
+cd ../../work
 run(v,40) tramo_runs_steps
