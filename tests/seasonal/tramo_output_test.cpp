@@ -125,6 +125,25 @@ TEST(TramoResultFiles, TramoForecastsTakeTheThirdOfEachRow) {
     EXPECT_EQ(c.values, want);
 }
 
+TEST(TramoResultFiles, ReadsAResultFileAtTheWorkfileLimit) {
+    // 4,000,000 observations, the most a workfile holds, value i at row i.
+    constexpr int N = 4'000'000;
+    std::string bytes = Header6;
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(N) * 9);
+    for (int i = 0; i < N; ++i) bytes += std::to_string(i) + "\n";
+    std::vector<double> values(N, -1.0);
+    tramo::ResultTarget t;
+    t.values = values.data();
+    t.first = 0;
+    t.last = N - 1;
+    t.end = N - 1;
+    std::vector<std::string> headers;
+    EXPECT_EQ(tramo::readResultBytes(bytes, 6, ResultLayout::PerObservation, t, headers), 0);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1234567], 1234567);
+    EXPECT_EQ(values[N - 1], N - 1);
+}
+
 TEST(TramoResultFiles, FileTablesNameFoldersAndDescriptions) {
     clearError();
     const TramoOutput t("/run/");
