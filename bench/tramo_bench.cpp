@@ -68,7 +68,9 @@ void BM_TramoFiles(benchmark::State& state) {
     target.end = Observations + 7;
     for (auto _ : state) {
         std::string text = tramo::seriesBlockText(facts) + tramo::inputLineText(line);
-        check(platform::writeFileAtomically(folder() + "SERIE", text) == platform::FileError::None, "serie");
+        platform::File serie;
+        check(serie.open(folder() + "SERIE", platform::OpenMode::Create) && serie.write(text) && serie.close(),
+              "serie");
         for (const char* name : Files) {
             std::string bytes;
             check(platform::readWholeFile(folder() + name, bytes) == platform::FileError::None, "read");

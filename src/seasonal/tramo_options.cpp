@@ -243,8 +243,13 @@ using namespace tramo;
 
 namespace {
 
+// Input files of the library are written plainly, replacing an older one:
+// they are remade by every run, so a save that survives a crash (and its
+// wait for the disk) buys nothing.
 bool writeTextFile(const std::string& path, const std::string& text) {
-    if (platform::writeFileAtomically(path, text) != platform::FileError::None) {
+    platform::File file;
+    const bool written = file.open(path, platform::OpenMode::Create) && file.write(text) && file.close();
+    if (!written) {
         raiseErrorTexts(err::UnableToOpenFile, path.c_str(), "");
         return false;
     }
