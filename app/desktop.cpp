@@ -5,6 +5,7 @@
 #include "app/graph_dialogs.h"
 #include "app/smoothing_dialogs.h"
 #include "app/x12_sheet_form.h"
+#include "app/tramo_sheet.h"
 
 #include "command/command_dispatch.h"
 #include "command/command_interpreter.h"
@@ -410,6 +411,9 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installGraphDialogs([]() -> QWidget* {
         return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
     });
+    installTramoSeatsSheet([]() -> QWidget* {
+        return liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr;
+    });
     setStatusLineText("Welcome to Quarix", true);
 }
 
@@ -423,6 +427,7 @@ DesktopSession::~DesktopSession() {
     installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
     installGraphDialogs(nullptr);
+    installTramoSeatsSheet(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

@@ -47,6 +47,7 @@
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "seasonal/moving_average.h"
+#include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
 #include "var/var.h"
 
@@ -77,6 +78,7 @@ void installEngineServices() {
     installLoglServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
+    installTramoSeatsServices();
     // Objects show themselves in the shell's windows.
     installWindowHooks();
     installSeriesAndGroupWindows();
