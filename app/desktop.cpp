@@ -26,6 +26,8 @@
 #include "shell/window_list.h"
 #include "var/var.h"
 #include "var/var_spec_sheet.h"
+#include "app/sspace_sheet.h"
+#include "statespace/ss_autospec.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -381,6 +383,10 @@ DesktopSession::DesktopSession(const char* executablePath) {
         return runVarSpecSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
                                var);
     });
+    installAutoSpecSheet([](AutoSpecTransfer& record) {
+        return runAutoSpecSheetForm(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr,
+                                    record);
+    });
     installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
@@ -411,6 +417,7 @@ DesktopSession::~DesktopSession() {
     installXTabDialog(nullptr);
     installHypothesisTestDialog(nullptr);
     installSmoothingForms(nullptr);
+    installAutoSpecSheet(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;
