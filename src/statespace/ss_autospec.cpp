@@ -219,7 +219,7 @@ void installAutoSpecSheet(AutoSpecSheetFunction sheet) {
 }
 
 int runAutoSpecSheet(AutoSpecTransfer& record) {
-    if (installedSheet == nullptr) return 2;
+    if (installedSheet == nullptr) return -1;
     return installedSheet(record);
 }
 
@@ -248,10 +248,15 @@ int StateSpace::autoSpecify() {
     AutoSpecTransfer record;
     setAutoSpecDefaults(record);
     const int answer = runAutoSpecSheet(record);
-    if (answer == 2) {
+    if (answer == -1) {
         raiseError(err::NotYetImplemented);
         return 0;
     }
-    if (answer != 1 || errorPending()) return 0;
+    if (errorPending()) return 0;
+    if (answer != 1) {
+        // Cancel: the object and the window stay as they were.
+        raiseError(err::SilentStop);
+        return 0;
+    }
     return writeAutoSpecification(record);
 }

@@ -61,5 +61,5 @@ std::vector<std::string> autoSpecificationLines(const AutoSpecTransfer& record, 
 // available.
 using AutoSpecSheetFunction = int (*)(AutoSpecTransfer& record);
 void installAutoSpecSheet(AutoSpecSheetFunction sheet);
-// 1 OK, another answer otherwise; 2 when no sheet is installed.
+// 1 OK, 2 Cancel; -1 when no sheet is installed.
 int runAutoSpecSheet(AutoSpecTransfer& record);

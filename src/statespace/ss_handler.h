@@ -27,6 +27,7 @@
 #include <vector>
 
 class DenseTable;
+class Graph;
 class StateSpace;
 class SspaceAnalysis;
 class coef_list;
@@ -107,6 +108,10 @@ class SSHandler : public BaseHandler {
     void systemCovText(std::vector<std::string>& strings, int offset);
     void systemCoefValues(Matrix& target, int offset);
     void systemCovValues(TriangularMatrix& target, int offset);
+    // One residual graph per signal (a page of them for two or more): the
+    // one-step-ahead standardized residuals with the actual and predicted
+    // signal; null with the error pending.
+    Graph* residualGraphs();
     // Whether the coefficient (or covariance) matrices are the same at
     // every observation.
     bool systemIsTimeInvariant(bool coefficients) const;

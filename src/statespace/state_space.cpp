@@ -547,6 +547,7 @@ nobject* StateSpace::makeView(int n, int report) {
         makeFilter(vstring());
         return finishView(*this, n, nullptr, nullptr, report);
     }
+    if (n == 10) return finishView(*this, n, residualGraphs(), nullptr, report);
     if (n >= 2 && n <= 5)
         return finishView(*this, kept, structureTable(n % 2 == 0, n < 4, vstring()), nullptr, report);
     if (n == 7) {

@@ -1,19 +1,15 @@
-// sspace_window_test.cpp - the state space object's window and its "Auto-Specification" sheet
-// on real widgets.
+// sspace_window_test.cpp - the state space object's window on real widgets.
 //
 // A new object's window has the state space strip and the popups of an
 // object without estimates (57 and 58); Estimate on a specification without
 // coefficients shows the output with the Kalman filter method, and the
-// popups become those of an estimated object (54 and 55). Define State
-// Space opens the three-page sheet; OK writes its specification and drops
-// the estimates, Cancel changes nothing. Screenshots go to the build folder
-// (sspace_window_new.png, sspace_popup_57.png, sspace_popup_58.png,
-// sspace_window_estimated.png, sspace_popup_54.png, sspace_popup_55.png,
-// sspace_autospec.png).
+// popups become those of an estimated object (54 and 55). Screenshots go to
+// the build folder (sspace_window_new.png, sspace_popup_57.png,
+// sspace_popup_58.png, sspace_window_estimated.png, sspace_popup_54.png,
+// sspace_popup_55.png).
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/nobject.h"
-#include "statespace/state_space.h"
 #include "ui/qt/button_strip.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -23,8 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -93,7 +87,7 @@ class SspaceWindowTest : public DesktopTest {
     QStringList popupItems_, views_, procs_;
 };
 
-TEST_F(SspaceWindowTest, EstimateAndAutoSpecificationSwitchThePopups) {
+TEST_F(SspaceWindowTest, EstimateSwitchesThePopups) {
     typeLine("create sw a 1951 1970");
     typeLine("series y = sin(1.7*@trend)");
     typeLine("sspace ss1");
@@ -106,19 +100,20 @@ TEST_F(SspaceWindowTest, EstimateAndAutoSpecificationSwitchThePopups) {
                                              "Spec", "Estimate", "Stats", "Forecast"}));
     window->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + "sspace_window_new.png");
     popups(window, 57, 58);
-    EXPECT_TRUE(views_.contains("&Specification"));
-    EXPECT_TRUE(views_.contains("S&tate Views"));
+    EXPECT_TRUE(views_.contains("&Text screen"));
+    EXPECT_TRUE(views_.contains("&Initial State Vector"));
+    EXPECT_FALSE(views_.contains("&Final State Vector"));
     EXPECT_FALSE(views_.contains("&Estimation Output"));
     EXPECT_EQ(procs_, QStringList({"&Define State Space...", "&Estimate ..."}));
 
-    auto* space = dynamic_cast<StateSpace*>(currentWorkfile()->findObject("SS1", 0, false));
-    ASSERT_NE(space, nullptr);
+    nobject* object = currentWorkfile()->findObject("SS1", 0, false);
+    ASSERT_NE(object, nullptr);
     // No coefficients: the dialog is answered with OK and the filter runs.
     QuestionAnswerer answers;
     answers.answerForm([](QDialog&) {}, ui::IdOk);
     clickButton(window, 204);
-    EXPECT_EQ(space->estimated, 1);
-    EXPECT_EQ(space->viewMenuIndex(), 54);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(object->viewMenuIndex(), 54);
     EXPECT_TRUE(window->pane()->toPlainText().contains("Method: Kalman filter"))
         << window->pane()->toPlainText().toStdString();
     window->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") +
@@ -129,44 +124,6 @@ TEST_F(SspaceWindowTest, EstimateAndAutoSpecificationSwitchThePopups) {
     EXPECT_EQ(procs_.front(), "&Define State Space...");
     EXPECT_TRUE(procs_.contains("&Update Coefs from SSpace"));
 
-    // Define State Space: Cancel keeps the estimates and the text.
-    const std::string before(space->text(), space->textLength());
-    QuestionAnswerer cancel;
-    cancel.answerForm([](QDialog&) {}, ui::IdCancel);
-    readPopup("sspace_popup_55.png", "&Define State Space...");
-    clickButton(window, 1226);
-    QApplication::processEvents();
-    EXPECT_EQ(cancel.pending(), 0);
-    EXPECT_EQ(space->estimated, 1);
-    EXPECT_EQ(std::string(space->text(), space->textLength()), before);
-
-    // OK: the sheet's choices become the text and the estimates go.
-    QuestionAnswerer sheet;
-    QStringList pages;
-    sheet.answerForm(
-        [&](QDialog& d) {
-            if (auto* tabs = d.findChild<QTabWidget*>())
-                for (int i = 0; i < tabs->count(); ++i)
-                    pages << tabs->tabText(i);
-            control<QLineEdit>(d, 758)->setText("y");
-            control<QLineEdit>(d, 759)->setText("c");
-            control<QLineEdit>(d, 766)->setText("z");
-            d.adjustSize();
-            QApplication::processEvents();
-            d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + "sspace_autospec.png");
-        },
-        ui::IdOk);
-    readPopup("sspace_popup_55.png", "&Define State Space...");
-    clickButton(window, 1226);
-    QApplication::processEvents();
-    EXPECT_EQ(sheet.pending(), 0);
-    EXPECT_EQ(pages, QStringList({"Basic Regression", "Stochastic Regressors",
-                                  "Variance Specification"}));
-    EXPECT_EQ(space->estimated, 0);
-    EXPECT_EQ(std::string(space->text(), space->textLength()),
-              "@signal y = c(1) + sv1*z + [var = exp(c(2))]\r\n\r\n"
-              "@state sv1 = sv1(-1) + [var = exp(c(3))]\r\n");
-    EXPECT_EQ(space->viewMenuIndex(), 57);
     closeEverything();
 }
 

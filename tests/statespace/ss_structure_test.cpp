@@ -6,6 +6,8 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
+#include "graph/graph_object.h"
+#include "graph/graph_series.h"
 #include "numeric/matrix.h"
 #include "statespace/ss_autospec.h"
 #include "statespace/state_space.h"
@@ -16,6 +18,7 @@
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -206,6 +209,66 @@ TEST_F(SSStructureTest, WaldTestAndRepresentationAtTheEstimates) {
     clearError();
 }
 
+TEST_F(SSStructureTest, ResidualGraphsShowTheStandardizedOneStepResiduals) {
+    setText("@signal y = sv1 + [var = 1]\r\n@state sv1 = 0.5*sv1(-1) + [var = 1]\r\n");
+    EXPECT_EQ(ss_.residualGraphs(), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::EstimatesNotValid);
+    clearError();
+    ss_.estimate();
+    ASSERT_EQ(pendingErrorCode(), 0);
+    std::unique_ptr<nobject> view(ss_.residualGraphs());
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* graph = dynamic_cast<Graph*>(view.get());
+    ASSERT_NE(graph, nullptr);
+    // One signal: no page around the graph.
+    EXPECT_FALSE(graph->isMultiple());
+    ASSERT_EQ(graph->seriesCount, 3);
+    EXPECT_EQ(graph->legendText(0), "Std. Residuals");
+    EXPECT_EQ(graph->legendText(1), "Actual");
+    EXPECT_EQ(graph->legendText(2), "Predicted");
+    // The actual line holds y over the sample; the residual line the
+    // filter's standardized one-step residuals (the @PRED_ERRSTD member).
+    const double* y = static_cast<series*>(currentWorkfile()->findObject("Y", 0, false))->values();
+    double low = y[0], high = y[0], sum = 0;
+    for (int t = 0; t < 50; ++t) {
+        low = std::min(low, y[t]);
+        high = std::max(high, y[t]);
+        sum += y[t];
+    }
+    ASSERT_NE(graph->series(1), nullptr);
+    EXPECT_DOUBLE_EQ(graph->series(1)->minimum, low);
+    EXPECT_DOUBLE_EQ(graph->series(1)->maximum, high);
+    EXPECT_NEAR(graph->series(1)->mean, sum / 50, 1e-12);
+    Vector standardized(50);
+    ss_.fillFilterMember(0x80, false, standardized);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    double rlow = standardized.cells()[0], rhigh = rlow;
+    for (int t = 0; t < 50; ++t) {
+        rlow = std::min(rlow, standardized.cells()[t]);
+        rhigh = std::max(rhigh, standardized.cells()[t]);
+    }
+    EXPECT_DOUBLE_EQ(graph->series(0)->minimum, rlow);
+    EXPECT_DOUBLE_EQ(graph->series(0)->maximum, rhigh);
+    // The first residual: a0 = 0 and P0 = 4/3, the stationary variance of
+    // 0.5 a + u, so the prediction is 0 and the residual y / sqrt(7/3).
+    EXPECT_NEAR(standardized.cells()[0], y[0] / std::sqrt(7.0 / 3.0), 1e-12);
+
+    // Two signals: a page of two graphs.
+    setText("@signal y = sv1 + [var = 1]\r\n@signal x = sv1 + [var = 1]\r\n"
+            "@state sv1 = 0.5*sv1(-1) + [var = 1]\r\n");
+    ss_.estimate();
+    ASSERT_EQ(pendingErrorCode(), 0);
+    std::unique_ptr<nobject> page(ss_.residualGraphs());
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* pageGraph = dynamic_cast<Graph*>(page.get());
+    ASSERT_NE(pageGraph, nullptr);
+    EXPECT_TRUE(pageGraph->isMultiple());
+    int members = 0;
+    for (Graph* m = pageGraph->firstMember(); m != nullptr; m = pageGraph->nextMember())
+        ++members;
+    EXPECT_EQ(members, 2);
+}
+
 TEST_F(SSStructureTest, TheSignalGroupIsNamedOrShown) {
     setText("@signal y = sv1 + [var = 1]\r\n@signal x = 2*sv1 + [var = 1]\r\n"
             "@state sv1 = sv1(-1) + [var = 1]\r\n");
@@ -319,6 +382,26 @@ TEST_F(SSStructureTest, AutoSpecificationReplacesTheTextOnlyWhenEveryFieldReads)
     put(r.arOrder, "0");
     EXPECT_EQ(ss_.writeAutoSpecification(r), 1);
     EXPECT_EQ(textOf(ss_), "@signal Y = c(1) + [var = exp(c(2))]\r\n\r\n");
+
+    // View 34 runs the sheet: not available without one; Cancel keeps the
+    // text, OK writes the sheet's choices.
+    const std::string kept = textOf(ss_);
+    std::unique_ptr<nobject> none(ss_.makeView(34, 0));
+    installAutoSpecSheet([](AutoSpecTransfer&) { return 2; });
+    // Cancel stops silently: no new view, the window keeps its own.
+    std::unique_ptr<nobject> cancelled(ss_.makeView(34, 0));
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(cancelled, nullptr);
+    EXPECT_EQ(textOf(ss_), kept);
+    installAutoSpecSheet([](AutoSpecTransfer& record) {
+        std::strcpy(record.dependents, "W");
+        return 1;
+    });
+    std::unique_ptr<nobject> written(ss_.makeView(34, 0));
+    installAutoSpecSheet(nullptr);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_NE(written, nullptr);
+    EXPECT_EQ(textOf(ss_), "@signal W = [var = exp(c(1))]\r\n\r\n");
 
     // Without a dependent the next estimation finds no equation.
     put(r.dependents, "");
