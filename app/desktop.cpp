@@ -30,6 +30,8 @@
 #include "var/var.h"
 #include "var/var_spec_sheet.h"
 #include "seasonal/x12_sheet.h"
+#include "app/sspace_sheet.h"
+#include "statespace/ss_autospec.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -389,6 +391,10 @@ DesktopSession::DesktopSession(const char* executablePath) {
         return runX12SheetForm(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, buffer,
                                context);
     });
+    installAutoSpecSheet([](AutoSpecTransfer& record) {
+        return runAutoSpecSheetForm(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr,
+                                    record);
+    });
     installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {
         return runEdfSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
@@ -428,6 +434,7 @@ DesktopSession::~DesktopSession() {
     installSmoothingForms(nullptr);
     installGraphDialogs(nullptr);
     installTramoSeatsSheet(nullptr);
+    installAutoSpecSheet(nullptr);
     liveUi = nullptr;
     shutdownEngine();
     if (quarixIni == settings_.get()) quarixIni = nullptr;

@@ -35,6 +35,7 @@
 #include "shell/matrix_window.h"
 #include "shell/var_window.h"
 #include "shell/logl_window.h"
+#include "shell/sspace_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
@@ -85,6 +86,7 @@ void installEngineServices() {
     installMatrixWindow();
     installVARWindow();
     installLoglWindow();
+    installSspaceWindow();
     installLineRunnerHooks();
     installObjectViewHooks();
     installWorkfileExtractHook();

@@ -168,7 +168,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 21 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 22 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -190,7 +190,8 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(makeGroupWindow),
             MEMBER(makeMatrixWindow),
             MEMBER(makeVARWindow),
-            MEMBER(makeLoglWindow)};
+            MEMBER(makeLoglWindow),
+            MEMBER(makeSspaceWindow)};
 }
 
 CommandServices& commandServices() {

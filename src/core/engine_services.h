@@ -303,6 +303,7 @@ struct WindowServices {
     // The window of a vector autoregression (not yet created).
     TBaseWindow* (*makeVARWindow)(nobject& shown) = nullptr;
     TBaseWindow* (*makeLoglWindow)(nobject& shown) = nullptr;
+    TBaseWindow* (*makeSspaceWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 

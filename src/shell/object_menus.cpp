@@ -6,6 +6,7 @@
 #include "core/object.h"
 #include "core/vstring.h"
 #include "shell/logl_window.h"
+#include "shell/sspace_window.h"
 #include "shell/equation_window.h"
 #include "shell/var_window.h"
 
@@ -45,6 +46,9 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     }
     if (object.typeCode() == TypeLogl)
         return loglMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
+    if (object.typeCode() == TypeSspace)
+        return sspaceMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
+                                                          : object.procMenuIndex());
     if (object.typeCode() == TypeEquation)
         return equationMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
                                                             : object.procMenuIndex());

@@ -23,8 +23,11 @@
 #include "numeric/maximizer.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class DenseTable;
+class Graph;
 class StateSpace;
 class SspaceAnalysis;
 class coef_list;
@@ -96,6 +99,22 @@ class SSHandler : public BaseHandler {
     // (standardized, or as they are) over the observations where every
     // signal is observed; a new matrix, null with the error pending.
     TriangularMatrix* residualMoment(bool correlation, bool standardized);
+
+    // The system matrices at the observation offset from the first of the
+    // sample: coefficients (d, T over c, Z: m + n rows, m + 1 columns) or
+    // covariances (Q, G, H: m + n square), as texts stored column after
+    // column or as values.
+    void systemCoefText(std::vector<std::string>& strings, int offset);
+    void systemCovText(std::vector<std::string>& strings, int offset);
+    void systemCoefValues(Matrix& target, int offset);
+    void systemCovValues(TriangularMatrix& target, int offset);
+    // One residual graph per signal (a page of them for two or more): the
+    // one-step-ahead standardized residuals with the actual and predicted
+    // signal; null with the error pending.
+    Graph* residualGraphs();
+    // Whether the coefficient (or covariance) matrices are the same at
+    // every observation.
+    bool systemIsTimeInvariant(bool coefficients) const;
 
     int observations() const;
     double* coefficientCell(int j) const;

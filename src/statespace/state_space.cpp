@@ -9,6 +9,8 @@
 #include "statespace/ss_series.h"
 #include "statespace/sspace_analysis.h"
 
+#include "core/button_bar.h"
+#include "core/engine_services.h"
 #include "core/disk_buffer.h"
 #include "core/engine_clock.h"
 #include "core/text_utils.h"
@@ -469,8 +471,18 @@ int StateSpace::estimateFromDialog() {
 // Views and procedures
 
 const NobAttr& StateSpace::viewProcTable() const {
-    static const NobAttr attributes(SspaceKeywords, nullptr, 810, nullptr, nullptr, nullptr);
+    // The window's strip: View, Procs, Objects, Print, Name, Freeze, Spec
+    // (view 0), Estimate, Stats (view 1) and Forecast (view 35).
+    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                           ButtonSeparatorId, 1000, 204, 1001, 1035, 0};
+    static const NobAttr attributes(SspaceKeywords, new ButtonBar(buttons, 872), 810, nullptr,
+                                    nullptr, nullptr);
     return attributes;
+}
+
+TBaseWindow* StateSpace::makeWindow(TBaseWindow*) {
+    auto* make = windowServices().makeSspaceWindow;
+    return make != nullptr ? make(*this) : nullptr;
 }
 
 const KeywordEntry* StateSpace::memberTable() const {
@@ -480,6 +492,12 @@ const KeywordEntry* StateSpace::memberTable() const {
 nobject* StateSpace::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     if (n < 0) n = currentViewNumber();
+    if (n == 34) {
+        // The sheet rewrites the text, which is then shown.
+        autoSpecify();
+        if (errorPending()) return finishView(*this, 0, nullptr, nullptr, report);
+        n = 0;
+    }
     if (n == 0 || n == LabelViewCode) {
         // The specification, as a text of its own.
         nobject* shown = nullptr;
@@ -541,6 +559,20 @@ nobject* StateSpace::makeView(int n, int report) {
             makeStateSignalSeries(*this, n == 31, nullptr, nullptr);
         return finishView(*this, 1, nullptr, nullptr, report);
     }
+    if (n == 10) return finishView(*this, n, residualGraphs(), nullptr, report);
+    if (n >= 2 && n <= 5)
+        return finishView(*this, kept, structureTable(n % 2 == 0, n < 4, vstring()), nullptr, report);
+    if (n == 7) {
+        nobject* test = waldView(vstring());
+        if (errorPending()) return nullptr;
+        return finishView(*this, 1, test, nullptr, report);
+    }
+    if (n == 13 || n == 14)
+        return finishView(*this, n, n == 13 ? endogSheet() : endogGraph(), nullptr, report);
+    if (n == 32) {
+        makeEndog(vstring());
+        return finishView(*this, 1, nullptr, nullptr, report);
+    }
     // The other views show the system matrices, the filter's and smoother's
     // series, residuals, forecasts or the data; they are not built yet.
     if (n != 2 && n != 13 && estimated != 1) {
@@ -584,6 +616,28 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
             setProcedureView(view);
         }
         return 1;
+    case 2:
+    case 7:
+    case 13: {
+        nobject* view = nullptr;
+        if (code == 2) {
+            const bool covariance = hasOptionWord("C", options);
+            const bool values = hasOptionWord("V", options);
+            code = 2 + (covariance ? 1 : 0) + (values ? 2 : 0);
+            view = structureTable(!covariance, !values, arguments);
+        } else if (code == 7) {
+            code = 1;
+            view = waldView(arguments);
+        } else if (hasOptionWord("G", options)) {
+            code = 14;
+            view = endogGraph();
+        } else {
+            view = endogSheet();
+        }
+        if (view == nullptr) return 0;
+        setProcedureView(view);
+        return 1;
+    }
     case 16:
     case 17: {
         // The view number of the table, so that it is the one shown again.
@@ -633,6 +687,8 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         return errorPending() ? 0 : 1;
     }
     case 105:
+        makeEndog(arguments);
+        return errorPending() ? 0 : 1;
     case 110:
         raiseError(err::NotYetImplemented);
         return 0;
@@ -832,13 +888,15 @@ int StateSpace::save(workIOFile& file) {
 
 StateSpace::StateSpace(diskBuffer& record, workIOFile& file) : StateSpace() {
     if (errorPending()) return;
-    if (record.recordClass() == RecordClassStateSpace &&
-        file.version() < FirstVersionWithCurrentSspace) {
-        // The old specification language is not read by this build.
-        raiseError(err::NotYetImplemented);
-        return;
+    const bool old = file.version() < FirstVersionWithCurrentSspace;
+    if (old && record.recordClass() == RecordClassStateSpace)
+        readVersion3Record(record, file);
+    else
+        readRecord(record, file);
+    if (old && !errorPending()) {
+        translateVersion3();
+        dropLegacyResults();
     }
-    readRecord(record, file);
     if (!errorPending()) setCurrentView(estimated == 1 ? 1 : 0);
 }
 

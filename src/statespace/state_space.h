@@ -25,7 +25,10 @@
 #include <vector>
 
 class Matrix;
+struct AutoSpecTransfer;
+class TextObject;
 class TriangularMatrix;
+class series_list;
 class Vector;
 class diskBuffer;
 class workIOFile;
@@ -62,6 +65,8 @@ class StateSpace : public RPNModel {
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;
     int queryClose() override { return commitSpecEdits(); }
+    // The state space window (windowServices().makeSspaceWindow); null without one.
+    TBaseWindow* makeWindow(TBaseWindow* parent) override;
     void applyText() override {}
 
     // Empties the parse fields and the results (the text stays).
@@ -103,6 +108,25 @@ class StateSpace : public RPNModel {
     // Views 11 and 12 (RESIDCOR, RESIDCOV): the correlation or covariance
     // of the standardized one-step residuals at the estimates.
     nobject* residualMatrixTable(bool correlation);
+    // Views 2 to 5 (STRUCTURE): the system matrices at the estimates (or
+    // the coefficients' current values) as cell texts or values. Values of a
+    // system that varies over time are taken at the date of dateText (or
+    // asked for outside programs), error 41 for one outside the workfile.
+    nobject* structureTable(bool coefficients, bool symbolic, const vstring& dateText);
+    // View 10 (RESIDS): the residual graphs at the estimates (error 635).
+    nobject* residualGraphs();
+    // WALD: the test of the restrictions on the estimates (errors 635, 24).
+    nobject* waldView(const vstring& restrictions);
+    // The series of the signal variables as a new group (capacity 30).
+    series_list* signalGroup();
+    // MAKEENDOG: the group named by the argument, or shown untitled.
+    void makeEndog(const vstring& name);
+    // Views 13 and 14 (ENDOG): the group as a spreadsheet or a graph page.
+    nobject* endogSheet();
+    nobject* endogGraph();
+    // The estimated equations, one "left = right" line each with the
+    // coefficients replaced (by value, or by place with mode 1).
+    TextObject* representationText(int mode) override;
     // MAKEGRADS: series of the gradients named by the words of names (GRAD
     // and a number for the rest); option N names their group. Without
     // options (view 37) the group is shown unless a program runs.
@@ -145,6 +169,26 @@ class StateSpace : public RPNModel {
     int installEstimatedCoefs(bool save);
     // Writes `savedCoefs` back into the coefficient vectors and drops it.
     void restoreSavedCoefs();
+
+    // ---- auto-specification (ss_autospec.cpp) ----
+    // View 34: the "Auto-Specification" sheet, then its text in place of
+    // the specification. 1 when the text was replaced; not available
+    // without a sheet.
+    int autoSpecify();
+    // The generated lines become the text and the results go. The orders
+    // are read first: when one is no integer the object stays as it was
+    // (0, the error pending).
+    int writeAutoSpecification(const AutoSpecTransfer& record);
+
+    // ---- version-3 objects (ss_version3.cpp) ----
+    // Reads record 42 of a file older than FirstVersionWithCurrentSspace:
+    // names, sample, messages, options and the text; the old results are
+    // dropped. Error 51 for a damaged record.
+    void readVersion3Record(diskBuffer& record, workIOFile& file);
+    // Discards the estimation results an old record brought.
+    void dropLegacyResults();
+    // Rewrites the text from the old specification language.
+    void translateVersion3();
 
     // ---- fields ----
     std::array<vstring, StateSpaceOptionCount> estOptions;

@@ -1,0 +1,162 @@
+// sspace_window.cpp - the state space object's window and its popups.
+#include "shell/sspace_window.h"
+
+#include "shell/object_menus.h"
+
+#include "core/engine_services.h"
+#include "core/error_codes.h"
+#include "core/file_dialog.h"
+#include "core/pending_error.h"
+#include "core/text_object.h"
+#include "core/views.h"
+#include "statespace/state_space.h"
+#include "workfile/workfile_list.h"
+
+#include <string>
+
+namespace {
+
+constexpr int OutputView = 1;
+constexpr int SpecificationView = 0;
+
+constexpr MenuLine Separator = MenuSeparator;
+constexpr MenuLine EndSubmenu{nullptr, -2};
+
+std::vector<MenuLine> menuLines(int menuIndex) {
+    const std::vector<MenuLine> specification = {
+        {"&Specification", -1},         {"&Text screen", 1000},       Separator,
+        {"Coefficient &Description", 1002}, {"Covariance Descri&ption", 1003}, Separator,
+        {"&Coefficient Values", 1004},  {"Co&variance Values", 1005}, EndSubmenu};
+    const std::vector<MenuLine> gradients = {
+        {"&Gradients", -1}, {"&Summary", 1016}, {"&Table", 1008}, {"&Graph", 1009}, EndSubmenu};
+    std::vector<MenuLine> lines;
+    switch (menuIndex) {
+    case 54:
+        lines = specification;
+        lines.insert(lines.end(), {Separator, {"&Estimation Output", 1001}});
+        lines.insert(lines.end(), gradients.begin(), gradients.end());
+        lines.insert(lines.end(),
+                     {{"Actual,Predicted,Residual &Graph", 1010},
+                      {"C&oefficient Covariance Matrix", 1006},
+                      {"&Wald Coefficient Tests...", 1007},
+                      Separator,
+                      {"Si&gnal Views", -1},
+                      {"&Graph Signal Series...", 1015},
+                      {"&Actual Signal Table", 1013},
+                      {"Actual &Signal Graph", 1014},
+                      Separator,
+                      {"Std. Residual &Correlation Matrix", 1011},
+                      {"Std. Residual Co&variance Matrix", 1012},
+                      EndSubmenu,
+                      {"S&tate Views", -1},
+                      {"&Graph State Series...", 1024},
+                      Separator,
+                      {"&Initial State Vector", 1020},
+                      {"Initial &State Covariance Matrix", 1021},
+                      Separator,
+                      {"&Final State Vector", 1022},
+                      {"Final State &Covariance Matrix", 1023},
+                      EndSubmenu,
+                      Separator,
+                      {"&Label", 1080}});
+        return lines;
+    case 55:
+        return {{"&Define State Space...", 1034},
+                {"&Estimate...", SspaceEstimateCommand},
+                {"&Forecast...", 1035},
+                Separator,
+                {"Make &Signal Series...", 1030},
+                {"Make &State Series...", 1031},
+                {"Make &Endogenous Group", 1032},
+                {"Make Gra&dient Group", 1037},
+                {"Make &Kalman Filter", 1036},
+                {"Make &Model", 1038},
+                Separator,
+                {"&Update Coefs from SSpace", 1033}};
+    case 57:
+        lines = specification;
+        lines.push_back(Separator);
+        lines.insert(lines.end(), gradients.begin(), gradients.end());
+        lines.insert(lines.end(), {{"Si&gnal Views", -1},
+                                   {"&Actual Signal Table", 1013},
+                                   {"Actual &Signal Graph", 1014},
+                                   EndSubmenu,
+                                   {"S&tate Views", -1},
+                                   {"&Initial State Vector", 1020},
+                                   {"Initial &State Covariance Matrix", 1021},
+                                   EndSubmenu,
+                                   Separator,
+                                   {"&Label", 1080}});
+        return lines;
+    case 58:
+        return {{"&Define State Space...", 1034}, {"&Estimate ...", SspaceEstimateCommand}};
+    default:
+        return {};
+    }
+}
+
+TBaseWindow* makeSspaceWindowService(nobject& shown) {
+    auto* space = dynamic_cast<StateSpace*>(&shown);
+    return space != nullptr ? new TStateSpaceWindow(space, currentWorkfile()) : nullptr;
+}
+
+} // namespace
+
+std::vector<ObjectMenuItem> sspaceMenuItems(int menuIndex) {
+    return menuItemsOfLines(menuLines(menuIndex), menuIndex == 54 || menuIndex == 57);
+}
+
+TStateSpaceWindow::TStateSpaceWindow(StateSpace* shown, workfile* wf)
+    : TNOBWindow(shown, wf, SspaceWindowWidth) {}
+
+TStateSpaceWindow::~TStateSpaceWindow() = default;
+
+bool TStateSpaceWindow::handleCommand(int id) {
+    switch (id) {
+    case SspaceEstimateCommand:
+        estimate();
+        return true;
+    case SspaceMergeTextCommand:
+        insertTextFile();
+        return true;
+    default:
+        return TNOBWindow::handleCommand(id);
+    }
+}
+
+void TStateSpaceWindow::estimate() {
+    auto* space = dynamic_cast<StateSpace*>(object_);
+    if (space == nullptr || errorPending()) return;
+    space->estimateFromDialog();
+    reportError();
+    showView(space->estimated == 1 ? OutputView : SpecificationView, false);
+    TBaseWindow::refreshViews(this);
+}
+
+void TStateSpaceWindow::insertTextFile() {
+    auto* space = dynamic_cast<StateSpace*>(object_);
+    if (space == nullptr || errorPending()) return;
+    const vstring chosen = showFileDialogText(809, true, nullptr, false);
+    if (!chosen.empty()) {
+        vstring path(chosen);
+        path.unquote();
+        TextObject temporary;
+        if (temporary.loadFile(path) != 0) {
+            space->appendText(&temporary);
+            if (space->commitSpecEdits() == 1) {
+                space->clearResults();
+                space->changed = 1;
+                space->markModified();
+                showView(SpecificationView, false);
+            } else {
+                raiseError(err::SilentStop);
+            }
+        }
+    }
+    TBaseWindow::refreshViews(this);
+    reportError();
+}
+
+void installSspaceWindow() {
+    windowServices().makeSspaceWindow = makeSspaceWindowService;
+}
