@@ -25,7 +25,10 @@
 #include "shell/var_window.h"
 #include "shell/window_list.h"
 #include "var/var.h"
+#include "var/var_impulse_dialogs.h"
 #include "var/var_spec_sheet.h"
+#include "coint/coint_test_sheet.h"
+#include "var/var_svar_sheet.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -380,6 +383,18 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installVarSpecSheet([](VarSpecRecord& record, const VAR& var) {
         return runVarSpecSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
                                var);
+    });
+    installImpulseSheet([](ImpRspTransfer& record, const VAR& var,
+                           const std::vector<std::string>& names) {
+        return runImpRspSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                              var, names);
+    });
+    installSvarSheet([](SVARTransfer& record, const VAR&) {
+        return runSVARSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
+    });
+    installCointTestSheet([](CointTestTransfer& record, int restrictionsAllowed, const VAR& var) {
+        return runCointTestSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                                 restrictionsAllowed, var);
     });
     installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {
