@@ -28,10 +28,13 @@
 #include "shell/var_window.h"
 #include "shell/window_list.h"
 #include "var/var.h"
+#include "var/var_impulse_dialogs.h"
 #include "var/var_spec_sheet.h"
 #include "seasonal/x12_sheet.h"
 #include "app/sspace_sheet.h"
 #include "statespace/ss_autospec.h"
+#include "coint/coint_test_sheet.h"
+#include "var/var_svar_sheet.h"
 #include "shell/holder_window.h"
 #include "ui/qt/command_editor.h"
 #include "ui/qt/filter_dialog.h"
@@ -394,6 +397,18 @@ DesktopSession::DesktopSession(const char* executablePath) {
     installAutoSpecSheet([](AutoSpecTransfer& record) {
         return runAutoSpecSheetForm(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr,
                                     record);
+    });
+    installImpulseSheet([](ImpRspTransfer& record, const VAR& var,
+                           const std::vector<std::string>& names) {
+        return runImpRspSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                              var, names);
+    });
+    installSvarSheet([](SVARTransfer& record, const VAR&) {
+        return runSVARSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record);
+    });
+    installCointTestSheet([](CointTestTransfer& record, int restrictionsAllowed, const VAR& var) {
+        return runCointTestSheet(liveUi != nullptr ? liveUi->dialogParentWidget() : nullptr, record,
+                                 restrictionsAllowed, var);
     });
     installVARSpecificationDialog([](VAR& var, const VAR&) { return var.runSpecificationDialog(); });
     installEdfDialog([](EdfTestOptions& record) {

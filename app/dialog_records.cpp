@@ -33,6 +33,7 @@
 #include "stats/equality.h"
 #include "stats/correlogram_dialogs.h"
 #include "stats/exp_smoothing.h"
+#include "estimation/eq_options_dialog.h"
 #include "estimation/estimate_dialog.h"
 #include "estimation/make_resid_dialog.h"
 #include "graph/metafile_dialog.h"
@@ -49,7 +50,11 @@
 #include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
+#include "var/var_impulse_dialogs.h"
+#include "coint/coint_test_sheet.h"
 #include "var/var_residual_dialogs.h"
+#include "var/var_svar.h"
+#include "var/var_svar_sheet.h"
 #include "var/var_spec_sheet.h"
 #include "workfile/conversion_dialog.h"
 #include "workfile/workfile_io.h"
@@ -821,12 +826,62 @@ void equationSpecFields(Exchange& x) {
     }
 }
 
-// The Options button opens the family's estimation options dialog.
+// The Options button opens the family's estimation options dialog on the
+// loop's options record.
 void equationSpecNotify(int id) {
     auto* dialog = dynamic_cast<EstimateDialog*>(ResourceDialog::current());
     if (dialog == nullptr || id != 159) return;
-    ui::current().runDialog(estimationOptionsResource(dialog->record().family));
+    dialog->CmOptions();
 }
+
+template <std::size_t N> void copyText(char (&field)[N], const std::string& text);
+template <std::size_t N> void textField(Exchange& x, int id, char (&field)[N]);
+
+// The estimation options dialogs edit the dialog's working copy of the
+// options record (estimation/eq_options_dialog.h) in the record's order;
+// the starting-value list is the dialog's own choice, recorded at every
+// change.
+void eqOptionsFields(Exchange& x) {
+    auto* dialog = dynamic_cast<EqOptionsDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    EqOpTransfer& r = dialog->shown();
+    using namespace eqopt;
+    x.state(Robust, r.robustCovariance);
+    x.state(Weighted, r.weighted);
+    if (x.toForm())
+        x.values().texts[WeightName] = std::string(r.weightName, strnlen(r.weightName, sizeof r.weightName));
+    else
+        copyText(r.weightName, x.values().text(WeightName));
+    if (x.toForm()) {
+        x.values().texts[MaxIterations] =
+            std::string(r.maxIterationsText, strnlen(r.maxIterationsText, sizeof r.maxIterationsText));
+        x.values().texts[Convergence] =
+            std::string(r.convergenceText, strnlen(r.convergenceText, sizeof r.convergenceText));
+    } else {
+        copyText(r.maxIterationsText, x.values().text(MaxIterations));
+        copyText(r.convergenceText, x.values().text(Convergence));
+    }
+    x.state(Marquardt, r.marquardt);
+    x.state(Bhhh, r.bhhh);
+    x.state(NewtonRaphson, r.newtonRaphson);
+    x.state(Glm, r.glmCovariance);
+    x.state(White, r.whiteCovariance);
+    x.state(NeweyWest, r.neweyWestCovariance);
+    x.state(Backcast, r.backcastMA);
+    x.state(NumericOnly, r.numericDerivatives);
+    x.state(Accuracy, r.favourAccuracy);
+    x.state(Speed, r.favourSpeed);
+    x.state(ShowSettings, r.showSettings);
+    if (x.toForm()) {
+        x.values().items[StartValues] = startValueListTexts(dialog->programValueList());
+        x.values().states[StartValues] = dialog->startChoice();
+        for (int off : eqOptionsDisabled(r, dialog->archLayout())) x.disable(off);
+    } else {
+        dialog->chooseStart(x.values().state(StartValues));
+    }
+}
+
+void eqOptionsNotify(int) {}
 
 // CopyMeta edits the caller's record (graph/metafile_dialog.h) in the
 // order of its controls.
@@ -979,6 +1034,34 @@ void multCorrelFields(Exchange& x) {
     else
         copyText(r.lags, v.text(340));
 }
+
+// The decomposition dialog edits the view's record
+// (var/var_impulse_dialogs.h); what is greyed follows the record.
+void vdecompFields(Exchange& x) {
+    auto* dialog = dynamic_cast<VDecompDialog*>(ResourceDialog::current());
+    if (dialog == nullptr) return;
+    VDecompTransfer& r = dialog->record();
+    using namespace vdecomp;
+    textField(x, Periods, r.periods);
+    textField(x, Ordering, r.ordering);
+    x.state(Cholesky, r.cholesky);
+    x.state(Structural, r.structural);
+    x.state(SeNone, r.seNone);
+    x.state(SeAnalytic, r.seAnalytic);
+    x.state(SeMonteCarlo, r.seMonteCarlo);
+    textField(x, Repetitions, r.repetitions);
+    x.state(vdecomp::Table, r.table);
+    x.state(MultipleGraphs, r.multipleGraphs);
+    x.state(CombinedGraphs, r.combinedGraphs);
+    textField(x, DecompositionsOf, r.decompositionsOf);
+    if (x.toForm()) {
+        const VarDialogLayout layout = decompDialogLayout(r, dialog->var());
+        for (int id : layout.disabled) x.disable(id);
+        x.values().hidden = layout.hidden;
+    }
+}
+
+void vdecompNotify(int) {}
 
 void multJBeraFields(Exchange& x) {
     auto* dialog = dynamic_cast<MultJBeraDialog*>(ResourceDialog::current());
@@ -1202,7 +1285,12 @@ const Binding Bindings[] = {
     {"PCompDialog", pcompFields, titleOfCurrent, nullptr},
     {"Johansen", cointFields, titleOfCurrent, nullptr},
     {"MultCorrelogram", multCorrelFields, titleOfCurrent, nullptr},
+    {"LSOptions", eqOptionsFields, titleOfCurrent, eqOptionsNotify},
+    {"BaseEqOptions", eqOptionsFields, titleOfCurrent, eqOptionsNotify},
+    {"ARCHOptions", eqOptionsFields, titleOfCurrent, eqOptionsNotify},
+    {"BinaryOptions", eqOptionsFields, titleOfCurrent, eqOptionsNotify},
     {"MultJBera", multJBeraFields, titleOfCurrent, nullptr},
+    {"VDecomp", vdecompFields, titleOfCurrent, vdecompNotify},
     {"Smooth", smoothFields, titleOfCurrent, nullptr},
     {"SEASX11", seasFields, titleOfCurrent, nullptr},
     {"SEASXM", seasFields, titleOfCurrent, nullptr},
@@ -1409,6 +1497,242 @@ int runVarSpecSheet(QWidget* parent, VarSpecRecord& record, const VAR& var) {
     const int answer =
         ui::qt::runDialogSheet(parent, "VAR Specification", {basics, coint, restrict}, values, notify);
     if (answer == ui::IdOk) varSpecFromForm(values, record);
+    return answer;
+}
+
+// The "Impulse Responses" sheet over its record (var/var_impulse_dialogs.h):
+// the Display page first, then the Impulse Definition page; a choice of
+// factorisation turns the impulses field between names and shock numbers.
+namespace {
+
+template <std::size_t N> void formText(FormValues& v, int id, const char (&field)[N]) {
+    v.texts[id] = std::string(field, strnlen(field, N));
+}
+template <std::size_t N> void recordText(const FormValues& v, int id, char (&field)[N]) {
+    const std::string text = v.text(id);
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+struct ImpulseFlag {
+    int id;
+    std::int32_t ImpRspTransfer::*field;
+};
+constexpr ImpulseFlag ImpulseFlags[] = {
+    {imprsp::Structural, &ImpRspTransfer::structural},
+    {imprsp::ResidualStdDev, &ImpRspTransfer::residualStdDev},
+    {imprsp::ResidualUnit, &ImpRspTransfer::residualUnit},
+    {imprsp::Generalized, &ImpRspTransfer::generalized},
+    {imprsp::User, &ImpRspTransfer::user},
+    {imprsp::Cholesky, &ImpRspTransfer::cholesky},
+    {imprsp::CholeskyNoDof, &ImpRspTransfer::choleskyNoDof},
+    {imprsp::SeNone, &ImpRspTransfer::seNone},
+    {imprsp::SeAnalytic, &ImpRspTransfer::seAnalytic},
+    {imprsp::SeMonteCarlo, &ImpRspTransfer::seMonteCarlo},
+    {imprsp::Table, &ImpRspTransfer::table},
+    {imprsp::MultipleGraphs, &ImpRspTransfer::multipleGraphs},
+    {imprsp::CombinedGraphs, &ImpRspTransfer::combinedGraphs},
+    {imprsp::Accumulated, &ImpRspTransfer::accumulated},
+};
+
+void impulseToForm(const ImpRspTransfer& r, const VAR& var, FormValues& v) {
+    using namespace imprsp;
+    for (const ImpulseFlag& f : ImpulseFlags) v.states[f.id] = r.*(f.field) != 0 ? 1 : 0;
+    formText(v, UserMatrix, r.userMatrix);
+    formText(v, Ordering, r.ordering);
+    formText(v, Repetitions, r.repetitions);
+    formText(v, Impulses, r.impulses);
+    formText(v, Responses, r.responses);
+    formText(v, Periods, r.periods);
+    const VarDialogLayout layout = impulseSheetLayout(r, var);
+    for (const auto& [id, text] : layout.texts) v.texts[id] = text.empty() ? std::string(" ") : text;
+    v.disabled = layout.disabled;
+    v.hidden = layout.hidden;
+}
+
+void impulseFromForm(const FormValues& v, ImpRspTransfer& r) {
+    using namespace imprsp;
+    for (const ImpulseFlag& f : ImpulseFlags) r.*(f.field) = v.state(f.id);
+    recordText(v, UserMatrix, r.userMatrix);
+    recordText(v, Ordering, r.ordering);
+    recordText(v, Repetitions, r.repetitions);
+    recordText(v, Impulses, r.impulses);
+    recordText(v, Responses, r.responses);
+    recordText(v, Periods, r.periods);
+}
+
+} // namespace
+
+int runImpRspSheet(QWidget* parent, ImpRspTransfer& record, const VAR& var,
+                   const std::vector<std::string>& names) {
+    const ui::qt::DialogTemplate* display = ui::qt::findDialogTemplate("ImpRspDisplay");
+    const ui::qt::DialogTemplate* impulse = ui::qt::findDialogTemplate("ImpRspImpulse");
+    if (display == nullptr || impulse == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    impulseToForm(record, var, values);
+    auto notify = [&record, &var, &names](int id, FormValues& now) {
+        impulseFromForm(now, record);
+        using namespace imprsp;
+        if (id == Structural || id == ResidualStdDev || id == ResidualUnit || id == Generalized ||
+            id == User || id == Cholesky || id == CholeskyNoDof)
+            impulseFieldForFactor(record, names);
+        impulseToForm(record, var, now);
+    };
+    const int answer =
+        ui::qt::runDialogSheet(parent, "Impulse Responses", {display, impulse}, values, notify);
+    if (answer == ui::IdOk) impulseFromForm(values, record);
+    return answer;
+}
+
+// The "SVAR Options" sheet over its record (var/var_svar_sheet.h): the
+// restriction kind and pattern buttons lay the first page out again.
+namespace {
+
+// Labels show no CR (the several-line edits turn CR LF into lines themselves).
+std::string withoutReturns(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+template <std::size_t N> void putSheetText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+struct SvarFlag {
+    int id;
+    std::int32_t SVARTransfer::*field;
+};
+constexpr SvarFlag SvarFlags[] = {
+    {svarsheet::Text, &SVARTransfer::textChosen},
+    {svarsheet::Matrix, &SVARTransfer::patternChosen},
+    {svarsheet::LongRun, &SVARTransfer::longRunPatternChosen},
+    {svarsheet::ShortRun, &SVARTransfer::shortRunPatternChosen},
+    {svarsheet::NormalizeSign, &SVARTransfer::normalizeSigns},
+    {svarsheet::StartFixed, &SVARTransfer::startFixed},
+    {svarsheet::StartCurrent, &SVARTransfer::startCurrent},
+    {svarsheet::StartUniform, &SVARTransfer::startUniform},
+    {svarsheet::StartNormal, &SVARTransfer::startNormal},
+};
+
+void svarToForm(const SVARTransfer& r, FormValues& v) {
+    using namespace svarsheet;
+    for (const SvarFlag& f : SvarFlags) v.states[f.id] = r.*(f.field) != 0 ? 1 : 0;
+    auto text = [&v](int id, const char* field, std::size_t size) {
+        v.texts[id] = withoutReturns(std::string(field, strnlen(field, size)));
+    };
+    text(RestrictionText, r.restrictionText, sizeof r.restrictionText);
+    text(HelpText, r.helpText, sizeof r.helpText);
+    text(AName, r.aPatternName, sizeof r.aPatternName);
+    text(BName, r.bPatternName, sizeof r.bPatternName);
+    text(LRName, r.lrPatternName, sizeof r.lrPatternName);
+    text(MaxIterations, r.maxIterations, sizeof r.maxIterations);
+    text(Convergence, r.convergence, sizeof r.convergence);
+    text(FixedStart, r.fixedStart, sizeof r.fixedStart);
+    const VarDialogLayout layout = svarSheetLayout(r);
+    v.disabled = layout.disabled;
+    v.disabled.insert(HelpText);
+    v.hidden = layout.hidden;
+}
+
+void svarFromForm(const FormValues& v, SVARTransfer& r) {
+    using namespace svarsheet;
+    for (const SvarFlag& f : SvarFlags) r.*(f.field) = v.state(f.id);
+    putSheetText(r.restrictionText, v.text(RestrictionText));
+    putSheetText(r.aPatternName, v.text(AName));
+    putSheetText(r.bPatternName, v.text(BName));
+    putSheetText(r.lrPatternName, v.text(LRName));
+    putSheetText(r.maxIterations, v.text(MaxIterations));
+    putSheetText(r.convergence, v.text(Convergence));
+    putSheetText(r.fixedStart, v.text(FixedStart));
+}
+
+} // namespace
+
+int runSVARSheet(QWidget* parent, SVARTransfer& record) {
+    const ui::qt::DialogTemplate* restrict = ui::qt::findDialogTemplate("SVARrestrict");
+    const ui::qt::DialogTemplate* optim = ui::qt::findDialogTemplate("SVARoptim");
+    if (restrict == nullptr || optim == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    FormValues values;
+    svarToForm(record, values);
+    auto notify = [&record](int, FormValues& now) {
+        svarFromForm(now, record);
+        svarToForm(record, now);
+    };
+    const int answer =
+        ui::qt::runDialogSheet(parent, "SVAR Options", {restrict, optim}, values, notify);
+    if (answer == ui::IdOk) svarFromForm(values, record);
+    return answer;
+}
+
+// A VAR's "Johansen Cointegration Test" sheet over its record
+// (coint/coint_test_sheet.h): the restrictions box greys the restriction
+// controls and rewrites the guide.
+namespace {
+
+constexpr int CointTestFlagIds[6] = {3159, 3160, 3161, 3162, 3163, 3150};
+
+void cointTestToForm(const CointTestTransfer& r, const VAR& var, FormValues& v) {
+    using namespace cointsheet;
+    const std::int32_t flags[6] = {r.trendA, r.trendB, r.trendC, r.trendD, r.trendE, r.summary};
+    for (int k = 0; k < 6; ++k) v.states[CointTestFlagIds[k]] = flags[k] != 0 ? 1 : 0;
+    v.states[Restrict] = r.restrictFlag != 0 ? 1 : 0;
+    auto text = [&v](int id, const char* field, std::size_t size) {
+        v.texts[id] = withoutReturns(std::string(field, strnlen(field, size)));
+    };
+    text(Exogenous, r.exogenousText, sizeof r.exogenousText);
+    text(Lags, r.lagText, sizeof r.lagText);
+    text(Restrictions, r.restrictionText, sizeof r.restrictionText);
+    text(MaxIterations, r.maxIterationsText, sizeof r.maxIterationsText);
+    text(Convergence, r.convergenceText, sizeof r.convergenceText);
+    const VarDialogLayout layout = cointTestSheetLayout(r, var);
+    for (const auto& [id, shown] : layout.texts)
+        v.texts[id] = shown.empty() ? std::string(" ") : withoutReturns(shown);
+    v.disabled = layout.disabled;
+}
+
+void cointTestFromForm(const FormValues& v, CointTestTransfer& r) {
+    using namespace cointsheet;
+    std::int32_t* flags[6] = {&r.trendA, &r.trendB, &r.trendC, &r.trendD, &r.trendE, &r.summary};
+    for (int k = 0; k < 6; ++k) *flags[k] = v.state(CointTestFlagIds[k]);
+    r.restrictFlag = v.state(Restrict);
+    putSheetText(r.exogenousText, v.text(Exogenous));
+    putSheetText(r.lagText, v.text(Lags));
+    putSheetText(r.restrictionText, v.text(Restrictions));
+    putSheetText(r.maxIterationsText, v.text(MaxIterations));
+    putSheetText(r.convergenceText, v.text(Convergence));
+}
+
+} // namespace
+
+int runCointTestSheet(QWidget* parent, CointTestTransfer& record, int restrictionsAllowed,
+                      const VAR& var) {
+    const ui::qt::DialogTemplate* exog = ui::qt::findDialogTemplate("CointExog");
+    const ui::qt::DialogTemplate* restrict = ui::qt::findDialogTemplate("VARRestrictPage");
+    if (exog == nullptr || restrict == nullptr) {
+        raiseError(err::InternalError);
+        return ui::IdCancel;
+    }
+    std::vector<const ui::qt::DialogTemplate*> pages = {exog};
+    if (restrictionsAllowed == 1) pages.push_back(restrict);
+    FormValues values;
+    cointTestToForm(record, var, values);
+    auto notify = [&record, &var](int id, FormValues& now) {
+        if (id != cointsheet::Restrict) return;
+        cointTestFromForm(now, record);
+        cointTestToForm(record, var, now);
+    };
+    const int answer =
+        ui::qt::runDialogSheet(parent, "Johansen Cointegration Test", pages, values, notify);
+    if (answer == ui::IdOk) cointTestFromForm(values, record);
     return answer;
 }
 

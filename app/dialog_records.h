@@ -11,7 +11,9 @@
 // dialog needs its template and a binding of a few lines.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 struct EdfTestOptions;
@@ -38,6 +40,21 @@ int runEdfSheet(QWidget* parent, EdfTestOptions& record);
 struct VarSpecRecord;
 class VAR;
 int runVarSpecSheet(QWidget* parent, VarSpecRecord& record, const VAR& var);
+
+// The "Impulse Responses" sheet over its record: 1 (OK) or 2 (Cancel);
+// names: the VAR's series, for turning impulses into shock numbers and
+// back.
+struct ImpRspTransfer;
+struct SVARTransfer;
+struct CointTestTransfer;
+// A VAR's "Johansen Cointegration Test" sheet: 1 (OK) or 2 (Cancel); the
+// restrictions page only when restrictionsAllowed is 1.
+int runCointTestSheet(QWidget* parent, CointTestTransfer& record, int restrictionsAllowed,
+                      const VAR& var);
+// The "SVAR Options" sheet over its record: 1 (OK) or 2 (Cancel).
+int runSVARSheet(QWidget* parent, SVARTransfer& record);
+int runImpRspSheet(QWidget* parent, ImpRspTransfer& record, const VAR& var,
+                   const std::vector<std::string>& names);
 
 // The "ByGroupStats" dialog over the STATBY request: 1 (OK) or 2 (Cancel).
 // Its "O&ptions" button edits the quantile method in the "QuantOptions" form.

@@ -13,6 +13,7 @@
 // to the solver that the VAR handler's analysis uses too
 // (solveJohansenEigen, var/var_handler.h).
 #include "coint/johansen.h"
+#include "coint/coint_test_sheet.h"
 
 #include "var/johansen_linear.h"
 #include "core/na.h"
@@ -188,15 +189,24 @@ int Johansen::parseOptions(const vstring& arguments, const vstring* options) {
         if (errorPending()) return 0;
     }
     if (!supplied) {
-        // From a window the option sheet would ask; it is not part of this
-        // build.
-        if (isInteractiveMenuCall())
-            raiseError(err::NotYetImplemented);
-        else
+        if (!isInteractiveMenuCall()) {
             raiseErrorArgs(err::MessageInArgument,
                            vstring("COINT command requires trend specification option."),
                            vstring());
-        return 0;
+            return 0;
+        }
+        // For the user at a window the sheet asks; Cancel ends the test
+        // silently and changes nothing.
+        if (var == nullptr) return 0;
+        auto record = std::make_unique<CointTestTransfer>();
+        if (!fillDialogRecord(*record, var->cointRestrictionText.get())) return 0;
+        if (runCointTestSheet(*record, restrictionsAllowed, *var) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return 0;
+        }
+        readDialogRecord(*record);
+        if (errorPending()) return 0;
+        validateOptions();
     }
     return 1;
 }

@@ -88,6 +88,8 @@ int rejectionStars(double statistic, float fivePercent, float onePercent);
 // The "Trend assumption: " text of a trend code.
 const char* johansenTrendText(int trendCode);
 
+struct CointTestTransfer;
+
 class Johansen {
   public:
     Johansen(VAR* owner, int restrictionsAllowed);
@@ -103,6 +105,11 @@ class Johansen {
     // 1 when a trend case was supplied.
     int parseRestrictOptions(const vstring& arguments, const vstring* options);
     int validateOptions();
+    // The test sheet's record from the settings (false with error 998 when
+    // the restriction text does not fit its field) and back (error 500 when
+    // no trend case is set); coint_test_sheet.cpp.
+    bool fillDialogRecord(CointTestTransfer& record, const TextObject* restrictions) const;
+    void readDialogRecord(const CointTestTransfer& record);
 
     // The result table, or null with the error pending.
     nobject* run();

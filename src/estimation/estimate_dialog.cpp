@@ -1,6 +1,7 @@
 // estimate_dialog.cpp - the equation specification dialog loop.
 #include "estimation/estimate_dialog.h"
 
+#include "estimation/eq_options_dialog.h"
 #include "estimation/equation.h"
 #include "estimation/method_codes.h"
 
@@ -26,6 +27,11 @@ int EstimateDialog::execute() {
         record_.comboIndex != comboIndexFromFamily(record_.family))
         return EstimateMethodChanged;
     return answer;
+}
+
+int EstimateDialog::CmOptions() {
+    EqOptionsDialog dialog(options_, estimationOptionsResource(record_.family));
+    return dialog.execute();
 }
 
 bool runEquationSpecDialog(Equation& e, const vstring& activeSample) {

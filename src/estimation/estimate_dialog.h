@@ -29,6 +29,10 @@ class EstimateDialog : public ResourceDialog {
     Equation& equation() const { return equation_; }
     EqSpecRecord& record() const { return record_; }
     EqOpTransfer& options() const { return options_; }
+    // The Options button: the estimation options dialog of the family
+    // (estimationOptionsResource) on the loop's options record; the
+    // button pressed.
+    int CmOptions();
 
   private:
     Equation& equation_;

@@ -6,6 +6,7 @@
 // not available; a structural factorisation
 // needs the VAR's structural estimates (var_svar.h).
 #include "var/var_impulse.h"
+#include "var/var_impulse_dialogs.h"
 #include "core/text_utils.h"
 
 #include "core/disk_buffer.h"
@@ -250,8 +251,32 @@ int ImpRsp::parseOptions(const vstring& arguments, const vstring* options) {
             }
         }
     }
-    // The dialogs run only from the window's menu; commands go on with the
-    // settings as they stand.
+    // Without settings the dialogs ask, but only for the user at a window;
+    // programs go on with the settings as they stand.
+    const bool wanted = options == nullptr || periods < 2 || trimmed(text).empty();
+    if (wanted && isInteractiveMenuCall() && owner != nullptr) {
+        if (viewKind == 1) {
+            VDecompTransfer record;
+            fillDecompTransfer(record, *this, *owner);
+            if (runModalDialog(new VDecompDialog(record, *owner), false) != ui::IdOk) {
+                if (!errorPending()) raiseError(err::SilentStop);
+                return 0;
+            }
+            readDecompTransfer(record, *this);
+        } else {
+            ImpRspTransfer record;
+            fillImpulseTransfer(record, *this, *owner);
+            const std::vector<std::string> names(
+                variableNames.begin(),
+                variableNames.begin() + std::min<std::ptrdiff_t>(k(), std::ptrdiff_t(variableNames.size())));
+            if (runImpulseSheet(record, *owner, names) != ui::IdOk) {
+                if (!errorPending()) raiseError(err::SilentStop);
+                return 0;
+            }
+            readImpulseTransfer(record, *this);
+        }
+        if (errorPending()) return 0;
+    }
     validate();
     return errorPending() ? 0 : 1;
 }

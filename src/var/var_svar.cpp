@@ -9,6 +9,7 @@
 // Kronecker products of the information matrix written out on n x n
 // matrices, so one evaluation costs O(m^2 n^2 + m n^3).
 #include "var/var_svar.h"
+#include "var/var_svar_sheet.h"
 
 #include "core/disk_buffer.h"
 #include "core/engine_clock.h"
@@ -446,9 +447,20 @@ int SVARhandler::setUp(const vstring* options) {
         return result;
     }
     if (isInteractiveMenuCall()) {
-        // The SVAR property sheet is not part of this build.
-        raiseError(err::NotYetImplemented);
-        return 0;
+        // The sheet asks; Cancel ends the run silently.
+        auto record = std::make_unique<SVARTransfer>();
+        if (!fillTransfer(*record)) return 0;
+        const SVARresults* current = var.svarResults.get();
+        svarSheetSetup(*record, current != nullptr ? current->restrictionType : 0);
+        if (runSvarSheet(*record, var) != ui::IdOk) {
+            if (!errorPending()) raiseError(err::SilentStop);
+            return 0;
+        }
+        readTransfer(*record);
+        if (errorPending()) return 0;
+        result = buildRestrictions();
+        setStatusLineText("Setting up Structural VAR estimation...");
+        return errorPending() ? 0 : result;
     }
     // A command without options re-uses the stored restrictions.
     result = buildRestrictions();

@@ -213,8 +213,8 @@ nobject* VAR::makeView(int n, int report) {
         view = svarOutputTable(*this);
         break;
     case 23:
-        // The menu's structural estimation: the stored settings (the
-        // property sheet answers not available), then the estimates.
+        // The menu's structural estimation: the sheet asks for the
+        // restrictions (Cancel shows nothing), then the estimates.
         if (!svarEntry(nullptr)) break;
         n = 25;
         view = svarOutputTable(*this);
@@ -261,6 +261,11 @@ nobject* VAR::makeView(int n, int report) {
     default:
         return nullptr;
     }
+    // A cancelled dialog leaves the window showing what it showed.
+    if (view == nullptr && pendingErrorCode() == err::SilentStop) {
+        clearError();
+        return nullptr;
+    }
     return finishView(*this, n, view, nullptr, report);
 }
 
@@ -289,6 +294,8 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
     case 6: {
         nobject* made = impulseView(arguments, options, code == 6 ? 1 : 0);
         if (made != nullptr) setProcedureView(made);
+        // A cancelled dialog shows nothing.
+        if (made == nullptr && !errorPending()) code = UnknownViewCode;
         return errorPending() ? 0 : 1;
     }
     case 123:

@@ -19,6 +19,16 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTextEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/qt/frame_window.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include <string>
 
@@ -195,6 +205,171 @@ TEST_F(EstimateDialogTest, CancelLeavesTheEquationAsItWas) {
     EXPECT_EQ(e->instrumentText, nullptr);
     EXPECT_EQ(e->options[0].text(), option);
     EXPECT_EQ(e->hasEstimates, 1);
+    closeEverything();
+}
+
+
+// The Options button opens the family's options dialog over the dialog; the
+// nested form is answered from a timer of its own while the outer answer
+// still runs.
+void answerNested(QDialog& outer, const std::function<void(QDialog&)>& fill, int button,
+                  QString& seen) {
+    QTimer timer;
+    bool done = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* q = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (done || q == nullptr || q == &outer) return;
+        done = true;
+        seen = q->property("resource").toString() + ": " + q->windowTitle();
+        fill(*q);
+        q->findChild<QPushButton*>(button == ui::IdOk ? "button1" : "button2")->click();
+    });
+    timer.start(20);
+    outer.findChild<QPushButton*>("control159")->click();
+}
+
+std::vector<std::string> optionWords(const Equation& e) {
+    std::vector<std::string> out;
+    for (const vstring& o : e.options)
+        if (!o.empty()) out.emplace_back(o.text());
+    return out;
+}
+
+bool has(const std::vector<std::string>& words, const std::string& w) {
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+TEST_F(EstimateDialogTest, TheOptionsDialogSetsTheWordsTheEstimationUses) {
+    makeData();
+    typeLine("equation e6");
+    QuestionAnswerer answers;
+    QString nested;
+    bool coverageOffAtStart = false, coverageOnAfter = false, weightOff = false;
+    QStringList listTexts;
+    answers.answerForm(
+        [&](QDialog& d) {
+            setField(d, 604, "y c x");
+            answerNested(
+                d,
+                [&](QDialog& o) {
+                    coverageOffAtStart = !control<QRadioButton>(o, 612)->isEnabled();
+                    weightOff = !control<QLineEdit>(o, 611)->isEnabled();
+                    control<QCheckBox>(o, 633)->click();
+                    QApplication::processEvents();
+                    coverageOnAfter = control<QRadioButton>(o, 612)->isEnabled();
+                    control<QRadioButton>(o, 612)->click();
+                    control<QLineEdit>(o, 613)->setText("77");
+                    auto* list = control<QComboBox>(o, 615);
+                    for (int i = 0; i < list->count(); ++i) listTexts << list->itemText(i);
+                    list->setCurrentIndex(2);
+                    QApplication::processEvents();
+                    screenshot(o, "estimate_options_ls.png");
+                },
+                ui::IdOk, nested);
+        },
+        ui::IdOk);
+    typeLine("e6.ls");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(nested, "LSOptions: Estimation Options");
+    EXPECT_TRUE(coverageOffAtStart);
+    EXPECT_TRUE(weightOff);
+    EXPECT_TRUE(coverageOnAfter);
+    EXPECT_EQ(listTexts, QStringList({"OLS/TSLS", ".8 x OLS/TSLS", ".5 x OLS/TSLS", ".3 x OLS/TSLS",
+                                      "Zero", "User Supplied"}));
+    Equation* e = equation("E6");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->hasEstimates, 1);
+    const std::vector<std::string> words = optionWords(*e);
+    EXPECT_TRUE(has(words, "H"));
+    EXPECT_TRUE(has(words, "M=77"));
+    EXPECT_TRUE(has(words, "S=0.5"));
+    // The estimate used the White covariance.
+    typeLine("show e6");
+    QString text;
+    for (QMdiSubWindow* w : frame().mdiArea()->subWindowList())
+        if (auto* doc = dynamic_cast<ui::qt::DocumentWindow*>(w))
+            if (doc->windowTitle().contains("E6")) text += doc->pane()->toPlainText();
+    EXPECT_TRUE(text.contains("White Heteroskedasticity-Consistent"))
+        << documentTitles().join(", ").toStdString() << "\n" << text.left(600).toStdString();
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, ACancelledOptionsDialogKeepsOnlyItsStartingValues) {
+    makeData();
+    typeLine("equation e7");
+    QuestionAnswerer answers;
+    QString nested;
+    answers.answerForm(
+        [&](QDialog& d) {
+            setField(d, 604, "y c x");
+            answerNested(
+                d,
+                [&](QDialog& o) {
+                    control<QCheckBox>(o, 633)->click();
+                    control<QLineEdit>(o, 613)->setText("33");
+                    control<QComboBox>(o, 615)->setCurrentIndex(1);
+                    QApplication::processEvents();
+                },
+                ui::IdCancel, nested);
+        },
+        ui::IdOk);
+    typeLine("e7.ls");
+    EXPECT_EQ(answers.pending(), 0);
+    Equation* e = equation("E7");
+    ASSERT_NE(e, nullptr);
+    const std::vector<std::string> words = optionWords(*e);
+    EXPECT_TRUE(has(words, "S=0.8"));
+    EXPECT_FALSE(has(words, "H"));
+    EXPECT_FALSE(has(words, "M=33"));
+    closeEverything();
+}
+
+TEST_F(EstimateDialogTest, EachFamilyOpensItsOptionsLayout) {
+    makeData();
+    struct Case {
+        const char* command;
+        const char* spec;
+        const char* resource;
+        bool numericForced;
+        const char* firstStart;
+    } cases[] = {
+        {"e8.ls", "y c x", "LSOptions", false, "OLS/TSLS"},
+        {"e8.gmm", "y c x", "BaseEqOptions", false, "OLS/TSLS"},
+        {"e8.arch", "y c x", "ARCHOptions", true, "OLS/TSLS"},
+        {"e8.count", "n c x", "BinaryOptions", false, "Quarix Supplied"},
+    };
+    typeLine("equation e8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        QuestionAnswerer answers;
+        QString nested, first;
+        bool numericChecked = false, numericOn = true;
+        answers.answerForm(
+            [&](QDialog& d) {
+                setField(d, 604, c.spec);
+                answerNested(
+                    d,
+                    [&](QDialog& o) {
+                        auto* numeric = control<QCheckBox>(o, 619);
+                        numericChecked = numeric->isChecked();
+                        numericOn = numeric->isEnabled();
+                        first = control<QComboBox>(o, 615)->itemText(0);
+                        if (c.numericForced) screenshot(o, "estimate_options_arch.png");
+                    },
+                    ui::IdCancel, nested);
+            },
+            ui::IdCancel);
+        typeLine(c.command);
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(nested, QString(c.resource) + ": Estimation Options");
+        EXPECT_EQ(first, c.firstStart);
+        if (c.numericForced) {
+            EXPECT_TRUE(numericChecked);
+            EXPECT_FALSE(numericOn);
+        } else {
+            EXPECT_TRUE(numericOn);
+        }
+    }
     closeEverything();
 }
 
