@@ -105,18 +105,25 @@ TEST_F(ElementDialogTest, LegendAxesAndGraphOpenTheOptionsSheetOnTheirEntry) {
     EXPECT_FALSE(errorPending());
 }
 
+// Without the window layer's dialogs the text and shade operations are not
+// available; the options sheet (the legend's edit, commands 0 and 7) opens,
+// and the headless layer cancels it. Either way nothing changes.
 TEST_F(ElementDialogTest, WithoutItsDialogAnOperationIsNotAvailableAndChangesNothing) {
     auto g = annualGraph();
     Legend legend(g.get());
     legend.edit();
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), 0);
     clearError();
     const int before = childCount(*g);
-    for (int command : {0, 5, 6, 7}) {
-        g->viewCommand(command);
-        EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented) << command;
+    const struct {
+        int command;
+        int error;
+    } cases[] = {{0, 0}, {5, err::NotYetImplemented}, {6, err::NotYetImplemented}, {7, 0}};
+    for (const auto& c : cases) {
+        g->viewCommand(c.command);
+        EXPECT_EQ(pendingErrorCode(), c.error) << c.command;
         clearError();
-        EXPECT_EQ(childCount(*g), before) << command;
+        EXPECT_EQ(childCount(*g), before) << c.command;
     }
 }
 
