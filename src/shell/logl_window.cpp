@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int OutputView = 1;
-constexpr int SpecificationView = 0;
-
 // One line of a popup: a leaf (a command id), a separator (id 0) or a
 // submenu caption (id -1) whose leaves follow up to the end marker (id -2).
 constexpr MenuLine Separator = MenuSeparator;
@@ -65,55 +62,9 @@ std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), menuIndex == 78 || menuIndex == 80);
 }
 
-TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TNOBWindow(shown, wf, LoglWindowWidth) {}
+TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TTextModelWindow<MLEobject>(shown, wf, LoglWindowWidth) {}
 
 TMLEWindow::~TMLEWindow() = default;
-
-bool TMLEWindow::handleCommand(int id) {
-    switch (id) {
-    case LoglEstimateCommand:
-        estimate();
-        return true;
-    case LoglMergeTextCommand:
-        insertTextFile();
-        return true;
-    default:
-        return TNOBWindow::handleCommand(id);
-    }
-}
-
-void TMLEWindow::estimate() {
-    auto* logl = dynamic_cast<MLEobject*>(object_);
-    if (logl == nullptr || errorPending()) return;
-    logl->estimateFromDialog();
-    reportError();
-    showView(logl->estimated == 1 ? OutputView : SpecificationView, false);
-    TBaseWindow::refreshViews(this);
-}
-
-void TMLEWindow::insertTextFile() {
-    auto* logl = dynamic_cast<MLEobject*>(object_);
-    if (logl == nullptr || errorPending()) return;
-    const vstring chosen = showFileDialogText(809, true, nullptr, false);
-    if (!chosen.empty()) {
-        vstring path(chosen);
-        path.unquote();
-        TextObject temporary;
-        if (temporary.loadFile(path) != 0) {
-            logl->appendText(&temporary);
-            if (logl->commitSpecEdits() == 1) {
-                logl->clearResults();
-                logl->changed = 1;
-                logl->markModified();
-                showView(SpecificationView, false);
-            } else {
-                raiseError(err::SilentStop);
-            }
-        }
-    }
-    TBaseWindow::refreshViews(this);
-    reportError();
-}
 
 void installLoglWindow() {
     windowServices().makeLoglWindow = makeLoglWindowService;

@@ -14,22 +14,20 @@
 
 #include "shell/object_menus.h"
 #include "shell/object_window.h"
+#include "shell/text_model_window.h"
 
 #include <vector>
 
 class MLEobject;
 
 constexpr int LoglWindowWidth = 66;
-constexpr int LoglEstimateCommand = 204;
-constexpr int LoglMergeTextCommand = 225;
+constexpr int LoglEstimateCommand = TextModelEstimateCommand;
+constexpr int LoglMergeTextCommand = TextModelMergeTextCommand;
 
-class TMLEWindow : public TNOBWindow {
+class TMLEWindow : public TTextModelWindow<MLEobject> {
   public:
     TMLEWindow(MLEobject* shown, workfile* wf);
     ~TMLEWindow() override;
-    void estimate();
-    void insertTextFile();
-    bool handleCommand(int id) override;
 };
 
 // The leaves of a likelihood popup by its menu index (78 to 81), in order:

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int OutputView = 1;
-constexpr int SpecificationView = 0;
-
 constexpr MenuLine Separator = MenuSeparator;
 constexpr MenuLine EndSubmenu{nullptr, -2};
 
@@ -106,56 +103,9 @@ std::vector<ObjectMenuItem> sspaceMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), menuIndex == 54 || menuIndex == 57);
 }
 
-TStateSpaceWindow::TStateSpaceWindow(StateSpace* shown, workfile* wf)
-    : TNOBWindow(shown, wf, SspaceWindowWidth) {}
+TStateSpaceWindow::TStateSpaceWindow(StateSpace* shown, workfile* wf) : TTextModelWindow<StateSpace>(shown, wf, SspaceWindowWidth) {}
 
 TStateSpaceWindow::~TStateSpaceWindow() = default;
-
-bool TStateSpaceWindow::handleCommand(int id) {
-    switch (id) {
-    case SspaceEstimateCommand:
-        estimate();
-        return true;
-    case SspaceMergeTextCommand:
-        insertTextFile();
-        return true;
-    default:
-        return TNOBWindow::handleCommand(id);
-    }
-}
-
-void TStateSpaceWindow::estimate() {
-    auto* space = dynamic_cast<StateSpace*>(object_);
-    if (space == nullptr || errorPending()) return;
-    space->estimateFromDialog();
-    reportError();
-    showView(space->estimated == 1 ? OutputView : SpecificationView, false);
-    TBaseWindow::refreshViews(this);
-}
-
-void TStateSpaceWindow::insertTextFile() {
-    auto* space = dynamic_cast<StateSpace*>(object_);
-    if (space == nullptr || errorPending()) return;
-    const vstring chosen = showFileDialogText(809, true, nullptr, false);
-    if (!chosen.empty()) {
-        vstring path(chosen);
-        path.unquote();
-        TextObject temporary;
-        if (temporary.loadFile(path) != 0) {
-            space->appendText(&temporary);
-            if (space->commitSpecEdits() == 1) {
-                space->clearResults();
-                space->changed = 1;
-                space->markModified();
-                showView(SpecificationView, false);
-            } else {
-                raiseError(err::SilentStop);
-            }
-        }
-    }
-    TBaseWindow::refreshViews(this);
-    reportError();
-}
 
 void installSspaceWindow() {
     windowServices().makeSspaceWindow = makeSspaceWindowService;

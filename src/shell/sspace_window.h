@@ -17,22 +17,20 @@
 
 #include "shell/object_menus.h"
 #include "shell/object_window.h"
+#include "shell/text_model_window.h"
 
 #include <vector>
 
 class StateSpace;
 
 constexpr int SspaceWindowWidth = 66;
-constexpr int SspaceEstimateCommand = 204;
-constexpr int SspaceMergeTextCommand = 225;
+constexpr int SspaceEstimateCommand = TextModelEstimateCommand;
+constexpr int SspaceMergeTextCommand = TextModelMergeTextCommand;
 
-class TStateSpaceWindow : public TNOBWindow {
+class TStateSpaceWindow : public TTextModelWindow<StateSpace> {
   public:
     TStateSpaceWindow(StateSpace* shown, workfile* wf);
     ~TStateSpaceWindow() override;
-    void estimate();
-    void insertTextFile();
-    bool handleCommand(int id) override;
 };
 
 // The leaves of a state space popup by its menu index (54, 55, 57, 58), in
