@@ -31,6 +31,24 @@ bool checkRunFolder(std::string& path) {
     return true;
 }
 
+bool prepareRunFolders(const std::string& temporaryFolder, const std::string& programFolder,
+                       std::string& temporary) {
+    std::string temp = platform::resolveFileName(temporaryFolder);
+    if (!checkRunFolder(temp)) {
+        if (pendingErrorCode() == err::InvalidX12Path) {
+            clearError();
+            raiseError(err::TempPathTooLong);
+        }
+        return false;
+    }
+    temporary = temp;
+    if (pathHasBlank(programFolder)) {
+        raiseError(err::SharedFolderWithSpaces);
+        return false;
+    }
+    return true;
+}
+
 bool pathHasBlank(std::string_view path) {
     return path.find(' ') != std::string_view::npos;
 }

@@ -27,6 +27,14 @@ bool checkRunFolder(std::string& path);
 // True when the path holds a blank.
 bool pathHasBlank(std::string_view path);
 
+// The folders of a run of an outside program: the temporary folder given,
+// resolved and checked as a run folder (a path with too many separators is
+// error 1129 (err::TempPathTooLong) here), into `temporary`, and the
+// program's folder, which may hold no blank (err::SharedFolderWithSpaces).
+// False with the error pending when either fails.
+bool prepareRunFolders(const std::string& temporaryFolder, const std::string& programFolder,
+                       std::string& temporary);
+
 // The number of component separators ("/" or "\") in the path.
 int separatorCount(std::string_view path);
 

@@ -58,20 +58,8 @@ std::string x11ProgramFolder() {
 X11ProgramAdjuster::X11ProgramAdjuster(series* source, series* adjusted, series* factors)
     : sample_(std::make_unique<sample>()) {
     if (errorPending()) return;
-    std::string temp = platform::resolveFileName(x12TemporaryFolder());
-    if (!seasonal::checkRunFolder(temp)) {
-        if (pendingErrorCode() == err::InvalidX12Path) {
-            clearError();
-            raiseError(err::TempPathTooLong);
-        }
-        return;
-    }
-    temporaryFolder_ = temp;
     programFolder_ = x11ProgramFolder();
-    if (seasonal::pathHasBlank(programFolder_)) {
-        raiseError(err::SharedFolderWithSpaces);
-        return;
-    }
+    if (!seasonal::prepareRunFolders(x12TemporaryFolder(), programFolder_, temporaryFolder_)) return;
     if (source == nullptr || adjusted == nullptr) {
         raiseError(err::X11NeedsSourceAndDestination);
         return;

@@ -68,20 +68,8 @@ std::string x12TemporaryFolder() {
 X12Adjuster::X12Adjuster(series* s, X12Options& options, series_list* outputs)
     : options_(options), sample_(std::make_unique<sample>()) {
     if (errorPending()) return;
-    std::string temp = platform::resolveFileName(x12TemporaryFolder());
-    if (!seasonal::checkRunFolder(temp)) {
-        if (pendingErrorCode() == err::InvalidX12Path) {
-            clearError();
-            raiseError(err::TempPathTooLong);
-        }
-        return;
-    }
-    temporaryFolder_ = temp;
     programFolder_ = x12ProgramFolder();
-    if (seasonal::pathHasBlank(programFolder_)) {
-        raiseError(err::SharedFolderWithSpaces);
-        return;
-    }
+    if (!seasonal::prepareRunFolders(x12TemporaryFolder(), programFolder_, temporaryFolder_)) return;
     if (s == nullptr) {
         raiseError(err::InternalError);
         return;

@@ -38,7 +38,9 @@ case "$last" in
   *) echo "last line: $last"; exit 1 ;;
 esac
 for proc in /proc/[0-9]*; do
-  if tr '\0' ' ' < "$proc/cmdline" 2>/dev/null | grep -q "$x11/x11s[s]"; then
+  # Only a stand-in of this run: other tests may run theirs meanwhile.
+  if tr '\0' ' ' < "$proc/cmdline" 2>/dev/null | grep -q "$x11/x11s[s]" &&
+     [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$(readlink -f "$temp")" ]; then
     echo "a stand-in process is left: $proc"
     exit 1
   fi
