@@ -24,6 +24,7 @@
 #include "stats/bystat.h"
 #include "stats/xtab.h"
 #include "shell/base_window.h"
+#include "shell/option_dialogs.h"
 #include "shell/frame_state.h"
 #include "shell/var_window.h"
 #include "shell/window_list.h"
@@ -316,6 +317,8 @@ DesktopSession::DesktopSession(const char* executablePath) {
     settings_ = std::make_unique<TQuarixIni>();
     quarixIni = settings_.get();
     settings_->load();
+    // The defaults of new graphs that the graph defaults sheet stored.
+    loadGraphDefaults();
 
     ui::qt::FrameHandlers& handlers = frame_->handlers();
     handlers.command = frameCommand;

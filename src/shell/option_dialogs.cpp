@@ -17,10 +17,13 @@
 #include "graph/graph_object.h"
 #include "graph/graph_options_sheet.h"
 #include "workfile/conversion_dialog.h"
+#include "workfile/workfile_io.h"
 #include "workfile/workfile_list.h"
+#include "platform/files.h"
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 
 ProgramOptionsRecord programOptionsRecord;
@@ -328,6 +331,18 @@ int editGraphDefaults() {
     }
     reportError();
     return result;
+}
+
+void loadGraphDefaults() {
+    if (quarixIni == nullptr) return;
+    const std::string path = std::string(quarixIni->iniPath.c_str()) + "/Graph.ini";
+    if (!platform::fileExists(path)) return;
+    const GlobalErrorHolder held;
+    std::unique_ptr<HelperWF> stored(fetchStoredObject(vstring(path.c_str()), nullptr, nullptr));
+    if (stored != nullptr && !errorPending() && stored->heldCount() > 0)
+        if (auto* graph = dynamic_cast<Graph*>(stored->heldAt(0)))
+            graph->attributes().cloneInto(1, &globalGraphDefaults());
+    clearError();
 }
 
 bool runOptionCommand(int id) {

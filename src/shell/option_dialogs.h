@@ -118,6 +118,10 @@ bool runOptionCommand(int id);
 // "GLabelI", "GLabel Font") and the sample graph, as the single-object file
 // "Graph.ini" of the settings folder, are written. 1 after OK.
 int editGraphDefaults();
+// The defaults of new graphs from "Graph.ini" in the settings folder, as the
+// sheet of editGraphDefaults stored them; a missing or unreadable file
+// leaves the built-in defaults, and no error of it stays pending.
+void loadGraphDefaults();
 
 // The settings the window options edit, in the dialog's order (the six
 // warn flags and the six one-untitled flags alternating per kind, the two

@@ -1063,12 +1063,22 @@ HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& na
     if (errorPending()) return nullptr;
     basedate base;
     if (!file.dateRange(base)) return nullptr;
+    int observations = file.observationCount();
+    if (observations <= 0) {
+        // An object stored without a workfile (the graph defaults of the
+        // settings folder) has no dates: an undated holding workfile of one
+        // observation takes it.
+        vstring one("1");
+        base = basedate();
+        if (!base.setFrequency(FreqUndated, one, 'S')) return nullptr;
+        observations = 1;
+    }
     std::unique_ptr<HelperWF> holding;
-    if (spareHolding != nullptr && spareHolding->observationCount() == file.observationCount() &&
+    if (spareHolding != nullptr && spareHolding->observationCount() == observations &&
         sameDateBase(spareHolding->holdingBase(), base))
         holding.reset(std::exchange(spareHolding, nullptr));
     else
-        holding = std::make_unique<HelperWF>(base, file.observationCount(), 1);
+        holding = std::make_unique<HelperWF>(base, observations, 1);
     if (errorPending()) return nullptr;
     {
         ActiveScope active(holding.get());

@@ -235,7 +235,17 @@ TEST_F(GraphOptionsSheetQtTest, TheGlobalSheetOpensOnGeneralAndWritesGraphIni) {
     const std::string ini = std::string(quarixIni->iniPath.c_str()) + "/Graph.ini";
     EXPECT_TRUE(std::filesystem::exists(ini));
     EXPECT_FALSE(bytesOf(ini).empty());
+    // The next start-up reads the stored defaults back.
+    globalGraphDefaults().indent = 0;
+    loadGraphDefaults();
+    EXPECT_EQ(globalGraphDefaults().indent, 1);
+    EXPECT_FALSE(errorPending());
     std::filesystem::remove(ini);
+    // Without the file the defaults stay as they are, and no error is left.
+    loadGraphDefaults();
+    EXPECT_EQ(globalGraphDefaults().indent, 1);
+    EXPECT_FALSE(errorPending());
+    globalGraphDefaults().indent = 0;
 }
 
 } // namespace
