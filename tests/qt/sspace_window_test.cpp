@@ -22,7 +22,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace desktoptest {
 namespace {
@@ -124,6 +128,41 @@ TEST_F(SspaceWindowTest, EstimateSwitchesThePopups) {
     EXPECT_EQ(procs_.front(), "&Define State Space...");
     EXPECT_TRUE(procs_.contains("&Update Coefs from SSpace"));
 
+    closeEverything();
+}
+
+// MergeText (window command 225) appends a file's lines to the
+// specification of an estimated object: the estimates go and the window
+// shows the specification with the new lines.
+TEST_F(SspaceWindowTest, MergeTextAppendsTheFileAndDropsTheEstimates) {
+    typeLine("create sw a 1951 1970");
+    typeLine("series y = sin(1.7*@trend)");
+    typeLine("sspace ss1");
+    typeLine("ss1.append @signal y = sv1 + [var = 1]");
+    typeLine("ss1.append @state sv1 = 0.5*sv1(-1) + [var = 1]");
+    typeLine("show ss1.spec");
+    ui::qt::DocumentWindow* window = windowTitled("Sspace: SS1");
+    ASSERT_NE(window, nullptr);
+    nobject* object = currentWorkfile()->findObject("SS1", 0, false);
+    ASSERT_NE(object, nullptr);
+    typeLine("ss1.ml");
+    EXPECT_EQ(object->viewMenuIndex(), 54);
+
+    const std::filesystem::path part = std::filesystem::temp_directory_path() /
+                                       ("sspace_merge_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << "' a second state\r\n@state sv2 = sv2(-1) + [var = 1]\r\n";
+    }
+    const QStringList warnings = withFileChosen(QString::fromStdString(part.string()), [&] {
+        frame().handlers().windowCommand(window->id(), 225);
+    });
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+    EXPECT_EQ(object->viewMenuIndex(), 57); // the menus of an object without estimates
+    const QString shown = window->pane()->toPlainText();
+    EXPECT_TRUE(shown.contains("@state sv2 = sv2(-1) + [var = 1]")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("@SIGNAL Y = SV1 + [VAR = 1]")) << shown.toStdString();
+    std::filesystem::remove(part);
     closeEverything();
 }
 
