@@ -383,9 +383,11 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
     const std::size_t width = static_cast<std::size_t>(n) + 1;
     const std::size_t cells = width * static_cast<std::size_t>(regressors);
     const std::vector<double>& values = categoryValues;
-    auto categoryAt = [&values, dependent](int t) {
-        return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), dependent[t]) -
-                                        values.begin());
+    // The category of each observation from .. to of a block, once per block.
+    auto blockCategories = [&values, dependent](int from, int to, std::size_t* out) {
+        for (int t = from; t <= to; ++t)
+            out[t - from] = static_cast<std::size_t>(
+                std::lower_bound(values.begin(), values.end(), dependent[t]) - values.begin());
     };
     auto fold = [cells](const std::vector<std::vector<double>>& parts) {
         std::vector<double> total(cells, 0.0);
@@ -401,8 +403,7 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
             std::size_t categories[limited::KernelBlock];
             for (int from = lo; from <= hi; from += limited::KernelBlock) {
                 const int to = std::min(hi, from + limited::KernelBlock - 1);
-                for (int t = from; t <= to; ++t)
-                    categories[t - from] = categoryAt(t);
+                blockCategories(from, to, categories);
                 for (int i = 0; i < regressors; ++i) {
                     const double* x = data[static_cast<std::size_t>(i)];
                     double* into = part.data() + static_cast<std::size_t>(i) * width;
@@ -424,32 +425,35 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
         }
     if (meansOnly) return m;
     const std::vector<double> squares = fold(limited::chunkedPass(
-        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
+        sampleRuns, std::vector<double>(cells, 0.0),
+        [&](std::vector<double>& part, int lo, int hi) {
             std::size_t categories[limited::KernelBlock];
             for (int from = lo; from <= hi; from += limited::KernelBlock) {
-            const int to = std::min(hi, from + limited::KernelBlock - 1);
-            for (int t = from; t <= to; ++t)
-                categories[t - from] = categoryAt(t);
-            for (int i = 0; i < regressors; ++i) {
-                const double* x = data[static_cast<std::size_t>(i)];
-                const double* mean = means.data() + static_cast<std::size_t>(i) * width;
-                double* into = part.data() + static_cast<std::size_t>(i) * width;
-                for (int t = from; t <= to; ++t) {
-                    const double v = x[t];
-                    const std::size_t j = categories[t - from];
-                    const double d = v - mean[j];
-                    const double e = v - mean[n];
-                    into[j] += d * d;
-                    into[n] += e * e;
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                blockCategories(from, to, categories);
+                for (int i = 0; i < regressors; ++i) {
+                    const double* x = data[static_cast<std::size_t>(i)];
+                    const double* mean = means.data() + static_cast<std::size_t>(i) * width;
+                    double* into = part.data() + static_cast<std::size_t>(i) * width;
+                    for (int t = from; t <= to; ++t) {
+                        const double v = x[t];
+                        const std::size_t j = categories[t - from];
+                        const double d = v - mean[j];
+                        const double e = v - mean[n];
+                        into[j] += d * d;
+                        into[n] += e * e;
+                    }
                 }
-            }
             }
         }));
     for (int i = 0; i < regressors; ++i)
         for (int j = 0; j <= n; ++j) {
             const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
             *m->cellAddress(n + 1 + j, i + 1) =
-                c < 2 ? NA : std::sqrt(squares[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j)] / (c - 1));
+                c < 2 ? NA
+                      : std::sqrt(squares[static_cast<std::size_t>(i) * width +
+                                          static_cast<std::size_t>(j)] /
+                                  (c - 1));
         }
     return m;
 }
