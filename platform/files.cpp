@@ -844,6 +844,27 @@ FileError writeFileAtomically(std::string_view name, std::string_view contents) 
     return FileError::None;
 }
 
+FileError writeOwnerOnlyFile(std::string_view name, std::string_view contents) {
+    const std::string s = systemPath(name);
+    const int fd = open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return lastError();
+    FileError result = FileError::None;
+    // An existing file keeps its mode through O_CREAT: narrow it first.
+    if (fchmod(fd, 0600) != 0) result = lastError();
+    std::size_t done = 0;
+    while (result == FileError::None && done < contents.size()) {
+        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = lastError();
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0 && result == FileError::None) result = lastError();
+    return result;
+}
+
 bool FileLock::acquire(std::string_view lockFileName) {
     release();
     std::string name = systemPath(lockFileName);

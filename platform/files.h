@@ -228,6 +228,10 @@ class AtomicFile {
 
 // Writes a whole file atomically.
 FileError writeFileAtomically(std::string_view name, std::string_view contents);
+// Writes a whole file that only its owner may read or write (mode 0600, also
+// when it existed with wider permissions), replacing what it held; for
+// short-lived files that carry a secret. A symbolic link is not followed.
+FileError writeOwnerOnlyFile(std::string_view name, std::string_view contents);
 
 // An advisory lock held on a lock file for as long as the object lives, to
 // make a read-modify-write of a shared file safe against a second process.
