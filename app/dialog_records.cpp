@@ -7,6 +7,7 @@
 #include "app/dialog_records.h"
 
 #include "coint/coint_group.h"
+#include "command/cboc_config.h"
 #include "command/matrix_declarations.h"
 #include "command/run_command.h"
 #include "command/series_commands.h"
@@ -444,6 +445,45 @@ void userIdFields(Exchange& x) {
     fixedText(x, 1300, r.password);
     fixedText(x, 1301, r.user);
     x.text(1302, r.databaseLine);
+}
+
+// The remote data service's request, settings and identification.
+void ftpFetchFields(Exchange& x) {
+    FtpFetchRecord& r = ftpFetchRecord;
+    x.state(1301, r.merge);
+    x.state(1300, r.keep);
+    x.state(1319, r.log);
+    fixedText(x, 1302, r.names);
+    fixedText(x, 1305, r.startYear);
+    fixedText(x, 1306, r.endYear);
+    fixedText(x, 1303, r.outputFile);
+    if (x.toForm()) {
+        x.values().items[1315] = r.databases;
+        x.values().states[1315] = r.chosen;
+    } else {
+        r.chosen = x.values().state(1315);
+    }
+}
+
+void ftpFetchNotify(int id) {
+    if (FtpFetchDialog* dialog = FtpFetchDialog::active()) dialog->controlNotified(id);
+}
+
+void ftpConfigFields(Exchange& x) {
+    FtpConfigRecord& r = ftpConfigRecord;
+    fixedText(x, 1310, r.host);
+    fixedText(x, 1311, r.ftpUser);
+    fixedText(x, 1316, r.inputPath);
+    fixedText(x, 1317, r.outputPath);
+    fixedText(x, 1320, r.statusFile);
+    fixedText(x, 1321, r.delay);
+}
+
+void ftpPasswordFields(Exchange& x) {
+    FtpPasswordRecord& r = ftpPasswordRecord;
+    fixedText(x, 1312, r.user);
+    fixedText(x, 1314, r.project);
+    fixedText(x, 1313, r.password);
 }
 
 void registryFields(Exchange& x) {
@@ -1240,6 +1280,9 @@ const Binding Bindings[] = {
     {"qxdbRegEntry", databaseSpecFields, titleOfCurrent, databaseSpecNotify},
     {"UserIDDlg", userIdFields, titleOfCurrent, nullptr},
     {"PasswordDlg", userIdFields, titleOfCurrent, nullptr},
+    {"FtpFetchDlg", ftpFetchFields, titleOfCurrent, ftpFetchNotify},
+    {"FtpConfigDlg", ftpConfigFields, titleOfCurrent, nullptr},
+    {"FtpPasswordDlg", ftpPasswordFields, titleOfCurrent, nullptr},
     {"qxdbReg", registryFields, titleOfCurrent, registryNotify},
     {"qxdbRegBrowse", registryFields, titleOfCurrent, registryNotify},
     {"ObjTextDisplay", objectDisplayFields, titleOfCurrent, nullptr},

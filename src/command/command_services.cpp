@@ -18,7 +18,6 @@ void raiseNotAvailable() {
 // clang-format off
 
 
-void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
 void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
 void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
