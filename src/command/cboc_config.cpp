@@ -8,7 +8,9 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/text_utils.h"
+#include "core/registry_access.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -61,6 +63,22 @@ std::string fullName(const std::string& name, const char* extension) {
     return errorPending() ? std::string() : std::string(v.text());
 }
 
+// The settings folder; without a settings object (a run without windows)
+// the folder the settings would choose below the application-data folder.
+std::string settingsFolder() {
+    if (quarixIni != nullptr) return quarixIni->iniPath.text();
+    const std::string appData = platform::specialFolder(platform::SpecialFolder::ApplicationData);
+    return appData.empty() ? appData : appData + "/" + SettingsSubfolder;
+}
+
+// The temporary folder, read the same way.
+std::string temporaryFolder() {
+    if (quarixIni != nullptr) return quarixIni->tempPath.text();
+    vstring value;
+    if (readRegistrySetting("TempPath", value) && platform::isDirectory(value.text())) return value.text();
+    return platform::specialFolder(platform::SpecialFolder::Temporary);
+}
+
 const char* flagText(int flag) {
     return flag != 0 ? "TRUE" : "FALSE";
 }
@@ -98,7 +116,7 @@ CBOCconfig::CBOCconfig() {
 }
 
 std::string CBOCconfig::settingsFileName() const {
-    const std::string folder = quarixIni != nullptr ? quarixIni->iniPath.text() : "";
+    const std::string folder = settingsFolder();
     return folder.empty() ? std::string(CbocSettingsFile) : folder + "/" + CbocSettingsFile;
 }
 
@@ -114,7 +132,7 @@ void CBOCconfig::writeKey(const char* key, const std::string& value) const {
 
 void CBOCconfig::readDatabaseList() {
     databases.clear();
-    const std::string folder = quarixIni != nullptr ? quarixIni->tempPath.text() : "";
+    const std::string folder = temporaryFolder();
     const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + CbocDatabaseList;
     std::string text;
     const platform::FileError e = platform::readWholeFile(path, text);

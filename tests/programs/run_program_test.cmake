@@ -146,6 +146,19 @@ if(DEFINED ADDRESS_LIMIT)
   set(command /bin/sh -c "ulimit -v \"$1\" && exec \"$0\" -b \"$2\"" ${QUARIX} ${ADDRESS_LIMIT}
               ${program_file})
 endif()
+# The remote data service programs: FTP_STUB runs the program beside a
+# loopback FTP server over ${SCRATCH}/ftproot, with the words of the
+# comment lines "' ftp WORDS" as its options.
+if(DEFINED FTP_STUB)
+  file(STRINGS ${PROGRAM} ftp_lines REGEX "^' ftp ")
+  set(ftp_args "")
+  foreach(ftp_line ${ftp_lines})
+    string(REGEX REPLACE "^' ftp +" "" ftp_words "${ftp_line}")
+    separate_arguments(ftp_words UNIX_COMMAND "${ftp_words}")
+    list(APPEND ftp_args ${ftp_words})
+  endforeach()
+  set(command ${FTP_STUB} ${SCRATCH}/home ${SCRATCH}/ftproot ${ftp_args} -- ${command})
+endif()
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 120)
 endif()
