@@ -189,11 +189,15 @@ bool FTPHandler::checkBreak() {
 
 void FTPHandler::waitSeconds(int seconds) {
     const std::int64_t until = platform::coarseMilliseconds() + std::int64_t(seconds) * 1000;
+    std::int64_t shown = -1;
     while (platform::coarseMilliseconds() < until) {
         if (pumpMessages() != 0) return;
-        setStatusLineText(("Waiting for Host to process request: " + std::to_string(secondsElapsed()) +
-                           " sec. elapsed")
-                              .c_str());
+        // Once a second, not at every turn of the loop.
+        if (const std::int64_t elapsed = secondsElapsed(); elapsed != shown) {
+            shown = elapsed;
+            setStatusLineText(
+                ("Waiting for Host to process request: " + std::to_string(elapsed) + " sec. elapsed").c_str());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }

@@ -187,6 +187,8 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // the TSD words: no workfile; TSDLOAD without a name asks for a file
         // (cancelled) and in a program does nothing
         {"TSDFETCH", 20, 20}, {"TSDSAVE", 20, 20}, {"TSDSTORE", 20, 20}, {"TSDLOAD", 0, 0},
+        // CBOC: no workfile
+        {"CBOC", 20, 20},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},
         // RUN without a name asks in the Run Program dialog, which a run
