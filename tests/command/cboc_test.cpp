@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -415,6 +416,22 @@ TEST_F(CbocExchange, ARefusedLoginASilentServerAndAnAbsentHostAreErrors) {
     writeSettings("HostName=" + host + "\r\nCBUserName=tester\r\nConnectTimeout=2\r\n");
     printed = run("cboc(w=pw) gdp");
     EXPECT_NE(printed.find("FTP connect failed"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists(data("input.cmd")));
+}
+
+TEST_F(CbocExchange, ABreakStopsTheWaitAtOnce) {
+    // The break comes while the server keeps the listing's reply back.
+    server_.reset();
+    FtpServerScript script;
+    script.silentOn = "NLST";
+    script.onStore = [this](const std::string&, const std::string&) { ui_.raiseUserBreak(); };
+    server_ = std::make_unique<FtpTestServer>(scratch_ / "ftp", script);
+    settingsFor(*server_, "ReplyTimeout=60\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string printed = run("cboc(w=pw) gdp");
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(printed.find(std::string(errorTableText(err::UserBreak))), std::string::npos) << printed;
+    EXPECT_LT(seconds, 20.0);
     EXPECT_FALSE(fs::exists(data("input.cmd")));
 }
 
