@@ -19,9 +19,6 @@ void raiseNotAvailable() {
 
 
 void cbocCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
-void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
 
 // clang-format on
 
