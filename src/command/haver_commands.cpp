@@ -336,7 +336,7 @@ class HaverData {
         const std::int32_t end = get32(record + 16);
         if (!dateText(start, start_) || !dateText(end, end_) || end < start) {
             refuse("its date numbers " + std::to_string(start) + " and " + std::to_string(end) +
-                   " are no dates in order of its frequency");
+                   " do not give a range of its frequency");
             return false;
         }
         return true;

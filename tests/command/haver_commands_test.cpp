@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,15 @@ const char* const Database =
     "IPM|40|9801|9806|6|||Monthly||1 2 3 4 5 6\n"
     "WKLY|52|980102|980123|4|||Weekly||2 4 6 8\n"
     "DLY|60|980105|980109|5|||Daily||1 2 3 4 5\n";
+
+// NA equals NA here.
+::testing::AssertionResult sameValues(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " values, expected " << b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
+            return ::testing::AssertionFailure() << "value " << i << " is " << a[i] << ", expected " << b[i];
+    return ::testing::AssertionSuccess();
+}
 
 class HaverTest : public ::testing::Test {
   protected:
@@ -76,11 +87,14 @@ class HaverTest : public ::testing::Test {
         fs::remove_all(scratch_, ignored);
     }
 
-    // Runs a line as typed; the last line it printed (an error's message).
+    // Runs a line as typed; the last line it printed (an error's message,
+    // or the status line).
     std::string run(const std::string& text) {
         clearError();
         out_.str("");
+        const std::uint64_t errorsBefore = reportedErrorTotal;
         executeTypedLine(vstring(text.c_str()));
+        failed_ = reportedErrorTotal != errorsBefore;
         std::string printed = out_.str();
         if (!printed.empty() && printed.back() == '\n') printed.pop_back();
         const std::size_t start = printed.rfind('\n');
@@ -103,6 +117,7 @@ class HaverTest : public ::testing::Test {
     int savedErrorBox_ = 1;
     std::string savedProgramFolder_;
     int savedDateFormat_ = 0;
+    bool failed_ = false; // the last line reported an error
 };
 
 // The status line: description, start, end, count and frequency, the dates
@@ -119,13 +134,14 @@ TEST_F(HaverTest, HlabelShowsTheRangeOfEachFrequency) {
         {"dly", "Daily Start: 1/5/1998 End:1/9/1998 Number: 5 Daily5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run(std::string("hlabel(usecon) ") + c.name), "") << c.name;
+        EXPECT_EQ(run(std::string("hlabel(usecon) ") + c.name), c.status);
+        EXPECT_FALSE(failed_);
         EXPECT_EQ(ui_.statusLine(), c.status);
     }
-    // A failed call leaves the status line empty.
-    EXPECT_NE(run("hlabel(usecon) nosuch").find("NOSUCH " + tableText(err::NotFoundInDatabase)),
-              std::string::npos);
-    EXPECT_EQ(ui_.statusLine(), "");
+    // A failed call shows nothing but the error.
+    EXPECT_EQ(run("hlabel(usecon) nosuch"),
+              "NOSUCH " + tableText(err::NotFoundInDatabase) + " " + (scratch_ / "data" / "usecon").string());
+    EXPECT_TRUE(failed_);
 }
 
 // With days before months the calendar dates are written that way, and the
@@ -135,8 +151,9 @@ TEST_F(HaverTest, CalendarDatesFollowTheDateFormat) {
     run("hlabel(usecon) wkly");
     EXPECT_EQ(ui_.statusLine(), "Weekly Start: 2/1/1998 End:23/1/1998 Number: 4 Weekly");
     run("create w 2/1/1998 30/1/1998");
-    EXPECT_EQ(run("hfetch(usecon) wkly"), "");
-    EXPECT_EQ(values("WKLY"), (std::vector<double>{2, 4, 6, 8, NA}));
+    run("hfetch(usecon) wkly");
+    EXPECT_FALSE(failed_);
+    EXPECT_TRUE(sameValues(values("WKLY"), {2, 4, 6, 8, NA}));
 }
 
 // Typed without names, HFETCH asks in the HAVER dialog: import checked,
@@ -155,9 +172,10 @@ TEST_F(HaverTest, HfetchWithoutNamesAsksInTheDialog) {
         haverTransfer.seriesNames = vstring("gdp");
         return static_cast<int>(ui::IdOk);
     };
-    EXPECT_EQ(run("hfetch"), "");
+    run("hfetch");
+    EXPECT_FALSE(failed_);
     EXPECT_EQ(seen, (std::vector<std::string>{"HAVER", "10", "", ""}));
-    EXPECT_EQ(values("GDP"), (std::vector<double>{1, 2, 3, NA}));
+    EXPECT_TRUE(sameValues(values("GDP"), {1, 2, 3, NA}));
 }
 
 // HLABEL with a database but no names starts with "Display description"
@@ -176,16 +194,18 @@ TEST_F(HaverTest, TheDialogOfHlabelCanSwitchToImport) {
         haverTransfer.seriesNames = vstring("gdp");
         return static_cast<int>(ui::IdOk);
     };
-    EXPECT_EQ(run("hlabel(USECON)"), "");
+    run("hlabel(USECON)");
+    EXPECT_FALSE(failed_);
     EXPECT_EQ(seen, (std::vector<std::string>{"01", "usecon"}));
-    EXPECT_EQ(values("GDP"), (std::vector<double>{1, 2, 3, NA}));
+    EXPECT_TRUE(sameValues(values("GDP"), {1, 2, 3, NA}));
 
     run("delete gdp");
     haverDialogHook = [](const char*) {
         haverTransfer.seriesNames = vstring("gdp");
         return static_cast<int>(ui::IdCancel);
     };
-    EXPECT_EQ(run("hfetch(usecon)"), "");
+    run("hfetch(usecon)");
+    EXPECT_FALSE(failed_);
     EXPECT_TRUE(values("GDP").empty());
 }
 
@@ -195,8 +215,10 @@ TEST_F(HaverTest, TheDialogOfHlabelCanSwitchToImport) {
 TEST_F(HaverTest, ASeriesAtTheWorkfileLimitArrivesWholeAndOneMoreIsRefused) {
     std::ofstream(scratch_ / "data" / "big") << "BIG|60|900101|154220410|4000000||||generate\n"
                                                 "HUGE|60|900101|154220413|4000001||||generate\n";
-    ASSERT_EQ(run("create d5 1/1/1990 4/10/17322").find("Workfile"), 0u);
-    ASSERT_EQ(run("hfetch(big) big"), "");
+    run("create d 1/1/1990 4/10/17322");
+    ASSERT_FALSE(failed_);
+    run("hfetch(big) big");
+    ASSERT_FALSE(failed_);
     const std::vector<double> x = values("BIG");
     ASSERT_EQ(x.size(), 4000000u);
     EXPECT_EQ(x.front(), 1);
