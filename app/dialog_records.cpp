@@ -8,6 +8,7 @@
 
 #include "coint/coint_group.h"
 #include "command/cboc_config.h"
+#include "command/haver_dialog.h"
 #include "command/matrix_declarations.h"
 #include "command/run_command.h"
 #include "command/series_commands.h"
@@ -332,6 +333,14 @@ void importExportFields(Exchange& x) {
     const bool reading = title.size() >= 6 && title.compare(title.size() - 6, 6, "Import") == 0;
     for (const int id : {1802, 1803, 1804, 1805, 1806, 1809, 1810})
         x.disable(id, reading);
+}
+
+void haverFields(Exchange& x) {
+    HaverTransfer& r = haverTransfer;
+    x.state(975, r.importToWorkfile);
+    x.state(976, r.displayDescription);
+    x.text(977, r.databaseName);
+    x.text(978, r.seriesNames);
 }
 
 void binaryPredictFields(Exchange& x) {
@@ -1306,6 +1315,7 @@ const Binding Bindings[] = {
     {"Import_Export", importExportFields, titleOfCurrent, nullptr},
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
+    {"HAVER", haverFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},
     {"MLAdvEst", mlEstimationFields, titleOfCurrent, nullptr},

@@ -15,15 +15,6 @@ void raiseNotAvailable() {
     raiseError(err::NotYetImplemented);
 }
 
-// clang-format off
-
-
-void haverConvertCommand(CommandInterpreter&) { raiseNotAvailable(); }
-void haverFetchCommand(CommandInterpreter&, int) { raiseNotAvailable(); }
-void haverLabelCommand(CommandInterpreter&) { raiseNotAvailable(); }
-
-// clang-format on
-
 // The database commands: the interpreter's fields as the database layer
 // reads them.
 namespace {

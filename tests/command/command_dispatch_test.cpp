@@ -189,6 +189,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"TSDFETCH", 20, 20}, {"TSDSAVE", 20, 20}, {"TSDSTORE", 20, 20}, {"TSDLOAD", 0, 0},
         // CBOC: no workfile
         {"CBOC", 20, 20},
+        // the Haver words: HFETCH needs a workfile; HLABEL without names
+        // asks in the HAVER dialog (cancelled) and in a program does
+        // nothing; HCONVERT without a destination does nothing
+        {"HFETCH", 20, 20}, {"HLABEL", 0, 0}, {"HCONVERT", 0, 0},
         // RNDSEED without a seed seeds the current generator with 0.
         {"RNDSEED", 0, 0},
         // RUN without a name asks in the Run Program dialog, which a run

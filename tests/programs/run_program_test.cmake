@@ -136,6 +136,34 @@ if(DEFINED TRAMO_FOLDER)
     "TramoPath=s:${TRAMO_FOLDER}\nTempPath=s:${TEMP_FOLDER}\n")
 endif()
 
+# The Haver programs: HAVER_FOLDER (the stand-in library's folder) goes into
+# the setting "HaverPath". A program with the comment line "' haver library
+# absent" gets an empty folder instead, "' haver library partial" the
+# stand-in that lacks an entry point; each line "' haverdir ENTRY" adds
+# ENTRY to "HAVERDIR.ini" of the settings folder.
+if(DEFINED HAVER_FOLDER)
+  file(MAKE_DIRECTORY ${SCRATCH}/home/config)
+  file(STRINGS ${PROGRAM} haver_lines REGEX "^' haver")
+  set(haver_list "")
+  foreach(haver_line ${haver_lines})
+    if(haver_line MATCHES "^' haver library absent")
+      set(HAVER_FOLDER ${SCRATCH}/no_library)
+      file(MAKE_DIRECTORY ${HAVER_FOLDER})
+    elseif(haver_line MATCHES "^' haver library partial")
+      set(HAVER_FOLDER ${HAVER_FOLDER}/partial)
+    elseif(haver_line MATCHES "^' haverdir ")
+      string(REGEX REPLACE "^' haverdir " "" haver_entry "${haver_line}")
+      string(APPEND haver_list "${haver_entry}\n")
+    endif()
+  endforeach()
+  if(NOT haver_list STREQUAL "")
+    file(WRITE ${SCRATCH}/home/config/HAVERDIR.ini "${haver_list}")
+  endif()
+  file(WRITE ${SCRATCH}/home/config/quarix-registry.txt
+    "QUARIX REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Brenmoor\\Quarix]\n"
+    "HaverPath=s:${HAVER_FOLDER}\n")
+endif()
+
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
 set(ENV{QUARIX_FIXED_TIME} 2000-01-01T12:00:00)
 set(command ${QUARIX} -b ${program_file} ${RUN_ARGS})

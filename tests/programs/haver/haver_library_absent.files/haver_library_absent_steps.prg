@@ -1,0 +1,3 @@
+hfetch(usecon) gdp
+hlabel(usecon) gdp
+hconvert usecon conv
