@@ -364,7 +364,8 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         d0[r] = e[rows[static_cast<std::size_t>(r)]];
 
     const double* c = terms.elements();
-    const int arTerms = terms.arTermCount;
+    // AR terms fixed at numbers (an explicit equation's bracket) have no column.
+    const int arTerms = coefCount > structuralCoefCount ? terms.arTermCount : 0;
     const int k = structuralCoefCount;
     const bool fitted = familyCode == MethodCode::TwoStage && !instrumentFit.empty();
     // Regression coefficients: the regressor through the AR polynomial.

@@ -13,8 +13,11 @@
 // f: its residuals and derivatives formed again at every step).
 //
 // Only AR terms are allowed: MA, SMA and SAR terms are refused with error
-// 87, as they are for every specification that is not a list. Fixed
-// numbers in the bracket, and an ARCH variance, are not estimated here.
+// 87, as they are for every specification that is not a list. A number in
+// the bracket fixes every term at the value read (a coefficient named
+// beside it at its current value): the innovations are then those of a
+// fixed filter, and only the structural coefficients are estimated. An
+// ARCH variance with AR terms is not estimated here.
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
@@ -42,12 +45,19 @@ void EqHandler::explicitArmaTerms(const vstring& bracket) {
         raiseError(err::NotYetImplemented);
         return;
     }
-    for (const ArmaCoefRef& ref : terms->coefRefs) {
-        // A term fixed at a number in an estimated equation: not built.
-        if (ref.object == nullptr) {
-            raiseError(err::NotYetImplemented);
-            return;
+    // A number among the terms fixes them all at the values read: the
+    // filter is then no part of the estimation.
+    bool fixed = false;
+    for (const ArmaCoefRef& ref : terms->coefRefs)
+        fixed = fixed || ref.object == nullptr;
+    if (fixed) {
+        for (ArmaCoefRef& ref : terms->coefRefs) {
+            ref.fixed = ref.value();
+            ref.object = nullptr;
         }
+        terms->expandCoefficients();
+    }
+    for (const ArmaCoefRef& ref : fixed ? std::vector<ArmaCoefRef>() : terms->coefRefs) {
         if (ref.cell() == nullptr) {
             raiseError(err::InvalidCoefficientOrMatrixIndex);
             return;

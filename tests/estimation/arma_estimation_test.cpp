@@ -408,6 +408,10 @@ TEST_F(ArmaEstimation, ExplicitEquationsWithArTermsAgreeWithAnIndependentFit) {
         {"Y2 = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4),AR(4)=C(5)]", nullptr, {1, 1, 0.1}, 96,
          {0.408071578595, 0.530928540326, 0.417272875849, 0.416214015737, 0.219180590157},
          {0.8945852668, 0.5024071768, 0.1469797794, 0.0947265160, 0.0925985730}, 90.0002767259},
+        // A number fixes the AR coefficient: least squares of the
+        // quasi-differenced data.
+        {"Y = C(1) + C(2)*X + [AR(1)=0.6]", nullptr, {}, 99, {0.473406249202, 2.056451553633},
+         {0.4456733541, 0.1390442242}, 107.8820444455},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -444,9 +448,13 @@ TEST_F(ArmaEstimation, ExplicitEquationsWithArTermsAgreeWithAnIndependentFit) {
         for (int t = 0; t < 100; ++t)
             if (!isNA(resid->values()[t])) ssr += resid->values()[t] * resid->values()[t];
         EXPECT_NEAR(ssr, k.ssr, 1e-8);
-        // One inverted AR root per lag of the largest AR term.
+        // The inverted AR root of AR(1) is its coefficient, estimated or fixed.
         ASSERT_NE(eq.estimates->auxiliaryMatrix, nullptr);
-        if (k.coefficients.size() == 3) EXPECT_NEAR(*eq.estimates->auxiliaryMatrix->cellAddress(0, 0), c(2), 1e-12);
+        if (std::string(k.spec).find("[AR(1)=0.6]") != std::string::npos) {
+            EXPECT_NEAR(*eq.estimates->auxiliaryMatrix->cellAddress(0, 0), 0.6, 1e-12);
+        } else if (k.coefficients.size() == 3) {
+            EXPECT_NEAR(*eq.estimates->auxiliaryMatrix->cellAddress(0, 0), c(2), 1e-12);
+        }
         TearDown();
         wf_ = nullptr;
     }
@@ -474,10 +482,7 @@ TEST_F(ArmaEstimation, ExplicitBracketTermsThatAreRefused) {
          err::UnmatchedBrackets},
         {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(2)]", nullptr, err::SyntaxError},
         {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)C(3)]", nullptr, err::SyntaxError},
-        // Not built: a fixed number in an estimated bracket, and a nonlinear
-        // equation with instruments.
-        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=0.5]", nullptr,
-         err::NotYetImplemented},
+        // Not built: a nonlinear equation with instruments.
         {MethodCode::TwoStage, "Y = C(1) + EXP(C(2)*X) + [AR(1)=C(3)]", "C Z X(-1)",
          err::NotYetImplemented},
     };

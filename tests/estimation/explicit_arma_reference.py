@@ -98,3 +98,11 @@ for first, label in [(1, "all (adjusted 1990:2)"), (8, "1992:1 to 2014:4")]:
 nonlinear = lambda b: b[0] + b[1] * np.exp(b[2] * x)
 p, se, ssr = cls(y2, nonlinear, 3, [1, 4], 4, 99, [1.0, 1.0, 0.1, 0.0025, 0.0025])
 show("Y2 = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4),AR(4)=C(5)], adjusted 1991:1", p, se, ssr)
+
+# A fixed AR coefficient: [AR(1)=0.6] leaves the structural coefficients,
+# statsmodels' OLS of the quasi-differenced data over 1990:2 to 2014:4.
+yq = y[1:] - 0.6 * y[:-1]
+Xq = np.column_stack([np.full(99, 0.4), x[1:] - 0.6 * x[:-1]])
+res = sm.OLS(yq, Xq).fit()
+print("Y = C(1) + C(2)*X + [AR(1)=0.6]: %.12f, %.12f; standard errors %.10f, %.10f; SSR %.10f"
+      % (res.params[0], res.params[1], res.bse[0], res.bse[1], res.ssr))

@@ -71,12 +71,21 @@ scalar forecastok = @max(@abs(dd)) < 1e-12
 show fitok
 show forecastok
 
-' The bracket of an explicit equation takes AR terms only (error 87), at
-' the end of the right side (702); a fixed number in it and an ARCH
-' variance are not estimated (400).
+' A number fixes the AR term: least squares of the quasi-differenced data
+' (statsmodels' OLS in explicit_arma_reference.py: 0.473406249202,
+' 2.056451553633).
 smpl @all
+equation e7.ls y = c(1) + c(2)*x + [ar(1)=0.6]
+show e7
+scalar d12 = @abs(c(1) - 0.473406249202) < 1e-8
+scalar d13 = @abs(c(2) - 2.056451553633) < 1e-8
+show d12
+show d13
+
+' The bracket of an explicit equation takes AR terms only (error 87), at
+' the end of the right side (702); an ARCH variance with AR terms is not
+' estimated (400).
 equation e6.ls y = c(1) + c(2)*x + [ma(1)=c(3)]
 equation e6.ls y = c(1) + c(2)*x + [ar(1)=c(3),sar(4)=c(4)]
 equation e6.ls y = c(1) + [ar(1)=c(3)] + c(2)*x
-equation e6.ls y = c(1) + c(2)*x + [ar(1)=0.5]
 equation e6.arch y = c(1) + c(2)*x + [ar(1)=c(3)]
