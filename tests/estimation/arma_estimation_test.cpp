@@ -191,6 +191,9 @@ TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
             // the points apart, about 1e-8 from the minimum.
             for (std::size_t i = 0; i < k.coefficients.size(); ++i)
                 EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i], 2e-8) << i;
+            // The written-out equation has no second-stage sum of squares.
+            const double second = eq.estimates->statistics->value(Stat::FTestSsr);
+            EXPECT_EQ(isNA(second), std::string(k.spec).find('=') != std::string::npos);
         }
         TearDown();
         wf_ = nullptr;
@@ -510,6 +513,60 @@ TEST_F(ArmaEstimation, ExpressionTermsReachOverTheArLags) {
     const double reference[3] = {0.458997354469, 2.097359877586, 0.684608834509};
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(c(i), reference[i], 1e-8) << i;
+}
+
+// The residuals and derivative columns of a nonlinear explicit equation
+// with an AR term at the workfile's limit of 4,000,000 observations: with
+// the coefficients at the values the data were made with, u(t) is the
+// error v(t) = 0.1 (t mod 7) and e(t) = v(t) - phi v(t-1); the column of
+// C(2) is g(t) - phi g(t-1) with g = exp(C(3) X), that of the AR
+// coefficient u(t-1).
+TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
+    clearError();
+    constexpr int n = 4000000;
+    wf_ = new workfile;
+    WorkfileList::add(wf_, nullptr);
+    setCurrentWorkfile(wf_);
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    auto v = [](int t) { return 0.1 * (t % 7); };
+    for (int t = 0; t < n; ++t) {
+        x->values()[t] = std::sin(0.001 * t);
+        y->values()[t] = 1 + 0.5 * std::exp(0.4 * x->values()[t]) + v(t);
+    }
+    Equation eq;
+    setUp(eq, MethodCode::LeastSquares, "Y = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4)]");
+    EqHandler h(eq, 1, 0, 0);
+    h.prepareEstimation();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(h.coefCount, 4);
+    ASSERT_EQ(h.estimationSample->includedCount, n - 1);
+    double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+    const double phi = 0.5;
+    cells[0] = 1;
+    cells[1] = 0.5;
+    cells[2] = 0.4;
+    cells[3] = phi;
+    h.armaWork.u.assign(n, NA);
+    h.armaWork.w.assign(n, NA);
+    h.armaWork.e.assign(n, NA);
+    h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+    h.armaDerivatives(h.armaWork.u.data(), h.armaWork.w.data(), h.armaWork.e.data());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const int rows = h.armaWork.rows;
+    ASSERT_EQ(rows, n - 1);
+    const double* d = h.armaWork.derivatives.data();
+    for (int t : {1, 2, 1234567, n - 1}) {
+        SCOPED_TRACE(t);
+        const std::size_t r = static_cast<std::size_t>(t - 1);
+        const double g = std::exp(0.4 * x->values()[t]), g1 = std::exp(0.4 * x->values()[t - 1]);
+        EXPECT_NEAR(h.armaWork.e[static_cast<std::size_t>(t)], v(t) - phi * v(t - 1), 1e-12);
+        EXPECT_NEAR(d[r], v(t) - phi * v(t - 1), 1e-12);
+        EXPECT_NEAR(d[static_cast<std::size_t>(rows) + r], 1 - phi, 1e-12);
+        EXPECT_NEAR(d[2 * static_cast<std::size_t>(rows) + r], g - phi * g1, 1e-9);
+        EXPECT_NEAR(d[4 * static_cast<std::size_t>(rows) + r], v(t - 1), 1e-12);
+    }
 }
 
 } // namespace

@@ -23,6 +23,11 @@ scalar d3 = @abs(c(3) - 0.668497369903) < 1e-8
 show d1
 show d2
 show d3
+' The residuals are the innovations: their sum of squares is the SSR of
+' the reference, 106.9919182040.
+e1.makeresid r1
+scalar d0 = @abs(@sumsq(r1) - 106.9919182040) < 1e-8
+show d0
 
 ' The first lag of a later sample lies before it: no observation is lost.
 smpl 1992q1 2014q4
