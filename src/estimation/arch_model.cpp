@@ -64,7 +64,20 @@ inline double finish(double v, int t, const RecursionInput& in, const RecursionO
     if (t < in.expectedFrom) {
         if (in.inMean != 0 && t >= in.inMeanFrom) {
             const double s = v < in.floor ? in.floor : in.inMean == 2 ? v : std::sqrt(v);
-            in.e[t] += in.lambda * (in.inMeanValues[t] - s);
+            if (in.armaU != nullptr) {
+                // The structural residual with the in-mean term at this
+                // variance, through the ARMA filter.
+                const double u = in.e[t] - in.lambda * s;
+                in.armaU[t] = u;
+                double w = u;
+                for (std::size_t k = 0; k < in.arLags->size(); ++k)
+                    w -= (*in.arCoefs)[k] * in.armaU[t - (*in.arLags)[k]];
+                for (std::size_t k = 0; k < in.maLags->size(); ++k)
+                    w -= (*in.maCoefs)[k] * in.e[t - (*in.maLags)[k]];
+                in.e[t] = w;
+            } else {
+                in.e[t] += in.lambda * (in.inMeanValues[t] - s);
+            }
         }
         out.e2[t] = in.e[t] * in.e[t];
     }
@@ -446,8 +459,23 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
     // Residuals after the estimation sample up to the forecast's start
     // are the actual ones.
     const int lastActual = s - 1;
+    // With an in-mean term and ARMA terms the residuals after the
+    // estimation sample continue the ARMA recursion of the estimation's
+    // residuals and innovations, the in-mean term at each observation's own
+    // variance: the pass below filters them.
+    const bool inMeanArma = archInMean != 0 && isListSpec && arma != nullptr && lastActual > l;
     if (lastActual > l) {
-        if (arma != nullptr) {
+        if (inMeanArma) {
+            for (int t = l + 1; t <= lastActual; ++t) {
+                double v = variables[0].at(t);
+                for (int j = 1; j < structuralCoefCount; ++j) {
+                    const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                    v -= *coefficients[static_cast<std::size_t>(j)].cell() *
+                         (x.constant ? 1.0 : x.at(t));
+                }
+                e[t] = v;
+            }
+        } else if (arma != nullptr) {
             std::unique_ptr<sample> kept = std::move(estimationSample);
             estimationSample = std::make_unique<sample>(*kept);
             estimationSample->setRange(f, lastActual);
@@ -501,11 +529,37 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
     }
     for (const auto& c : columns)
         x.push_back(c.data());
-    std::vector<double> actual(static_cast<std::size_t>(n), NA);
+    // With in-mean and ARMA terms the residuals and innovations reach back
+    // over the largest lag: the structural residuals of the estimation
+    // (with the data before the sample) and its presample innovations.
+    const ArmaPolynomials poly = inMeanArma ? arma->polynomials() : ArmaPolynomials();
+    const int reach = inMeanArma ? std::max(poly.maxARLag, poly.maxMALag) : 0;
+    std::vector<double> actual(static_cast<std::size_t>(n + reach), NA);
     for (int t = f; t < s; ++t)
-        actual[static_cast<std::size_t>(t - f)] = e[t];
+        actual[static_cast<std::size_t>(t - f + reach)] = e[t];
+    std::vector<double> structural;
+    if (inMeanArma) {
+        // Inside the sample the structural residuals take the in-mean term
+        // at the estimated variances: u(t) + lambda (g(t) - s(t)), g the
+        // in-mean regressor the residuals were formed with.
+        structural.assign(static_cast<std::size_t>(n + reach), NA);
+        const double lambda = *coefficients[0].cell();
+        for (int t = f - reach; t <= l; ++t) {
+            if (t < 0 || static_cast<std::size_t>(t) >= armaWork.u.size()) continue;
+            double v = armaWork.u[static_cast<std::size_t>(t)];
+            if (t >= f && static_cast<std::size_t>(t - f) < varianceSeries.size()) {
+                const double h = varianceSeries[static_cast<std::size_t>(t - f)];
+                v += lambda * (variables[1].at(t) - (archInMean == 2 ? h : std::sqrt(h)));
+            }
+            structural[static_cast<std::size_t>(t - f + reach)] = v;
+        }
+        const int q = poly.maxMALag;
+        if (q > 0 && armaWork.margins.size() >= static_cast<std::size_t>(q))
+            for (int k = 1; k <= q; ++k)
+                actual[static_cast<std::size_t>(reach - k)] = armaWork.margins[static_cast<std::size_t>(q - k)];
+    }
     in.coef = coef.data();
-    in.e = actual.data();
+    in.e = actual.data() + reach;
     in.n = n;
     in.x = x.data();
     in.h0 = h0;
@@ -515,14 +569,22 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
     in.expectedFrom = s - f;
     in.forecasting = true;
     std::vector<double> noInMean;
-    if (archInMean != 0 && isListSpec && arma == nullptr && lastActual > l) {
+    if (archInMean != 0 && isListSpec && lastActual > l) {
         // The residuals after the estimation sample up to the start take the
-        // in-mean term of their own variance: e(t) - lambda s(t).
+        // in-mean term of their own variance: e(t) - lambda s(t), filtered
+        // with ARMA terms.
         noInMean.assign(static_cast<std::size_t>(n), 0.0);
         in.inMean = archInMean;
         in.lambda = *coefficients[0].cell();
         in.inMeanValues = noInMean.data();
         in.inMeanFrom = l + 1 - f;
+        if (inMeanArma) {
+            in.arLags = &poly.arLags;
+            in.arCoefs = &poly.arCoefs;
+            in.maLags = &poly.maLags;
+            in.maCoefs = &poly.maCoefs;
+            in.armaU = structural.data() + reach;
+        }
     }
     varianceFirst = f;
     varianceSeries.assign(static_cast<std::size_t>(n), NA);
@@ -560,15 +622,6 @@ void ForecastHandler::forecastVariance() {
         work.residuals = scratch.get();
         work.prepareEstimation();
         if (errorPending()) return;
-        if (work.archInMean != 0 && work.estimationSample != nullptr &&
-            forecastSample->first > work.estimationSample->last + 1 &&
-            (work.arma != nullptr || !work.isListSpec)) {
-            // The residuals of ARMA terms between the estimation sample and
-            // the start would need the in-mean term inside their filter:
-            // not built.
-            raiseError(err::NotYetImplemented);
-            return;
-        }
         work.backcastValue = equation->statistic(Stat::ArchBackcast, false);
         work.archVarianceForecast(*forecastSample);
         if (errorPending()) return;

@@ -99,6 +99,19 @@ struct RecursionInput {
     // The in-mean correction applies from this observation on (a forecast
     // pass corrects only the residuals after the estimation sample).
     int inMeanFrom = 0;
+    // ARMA terms of the mean equation with an in-mean term, in a forecast
+    // pass (null otherwise): from inMeanFrom on, e(t) holds the structural
+    // residual without the in-mean term; the pass makes it
+    // u(t) = e(t) - lambda s(t), stores it in armaU(t) and replaces e(t) by
+    // the innovation u(t) - sum arCoefs(k) u(t - arLags(k))
+    // - sum maCoefs(k) e(t - maLags(k)). armaU holds the structural
+    // residuals before inMeanFrom; both arrays reach back over the largest
+    // lag (negative indexes).
+    const std::vector<int>* arLags = nullptr;
+    const std::vector<double>* arCoefs = nullptr;
+    const std::vector<int>* maLags = nullptr;
+    const std::vector<double>* maCoefs = nullptr;
+    double* armaU = nullptr;
     // False: only the variances and squared residuals are wanted (the log
     // likelihood is left 0); the problem and overflow flags still come back.
     bool termsWanted = true;

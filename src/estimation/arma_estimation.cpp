@@ -293,16 +293,21 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
     const int k = structuralCoefCount;
     const int low = std::max(0, over.first - arma->maxARLag);
     // The structural residuals over the sample and the AR lags before it.
-    std::vector<double> b(static_cast<std::size_t>(k));
-    for (int j = 0; j < k; ++j)
-        b[static_cast<std::size_t>(j)] = *coefficients[static_cast<std::size_t>(j)].cell();
-    for (int t = low; t <= over.last; ++t) {
-        double v = variables[0].at(t);
-        for (int j = 0; j < k; ++j) {
-            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-            v -= b[static_cast<std::size_t>(j)] * (x.constant ? 1.0 : x.at(t));
+    if (isExpression && !isLinear) {
+        explicitStructuralResiduals(u);
+        if (errorPending()) return NA;
+    } else {
+        std::vector<double> b(static_cast<std::size_t>(k));
+        for (int j = 0; j < k; ++j)
+            b[static_cast<std::size_t>(j)] = *coefficients[static_cast<std::size_t>(j)].cell();
+        for (int t = low; t <= over.last; ++t) {
+            double v = variables[0].at(t);
+            for (int j = 0; j < k; ++j) {
+                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
+                v -= b[static_cast<std::size_t>(j)] * (x.constant ? 1.0 : x.at(t));
+            }
+            u[t] = isNA(v) ? NA : v;
         }
-        u[t] = isNA(v) ? NA : v;
     }
     std::copy(u + low, u + over.last + 1, w + low);
     if (arma->arExpandedCount > 0) arma->applyARFilter(w, over);
@@ -335,6 +340,12 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         raiseError(err::InternalFault);
         return;
     }
+    // A nonlinear explicit equation: its derivatives at these coefficients
+    // are the regressors.
+    if (isExpression && !isLinear) {
+        refreshExplicitColumns();
+        if (errorPending()) return;
+    }
     const sample& over = *estimationSample;
     ARMAstruct& terms = *arma;
     terms.expandCoefficients();
@@ -353,7 +364,8 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         d0[r] = e[rows[static_cast<std::size_t>(r)]];
 
     const double* c = terms.elements();
-    const int arTerms = terms.arTermCount;
+    // AR terms fixed at numbers (an explicit equation's bracket) have no column.
+    const int arTerms = coefCount > structuralCoefCount ? terms.arTermCount : 0;
     const int k = structuralCoefCount;
     const bool fitted = familyCode == MethodCode::TwoStage && !instrumentFit.empty();
     // Regression coefficients: the regressor through the AR polynomial.
@@ -506,6 +518,17 @@ double EqHandler::armaStartingValues() {
         return 0.0;
     }
     const int k = structuralCoefCount;
+    if (isExpression && !isLinear) {
+        // A nonlinear explicit equation starts from the current values of
+        // its coefficients (times the fraction of S=), its AR terms from
+        // 0.0025.
+        for (int j = 0; j < k; ++j)
+            *coefficients[static_cast<std::size_t>(j)].cell() *= s;
+        for (int i = k; i < coefCount; ++i)
+            *coefficients[static_cast<std::size_t>(i)].cell() = 0.0025;
+        arma->expandCoefficients();
+        return s;
+    }
     std::vector<double> b;
     {
         const int held = coefCount;

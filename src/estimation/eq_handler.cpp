@@ -10,6 +10,7 @@
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "expr/equation_array.h"
 #include "expr/expression_compiler.h"
 #include "expr/scalar_expression.h"
 #include "expr/symbolic_services.h"
@@ -276,6 +277,18 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     }
     if (errorPending()) return;
 
+    // The ARMA error term of an explicit equation: a bracket term that ends
+    // its right side, "Y = C(1) + C(2)*X + [AR(1)=C(3)]". The sides are
+    // compiled without it; the handler holds its terms.
+    vstring bracketText;
+    if (isExpression && std::strpbrk(explicitText.text(), "[]") != nullptr) {
+        vstring leftSide, rightSide, tail;
+        splitEquationText(explicitText, leftSide, rightSide, bracketText, tail);
+        if (errorPending()) return;
+        std::string bare = std::string(leftSide.text()) + " = " + rightSide.text();
+        if (!tail.empty()) bare += std::string(" @ ") + tail.text();
+        explicitText = vstring(bare.c_str());
+    }
     const std::string whole(explicitText.text());
     const std::size_t equals = findAssignment(whole);
     const vstring left(whole.substr(0, equals).c_str());
@@ -286,9 +299,8 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     parseAndCompile(*residualCode, vstring(rightSideText(explicitText).c_str()), flags);
     if (errorPending()) return;
     if (residualCode->armaTerms || dependentCode->armaTerms) {
-        // ARMA terms of an explicit equation are estimated through a
-        // one-equation system, which is not built.
-        raiseError(err::NotYetImplemented);
+        // A bracket term anywhere but at the end of the right side.
+        raiseError(err::IllegalBracketSyntax);
         return;
     }
     if (dependentCode->drawsRandomNumbers() || residualCode->drawsRandomNumbers()) {
@@ -321,6 +333,10 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
     parameterCount = coefCount;
     isLinear = residualCode->isNonlinearInCoefs() == 0 ? 1 : 0;
     if (errorPending()) return;
+    if (!bracketText.empty()) {
+        explicitArmaTerms(bracketText);
+        if (errorPending()) return;
+    }
     if (armaCount > 0) {
         // The ARMA coefficients follow the regression coefficients in the
         // same coefficient vector, in the order AR, SAR, MA, SMA.

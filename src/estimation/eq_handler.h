@@ -321,6 +321,25 @@ class EqHandler : public BaseHandler {
     void armaDerivatives(const double* u, const double* w, const double* e);
     // The start values; the start-value fraction (0 with the option S).
     double armaStartingValues();
+    // ---- ARMA terms of an explicit equation (explicit_arma.cpp) ----
+    // The bracket term that ends an explicit right side: its AR terms
+    // become the handler's `arma`, their coefficients follow the
+    // structural ones. Error 87 for MA, SMA and SAR terms.
+    void explicitArmaTerms(const vstring& bracket);
+    // The observations an explicit equation with AR terms is evaluated at:
+    // those of the sample and their AR lags (made on first use).
+    const sample& explicitArmaReach();
+    // A nonlinear explicit equation with AR terms: the structural residuals
+    // y - f over the reach into u (indexed by observation; NA elsewhere
+    // from the first lag on).
+    void explicitStructuralResiduals(double* u);
+    // A nonlinear explicit equation with AR terms: the derivative columns
+    // of `variables` (1 to structuralCoefCount) at the current
+    // coefficients, over the reach.
+    void refreshExplicitColumns();
+    // The reach and the derivative data of the two above.
+    std::unique_ptr<sample> armaReach;
+    std::unique_ptr<Matrix> armaReachDerivatives;
     // "MA backcast: ..." and the representation's backcast date.
     void addBackcastMessages();
 
@@ -567,7 +586,8 @@ class EqHandler : public BaseHandler {
     // Fills the derivative columns of the matrix (the handler's own when
     // none is given) and, with offset 1, the residual in column 0; the sum
     // of squared residuals with offset 1, NA with offset 0 or when stopped.
-    double derivativeMatrix(int offset, Matrix* matrix = nullptr);
+    // The rows are those of rowSample when given, else of derivativeSample().
+    double derivativeMatrix(int offset, Matrix* matrix = nullptr, const sample* rowSample = nullptr);
     void fillFixedDerivatives(Matrix& matrix, const sample& over, int offset);
     void evaluateFixedDerivative(Matrix& matrix, int column, const sample& over, int index);
     void evaluateDerivative(Matrix& matrix, int column, const sample& over, int index,

@@ -72,9 +72,9 @@ void EqHandler::prepareAnalyticDerivatives(int libraryFlag) {
     }
 }
 
-double EqHandler::derivativeMatrix(int offset, Matrix* matrix) {
+double EqHandler::derivativeMatrix(int offset, Matrix* matrix, const sample* rowSample) {
     if (pumpMessages() != 0) return NA;
-    const sample* over = derivativeSample();
+    const sample* over = rowSample != nullptr ? rowSample : derivativeSample();
     if (over == nullptr || residualCode == nullptr) {
         raiseErrorIfNone(err::SpecificationIncomplete);
         return NA;

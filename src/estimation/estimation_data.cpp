@@ -25,6 +25,7 @@
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+#include "numeric/matrix.h"
 
 #include <algorithm>
 #include <cctype>
@@ -156,7 +157,7 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
     column.own(from, over.last);
     for (int t = from; t <= over.last && !errorPending(); ++t) {
         if (t < over.first || over.isIncluded(t))
-            column.owned[static_cast<std::size_t>(t - over.first)] = evaluateAt(code, t);
+            column.owned[static_cast<std::size_t>(t - from)] = evaluateAt(code, t);
     }
     return column;
 }
@@ -251,17 +252,39 @@ void EqHandler::prepareEstimation() {
         // side; with every coefficient at zero, column 0 (the residual) is
         // the dependent part.
         zeroCoefficients();
-        derivativeMatrix(1);
-        if (errorPending()) return;
-        const int columns = 1 + structuralCoefCount;
-        for (int j = 0; j < columns; ++j) {
-            DataColumn column;
-            column.own(over.first, over.last);
-            for (int t = over.first; t <= over.last; ++t)
-                if (over.isIncluded(t))
-                    column.owned[static_cast<std::size_t>(t - over.first)] =
-                        *derivatives->cellAddress(j, t - over.first);
-            variables.push_back(std::move(column));
+        if (arma != nullptr) {
+            // With AR terms the columns reach back over the AR lags: every
+            // observation from the first lag to the sample's end.
+            sample reach(over);
+            const int from = std::max(0, over.first - columnLagReach);
+            std::int16_t* flags = reach.flags();
+            if (flags != nullptr)
+                std::fill(flags + from, flags + over.last + 1, std::int16_t{1});
+            reach.first = from;
+            reach.recount();
+            Matrix data(1 + structuralCoefCount, over.last - from + 1);
+            derivativeMatrix(1, &data, &reach);
+            if (errorPending()) return;
+            for (int j = 0; j <= structuralCoefCount; ++j) {
+                DataColumn column;
+                column.own(from, over.last);
+                for (int t = from; t <= over.last; ++t)
+                    column.owned[static_cast<std::size_t>(t - from)] = *data.cellAddress(j, t - from);
+                variables.push_back(std::move(column));
+            }
+        } else {
+            derivativeMatrix(1);
+            if (errorPending()) return;
+            const int columns = 1 + structuralCoefCount;
+            for (int j = 0; j < columns; ++j) {
+                DataColumn column;
+                column.own(over.first, over.last);
+                for (int t = over.first; t <= over.last; ++t)
+                    if (over.isIncluded(t))
+                        column.owned[static_cast<std::size_t>(t - over.first)] =
+                            *derivatives->cellAddress(j, t - over.first);
+                variables.push_back(std::move(column));
+            }
         }
         derivatives.reset();
     } else {
@@ -310,6 +333,8 @@ void EqHandler::prepareEstimation() {
         }
     }
     obsCount = over.includedCount;
+    armaReach.reset();
+    armaReachDerivatives.reset();
     sampleRuns.clear();
     for (int t = over.first; t <= over.last;) {
         while (t <= over.last && !over.isIncluded(t))

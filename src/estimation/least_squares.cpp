@@ -1246,7 +1246,9 @@ void EqHandler::summaryStatistics(summary_stat& s, series* resid, const DataColu
     if (unweighted) return;
 
     double fSsr = ssr;
-    if (familyCode == MethodCode::Gmm)
+    // GMM has none; nor has TSLS of an explicit equation with AR terms.
+    if (familyCode == MethodCode::Gmm ||
+        (familyCode == MethodCode::TwoStage && isExpression && arma != nullptr))
         fSsr = NA;
     else if (familyCode == MethodCode::TwoStage)
         fSsr = secondStageSSR(resid, w);

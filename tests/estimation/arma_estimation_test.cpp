@@ -167,6 +167,8 @@ TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
     };
     const Case cases[] = {
         {"Y C X AR(1)", true, {0.110040208164, 2.242440253325, 0.572799163317}},
+        // The same equation written out, its AR term in a bracket.
+        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", true, {0.110040208164, 2.242440253325, 0.572799163317}},
         {"Y C X AR(1) MA(1)", false,
          {0.526811119181, 2.038435982076, 0.077122159017, 0.799842189337}},
         {"Y C X AR(1) MA(1)", true,
@@ -189,6 +191,9 @@ TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
             // the points apart, about 1e-8 from the minimum.
             for (std::size_t i = 0; i < k.coefficients.size(); ++i)
                 EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i], 2e-8) << i;
+            // The written-out equation has no second-stage sum of squares.
+            const double second = eq.estimates->statistics->value(Stat::FTestSsr);
+            EXPECT_EQ(isNA(second), std::string(k.spec).find('=') != std::string::npos);
         }
         TearDown();
         wf_ = nullptr;
@@ -371,17 +376,197 @@ TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
     ASSERT_FALSE(errorPending());
     EXPECT_EQ(far.estimates->auxiliaryMatrix, nullptr);
     EXPECT_EQ(std::string(statusLineText()), "Unable to compute ARMA roots");
-    // An explicit equation with a bracket term is not built either.
-    Equation explicitTerms;
-    estimate(explicitTerms, MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)]");
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
     // GMM with an AR term needs an instrument for each coefficient, the
     // AR coefficient included.
     Equation gmm;
     estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
     EXPECT_EQ(pendingErrorCode(), err::OrderConditionViolated);
     clearError();
+}
+
+// An explicit equation with AR terms in a bracket is fit by conditional
+// least squares: the residuals before the sample supply the lags, and only
+// observations whose lags lie before the data are dropped.
+// explicit_arma_reference.py fits the same sums in scipy (the linear case
+// also profiled over phi with statsmodels' OLS).
+TEST_F(ArmaEstimation, ExplicitEquationsWithArTermsAgreeWithAnIndependentFit) {
+    struct Case {
+        const char* spec;
+        const char* sampleText;
+        std::vector<double> start;
+        int observations;
+        std::vector<double> coefficients;
+        std::vector<double> errors;
+        double ssr;
+    };
+    const Case cases[] = {
+        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", nullptr, {}, 99,
+         {0.409355787075, 2.079664208893, 0.668497369903},
+         {0.5305267251, 0.1619158630, 0.0783910794}, 106.9919182040},
+        // Lower case, and a sample whose first lag lies before it.
+        {"y = c(1) + c(2)*x + [ar(1)=c(3)]", "1992:1 2014:4", {}, 92,
+         {0.458997354469, 2.097359877586, 0.684608834509},
+         {0.5886431052, 0.1741050601, 0.0771511078}, 91.0600890621},
+        // Nonlinear in its coefficients, from the current values.
+        {"Y2 = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4),AR(4)=C(5)]", nullptr, {1, 1, 0.1}, 96,
+         {0.408071578595, 0.530928540326, 0.417272875849, 0.416214015737, 0.219180590157},
+         {0.8945852668, 0.5024071768, 0.1469797794, 0.0947265160, 0.0925985730}, 90.0002767259},
+        // A number fixes the AR coefficient: least squares of the
+        // quasi-differenced data.
+        {"Y = C(1) + C(2)*X + [AR(1)=0.6]", nullptr, {}, 99, {0.473406249202, 2.056451553633},
+         {0.4456733541, 0.1390442242}, 107.8820444455},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.spec);
+        makeData(100);
+        // Y2 = 1 + 0.5 exp(0.4 X) + V, V = 0.5 V(-1) + 0.2 V(-4) + E.
+        auto* y2 = new series(vstring("Y2"), 1, 1);
+        std::vector<double> v(100);
+        for (int t = 0; t < 100; ++t) {
+            v[static_cast<std::size_t>(t)] =
+                t < 4 ? Innovations[t] : 0.5 * v[static_cast<std::size_t>(t - 1)] +
+                                             0.2 * v[static_cast<std::size_t>(t - 4)] + Innovations[t];
+            y2->values()[t] = 1 + 0.5 * std::exp(0.4 * (std::cos(0.7 * t) + 0.05 * t)) +
+                              v[static_cast<std::size_t>(t)];
+        }
+        double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+        for (std::size_t i = 0; i < k.start.size(); ++i)
+            cells[i] = k.start[i];
+        Equation eq;
+        estimate(eq, MethodCode::LeastSquares, k.spec, {"C=1e-12"}, nullptr, k.sampleText);
+        ASSERT_FALSE(errorPending()) << pendingErrorCode();
+        EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), k.observations);
+        for (std::size_t i = 0; i < k.coefficients.size(); ++i) {
+            EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i], 1e-8) << i;
+            EXPECT_NEAR(std::sqrt(*eq.estimates->covariance->cellAddress(static_cast<int>(i),
+                                                                         static_cast<int>(i))),
+                        k.errors[i], 1e-7)
+                << i;
+        }
+        EXPECT_NEAR(eq.estimates->statistics->value(Stat::Ssr), k.ssr, 1e-8);
+        // The residual series holds the innovations.
+        const series* resid = static_cast<series*>(wf_->findObject("RESID", 0, false));
+        ASSERT_NE(resid, nullptr);
+        double ssr = 0.0;
+        for (int t = 0; t < 100; ++t)
+            if (!isNA(resid->values()[t])) ssr += resid->values()[t] * resid->values()[t];
+        EXPECT_NEAR(ssr, k.ssr, 1e-8);
+        // The inverted AR root of AR(1) is its coefficient, estimated or fixed.
+        ASSERT_NE(eq.estimates->auxiliaryMatrix, nullptr);
+        if (std::string(k.spec).find("[AR(1)=0.6]") != std::string::npos) {
+            EXPECT_NEAR(*eq.estimates->auxiliaryMatrix->cellAddress(0, 0), 0.6, 1e-12);
+        } else if (k.coefficients.size() == 3) {
+            EXPECT_NEAR(*eq.estimates->auxiliaryMatrix->cellAddress(0, 0), c(2), 1e-12);
+        }
+        TearDown();
+        wf_ = nullptr;
+    }
+}
+
+// The bracket of an explicit equation takes AR terms only, written at the
+// end of the right side and naming coefficients of their own.
+TEST_F(ArmaEstimation, ExplicitBracketTermsThatAreRefused) {
+    struct Case {
+        int method;
+        const char* spec;
+        const char* instruments;
+        int error;
+    };
+    const Case cases[] = {
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [MA(1)=C(3)]", nullptr,
+         err::MaTermsNeedListSpecification},
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3),SAR(4)=C(4)]", nullptr,
+         err::MaTermsNeedListSpecification},
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3),SMA(4)=C(4)]", nullptr,
+         err::MaTermsNeedListSpecification},
+        {MethodCode::LeastSquares, "Y = C(1) + [AR(1)=C(3)] + C(2)*X", nullptr,
+         err::IllegalBracketSyntax},
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(3)", nullptr,
+         err::UnmatchedBrackets},
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(2)]", nullptr, err::SyntaxError},
+        {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)C(3)]", nullptr, err::SyntaxError},
+        // Not built: a nonlinear equation with instruments.
+        {MethodCode::TwoStage, "Y = C(1) + EXP(C(2)*X) + [AR(1)=C(3)]", "C Z X(-1)",
+         err::NotYetImplemented},
+    };
+    makeData(100);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.spec);
+        Equation eq;
+        estimate(eq, k.method, k.spec, {}, k.instruments);
+        EXPECT_EQ(pendingErrorCode(), k.error);
+        EXPECT_FALSE(eq.hasEstimates);
+        clearError();
+    }
+}
+
+// A list term computed from an expression reaches back over the AR lags
+// like a series does: LOG(EXP(X)) is X.
+TEST_F(ArmaEstimation, ExpressionTermsReachOverTheArLags) {
+    makeData(100);
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C LOG(EXP(X)) AR(1)", {"C=1e-12"}, nullptr,
+             "1992:1 2014:4");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 92);
+    // explicit_arma_reference.py: the same fit of Y on C and X.
+    const double reference[3] = {0.458997354469, 2.097359877586, 0.684608834509};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(c(i), reference[i], 1e-8) << i;
+}
+
+// The residuals and derivative columns of a nonlinear explicit equation
+// with an AR term at the workfile's limit of 4,000,000 observations: with
+// the coefficients at the values the data were made with, u(t) is the
+// error v(t) = 0.1 (t mod 7) and e(t) = v(t) - phi v(t-1); the column of
+// C(2) is g(t) - phi g(t-1) with g = exp(C(3) X), that of the AR
+// coefficient u(t-1).
+TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
+    clearError();
+    constexpr int n = 4000000;
+    wf_ = new workfile;
+    WorkfileList::add(wf_, nullptr);
+    setCurrentWorkfile(wf_);
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    auto v = [](int t) { return 0.1 * (t % 7); };
+    for (int t = 0; t < n; ++t) {
+        x->values()[t] = std::sin(0.001 * t);
+        y->values()[t] = 1 + 0.5 * std::exp(0.4 * x->values()[t]) + v(t);
+    }
+    Equation eq;
+    setUp(eq, MethodCode::LeastSquares, "Y = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4)]");
+    EqHandler h(eq, 1, 0, 0);
+    h.prepareEstimation();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    ASSERT_EQ(h.coefCount, 4);
+    ASSERT_EQ(h.estimationSample->includedCount, n - 1);
+    double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+    const double phi = 0.5;
+    cells[0] = 1;
+    cells[1] = 0.5;
+    cells[2] = 0.4;
+    cells[3] = phi;
+    h.armaWork.u.assign(n, NA);
+    h.armaWork.w.assign(n, NA);
+    h.armaWork.e.assign(n, NA);
+    h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+    h.armaDerivatives(h.armaWork.u.data(), h.armaWork.w.data(), h.armaWork.e.data());
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const int rows = h.armaWork.rows;
+    ASSERT_EQ(rows, n - 1);
+    const double* d = h.armaWork.derivatives.data();
+    for (int t : {1, 2, 1234567, n - 1}) {
+        SCOPED_TRACE(t);
+        const std::size_t r = static_cast<std::size_t>(t - 1);
+        const double g = std::exp(0.4 * x->values()[t]), g1 = std::exp(0.4 * x->values()[t - 1]);
+        EXPECT_NEAR(h.armaWork.e[static_cast<std::size_t>(t)], v(t) - phi * v(t - 1), 1e-12);
+        EXPECT_NEAR(d[r], v(t) - phi * v(t - 1), 1e-12);
+        EXPECT_NEAR(d[static_cast<std::size_t>(rows) + r], 1 - phi, 1e-12);
+        EXPECT_NEAR(d[2 * static_cast<std::size_t>(rows) + r], g - phi * g1, 1e-9);
+        EXPECT_NEAR(d[4 * static_cast<std::size_t>(rows) + r], v(t - 1), 1e-12);
+    }
 }
 
 } // namespace

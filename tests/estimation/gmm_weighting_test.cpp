@@ -131,23 +131,28 @@ TEST_F(GmmWeighting, AutoregressiveErrorAgainstTheReference) {
          {0.0489259714417821, 0.0388432907290682, 0.0657169475383889},
          0.0630190450745434},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.option));
-        vstring words[EquationOptionCount];
-        words[0] = k.option;
-        words[1] = "C=1E-12";
-        const vstring instruments("C Z1 Z2 X(-1) Y2(-1)");
-        Equation eq;
-        eq.setSpecificationAndEstimate(MethodCode::Gmm, vstring("Y2 C X AR(1)"), words,
-                                       &instruments, nullptr, nullptr);
-        ASSERT_FALSE(errorPending());
-        ASSERT_NE(eq.estimates, nullptr);
-        EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 78);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(eq.estimates->elements()[i], k.b[i], 1e-8) << i;
-            EXPECT_NEAR(std::sqrt(*eq.estimates->covariance->cellAddress(i, i)), k.se[i], 1e-7) << i;
+    // The list, and the same equation written out with its AR term in a
+    // bracket.
+    const char* specs[] = {"Y2 C X AR(1)", "Y2 = C(1) + C(2)*X + [AR(1)=C(3)]"};
+    for (const char* spec : specs) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(spec) + " " + k.option);
+            vstring words[EquationOptionCount];
+            words[0] = k.option;
+            words[1] = "C=1E-12";
+            const vstring instruments("C Z1 Z2 X(-1) Y2(-1)");
+            Equation eq;
+            eq.setSpecificationAndEstimate(MethodCode::Gmm, vstring(spec), words,
+                                           &instruments, nullptr, nullptr);
+            ASSERT_FALSE(errorPending());
+            ASSERT_NE(eq.estimates, nullptr);
+            EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 78);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(eq.estimates->elements()[i], k.b[i], 1e-8) << i;
+                EXPECT_NEAR(std::sqrt(*eq.estimates->covariance->cellAddress(i, i)), k.se[i], 1e-7) << i;
+            }
+            EXPECT_NEAR(eq.estimates->statistics->value(Stat::JStatistic), k.j, 1e-10);
         }
-        EXPECT_NEAR(eq.estimates->statistics->value(Stat::JStatistic), k.j, 1e-10);
     }
 }
 

@@ -132,6 +132,57 @@ show actualok
 show laterl
 show meanl
 
+' The same with ARMA terms: from 1401 to 1404 the structural residuals
+' u = y - C(2) - C(3) x - C(1) sqrt(h) pass through the ARMA filter of
+' the error, the innovations continuing those of the equation at its
+' estimates (as MAKERESID gives them), and the variance follows the
+' recursion on the innovations. AR(1): e = u - C(4) u(-1), u(1400) with
+' the fitted h(1400); the mean forecast from 1405 carries u(1404) by
+' C(4)^j.
+smpl 1 1400
+equation e9.arch(m) y c x ar(1)
+vector b = e9.@coefs
+e9.makeresid r9
+smpl 1405 1410
+e9.forecast ya sea va
+series ua = na
+series ea = na
+smpl 1400 1400
+ea = r9
+smpl 1400 1404
+ua = y - b(2) - b(3)*x - b(1)*@sqrt(va)
+smpl 1401 1404
+ea = ua - b(4)*ua(-1)
+smpl 1401 1405
+dv = va - (b(5) + b(6)*ea(-1)^2 + b(7)*va(-1))
+scalar actuala = @max(@abs(dv)) < 1e-12
+smpl 1406 1410
+dv = va - (b(5) + (b(6) + b(7))*va(-1))
+scalar latera = @max(@abs(dv)) < 1e-12
+smpl 1405 1410
+ua = b(4)*ua(-1)
+dm = ya - (b(2) + b(3)*x + b(1)*@sqrt(va) + ua)
+scalar meana = @max(@abs(dm)) < 1e-10
+show actuala
+show latera
+show meana
+' MA(1): e = u - C(4) e(-1) from the estimation's innovation e(1400).
+smpl 1 1400
+equation e10.arch(m) y c x ma(1)
+vector b = e10.@coefs
+e10.makeresid r10
+smpl 1405 1410
+e10.forecast yq seq vq
+series eb = na
+smpl 1400 1400
+eb = r10
+smpl 1401 1404
+eb = y - b(2) - b(3)*x - b(1)*@sqrt(vq) - b(4)*eb(-1)
+smpl 1401 1405
+dv = vq - (b(5) + b(6)*eb(-1)^2 + b(7)*vq(-1))
+scalar actualq = @max(@abs(dv)) < 1e-12
+show actualq
+
 ' An in-mean term needs the mean equation as a list (error 492).
 smpl 1 1400
 equation e8.arch(m) y = c(1) + c(2)*x
