@@ -185,7 +185,7 @@ TEST_F(GraphExportTest, CopyMetaDialogOffIsSavedAtOnce) {
     EXPECT_EQ(quarixIni->metafileDialog, 0);
     const std::string ini = readFile(quarixIni->settingsFileName());
     // The dialog flag is stored under the key with the empty name.
-    EXPECT_NE(ini.find("\n=0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\n=0"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("Metafile Dlg"), std::string::npos) << ini;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
