@@ -122,9 +122,9 @@ void installGraphDialogs(std::function<QWidget*()> parent) {
         model.editedColour() = form.colour;
         return answer;
     };
-    s.alignDialog = [parent](AlignTransfer& r) {
+    s.alignDialog = [parent](AlignTransfer& r, GraphPaintTarget* pane) {
         ui::qt::AlignForm form{fieldOf(r.columns), fieldOf(r.horizontal), fieldOf(r.vertical)};
-        const int answer = ui::qt::runAlignDialog(parent(), form, {});
+        const int answer = ui::qt::runAlignDialog(parent(), form, fontButtonOf(pane));
         if (answer != ui::IdOk) return answer;
         setField(r.columns, form.columns);
         setField(r.horizontal, form.horizontal);

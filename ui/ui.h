@@ -130,6 +130,8 @@ struct FontRequest {
     int tenthsOfPoint = 100;
     int weight = 400;
     bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
     bool scalableOnly = false; // only fonts that scale to any size
 };
 
@@ -548,6 +550,8 @@ struct SheetControlState {
     bool enabled = true;
     bool visible = true;
     std::vector<std::string> items;  // lists, combos and pickers
+    // The colour a colour picker shows (the symbol picker draws in it), 0x00BBGGRR.
+    std::uint32_t colour = 0;
 };
 
 class PropertySheetModel {
@@ -569,6 +573,12 @@ class PropertySheetModel {
     virtual void controlClicked(int page, int id, int state) = 0;
     virtual void controlSelected(int page, int id, int index) = 0;
     virtual void controlTextChanged(int page, int id, const std::string& text) = 0;
+    // A colour confirmed in the colour chooser of a colour picker.
+    virtual void controlColourChosen(int page, int id, std::uint32_t colour) {
+        (void)page;
+        (void)id;
+        (void)colour;
+    }
     // The states of a page's controls by id, as they are to be shown now.
     virtual std::vector<std::pair<int, SheetControlState>> pageStates(int page) = 0;
     virtual bool applyEnabled() = 0;

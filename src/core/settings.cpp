@@ -498,10 +498,10 @@ void TQuarixIni::load() {
     denseTable = readInt(SectionOptions, KeyDenseTable, 0);
     dbStorageOptions = readInt(SectionOptions, KeyDBStorageOptions, 0xEE);
 
-    metafileKern = readInt(SectionOptions, KeyMetafileKern, 1);
-    metafileColor = readInt(SectionOptions, KeyMetafileColor, 1);
-    metafileDialog = readInt(SectionOptions, KeyMetafileDlg, 0);
-    metafileAsk = readInt(SectionOptions, KeyMetafileAsk, 1);
+    metafileType = readInt(SectionOptions, MetafileTypeKey, 1);
+    metafileKern = readInt(SectionOptions, MetafileKernKey, 1);
+    metafileColor = readInt(SectionOptions, MetafileColorKey, 0);
+    metafileDialog = readInt(SectionOptions, MetafileDialogKey, 1);
 
     warnWorkfile = readInt(SectionOptions, KeyWarnWorkFile, 1);
     warnMatrix = readInt(SectionOptions, KeyWarnMatrix, 1);

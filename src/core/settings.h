@@ -194,6 +194,17 @@ enum IniKey : int {
     IniKeyCount = 96,
 };
 
+// The four metafile settings of [Options] are stored one key along from
+// their names, as settings files have always held them: the type under
+// "Metafile Kern", kern under "Metafile Color", colour under "Metafile Dlg"
+// and the dialog flag under the key with the empty name ("Metafile Type"
+// holds the default database, in [History]). Reads and writes both go
+// through these, so a file keeps its meaning.
+constexpr IniKey MetafileTypeKey = KeyMetafileKern;
+constexpr IniKey MetafileKernKey = KeyMetafileColor;
+constexpr IniKey MetafileColorKey = KeyMetafileDlg;
+constexpr IniKey MetafileDialogKey = KeyMetafileAsk;
+
 // Names of the table; "" for an index outside it.
 const char* iniSectionName(int section);
 const char* iniKeyName(int key);
@@ -288,7 +299,9 @@ class TQuarixIni {
     double convergence = 0.0001;
     int estimationOptions = 0;
     int yearPivot = 30;
-    int metafileKern = 1, metafileColor = 1, metafileDialog = 0, metafileAsk = 1;
+    // Metafile export: type 1 enhanced (else a placeable standard metafile),
+    // kerned labels, colour, and the options dialog on every export.
+    int metafileType = 1, metafileKern = 1, metafileColor = 0, metafileDialog = 1;
 
     vstring dataPath;
     vstring programFolder;

@@ -426,7 +426,7 @@ void Graph::alignDialog() {
     invalidateLayout();
     AlignTransfer record;
     fillAlignTransfer(*this, record);
-    if (runService(graphDialogServices().alignDialog, record) != ui::IdOk) return;
+    if (runService(graphDialogServices().alignDialog, record, paneOfGraph(*this)) != ui::IdOk) return;
     if (applyAlignTransfer(*this, record)) repaintPane(*this);
 }
 

@@ -144,7 +144,7 @@ struct GraphDialogServices {
     // whose font chooser the dialog's "&Font" button runs.
     std::function<int(GrTextTransfer&, GraphPaintTarget* pane)> textDialog;
     std::function<int(ShadeDialogModel&, GraphPaintTarget* pane)> shadeDialog;
-    std::function<int(AlignTransfer&)> alignDialog;
+    std::function<int(AlignTransfer&, GraphPaintTarget* pane)> alignDialog;
     std::function<int(TemplateTransfer&)> templateDialog;
     // The graph options sheet on a graph with an entry code; its result.
     std::function<int(Graph&, GraphPaintTarget* pane, int entry)> optionsSheet;

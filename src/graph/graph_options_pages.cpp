@@ -47,13 +47,10 @@ std::string colourText(std::uint32_t c) {
     return buffer;
 }
 
-// The colour picker stands in as a list: the colour being edited, then the
-// thirteen colours of the series palette.
+// The colour picker has one item, which shows the colour being edited; its
+// text names the colour for readers. The colour itself comes from the chooser.
 std::vector<std::string> colourItems(std::uint32_t current) {
-    std::vector<std::string> items{colourText(current)};
-    for (int i = 0; i < 13; ++i)
-        items.push_back(colourText(seriesDefaultColor(i)));
-    return items;
+    return {colourText(current)};
 }
 
 bool isXYKind(GrAttributes& a) {
@@ -863,6 +860,9 @@ class GrOptLines : public GrOptSerSelectPage {
         setItems(2005, pickerItems(Picker::LineWidth), record_->widthIndex);
         setItems(2003, pickerItems(Picker::Symbol), record_->symbolByte & 0x7F);
         setItems(2004, colourItems(record_->lineColour), 0);
+        control(2004).colour = record_->lineColour;
+        // The symbols are drawn in the series' line colour.
+        control(2003).colour = record_->lineColour;
         const bool noLine = (record_->lineByte & 0x80) != 0;
         const bool noSymbol = (record_->symbolByte & 0x80) != 0;
         check(370, noSymbol);
@@ -913,14 +913,16 @@ class GrOptLines : public GrOptSerSelectPage {
             r.widthIndex = static_cast<std::uint8_t>(index);
             markEdited();
             break;
-        case 2004:
-            if (index == 0 || index > 13) return;
-            r.lineColour = seriesDefaultColor(index - 1);
-            markEdited();
-            break;
         default: return;
         }
         (void)a;
+        loadControls();
+    }
+    void onColour(int id, std::uint32_t colour) override {
+        if (id != 2004) return;
+        fetchRecord(recordOffset());
+        markEdited();
+        record_->lineColour = colour;
         loadControls();
     }
     void onClick(int id) override {
@@ -991,6 +993,7 @@ class GrOptBars : public GrOptSerSelectPage {
         setItems(2002, pickerItems(Picker::GrayShade), record_->grayShade);
         setItems(2003, pickerItems(Picker::Hatch), record_->hatch);
         setItems(2004, colourItems(record_->fillColour), 0);
+        control(2004).colour = record_->fillColour;
         check(376, a.barLabelAbove != 0);
         check(377, a.barLabelInside != 0);
         check(378, !a.barLabelAbove && !a.barLabelInside);
@@ -1018,13 +1021,16 @@ class GrOptBars : public GrOptSerSelectPage {
             if (index > 6) return;
             r.hatch = static_cast<std::int8_t>(index);
             break;
-        case 2004:
-            if (index == 0 || index > 13) return;
-            r.fillColour = seriesDefaultColor(index - 1);
-            break;
         default: return;
         }
         markEdited();
+        loadControls();
+    }
+    void onColour(int id, std::uint32_t colour) override {
+        if (id != 2004) return;
+        fetchRecord();
+        markEdited();
+        record_->fillColour = colour;
         loadControls();
     }
     void onClick(int id) override {

@@ -9,6 +9,7 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "graph/graph_attributes.h"
+#include "graph/graph_font_chooser.h"
 #include "graph/graph_object.h"
 #include "graph/graph_options_pages.h"
 #include "graph/graph_paint_thread.h"
@@ -50,18 +51,18 @@ MetafileSettingsRecord readMetafileSettings(const TQuarixIni* s) {
     // settings object, their defaults.
     MetafileSettingsRecord r;
     // The type setting is 1 for an enhanced metafile.
-    const int type = s != nullptr ? s->metafileAsk : 1;
+    const int type = s != nullptr ? s->metafileType : 1;
     r.enhanced = type == 1 ? 1 : 0;
     r.standard = r.enhanced ? 0 : 1;
     r.kern = s != nullptr ? (s->metafileKern ? 1 : 0) : 1;
     r.singleBlock = r.kern ? 0 : 1;
-    r.colour = s != nullptr ? (s->metafileColor ? 1 : 0) : 1;
-    r.showDialog = s != nullptr ? (s->metafileDialog ? 1 : 0) : 0;
+    r.colour = s != nullptr ? (s->metafileColor ? 1 : 0) : 0;
+    r.showDialog = s != nullptr ? (s->metafileDialog ? 1 : 0) : 1;
     return r;
 }
 
 void writeMetafileSettings(const MetafileSettingsRecord& r, TQuarixIni& s) {
-    s.metafileAsk = r.enhanced ? 1 : 0;
+    s.metafileType = r.enhanced ? 1 : 0;
     s.metafileKern = r.kern ? 1 : 0;
     s.metafileColor = r.colour ? 1 : 0;
     s.metafileDialog = r.showDialog ? 1 : 0;
@@ -208,23 +209,13 @@ void GrOptPage::textChanged(int id) {
     onText(id);
 }
 
+void GrOptPage::colourChosen(int id, std::uint32_t colour) {
+    onColour(id, colour & 0xFFFFFFu);
+}
+
 void GrOptPage::chooseFont(LogFont& font) {
-    ui::FontRequest request;
-    request.face = fieldText(font.faceName);
-    const int dpi = graph() != nullptr ? graph()->dpiBase() : 72;
-    // A font height is negative layout units: a hundredth of a point at the
-    // graph's base.
-    const double points = std::abs(font.height) / 100.0 * (dpi > 0 ? 72.0 / dpi : 1.0);
-    request.tenthsOfPoint = static_cast<int>(std::lround(points * 10));
-    request.weight = font.weight;
-    request.italic = font.italic != 0;
-    if (ui::current().chooseFont(request) != ui::IdOk) return;
-    setFontFace(font, request.face.c_str());
-    font.height = -static_cast<std::int32_t>(
-        std::lround(request.tenthsOfPoint * 10.0 * (dpi > 0 ? dpi / 72.0 : 1.0)));
-    font.weight = request.weight;
-    font.italic = request.italic ? 1 : 0;
-    markEdited();
+    const int dpi = graph() != nullptr ? graph()->dpiBase() : GraphDpiBase;
+    if (chooseGraphFont(font, dpi)) markEdited();
 }
 
 // ---------------------------------------------------------------------------
@@ -334,6 +325,12 @@ void GraphPropertySheet::controlTextChanged(int index, int id, const std::string
     if (c.text == text) return;
     c.text = text;
     p->textChanged(id);
+}
+
+void GraphPropertySheet::controlColourChosen(int index, int id, std::uint32_t colour) {
+    GrOptPage* p = page(index);
+    if (p == nullptr || !p->created()) return;
+    p->colourChosen(id, colour);
 }
 
 std::vector<std::pair<int, ui::SheetControlState>> GraphPropertySheet::pageStates(int index) {

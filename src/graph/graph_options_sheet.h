@@ -53,8 +53,8 @@ struct MetafileSettingsRecord {
     std::int32_t enhanced = 1;   // 581 "EMF - ..."
     std::int32_t kern = 1;       // 582
     std::int32_t singleBlock = 0; // 583
-    std::int32_t colour = 1;     // 578
-    std::int32_t showDialog = 0; // 584
+    std::int32_t colour = 0;     // 578
+    std::int32_t showDialog = 1; // 584
 };
 // The record from the settings object (the settings the metafile export
 // reads: type, kern, colour, dialog), and back into it (in memory).
@@ -92,6 +92,8 @@ class GrOptPage {
     void clicked(int id);
     void selected(int id, int index);
     void textChanged(int id);
+    // A colour confirmed in the chooser of the colour picker id.
+    void colourChosen(int id, std::uint32_t colour);
 
     virtual int seriesCount();
     virtual void loadControls() {}
@@ -107,6 +109,10 @@ class GrOptPage {
         (void)index;
     }
     virtual void onText(int id) { (void)id; }
+    virtual void onColour(int id, std::uint32_t colour) {
+        (void)id;
+        (void)colour;
+    }
     // The edit fields read by transfer, into the attributes and back.
     virtual void transferToAttributes() {}
     virtual void transferToControls() {}
@@ -180,6 +186,7 @@ class GraphPropertySheet : public ui::PropertySheetModel {
     void controlClicked(int page, int id, int state) override;
     void controlSelected(int page, int id, int index) override;
     void controlTextChanged(int page, int id, const std::string& text) override;
+    void controlColourChosen(int page, int id, std::uint32_t colour) override;
     std::vector<std::pair<int, ui::SheetControlState>> pageStates(int page) override;
     bool applyEnabled() override { return changed_; }
     void applyPressed() override;

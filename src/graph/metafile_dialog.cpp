@@ -31,11 +31,11 @@ bool sameLetters(const std::string& a, const char* b) {
 void initMetafileTransfer(MetafileTransfer& r, int toFile) {
     const TQuarixIni* s = quarixIni;
     // The type setting is 1 for an enhanced metafile.
-    const int type = s != nullptr ? s->metafileAsk : 1;
+    const int type = s != nullptr ? s->metafileType : 1;
     r.enhanced = type == 1 ? 1 : 0;
     r.standard = r.enhanced ? 0 : 1;
-    r.colour = s != nullptr ? s->metafileColor : 1;
-    r.showDialog = s != nullptr ? s->metafileDialog : 0;
+    r.colour = s != nullptr ? s->metafileColor : 0;
+    r.showDialog = s != nullptr ? s->metafileDialog : 1;
     r.toFile = toFile ? 1 : 0;
     r.toClipboard = toFile ? 0 : 1;
 }
@@ -82,7 +82,7 @@ int copyGraphMetafile(Graph& graph, int toFile) {
         if (dialog.execute() != ui::IdOk) return 0;
         if (edited.showDialog != record.showDialog && quarixIni != nullptr) {
             quarixIni->metafileDialog = edited.showDialog;
-            quarixIni->writeInt(SectionOptions, KeyMetafileDlg, edited.showDialog);
+            quarixIni->writeInt(SectionOptions, MetafileDialogKey, edited.showDialog);
         }
         record = edited;
     }

@@ -11,8 +11,9 @@
 #include "core/engine_services.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "graph/metafile_dialog.h"
+#include "graph/graph_font_chooser.h"
 #include "graph/graph_object.h"
+#include "graph/metafile_dialog.h"
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
@@ -346,19 +347,7 @@ void TGraphSubWindow::chooseFont() {
     GraphObject* element = selected_ != nullptr ? selected_ : graph_;
     const LogFont* current = element->font();
     LogFont chosen = current != nullptr ? *current : graphLabelFont;
-    ui::FontRequest request;
-    request.face = chosen.faceName;
-    // Graph fonts are kept in hundredths of a point, negative.
-    const int height = chosen.height < 0 ? -chosen.height : chosen.height;
-    request.tenthsOfPoint = height > 0 ? height / 10 : 100;
-    request.weight = chosen.weight > 0 ? chosen.weight : 400;
-    request.italic = chosen.italic != 0;
-    request.scalableOnly = true;
-    if (ui::current().chooseFont(request) != ui::IdOk) return;
-    chosen.height = -(std::clamp(request.tenthsOfPoint, 20, 720) * 10);
-    chosen.weight = request.weight;
-    chosen.italic = request.italic ? 1 : 0;
-    setFontFace(chosen, request.face.c_str());
+    if (!chooseGraphFont(chosen, graph_->dpiBase())) return;
     graph_->stopPaint(1);
     element->setOwnFont(chosen);
     element->fontChanged();

@@ -317,10 +317,10 @@ int editGraphDefaults() {
     if (result == 1) {
         TQuarixIni& ini = *quarixIni;
         // Each setting under the key the settings load reads it from.
-        ini.writeInt(SectionOptions, KeyMetafileAsk, ini.metafileAsk);
-        ini.writeInt(SectionOptions, KeyMetafileKern, ini.metafileKern);
-        ini.writeInt(SectionOptions, KeyMetafileColor, ini.metafileColor);
-        ini.writeInt(SectionOptions, KeyMetafileDlg, ini.metafileDialog);
+        ini.writeInt(SectionOptions, MetafileTypeKey, ini.metafileType);
+        ini.writeInt(SectionOptions, MetafileKernKey, ini.metafileKern);
+        ini.writeInt(SectionOptions, MetafileColorKey, ini.metafileColor);
+        ini.writeInt(SectionOptions, MetafileDialogKey, ini.metafileDialog);
         const LogFont& font = globalDefaultTextFont();
         ini.writeInt(SectionOptions, KeyGLableH, font.height);
         ini.writeInt(SectionOptions, KeyGLabelW, font.weight);

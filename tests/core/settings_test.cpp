@@ -236,9 +236,9 @@ TEST_F(Settings, MissingFileGivesTheDefaults) {
         {"estimationOptions", ini.estimationOptions, 0},
         {"yearPivot", ini.yearPivot, 30},
         {"metafileKern", ini.metafileKern, 1},
-        {"metafileColor", ini.metafileColor, 1},
-        {"metafileDialog", ini.metafileDialog, 0},
-        {"metafileAsk", ini.metafileAsk, 1},
+        {"metafileColor", ini.metafileColor, 0},
+        {"metafileDialog", ini.metafileDialog, 1},
+        {"metafileType", ini.metafileType, 1},
         {"errorBoxSetting", errorBoxSetting, 1},
         {"dateSettings.dateFormat", dateSettings.dateFormat, 0},
         {"dateSettings.freqInDateFormat", dateSettings.freqInDateFormat, 0},
@@ -255,6 +255,30 @@ TEST_F(Settings, MissingFileGivesTheDefaults) {
     for (const vstring& entry : ini.recentFiles)
         EXPECT_TRUE(entry.empty());
     EXPECT_FALSE(errorPending());
+}
+
+// Settings files hold each metafile setting one key along from its name;
+// "Metafile Type" in [Options] stands for none of them.
+TEST_F(Settings, MetafileSettingsAreReadOneKeyAlong) {
+    struct Case {
+        const char* line;
+        int type, kern, colour, dialog;
+    };
+    const Case cases[] = {
+        {"", 1, 1, 0, 1},
+        {"Metafile Type=0", 1, 1, 0, 1},
+        {"Metafile Kern=0", 0, 1, 0, 1},
+        {"Metafile Color=0", 1, 0, 0, 1},
+        {"Metafile Dlg=1", 1, 1, 1, 1},
+        {"=0", 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        loadWith(std::string("[Options]\n") + c.line + "\n");
+        EXPECT_EQ(ini.metafileType, c.type) << c.line;
+        EXPECT_EQ(ini.metafileKern, c.kern) << c.line;
+        EXPECT_EQ(ini.metafileColor, c.colour) << c.line;
+        EXPECT_EQ(ini.metafileDialog, c.dialog) << c.line;
+    }
 }
 
 TEST_F(Settings, FileWithEveryKeyLoadsAndKeepsWhatItDoesNotKnow) {
@@ -307,10 +331,11 @@ TEST_F(Settings, FileWithEveryKeyLoadsAndKeepsWhatItDoesNotKnow) {
     EXPECT_DOUBLE_EQ(ini.convergence, 1e-6);
     EXPECT_EQ(ini.maxIterations, 77);
     EXPECT_EQ(ini.estimationOptions, 3);
+    // Each metafile setting one key along from its name.
+    EXPECT_EQ(ini.metafileType, 0);
     EXPECT_EQ(ini.metafileKern, 0);
-    EXPECT_EQ(ini.metafileColor, 0);
-    EXPECT_EQ(ini.metafileDialog, 1);
-    EXPECT_EQ(ini.metafileAsk, 0);
+    EXPECT_EQ(ini.metafileColor, 1);
+    EXPECT_EQ(ini.metafileDialog, 0);
     // The case flags are fixed, whatever the file says.
     EXPECT_EQ(ini.dialogLowerCase, 1);
     EXPECT_EQ(ini.printerFont.height, 14);

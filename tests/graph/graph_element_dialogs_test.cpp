@@ -445,7 +445,7 @@ TEST_F(ElementDialogTest, AlignmentStartsFromTheStoredLayoutOrFromTheMemberCount
 TEST_F(ElementDialogTest, OkAlignsTheMembersUnlessASpacingIsNoNumber) {
     Page page(std::vector<sample>(4, sample(FreqAnnual, "1990", 10)));
     std::string columns = "1", horizontal = "1", vertical = "0.5";
-    graphDialogServices().alignDialog = [&](AlignTransfer& r) {
+    graphDialogServices().alignDialog = [&](AlignTransfer& r, GraphPaintTarget*) {
         setField(r.columns, columns);
         setField(r.horizontal, horizontal);
         setField(r.vertical, vertical);
@@ -466,7 +466,7 @@ TEST_F(ElementDialogTest, OkAlignsTheMembersUnlessASpacingIsNoNumber) {
     // A single graph has no alignment dialog.
     auto single = annualGraph();
     int opened = 0;
-    graphDialogServices().alignDialog = [&](AlignTransfer&) { return ++opened, ui::IdOk; };
+    graphDialogServices().alignDialog = [&](AlignTransfer&, GraphPaintTarget*) { return ++opened, ui::IdOk; };
     single->viewCommand(2);
     EXPECT_EQ(opened, 0);
 }

@@ -359,26 +359,28 @@ TEST_F(GraphOptionsSheetTest, TheMetafilesPageShowsAndWritesTheMetafileSettings)
         EXPECT_EQ(state(sheet, 5, 580).state, 0);
         EXPECT_EQ(state(sheet, 5, 582).state, 1); // kern
         EXPECT_EQ(state(sheet, 5, 583).state, 0);
-        EXPECT_EQ(state(sheet, 5, 578).state, ini.metafileColor);
-        EXPECT_EQ(state(sheet, 5, 584).state, ini.metafileDialog);
+        EXPECT_EQ(state(sheet, 5, 578).state, 0); // no colour
+        EXPECT_EQ(state(sheet, 5, 584).state, 1); // the options dialog on
         sheet.controlClicked(5, 580, 1);
         sheet.controlClicked(5, 583, 1);
         sheet.controlClicked(5, 584, 1);
         EXPECT_EQ(state(sheet, 5, 581).state, 0);
         sheet.cancelPressed();
         sheet.close(ui::IdCancel);
-        EXPECT_EQ(ini.metafileAsk, 1); // Cancel writes nothing
+        EXPECT_EQ(ini.metafileType, 1); // Cancel writes nothing
     }
     GraphPropertySheet sheet(sample, nullptr, OptionsEntryGlobal);
     sheet.pageShown(5);
     sheet.controlClicked(5, 580, 1);
     sheet.controlClicked(5, 583, 1);
-    sheet.controlClicked(5, 584, 1);
+    sheet.controlClicked(5, 578, 1);
+    sheet.controlClicked(5, 584, 0);
     sheet.okPressed();
     sheet.close(ui::IdOk);
-    EXPECT_EQ(ini.metafileAsk, 0);
+    EXPECT_EQ(ini.metafileType, 0);
     EXPECT_EQ(ini.metafileKern, 0);
-    EXPECT_EQ(ini.metafileDialog, 1);
+    EXPECT_EQ(ini.metafileColor, 1);
+    EXPECT_EQ(ini.metafileDialog, 0);
     quarixIni = before;
 }
 
@@ -469,6 +471,58 @@ TEST_F(GraphOptionsSheetTest, TheBarPageSetsLabelsAndFills) {
     EXPECT_EQ(g->attributes().seriesAttr(1, 0)->grayShade, 14);
     EXPECT_EQ(g->attributes().seriesAttr(1, 0)->hatch, 6);
     sheet.close(ui::IdOk);
+}
+
+// The colour picker shows the colour of the current series (the symbol
+// picker draws in the line colour); a colour confirmed in the chooser goes
+// to that series alone and marks the page edited; Cancel takes it back.
+TEST_F(GraphOptionsSheetTest, TheColourPickerShowsAndTakesTheCurrentSeriesColour) {
+    struct Case {
+        int type;
+        int page;
+        int entry;  // the entry chosen in the list
+        int record; // the series record it edits
+        bool line;  // the line colour, else the fill
+    };
+    const Case cases[] = {
+        {GraphTypeLine, LinesPage, 1, 1, true},
+        {GraphTypeBarLines, LinesPage, 0, 1, true}, // the first line entry is record 1
+        {GraphTypeBar, BarsPage, 1, 1, false},
+    };
+    constexpr ui::Colour Old = ui::rgb(10, 20, 30), New = ui::rgb(200, 100, 50);
+    for (const Case& c : cases) {
+        auto g = graphOf(c.type, 3);
+        const auto colourOf = [&](int record) -> ui::Colour {
+            GrSeriesAttr* r = g->attributes().seriesAttr(record, 1);
+            return c.line ? r->lineColour : r->fillColour;
+        };
+        GrSeriesAttr* r = g->attributes().seriesAttr(c.record, 1);
+        (c.line ? r->lineColour : r->fillColour) = Old;
+        const ui::Colour neighbour = colourOf(c.record + 1);
+        const int undo = c.page == LinesPage ? 1021 : 1022;
+        GraphPropertySheet sheet(*g, nullptr, 1);
+        sheet.pageShown(c.page);
+        sheet.controlSelected(c.page, 2001, c.entry);
+        EXPECT_EQ(items(sheet, c.page, 2004).size(), 1u) << c.type;
+        EXPECT_EQ(state(sheet, c.page, 2004).colour, Old) << c.type;
+        if (c.line) {
+            EXPECT_EQ(state(sheet, c.page, 2003).colour, Old);
+        }
+        EXPECT_FALSE(state(sheet, c.page, undo).enabled);
+
+        sheet.controlColourChosen(c.page, 2004, New);
+        EXPECT_EQ(colourOf(c.record), New) << c.type;
+        EXPECT_EQ(colourOf(c.record + 1), neighbour) << c.type;
+        EXPECT_EQ(state(sheet, c.page, 2004).colour, New);
+        if (c.line) {
+            EXPECT_EQ(state(sheet, c.page, 2003).colour, New);
+        }
+        EXPECT_TRUE(state(sheet, c.page, undo).enabled);
+
+        sheet.cancelPressed();
+        sheet.close(ui::IdCancel);
+        EXPECT_EQ(colourOf(c.record), Old) << c.type;
+    }
 }
 
 TEST_F(GraphOptionsSheetTest, TheLegendColumnsFieldTakesADigitOrA) {

@@ -350,7 +350,7 @@ class CopyGraphMetafileTest : public MetafileExportTest {
 };
 
 TEST_F(CopyGraphMetafileTest, TheRecordFollowsTheSettings) {
-    settings.metafileAsk = 0; // the type: a standard metafile
+    settings.metafileType = 0; // the type: a standard metafile
     settings.metafileColor = 0;
     settings.metafileDialog = 1;
     MetafileTransfer r;
@@ -358,14 +358,14 @@ TEST_F(CopyGraphMetafileTest, TheRecordFollowsTheSettings) {
     EXPECT_EQ((std::vector<int>{r.toClipboard, r.toFile, r.colour, r.enhanced, r.standard,
                                 r.showDialog}),
               (std::vector<int>{0, 1, 0, 0, 1, 1}));
-    settings.metafileAsk = 1;
+    settings.metafileType = 1;
     initMetafileTransfer(r, 0);
     EXPECT_EQ((std::vector<int>{r.toClipboard, r.toFile, r.enhanced, r.standard}),
               (std::vector<int>{1, 0, 1, 0}));
 }
 
 TEST_F(CopyGraphMetafileTest, SavedNameDecidesTheFormatWhateverTheSetting) {
-    settings.metafileAsk = 0; // standard first
+    settings.metafileType = 0; // standard first
     settings.metafileDialog = 0;
     LineGraph a, b;
     ui::headless().queueFileAnswer({(folder / "out.emf").string()}, 0);

@@ -24,8 +24,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -363,6 +365,44 @@ TEST_F(GraphDialogsTest, AlignmentOfFiveMembersAndTheTemplateDialog) {
     linePane->viewCommand(4);
     EXPECT_TRUE(optionsFirst);
     EXPECT_EQ(graph->attributes().typeCode, graphNamed("GB")->attributes().typeCode);
+    EXPECT_FALSE(errorPending());
+}
+
+// The alignment dialog's "&Font" button opens the graph font dialog on the
+// graph's font (12 pt), and the size chosen becomes the graph's font
+// (-1600 layout units for 16 pt at the base of 72) even when the alignment
+// itself is cancelled.
+TEST_F(GraphDialogsTest, TheAlignmentDialogsFontButtonChoosesTheGraphFont) {
+    typeLine("graph mg.line(m) x y");
+    Graph* page = graphNamed("MG");
+    ASSERT_NE(page, nullptr);
+    TGraphSubWindow* pane = paneOf(*page);
+    ASSERT_NE(pane, nullptr);
+    QuestionAnswerer answers;
+    double startSize = 0;
+    bool opened = false;
+    answers.answerForm(
+        [&](QDialog& d) {
+            auto* button = ctl<QPushButton>(d, 158);
+            ASSERT_NE(button, nullptr);
+            onModal("fontDialog", [&](QDialog& f) {
+                auto& fonts = static_cast<QFontDialog&>(f);
+                opened = true;
+                startSize = fonts.currentFont().pointSizeF();
+                QFont wanted = fonts.currentFont();
+                wanted.setPointSize(16);
+                fonts.setCurrentFont(wanted);
+                fonts.accept();
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+        },
+        ui::IdCancel);
+    pane->viewCommand(2);
+    EXPECT_EQ(answers.pending(), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_DOUBLE_EQ(startSize, 12.0);
+    ASSERT_NE(page->font(), nullptr);
+    EXPECT_EQ(page->font()->height, -1600);
     EXPECT_FALSE(errorPending());
 }
 

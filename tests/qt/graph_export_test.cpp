@@ -164,7 +164,7 @@ TEST_F(GraphExportTest, UnwritableFolderIsErrorAndLeavesNoFile) {
 TEST_F(GraphExportTest, CopyMetaDialogOffIsSavedAtOnce) {
     ASSERT_NE(quarixIni, nullptr);
     quarixIni->metafileDialog = 1;
-    quarixIni->metafileAsk = 0; // the standard format by the settings
+    quarixIni->metafileType = 0; // the standard format by the settings
     LineGraph g;
     desktoptest::QuestionAnswerer answers;
     answers.answerForm(
@@ -184,7 +184,9 @@ TEST_F(GraphExportTest, CopyMetaDialogOffIsSavedAtOnce) {
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(quarixIni->metafileDialog, 0);
     const std::string ini = readFile(quarixIni->settingsFileName());
-    EXPECT_NE(ini.find("Metafile Dlg=0"), std::string::npos) << ini;
+    // The dialog flag is stored under the key with the empty name.
+    EXPECT_NE(ini.find("\n=0"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Metafile Dlg"), std::string::npos) << ini;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     const QByteArray emf = data->data("image/x-emf");
@@ -194,7 +196,7 @@ TEST_F(GraphExportTest, CopyMetaDialogOffIsSavedAtOnce) {
     EXPECT_EQ(copyGraphMetafile(g.graph, 0), 1);
     EXPECT_EQ(answers.formsSeen().size(), 1);
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->data("image/x-wmf").isEmpty());
-    quarixIni->metafileAsk = 1;
+    quarixIni->metafileType = 1;
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // the graph keeps the edits, and so does the workfile saved and opened
 // again. Escape after edits leaves the saved workfile byte for byte as it
 // was. The global sheet opens from the Options menu on "General" without
-// an Apply button.
+// an Apply button. The colour pickers and the font buttons open the real
+// colour chooser and font dialog, answered as a user would.
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/pending_error.h"
@@ -14,18 +15,23 @@
 #include "graph/graph_object.h"
 #include "graph/graph_options_sheet.h"
 #include "shell/option_dialogs.h"
+#include "ui/qt/graph_attr_pickers.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +40,55 @@
 
 namespace desktoptest {
 namespace {
+
+using ui::qt::AttrPicker;
+
+// Answers the next modal dialog of the object name with fn, closing it if
+// fn left it open. It gives up after ten seconds, so a dialog that never
+// shows leaves the test to fail instead of waiting.
+class ModalAnswer {
+  public:
+    ModalAnswer(const char* name, std::function<void(QDialog&)> fn)
+        : name_(name), fn_(std::move(fn)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(5);
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    void poll() {
+        if (++ticks_ > 2000) {
+            timer_.stop();
+            return;
+        }
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr || d->objectName() != name_ || !d->isVisible()) return;
+        timer_.stop();
+        answered_ = true;
+        fn_(*d);
+        if (d->isVisible()) d->reject();
+    }
+    QString name_;
+    std::function<void(QDialog&)> fn_;
+    QTimer timer_;
+    int ticks_ = 0;
+    bool answered_ = false;
+};
+
+// The colour at the middle of the sample bar on a picker's closed face.
+QRgb faceSample(AttrPicker& picker) {
+    QStyleOptionComboBox option;
+    option.initFrom(&picker);
+    const QRect face = picker.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &picker);
+    const QImage image = picker.grab().toImage();
+    return image.pixel(face.left() + 30, face.top() + face.height() / 2 + 1);
+}
+
+void saveShot(QWidget& widget, const char* name) {
+    const QString file = QString(QUARIX_SCREENSHOT_DIR "/") + name;
+    EXPECT_TRUE(widget.grab().toImage().save(file)) << name;
+}
 
 class GraphOptionsSheetQtTest : public DesktopTest {
   protected:
@@ -170,6 +225,144 @@ TEST_F(GraphOptionsSheetQtTest, EditsOnThePagesReachTheGraphAndItsSavedRecord) {
     EXPECT_FALSE(errorPending());
 }
 
+// The colour picker's face shows the series' colour; a press opens the
+// colour chooser on it (never the list), with the colour in the eighth
+// custom entry. A custom colour defined there is offered again by the bar
+// page's picker; Cancel there changes nothing.
+TEST_F(GraphOptionsSheetQtTest, TheColourPickersShowTheSeriesColourAndOpenTheChooser) {
+    makeGraph();
+    Graph* graph = graphNamed("GR1");
+    ASSERT_NE(graph, nullptr);
+    GrAttributes& a = graph->attributes();
+    a.seriesAttr(0, 1)->lineColour = ui::rgb(200, 0, 0);
+    a.seriesAttr(0, 1)->fillColour = ui::rgb(0, 160, 0);
+    QuestionAnswerer answers;
+    QRgb lineFace = 0, lineFaceAfter = 0, fillFace = 0;
+    QColor startedWith, eighth, offeredAgain, eighthLater;
+    bool chooserOpened = false, listShown = true, undoLines = false, undoBars = true;
+    answers.answerForm(
+        [&](QDialog& d) {
+            showTab(d, 4); // Lines & Symbols, series 1
+            auto* line = ctl<AttrPicker>(d, 2004);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->count(), 1);
+            lineFace = faceSample(*line);
+            {
+                ModalAnswer chooser("colourChooser", [&](QDialog& c) {
+                    auto& colours = static_cast<QColorDialog&>(c);
+                    startedWith = colours.currentColor();
+                    eighth = QColorDialog::customColor(7);
+                    QColorDialog::setCustomColor(4, QColor(11, 22, 33)); // defined by the user
+                    colours.setCurrentColor(QColor(0, 0, 255));
+                    saveShot(c, "graph_dialog_colour_chooser.png");
+                    colours.accept();
+                });
+                QTest::mouseClick(line, Qt::LeftButton);
+                chooserOpened = chooser.answered();
+            }
+            listShown = line->view()->isVisible();
+            lineFaceAfter = faceSample(*line);
+            undoLines = ctl<QPushButton>(d, 1021)->isEnabled();
+
+            showTab(d, 5); // Bars & Pies
+            auto* fill = ctl<AttrPicker>(d, 2004);
+            ASSERT_NE(fill, nullptr);
+            fillFace = faceSample(*fill);
+            ModalAnswer chooser("colourChooser", [&](QDialog& c) {
+                offeredAgain = QColorDialog::customColor(4);
+                eighthLater = QColorDialog::customColor(7);
+                static_cast<QColorDialog&>(c).setCurrentColor(QColor(9, 9, 9));
+                c.reject();
+            });
+            QTest::mouseClick(fill, Qt::LeftButton);
+            EXPECT_TRUE(chooser.answered());
+            undoBars = ctl<QPushButton>(d, 1022)->isEnabled();
+        },
+        1);
+    EXPECT_EQ(graph->showOptionsDialog(nullptr, OptionsEntryEdit), 1);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_TRUE(chooserOpened);
+    EXPECT_EQ(lineFace, qRgb(200, 0, 0));
+    EXPECT_EQ(startedWith, QColor(200, 0, 0));
+    EXPECT_EQ(eighth, QColor(200, 0, 0));
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(lineFaceAfter, qRgb(0, 0, 255));
+    EXPECT_TRUE(undoLines);
+    EXPECT_EQ(fillFace, qRgb(0, 160, 0));
+    EXPECT_EQ(offeredAgain, QColor(11, 22, 33));
+    EXPECT_EQ(eighthLater, QColor(0, 160, 0));
+    EXPECT_FALSE(undoBars);
+    EXPECT_EQ(a.seriesAttr(0, 0)->lineColour, ui::rgb(0, 0, 255));
+    EXPECT_EQ(a.seriesAttr(0, 0)->fillColour, ui::rgb(0, 160, 0));
+}
+
+// The legend page's "&Font" button opens the font dialog on the legend
+// font at its point size (14 pt is -1400 layout units at the graph's base
+// of 72); Cancel keeps the font and the page unedited, OK takes the size,
+// weight, slant and underline and keeps the direction.
+TEST_F(GraphOptionsSheetQtTest, TheLegendFontButtonOpensTheGraphFontDialog) {
+    makeGraph();
+    Graph* graph = graphNamed("GR1");
+    ASSERT_NE(graph, nullptr);
+    LogFont& font = graph->attributes().legendFont;
+    font.height = -1400;
+    font.weight = 400;
+    font.italic = 0;
+    font.underline = 0;
+    font.escapement = 900;
+    QuestionAnswerer answers;
+    double startSize = 0;
+    int heightAfterCancel = 0;
+    QFont picked;
+    bool cancelled = false, chose = false, undoAfterCancel = true, undoAfterOk = false;
+    answers.answerForm(
+        [&](QDialog& d) {
+            showTab(d, 3); // Legend
+            auto* button = ctl<QPushButton>(d, 158);
+            ASSERT_NE(button, nullptr);
+            {
+                ModalAnswer cancel("fontDialog", [&](QDialog& f) {
+                    startSize = static_cast<QFontDialog&>(f).currentFont().pointSizeF();
+                    f.reject();
+                });
+                click(button);
+                cancelled = cancel.answered();
+            }
+            heightAfterCancel = font.height;
+            undoAfterCancel = ctl<QPushButton>(d, 1024)->isEnabled();
+            ModalAnswer ok("fontDialog", [&](QDialog& f) {
+                auto& fonts = static_cast<QFontDialog&>(f);
+                QFont wanted = fonts.currentFont();
+                wanted.setPointSize(18);
+                wanted.setWeight(QFont::Bold);
+                wanted.setItalic(true);
+                wanted.setUnderline(true);
+                fonts.setCurrentFont(wanted);
+                picked = fonts.currentFont();
+                saveShot(f, "graph_dialog_font.png");
+                fonts.accept();
+            });
+            click(button);
+            chose = ok.answered();
+            undoAfterOk = ctl<QPushButton>(d, 1024)->isEnabled();
+        },
+        1);
+    EXPECT_EQ(graph->showOptionsDialog(nullptr, OptionsEntryEdit), 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(chose);
+    EXPECT_DOUBLE_EQ(startSize, 14.0);
+    EXPECT_EQ(heightAfterCancel, -1400);
+    EXPECT_FALSE(undoAfterCancel);
+    EXPECT_TRUE(undoAfterOk);
+    EXPECT_DOUBLE_EQ(picked.pointSizeF(), 18.0);
+    EXPECT_EQ(font.height, -1800);
+    EXPECT_EQ(font.weight, picked.weight());
+    EXPECT_EQ(font.italic, picked.italic() ? 1 : 0);
+    EXPECT_EQ(font.underline, 1);
+    EXPECT_EQ(font.escapement, 900);
+    EXPECT_EQ(fieldText(font.faceName), picked.family().left(31).toStdString());
+}
+
 TEST_F(GraphOptionsSheetQtTest, EscapeAfterEditsLeavesTheWorkfileByteIdentical) {
     makeGraph();
     Graph* graph = graphNamed("GR1");
@@ -224,9 +417,18 @@ TEST_F(GraphOptionsSheetQtTest, TheGlobalSheetOpensOnGeneralAndWritesGraphIni) {
             shootPages(d);
             showTab(d, 0);
             click(ctl<QCheckBox>(d, 419)); // indent within the frame
+            showTab(d, 5);
+            click(ctl<QRadioButton>(d, 580)); // standard metafiles
         },
         1);
     EXPECT_EQ(editGraphDefaults(), 1);
+    // The metafile type is stored one key along, under "Metafile Kern".
+    ASSERT_NE(quarixIni, nullptr);
+    EXPECT_EQ(quarixIni->metafileType, 0);
+    const std::string settings = bytesOf(quarixIni->settingsFileName());
+    EXPECT_NE(settings.find("Metafile Kern=0"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Metafile Color=1"), std::string::npos) << settings;
+    quarixIni->metafileType = 1;
     EXPECT_EQ(tabs, (QStringList{"General", "Axes && Scaling", "Legend", "Lines && Symbols",
                                  "Bars && Pies", "Metafiles"}));
     EXPECT_FALSE(apply);

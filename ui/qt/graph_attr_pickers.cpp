@@ -136,7 +136,9 @@ AttrPicker::AttrPicker(AttrPickerKind kind, QWidget* parent) : QComboBox(parent)
     setMinimumWidth(90);
     if (kind == AttrPickerKind::Colour) setCurrentIndex(0);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (userChange_ && changed_ && index >= 0) changed_(index);
+        // The colour picker's one item never changes; its handler hears colours.
+        if (kind_ != AttrPickerKind::Colour && userChange_ && changed_ && index >= 0)
+            changed_(index);
     });
 }
 

@@ -27,10 +27,12 @@
 namespace ui::qt {
 
 QComboBox* makeAttributePicker(AttrKind kind, QWidget* parent) {
-    // Patterns, widths, symbols, shades and hatches are drawn as the graph
-    // draws them; the colour list names the sheet's colours.
+    // Every picker's items are drawn as the graph draws them.
     QComboBox* picker = nullptr;
     switch (kind) {
+    case AttrKind::Colour:
+        picker = new AttrPicker(AttrPickerKind::Colour, parent);
+        break;
     case AttrKind::LinePattern:
         picker = new AttrPicker(AttrPickerKind::LinePattern, parent);
         break;
@@ -236,6 +238,15 @@ class SheetDialog : public QDialog {
                                  model_.controlSelected(page, id, index);
                                  refresh(page);
                              });
+            auto* picker = dynamic_cast<AttrPicker*>(combo);
+            if (picker != nullptr && picker->kind() == AttrPickerKind::Colour) {
+                // A press opens the colour chooser; only a confirmed colour
+                // reaches the model.
+                picker->setChangedHandler([this, page, id](long long colour) {
+                    model_.controlColourChosen(page, id, static_cast<std::uint32_t>(colour));
+                    refresh(page);
+                });
+            }
             return combo;
         }
         case ui::SheetControlKind::List: {
@@ -290,6 +301,7 @@ class SheetDialog : public QDialog {
                 auto* combo = static_cast<QComboBox*>(widget);
                 setAttributePickerItems(combo, s.items);
                 setAttributePickerValue(combo, s.state);
+                if (auto* picker = dynamic_cast<AttrPicker*>(combo)) picker->setColour(s.colour);
                 break;
             }
             case ui::SheetControlKind::List: {

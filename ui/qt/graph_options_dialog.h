@@ -23,8 +23,11 @@ class QWidget;
 
 namespace ui::qt {
 
-// The attribute pickers of the pages. Here a picker is a plain drop-down
-// list of its items by text; an item's index is the value it stands for.
+// The attribute pickers of the pages: AttrPickers (graph_attr_pickers.h)
+// whose items are painted as the graph draws; an item's index is the value
+// it stands for, and the item texts name the items for readers. The colour
+// picker opens the colour chooser and hands the confirmed colour to the
+// model (controlColourChosen); the page's state gives the colour it shows.
 using AttrKind = ui::SheetPickerKind;
 QComboBox* makeAttributePicker(AttrKind kind, QWidget* parent);
 // The items of a picker (made again only when they changed).

@@ -650,6 +650,8 @@ int QtUi::chooseFont(FontRequest& font) {
     start.setPointSizeF(font.tenthsOfPoint / 10.0);
     start.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
     start.setItalic(font.italic);
+    start.setUnderline(font.underline);
+    start.setStrikeOut(font.strikeOut);
     QFontDialog dialog(start, dialogParent());
     dialog.setObjectName("fontDialog");
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
@@ -660,6 +662,8 @@ int QtUi::chooseFont(FontRequest& font) {
     font.tenthsOfPoint = static_cast<int>(std::lround(chosen.pointSizeF() * 10));
     font.weight = chosen.weight();
     font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
     return IdOk;
 }
 
