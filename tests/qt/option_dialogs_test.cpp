@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -125,6 +126,50 @@ TEST_F(OptionDialogsTest, FileLocationsRefuseAMissingFolderAndAskAgain) {
     EXPECT_EQ(std::string(quarixIni->dataPath.text()), data.string());
     EXPECT_EQ(std::string(nextStart().dataPath.text()), data.string());
     quarixIni->setDataPath(before.c_str(), true);
+}
+
+// A bad folder beside a good one: after the error and Cancel neither is saved.
+TEST_F(OptionDialogsTest, FileLocationsSaveNothingWhileAFolderIsMissing) {
+    const std::string home = qgetenv("QUARIX_HOME").toStdString();
+    const std::filesystem::path temp = std::filesystem::path(home) / "newtemp";
+    std::filesystem::create_directories(temp);
+    const std::string dataBefore = quarixIni->dataPath.text();
+    const std::string tempBefore = quarixIni->tempPath.text();
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 2800, QString::fromStdString(temp.string()));
+            setText(d, 2804, QString::fromStdString(home + "/missing"));
+        },
+        ui::IdOk);
+    answerer.pressButton(ui::IdOk); // the error box
+    answerer.answerForm({}, ui::IdCancel);
+    menuCommand(233);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(std::string(quarixIni->dataPath.text()), dataBefore);
+    EXPECT_EQ(std::string(quarixIni->tempPath.text()), tempBefore);
+    const TQuarixIni next = nextStart();
+    EXPECT_EQ(std::string(next.dataPath.text()), dataBefore);
+    EXPECT_EQ(std::string(next.tempPath.text()), tempBefore);
+}
+
+// Graphics Defaults opens the graph options sheet for new graphs; Cancel
+// writes nothing.
+TEST_F(OptionDialogsTest, GraphicsDefaultsOpenTheGraphOptionsSheet) {
+    QuestionAnswerer answerer;
+    QStringList tabs;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* pages = d.findChild<QTabWidget*>("pages");
+            ASSERT_NE(pages, nullptr);
+            for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+        },
+        ui::IdCancel);
+    menuCommand(245);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_TRUE(tabs.contains("General")) << tabs.join(",").toStdString();
+    EXPECT_FALSE(std::filesystem::exists(std::string(quarixIni->iniPath.c_str()) + "/Graph.ini"));
+    EXPECT_EQ(statusMessage(), QString());
 }
 
 TEST_F(OptionDialogsTest, SpreadsheetBackupAndProgramOptionsReachTheSettingsFile) {
