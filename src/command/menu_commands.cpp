@@ -125,6 +125,7 @@ constexpr MenuRoute Routes[] = {
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
     {236, A::OptionDialog, "", 0}, // print setup
+    {286, A::OptionDialog, "", 0}, // database storage defaults
     {246, A::OptionDialog, "", 0}, // errors in a message box
     {247, A::OptionDialog, "", 0}, // errors in the status line
     {270, A::OptionDialog, "", 0}, // automatic series labels

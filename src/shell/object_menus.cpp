@@ -50,10 +50,10 @@ const std::vector<OptionsPopup>& optionsPopups() {
     static const std::vector<OptionsPopup> popups = {
         {15, {{"&Edit +/-", 481}, {"&Title...", 482}}},
         {16,
-         {{"&Sample +/-", 230}, {"&Transpose +/-", 284}, {"&InsDel", 264}, {"&Edit +/-", 481},
+         {{"&Sample +/-", 230}, {"&Transpose+/-", 284}, {"&InsDel", 264}, {"&Edit +/-", 481},
           {"&Title...", 482}}},
         {17,
-         {{"&Sample +/-", 230}, {"&Label +/-", 231}, {"&Wide +/-", 284}, {"&InsDel", 264},
+         {{"&Sample +/-", 230}, {"&Label +/-", 231}, {"&Wide+/-", 284}, {"&InsDel", 264},
           {"&Edit +/-", 481}, {"&Title...", 482}}},
         {18,
          {{"&Options...", 1257}, {"Add &text...", 1255}, {"Add &shading...", 1256},

@@ -269,8 +269,8 @@ TEST_F(ObjectWindowMenuTest, ViewOptionsFollowThePaneOfTheCurrentWindow) {
     const Case cases[] = {
         {"show t", {"&Edit +/-", "&Title..."}},
         {"show m", {"&Edit +/-", "&Label +/-", "&Title..."}},
-        {"show g", {"&Sample +/-", "&Transpose +/-", "&InsDel", "&Edit +/-", "&Title..."}},
-        {"show x", {"&Sample +/-", "&Label +/-", "&Wide +/-", "&InsDel", "&Edit +/-", "&Title..."}},
+        {"show g", {"&Sample +/-", "&Transpose+/-", "&InsDel", "&Edit +/-", "&Title..."}},
+        {"show x", {"&Sample +/-", "&Label +/-", "&Wide+/-", "&InsDel", "&Edit +/-", "&Title..."}},
         {"show gr",
          {"&Options...", "Add &text...", "Add &shading...", "T&emplate...", "&Remove selected",
           "Save graph as &metafile..."}},

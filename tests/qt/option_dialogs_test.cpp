@@ -8,6 +8,7 @@
 
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "database/store_fetch.h"
 #include "shell/base_window.h"
 #include "ui/qt/button_strip.h"
 
@@ -151,6 +152,28 @@ TEST_F(OptionDialogsTest, FileLocationsSaveNothingWhileAFolderIsMissing) {
     const TQuarixIni next = nextStart();
     EXPECT_EQ(std::string(next.dataPath.text()), dataBefore);
     EXPECT_EQ(std::string(next.tempPath.text()), tempBefore);
+}
+
+// Database Storage Defaults: the group storage choices reach the settings
+// file and come back at the next start; Cancel keeps them.
+TEST_F(OptionDialogsTest, DatabaseStorageDefaultsReachTheSettingsFile) {
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 1882); // store only the group definition
+            click(d, 1885); // fetch only the series
+            click(d, 1889); // single precision
+        },
+        ui::IdOk);
+    menuCommand(286);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"DBDefaultOpt: Database Group Storage Options"});
+    const int expected = GroupStoreDefinition | GroupFetchSeries | GroupSinglePrecision;
+    EXPECT_EQ(quarixIni->dbStorageOptions & ~(GroupStoreAsk | GroupFetchAsk), expected);
+    EXPECT_EQ(nextStart().dbStorageOptions & ~(GroupStoreAsk | GroupFetchAsk), expected);
+
+    answerer.answerForm([&](QDialog& d) { click(d, 1890); }, ui::IdCancel);
+    menuCommand(286);
+    EXPECT_EQ(quarixIni->dbStorageOptions & GroupSinglePrecision, GroupSinglePrecision);
 }
 
 // Graphics Defaults opens the graph options sheet for new graphs; Cancel
