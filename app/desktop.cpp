@@ -148,6 +148,10 @@ void frameCommand(int id) {
         if (id == 1902 || id == 1903) help->showPage("functions.md");
         return;
     }
+    case 1911: // there is no web site to open: the guide ships with the program
+        setStatusLineText("Quarix has no home page on the web: Help Topics (F1) opens the user guide",
+                          true);
+        return;
     case 248: // About
         if (liveFrame != nullptr)
             ui::qt::showAboutBox(liveFrame, [] {
@@ -350,6 +354,22 @@ DesktopSession::DesktopSession(const char* executablePath) {
         std::vector<ui::PopupItem> items;
         const std::vector<ObjectMenuItem> entries =
             currentObjectMenuItems(static_cast<ObjectPopup>(which));
+        if (which == static_cast<int>(ObjectPopup::Objects)) {
+            // The menu bar's Objects popup: new objects and fetching first,
+            // then the window's object commands and its pane's options as a
+            // submenu. The two leading commands carry their menu id negated.
+            TBaseWindow* window = getCurrentWindow();
+            if (entries.empty() || window == nullptr || window->objectMenuIndex() != 26) return items;
+            items.push_back({-275, "&New Object...", true, std::string()});
+            items.push_back({-226, "&Fetch from DB...", true, std::string()});
+            items.push_back({0, std::string(), true, std::string()});
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].separatorBefore) items.push_back({0, std::string(), true, std::string()});
+                items.push_back({static_cast<int>(i) + 1, entries[i].caption, entries[i].enabled,
+                                 entries[i].submenu});
+            }
+            return items;
+        }
         // The popup is one level: an item of a submenu shows under the
         // submenu's caption.
         for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -360,12 +380,16 @@ DesktopSession::DesktopSession(const char* executablePath) {
                     if (c != '&') outer += c;
                 caption = outer + " - " + caption;
             }
-            items.push_back({static_cast<int>(i) + 1, caption, true});
+            items.push_back({static_cast<int>(i) + 1, caption, entries[i].enabled, std::string()});
         }
         return items;
     };
     handlers.objectMenuChosen = [](int which, int id) {
         if (engineBusy()) return;
+        if (id < 0) {
+            frameCommand(-id);
+            return;
+        }
         const auto popup = static_cast<ObjectPopup>(which);
         const std::vector<ObjectMenuItem> entries = currentObjectMenuItems(popup);
         if (id < 1 || id > static_cast<int>(entries.size())) return;

@@ -10,6 +10,7 @@
 #include "command/cboc_config.h"
 #include "command/haver_dialog.h"
 #include "command/matrix_declarations.h"
+#include "command/object_declaration.h"
 #include "command/run_command.h"
 #include "command/series_commands.h"
 #include "command/workfile_commands.h"
@@ -672,6 +673,26 @@ void displayUnitsFields(Exchange& x) {
         displayUnitsRecord.transform);
 }
 
+// The New Object dialog: the types it offers in table order, and the name.
+// A new choice of type is remembered at once, even when the dialog is then
+// cancelled.
+void newObjectFields(Exchange& x) {
+    NewObDialogRecord& r = newObDialogRecord;
+    if (x.toForm()) {
+        x.values().items[332] = std::vector<std::string>(objectTypeWords,
+                                                         objectTypeWords + NewObDialog::OfferedTypes);
+        x.values().states[332] = r.typeIndex;
+    } else {
+        r.typeIndex = x.values().state(332);
+    }
+    x.text(333, r.name);
+}
+
+void newObjectNotify(int id) {
+    if (id == 332 && NewObDialog::active() != nullptr)
+        NewObDialog::active()->typeChanged(newObDialogRecord.typeIndex);
+}
+
 void runProgramFields(Exchange& x) {
     RunDialogRecord& r = runDialogRecord;
     x.state(862, r.verbose);
@@ -1257,6 +1278,7 @@ const Binding Bindings[] = {
     {"ForecastNE", forecastFields, noCaption, forecastNotify},
     {"Uroot", urootFields, [] { return std::string("Unit Root Test"); }, [](int) {}},
     {"RunProg", runProgramFields, titleOfCurrent, nullptr},
+    {"NewOb", newObjectFields, noCaption, newObjectNotify},
     {"InsDel", insDelFields, titleOfCurrent, nullptr},
     {"CopyFormat", copyFormatFields, titleOfCurrent, nullptr},
     {"ColumnWidth", columnWidthFields, titleOfCurrent, nullptr},

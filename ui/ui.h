@@ -116,11 +116,13 @@ inline constexpr int EditorPaste = 24324;
 inline constexpr int EditorDelete = 24325;
 inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
 
-// One item of a popup menu; id 0 is a separator.
+// One item of a popup menu; id 0 is a separator. Consecutive items with the
+// same submenu caption form one submenu at the place of the first of them.
 struct PopupItem {
     int id = 0;
     std::string text; // "&" marks the mnemonic
     bool enabled = true;
+    std::string submenu; // the caption of the submenu that holds the item; empty: none
 };
 
 // The font dialog: a font in and, on OK, the font chosen out. Sizes are in

@@ -125,6 +125,7 @@ constexpr MenuRoute Routes[] = {
     {269, A::OptionDialog, "", 0}, // spreadsheet defaults
     {257, A::OptionDialog, "", 0}, // program execution
     {236, A::OptionDialog, "", 0}, // print setup
+    {286, A::OptionDialog, "", 0}, // database storage defaults
     {246, A::OptionDialog, "", 0}, // errors in a message box
     {247, A::OptionDialog, "", 0}, // errors in the status line
     {270, A::OptionDialog, "", 0}, // automatic series labels
@@ -161,13 +162,15 @@ void windowOperation(int op) {
     if (window != nullptr) {
         switch (op) {
         case OpSpecifyEstimate:
-            notAvailable(); // the estimation windows' own
+            // The windows that estimate answer it themselves; others have
+            // nothing to specify.
             break;
         case OpForecast:
             runWord("FORECAST");
             break;
         case OpInsertTextFile:
-            notAvailable(); // text windows'
+            // Text and program windows merge a file themselves; other windows
+            // hold no text to insert it into.
             break;
         case OpStore:
             if (wfWindow != nullptr)
@@ -369,11 +372,31 @@ void objectPopup(ObjectPopup popup) {
         return;
     }
     std::vector<ui::PopupItem> shown;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        shown.push_back({static_cast<int>(i) + 1, items[i].caption, true});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].separatorBefore) shown.push_back({0, std::string(), true, std::string()});
+        shown.push_back(
+            {static_cast<int>(i) + 1, items[i].caption, items[i].enabled, items[i].submenu});
+    }
     const int chosen = ui::current().runPopupMenu(shown);
     if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
         runCurrentObjectMenuItem(popup, items[static_cast<std::size_t>(chosen - 1)]);
+}
+
+// Popup 7 holds the single item "&Define State Space...", which shows the
+// specification view of a state space window and is grayed for any other.
+void stateSpacePopup() {
+    nobject* object = currentWindowObject();
+    if (object == nullptr) {
+        notAvailable();
+        reportError();
+        return;
+    }
+    const bool stateSpace = object->typeCode() == TypeSspace;
+    const int chosen = ui::current().runPopupMenu({{1034, "&Define State Space...", stateSpace, std::string()}});
+    if (chosen == 1034 && stateSpace) handleMenuCommand(chosen);
+    reportError();
+    TBaseWindow* focus = getFocusWindow();
+    if (focus != nullptr && focus->isCommandWindow()) focusCommandWindowRole();
 }
 
 } // namespace
@@ -385,7 +408,15 @@ std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup) {
     TBaseWindow* window = getCurrentWindow();
     if (popup == ObjectPopup::View && window->viewMenuIndex() == 0) return {};
     if (popup == ObjectPopup::Procs && window->procMenuIndex() == 0) return {};
-    return objectMenuItems(*object, popup);
+    std::vector<ObjectMenuItem> items = objectMenuItems(*object, popup);
+    // The common Objects popup ends with the options of the window's pane.
+    if (popup == ObjectPopup::Objects && window->objectMenuIndex() == 26) {
+        const TSubWindow* pane = window->pane();
+        std::vector<ObjectMenuItem> options = viewOptionsItems(pane != nullptr ? pane->optionsMenuIndex() : 0);
+        options.front().separatorBefore = true;
+        items.insert(items.end(), options.begin(), options.end());
+    }
+    return items;
 }
 
 void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
@@ -393,7 +424,7 @@ void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
     if (window == nullptr || window->isCommandWindow()) return;
     switch (popup) {
     case ObjectPopup::Objects:
-        handleMenuCommand(item.code);
+        if (item.enabled) handleMenuCommand(item.code);
         return;
     case ObjectPopup::View:
         // A view shows in the window, as OBJECT.WORD shows it.
@@ -468,10 +499,7 @@ bool handleMenuCommand(int id) {
             objectPopup(static_cast<ObjectPopup>(route->op));
             break;
         }
-        // Popup 7 holds "Define State Space...", of the state space models,
-        // which are not in this build.
-        notAvailable();
-        reportError();
+        stateSpacePopup();
         break;
     case A::PaneCommand:
         sendPaneCommand(id - 1250);

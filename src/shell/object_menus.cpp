@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -35,7 +36,48 @@ constexpr SharedItem ObjectItems[] = {
     {"&Print", 229},
 };
 
+// The options popups of the panes: the switches of a view's button bar that
+// act on the pane (display units stay on the bar), in the bar's order. A
+// table has its edit mode and title; a matrix sheet adds its label rows; a
+// group sheet its sample rows, orientation and observations; a series sheet
+// has all of them. A graph pane has its element commands.
+struct OptionsPopup {
+    int position;
+    std::vector<SharedItem> items;
+};
+
+const std::vector<OptionsPopup>& optionsPopups() {
+    static const std::vector<OptionsPopup> popups = {
+        {15, {{"&Edit +/-", 481}, {"&Title...", 482}}},
+        {16,
+         {{"&Sample +/-", 230}, {"&Transpose+/-", 284}, {"&InsDel", 264}, {"&Edit +/-", 481},
+          {"&Title...", 482}}},
+        {17,
+         {{"&Sample +/-", 230}, {"&Label +/-", 231}, {"&Wide+/-", 284}, {"&InsDel", 264},
+          {"&Edit +/-", 481}, {"&Title...", 482}}},
+        {18,
+         {{"&Options...", 1257}, {"Add &text...", 1255}, {"Add &shading...", 1256},
+          {"T&emplate...", 1254}, {"&Remove selected", 475}, {"Save graph as &metafile...", 1258}}},
+        {19, {{"&Edit +/-", 481}, {"&Label +/-", 231}, {"&Title...", 482}}},
+    };
+    return popups;
+}
+
 } // namespace
+
+std::vector<ObjectMenuItem> viewOptionsItems(int position) {
+    std::vector<ObjectMenuItem> items;
+    for (const OptionsPopup& popup : optionsPopups()) {
+        if (popup.position != position) continue;
+        for (const SharedItem& item : popup.items)
+            items.push_back({item.caption, std::string(), item.id, "&View Options", false});
+        return items;
+    }
+    ObjectMenuItem none{"None available for this window", std::string(), 0, "&View Options", false};
+    none.enabled = false;
+    items.push_back(std::move(none));
+    return items;
+}
 
 std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup popup) {
     std::vector<ObjectMenuItem> items;

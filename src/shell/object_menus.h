@@ -26,6 +26,7 @@ struct ObjectMenuItem {
     int code = 0;        // the view or procedure code; the menu id for the Objects popup
     std::string submenu; // the caption of the submenu that holds the item (empty: none)
     bool separatorBefore = false; // a separator line precedes the item
+    bool enabled = true;          // false: shown grayed
 };
 
 enum class ObjectPopup { View = 0, Procs = 1, Objects = 2 };
@@ -41,6 +42,13 @@ constexpr MenuLine MenuSeparator{nullptr, 0};
 // The popup items of such lines: views go by number (the command less
 // 1000), procedure items send their menu command.
 std::vector<ObjectMenuItem> menuItemsOfLines(const std::vector<MenuLine>& lines, bool views);
+
+// The "&View Options" submenu of the Objects popup for a pane whose options
+// popup is at the position given (`TSubWindow::optionsMenuIndex`): the
+// switches of the pane's view, as menu ids, each item with the submenu's
+// caption. Position 0 (and any position without options) gives the single
+// grayed item "None available for this window".
+std::vector<ObjectMenuItem> viewOptionsItems(int position);
 
 // The items of the popup for the object (empty when its class lists none).
 // A VAR has menus of its own (varMenuItems, shell/var_window.h): its

@@ -148,6 +148,9 @@ class MatrixTable : public SpreadSheet {
     // label row the label line.
     int setCellTextC(int column, int row, const char* text) override;
 
+    // The options popup with the edit, label and title switches.
+    int optionsMenuIndex() const override { return 19; }
+
     // Shows the used label rows and one empty row for a new line.
     void showLabelRows();
     void hideLabelRows();
@@ -171,6 +174,9 @@ class SeriesSpreadSheet : public MatrixTable {
     void listAllRows() override;
     // Switches between the one-column and the multi-column layouts.
     void toggleTranspose() override;
+    // The options popup with the sample, label, layout, observation, edit
+    // and title switches.
+    int optionsMenuIndex() const override { return 17; }
 
     void oneColumnLayout();
     void multiColumnLayout();
@@ -198,6 +204,9 @@ class GroupSpreadSheet : public SpreadSheet {
     void toggleTranspose() override;
     // A paste that would make more than 50 new series asks first.
     bool confirmPaste(int column, int row, const char* text) override;
+    // The options popup with the sample, orientation, observation, edit and
+    // title switches.
+    int optionsMenuIndex() const override { return 16; }
 
     // An edit at member position (1-based, the spare entry at n + 1) and
     // observation position (0 the header).

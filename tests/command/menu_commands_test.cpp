@@ -4,8 +4,10 @@
 #include "command/line_runner.h"
 #include "command/menu_commands.h"
 #include "shell/workfile_window.h"
+#include "workfile/workfile.h"
 
 #include "core/engine_services.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,16 +81,150 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
     EXPECT_EQ(wordWindow, window->linkedObject() != nullptr ? window : nullptr);
 }
 
-TEST_F(MenuCommandsTest, IdsWithoutTheirSubsystemGiveTheNotAvailableError) {
-    // 196 always; the view options popup and the state space popup are not
-    // in this build, and the View, Procs and Objects popups have nothing to
-    // list without an object window.
+TEST_F(MenuCommandsTest, IdsWithNothingToActOnGiveTheNotAvailableError) {
+    // 196 always; the View, Procs, Objects and state space popups have
+    // nothing to list without an object window.
     for (int id : {196, 471, 1226, 274, 741}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
         EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;
         EXPECT_FALSE(errorPending()) << id;
     }
+}
+
+// The texts and ids of the last popup's "&View Options" submenu.
+struct ShownOptions {
+    std::vector<std::string> texts;
+    std::vector<int> ids; // positions in the popup, as the popup answers them
+    bool enabled = true;
+};
+ShownOptions viewOptionsOf(const std::vector<ui::PopupItem>& popup) {
+    ShownOptions shown;
+    for (const ui::PopupItem& item : popup) {
+        if (item.submenu != "&View Options") continue;
+        shown.texts.push_back(item.text);
+        shown.ids.push_back(item.id);
+        shown.enabled = shown.enabled && item.enabled;
+    }
+    return shown;
+}
+
+// A view whose pane has the options popup at the position given.
+class OptionedView : public TestView {
+  public:
+    explicit OptionedView(int position) : TestView("optioned"), position_(position) {}
+    int optionsMenuIndex() const override { return position_; }
+
+  private:
+    int position_;
+};
+
+class OptionedObject : public TestObject {
+  public:
+    explicit OptionedObject(int position) : TestObject(TypeTable), position_(position) {}
+    nobject* makeView(int, int) override { return new OptionedView(position_); }
+
+  private:
+    int position_;
+};
+
+// The Objects popup ends, after a separator, with the options of the
+// window's pane (a graph pane's element commands here); a pane without
+// options gives one grayed entry, and choosing it does nothing.
+TEST_F(MenuCommandsTest, ObjectsPopupEndsWithThePanesViewOptions) {
+    openWorkfile("W");
+    auto* graphLike = new OptionedObject(18);
+    ASSERT_EQ(graphLike->rename(vstring("A"), 1, 1), 1);
+    TBaseWindow* window = show(*graphLike);
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    EXPECT_TRUE(handleMenuCommand(274));
+    const std::vector<ui::PopupItem> popup = ui_.lastPopup();
+    ASSERT_FALSE(popup.empty());
+    EXPECT_EQ(popup.front().text, "&Store to DB...");
+    const ShownOptions options = viewOptionsOf(popup);
+    EXPECT_EQ(options.texts,
+              std::vector<std::string>({"&Options...", "Add &text...", "Add &shading...", "T&emplate...",
+                                        "&Remove selected", "Save graph as &metafile..."}));
+    EXPECT_TRUE(options.enabled);
+    const auto first = std::find_if(popup.begin(), popup.end(),
+                                    [](const ui::PopupItem& item) { return !item.submenu.empty(); });
+    ASSERT_NE(first, popup.begin());
+    EXPECT_EQ((first - 1)->id, 0);
+
+    TestObject* plain = makeObject("B", TypeTable);
+    TBaseWindow* other = show(*plain);
+    ASSERT_NE(other, nullptr);
+    other->makeCurrent();
+    handleMenuCommand(274);
+    const ShownOptions none = viewOptionsOf(ui_.lastPopup());
+    EXPECT_EQ(none.texts, std::vector<std::string>({"None available for this window"}));
+    EXPECT_FALSE(none.enabled);
+    ui_.queuePopupChoice(none.ids[0]);
+    printed();
+    handleMenuCommand(274);
+    EXPECT_EQ(printed(), "");
+    EXPECT_FALSE(errorPending());
+}
+
+// An object that notes the view number it was last asked for.
+class ViewNotingObject : public TestObject {
+  public:
+    explicit ViewNotingObject(int type) : TestObject(type) {}
+    nobject* makeView(int n, int report) override {
+        lastView = n;
+        return TestObject::makeView(n, report);
+    }
+    int lastView = -1;
+};
+
+// The state space popup holds "Define State Space...": grayed in a window of
+// another object; in a state space window it shows the window's view 34,
+// the specification sheet.
+TEST_F(MenuCommandsTest, StateSpacePopupDefinesAStateSpaceOnly) {
+    openWorkfile("W");
+    TestObject* table = makeObject("T", TypeTable);
+    auto* space = new ViewNotingObject(TypeSspace);
+    ASSERT_EQ(space->rename(vstring("SS1"), 1, 1), 1);
+    TBaseWindow* tableWindow = show(*table);
+    ASSERT_NE(tableWindow, nullptr);
+    tableWindow->makeCurrent();
+    const int tableViews = table->viewsMade;
+    ui_.queuePopupChoice(1034);
+    EXPECT_TRUE(handleMenuCommand(741));
+    ASSERT_EQ(ui_.lastPopup().size(), 1u);
+    EXPECT_EQ(ui_.lastPopup()[0].text, "&Define State Space...");
+    EXPECT_FALSE(ui_.lastPopup()[0].enabled);
+    EXPECT_EQ(table->viewsMade, tableViews);
+
+    TBaseWindow* spaceWindow = show(*space);
+    ASSERT_NE(spaceWindow, nullptr);
+    spaceWindow->makeCurrent();
+    const int spaceViews = space->viewsMade;
+    printed();
+    ui_.queuePopupChoice(1034);
+    handleMenuCommand(741);
+    EXPECT_TRUE(ui_.lastPopup()[0].enabled);
+    EXPECT_EQ(space->viewsMade, spaceViews + 1);
+    EXPECT_EQ(space->lastView, 34);
+    EXPECT_FALSE(errorPending());
+}
+
+// Specify/Estimate and Merge belong to the windows that estimate and to
+// text windows; in a table window they do nothing.
+TEST_F(MenuCommandsTest, EstimateAndMergeDoNothingInOtherWindows) {
+    openWorkfile("W");
+    TestObject* a = makeObject("A", TypeTable);
+    TBaseWindow* window = show(*a);
+    ASSERT_NE(window, nullptr);
+    window->makeCurrent();
+    printed();
+    for (int id : {204, 225}) {
+        EXPECT_TRUE(handleMenuCommand(id)) << id;
+        EXPECT_EQ(printed(), "") << id;
+        EXPECT_FALSE(errorPending()) << id;
+    }
+    EXPECT_TRUE(isOpenWindow(window));
 }
 
 // Without a window that has a pane, the pane's commands, fonts, units and

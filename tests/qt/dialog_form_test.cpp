@@ -204,6 +204,52 @@ TEST_F(DialogFormTest, NewMatrixFormGivesTheSizes) {
     EXPECT_EQ(m->cellCount(), 6);
 }
 
+// NEW without a type asks in the New Object form: the offered types, the
+// name, and a type chosen before Cancel is the one offered next time.
+TEST_F(DialogFormTest, NewObjectFormMakesTheChosenTypeUnderTheName) {
+    typeLine("create u 5");
+    QuestionAnswerer answerer;
+    QStringList types;
+    QString proposedName;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* list = control<QComboBox>(d, 332);
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i) types << list->itemText(i);
+            proposedName = textOf(d, 333);
+            list->setCurrentIndex(list->findText("Series"));
+            setText(d, 333, "nx");
+        },
+        ui::IdOk);
+    typeLine("new");
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"NewOb: New Object"});
+    EXPECT_EQ(types, QStringList({"Equation", "Graph", "Group", "LogL", "Matrix-Vector-Coef",
+                                  "Model", "Pool", "Sample", "Series", "Sspace", "System",
+                                  "Table", "Text", "VAR"}));
+    EXPECT_EQ(proposedName, "Untitled");
+    EXPECT_NE(seriesNamed("NX"), nullptr) << statusMessage().toStdString();
+
+    // The series is offered again; a table chosen and cancelled makes
+    // nothing, and the table is offered next.
+    QString offered;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* list = control<QComboBox>(d, 332);
+            offered = list->currentText();
+            list->setCurrentIndex(list->findText("Table"));
+            setText(d, 333, "t9");
+        },
+        ui::IdCancel);
+    typeLine("new");
+    EXPECT_EQ(offered, "Series");
+    EXPECT_EQ(currentWorkfile()->findObject("T9", 0, false), nullptr);
+    answerer.answerForm([&](QDialog& d) { offered = control<QComboBox>(d, 332)->currentText(); },
+                        ui::IdCancel);
+    typeLine("new");
+    EXPECT_EQ(offered, "Table");
+    EXPECT_EQ(statusMessage(), QString());
+}
+
 TEST_F(DialogFormTest, SortFormOrdersByTheKeyDescending) {
     typeLine("create u 4");
     typeLine("series x = @trend * (3 - @trend)"); // 0 2 2 0

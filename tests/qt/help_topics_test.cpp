@@ -51,6 +51,14 @@ TEST_F(HelpTopicsTest, TheReferenceListsEveryWordOfTheTables) {
             continue;
         EXPECT_TRUE(reference.contains("### " + QString::fromStdString(word) + "\n")) << word;
     }
+    // Every entry has its line and an example (an indented line).
+    const QStringList entries = reference.split("\n### ");
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        const QString& entry = entries[i];
+        const QString word = entry.section('\n', 0, 0);
+        EXPECT_FALSE(entry.contains("not described yet")) << word.toStdString();
+        EXPECT_TRUE(entry.contains("\n    ")) << word.toStdString();
+    }
 }
 
 TEST_F(HelpTopicsTest, HelpTopicsOpensTheGuideAndFollowsItsLinks) {

@@ -10,6 +10,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
+#include "table/table.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace desktoptest {
 namespace {
@@ -78,6 +80,54 @@ class ObjectWindowMenuTest : public DesktopTest {
         timer->start(5);
     }
     QStringList popupItems_;
+
+    // As choosePopupItem, for an item of the popup's submenu: the popup's
+    // own texts go to popupItems_, the submenu's to submenuItems_.
+    void chooseSubmenuItem(const QString& submenu, const QString& text) {
+        popupItems_.clear();
+        submenuItems_.clear();
+        auto* timer = new QTimer;
+        auto opened = std::make_shared<bool>(false);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, submenu, text, opened] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            if (!*opened) {
+                if (menu->objectName() != "popupMenu") return;
+                QAction* outer = nullptr;
+                for (QAction* action : menu->actions()) {
+                    if (!action->isSeparator()) popupItems_ << action->text();
+                    if (action->menu() != nullptr && action->text() == submenu) outer = action;
+                }
+                if (outer == nullptr) {
+                    timer->stop();
+                    timer->deleteLater();
+                    menu->close();
+                    return;
+                }
+                *opened = true;
+                menu->setActiveAction(outer);
+                QTest::keyClick(menu, Qt::Key_Right);
+                return;
+            }
+            if (menu->objectName() == "popupMenu") return; // the submenu is not up yet
+            timer->stop();
+            timer->deleteLater();
+            QAction* wanted = nullptr;
+            for (QAction* action : menu->actions()) {
+                submenuItems_ << action->text();
+                if (action->text() == text) wanted = action;
+            }
+            if (wanted == nullptr) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                if (auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget())) top->close();
+                return;
+            }
+            menu->setActiveAction(wanted);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        timer->start(5);
+    }
+    QStringList submenuItems_;
 };
 
 TEST_F(ObjectWindowMenuTest, SeriesWindowShowsItsClassStripAndViewPopup) {
@@ -158,6 +208,88 @@ TEST_F(ObjectWindowMenuTest, TableViewPopupSwitchesToTheLabelAndBack) {
     clickButton(table, 471);
     EXPECT_TRUE(table->pane()->toPlainText().contains("cell"));
     EXPECT_EQ(documentTitles().size(), 2);
+}
+
+// The Objects button pops up the object commands and the pane's options as
+// the "View Options" submenu; an entry of it acts on the pane. The frame's
+// Objects menu holds the same, after New Object and Fetch.
+TEST_F(ObjectWindowMenuTest, ObjectsPopupHoldsThePanesViewOptions) {
+    typeLine("create u 4");
+    typeLine("table(2,2) t");
+    typeLine("show t");
+    ui::qt::DocumentWindow* window = windowTitled("Table: T");
+    ASSERT_NE(window, nullptr);
+    auto* table = dynamic_cast<Table*>(currentWorkfile()->findObject("T", 0, false));
+    ASSERT_NE(table, nullptr);
+    const int before = table->editMode;
+    chooseSubmenuItem("&View Options", "&Edit +/-");
+    clickButton(window, 274);
+    EXPECT_EQ(popupItems_.mid(0, 3),
+              QStringList({"&Store to DB...", "&Update from DB...", "&Copy Object..."}));
+    EXPECT_EQ(popupItems_.last(), "&View Options");
+    EXPECT_EQ(submenuItems_, QStringList({"&Edit +/-", "&Title..."}));
+    EXPECT_NE(table->editMode, before) << statusMessage().toStdString();
+
+    frame().prepareObjectMenu(2);
+    QMenu* objects = frame().findChild<QMenu*>("menu:Objects");
+    ASSERT_NE(objects, nullptr);
+    QStringList texts;
+    QMenu* options = nullptr;
+    for (QAction* action : objects->actions()) {
+        if (action->isSeparator()) continue;
+        texts << action->text();
+        if (action->menu() != nullptr) options = action->menu();
+    }
+    EXPECT_EQ(texts.mid(0, 3),
+              QStringList({"&New Object...", "&Fetch from DB...", "&Store to DB..."}));
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->actions().size(), 2);
+    options->actions()[0]->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(table->editMode, before);
+
+    // Without an object window the menu has nothing to offer.
+    closeEverything();
+    frame().prepareObjectMenu(2);
+    ASSERT_EQ(objects->actions().size(), 1);
+    EXPECT_FALSE(objects->actions()[0]->isEnabled());
+}
+
+// The View Options submenu follows the pane: a table, a matrix sheet, a
+// group sheet, a series sheet and a graph each have their own switches, and
+// a text none.
+TEST_F(ObjectWindowMenuTest, ViewOptionsFollowThePaneOfTheCurrentWindow) {
+    for (const char* line : {"create u 4", "series x = @trend", "series y = 2", "table(2,2) t",
+                             "matrix(2,2) m", "group g x y", "graph gr x y", "text tx"})
+        typeLine(line);
+    struct Case {
+        const char* show;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"show t", {"&Edit +/-", "&Title..."}},
+        {"show m", {"&Edit +/-", "&Label +/-", "&Title..."}},
+        {"show g", {"&Sample +/-", "&Transpose+/-", "&InsDel", "&Edit +/-", "&Title..."}},
+        {"show x", {"&Sample +/-", "&Label +/-", "&Wide+/-", "&InsDel", "&Edit +/-", "&Title..."}},
+        {"show gr",
+         {"&Options...", "Add &text...", "Add &shading...", "T&emplate...", "&Remove selected",
+          "Save graph as &metafile..."}},
+        {"show tx", {"None available for this window"}},
+    };
+    for (const Case& c : cases) {
+        typeLine(c.show);
+        frame().prepareObjectMenu(2);
+        QMenu* objects = frame().findChild<QMenu*>("menu:Objects");
+        ASSERT_NE(objects, nullptr);
+        QMenu* options = nullptr;
+        for (QAction* action : objects->actions())
+            if (action->menu() != nullptr && action->text() == "&View Options") options = action->menu();
+        ASSERT_NE(options, nullptr) << c.show;
+        QStringList texts;
+        for (QAction* action : options->actions()) texts << action->text();
+        EXPECT_EQ(texts, c.texts) << c.show;
+    }
+    EXPECT_EQ(statusMessage(), QString());
 }
 
 // The spreadsheet switches of the strip and the menus: each changes the

@@ -8,6 +8,7 @@
 
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "database/store_fetch.h"
 #include "shell/base_window.h"
 #include "ui/qt/button_strip.h"
 
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -125,6 +127,72 @@ TEST_F(OptionDialogsTest, FileLocationsRefuseAMissingFolderAndAskAgain) {
     EXPECT_EQ(std::string(quarixIni->dataPath.text()), data.string());
     EXPECT_EQ(std::string(nextStart().dataPath.text()), data.string());
     quarixIni->setDataPath(before.c_str(), true);
+}
+
+// A bad folder beside a good one: after the error and Cancel neither is saved.
+TEST_F(OptionDialogsTest, FileLocationsSaveNothingWhileAFolderIsMissing) {
+    const std::string home = qgetenv("QUARIX_HOME").toStdString();
+    const std::filesystem::path temp = std::filesystem::path(home) / "newtemp";
+    std::filesystem::create_directories(temp);
+    const std::string dataBefore = quarixIni->dataPath.text();
+    const std::string tempBefore = quarixIni->tempPath.text();
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            setText(d, 2800, QString::fromStdString(temp.string()));
+            setText(d, 2804, QString::fromStdString(home + "/missing"));
+        },
+        ui::IdOk);
+    answerer.pressButton(ui::IdOk); // the error box
+    answerer.answerForm({}, ui::IdCancel);
+    menuCommand(233);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(std::string(quarixIni->dataPath.text()), dataBefore);
+    EXPECT_EQ(std::string(quarixIni->tempPath.text()), tempBefore);
+    const TQuarixIni next = nextStart();
+    EXPECT_EQ(std::string(next.dataPath.text()), dataBefore);
+    EXPECT_EQ(std::string(next.tempPath.text()), tempBefore);
+}
+
+// Database Storage Defaults: the group storage choices reach the settings
+// file and come back at the next start; Cancel keeps them.
+TEST_F(OptionDialogsTest, DatabaseStorageDefaultsReachTheSettingsFile) {
+    QuestionAnswerer answerer;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            click(d, 1882); // store only the group definition
+            click(d, 1885); // fetch only the series
+            click(d, 1889); // single precision
+        },
+        ui::IdOk);
+    menuCommand(286);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"DBDefaultOpt: Database Group Storage Options"});
+    const int expected = GroupStoreDefinition | GroupFetchSeries | GroupSinglePrecision;
+    EXPECT_EQ(quarixIni->dbStorageOptions & ~(GroupStoreAsk | GroupFetchAsk), expected);
+    EXPECT_EQ(nextStart().dbStorageOptions & ~(GroupStoreAsk | GroupFetchAsk), expected);
+
+    answerer.answerForm([&](QDialog& d) { click(d, 1890); }, ui::IdCancel);
+    menuCommand(286);
+    EXPECT_EQ(quarixIni->dbStorageOptions & GroupSinglePrecision, GroupSinglePrecision);
+}
+
+// Graphics Defaults opens the graph options sheet for new graphs; Cancel
+// writes nothing.
+TEST_F(OptionDialogsTest, GraphicsDefaultsOpenTheGraphOptionsSheet) {
+    QuestionAnswerer answerer;
+    QStringList tabs;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* pages = d.findChild<QTabWidget*>("pages");
+            ASSERT_NE(pages, nullptr);
+            for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+        },
+        ui::IdCancel);
+    menuCommand(245);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_TRUE(tabs.contains("General")) << tabs.join(",").toStdString();
+    EXPECT_FALSE(std::filesystem::exists(std::string(quarixIni->iniPath.c_str()) + "/Graph.ini"));
+    EXPECT_EQ(statusMessage(), QString());
 }
 
 TEST_F(OptionDialogsTest, SpreadsheetBackupAndProgramOptionsReachTheSettingsFile) {

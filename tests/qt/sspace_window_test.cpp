@@ -58,7 +58,7 @@ class SspaceWindowTest : public DesktopTest {
         ADD_FAILURE() << "no button " << id;
     }
     // Waits for the popup menu, keeps its item texts (a submenu's caption
-    // stands for it) and a picture of it, and closes it. When choose is
+    // followed by its items) and a picture of it, and closes it. When choose is
     // given, that item is triggered instead of closing.
     void readPopup(const QString& picture, const QString& choose = QString()) {
         popupItems_.clear();
@@ -72,6 +72,9 @@ class SspaceWindowTest : public DesktopTest {
             for (QAction* action : menu->actions()) {
                 popupItems_ << action->text();
                 if (!choose.isEmpty() && action->text() == choose) chosen = action;
+                // The items of a submenu follow its caption.
+                if (action->menu() != nullptr)
+                    for (QAction* inner : action->menu()->actions()) popupItems_ << inner->text();
             }
             menu->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + picture);
             if (chosen != nullptr)

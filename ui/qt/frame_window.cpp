@@ -387,10 +387,14 @@ void QtFrame::buildMenus() {
         QObject::connect(view, &QMenu::aboutToShow, [this] { prepareObjectMenu(0); });
     if (QMenu* procs = findChild<QMenu*>("menu:Procs"))
         QObject::connect(procs, &QMenu::aboutToShow, [this] { prepareObjectMenu(1); });
+    if (QMenu* objects = findChild<QMenu*>("menu:Objects"))
+        QObject::connect(objects, &QMenu::aboutToShow, [this] { prepareObjectMenu(2); });
 }
 
 void QtFrame::prepareObjectMenu(int which) {
-    QMenu* menu = findChild<QMenu*>(which == 0 ? "menu:View" : "menu:Procs");
+    const char* const names[] = {"menu:View", "menu:Procs", "menu:Objects"};
+    if (which < 0 || which > 2) return;
+    QMenu* menu = findChild<QMenu*>(names[which]);
     if (menu == nullptr) return;
     menu->clear();
     std::vector<PopupItem> items;
@@ -399,12 +403,24 @@ void QtFrame::prepareObjectMenu(int which) {
         menu->addAction("None available for this window")->setEnabled(false);
         return;
     }
+    QMenu* sub = nullptr;
+    std::string subCaption;
     for (const PopupItem& item : items) {
+        QMenu* into = menu;
+        if (!item.submenu.empty()) {
+            if (sub == nullptr || item.submenu != subCaption) {
+                sub = menu->addMenu(fromEngine(item.submenu));
+                subCaption = item.submenu;
+            }
+            into = sub;
+        } else {
+            sub = nullptr;
+        }
         if (item.id == 0) {
-            menu->addSeparator();
+            into->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(fromEngine(item.text));
+        QAction* action = into->addAction(fromEngine(item.text));
         action->setObjectName(QString("objectMenu%1.%2").arg(which).arg(item.id));
         action->setEnabled(item.enabled);
         QObject::connect(action, &QAction::triggered, [this, which, id = item.id] {

@@ -135,8 +135,9 @@ class QtFrame : public QMainWindow {
     // The Options popup: its check marks follow the settings.
     void prepareOptionsMenu();
     // The View and Procs popups list the current window's views and
-    // procedures (actions "objectMenu<WHICH>.<ID>"); "None available for
-    // this window" when it has none.
+    // procedures, the Objects popup its object commands (actions
+    // "objectMenu<WHICH>.<ID>", items of a submenu in a submenu); "None
+    // available for this window" when it has none.
     void prepareObjectMenu(int which);
     // Window, "Arrange Icons" (24364): the minimised document windows in a
     // row along the bottom of the MDI area from the left, in the order they

@@ -670,12 +670,25 @@ int QtUi::chooseFont(FontRequest& font) {
 int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {
     QMenu menu(dialogParent());
     menu.setObjectName("popupMenu");
+    QMenu* sub = nullptr;
+    std::string subCaption;
     for (const PopupItem& item : items) {
+        QMenu* into = &menu;
+        if (!item.submenu.empty()) {
+            if (sub == nullptr || item.submenu != subCaption) {
+                sub = menu.addMenu(fromEngine(item.submenu));
+                sub->setObjectName(QString("popupSubmenu%1").arg(menu.actions().size()));
+                subCaption = item.submenu;
+            }
+            into = sub;
+        } else {
+            sub = nullptr;
+        }
         if (item.id == 0) {
-            menu.addSeparator();
+            into->addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(fromEngine(item.text));
+        QAction* action = into->addAction(fromEngine(item.text));
         action->setObjectName(QString("popup%1").arg(item.id));
         action->setData(item.id);
         action->setEnabled(item.enabled);
