@@ -9,6 +9,7 @@
 #include "statespace/ss_series.h"
 #include "statespace/state_space.h"
 
+#include "core/engine_services.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -16,8 +17,11 @@
 #include "core/session.h"
 #include "core/shell_services.h"
 #include "core/text_utils.h"
+#include "estimation/forecast_evaluation_table.h"
 #include "expr/scalar_expression.h"
+#include "graph/graph_kinds.h"
 #include "numeric/matrix.h"
+#include "table/dense_table.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -275,12 +279,92 @@ void forecastNStep(SSHandler& estimation, StateSpace& space, const SSForecastTra
     if (errorPending()) return;
     for (int i = o1; i <= o2 && !errorPending(); ++i) {
         if (!fixedState) {
-            SSHandler& source = i <= s || extended == nullptr ? estimation : *extended->handler;
+            // An origin up to l + 1 has its state in the estimation's own
+            // moments (row l + 1 - f is the state after the last
+            // observation), also when its window runs past l; only a later
+            // origin reads the extended handler, at its row i - (l + 1).
+            SSHandler& source = i <= l + 1 || extended == nullptr ? estimation : *extended->handler;
             estimatedInitialState(source, record, i, mean, variance);
         }
         run.handler->filter->setInitialState(mean, variance, 1);
         writeForecastOutputs(*run.handler, run.copy, record, i, i + n - 1, true, true, i == o1);
     }
+}
+
+// The series of the name in the current workfile: error 6 when there is
+// none.
+series* namedSeries(const std::string& name) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    return static_cast<series*>(wf->findObject(name.c_str(), TypeSeries, true));
+}
+
+// A table in a window of its own; the window owns it. Without a window
+// layer to take it the table is dropped.
+void showInOwnWindow(DenseTable* table) {
+    if (table == nullptr || errorPending()) {
+        delete table;
+        return;
+    }
+    const bool taken = windowServices().showObject != nullptr;
+    table->show(0, 1);
+    if (!taken) delete table;
+}
+
+// One member graph of the forecast series of the name over the sample.
+void addForecastMember(Graph& page, series& forecast, const sample& over) {
+    series_list group(1);
+    group.addMember(&forecast, 0, 0, AtListEnd, 1, nullptr);
+    if (errorPending()) return;
+    auto member = std::make_unique<ForecastGraph>(group, over, &page);
+    if (!errorPending()) page.addMember(std::move(member));
+}
+
+// The page of the forecast graphs: one per signal, each with the
+// evaluation table of the signal's forecast against its actual values in
+// a window of its own, then one per state.
+nobject* forecastGraph(StateSpace& space, const SSForecastTransfer& record, const sample& over) {
+    if (errorPending()) return nullptr;
+    auto page = std::make_unique<Graph>(GraphTypeMultiple, nullptr, nullptr);
+    if (errorPending()) return nullptr;
+    if (record.wantSignals != 0) {
+        const std::vector<std::string> forecasts = blankSeparatedWords(
+            expandOutputNames(space, false, record.outSignalNames).text());
+        const std::vector<std::string> actuals = blankSeparatedWords(space.signalDependents.text());
+        for (int k = 0; k < space.signalCount && !errorPending(); ++k) {
+            if (std::size_t(k) >= forecasts.size() || std::size_t(k) >= actuals.size()) {
+                raiseError(err::InternalError);
+                break;
+            }
+            series* actual = namedSeries(actuals[std::size_t(k)]);
+            series* forecast = actual != nullptr ? namedSeries(forecasts[std::size_t(k)]) : nullptr;
+            if (forecast == nullptr) break;
+            const int count = std::min(actual->observationCount(), forecast->observationCount());
+            showInOwnWindow(makeForecastEvaluationTable(
+                over, over, vstring(actuals[std::size_t(k)].c_str()), actual->values(),
+                vstring(forecasts[std::size_t(k)].c_str()), forecast->values(), count));
+            addForecastMember(*page, *forecast, over);
+        }
+    }
+    if (record.wantStates != 0 && !errorPending()) {
+        const std::vector<std::string> forecasts =
+            blankSeparatedWords(expandOutputNames(space, true, record.outStateNames).text());
+        for (int k = 0; k < space.stateCount && !errorPending(); ++k) {
+            if (std::size_t(k) >= forecasts.size()) {
+                raiseError(err::InternalError);
+                break;
+            }
+            if (series* forecast = namedSeries(forecasts[std::size_t(k)]))
+                addForecastMember(*page, *forecast, over);
+        }
+    }
+    if (errorPending()) return nullptr;
+    setStatusLineText("Forecast completed...");
+    page->layoutMembers(-1);
+    return errorPending() ? nullptr : page.release();
 }
 
 } // namespace
@@ -483,20 +567,20 @@ void chooseInitialState(SSHandler& handler, const SSForecastTransfer& record, in
         estimatedInitialState(handler, record, begin, mean, variance);
 }
 
-void forecastStateSpace(StateSpace& space, const vstring* options, const vstring* args) {
-    if (errorPending()) return;
+nobject* forecastStateSpace(StateSpace& space, const vstring* options, const vstring* args) {
+    if (errorPending()) return nullptr;
     if (space.estimated != 1) {
         raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
-        return;
+        return nullptr;
     }
     SSForecastTransfer record;
     initForecastOptions(record, space, options, args);
-    if (errorPending()) return;
+    if (errorPending()) return nullptr;
     const bool fromCommand = options != nullptr && args != nullptr;
     workfile* wf = currentWorkfile();
     if (wf == nullptr || wf->currentSample() == nullptr) {
         raiseError(err::NoWorkfile);
-        return;
+        return nullptr;
     }
     if (fromCommand && (programRunning() || validateForecastOptions(record, space))) {
         record.forecastSample = wf->currentSample()->text;
@@ -505,20 +589,20 @@ void forecastStateSpace(StateSpace& space, const vstring* options, const vstring
         for (;;) {
             if (runModalDialog(new SSForecastDialog(ui::NoWindow, record), false) != ui::IdOk) {
                 clearStatusLine();
-                return;
+                return nullptr;
             }
             if (validateForecastOptions(record, space) == 1) break;
             clearError();
         }
     }
     validateForecastOptions(record, space);
-    if (errorPending()) return;
+    if (errorPending()) return nullptr;
     setStatusLineText("Computing forecasts...");
     sample over(wf->observationCount());
-    if (over.setFromText(record.forecastSample, 0) == 0 || errorPending()) return;
+    if (over.setFromText(record.forecastSample, 0) == 0 || errorPending()) return nullptr;
     if (over.gaps > 0) {
         raiseError(err::BreaksInSampleNotAllowed);
-        return;
+        return nullptr;
     }
     runAtEstimates(space, [&](SSHandler& estimation) {
         if (record.methodDynamic != 0 || record.methodSmoothed != 0)
@@ -528,5 +612,8 @@ void forecastStateSpace(StateSpace& space, const vstring* options, const vstring
         else
             raiseError(err::InternalError);
     });
-    if (!errorPending()) setStatusLineText("Forecast completed...");
+    if (errorPending()) return nullptr;
+    if (record.makeGraph != 0) return forecastGraph(space, record, over);
+    setStatusLineText("Forecast completed...");
+    return nullptr;
 }

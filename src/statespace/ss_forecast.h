@@ -10,10 +10,11 @@
 // series that are NA everywhere outside the forecast sample.
 //
 // The n-period-ahead method forecasts from every origin i the observation
-// i + n - 1; origins after the estimation sample take their state from an
-// extended handler that continues the estimation's filter past its end
-// without data (its row i - (l + 1) for origin i, l the estimation's last
-// observation); an origin before l + 1 there is error 718.
+// i + n - 1. An origin up to l + 1 (l the estimation's last observation)
+// takes the estimation's state at i, also when its window ends after l;
+// a later origin takes its state from an extended handler that continues
+// the estimation's filter past its end without data (its row i - (l + 1)).
+// An origin before the estimation sample is error 718.
 #pragma once
 
 #include "core/vstring.h"
@@ -23,6 +24,7 @@
 class SSHandler;
 class StateSpace;
 class TriangularMatrix;
+class nobject;
 class Vector;
 class sample;
 
@@ -82,5 +84,9 @@ void chooseInitialState(SSHandler& handler, const SSForecastTransfer& record, in
 void estimatedInitialState(SSHandler& handler, const SSForecastTransfer& record, int begin,
                            Vector& mean, TriangularMatrix& variance);
 
-// FORECAST (options and args null from the menu).
-void forecastStateSpace(StateSpace& space, const vstring* options, const vstring* args);
+// FORECAST (options and args null from the menu). With the graph asked
+// for (a choice of the dialog only) it answers the page of forecast graphs,
+// one per signal and per state (owned by the caller), and shows the
+// evaluation table of each signal's forecast against its actual values in
+// a window of its own; otherwise null.
+nobject* forecastStateSpace(StateSpace& space, const vstring* options, const vstring* args);

@@ -110,8 +110,9 @@ class SSHandler : public BaseHandler {
     void systemCovValues(TriangularMatrix& target, int offset);
     // One residual graph per signal (a page of them for two or more): the
     // one-step-ahead standardized residuals with the actual and predicted
-    // signal; null with the error pending.
-    Graph* residualGraphs();
+    // signal, or (smoothed) the standardized smoothed signal disturbances
+    // with the actual and smoothed signal; null with the error pending.
+    Graph* residualGraphs(bool smoothed = false);
     // Whether the coefficient (or covariance) matrices are the same at
     // every observation.
     bool systemIsTimeInvariant(bool coefficients) const;

@@ -1,9 +1,11 @@
 // ss_resid_graph.cpp - the residual graphs of a state space object (RESIDS): for each signal its
 // one-step-ahead standardized residuals on the left axis, with the actual and predicted
-// signal on the right, over the estimation sample.
+// signal on the right, over the estimation sample; or the smoother's standardized signal
+// disturbances with the actual and smoothed signal.
 #include "statespace/ss_resid_graph.h"
 
 #include "statespace/kalman_filter.h"
+#include "statespace/kalman_smoother.h"
 #include "statespace/ss_handler.h"
 #include "statespace/state_space.h"
 #include "statespace/sspace_parser.h"
@@ -69,15 +71,23 @@ SSActFitResidGraph::SSActFitResidGraph(const sample& s, const double* actual,
         if (GrSeries* g = series(i)) g->loadData(*this, values, i, nullptr);
 }
 
-Graph* SSHandler::residualGraphs() {
+Graph* SSHandler::residualGraphs(bool smoothed) {
     if (errorPending()) return nullptr;
     const int n = filter->signals();
     const int rows = observations();
     Matrix predicted(n, rows);
     Matrix standardized(n, rows);
     if (errorPending()) return nullptr;
-    filter->copyMoment(KalmanBit::PredSignal, predicted, 0);
-    filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
+    if (smoothed) {
+        if (smoother == nullptr) smoother = std::make_unique<kalman_smoother>(*filter);
+        if (errorPending()) return nullptr;
+        smoother->smooth(SmoothBit::Signal | SmoothBit::SignalErrStd);
+        smoother->copyMoment(SmoothBit::Signal, predicted, 0);
+        smoother->copyMoment(SmoothBit::SignalErrStd, standardized, 0);
+    } else {
+        filter->copyMoment(KalmanBit::PredSignal, predicted, 0);
+        filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
+    }
     if (errorPending()) return nullptr;
     const std::vector<std::string> names = sspace::blankWords(space.signalDependents.text());
     const int first = estSample->first;
@@ -97,7 +107,13 @@ Graph* SSHandler::residualGraphs() {
                                                           page.get());
         if (errorPending()) return nullptr;
         const std::string name = std::size_t(i) < names.size() ? names[std::size_t(i)] : "";
-        graph->addText(("One-step-ahead " + name).c_str(), 16, false, false);
+        graph->addText(((smoothed ? "Smoothed " : "One-step-ahead ") + name).c_str(), 16, false,
+                       false);
+        if (smoothed)
+            if (GrSeriesAttr* a = graph->attributes().seriesAttr(2, 1)) {
+                a->legendText = vstring("Estimates");
+                graph->measured = false;
+            }
         if (page)
             page->addMember(std::move(graph));
         else
@@ -111,7 +127,7 @@ Graph* SSHandler::residualGraphs() {
     return single.release();
 }
 
-nobject* StateSpace::residualGraphs() {
+nobject* StateSpace::residualGraphs(bool smoothed) {
     if (errorPending()) return nullptr;
     if (estimated != 1) {
         raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
@@ -120,7 +136,7 @@ nobject* StateSpace::residualGraphs() {
     std::unique_ptr<Graph> made;
     if (installEstimatedCoefs(true) != 0 && !errorPending()) {
         SSHandler handler(*this, 0);
-        if (!errorPending()) made.reset(handler.residualGraphs());
+        if (!errorPending()) made.reset(handler.residualGraphs(smoothed));
     }
     {
         const GlobalErrorHolder held;

@@ -552,11 +552,9 @@ nobject* StateSpace::makeView(int n, int report) {
     }
     if (n == 15 || n == 24)
         return finishView(*this, 1, stateSignalGraphs(*this, n == 24, nullptr), nullptr, report);
-    if (n == 30 || n == 31 || n == 35) {
-        if (n == 35)
-            forecastStateSpace(*this, nullptr, nullptr);
-        else
-            makeStateSignalSeries(*this, n == 31, nullptr, nullptr);
+    if (n == 35) return finishView(*this, 1, forecastStateSpace(*this, nullptr, nullptr), nullptr, report);
+    if (n == 30 || n == 31) {
+        makeStateSignalSeries(*this, n == 31, nullptr, nullptr);
         return finishView(*this, 1, nullptr, nullptr, report);
     }
     if (n == 10) return finishView(*this, n, residualGraphs(), nullptr, report);
@@ -672,9 +670,20 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
     case 103:
         makeStateSignalSeries(*this, code == 103, options, &arguments);
         return errorPending() ? 0 : 1;
-    case 108:
-        forecastStateSpace(*this, options, &arguments);
-        return errorPending() ? 0 : 1;
+    case 108: {
+        // A graph comes only from the dialog, which a command outside a
+        // program opens when its settings are refused.
+        nobject* view = forecastStateSpace(*this, options, &arguments);
+        if (errorPending()) {
+            delete view;
+            return 0;
+        }
+        if (view != nullptr) {
+            code = 1;
+            setProcedureView(view);
+        }
+        return 1;
+    }
     case 109:
         makeGradientSeries(arguments, options);
         if (errorPending()) return 0;

@@ -113,8 +113,10 @@ class StateSpace : public RPNModel {
     // system that varies over time are taken at the date of dateText (or
     // asked for outside programs), error 41 for one outside the workfile.
     nobject* structureTable(bool coefficients, bool symbolic, const vstring& dateText);
-    // View 10 (RESIDS): the residual graphs at the estimates (error 635).
-    nobject* residualGraphs();
+    // View 10 (RESIDS): the residual graphs at the estimates (error 635);
+    // the view shows the one-step-ahead ones, smoothed gives those of the
+    // smoother.
+    nobject* residualGraphs(bool smoothed = false);
     // WALD: the test of the restrictions on the estimates (errors 635, 24).
     nobject* waldView(const vstring& restrictions);
     // The series of the signal variables as a new group (capacity 30).

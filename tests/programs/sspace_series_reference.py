@@ -65,3 +65,18 @@ for k in range(10):
     vals.append((a, np.sqrt(P + h))); a, P = phi * a, phi * phi * P + q
 print('user start 2001', repr(vals[0][0]), repr(vals[0][1]), '2003', repr(vals[2][0]),
       repr(vals[2][1]))
+
+# 6. Two-period-ahead forecasts over 1991 2005, across the end of the
+# estimation sample: y(t) is predicted from the filtered state at t - 2
+# (the data up to t - 2), statsmodels' prediction dynamic from t - 1.
+import warnings
+warnings.simplefilter('ignore')
+vals, ses = [], []
+for j in range(90, 105):
+    p = r.get_prediction(start=j - 1, end=j, dynamic=0)
+    vals.append(float(p.predicted_mean[-1])); ses.append(float(p.se_mean[-1]))
+print('two-step across 1991', repr(vals[0]), '2001', repr(vals[10]), '2002', repr(vals[11]),
+      '2005', repr(vals[14]), 'sum', repr(sum(vals)))
+print('two-step across se 2001', repr(ses[10]), '2005', repr(ses[14]))
+# The same by hand: Z T^2 a(t - 2 | t - 2) for 2001.
+print('by hand 2001', repr(phi * phi * r.filtered_state[0, 98]))

@@ -18,10 +18,13 @@
 #include "workfile/workfile_list.h"
 
 #include "tests/qt/desktop_fixture.h"
+#include "ui/qt/graph_view_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 
@@ -144,6 +147,46 @@ TEST_F(SSDialogsTest, StateSeriesDialogMakesTheChosenSeries) {
     ASSERT_NE(sm, nullptr);
     EXPECT_FALSE(isNA(sm->values()[10]));
     EXPECT_TRUE(isNA(sm->values()[55]));
+}
+
+// With "Graph" ticked the object's window shows the page of forecast
+// graphs (the signal, then the state) and the evaluation of the signal's
+// forecast against Y opens in a window of its own.
+TEST_F(SSDialogsTest, ForecastGraphComesWithTheEvaluationOfEachSignal) {
+    StateSpace* space = makeEstimated();
+    ASSERT_NE(space, nullptr);
+    typeLine("show ss1");
+    ui::qt::DocumentWindow* window = nullptr;
+    for (QMdiSubWindow* w : frame().mdiArea()->subWindowList())
+        if (w->windowTitle().startsWith("Sspace: SS1"))
+            window = dynamic_cast<ui::qt::DocumentWindow*>(w);
+    ASSERT_NE(window, nullptr);
+    const int windowsBefore = documentTitles().size();
+    {
+        QuestionAnswerer answers;
+        answers.answerForm(
+            [&](QDialog& d) {
+                click(d, 655); // graph
+                click(d, 776); // states
+                auto* sampleEdit = control<QLineEdit>(d, 652);
+                sampleEdit->clear();
+                QTest::keyClicks(sampleEdit, "1991 2000");
+            },
+            ui::IdOk);
+        frame().handlers().windowCommand(window->id(), 1035);
+        EXPECT_EQ(answers.pending(), 0);
+    }
+    EXPECT_EQ(pendingErrorCode(), 0);
+    QApplication::processEvents();
+    auto* graph = dynamic_cast<ui::qt::GraphViewWidget*>(window->customPane());
+    ASSERT_NE(graph, nullptr);
+    const QStringList titles = documentTitles();
+    EXPECT_EQ(titles.size(), windowsBefore + 1) << titles.join(", ").toStdString();
+    window->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/") + "ss_forecast_graph.png");
+    auto* sf = dynamic_cast<series*>(currentWorkfile()->findObject("SV1F", 0, false));
+    ASSERT_NE(sf, nullptr);
+    EXPECT_FALSE(isNA(sf->values()[40]));
+    closeEverything();
 }
 
 } // namespace

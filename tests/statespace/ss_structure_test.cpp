@@ -253,6 +253,29 @@ TEST_F(SSStructureTest, ResidualGraphsShowTheStandardizedOneStepResiduals) {
     // 0.5 a + u, so the prediction is 0 and the residual y / sqrt(7/3).
     EXPECT_NEAR(standardized.cells()[0], y[0] / std::sqrt(7.0 / 3.0), 1e-12);
 
+    // Smoothed: the smoother's standardized signal disturbances and the
+    // smoothed signal (the @SM_SIGNALERRSTD and @SM_SIGNAL members).
+    std::unique_ptr<nobject> smoothedView(ss_.residualGraphs(true));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto* smoothed = dynamic_cast<Graph*>(smoothedView.get());
+    ASSERT_NE(smoothed, nullptr);
+    ASSERT_EQ(smoothed->seriesCount, 3);
+    EXPECT_EQ(smoothed->legendText(0), "Std. Residuals");
+    EXPECT_EQ(smoothed->legendText(2), "Estimates");
+    struct Line {
+        int line;
+        std::uint32_t bit;
+    };
+    for (const Line& l : {Line{0, 0x800u}, Line{2, 0x20u}}) {
+        Vector member(50);
+        ss_.fillFilterMember(l.bit, true, member);
+        ASSERT_EQ(pendingErrorCode(), 0);
+        const double* v = member.cells();
+        ASSERT_NE(smoothed->series(l.line), nullptr);
+        EXPECT_DOUBLE_EQ(smoothed->series(l.line)->minimum, *std::min_element(v, v + 50)) << l.line;
+        EXPECT_DOUBLE_EQ(smoothed->series(l.line)->maximum, *std::max_element(v, v + 50)) << l.line;
+    }
+
     // Two signals: a page of two graphs.
     setText("@signal y = sv1 + [var = 1]\r\n@signal x = sv1 + [var = 1]\r\n"
             "@state sv1 = 0.5*sv1(-1) + [var = 1]\r\n");

@@ -53,9 +53,16 @@ fx.forecast(m=n, n=2) @signal y2 @signalse y2se
 smpl 1991 2005
 fx.forecast(m=n, n=1) @signal y3
 = @abs(@elem(y3, "2003") - @elem(yf, "2003")) < 1e-12 and @abs(@elem(y3, "2000") - ps(100)) < 1e-12
-' Two periods ahead across the end: the origin 2000 lies after the split and
-' before the extended filter.
-fx.forecast(m=n, n=2) @signal y4
+' Two periods ahead across the end: 2001 is forecast from the state of 2000
+' (the data up to 1999), 2002 from the state after the sample, and from
+' 2003 on the origins lie in the extended filter, so the values are the
+' dynamic forecast's.
+fx.forecast(m=n, n=2) @signal y4 @signalse y4se
+= @abs(@elem(y4, "1991") - 0.4315362669993424) < 1e-9 and @abs(@elem(y4, "2001") - 0.3706953866965227) < 1e-9
+= @abs(@elem(y4, "2002") - 1.083905231525192) < 1e-9 and @abs(@elem(y4, "2005") - 0.15240574679429425) < 1e-9
+= @abs(@sum(y4) - 3.831109265280238) < 1e-9
+= @abs(@elem(y4se, "2001") - 1.5271179519576235) < 1e-9 and @abs(@elem(y4se, "2005") - 1.574772757390377) < 1e-9
+= @elem(y4, "1990") + @elem(y4, "2006")
 
 ' The outputs are NA outside the forecast sample, also where they held values.
 smpl 2001 2010
