@@ -277,7 +277,7 @@ StepFunction chooseStep() {
 }
 
 // Included observations whose rows the recursion loads at a time.
-constexpr int RowBlock = 256;
+constexpr int RowBlock = 64;
 
 // The value of a regressor column at an observation the sample kept.
 inline double columnValue(const DataColumn& c, int t) {
@@ -619,12 +619,6 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         int n = 0;
         for (; t <= over.last && n < RowBlock; ++t)
             if (over.isIncluded(t)) at[std::size_t(n++)] = t;
-        // The columns' next block is fetched while this one is worked on.
-        if (n > 0 && at[std::size_t(n - 1)] + RowBlock <= over.last)
-            for (int j = 0; j <= k; ++j)
-                if (const double* v = columns[std::size_t(j)])
-                    for (int i = 0; i < RowBlock; i += 8)
-                        __builtin_prefetch(v + at[std::size_t(n - 1)] + 1 + i);
         for (int j = 0; j <= k; ++j) {
             double* into = block.data() + j;
             const double* v = columns[std::size_t(j)];
@@ -676,14 +670,16 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
             }
         }
         if (coefficientMode) continue;
+        double* const residualsOut = out[0];
+        double* const errorsOut = out[1];
         for (int i = 0; i < n; ++i) {
             const int obs = at[std::size_t(i)];
             const double w = std::sqrt(gains[std::size_t(i)]) * errors[std::size_t(i)];
             ++count;
             ssr += w * w;
             s = std::sqrt(ssr / (count - k));
-            out[0][obs] = w;
-            out[1][obs] = s;
+            residualsOut[obs] = w;
+            errorsOut[obs] = s;
         }
     }
 }
