@@ -14,6 +14,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -278,6 +279,9 @@ StepFunction chooseStep() {
 
 // Included observations whose rows the recursion loads at a time.
 constexpr int RowBlock = 64;
+// Bytes of rows loaded at a time, and rows a worker loads at a time.
+constexpr int ChunkBytes = 4 << 20;
+constexpr std::size_t LoadGrain = 4096;
 
 // The value of a regressor column at an observation the sample kept.
 inline double columnValue(const DataColumn& c, int t) {
@@ -593,12 +597,14 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         over.flags()[t] = 0;
     over.recount();
     const StepFunction step = chooseStep();
-    // The rows of a block of included observations are loaded together,
-    // column after column (each column read in order), into rows of
-    // `stride` doubles: y, then x zero-padded to `width`.
+    // The rows of a chunk of included observations (about 4 MiB) are loaded
+    // on the worker pool, column after column, into rows of `stride`
+    // doubles: y, then x zero-padded to `width`; the recursion then takes
+    // them RowBlock rows at a time.
     const int stride = width + 1;
-    std::vector<double> block(static_cast<std::size_t>(RowBlock) * stride, 0.0);
-    std::vector<int> at(RowBlock);
+    const int chunkRows = std::max(RowBlock, (ChunkBytes / 8 / stride) / RowBlock * RowBlock);
+    std::vector<double> rows(static_cast<std::size_t>(chunkRows) * stride, 0.0);
+    std::vector<int> at(static_cast<std::size_t>(chunkRows));
     std::vector<double> gains(RowBlock), errors(RowBlock);
     std::vector<const double*> columns(static_cast<std::size_t>(k) + 1, nullptr);
     for (int j = 0; j <= k; ++j)
@@ -615,71 +621,78 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
             pumped = t;
             if (pumpMessages() != 0) return;
         }
-        // The next block: up to RowBlock included observations.
-        int n = 0;
-        for (; t <= over.last && n < RowBlock; ++t)
-            if (over.isIncluded(t)) at[std::size_t(n++)] = t;
-        for (int j = 0; j <= k; ++j) {
-            double* into = block.data() + j;
-            const double* v = columns[std::size_t(j)];
+        // The next chunk: up to chunkRows included observations.
+        int chunk = 0;
+        for (; t <= over.last && chunk < chunkRows; ++t)
+            if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        platform::parallelFor(std::size_t(chunk), LoadGrain, [&](std::size_t begin, std::size_t end) {
+            for (int j = 0; j <= k; ++j) {
+                double* into = rows.data() + j;
+                const double* v = columns[std::size_t(j)];
+                for (std::size_t i = begin; i < end; ++i) {
+                    const int obs = at[i];
+                    const double wt = weight != nullptr ? weight->at(obs) : 1.0;
+                    into[i * std::size_t(stride)] = wt * (v != nullptr ? v[obs] : 1.0);
+                }
+            }
+        });
+        for (int from = 0; from < chunk; from += RowBlock) {
+            const int n = std::min(RowBlock, chunk - from);
+            const double* block = rows.data() + std::size_t(from) * stride;
+            const int* blockAt = at.data() + from;
+            // The recursion of the block; in residual mode the gains and
+            // the prediction errors are kept and the residuals and their
+            // standard errors formed after it, so the recursion's own
+            // division does not wait behind their square roots.
+            if (blockStep != nullptr && !coefficientMode)
+                blockStep(pw.data(), k, block, stride, n, bv, gains.data(), errors.data());
+            for (int i = 0; i < n && (blockStep == nullptr || coefficientMode); ++i) {
+                const double* rowi = block + std::size_t(i) * stride;
+                const double* xt = rowi + 1;
+                const double f = step(pw.data(), k, width, xt, c.data());
+                // e = y - x'b in four partial sums (columns modulo 4).
+                double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+                int j = 0;
+                for (; j + 4 <= k; j += 4) {
+                    p0 += xt[j] * bv[j];
+                    p1 += xt[j + 1] * bv[j + 1];
+                    p2 += xt[j + 2] * bv[j + 2];
+                    p3 += xt[j + 3] * bv[j + 3];
+                }
+                if (j < k) p0 += xt[j] * bv[j];
+                if (j + 1 < k) p1 += xt[j + 1] * bv[j + 1];
+                if (j + 2 < k) p2 += xt[j + 2] * bv[j + 2];
+                const double e = rowi[0] - ((p0 + p1) + (p2 + p3));
+                for (j = 0; j < k; ++j)
+                    bv[j] += e * f * cv[j];
+                if (!coefficientMode) {
+                    gains[std::size_t(i)] = f;
+                    errors[std::size_t(i)] = e;
+                    continue;
+                }
+                const double w = std::sqrt(f) * e;
+                ++count;
+                ssr += w * w;
+                s = std::sqrt(ssr / (count - k));
+                const int obs = blockAt[i];
+                for (j = 0; j < k; ++j) {
+                    out[std::size_t(2 * j)][obs] = bv[j];
+                    out[std::size_t(2 * j + 1)][obs] =
+                        s * std::sqrt(pw[std::size_t(j) * width + std::size_t(j)]);
+                }
+            }
+            if (coefficientMode) continue;
+            double* const residualsOut = out[0];
+            double* const errorsOut = out[1];
             for (int i = 0; i < n; ++i) {
-                const int obs = at[std::size_t(i)];
-                const double wt = weight != nullptr ? weight->at(obs) : 1.0;
-                into[std::size_t(i) * stride] = wt * (v != nullptr ? v[obs] : 1.0);
+                const int obs = blockAt[i];
+                const double w = std::sqrt(gains[std::size_t(i)]) * errors[std::size_t(i)];
+                ++count;
+                ssr += w * w;
+                s = std::sqrt(ssr / (count - k));
+                residualsOut[obs] = w;
+                errorsOut[obs] = s;
             }
-        }
-        // The recursion of the block; in residual mode the gains and the
-        // prediction errors are kept and the residuals and their standard
-        // errors formed after it, so the recursion's own division does not
-        // wait behind their square roots.
-        if (blockStep != nullptr && !coefficientMode)
-            blockStep(pw.data(), k, block.data(), stride, n, bv, gains.data(), errors.data());
-        for (int i = 0; i < n && (blockStep == nullptr || coefficientMode); ++i) {
-            const double* rowi = block.data() + std::size_t(i) * stride;
-            const double* xt = rowi + 1;
-            const double f = step(pw.data(), k, width, xt, c.data());
-            // e = y - x'b in four partial sums (columns modulo 4).
-            double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-            int j = 0;
-            for (; j + 4 <= k; j += 4) {
-                p0 += xt[j] * bv[j];
-                p1 += xt[j + 1] * bv[j + 1];
-                p2 += xt[j + 2] * bv[j + 2];
-                p3 += xt[j + 3] * bv[j + 3];
-            }
-            if (j < k) p0 += xt[j] * bv[j];
-            if (j + 1 < k) p1 += xt[j + 1] * bv[j + 1];
-            if (j + 2 < k) p2 += xt[j + 2] * bv[j + 2];
-            const double e = rowi[0] - ((p0 + p1) + (p2 + p3));
-            for (j = 0; j < k; ++j)
-                bv[j] += e * f * cv[j];
-            if (!coefficientMode) {
-                gains[std::size_t(i)] = f;
-                errors[std::size_t(i)] = e;
-                continue;
-            }
-            const double w = std::sqrt(f) * e;
-            ++count;
-            ssr += w * w;
-            s = std::sqrt(ssr / (count - k));
-            const int obs = at[std::size_t(i)];
-            for (j = 0; j < k; ++j) {
-                out[std::size_t(2 * j)][obs] = bv[j];
-                out[std::size_t(2 * j + 1)][obs] =
-                    s * std::sqrt(pw[std::size_t(j) * width + std::size_t(j)]);
-            }
-        }
-        if (coefficientMode) continue;
-        double* const residualsOut = out[0];
-        double* const errorsOut = out[1];
-        for (int i = 0; i < n; ++i) {
-            const int obs = at[std::size_t(i)];
-            const double w = std::sqrt(gains[std::size_t(i)]) * errors[std::size_t(i)];
-            ++count;
-            ssr += w * w;
-            s = std::sqrt(ssr / (count - k));
-            residualsOut[obs] = w;
-            errorsOut[obs] = s;
         }
     }
 }
