@@ -30,6 +30,7 @@
 #include "numeric/random.h"
 #include "numeric/scalar.h"
 #include "platform/folders.h"
+#include "platform/heap.h"
 #include "platform/signals.h"
 #include "shell/base_window.h"
 #include "shell/matrix_window.h"
@@ -116,6 +117,8 @@ bool globalsLoaded = false;
 } // namespace
 
 int initApplicationGlobals(int skipModuleHooks) {
+    // Large arrays freed by one estimation serve the next one.
+    platform::keepFreedHeapMemory();
     initMissingValues();
     // The start-up hooks of the layers: each installs the services it gives
     // the layers below it.

@@ -371,11 +371,16 @@ void sample::recount() {
         ++first;
     while (last > first && f[last] == 0)
         --last;
-    for (int i = first; i <= last; ++i) {
-        if (f[i] == 0) continue;
-        ++includedCount;
-        if (i > first && f[i - 1] == 0) ++gaps;
+    // Without branches, so that the loop runs on vectors of flags.
+    int included = f[first] != 0 ? 1 : 0;
+    int breaks = 0;
+    for (int i = first + 1; i <= last; ++i) {
+        const int on = f[i] != 0 ? 1 : 0;
+        included += on;
+        breaks += on & (f[i - 1] == 0 ? 1 : 0);
     }
+    includedCount = included;
+    gaps = breaks;
 }
 
 void sample::copyFrom(const sample& other) {

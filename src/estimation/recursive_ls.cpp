@@ -14,6 +14,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -101,6 +102,106 @@ inline double rankOneStep(double* pm, int k, int width, const double* x, double*
     return f;
 }
 
+// The recursion over n rows in residual mode, with the arithmetic of
+// rankOneStep and of the prediction error observation for observation: for
+// each row (y, then x zero-padded to W L doubles; rows `stride` apart) the
+// gain f and the error e = y - x'b go to gains and errors, and b (W L
+// doubles, zero past k) and P (rows of W L doubles) are updated. c = P x
+// stays in registers, and the next row's P x is summed, over even and odd
+// rows apart as rankOneStep sums it, while each row of P is updated.
+// Always inlined: the four-lane instances take the AVX target of their caller.
+template <typename V, int L, int W>
+__attribute__((always_inline)) inline void residualBlock(double* pm, int k, const double* rows, int stride, int n, double* b,
+                          double* gains, double* errors) {
+    constexpr int Width = W * L;
+    constexpr int PerBlock = 4 / L;
+    V c[W];
+    {
+        const double* x = rows + 1;
+        V even[W] = {}, odd[W] = {};
+        for (int j = 0; j < k; ++j) {
+            const double* pj = pm + std::size_t(j) * Width;
+            V(&sum)[W] = (j & 1) ? odd : even;
+            for (int w = 0; w < W; ++w) {
+                V a;
+                std::memcpy(&a, pj + w * L, sizeof a);
+                sum[w] += a * x[j];
+            }
+        }
+        for (int w = 0; w < W; ++w)
+            c[w] = even[w] + odd[w];
+    }
+    for (int i = 0; i < n; ++i) {
+        const double* row = rows + std::size_t(i) * stride;
+        const double* x = row + 1;
+        // q = x'c by column modulo 4, added as (s0 + s1) + (s2 + s3).
+        V partial[PerBlock] = {};
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            V a;
+            std::memcpy(&a, x + w * L, sizeof a);
+            partial[w % PerBlock] += a * c[w];
+        }
+        double sums[4];
+        std::memcpy(sums, partial, sizeof sums);
+        const double q = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        const double f = 1.0 / (1.0 + q);
+        // e = y - x'b in four partial sums (columns modulo 4).
+        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+        int j = 0;
+        for (; j + 4 <= k; j += 4) {
+            p0 += x[j] * b[j];
+            p1 += x[j + 1] * b[j + 1];
+            p2 += x[j + 2] * b[j + 2];
+            p3 += x[j + 3] * b[j + 3];
+        }
+        if (j < k) p0 += x[j] * b[j];
+        if (j + 1 < k) p1 += x[j + 1] * b[j + 1];
+        if (j + 2 < k) p2 += x[j + 2] * b[j + 2];
+        const double e = row[0] - ((p0 + p1) + (p2 + p3));
+        gains[i] = f;
+        errors[i] = e;
+        const double ef = e * f;
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            V bw;
+            std::memcpy(&bw, b + w * L, sizeof bw);
+            bw += ef * c[w];
+            std::memcpy(b + w * L, &bw, sizeof bw);
+        }
+        // P -= f c c', and the next row's P x.
+        double cs[Width];
+        std::memcpy(cs, c, sizeof cs);
+        const bool more = i + 1 < n;
+        const double* next = more ? rows + std::size_t(i + 1) * stride + 1 : x;
+        V even[W] = {}, odd[W] = {};
+        const auto update = [&](int r, V(&sum)[W]) __attribute__((always_inline)) {
+            double* pr = pm + std::size_t(r) * Width;
+            const double ci = cs[r];
+            const double xr = next[r];
+#pragma GCC unroll 8
+            for (int w = 0; w < W; ++w) {
+                V a;
+                std::memcpy(&a, pr + w * L, sizeof a);
+                a -= f * (ci * c[w]);
+                std::memcpy(pr + w * L, &a, sizeof a);
+                sum[w] += a * xr;
+            }
+        };
+        int r = 0;
+        for (; r + 2 <= k; r += 2) {
+            update(r, even);
+            update(r + 1, odd);
+        }
+        if (r < k) update(r, even);
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w)
+            c[w] = even[w] + odd[w];
+    }
+}
+
+using BlockFunction = void (*)(double*, int, const double*, int, int, double*, double*, double*);
+
 using StepFunction = double (*)(double*, int, int, const double*, double*);
 
 using TwoDoubles = double __attribute__((vector_size(2 * sizeof(double))));
@@ -118,6 +219,56 @@ __attribute__((target("avx"))) double stepFourWide(double* pm, int k, int width,
 }
 #endif
 
+void blockTwoWide2(double* pm, int k, const double* rows, int stride, int n, double* b,
+                   double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, 2>(pm, k, rows, stride, n, b, gains, errors);
+}
+void blockTwoWide4(double* pm, int k, const double* rows, int stride, int n, double* b,
+                   double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, 4>(pm, k, rows, stride, n, b, gains, errors);
+}
+void blockTwoWide6(double* pm, int k, const double* rows, int stride, int n, double* b,
+                   double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, 6>(pm, k, rows, stride, n, b, gains, errors);
+}
+void blockTwoWide8(double* pm, int k, const double* rows, int stride, int n, double* b,
+                   double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, 8>(pm, k, rows, stride, n, b, gains, errors);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+template <int W>
+__attribute__((target("avx"))) void blockFourWide(double* pm, int k, const double* rows,
+                                                  int stride, int n, double* b, double* gains,
+                                                  double* errors) {
+    residualBlock<FourDoubles, 4, W>(pm, k, rows, stride, n, b, gains, errors);
+}
+#endif
+
+// The block recursion for rows of `width` doubles, or null where the
+// recursion goes observation by observation.
+BlockFunction chooseBlock(int width) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) {
+        switch (width) {
+        case 4: return blockFourWide<1>;
+        case 8: return blockFourWide<2>;
+        case 12: return blockFourWide<3>;
+        case 16: return blockFourWide<4>;
+        default: return nullptr;
+        }
+    }
+#endif
+    switch (width) {
+    case 4: return blockTwoWide2;
+    case 8: return blockTwoWide4;
+    case 12: return blockTwoWide6;
+    case 16: return blockTwoWide8;
+    default: return nullptr;
+    }
+}
+
 StepFunction chooseStep() {
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx");
@@ -125,6 +276,12 @@ StepFunction chooseStep() {
 #endif
     return stepTwoWide;
 }
+
+// Included observations whose rows the recursion loads at a time.
+constexpr int RowBlock = 64;
+// Bytes of rows loaded at a time, and rows a worker loads at a time.
+constexpr int ChunkBytes = 4 << 20;
+constexpr std::size_t LoadGrain = 4096;
 
 // The value of a regressor column at an observation the sample kept.
 inline double columnValue(const DataColumn& c, int t) {
@@ -436,35 +593,105 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         for (int j = 0; j < k; ++j)
             pw[std::size_t(i) * width + std::size_t(j)] = p[std::size_t(i) * k + std::size_t(j)];
     std::vector<double> c(static_cast<std::size_t>(width), 0.0);
-    row.resize(static_cast<std::size_t>(width) + 1, 0.0);
     for (int t = over.first; t <= windowEnd; ++t)
         over.flags()[t] = 0;
     over.recount();
     const StepFunction step = chooseStep();
-    for (int t = windowEnd + 1; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        if ((t & 0xFFFF) == 0 && pumpMessages() != 0) return;
-        loadRow(t);
-        const double* xt = row.data() + 1;
-        const double f = step(pw.data(), k, width, xt, c.data());
-        // e = y - x'b in four partial sums (columns modulo 4).
-        double partial[4] = {0.0, 0.0, 0.0, 0.0};
-        for (int j = 0; j < k; ++j)
-            partial[j & 3] += xt[j] * b[std::size_t(j)];
-        const double e = row[0] - ((partial[0] + partial[1]) + (partial[2] + partial[3]));
-        const double w = std::sqrt(f) * e;
-        ++count;
-        ssr += w * w;
-        s = std::sqrt(ssr / (count - k));
-        for (int i = 0; i < k; ++i)
-            b[std::size_t(i)] += e * f * c[std::size_t(i)];
-        if (!coefficientMode) {
-            out[0][t] = w;
-            out[1][t] = s;
-        } else {
-            for (int i = 0; i < k; ++i) {
-                out[std::size_t(2 * i)][t] = b[std::size_t(i)];
-                out[std::size_t(2 * i + 1)][t] = s * std::sqrt(pw[std::size_t(i) * width + std::size_t(i)]);
+    // The rows of a chunk of included observations (about 4 MiB) are loaded
+    // on the worker pool, column after column, into rows of `stride`
+    // doubles: y, then x zero-padded to `width`; the recursion then takes
+    // them RowBlock rows at a time.
+    const int stride = width + 1;
+    const int chunkRows = std::max(RowBlock, (ChunkBytes / 8 / stride) / RowBlock * RowBlock);
+    std::vector<double> rows(static_cast<std::size_t>(chunkRows) * stride, 0.0);
+    std::vector<int> at(static_cast<std::size_t>(chunkRows));
+    std::vector<double> gains(RowBlock), errors(RowBlock);
+    std::vector<const double*> columns(static_cast<std::size_t>(k) + 1, nullptr);
+    for (int j = 0; j <= k; ++j)
+        if (!x[std::size_t(j)].constant) columns[std::size_t(j)] = x[std::size_t(j)].base + x[std::size_t(j)].shift;
+    const BlockFunction blockStep = chooseBlock(width);
+    b.resize(static_cast<std::size_t>(width), 0.0);
+    double* bv = b.data();
+    const double* cv = c.data();
+    int t = windowEnd + 1;
+    int pumped = t;
+    while (t <= over.last) {
+        // The window's messages every 65,536 observations.
+        if (t - pumped >= 0x10000) {
+            pumped = t;
+            if (pumpMessages() != 0) return;
+        }
+        // The next chunk: up to chunkRows included observations.
+        int chunk = 0;
+        for (; t <= over.last && chunk < chunkRows; ++t)
+            if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        platform::parallelFor(std::size_t(chunk), LoadGrain, [&](std::size_t begin, std::size_t end) {
+            for (int j = 0; j <= k; ++j) {
+                double* into = rows.data() + j;
+                const double* v = columns[std::size_t(j)];
+                for (std::size_t i = begin; i < end; ++i) {
+                    const int obs = at[i];
+                    const double wt = weight != nullptr ? weight->at(obs) : 1.0;
+                    into[i * std::size_t(stride)] = wt * (v != nullptr ? v[obs] : 1.0);
+                }
+            }
+        });
+        for (int from = 0; from < chunk; from += RowBlock) {
+            const int n = std::min(RowBlock, chunk - from);
+            const double* block = rows.data() + std::size_t(from) * stride;
+            const int* blockAt = at.data() + from;
+            // The recursion of the block; in residual mode the gains and
+            // the prediction errors are kept and the residuals and their
+            // standard errors formed after it, so the recursion's own
+            // division does not wait behind their square roots.
+            if (blockStep != nullptr && !coefficientMode)
+                blockStep(pw.data(), k, block, stride, n, bv, gains.data(), errors.data());
+            for (int i = 0; i < n && (blockStep == nullptr || coefficientMode); ++i) {
+                const double* rowi = block + std::size_t(i) * stride;
+                const double* xt = rowi + 1;
+                const double f = step(pw.data(), k, width, xt, c.data());
+                // e = y - x'b in four partial sums (columns modulo 4).
+                double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+                int j = 0;
+                for (; j + 4 <= k; j += 4) {
+                    p0 += xt[j] * bv[j];
+                    p1 += xt[j + 1] * bv[j + 1];
+                    p2 += xt[j + 2] * bv[j + 2];
+                    p3 += xt[j + 3] * bv[j + 3];
+                }
+                if (j < k) p0 += xt[j] * bv[j];
+                if (j + 1 < k) p1 += xt[j + 1] * bv[j + 1];
+                if (j + 2 < k) p2 += xt[j + 2] * bv[j + 2];
+                const double e = rowi[0] - ((p0 + p1) + (p2 + p3));
+                for (j = 0; j < k; ++j)
+                    bv[j] += e * f * cv[j];
+                if (!coefficientMode) {
+                    gains[std::size_t(i)] = f;
+                    errors[std::size_t(i)] = e;
+                    continue;
+                }
+                const double w = std::sqrt(f) * e;
+                ++count;
+                ssr += w * w;
+                s = std::sqrt(ssr / (count - k));
+                const int obs = blockAt[i];
+                for (j = 0; j < k; ++j) {
+                    out[std::size_t(2 * j)][obs] = bv[j];
+                    out[std::size_t(2 * j + 1)][obs] =
+                        s * std::sqrt(pw[std::size_t(j) * width + std::size_t(j)]);
+                }
+            }
+            if (coefficientMode) continue;
+            double* const residualsOut = out[0];
+            double* const errorsOut = out[1];
+            for (int i = 0; i < n; ++i) {
+                const int obs = blockAt[i];
+                const double w = std::sqrt(gains[std::size_t(i)]) * errors[std::size_t(i)];
+                ++count;
+                ssr += w * w;
+                s = std::sqrt(ssr / (count - k));
+                residualsOut[obs] = w;
+                errorsOut[obs] = s;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "graph/graph_object.h"
 #include "numeric/numeric_container.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -77,11 +78,21 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
         clearError();
         cells = nullptr;
     }
+    // The observations j of the graph sample whose data lie inside the data
+    // sample and the column: readFirst..readLast; there each is read when
+    // the data sample includes it.
+    long long readFirst = 0, readLast = -1;
+    const std::int16_t* dataFlags = cells ? data->flags() : nullptr;
+    if (dataFlags != nullptr) {
+        readFirst = std::max<long long>(-static_cast<long long>(offset),
+                                        -static_cast<long long>(offset) - lag);
+        readLast = std::min<long long>(static_cast<long long>(data->obsCount) - 1 - offset,
+                                       static_cast<long long>(rows) - 1 - lag - offset);
+    }
     const auto valueAt = [&](int j, double& x) {
+        if (j < readFirst || j > readLast) return false;
         const int d = offset + j;
-        if (d < 0 || d >= data->obsCount || !data->isIncluded(d)) return false;
-        const long long row = static_cast<long long>(d) + lag;
-        if (row < 0 || row >= rows) return false;
+        if (dataFlags[d] == 0) return false;
         x = cells[d];
         return codable(x);
     };
@@ -89,14 +100,18 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     int n = 0;
     double sum = 0;
     if (cells) {
+        // In locals: the column's cells could alias the members.
+        double low = minimum, high = maximum;
         for (int j = s->first; j <= s->last; ++j) {
             double x;
             if (!valueAt(j, x)) continue;
-            minimum = std::min(minimum, x);
-            maximum = std::max(maximum, x);
+            low = std::min(low, x);
+            high = std::max(high, x);
             sum += x;
             ++n;
         }
+        minimum = low;
+        maximum = high;
     }
     if (n == 0) {
         makeEmpty();
@@ -121,20 +136,28 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     // the ends of the double range cannot overflow the sum of squares.
     const double largest = std::max(std::fabs(minimum), std::fabs(maximum));
     const double scale = largest > 1e150 ? largest : 1.0;
+    // Dividing by a scale of 1 changes nothing, so that division is left out.
+    const bool unscaled = scale == 1.0;
+    const double meanScaled = mean / scale;
+    const double low = minimum;
     double squares = 0;
     int k = 0;
     for (int j = s->first; j <= s->last; ++j) {
         if (!s->isIncluded(j)) continue;
         double x;
         if (k < valueCount && valueAt(j, x)) {
-            const double dev = x / scale - mean / scale;
+            const double dev = (unscaled ? x : x / scale) - meanScaled;
             squares += dev * dev;
-            double q = (x - minimum) / step;
-            if (!std::isfinite(q)) q = (x * 0.5 - minimum * 0.5) / (step * 0.5);
-            q = std::floor(q);
-            if (!(q >= 0)) q = 0;
-            if (q > MaxCode) q = MaxCode;
-            codes_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(q);
+            double q = (x - low) / step;
+            if (!std::isfinite(q)) q = (x * 0.5 - low * 0.5) / (step * 0.5);
+            // The code is floor(q) kept to 0..MaxCode; on that range the
+            // conversion, which truncates, is the floor.
+            std::uint16_t code = 0;
+            if (q >= MaxCode)
+                code = MaxCode;
+            else if (q >= 0)
+                code = static_cast<std::uint16_t>(q);
+            codes_[static_cast<std::size_t>(k)] = code;
         }
         ++k;
     }

@@ -79,3 +79,24 @@ p = np.linalg.inv(Xc[:5].T @ Xc[:5])
 e5 = y[:5] - Xc[:5] @ b
 w5 = (y[5] - Xc[5] @ b) / math.sqrt(1 + Xc[5] @ p @ Xc[5])
 print("collinear: w(5) =", repr(w5), " s(5) =", repr(math.sqrt((e5 @ e5 + w5 * w5) / (6 - k))))
+
+# A longer regression, C and ten regressors over t = 0 .. 699 with
+# t = 300 .. 349 left out of the sample, so the recursion crosses several
+# blocks of rows and a gap:
+#   x_j = sin(0.37 j t) + cos(0.11 j t) (j = 1 .. 10),
+#   y = 1 + sum_j (-1)^j x_j / j + sin(5 t) / 2.
+tl = np.array([v for v in range(700) if not 300 <= v < 350], dtype=float)
+XL = np.column_stack([np.ones(len(tl))] + [np.sin(0.37 * j * tl) + np.cos(0.11 * j * tl) for j in range(1, 11)])
+yl = 1 + sum(((-1) ** j) * XL[:, j] / j for j in range(1, 11)) + np.sin(5 * tl) / 2
+kl = 11
+picks = [11, 12, 266, 267, 299, 350, 351, 699]
+for m in range(kl, len(tl)):
+    if int(tl[m]) not in picks:
+        continue
+    b, *_ = np.linalg.lstsq(XL[:m], yl[:m], rcond=None)
+    p = np.linalg.inv(XL[:m].T @ XL[:m])
+    xt = XL[m]
+    wl = (yl[m] - xt @ b) / math.sqrt(1 + xt @ p @ xt)
+    b1, *_ = np.linalg.lstsq(XL[:m + 1], yl[:m + 1], rcond=None)
+    e1 = yl[:m + 1] - XL[:m + 1] @ b1
+    print("long t=%d: w = %r, s = %r" % (int(tl[m]), wl, math.sqrt(float(e1 @ e1) / (m + 1 - kl))))

@@ -325,19 +325,68 @@ TEST_F(RecursiveLsTest, TheMenuAsksWithTheDialog) {
 
 namespace {
 
+// C and ten regressors over 700 observations less a gap of 50: the
+// recursion runs over several blocks of rows and across the gap, and each
+// residual and standard error is that of the direct refit.
+TEST_F(RecursiveLsTest, ElevenRegressorsAcrossBlocksAndAGap) {
+    std::string spec = "equation e.ls y c";
+    std::string sum = "series y = 1 + sin(5*@trend)/2";
+    ASSERT_EQ(run("create u 1 700"), 0);
+    for (int j = 1; j <= 10; ++j) {
+        const std::string name = "x" + std::to_string(j);
+        const std::string a = std::to_string(0.37 * j), b = std::to_string(0.11 * j);
+        ASSERT_EQ(run(("series " + name + " = sin(" + a + "*@trend) + cos(" + b + "*@trend)").c_str()), 0);
+        spec += " " + name;
+        sum += std::string(j % 2 == 0 ? " + " : " - ") + name + "/" + std::to_string(j);
+    }
+    for (const std::string& line : {sum, std::string("smpl 1 300 351 700"), spec,
+                                    std::string("e.rls(r,s)")})
+        ASSERT_EQ(run(line.c_str()), 0) << line;
+    const std::vector<double> w = values("R_RES"), s = values("R_RESSE");
+    ASSERT_EQ(w.size(), 700u);
+    struct Case {
+        int t;
+        double w, s;
+    };
+    for (const Case& c : {Case{11, -0.3443341009813912, 0.34433410098138933},
+                          Case{12, -0.006231591493471679, 0.24352084698358284},
+                          Case{266, -0.4528535088689941, 0.3607949020133472},
+                          Case{267, 0.10421683181163734, 0.3601509586521979},
+                          Case{299, -0.1971080398551628, 0.3594934360973311},
+                          Case{350, -0.06062359261265643, 0.3588907410462626},
+                          Case{351, 0.4302357104952327, 0.3591601808319695},
+                          Case{699, 0.4888390182601482, 0.3561862033544077}}) {
+        EXPECT_NEAR(w[std::size_t(c.t)], c.w, 1e-9) << c.t;
+        EXPECT_NEAR(s[std::size_t(c.t)], c.s, 1e-9) << c.t;
+    }
+    EXPECT_TRUE(isNA(w[10]));
+    for (int t = 300; t < 350; ++t)
+        EXPECT_TRUE(isNA(w[std::size_t(t)])) << t;
+}
+
 // At the workfile's limit: the recursion's last standard error equals the
 // regression's, because the window's sum of squares and the squared
 // recursive residuals add up to the full sample's.
 TEST_F(RecursiveLsTest, FourMillionObservationsEndAtTheRegressionStandardError) {
-    for (const char* line : {"create u 1 4000000", "rndseed 7", "series x = nrnd",
-                             "series y = 1 + 2*x + nrnd", "equation e.ls y c x", "e.rls(r,s)"})
+    // C and ten regressors: rows of twelve doubles, three vectors of four.
+    std::vector<std::string> lines = {"create u 1 4000000", "rndseed 7", "series x = nrnd"};
+    std::string regressors = "x";
+    for (int j = 2; j <= 10; ++j) {
+        lines.push_back("series x" + std::to_string(j) + " = nrnd");
+        regressors += " x" + std::to_string(j);
+    }
+    lines.push_back("series y = 1 + 2*x + x10 + nrnd");
+    lines.push_back("equation e.ls y c " + regressors);
+    lines.push_back("e.rls(r,s)");
+    for (const std::string& line : lines)
         ASSERT_EQ(run(line), 0) << line;
     const std::vector<double> s = values("R_RESSE");
     ASSERT_EQ(s.size(), 4000000u);
     const double full = equation("E")->estimates->statistics->value(Stat::StdError);
     EXPECT_NEAR(s.back(), full, 1e-9 * full);
-    EXPECT_TRUE(isNA(s[1]));
-    EXPECT_FALSE(isNA(s[2]));
+    // The first window is the first eleven observations.
+    EXPECT_TRUE(isNA(s[10]));
+    EXPECT_FALSE(isNA(s[11]));
 }
 
 } // namespace
