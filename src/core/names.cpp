@@ -47,8 +47,10 @@ void reportIllegalName(const char* name) {
 
 bool isReservedWord(const char* name) {
     if (!name) return false;
+    // The first letter turns most names away without a comparison (long
+    // listings check every row's name).
     for (const char* word : reservedWords)
-        if (std::strcmp(word, name) == 0) return true;
+        if (word[0] == name[0] && std::strcmp(word, name) == 0) return true;
     return false;
 }
 
