@@ -1667,7 +1667,8 @@ int read_record(int handle, std::string& row, const std::string& separator, int&
     for (int i = 0; i < h->selectionColumns; ++i) {
         if (i > 0) row += separator;
         const unsigned char* t = sqlite3_column_text(h->selection, i);
-        if (t != nullptr) row += reinterpret_cast<const char*>(t);
+        if (t != nullptr)
+            row.append(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(h->selection, i)));
     }
     more = 1;
     return 0;

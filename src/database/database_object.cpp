@@ -26,7 +26,6 @@
 #include "platform/database.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 
@@ -144,8 +143,10 @@ void dbEntry::setName(const char* name) {
         longName_ = std::make_unique<std::string>(upperCased(std::string_view(name, length)));
         inlineName_[1] = '-';
     } else {
-        for (std::size_t i = 0; i < length; ++i)
-            inlineName_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = name[i];
+            inlineName_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
     }
 }
 
@@ -647,17 +648,18 @@ void qxDatabase::insertRow(dbEntry* row) {
     if (listing.insert(row) == 0) delete row;
 }
 
-void qxDatabase::readRow(std::string_view row) {
+bool qxDatabase::readRow(std::string_view row) {
     // Fields without copies: frequency, name, type, then the further columns.
     const char separator = FieldSeparator[0];
     const std::size_t a = row.find(separator);
-    if (a == std::string_view::npos) return;
+    if (a == std::string_view::npos) return false;
     const std::size_t b = row.find(separator, a + 1);
-    if (b == std::string_view::npos) return;
+    if (b == std::string_view::npos) return false;
     const std::size_t c = row.find(separator, b + 1);
     const char frequency = a == 0 ? ' ' : row[0];
     const std::string_view name = row.substr(a + 1, std::min(b - a - 1, MaxRecordName));
     const std::string_view type = c == std::string_view::npos ? row.substr(b + 1) : row.substr(b + 1, c - b - 1);
+    if (type.empty()) return false;
     std::string description;
     if (c != std::string_view::npos) {
         std::size_t code = 0;
@@ -694,6 +696,7 @@ void qxDatabase::readRow(std::string_view row) {
     nameText[name.size()] = '\0';
     dbEntry* made = makeEntry(nameText, typeCodeOfField(type, frequency), description.c_str());
     if (made != nullptr) insertRow(made);
+    return true;
 }
 
 void qxDatabase::refreshContents() {
@@ -740,12 +743,12 @@ void qxDatabase::refreshContents() {
             break;
         }
         if (more == 0) break;
-        const std::vector<std::string>::size_type typeStart = row.find(FieldSeparator[0]);
-        const std::size_t typeAt = typeStart == std::string::npos ? std::string::npos : row.find(FieldSeparator[0], typeStart + 1);
         // A record without a type word ends the listing.
-        if (typeAt == std::string::npos || typeAt + 1 >= row.size() || row[typeAt + 1] == FieldSeparator[0]) break;
-        readRow(std::string_view(row));
+        if (!readRow(std::string_view(row))) break;
         ++rows;
+        // The clock is read every 64 rows: far more often than the reports
+        // are due, without a system call for each row.
+        if (databaseListingProgressSeconds > 0 && rows % 64 != 0) continue;
         const auto now = Clock::now();
         if (std::chrono::duration<double>(now - lastReport).count() >= databaseListingProgressSeconds) {
             lastReport = now;

@@ -218,7 +218,9 @@ class qxDatabase : public obHolder {
     void readLinkKind();
     void destroyRows();
     void insertRow(dbEntry* row);
-    void readRow(std::string_view row);
+    // One row of a selection into the listing; false for a row without a
+    // type word, which ends the listing.
+    bool readRow(std::string_view row);
     DatabaseSpec spec_;
     std::unique_ptr<DBIOSpecification> stream_;
 };
