@@ -11,6 +11,7 @@
 #include "database/database_object.h"
 #include "database/database_dialogs.h"
 
+#include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/keyword_table.h"
@@ -265,8 +266,10 @@ const KeywordEntry DatabaseProcs[] = {{"PACK", 13, 13}, {nullptr, -1, -1}};
 } // namespace
 
 const NobAttr& qxDatabase::viewProcTable() const {
-    static const NobAttr attributes(DatabaseProcs, nullptr, 810, nullptr, nullptr, ".qdb");
-    return attributes;
+    // Links have a Cache button where databases have All, Rename and Delete.
+    static const NobAttr attributes(DatabaseProcs, newStandardButtonBar(871), 810, nullptr, nullptr, ".qdb");
+    static const NobAttr linkAttributes(DatabaseProcs, newStandardButtonBar(873), 810, nullptr, nullptr, ".qdb");
+    return isLink() ? linkAttributes : attributes;
 }
 
 DBIOSpecification* qxDatabase::connectedStream(bool forWriting) {
@@ -310,8 +313,6 @@ void qxDatabase::updateWindow() {
 }
 
 int qxDatabase::open(int kind, const vstring& connection, const vstring& password, const vstring& databank) {
-    (void)connection;
-    (void)databank;
     if (errorPending()) return 0;
     int handle = -1;
     if (qx::open_database_ex(handle, format(), spec_.path.text(), 1, 1, 3000, spec_.server.text(),
